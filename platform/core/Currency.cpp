@@ -1,0 +1,187 @@
+#include "platform/core/Currency.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+__extension__ typedef __int128 Int128;
+
+constexpr std::int64_t kPot10[] = {1, 10, 100, 1000, 10000};
+
+[[noreturn]] void estouro() { throw std::overflow_error("Estouro de valor monetário"); }
+
+std::int64_t paraInt64(Int128 v) {
+  if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min()) estouro();
+  return static_cast<std::int64_t>(v);
+}
+
+// n / d rounded to nearest, ties to even.
+Int128 dividirParEmpate(Int128 n, Int128 d) {
+  Int128 q = n / d;
+  Int128 r = n % d;
+  if (r == 0) return q;
+  const Int128 ar = r < 0 ? -r : r;
+  const Int128 ad = d < 0 ? -d : d;
+  const int sinal = ((n < 0) != (d < 0)) ? -1 : 1;
+  if (2 * ar > ad || (2 * ar == ad && (q % 2 != 0))) q += sinal;
+  return q;
+}
+
+std::int64_t arredondarLongDouble(long double v) {
+  if (!std::isfinite(v)) estouro();
+  const long double r = std::rintl(v); // default mode: nearest, ties to even
+  if (r < -9223372036854775808.0L || r > 9223372036854775807.0L) estouro();
+  return static_cast<std::int64_t>(r);
+}
+
+int clampDecimais(int decimals) { return decimals < 0 ? 0 : (decimals > 4 ? 4 : decimals); }
+
+// Parses sign, integer part (optionally grouped by `milhar`) and decimals after `decimal`.
+std::optional<Currency> lerNumero(const QString &texto, QChar decimal, QChar milhar) {
+  const QString t = texto.trimmed();
+  qsizetype i = 0;
+  const qsizetype n = t.size();
+  bool negativo = false;
+  if (i < n && (t[i] == u'-' || t[i] == u'+')) {
+    negativo = t[i] == u'-';
+    ++i;
+  }
+  Int128 inteiro = 0;
+  int digitosInteiros = 0;
+  int grupo = 0;        // digits in the current group
+  bool agrupado = false; // a thousands separator was seen
+  for (; i < n; ++i) {
+    const QChar c = t[i];
+    if (c.isDigit() && c.unicode() < 128) {
+      inteiro = inteiro * 10 + (c.unicode() - u'0');
+      if (inteiro > Int128(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+      ++digitosInteiros;
+      ++grupo;
+    } else if (!milhar.isNull() && c == milhar) {
+      if (digitosInteiros == 0 || (agrupado ? grupo != 3 : grupo > 3)) return std::nullopt;
+      agrupado = true;
+      grupo = 0;
+    } else {
+      break;
+    }
+  }
+  if (agrupado && grupo != 3) return std::nullopt;
+  Int128 fracao = 0; // four decimals
+  int digitosFracao = 0;
+  bool temSeparador = false;
+  int restoPrimeiro = -1; // first digit beyond the fourth decimal
+  bool restoNaoNulo = false;
+  if (i < n && t[i] == decimal) {
+    temSeparador = true;
+    ++i;
+    for (; i < n; ++i) {
+      const QChar c = t[i];
+      if (!(c.isDigit() && c.unicode() < 128)) break;
+      const int d = c.unicode() - u'0';
+      if (digitosFracao < 4) {
+        fracao = fracao * 10 + d;
+      } else if (restoPrimeiro < 0) {
+        restoPrimeiro = d;
+      } else if (d != 0) {
+        restoNaoNulo = true;
+      }
+      ++digitosFracao;
+    }
+  }
+  if (i != n) return std::nullopt;
+  if (digitosInteiros == 0 && digitosFracao == 0) return std::nullopt;
+  if (temSeparador && digitosFracao == 0) return std::nullopt;
+  for (int k = digitosFracao; k < 4; ++k) fracao *= 10;
+  Int128 total = inteiro * Currency::Escala + fracao;
+  if (restoPrimeiro > 5 || (restoPrimeiro == 5 && (restoNaoNulo || total % 2 != 0))) total += 1;
+  if (negativo) total = -total;
+  if (total > Int128(std::numeric_limits<std::int64_t>::max()) ||
+      total < Int128(std::numeric_limits<std::int64_t>::min()))
+    return std::nullopt;
+  return Currency::fromRaw(static_cast<std::int64_t>(total));
+}
+
+QString escrever(std::int64_t raw, int decimals, QChar decimal, QChar milhar) {
+  decimals = clampDecimais(decimals);
+  const std::int64_t arred = Currency::fromRaw(raw).arredondado(decimals).raw();
+  const bool negativo = arred < 0;
+  const unsigned long long abs =
+      negativo ? 0ULL - static_cast<unsigned long long>(arred) : static_cast<unsigned long long>(arred);
+  const QString inteiro = QString::number(abs / Currency::Escala);
+  QString saida;
+  if (negativo) saida += u'-';
+  if (milhar.isNull()) {
+    saida += inteiro;
+  } else {
+    const qsizetype len = inteiro.size();
+    for (qsizetype k = 0; k < len; ++k) {
+      if (k > 0 && (len - k) % 3 == 0) saida += milhar;
+      saida += inteiro[k];
+    }
+  }
+  if (decimals > 0) {
+    const unsigned long long frac = (abs % Currency::Escala) / kPot10[4 - decimals];
+    saida += decimal;
+    saida += QString::number(frac).rightJustified(decimals, u'0');
+  }
+  return saida;
+}
+
+} // namespace
+
+Currency Currency::fromInt(std::int64_t units) { return Currency(paraInt64(Int128(units) * Escala)); }
+
+Currency Currency::fromDouble(double value) {
+  return Currency(arredondarLongDouble(static_cast<long double>(value) * 10000.0L));
+}
+
+double Currency::toDouble() const { return static_cast<double>(static_cast<long double>(m_raw) / 10000.0L); }
+
+Currency Currency::arredondado(int decimals) const {
+  const std::int64_t unidade = kPot10[4 - clampDecimais(decimals)];
+  if (unidade == 1) return *this;
+  Int128 q = m_raw / unidade;
+  const Int128 r = m_raw % unidade;
+  const Int128 ar = r < 0 ? -r : r;
+  if (2 * ar >= unidade) q += (m_raw < 0 ? -1 : 1);
+  return Currency(paraInt64(q * unidade));
+}
+
+QString Currency::toString(int decimals, bool thousands) const {
+  return escrever(m_raw, decimals, u',', thousands ? QChar(u'.') : QChar());
+}
+
+QString Currency::toXml(int decimals) const { return escrever(m_raw, decimals, u'.', QChar()); }
+
+std::optional<Currency> Currency::fromString(const QString &text) { return lerNumero(text, u',', u'.'); }
+
+std::optional<Currency> Currency::fromXml(const QString &text) { return lerNumero(text, u'.', QChar()); }
+
+Currency Currency::operator-() const { return Currency(paraInt64(-Int128(m_raw))); }
+
+Currency &Currency::operator+=(Currency other) {
+  m_raw = paraInt64(Int128(m_raw) + other.m_raw);
+  return *this;
+}
+
+Currency &Currency::operator-=(Currency other) {
+  m_raw = paraInt64(Int128(m_raw) - other.m_raw);
+  return *this;
+}
+
+Currency operator*(Currency a, Currency b) {
+  return Currency(paraInt64(dividirParEmpate(Int128(a.m_raw) * b.m_raw, Currency::Escala)));
+}
+
+Currency operator/(Currency a, Currency b) {
+  if (b.m_raw == 0) throw std::domain_error("Divisão por zero");
+  return Currency(paraInt64(dividirParEmpate(Int128(a.m_raw) * Currency::Escala, b.m_raw)));
+}
+
+Currency operator*(Currency a, std::int64_t n) { return Currency(paraInt64(Int128(a.m_raw) * n)); }
+
+Currency operator*(Currency a, double factor) {
+  return Currency(arredondarLongDouble(static_cast<long double>(a.m_raw) * factor));
+}
