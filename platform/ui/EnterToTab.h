@@ -1,0 +1,35 @@
+#pragma once
+// Program-wide Enter-to-Tab: every Enter key press also sends a Tab key press
+// to the focused control (the Enter itself is still delivered), so Enter moves
+// to the next field. Switching it off nests: each NaoProcessaMsg needs its
+// ProcessaMsg.
+class QCoreApplication;
+
+namespace ui {
+
+// Installs the application event filter (once; later calls do nothing).
+void installEnterToTab(QCoreApplication& app);
+void removeEnterToTab();
+
+// Switches the behaviour on again (one level; extra calls do nothing).
+void ProcessaMsg();
+// Switches the behaviour off until the matching ProcessaMsg.
+void NaoProcessaMsg();
+// True when installed and not switched off.
+bool enterToTabActive();
+int enterToTabOffLevel();
+
+// Off for the life of the guard; restores the level found at construction,
+// so a window that switched it on early cannot leave its caller unbalanced.
+class EnterToTabOff {
+ public:
+  EnterToTabOff();
+  ~EnterToTabOff();
+  EnterToTabOff(const EnterToTabOff&) = delete;
+  EnterToTabOff& operator=(const EnterToTabOff&) = delete;
+
+ private:
+  int saved_;
+};
+
+}  // namespace ui
