@@ -1,0 +1,42 @@
+#pragma once
+
+#include "dfe/xml/TipoCampo.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Reads fiscal XML by tag search: cut a group out with rExtrai (it becomes Grupo), then read its
+// fields with rCampo and its attributes with rAtributo. Deeper groups are cut out of shallower ones by
+// level (level n searches the group last extracted at level n - 1; level 0 is Arquivo).
+//
+// rCampo results (QVariant): tcStr/tcEsp QString; tcInt int; decimal kinds double; tcDat, tcDatCFe,
+// tcDatVcto QDate; tcHor, tcHorCFe QTime; tcDatHor, tcDatHorCFe QDateTime holding the wall-clock time
+// as written (Qt::UTC spec, never shifted by the machine's zone). A missing field gives the empty
+// value of its kind: empty text, 0, 0.0 or a null date/time.
+//
+// Errors: tcBoolStr, tcStrOrig and tcNumStr raise EFxException; malformed dates raise
+// EFxErroConversao, impossible dates EFxErroDataHora; a level outside 1..10 raises EFxErroIndice.
+class TLeitor {
+public:
+    TLeitor();
+
+    QString Arquivo;
+    QString Grupo;
+
+    // Loads a file (a byte-order mark selects the encoding, else Windows-1252), lines joined by CR LF.
+    // Raises EFxErroArquivo when it cannot be read; Arquivo then keeps its value.
+    bool CarregarArquivo(const QString &CaminhoArquivo);
+
+    QString rExtrai(int nivel, const QString &TagInicio, const QString &TagFim = QString(), int item = 1);
+    QVariant rCampo(TpcnTipoCampo Tipo, const QString &TAG, const QString &TAGparada = QString());
+    QString rCampoCNPJCPF(const QString &TAGparada = QString());
+    QVariant rAtributo(const QString &Atributo, const QString &Tag = QString());
+
+    static int PosLast(const QString &SubStr, const QString &S);
+
+    const QStringList &Nivel() const { return FNivel; }
+
+private:
+    QStringList FNivel;
+};
