@@ -1,0 +1,21 @@
+#pragma once
+// Scrambles the connection string kept in ConfSQL.ini. Mode "C" scrambles,
+// mode "D" unscrambles; any other mode, or an empty text, yields "".
+// The 94-character key is a setting of the installation (ChaveInstalacao).
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+// Raised by mode "D" for a text that is not pairs of hexadecimal digits.
+class ErroConversao : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Uses the installation's key (reads, or creates, the settings file in the program folder).
+QString CifrarConexao(const QString& modo, const QString& texto);
+
+// The same with a given key (94 characters) and seed source (0..255) for mode "C".
+QString CifrarConexao(const QString& modo, const QString& texto, const QString& chave,
+                      const std::function<int()>& semente = {});

@@ -1,0 +1,63 @@
+#pragma once
+// One database connection over Qt SQL. The Qt connection is made by open() in
+// the calling thread, so a Connection may be built in one thread and opened
+// (and then used only) in another, as the self-update thread does.
+//   SQLite: WAL journal, foreign keys on, busy timeout, Unicode lower()/upper(),
+//           LIKE case-sensitive as on PostgreSQL.
+//   PostgreSQL: connect time-out 10 s, numeric columns read exactly.
+#include <QSqlDatabase>
+#include <QString>
+
+#include "platform/db/ConnectionString.h"
+#include "platform/db/Dialect.h"
+
+namespace db {
+
+class Query;
+
+class Connection {
+ public:
+  Connection() = default;
+  explicit Connection(const QString& connectionString) : m_text(connectionString) {}
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // The text of our form (ConnectionString); takes effect at the next open().
+  void setConnectionString(const QString& text) { m_text = text; }
+  const QString& connectionString() const { return m_text; }
+
+  // Throws DbError with the provider's text (also for a malformed string or an
+  // SQLite connection without a file name). Opening an open connection reopens it.
+  void open();
+  void close();
+  bool isOpen() const;
+
+  // Valid after a successful open().
+  Driver driver() const { return m_driver; }
+  Dialect dialect() const { return Dialect(m_driver); }
+  QSqlDatabase& database() { return m_db; }
+
+  // Runs one statement without parameters (DDL, PRAGMA, SET); throws DbError.
+  void exec(const QString& sql);
+  Query query(const QString& sql);
+
+  // How long a statement waits for a lock held by another connection before
+  // failing with DbError (SQLite busy timeout / PostgreSQL lock_timeout).
+  // 0 on PostgreSQL means wait without limit.
+  void setLockWaitMs(int ms);
+
+  // Transaction state kept by Transaction guards (nesting joins the outer one).
+  int transactionDepth() const { return m_depth; }
+
+ private:
+  friend class Transaction;
+  QString m_text;
+  QString m_name;
+  QSqlDatabase m_db;
+  Driver m_driver = Driver::SQLite;
+  int m_depth = 0;
+  bool m_rollbackOnly = false;
+};
+
+}  // namespace db
