@@ -1,0 +1,72 @@
+#include "platform/ui/EnterToTab.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+
+int offLevel = 0;
+
+class EnterToTabFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !event->spontaneous() || offLevel > 0 || tabPending_)
+      return QObject::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      // The same press reaches the window and then each widget it propagates
+      // to; one Tab per press, sent after the Enter has been handled.
+      tabPending_ = true;
+      QMetaObject::invokeMethod(this, [this] { sendTab(); }, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void sendTab() {
+    tabPending_ = false;
+    // A box opened by the Enter handler switched the behaviour off: the Tab
+    // must not land in it.
+    if (offLevel > 0) return;
+    QWidget* target = QApplication::focusWidget();
+    if (!target) return;
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QCoreApplication::sendEvent(target, &tab);
+  }
+
+  bool tabPending_ = false;
+};
+
+QPointer<EnterToTabFilter> filter;
+
+}  // namespace
+
+void installEnterToTab(QCoreApplication& app) {
+  if (filter) return;
+  filter = new EnterToTabFilter(&app);
+  app.installEventFilter(filter);
+}
+
+void removeEnterToTab() { delete filter.data(); }
+
+void ProcessaMsg() {
+  if (offLevel > 0) --offLevel;
+}
+
+void NaoProcessaMsg() { ++offLevel; }
+
+bool enterToTabActive() { return filter && offLevel == 0; }
+
+int enterToTabOffLevel() { return offLevel; }
+
+EnterToTabOff::EnterToTabOff() : saved_(offLevel) { ++offLevel; }
+
+EnterToTabOff::~EnterToTabOff() { offLevel = saved_; }
+
+}  // namespace ui
