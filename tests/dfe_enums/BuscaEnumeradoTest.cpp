@@ -1,0 +1,55 @@
+#include "dfe/enums/BuscaEnumerado.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *const kTextos[] = {"A", "b", "A", "c", ""};
+const int kValores[] = {7, 3, 5, 3, 9};
+
+TEST(BuscaEnumerado, UltimaLinhaVenceNosDoisSentidos)
+{
+    bool ok = false;
+    EXPECT_EQ(BuscarEnumeradoPorTexto(ok, QStringLiteral("a"), kTextos, kValores), 5);
+    EXPECT_TRUE(ok);
+    // Value 3 stands in two rows: the later row's text is written.
+    EXPECT_EQ(BuscarTextoDoEnumerado(3, kTextos, kValores), QStringLiteral("c"));
+}
+
+TEST(BuscaEnumerado, TextoDesconhecidoDaPrimeiroValor)
+{
+    bool ok = true;
+    EXPECT_EQ(BuscarEnumeradoPorTexto(ok, QStringLiteral("z"), kTextos, kValores), 7);
+    EXPECT_FALSE(ok);
+    // The empty row matches the empty text.
+    EXPECT_EQ(BuscarEnumeradoPorTexto(ok, QString(), kTextos, kValores), 9);
+    EXPECT_TRUE(ok);
+}
+
+TEST(BuscaEnumerado, ValorSemLinhaTemTextoVazio)
+{
+    EXPECT_EQ(BuscarTextoDoEnumerado(42, kTextos, kValores), QString());
+}
+
+TEST(BuscaEnumerado, TextoPorIndice)
+{
+    EXPECT_EQ(BuscarTextoPorIndice(1, kTextos), QStringLiteral("b"));
+    // Outside the table gives the empty text rather than reading past it.
+    EXPECT_EQ(BuscarTextoPorIndice(5, kTextos), QString());
+    EXPECT_EQ(BuscarTextoPorIndice(-1, kTextos), QString());
+}
+
+enum class Cor : quint8 { azul, verde };
+const LinhaEnum<Cor> kCores[] = {{"1", Cor::azul}, {"2", Cor::verde}, {"3", Cor::verde}};
+
+TEST(BuscaEnumerado, TabelaTipada)
+{
+    bool ok = false;
+    EXPECT_EQ(BuscarEnumerado(ok, QStringLiteral("2"), kCores), Cor::verde);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(BuscarTexto(Cor::verde, kCores), QStringLiteral("3"));
+    EXPECT_EQ(BuscarEnumerado(ok, QStringLiteral("4"), kCores), Cor::azul);
+    EXPECT_FALSE(ok);
+}
+
+} // namespace
