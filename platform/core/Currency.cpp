@@ -1,5 +1,7 @@
 #include "platform/core/Currency.h"
 
+#include "platform/core/NumeroBr.h"
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -38,8 +40,8 @@ std::int64_t arredondarLongDouble(long double v) {
 
 int clampDecimais(int decimals) { return decimals < 0 ? 0 : (decimals > 4 ? 4 : decimals); }
 
-// Parses sign, integer part (optionally grouped by `milhar`) and decimals after `decimal`.
-std::optional<Currency> lerNumero(const QString &texto, QChar decimal, QChar milhar) {
+// Parses the dot form: sign, integer digits, optional "." and decimals.
+std::optional<Currency> lerNumero(const QString &texto) {
   const QString t = texto.trimmed();
   qsizetype i = 0;
   const qsizetype n = t.size();
@@ -50,36 +52,22 @@ std::optional<Currency> lerNumero(const QString &texto, QChar decimal, QChar mil
   }
   Int128 inteiro = 0;
   int digitosInteiros = 0;
-  int grupo = 0;        // digits in the current group
-  bool agrupado = false; // a thousands separator was seen
-  for (; i < n; ++i) {
-    const QChar c = t[i];
-    if (c.isDigit() && c.unicode() < 128) {
-      inteiro = inteiro * 10 + (c.unicode() - u'0');
-      if (inteiro > Int128(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
-      ++digitosInteiros;
-      ++grupo;
-    } else if (!milhar.isNull() && c == milhar) {
-      if (digitosInteiros == 0 || (agrupado ? grupo != 3 : grupo > 3)) return std::nullopt;
-      agrupado = true;
-      grupo = 0;
-    } else {
-      break;
-    }
+  for (; i < n && t[i].unicode() >= u'0' && t[i].unicode() <= u'9'; ++i) {
+    inteiro = inteiro * 10 + (t[i].unicode() - u'0');
+    if (inteiro > Int128(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    ++digitosInteiros;
   }
-  if (agrupado && grupo != 3) return std::nullopt;
   Int128 fracao = 0; // four decimals
   int digitosFracao = 0;
   bool temSeparador = false;
   int restoPrimeiro = -1; // first digit beyond the fourth decimal
   bool restoNaoNulo = false;
-  if (i < n && t[i] == decimal) {
+  if (i < n && t[i] == u'.') {
     temSeparador = true;
     ++i;
     for (; i < n; ++i) {
-      const QChar c = t[i];
-      if (!(c.isDigit() && c.unicode() < 128)) break;
-      const int d = c.unicode() - u'0';
+      if (t[i].unicode() < u'0' || t[i].unicode() > u'9') break;
+      const int d = t[i].unicode() - u'0';
       if (digitosFracao < 4) {
         fracao = fracao * 10 + d;
       } else if (restoPrimeiro < 0) {
@@ -155,9 +143,12 @@ QString Currency::toString(int decimals, bool thousands) const {
 
 QString Currency::toXml(int decimals) const { return escrever(m_raw, decimals, u'.', QChar()); }
 
-std::optional<Currency> Currency::fromString(const QString &text) { return lerNumero(text, u',', u'.'); }
+std::optional<Currency> Currency::fromString(const QString &text) {
+  const auto normal = normalizarNumeroBr(text);
+  return normal ? lerNumero(*normal) : std::nullopt;
+}
 
-std::optional<Currency> Currency::fromXml(const QString &text) { return lerNumero(text, u'.', QChar()); }
+std::optional<Currency> Currency::fromXml(const QString &text) { return lerNumero(text); }
 
 Currency Currency::operator-() const { return Currency(paraInt64(-Int128(m_raw))); }
 

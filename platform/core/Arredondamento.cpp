@@ -1,0 +1,51 @@
+#include "platform/core/Arredondamento.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+static_assert(sizeof(long double) >= 10, "extended precision needed for the rounding steps");
+
+long double potenciaDeDez(int n) {
+  long double p = 1.0L;
+  for (int i = 0; i < n; ++i) p *= 10.0L;
+  return p;
+}
+
+int limitar(int casas) { return casas < 0 ? 0 : (casas > 37 ? 37 : casas); }
+
+} // namespace
+
+double ArredondarCasas(int casas, double valor) {
+  const long double p = 1.0L / potenciaDeDez(limitar(casas));
+  const long double v = valor;
+  const long double q = v >= 0 ? truncl(v / p + 0.5L) : truncl(v / p - 0.5L);
+  return static_cast<double>(p * q);
+}
+
+double TruncarCasasDecimais(int casas, double valor) {
+  const long double escala = potenciaDeDez(limitar(casas));
+  const long double x = static_cast<long double>(valor) * escala;
+  if (!std::isfinite(x)) return valor;
+  long double inteiro;
+  if (fabsl(x) >= 1e15L) {
+    inteiro = truncl(x); // shown in exponent form: no decimals left to cut
+  } else {
+    // Shown with 15 significant digits, never through the C locale.
+    char texto[64];
+    const auto r = std::to_chars(texto, texto + sizeof texto, x, std::chars_format::general, 15);
+    const std::string_view s(texto, static_cast<std::size_t>(r.ptr - texto));
+    inteiro = 0;
+    if (s.find('e') == std::string_view::npos) {
+      const bool negativo = !s.empty() && s.front() == '-';
+      for (char c : s.substr(negativo ? 1 : 0)) {
+        if (c < '0' || c > '9') break;
+        inteiro = inteiro * 10 + (c - '0');
+      }
+      if (negativo) inteiro = -inteiro;
+    }
+  }
+  return static_cast<double>(inteiro / escala);
+}

@@ -1,0 +1,197 @@
+#include "platform/core/NumeroBr.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace {
+
+bool ehDigito(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+// Digits of |valor| rounded to `decimais` places: integer part and fraction of exactly `decimais` digits.
+struct Digitos {
+  bool negativo = false;
+  std::string inteiro; // without leading zeros ("" for zero)
+  std::string fracao;
+  bool zero() const { return inteiro.empty() && fracao.find_first_not_of('0') == std::string::npos; }
+};
+
+Digitos digitosArredondados(double valor, int decimais) {
+  Digitos d;
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, valor, std::chars_format::scientific, 14);
+  std::string s(buf, r.ptr);
+  if (!s.empty() && s[0] == '-') {
+    d.negativo = true;
+    s.erase(0, 1);
+  }
+  const auto e = s.find('e');
+  const int expoente = std::stoi(s.substr(e + 1));
+  std::string mant = s.substr(0, 1) + s.substr(2, e - 2); // 15 significant digits
+  const int inteiros = expoente + 1;
+  const int manter = inteiros + decimais; // digits of the mantissa kept
+  std::string n;                           // the value times 10^decimais
+  if (manter >= 0) {
+    n = mant.substr(0, static_cast<std::size_t>(std::min<int>(manter, 15)));
+    if (manter > 15) n.append(static_cast<std::size_t>(manter - 15), '0');
+    if (manter < 15 && mant[static_cast<std::size_t>(manter)] >= '5') {
+      int i = static_cast<int>(n.size()) - 1;
+      for (; i >= 0 && n[static_cast<std::size_t>(i)] == '9'; --i) n[static_cast<std::size_t>(i)] = '0';
+      if (i >= 0) ++n[static_cast<std::size_t>(i)];
+      else n.insert(n.begin(), '1');
+    }
+  }
+  if (n.size() < static_cast<std::size_t>(decimais) + 1)
+    n.insert(0, static_cast<std::size_t>(decimais) + 1 - n.size(), '0');
+  d.fracao = n.substr(n.size() - static_cast<std::size_t>(decimais));
+  d.inteiro = n.substr(0, n.size() - static_cast<std::size_t>(decimais));
+  const auto nz = d.inteiro.find_first_not_of('0');
+  d.inteiro = nz == std::string::npos ? std::string() : d.inteiro.substr(nz);
+  if (d.zero()) d.negativo = false;
+  return d;
+}
+
+QString agrupar(const std::string &inteiro, bool milhares) {
+  QString s;
+  const auto len = inteiro.size();
+  for (std::size_t k = 0; k < len; ++k) {
+    if (milhares && k > 0 && (len - k) % 3 == 0) s += u'.';
+    s += QChar(inteiro[k]);
+  }
+  return s;
+}
+
+struct SecaoMascara {
+  QString prefixo, sufixo;
+  int inteirosMinimos = 0;
+  int decimaisMinimos = 0;
+  int decimaisMaximos = 0;
+  bool milhares = false;
+};
+
+SecaoMascara lerSecao(const QString &sec) {
+  SecaoMascara m;
+  bool viuMarcador = false, emDecimais = false;
+  bool viuZeroInteiro = false;
+  QString literais; // text after the last placeholder seen so far
+  for (qsizetype i = 0; i < sec.size(); ++i) {
+    const QChar c = sec[i];
+    if (c == u'"' || c == u'\'') {
+      const qsizetype fim = sec.indexOf(c, i + 1);
+      literais += sec.mid(i + 1, (fim < 0 ? sec.size() : fim) - i - 1);
+      i = fim < 0 ? sec.size() : fim;
+    } else if (c == u'0' || c == u'#') {
+      if (!viuMarcador) m.prefixo = literais;
+      viuMarcador = true;
+      literais.clear();
+      if (emDecimais) {
+        ++m.decimaisMaximos;
+        if (c == u'0') m.decimaisMinimos = m.decimaisMaximos;
+      } else {
+        if (c == u'0') viuZeroInteiro = true;
+        if (viuZeroInteiro) ++m.inteirosMinimos;
+      }
+    } else if (c == u'.' && !emDecimais) {
+      if (!viuMarcador) m.prefixo = literais;
+      viuMarcador = true;
+      literais.clear();
+      emDecimais = true;
+    } else if (c == u',' && viuMarcador && !emDecimais) {
+      m.milhares = true;
+    } else {
+      literais += c;
+    }
+  }
+  if (viuMarcador) m.sufixo = literais;
+  else m.prefixo = literais;
+  return m;
+}
+
+} // namespace
+
+std::optional<QString> normalizarNumeroBr(const QString &texto) {
+  const QString t = texto.trimmed();
+  QString saida;
+  qsizetype i = 0;
+  const qsizetype n = t.size();
+  if (i < n && (t[i] == u'-' || t[i] == u'+')) {
+    if (t[i] == u'-') saida += u'-';
+    ++i;
+  }
+  int digitos = 0, grupo = 0;
+  bool agrupado = false;
+  for (; i < n; ++i) {
+    if (ehDigito(t[i])) {
+      saida += t[i];
+      ++digitos;
+      ++grupo;
+    } else if (t[i] == u'.') {
+      if (digitos == 0 || (agrupado ? grupo != 3 : grupo > 3)) return std::nullopt;
+      agrupado = true;
+      grupo = 0;
+    } else {
+      break;
+    }
+  }
+  if (agrupado && grupo != 3) return std::nullopt;
+  int decimais = 0;
+  if (i < n && t[i] == u',') {
+    saida += u'.';
+    for (++i; i < n && ehDigito(t[i]); ++i, ++decimais) saida += t[i];
+    if (decimais == 0) return std::nullopt;
+  }
+  if (i != n || digitos + decimais == 0) return std::nullopt;
+  return saida;
+}
+
+std::optional<double> lerNumeroBr(const QString &texto) {
+  const auto normal = normalizarNumeroBr(texto);
+  if (!normal) return std::nullopt;
+  const std::string s = normal->toStdString();
+  double v = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+double lerNumeroBr(const QString &texto, double padrao) { return lerNumeroBr(texto).value_or(padrao); }
+
+QString formatarNumeroBr(double valor, int decimais, bool milhares) {
+  if (std::isnan(valor)) return QStringLiteral("NAN");
+  if (std::isinf(valor)) return valor > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+  decimais = std::clamp(decimais, 0, 18);
+  const Digitos d = digitosArredondados(valor, decimais);
+  QString s = d.negativo ? QStringLiteral("-") : QString();
+  s += d.inteiro.empty() ? QStringLiteral("0") : agrupar(d.inteiro, milhares);
+  if (decimais > 0) s += u',' + QString::fromStdString(d.fracao);
+  return s;
+}
+
+QString formatarMascara(const QString &mascara, double valor) {
+  if (!std::isfinite(valor)) return formatarNumeroBr(valor, 0);
+  const QStringList secoes = mascara.split(u';');
+  SecaoMascara m = lerSecao(secoes[0]);
+  Digitos d = digitosArredondados(valor, std::min(m.decimaisMaximos, 18));
+  bool sinal = d.negativo;
+  if (d.zero() && secoes.size() > 2 && !secoes[2].isEmpty()) {
+    m = lerSecao(secoes[2]);
+    d = digitosArredondados(0.0, std::min(m.decimaisMaximos, 18));
+    sinal = false;
+  } else if (d.negativo && secoes.size() > 1 && !secoes[1].isEmpty()) {
+    m = lerSecao(secoes[1]);
+    d = digitosArredondados(valor, std::min(m.decimaisMaximos, 18));
+    sinal = false;
+  }
+  std::string fracao = d.fracao;
+  while (static_cast<int>(fracao.size()) > m.decimaisMinimos && fracao.back() == '0') fracao.pop_back();
+  std::string inteiro = d.inteiro;
+  if (static_cast<int>(inteiro.size()) < m.inteirosMinimos)
+    inteiro.insert(0, static_cast<std::size_t>(m.inteirosMinimos) - inteiro.size(), '0');
+  QString s = sinal ? QStringLiteral("-") : QString();
+  s += m.prefixo + agrupar(inteiro, m.milhares);
+  if (!fracao.empty()) s += u',' + QString::fromStdString(fracao);
+  return s + m.sufixo;
+}

@@ -1,0 +1,123 @@
+#include "platform/core/PaginaCodigo.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+// Bytes 0x80 to 0xFF; 0x00 to 0x7F are ASCII in both pages. The five bytes Windows-1252 leaves
+// unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the control characters of the same number, as Windows does.
+constexpr std::array<char16_t, 128> kWindows1252 = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x00A0, 0x00A1, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7,
+    0x00A8, 0x00A9, 0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF,
+    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
+    0x00B8, 0x00B9, 0x00BA, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x00BF,
+    0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C6, 0x00C7,
+    0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF,
+    0x00D0, 0x00D1, 0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6, 0x00D7,
+    0x00D8, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x00DD, 0x00DE, 0x00DF,
+    0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7,
+    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF,
+    0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7,
+    0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,
+};
+
+constexpr std::array<char16_t, 128> kCp850 = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0,
+    0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,
+    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE,
+    0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,
+    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,
+    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,
+    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
+    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
+};
+
+const std::array<char16_t, 128> &tabela(PaginaCodigo p) { return p == PaginaCodigo::Cp850 ? kCp850 : kWindows1252; }
+
+// Reverse look-up over the Latin-1 range and the few characters above it, built once per page.
+struct Inversa {
+  std::array<std::uint8_t, 256> latin1{}; // 0 = not in the page (byte 0 only for U+0000)
+  std::array<char16_t, 128> outros{};
+  std::array<std::uint8_t, 128> outrosByte{};
+  int nOutros = 0;
+  explicit Inversa(const std::array<char16_t, 128> &t) {
+    for (int b = 0; b < 128; ++b) latin1[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b);
+    for (int i = 0; i < 128; ++i) {
+      const char16_t c = t[static_cast<std::size_t>(i)];
+      if (c < 256) {
+        latin1[c] = static_cast<std::uint8_t>(128 + i);
+      } else {
+        outros[static_cast<std::size_t>(nOutros)] = c;
+        outrosByte[static_cast<std::size_t>(nOutros)] = static_cast<std::uint8_t>(128 + i);
+        ++nOutros;
+      }
+    }
+  }
+  std::optional<char> byte(char16_t c) const {
+    if (c < 256) {
+      const std::uint8_t b = latin1[c];
+      if (b != 0 || c == 0) return static_cast<char>(b);
+      return std::nullopt;
+    }
+    for (int i = 0; i < nOutros; ++i)
+      if (outros[static_cast<std::size_t>(i)] == c) return static_cast<char>(outrosByte[static_cast<std::size_t>(i)]);
+    return std::nullopt;
+  }
+};
+
+const Inversa &inversa(PaginaCodigo p) {
+  static const Inversa w(kWindows1252);
+  static const Inversa d(kCp850);
+  return p == PaginaCodigo::Cp850 ? d : w;
+}
+
+} // namespace
+
+QString decodificar(PaginaCodigo pagina, const QByteArray &bytes) {
+  const auto &t = tabela(pagina);
+  QString s;
+  s.resize(bytes.size());
+  QChar *out = s.data();
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    out[i] = QChar(b < 128 ? char16_t(b) : t[b - 128u]);
+  }
+  return s;
+}
+
+QByteArray codificar(PaginaCodigo pagina, const QString &texto, char substituto) {
+  const Inversa &inv = inversa(pagina);
+  QByteArray out;
+  out.reserve(texto.size());
+  for (qsizetype i = 0; i < texto.size(); ++i) {
+    const QChar c = texto[i];
+    if (c.isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate()) {
+      out += substituto; // one substitute per character, not per half
+      ++i;
+      continue;
+    }
+    out += inv.byte(c.unicode()).value_or(substituto);
+  }
+  return out;
+}
+
+bool cabeNaPagina(PaginaCodigo pagina, const QString &texto) {
+  const Inversa &inv = inversa(pagina);
+  for (QChar c : texto)
+    if (!inv.byte(c.unicode())) return false;
+  return true;
+}
