@@ -10,6 +10,9 @@ namespace ui {
 namespace {
 
 int offLevel = 0;
+// Counts switch-offs, so a Tab scheduled before a box opened is dropped even
+// when the box did not run an event loop of its own.
+unsigned switchOffs = 0;
 
 class EnterToTabFilter : public QObject {
  public:
@@ -23,17 +26,18 @@ class EnterToTabFilter : public QObject {
       // The same press reaches the window and then each widget it propagates
       // to; one Tab per press, sent after the Enter has been handled.
       tabPending_ = true;
-      QMetaObject::invokeMethod(this, [this] { sendTab(); }, Qt::QueuedConnection);
+      const unsigned seen = switchOffs;
+      QMetaObject::invokeMethod(this, [this, seen] { sendTab(seen); }, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
-  void sendTab() {
+  void sendTab(unsigned seen) {
     tabPending_ = false;
-    // A box opened by the Enter handler switched the behaviour off: the Tab
-    // must not land in it.
-    if (offLevel > 0) return;
+    // A box opened by the Enter handler (a refusal, a question) keeps the
+    // focus where it was: the Tab must land neither in the box nor after it.
+    if (offLevel > 0 || seen != switchOffs) return;
     QWidget* target = QApplication::focusWidget();
     if (!target) return;
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
@@ -59,13 +63,16 @@ void ProcessaMsg() {
   if (offLevel > 0) --offLevel;
 }
 
-void NaoProcessaMsg() { ++offLevel; }
+void NaoProcessaMsg() {
+  ++offLevel;
+  ++switchOffs;
+}
 
 bool enterToTabActive() { return filter && offLevel == 0; }
 
 int enterToTabOffLevel() { return offLevel; }
 
-EnterToTabOff::EnterToTabOff() : saved_(offLevel) { ++offLevel; }
+EnterToTabOff::EnterToTabOff() : saved_(offLevel) { NaoProcessaMsg(); }
 
 EnterToTabOff::~EnterToTabOff() { offLevel = saved_; }
 

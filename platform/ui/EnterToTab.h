@@ -2,7 +2,8 @@
 // Program-wide Enter-to-Tab: every Enter key press also sends a Tab key press
 // to the focused control (the Enter itself is still delivered), so Enter moves
 // to the next field. Switching it off nests: each NaoProcessaMsg needs its
-// ProcessaMsg.
+// ProcessaMsg. A box or window opened while the Enter is handled cancels its
+// Tab, so the focus stays on the field the box was about.
 class QCoreApplication;
 
 namespace ui {

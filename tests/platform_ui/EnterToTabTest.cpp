@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "platform/ui/EnterToTab.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/testing/ScriptedMessageService.h"
+#include "platform_ui/TestApp.h"
+
+namespace {
+
+class EnterToTabTest : public testsupport::WithQtApp {
+ protected:
+  void SetUp() override {
+    ui::installEnterToTab(testsupport::testApp());
+    ASSERT_EQ(ui::enterToTabOffLevel(), 0);
+    auto* layout = new QVBoxLayout(&window);
+    for (auto*& e : edits) {
+      e = new QLineEdit(&window);
+      layout->addWidget(e);
+    }
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edits[0]->setFocus();
+    ASSERT_TRUE(edits[0]->hasFocus());
+  }
+  void TearDown() override {
+    while (ui::enterToTabOffLevel() > 0) ui::ProcessaMsg();
+  }
+
+  // Presses the key on the focused field and lets the queued Tab through.
+  void press(Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
+
+  QWidget window;
+  QLineEdit* edits[3] = {};
+};
+
+TEST_F(EnterToTabTest, EnterMovesToNextFieldAndIsStillDelivered) {
+  QSignalSpy returns(edits[0], &QLineEdit::returnPressed);
+  press(Qt::Key_Return);
+  EXPECT_EQ(returns.count(), 1);
+  EXPECT_TRUE(edits[1]->hasFocus());
+  press(Qt::Key_Enter);  // the keypad key too
+  EXPECT_TRUE(edits[2]->hasFocus());
+}
+
+TEST_F(EnterToTabTest, OtherKeysDoNotMoveFocus) {
+  press(Qt::Key_A);
+  press(Qt::Key_Space);
+  EXPECT_TRUE(edits[0]->hasFocus());
+  EXPECT_EQ(edits[0]->text(), QStringLiteral("a "));
+}
+
+TEST_F(EnterToTabTest, SwitchingOffNests) {
+  QSignalSpy returns(edits[0], &QLineEdit::returnPressed);
+  ui::NaoProcessaMsg();
+  ui::NaoProcessaMsg();
+  EXPECT_FALSE(ui::enterToTabActive());
+  press(Qt::Key_Return);
+  EXPECT_TRUE(edits[0]->hasFocus());
+  ui::ProcessaMsg();  // the inner one is done; the outer still holds
+  press(Qt::Key_Return);
+  EXPECT_TRUE(edits[0]->hasFocus());
+  EXPECT_EQ(returns.count(), 2);  // Enter is delivered while off
+  ui::ProcessaMsg();
+  EXPECT_TRUE(ui::enterToTabActive());
+  press(Qt::Key_Return);
+  EXPECT_TRUE(edits[1]->hasFocus());
+}
+
+TEST_F(EnterToTabTest, ExtraSwitchOnDoesNotCarryOver) {
+  ui::ProcessaMsg();
+  ui::ProcessaMsg();
+  ui::NaoProcessaMsg();
+  EXPECT_FALSE(ui::enterToTabActive());
+  press(Qt::Key_Return);
+  EXPECT_TRUE(edits[0]->hasFocus());
+}
+
+TEST_F(EnterToTabTest, GuardRestoresTheLevelItFound) {
+  {
+    ui::EnterToTabOff off;
+    EXPECT_FALSE(ui::enterToTabActive());
+    // A window that switches it on early for its own fields...
+    ui::ProcessaMsg();
+    ui::ProcessaMsg();
+    EXPECT_TRUE(ui::enterToTabActive());
+    {
+      ui::EnterToTabOff inner;
+      ui::NaoProcessaMsg();  // ...or leaves one switch-off behind
+    }
+    EXPECT_TRUE(ui::enterToTabActive());
+  }
+  EXPECT_EQ(ui::enterToTabOffLevel(), 0);
+  ui::NaoProcessaMsg();
+  {
+    ui::EnterToTabOff off;
+  }
+  EXPECT_EQ(ui::enterToTabOffLevel(), 1);  // the caller's switch-off stands
+}
+
+TEST_F(EnterToTabTest, BoxOpenedByTheEnterKeepsTheFocus) {
+  ui::testing::ScriptedMessageService script;
+  script.expectMessage(ui::Button::Ok).text(QStringLiteral("Valor inválido"));
+  QObject::connect(edits[0], &QLineEdit::returnPressed,
+                   [] { ui::warning(QStringLiteral("Valor inválido"), ui::captions::atencao()); });
+  press(Qt::Key_Return);
+  EXPECT_TRUE(edits[0]->hasFocus());
+  ASSERT_EQ(script.prompts().size(), 1);
+  EXPECT_TRUE(script.prompts()[0].enterToTabWasOff);
+  EXPECT_TRUE(ui::enterToTabActive());
+}
+
+TEST_F(EnterToTabTest, RemovedFilterDoesNothing) {
+  ui::removeEnterToTab();
+  EXPECT_FALSE(ui::enterToTabActive());
+  press(Qt::Key_Return);
+  EXPECT_TRUE(edits[0]->hasFocus());
+}
+
+}  // namespace
