@@ -68,8 +68,12 @@ class Query {
   std::int64_t insertReturningId(const QString& idColumn);
 
   bool next();
-  // First row's first column, or an invalid QVariant when there is no row.
+  // First row's first column, or an invalid QVariant when there is no row;
+  // runs the statement first when it has not run. Finishes the statement.
   QVariant scalar();
+  // Ends reading: on SQLite an unfinished SELECT keeps its read snapshot, and a
+  // connection holding one cannot wait for the write lock. The destructor finishes too.
+  void finish();
   int rowsAffected() const;
 
   // Current row, column by name (case-insensitive). Unknown name throws DbError.

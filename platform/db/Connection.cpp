@@ -1,0 +1,106 @@
+#include "platform/db/Connection.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqliteFunctions.h"
+
+namespace db {
+
+namespace {
+
+constexpr int kSqliteBusyMs = 5000;
+constexpr int kConnectTimeoutS = 10;
+
+QString newConnectionName() {
+  static std::atomic<int> counter{0};
+  return QStringLiteral("quelvar-db-%1").arg(++counter);
+}
+
+QString errorText(const QSqlError& e) {
+  const QString t = e.databaseText().trimmed();
+  return t.isEmpty() ? e.text().trimmed() : t;
+}
+
+}  // namespace
+
+Connection::~Connection() { close(); }
+
+void Connection::open() {
+  const ConnectionString cs = ConnectionString::parse(m_text);
+  close();
+  m_driver = cs.driver();
+  m_name = newConnectionName();
+  if (m_driver == Driver::SQLite) {
+    if (cs.database().trimmed().isEmpty()) {
+      QSqlDatabase::removeDatabase(m_name);
+      m_name.clear();
+      throw DbError(QStringLiteral("Arquivo do banco de dados não informado."));
+    }
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    m_db.setDatabaseName(cs.database());
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyMs));
+  } else {
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    m_db.setHostName(cs.server());
+    m_db.setPort(cs.port() > 0 ? cs.port() : 5432);
+    m_db.setDatabaseName(cs.database());
+    m_db.setUserName(cs.user());
+    m_db.setPassword(cs.password());
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutS));
+    m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  }
+  if (!m_db.open()) {
+    const QString text = errorText(m_db.lastError());
+    close();
+    throw DbError(text.isEmpty() ? QStringLiteral("Não foi possível abrir o banco de dados.") : text);
+  }
+  try {
+    if (m_driver == Driver::SQLite) {
+      exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+      exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+      exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+      if (!detail::installSqliteFunctions(m_db))
+        throw DbError(QStringLiteral("Não foi possível preparar as funções do SQLite."));
+    } else {
+      exec(QStringLiteral("SET client_min_messages = warning"));
+    }
+  } catch (...) {
+    close();
+    throw;
+  }
+}
+
+void Connection::close() {
+  if (m_name.isEmpty()) return;
+  if (m_db.isOpen()) m_db.close();
+  m_db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(m_name);
+  m_name.clear();
+  m_depth = 0;
+  m_rollbackOnly = false;
+}
+
+bool Connection::isOpen() const { return !m_name.isEmpty() && m_db.isOpen(); }
+
+void Connection::exec(const QString& sql) {
+  if (!isOpen()) throw DbError(QStringLiteral("A conexão com o banco de dados não está aberta."), sql);
+  QSqlQuery q(m_db);
+  if (!q.exec(sql)) throw DbError(errorText(q.lastError()), sql);
+}
+
+Query Connection::query(const QString& sql) { return Query(*this, sql); }
+
+void Connection::setLockWaitMs(int ms) {
+  if (ms < 0) ms = 0;
+  if (m_driver == Driver::SQLite)
+    exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
+  else
+    exec(QStringLiteral("SET lock_timeout = %1").arg(ms));
+}
+
+}  // namespace db

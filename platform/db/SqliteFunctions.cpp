@@ -1,0 +1,43 @@
+#include "platform/db/SqliteFunctions.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QString>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace db::detail {
+
+namespace {
+
+template <bool Upper>
+void changeCase(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const int bytes = sqlite3_value_bytes(argv[0]);
+  const QString in = QString::fromUtf8(text, bytes);
+  const QByteArray out = (Upper ? in.toUpper() : in.toLower()).toUtf8();
+  sqlite3_result_text(context, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+bool installSqliteFunctions(QSqlDatabase& database) {
+  const QVariant handle = database.driver()->handle();
+  if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0) return false;
+  sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+  if (!h) return false;
+  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  return sqlite3_create_function_v2(h, "lower", 1, flags, nullptr, &changeCase<false>, nullptr, nullptr, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_create_function_v2(h, "upper", 1, flags, nullptr, &changeCase<true>, nullptr, nullptr, nullptr) ==
+             SQLITE_OK;
+}
+
+}  // namespace db::detail
