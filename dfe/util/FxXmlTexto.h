@@ -1,0 +1,41 @@
+#pragma once
+
+// Small XML and HTML text operations done by string search, and the preparation and decoding of
+// field texts used by the XML writer and reader.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+QString ExtrairConteudoTag(const QString &xml, const QString &tag, bool elementoInteiro = false,
+                           bool tentarPrefixo = true, bool ignorarCaixa = false);
+QString ExtrairConteudoTagComPrefixo(const QString &xml, const QString &tag, bool ignorarCaixa = false);
+QString ExtrairConteudoPrimeiraTag(const QStringList &tags, const QString &xml, bool elementoInteiro = false,
+                                   bool tentarPrefixo = true, bool ignorarCaixa = false);
+QString TextoEntreMarcadores(const QString &texto, const QString &inicio, const QString &fim,
+                             bool incluirMarcadores = false);
+QString RemoverMarcacoes(const QString &texto);
+
+// Decoding replaces the HTML entities of the table in order (so "&amp;lt;" ends as "<");
+// encoding escapes & < > " and the apostrophe.
+QString ConverterEntidadesHTML(const QByteArray &bytes, bool decodificar = true, bool utf8 = true);
+
+bool XmlDeclaraUTF8(const QString &xml);
+QString GarantirXmlUTF8(const QString &xml);
+QString DecodificarXmlUTF8(const QString &xml);
+QString ObterDeclaracaoXml(const QString &xml);
+QString ApagarDeclaracaoXml(const QString &xml);
+QString IncluirDeclaracaoXmlSeFaltar(const QString &xml, const QString &declaracao);
+
+// Field text made safe for XML: accents removed (optional), passed through Windows-1252, the five
+// special characters escaped, runs of blanks collapsed (optional), line breaks replaced (optional),
+// trimmed.
+QString PrepararTextoXml(bool retirarEspacos, const QString &texto, bool retirarAcentos = true,
+                         bool substituirQuebras = true, const QString &quebraLinha = QString());
+
+// Field or attribute content as it stands in an XML document, decoded exactly once by the XML
+// parser (libxml2, no network, no DTD, no entity expansion): "&amp;lt;" gives "&lt;", CDATA
+// sections give their text, character references give their characters. Markup inside the
+// content is dropped and only its text kept. Content that does not parse is decoded by a single
+// pass over the predefined entities and character references. The result is trimmed.
+QString DecodificarTextoXml(const QString &texto);
