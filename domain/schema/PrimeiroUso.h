@@ -1,0 +1,27 @@
+#pragma once
+// First run of an empty database: the first administrator (name and password asked of the user,
+// never built in) and the optional demonstration data.
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace esquema {
+
+// Rights codes the program tests; the first administrator gets every kind of access to each.
+QStringList direitosDoAdministrador();
+
+bool existeUsuario(db::Connection& c);
+
+// Stores the user with the password in the form the login checks (cifrarSenha is the login's
+// password transform). Refuses an empty name or password, a name over 30 characters, and a
+// database that already has a user (std::invalid_argument with the message for the user).
+void criarPrimeiroAdministrador(db::Connection& c, const QString& nome, const QString& senha,
+                                const std::function<QString(const QString&)>& cifrarSenha);
+
+// A sample company in the homologation environment with a few products and customers, marked
+// as sample data. Refuses a database that already has products (std::invalid_argument).
+void criarDadosDemonstracao(db::Connection& c);
+
+}  // namespace esquema

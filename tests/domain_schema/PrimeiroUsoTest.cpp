@@ -1,0 +1,46 @@
+#include "EsquemaTestSupport.h"
+#include "domain/schema/PrimeiroUso.h"
+#include "domain/schema/Procedimentos.h"
+
+namespace {
+
+class PrimeiroUso : public testdominio::BancoMigrado {};
+
+QString cifrar(const QString& s) { return QStringLiteral("<") + s + QStringLiteral(">"); }
+
+TEST_P(PrimeiroUso, FirstAdministratorGetsEveryRight) {
+  EXPECT_FALSE(esquema::existeUsuario(conn()));
+  esquema::criarPrimeiroAdministrador(conn(), " gerente ", "segredo", cifrar);
+  EXPECT_TRUE(esquema::existeUsuario(conn()));
+  EXPECT_EQ(conn().query("SELECT dsSenha FROM Senha WHERE dsNome = 'GERENTE'").scalar().toString(), "<segredo>");
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Permissao WHERE dsNome = 'GERENTE' AND dsVisualizar = 'X'"),
+            esquema::direitosDoAdministrador().size());
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Pessoa P JOIN Senha S ON S.cdPessoa = P.cdPessoa WHERE P.Ser = 'U'"), 1);
+  EXPECT_THROW(esquema::criarPrimeiroAdministrador(conn(), "outro", "x", cifrar), std::invalid_argument);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Senha"), 1);
+}
+
+TEST_P(PrimeiroUso, AdministratorNeedsNameAndPassword) {
+  EXPECT_THROW(esquema::criarPrimeiroAdministrador(conn(), "  ", "x", cifrar), std::invalid_argument);
+  EXPECT_THROW(esquema::criarPrimeiroAdministrador(conn(), "ADM", "", cifrar), std::invalid_argument);
+  EXPECT_THROW(esquema::criarPrimeiroAdministrador(conn(), QString(31, 'A'), "x", cifrar), std::invalid_argument);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Pessoa"), 0);
+}
+
+TEST_P(PrimeiroUso, DemonstrationDataIsReadyForASale) {
+  esquema::criarDadosDemonstracao(conn());
+  EXPECT_EQ(conn().query("SELECT dsDadosExemplo FROM configuracao").scalar().toString(), "S");
+  EXPECT_EQ(conn().query("SELECT Campo_17 FROM configuracao").scalar().toString(), "2");
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Produto WHERE dsDadosExemplo = 'S'"), 5);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Pessoa WHERE Ser = 'C'"), 2);
+  for (int cd = 1; cd <= 5; ++cd) {
+    auto q = esquema::VND_Consultar_Produto_Quelvar(conn(), QString::number(cd), 3, "00,01,04,09,", "S");
+    EXPECT_TRUE(q.next()) << cd;
+  }
+  EXPECT_THROW(esquema::criarDadosDemonstracao(conn()), std::invalid_argument);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Produto"), 5);
+}
+
+QUELVAR_BOTH_DATABASES(PrimeiroUso);
+
+}  // namespace
