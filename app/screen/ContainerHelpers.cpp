@@ -1,0 +1,113 @@
+#include "app/screen/ContainerHelpers.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextEdit>
+
+#include "platform/ui/MessageService.h"
+
+namespace {
+
+const char* const kRequired = "quelvarRequired";
+
+QList<QWidget*> fieldsOf(QWidget* container) {
+  return container ? container->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly) : QList<QWidget*>();
+}
+
+void untick(QAbstractButton* button) {
+  if (!button->isChecked()) return;
+  // An exclusive group keeps one button ticked unless told otherwise.
+  QButtonGroup* group = button->group();
+  const bool groupExclusive = group && group->exclusive();
+  const bool autoExclusive = button->autoExclusive();
+  if (groupExclusive) group->setExclusive(false);
+  button->setAutoExclusive(false);
+  button->setChecked(false);
+  button->setAutoExclusive(autoExclusive);
+  if (groupExclusive) group->setExclusive(true);
+}
+
+bool lineEditEmpty(const QLineEdit* edit) {
+  if (edit->inputMask().isEmpty()) return edit->text().isEmpty();
+  // text() of a masked edit keeps the mask's separators ("//" for a date).
+  const QString text = edit->text();
+  return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+bool isEmpty(QWidget* field) {
+  if (auto* edit = qobject_cast<QLineEdit*>(field)) return lineEditEmpty(edit);
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(field)) return memo->toPlainText().isEmpty();
+  if (auto* memo = qobject_cast<QTextEdit*>(field)) return memo->toPlainText().isEmpty();
+  if (auto* combo = qobject_cast<QComboBox*>(field)) return combo->currentText().isEmpty();
+  if (auto* list = qobject_cast<QListWidget*>(field)) return list->selectedItems().isEmpty();
+  return false;
+}
+
+QString highlightName(const QWidget* control) { return control->objectName() + QStringLiteral("Destaque"); }
+
+}  // namespace
+
+void setRequired(QWidget* field, bool required) {
+  if (field) field->setProperty(kRequired, required);
+}
+
+bool isRequired(const QWidget* field) { return field && field->property(kRequired).toBool(); }
+
+void LimparCamposDoContainer(QWidget* container) {
+  for (QWidget* field : fieldsOf(container)) {
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+      edit->clear();
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(field)) {
+      memo->clear();
+    } else if (auto* memo = qobject_cast<QTextEdit*>(field)) {
+      memo->clear();
+    } else if (auto* combo = qobject_cast<QComboBox*>(field)) {
+      combo->setCurrentIndex(-1);
+      if (combo->isEditable()) combo->clearEditText();
+    } else if (auto* list = qobject_cast<QListWidget*>(field)) {
+      list->clearSelection();
+      list->setCurrentRow(-1);
+    } else if (auto* label = qobject_cast<QLabel*>(field)) {
+      // Only a picture label: text labels are captions, not fields.
+      if (!label->pixmap().isNull()) label->clear();
+    } else if (qobject_cast<QRadioButton*>(field) || qobject_cast<QCheckBox*>(field)) {
+      untick(static_cast<QAbstractButton*>(field));
+    }
+  }
+}
+
+bool ValidarCamposObrigatorios(QWidget* container) {
+  for (QWidget* field : fieldsOf(container)) {
+    if (!isRequired(field) || !isEmpty(field)) continue;
+    ui::warning(QStringLiteral("Você não preencheu os campos obrigatórios!"), ui::captions::aviso());
+    field->setFocus();
+    return false;
+  }
+  return true;
+}
+
+void DestacarControle(QWidget* control, bool onlyRemove) {
+  if (!control) return;
+  QWidget* parent = control->parentWidget();
+  const QString name = highlightName(control);
+  if (parent) delete parent->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+  if (onlyRemove || !parent) return;
+  auto* shape = new QWidget(parent);
+  shape->setObjectName(name);
+  shape->setAutoFillBackground(true);
+  QPalette palette = shape->palette();
+  palette.setColor(QPalette::Window, QColor(255, 0, 0));
+  shape->setPalette(palette);
+  shape->setGeometry(control->geometry().adjusted(-3, -3, 3, 3));
+  shape->stackUnder(control);
+  shape->setVisible(control->isVisible() || !parent->isVisible());
+  // The frame goes with its control.
+  QObject::connect(control, &QObject::destroyed, shape, &QObject::deleteLater);
+}
