@@ -1,0 +1,207 @@
+#include "platform/crypto/XmlSigner.h"
+
+#include "platform/crypto/CryptoError.h"
+#include "platform/crypto/ExternalKeySigner.h"
+#include "platform/crypto/OpenSslRuntime.h"
+#include "platform/crypto/XmlDocument.h"
+
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+#include <xmlsec/crypto.h>
+#include <xmlsec/keysmngr.h>
+#include <xmlsec/openssl/evp.h>
+#include <xmlsec/openssl/x509.h>
+#include <xmlsec/xmldsig.h>
+#include <xmlsec/xmltree.h>
+
+#include <vector>
+
+namespace quelvar::crypto {
+
+namespace {
+
+bool isSignature(xmlNodePtr node)
+{
+    return node->type == XML_ELEMENT_NODE && xmlSecCheckNodeName(node, xmlSecNodeSignature, xmlSecDSigNs);
+}
+
+// Every Signature element in document order (they are not searched inside each other).
+std::vector<xmlNodePtr> signatureNodes(xmlDocPtr doc)
+{
+    std::vector<xmlNodePtr> found;
+    xmlNodePtr node = xmlDocGetRootElement(doc);
+    while (node) {
+        if (isSignature(node)) {
+            found.push_back(node);
+        } else if (node->type == XML_ELEMENT_NODE && node->children) {
+            node = node->children;
+            continue;
+        }
+        while (node && !node->next)
+            node = node->parent == reinterpret_cast<xmlNodePtr>(doc) ? nullptr : node->parent;
+        if (node)
+            node = node->next;
+    }
+    return found;
+}
+
+struct KeyGuard {
+    xmlSecKeyPtr key = nullptr;
+    ~KeyGuard()
+    {
+        if (key)
+            xmlSecKeyDestroy(key);
+    }
+};
+
+xmlSecKeyPtr signingKey(const Certificate& certificate)
+{
+    EVP_PKEY* pkey = certificate.privateKey();
+    if (!pkey)
+        throw CryptoError(QStringLiteral("Certificado sem chave privada: não é possível assinar"));
+    EVP_PKEY_up_ref(pkey);
+    xmlSecKeyDataPtr value = xmlSecOpenSSLEvpKeyAdopt(pkey);
+    if (!value) {
+        EVP_PKEY_free(pkey);
+        throw CryptoError(QStringLiteral("Chave privada não suportada: ") + takeXmlSecErrors());
+    }
+    xmlSecKeyPtr key = xmlSecKeyCreate();
+    if (!key || xmlSecKeySetValue(key, value) < 0) {
+        xmlSecKeyDataDestroy(value);
+        if (key)
+            xmlSecKeyDestroy(key);
+        throw CryptoError(QStringLiteral("Falha ao preparar a chave de assinatura"));
+    }
+    xmlSecKeyDataPtr x509 = xmlSecKeyDataCreate(xmlSecOpenSSLKeyDataX509Id);
+    X509* keyCert = certificate.x509();
+    X509_up_ref(keyCert);
+    X509_up_ref(keyCert);
+    // Only the signer's own certificate goes into X509Data, never the chain.
+    if (!x509 || xmlSecOpenSSLKeyDataX509AdoptKeyCert(x509, keyCert) < 0
+        || xmlSecOpenSSLKeyDataX509AdoptCert(x509, keyCert) < 0 || xmlSecKeyAdoptData(key, x509) < 0) {
+        if (x509)
+            xmlSecKeyDataDestroy(x509);
+        xmlSecKeyDestroy(key);
+        throw CryptoError(QStringLiteral("Falha ao anexar o certificado à assinatura"));
+    }
+    return key;
+}
+
+}  // namespace
+
+QByteArray signEnveloped(const SignRequest& request, const Certificate& certificate)
+{
+    ensureOpenSslRuntime();
+    takeXmlSecErrors();
+    const QByteArray closing = request.docElement.isEmpty() ? QByteArray("</") : "</" + request.docElement + ">";
+    const qsizetype position = request.xml.lastIndexOf(closing);
+    if (position < 0)
+        throw CryptoError(QStringLiteral("Não encontrei final do elemento: ") + QString::fromUtf8(closing));
+
+    QByteArray combined = request.xml;
+    combined.insert(position, request.signatureTemplate);
+    XmlDocument doc(combined);
+    if (!doc.ok())
+        throw CryptoError(doc.error());
+    registerIds(doc.get(), request.idAttribute.isEmpty() ? QByteArray("Id") : request.idAttribute);
+
+    // The template is the last Signature that has not been filled yet.
+    xmlNodePtr target = nullptr;
+    for (xmlNodePtr node : signatureNodes(doc.get())) {
+        xmlNodePtr value = xmlSecFindNode(node, xmlSecNodeSignatureValue, xmlSecDSigNs);
+        xmlChar* content = value ? xmlNodeGetContent(value) : nullptr;
+        if (value && (!content || !*content))
+            target = node;
+        xmlFree(content);
+    }
+    if (!target)
+        throw CryptoError(QStringLiteral("Modelo de assinatura não encontrado no XML"));
+
+    if (certificate.kind() == CertificateKind::A3) {
+        if (!certificate.hasPrivateKey())
+            throw CryptoError(QStringLiteral("Certificado sem chave privada: não é possível assinar"));
+        signTemplateWithExternalKey(doc.get(), target, certificate);
+    } else {
+        KeyGuard key{signingKey(certificate)};
+        xmlSecDSigCtxPtr ctx = xmlSecDSigCtxCreate(nullptr);
+        ctx->signKey = key.key;
+        key.key = nullptr;  // now owned by the context
+        const int status = xmlSecDSigCtxSign(ctx, target);
+        xmlSecDSigCtxDestroy(ctx);
+        if (status < 0)
+            throw CryptoError(QStringLiteral("Falha ao assinar o XML: ") + takeXmlSecErrors());
+    }
+
+    xmlBufferPtr buffer = xmlBufferCreate();
+    xmlNodeDump(buffer, doc.get(), target, 0, 0);
+    QByteArray signature(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    xmlBufferFree(buffer);
+    // xmlsec lays out KeyInfo with line breaks; that part is not signed and the layouts want none.
+    const qsizetype signedEnd = signature.indexOf("</SignedInfo>");
+    if (signedEnd >= 0) {
+        QByteArray tail = signature.mid(signedEnd);
+        tail.replace("\r", "").replace("\n", "");
+        signature = signature.left(signedEnd) + tail;
+    }
+
+    QByteArray result = request.xml;
+    result.insert(position, signature);
+    return result;
+}
+
+VerifyResult verifyEnveloped(const QByteArray& xml, const QByteArray& idAttribute, const Certificate& trusted)
+{
+    ensureOpenSslRuntime();
+    takeXmlSecErrors();
+    VerifyResult result;
+    XmlDocument doc(xml);
+    if (!doc.ok()) {
+        result.message = doc.error();
+        return result;
+    }
+    registerIds(doc.get(), idAttribute.isEmpty() ? QByteArray("Id") : idAttribute);
+    const std::vector<xmlNodePtr> nodes = signatureNodes(doc.get());
+    result.signatures = static_cast<int>(nodes.size());
+    if (nodes.empty()) {
+        result.message = QStringLiteral("Assinatura não encontrada no XML");
+        return result;
+    }
+
+    xmlSecKeysMngrPtr manager = xmlSecKeysMngrCreate();
+    if (!manager || xmlSecCryptoAppDefaultKeysMngrInit(manager) < 0) {
+        if (manager)
+            xmlSecKeysMngrDestroy(manager);
+        result.message = QStringLiteral("Falha ao preparar a verificação da assinatura");
+        return result;
+    }
+    if (!trusted.isNull()) {
+        const QByteArray der = trusted.der();
+        if (xmlSecCryptoAppKeysMngrCertLoadMemory(manager, reinterpret_cast<const xmlSecByte*>(der.constData()),
+                                                  static_cast<xmlSecSize>(der.size()), xmlSecKeyDataFormatDer,
+                                                  xmlSecKeyDataTypeTrusted) < 0) {
+            xmlSecKeysMngrDestroy(manager);
+            result.message = QStringLiteral("Certificado confiável inválido");
+            return result;
+        }
+    }
+
+    result.valid = true;
+    for (xmlNodePtr node : nodes) {
+        xmlSecDSigCtxPtr ctx = xmlSecDSigCtxCreate(manager);
+        if (trusted.isNull())
+            ctx->keyInfoReadCtx.flags |= XMLSEC_KEYINFO_FLAGS_X509DATA_DONT_VERIFY_CERTS;
+        const int status = xmlSecDSigCtxVerify(ctx, node);
+        const bool ok = status >= 0 && ctx->status == xmlSecDSigStatusSucceeded;
+        xmlSecDSigCtxDestroy(ctx);
+        if (!ok) {
+            result.valid = false;
+            const QString detail = takeXmlSecErrors();
+            result.message = QStringLiteral("Assinatura inválida") + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail);
+            break;
+        }
+    }
+    xmlSecKeysMngrDestroy(manager);
+    return result;
+}
+
+}  // namespace quelvar::crypto

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/crypto/Certificate.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace quelvar::crypto {
+
+struct SignRequest {
+    QByteArray xml;                // the document, UTF-8, without its signature
+    QByteArray signatureTemplate;  // the empty enveloped Signature element to fill
+    QByteArray docElement;         // the signature becomes its last child; empty = the root element
+    QByteArray idAttribute = "Id"; // attribute the Reference URI points at
+};
+
+// Enveloped XML-DSig with xmlsec: the template is placed just before the last closing tag of the
+// element, filled (digest, signature value, certificate) and spliced back into the original bytes,
+// so everything outside the Signature element stays byte for byte as it was.
+QByteArray signEnveloped(const SignRequest& request, const Certificate& certificate);
+
+struct VerifyResult {
+    bool valid = false;
+    int signatures = 0;
+    QString message;
+};
+
+// Checks every Signature element of the document. Without a trusted certificate the key of the
+// embedded certificate is used as it is (the chain is not checked); with one, the embedded
+// certificate must be issued by it.
+VerifyResult verifyEnveloped(const QByteArray& xml, const QByteArray& idAttribute = "Id",
+                             const Certificate& trusted = Certificate());
+
+}  // namespace quelvar::crypto

@@ -1,0 +1,48 @@
+#include "platform/crypto/CertificateStore.h"
+#include "platform/crypto/CryptoError.h"
+
+#include "TestCertificates.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quelvar::crypto;
+using quelvar::testsupport::TestPki;
+
+TEST(CertificateStore, FindsPfxBySerialIgnoringCaseBlanksAndLeadingZeros)
+{
+    QTemporaryDir dir;
+    TestPki::ClientRequest other;
+    other.cnpj = QStringLiteral("99888777000162");
+    const TestPki::Issued second = sharedPki().issueClient(other);
+    TestPki::write(dir.filePath(QStringLiteral("a.pfx")), sharedA1().pfx);
+    TestPki::write(dir.filePath(QStringLiteral("b.p12")), second.pfx);
+    TestPki::write(dir.filePath(QStringLiteral("lixo.pfx")), "not a certificate");
+    TestPki::ClientRequest locked;
+    locked.password = "outra";
+    TestPki::write(dir.filePath(QStringLiteral("c.pfx")), sharedPki().issueClient(locked).pfx);
+
+    const CertificateStore store({dir.path(), "1234", {}, {}, {}});
+    EXPECT_EQ(store.list().size(), 2);
+    QString spaced;
+    for (QChar c : QStringLiteral("00") + second.serial.toLower())
+        spaced += QStringLiteral(" ") + c;
+    const Certificate found = store.findBySerial(spaced + QStringLiteral("  "));
+    EXPECT_EQ(found.serialNumber(), second.serial);
+    EXPECT_TRUE(found.hasPrivateKey());
+    EXPECT_TRUE(found.subjectName().contains(QStringLiteral(":99888777000162")));
+}
+
+TEST(CertificateStore, UnknownSerialAndEmptySerialFail)
+{
+    QTemporaryDir dir;
+    const CertificateStore store({dir.path(), "1234", {}, {}, {}});
+    try {
+        store.findBySerial(QStringLiteral("abc"));
+        FAIL();
+    } catch (const CryptoError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Certificado com número de série ABC não encontrado"));
+    }
+    EXPECT_THROW(store.findBySerial(QStringLiteral("  ")), CryptoError);
+}

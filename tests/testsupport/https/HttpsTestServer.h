@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+namespace quelvar::testsupport {
+
+// A loopback HTTPS server on its own thread for the web-service tests: it presents the given
+// server certificate, requires a client certificate issued by the given CA, answers scripted
+// responses in order and records every request it received.
+class HttpsTestServer {
+public:
+    struct Options {
+        QByteArray certPem;
+        QByteArray keyPem;
+        QByteArray clientCaPem;          // client certificates must chain to it
+        bool requireClientCert = true;
+    };
+
+    struct Response {
+        int status = 200;
+        QByteArray body = "<ok/>";
+        QByteArray contentType = "application/soap+xml; charset=utf-8";
+        int delayMs = 0;                 // wait before answering (time-out tests)
+    };
+
+    struct Request {
+        QByteArray method;
+        QByteArray path;
+        QMap<QByteArray, QByteArray> headers;  // names in lower case
+        QByteArray body;
+        QString clientSubject;           // subject of the client certificate, one line
+    };
+
+    explicit HttpsTestServer(const Options& options);
+    ~HttpsTestServer();
+    HttpsTestServer(const HttpsTestServer&) = delete;
+    HttpsTestServer& operator=(const HttpsTestServer&) = delete;
+
+    quint16 port() const;
+    QString url(const QString& path = QStringLiteral("/ws"), const QString& host = QStringLiteral("127.0.0.1")) const;
+
+    void enqueue(const Response& response);  // answered in order; afterwards the default is used
+    void setDefault(const Response& response);
+    QList<Request> received() const;
+    int failedHandshakes() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quelvar::testsupport
