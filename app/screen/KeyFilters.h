@@ -17,7 +17,8 @@ void FiltrarTeclaNumero(QChar& key);
 void BloquearDigitos(QChar& key);
 
 // Runs the filter on every character typed into the box (the widget that
-// receives the keys: a line edit, a text edit). Enter, Tab, Escape, Delete
+// receives the keys: a line edit, a text edit, an editable combo box itself
+// rather than its edit). Enter, Tab, Escape, Delete
 // and keys that type no character are never filtered.
 void installKeyFilter(QWidget* box, KeyFilter filter);
 

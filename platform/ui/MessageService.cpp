@@ -16,7 +16,10 @@ MessageService& realService() {
 
 Button MessageService::message(const MessageRequest& request) {
   EnterToTabOff off;
-  return showMessage(request);
+  if (!request.buttons.isEmpty()) return showMessage(request);
+  MessageRequest withOk = request;
+  withOk.buttons = {Button::Ok};
+  return showMessage(withOk);
 }
 
 std::optional<QString> MessageService::input(const InputRequest& request) {

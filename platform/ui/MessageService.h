@@ -48,7 +48,7 @@ class MessageService {
   virtual ~MessageService() = default;
 
   // The button pressed; closing the box counts as Cancel when offered, else
-  // as No, else as the default button.
+  // as No, else as the default button. No buttons means OK alone.
   Button message(const MessageRequest& request);
   // The typed text, or nothing when the box was cancelled.
   std::optional<QString> input(const InputRequest& request);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -72,6 +73,15 @@ TEST_F(KeyFiltersTest, PriceBoxWritesCommaAndSwallowsLetters) {
   QTest::keyClick(&box, Qt::Key_Return);  // never filtered
   EXPECT_EQ(returns.count(), 1);
   EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(KeyFiltersTest, EditableComboIsFilteredOnTheComboItself) {
+  QComboBox combo;
+  combo.setEditable(true);
+  installKeyFilter(&combo, FiltrarTeclaNumero);
+  QTest::keyClicks(&combo, QStringLiteral("1.2x3"));
+  EXPECT_EQ(combo.currentText(), QStringLiteral("123"));
+  EXPECT_EQ(beeps, 2);
 }
 
 TEST_F(KeyFiltersTest, DescriptionBoxRefusesDigitsSilently) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -51,6 +53,36 @@ TEST_F(EnterToTabTest, EnterMovesToNextFieldAndIsStillDelivered) {
   EXPECT_TRUE(edits[1]->hasFocus());
   press(Qt::Key_Enter);  // the keypad key too
   EXPECT_TRUE(edits[2]->hasFocus());
+}
+
+TEST_F(EnterToTabTest, KeyFromTheWindowSystemMovesOneField) {
+  // Through the window, as the platform delivers it: the press reaches the
+  // window and then the field, and still yields one Tab.
+  QSignalSpy returns(edits[0], &QLineEdit::returnPressed);
+  QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(returns.count(), 1);
+  EXPECT_TRUE(edits[1]->hasFocus());
+}
+
+TEST_F(EnterToTabTest, EnterInADialogStillPressesItsDefaultButton) {
+  QDialog dialog;
+  auto* field = new QLineEdit(&dialog);
+  auto* next = new QLineEdit(&dialog);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(field);
+  layout->addWidget(next);
+  layout->addWidget(ok);
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  field->setFocus();
+  press(Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 TEST_F(EnterToTabTest, OtherKeysDoNotMoveFocus) {

@@ -23,7 +23,11 @@ class ScriptedMessageServiceTest : public ::testing::Test {
 
 TEST_F(ScriptedMessageServiceTest, AnswersInOrderAndRecordsPrompts) {
   ScriptedMessageService script;
-  script.expectMessage(Button::Yes).caption(QStringLiteral("Confirmação")).icon(Icon::Confirmation).defaultButton(Button::No);
+  script.expectMessage(Button::Yes)
+      .caption(QStringLiteral("Confirmação"))
+      .icon(Icon::Confirmation)
+      .defaultButton(Button::No)
+      .buttons({Button::Yes, Button::No});
   script.expectMessage(Button::Ok).text(QStringLiteral("Senha inválida.")).icon(Icon::Warning);
   script.expectInput(QStringLiteral("12")).caption(QStringLiteral("Cancelamento de item")).textContains(QStringLiteral("número"));
   script.expectInput(std::nullopt);
@@ -140,6 +144,7 @@ TEST_F(ScriptedMessageServiceTest, FailedChecksAreReported) {
       {"contains", [](auto& e) { e.textContains(QStringLiteral("saldo")); }, "text should contain \"saldo\""},
       {"icon", [](auto& e) { e.icon(Icon::Error); }, "icon is warning, should be error"},
       {"default", [](auto& e) { e.defaultButton(Button::No); }, "default button is 0, should be 7"},
+      {"buttons", [](auto& e) { e.buttons({Button::Yes, Button::No}); }, "offers the buttons 1, not the expected ones"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -49,6 +49,7 @@ Expectation& Expectation::text(const QString& value) { text_ = value; return *th
 Expectation& Expectation::textContains(const QString& value) { textContains_ = value; return *this; }
 Expectation& Expectation::icon(Icon value) { icon_ = value; return *this; }
 Expectation& Expectation::defaultButton(Button value) { default_ = value; return *this; }
+Expectation& Expectation::buttons(const Buttons& value) { buttons_ = value; return *this; }
 Expectation& Expectation::echo(Echo value) { echo_ = value; return *this; }
 
 ScriptedMessageService::ScriptedMessageService() : previous_(setMessages(this)) {}
@@ -122,6 +123,12 @@ std::optional<Expectation> ScriptedMessageService::take(const Prompt& p) {
   if (e.default_ && *e.default_ != p.defaultButton)
     ADD_FAILURE() << describe(p) << ": default button is " << static_cast<int>(p.defaultButton) << ", should be "
                   << static_cast<int>(*e.default_) << at;
+  if (e.buttons_ && *e.buttons_ != p.buttons) {
+    QStringList offered;
+    for (Button b : p.buttons) offered << QString::number(static_cast<int>(b));
+    ADD_FAILURE() << describe(p) << ": offers the buttons " << offered.join(u',').toStdString()
+                  << ", not the expected ones" << at;
+  }
   if (e.echo_ && *e.echo_ != p.echo)
     ADD_FAILURE() << describe(p) << ": echo mode differs from the expected one" << at;
   return e;

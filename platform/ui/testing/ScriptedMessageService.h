@@ -38,6 +38,7 @@ class Expectation {
   Expectation& textContains(const QString& value);
   Expectation& icon(Icon value);
   Expectation& defaultButton(Button value);
+  Expectation& buttons(const Buttons& value);
   Expectation& echo(Echo value);
 
  private:
@@ -49,6 +50,7 @@ class Expectation {
   std::optional<QString> caption_, text_, textContains_;
   std::optional<Icon> icon_;
   std::optional<Button> default_;
+  std::optional<Buttons> buttons_;
   std::optional<Echo> echo_;
   QString where_;
 };
