@@ -174,8 +174,15 @@ void HttpsTestServer::Impl::serve(int fd)
             contentLength = request.headers.value("content-length").toLongLong();
         }
     }
-    if (headerEnd >= 0)
-        request.body = data.mid(headerEnd + 4, contentLength);
+    if (headerEnd < 0) {
+        // The client gave up after the handshake (for instance on a host-name mismatch).
+        std::lock_guard<std::mutex> lock(mutex);
+        ++failedHandshakes;
+        SSL_free(ssl);
+        ERR_clear_error();
+        return;
+    }
+    request.body = data.mid(headerEnd + 4, contentLength);
 
     Response response;
     {

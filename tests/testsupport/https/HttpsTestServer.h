@@ -47,7 +47,7 @@ public:
     void enqueue(const Response& response);  // answered in order; afterwards the default is used
     void setDefault(const Response& response);
     QList<Request> received() const;
-    int failedHandshakes() const;
+    int failedHandshakes() const;  // connections that ended before a request was read
 
 private:
     struct Impl;

@@ -1,0 +1,151 @@
+#include "platform/http/HttpsClient.h"
+
+#include <QFile>
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+
+#include <mutex>
+
+namespace quelvar::http {
+
+namespace {
+
+void ensureCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t collectBody(char* data, size_t size, size_t count, void* target)
+{
+    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
+    return size * count;
+}
+
+size_t collectHeader(char* data, size_t size, size_t count, void* target)
+{
+    const QByteArray line = QByteArray(data, static_cast<qsizetype>(size * count)).trimmed();
+    const qsizetype colon = line.indexOf(':');
+    if (colon > 0)
+        static_cast<HeaderList*>(target)->append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    else if (line.startsWith("HTTP/"))
+        static_cast<HeaderList*>(target)->clear();  // a new response (after 100 Continue) starts over
+    return size * count;
+}
+
+int progress(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+// Puts the client certificate and its key (file or token) straight into OpenSSL's context.
+CURLcode useClientCertificate(CURL*, void* sslContext, void* certificate)
+{
+    auto* ctx = static_cast<SSL_CTX*>(sslContext);
+    const auto* cert = static_cast<const crypto::Certificate*>(certificate);
+    if (SSL_CTX_use_certificate(ctx, cert->x509()) != 1 || SSL_CTX_use_PrivateKey(ctx, cert->privateKey()) != 1)
+        return CURLE_SSL_CERTPROBLEM;
+    return CURLE_OK;
+}
+
+long tlsOption(TlsVersion version)
+{
+    switch (version) {
+    case TlsVersion::Any: return CURL_SSLVERSION_DEFAULT;
+    case TlsVersion::Tls1_0: return static_cast<long>(CURL_SSLVERSION_TLSv1_0) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_0);
+    case TlsVersion::Tls1_1: return static_cast<long>(CURL_SSLVERSION_TLSv1_1) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_1);
+    case TlsVersion::Tls1_2: return static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2);
+    case TlsVersion::Tls1_3: return static_cast<long>(CURL_SSLVERSION_TLSv1_3) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_3);
+    }
+    return CURL_SSLVERSION_TLSv1_2;
+}
+
+}  // namespace
+
+HttpsResponse HttpsClient::execute(const HttpsRequest& request, const HttpsOptions& options)
+{
+    ensureCurl();
+    aborted_ = false;
+    HttpsResponse response;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        response.transportError = CURLE_FAILED_INIT;
+        response.errorText = QStringLiteral("Falha ao iniciar o cliente HTTPS");
+        return response;
+    }
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    const QByteArray url = request.url.toUtf8();
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, tlsOption(options.tls));
+    const QByteArray caBundle = QFile::encodeName(options.caBundle);
+    if (!caBundle.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caBundle.constData());
+    const long timeout = options.timeoutMs > 0 ? options.timeoutMs : 0;
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout);
+    if (!options.clientCertificate.isNull() && options.clientCertificate.hasPrivateKey()) {
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, useClientCertificate);
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &options.clientCertificate);
+    }
+
+    QByteArray proxy;
+    QByteArray proxyUser;
+    QByteArray proxyPassword;
+    if (!options.proxy.host.trimmed().isEmpty()) {
+        proxy = options.proxy.host.trimmed().toUtf8();
+        if (!options.proxy.port.trimmed().isEmpty())
+            proxy += ':' + options.proxy.port.trimmed().toUtf8();
+        curl_easy_setopt(curl, CURLOPT_PROXY, proxy.constData());
+        if (!options.proxy.user.isEmpty()) {
+            proxyUser = options.proxy.user.toUtf8();
+            proxyPassword = options.proxy.password.toUtf8();
+            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+        }
+    } else {
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");  // no proxy from the environment either
+    }
+
+    curl_slist* headers = nullptr;
+    if (!request.contentType.isEmpty())
+        headers = curl_slist_append(headers, ("Content-Type: " + request.contentType).constData());
+    for (const auto& [name, value] : request.headers)
+        headers = curl_slist_append(headers, (name + ": " + value).constData());
+    headers = curl_slist_append(headers, "Expect:");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+
+    if (request.method == "GET") {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        if (request.method != "POST")
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.constData());
+    }
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response.headers);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &aborted_);
+
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    response.transportError = static_cast<int>(code);
+    if (code != CURLE_OK)
+        response.errorText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return response;
+}
+
+}  // namespace quelvar::http
