@@ -5,17 +5,13 @@
 #include <QString>
 
 #include <functional>
-#include <stdexcept>
 
-// Raised by mode "D" for a text that is not pairs of hexadecimal digits.
-class ErroConversao : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+#include "platform/core/ErroConversao.h"  // raised by mode "D" for a text that is not hexadecimal pairs
 
 // Uses the installation's key (reads, or creates, the settings file in the program folder).
 QString CifrarConexao(const QString& modo, const QString& texto);
 
-// The same with a given key (94 characters) and seed source (0..255) for mode "C".
+// The same with a given key (94 characters; std::invalid_argument otherwise) and
+// seed source (0..255) for mode "C".
 QString CifrarConexao(const QString& modo, const QString& texto, const QString& chave,
                       const std::function<int()>& semente = {});

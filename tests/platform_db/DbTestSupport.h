@@ -24,7 +24,9 @@ inline void ensureApplication() {
   static int argc = 1;
   static char name[] = "quelvar-test";
   static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
+  // Never destroyed: Qt SQL's own globals go first at exit.
+  static QCoreApplication* app = new QCoreApplication(argc, argv);
+  (void)app;
 }
 
 // The connection string of the server's own (administrative) test database.
