@@ -1,5 +1,8 @@
 #include "platform/ui/MessageService.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include "platform/ui/EnterToTab.h"
 #include "platform/ui/QtMessageService.h"
 
@@ -12,19 +15,34 @@ MessageService& realService() {
   static QtMessageService real;
   return real;
 }
+// Boxes live on the user-interface thread; a worker thread waits for the
+// answer there.
+template <typename F>
+auto onUiThread(F work) -> decltype(work()) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread()) return work();
+  decltype(work()) answer{};
+  QMetaObject::invokeMethod(app, [&] { answer = work(); }, Qt::BlockingQueuedConnection);
+  return answer;
+}
+
 }  // namespace
 
 Button MessageService::message(const MessageRequest& request) {
-  EnterToTabOff off;
-  if (!request.buttons.isEmpty()) return showMessage(request);
-  MessageRequest withOk = request;
-  withOk.buttons = {Button::Ok};
-  return showMessage(withOk);
+  return onUiThread([&] {
+    EnterToTabOff off;
+    if (!request.buttons.isEmpty()) return showMessage(request);
+    MessageRequest withOk = request;
+    withOk.buttons = {Button::Ok};
+    return showMessage(withOk);
+  });
 }
 
 std::optional<QString> MessageService::input(const InputRequest& request) {
-  EnterToTabOff off;
-  return showInput(request);
+  return onUiThread([&] {
+    EnterToTabOff off;
+    return showInput(request);
+  });
 }
 
 int MessageService::runModal(QDialog& dialog) {

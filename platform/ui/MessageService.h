@@ -43,6 +43,9 @@ struct InputRequest {
   Echo echo = Echo::Normal;
 };
 
+// Message and input boxes may be asked for from a worker thread: they are
+// shown on the user-interface thread while the worker waits. Modal windows
+// belong to the user-interface thread.
 class MessageService {
  public:
   virtual ~MessageService() = default;

@@ -3,6 +3,10 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
+#include <memory>
 
 #include "platform/ui/EnterToTab.h"
 #include "platform/ui/MessageDlgDef.h"
@@ -74,6 +78,50 @@ TEST_F(ScriptedMessageServiceTest, ModalWindowIsWorkedByTheHandler) {
   EXPECT_EQ(edit->text(), QStringLiteral("1234"));
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(ui::runModal(dialog), QDialog::Rejected);
+}
+
+TEST_F(ScriptedMessageServiceTest, ModalHandlerMayOpenFurtherPrompts) {
+  ScriptedMessageService script;
+  QDialog dialog;
+  script.expectModal([](QDialog&) {
+    ui::warning(QStringLiteral("Senha inválida."), ui::captions::atencao());
+    return int(QDialog::Rejected);
+  });
+  script.expectMessage(Button::Ok).text(QStringLiteral("Senha inválida."));
+  EXPECT_EQ(ui::runModal(dialog), QDialog::Rejected);
+  EXPECT_EQ(script.pending(), 0);
+}
+
+// Records the thread each box is shown on.
+class ThreadSpy : public ui::MessageService {
+ public:
+  QThread* shownOn = nullptr;
+
+ protected:
+  Button showMessage(const ui::MessageRequest&) override {
+    shownOn = QThread::currentThread();
+    return Button::Yes;
+  }
+  std::optional<QString> showInput(const ui::InputRequest&) override { return std::nullopt; }
+  int showModal(QDialog&) override { return 0; }
+};
+
+TEST_F(ScriptedMessageServiceTest, WorkerThreadWaitsForTheAnswerOnTheUiThread) {
+  ThreadSpy spy;
+  ui::MessageService* before = ui::setMessages(&spy);
+  std::atomic<bool> answered{false};
+  Button answer = Button::None;
+  std::unique_ptr<QThread> worker(QThread::create([&] {
+    answer = ui::ask(QStringLiteral("Atualizar agora?"), QStringLiteral("Atualização"), Icon::Confirmation,
+                     {Button::Yes, Button::No});
+    answered = true;
+  }));
+  worker->start();
+  while (!answered) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  worker->wait();
+  ui::setMessages(before);
+  EXPECT_EQ(answer, Button::Yes);
+  EXPECT_EQ(spy.shownOn, QThread::currentThread());
 }
 
 TEST_F(ScriptedMessageServiceTest, RelabelledBoxesCarryTheirTexts) {
