@@ -12,7 +12,7 @@
 //
 // rCampo results (QVariant): tcStr/tcEsp QString; tcInt int; decimal kinds double; tcDat, tcDatCFe,
 // tcDatVcto QDate; tcHor, tcHorCFe QTime; tcDatHor, tcDatHorCFe QDateTime holding the wall-clock time
-// as written (Qt::UTC spec, never shifted by the machine's zone). A missing field gives the empty
+// as written (Qt::LocalTime, no offset applied). A missing field gives the empty
 // value of its kind: empty text, 0, 0.0 or a null date/time.
 //
 // Errors: tcBoolStr, tcStrOrig and tcNumStr raise EFxException; malformed dates raise

@@ -1,0 +1,321 @@
+#include "dfe/xml/TLeitor.h"
+
+#include "dfe/util/FxCodificacao.h"
+#include "dfe/util/FxDatas.h"
+#include "dfe/util/FxErros.h"
+#include "dfe/util/FxNumeros.h"
+#include "dfe/util/FxTexto.h"
+#include "dfe/util/FxXmlTexto.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr int kNiveis = 11;
+
+inline char16_t maiusculaAscii(char16_t c) { return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c; }
+
+QString maiusculasAscii(const QString &s)
+{
+    QString r = s;
+    for (QChar &c : r)
+        c = QChar(maiusculaAscii(c.unicode()));
+    return r;
+}
+
+// 1-based position of `agulha` (already ASCII upper case, starting with '<') in `texto` compared in
+// ASCII upper case, as if `texto` had been upper-cased first; 0 when absent.
+int posMaiuscula(const QString &agulha, const QString &texto)
+{
+    const qsizetype n = agulha.size();
+    if (n == 0 || texto.size() < n)
+        return 0;
+    const char16_t *a = reinterpret_cast<const char16_t *>(agulha.constData());
+    const char16_t *t = reinterpret_cast<const char16_t *>(texto.constData());
+    for (qsizetype p = texto.indexOf(agulha.at(0)); p >= 0 && p + n <= texto.size();
+         p = texto.indexOf(agulha.at(0), p + 1)) {
+        qsizetype i = 1;
+        while (i < n && maiusculaAscii(t[p + i]) == a[i])
+            ++i;
+        if (i == n)
+            return int(p + 1);
+    }
+    return 0;
+}
+
+// 1-based position of `sub` in `s` from 1-based `de`; 0 when absent.
+inline int pos(QStringView sub, QStringView s, int de = 1)
+{
+    return int(s.indexOf(sub, qMax(0, de - 1)) + 1);
+}
+
+int posAtributo(const QString &nome, const QString &texto, int deslocamento)
+{
+    if (nome.endsWith(QLatin1Char('=')))
+        return pos(nome, texto, deslocamento);
+    int p = pos(QString(nome + QLatin1Char('=')), texto, deslocamento);
+    if (p == 0)
+        p = pos(QString(nome + QLatin1Char(' ')), texto, deslocamento);
+    return p;
+}
+
+QString aparaDireita(QStringView s)
+{
+    qsizetype f = s.size();
+    while (f > 0 && s.at(f - 1).unicode() <= 32)
+        --f;
+    return s.left(f).toString();
+}
+
+[[noreturn]] void naoEhNumero(const QString &parte)
+{
+    throw EFxErroConversao(QStringLiteral("'%1' não é um valor inteiro válido").arg(parte));
+}
+
+// A date or time part, 1-based from `de` with `n` characters; must be a number.
+int parte(const QString &t, int de, int n)
+{
+    const QString s = t.mid(de - 1, n);
+    bool ok = false;
+    const int v = s.toInt(&ok);
+    if (!ok || s.isEmpty() || s.at(0).isSpace() || s.back().isSpace())
+        naoEhNumero(s);
+    return v;
+}
+
+// Seconds: 0 when missing or not a number.
+int segundos(const QString &t, int de)
+{
+    bool ok = false;
+    const int v = t.mid(de - 1, 2).toInt(&ok);
+    return ok ? v : 0;
+}
+
+QDate data(int ano, int mes, int dia)
+{
+    const QDate d(ano, mes, dia);
+    if (!d.isValid())
+        throw EFxErroDataHora(QStringLiteral("Data inválida: %1/%2/%3").arg(dia).arg(mes).arg(ano));
+    return d;
+}
+
+QTime hora(int h, int m, int s)
+{
+    const QTime t(h, m, s);
+    if (!t.isValid())
+        throw EFxErroDataHora(QStringLiteral("Hora inválida: %1:%2:%3").arg(h).arg(m).arg(s));
+    return t;
+}
+
+QVariant converter(TpcnTipoCampo tipo, const QString &c)
+{
+    switch (tipo) {
+    case tcStr:
+        return DecodificarTextoXml(c);
+    case tcEsp:
+        return c;
+    case tcInt: {
+        const QString d = ExtrairDigitos(c);
+        bool ok = false;
+        const int v = d.toInt(&ok);
+        return ok ? v : 0;
+    }
+    case tcDe2:
+    case tcDe3:
+    case tcDe4:
+    case tcDe6:
+    case tcDe8:
+    case tcDe10:
+        return TextoParaNumeroOuPadrao(c, 0.0);
+    default:
+        break;
+    }
+    if (c.isEmpty()) {
+        if (tipo == tcDat || tipo == tcDatCFe || tipo == tcDatVcto)
+            return QDate();
+        if (tipo == tcHor || tipo == tcHorCFe)
+            return QTime();
+        return QDateTime();
+    }
+    switch (tipo) {
+    case tcDat:
+        return data(parte(c, 1, 4), parte(c, 6, 2), parte(c, 9, 2));
+    case tcDatCFe:
+        return data(parte(c, 1, 4), parte(c, 5, 2), parte(c, 7, 2));
+    case tcDatVcto:
+        return data(parte(c, 7, 4), parte(c, 4, 2), parte(c, 1, 2));
+    case tcHor:
+        return hora(parte(c, 1, 2), parte(c, 4, 2), segundos(c, 7));
+    case tcHorCFe:
+        return hora(parte(c, 1, 2), parte(c, 3, 2), segundos(c, 5));
+    case tcDatHorCFe:
+        return DataHoraLocal(data(parte(c, 1, 4), parte(c, 5, 2), parte(c, 7, 2)),
+                             hora(parte(c, 9, 2), parte(c, 11, 2), parte(c, 13, 2)));
+    case tcDatHor: {
+        if (!c.contains(QLatin1Char('/')))
+            return DataHoraLocal(data(parte(c, 1, 4), parte(c, 6, 2), parte(c, 9, 2)),
+                                 hora(parte(c, 12, 2), parte(c, 15, 2), segundos(c, 18)));
+        const QDate d = data(parte(c, 7, 4), parte(c, 4, 2), parte(c, 1, 2));
+        const QChar s11 = c.size() >= 11 ? c.at(10) : QChar();
+        if (s11 == QLatin1Char('T') || s11 == QLatin1Char(' '))
+            return DataHoraLocal(d, hora(parte(c, 12, 2), parte(c, 15, 2), segundos(c, 18)));
+        return DataHoraLocal(d, hora(parte(c, 11, 2), parte(c, 14, 2), segundos(c, 17)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+}  // namespace
+
+TLeitor::TLeitor()
+{
+    for (int i = 0; i < kNiveis; ++i)
+        FNivel.append(QString());
+}
+
+bool TLeitor::CarregarArquivo(const QString &CaminhoArquivo)
+{
+    QFile f(CaminhoArquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFxErroArquivo(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(CaminhoArquivo, f.errorString()));
+    const QByteArray bytes = f.readAll();
+    QString texto;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        texto = QString::fromUtf8(bytes.mid(3));
+    else if (bytes.startsWith("\xFF\xFE"))
+        texto = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    else if (bytes.startsWith("\xFE\xFF")) {
+        QByteArray troca = bytes.mid(2);
+        for (qsizetype i = 0; i + 1 < troca.size(); i += 2)
+            std::swap(troca[i], troca[i + 1]);
+        texto = QString::fromUtf16(reinterpret_cast<const char16_t *>(troca.constData()), troca.size() / 2);
+    } else
+        texto = BytesAnsiParaTexto(bytes);
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList linhas = texto.split(QLatin1Char('\n'));
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    QString r;
+    r.reserve(texto.size() + linhas.size());
+    for (const QString &l : std::as_const(linhas))
+        r += l + QLatin1String("\r\n");
+    Arquivo = r;
+    return true;
+}
+
+QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &TagFim, int item)
+{
+    if (nivel < 1 || nivel > kNiveis)
+        throw EFxErroIndice(QStringLiteral("Índice da lista fora dos limites (%1)").arg(nivel));
+    FNivel[0] = Arquivo;
+    const QString ti = Aparar(TagInicio);
+    QString tf = Aparar(TagFim);
+    if (tf.isEmpty())
+        tf = ti;
+    const int l = int(tf.size());
+    const QString fecha = QLatin1String("</") + tf + QLatin1Char('>');
+    const QString fechaPrefixo = QLatin1String("</") + tf + QLatin1Char(':');
+
+    QStringView s = FNivel.at(nivel - 1);
+    Grupo.clear();
+    for (int i = 1; i < item; ++i) {
+        const int p = pos(fecha, s);
+        s = s.mid(qMin<qsizetype>(s.size(), p + l + 2));
+    }
+    int p = pos(fecha, s);
+    if (p == 0)
+        p = pos(fechaPrefixo, s);
+    s = s.left(qMin<qsizetype>(s.size(), p + l + 3));
+
+    int q = pos(QString(QLatin1Char('<') + ti + QLatin1Char('>')), s);
+    if (q == 0)
+        q = pos(QString(QLatin1Char('<') + ti + QLatin1Char(' ')), s);
+    if (q == 0)
+        q = pos(QString(QLatin1Char('<') + ti + QLatin1Char(':')), s);
+    if (q == 0)
+        return QString();
+    s = s.mid(q - 1);
+    int e = pos(fecha, s);
+    if (e == 0)
+        e = pos(fechaPrefixo, s);
+    if (e == 0)
+        return QString();  // an opening without its closing is no group
+    const QString grupo = aparaDireita(s.left(qMin<qsizetype>(s.size(), e + l + 2)));
+    if (nivel >= kNiveis)
+        throw EFxErroIndice(QStringLiteral("Índice da lista fora dos limites (%1)").arg(nivel));
+    FNivel[nivel] = grupo;
+    Grupo = grupo;
+    return grupo;
+}
+
+QVariant TLeitor::rCampo(TpcnTipoCampo Tipo, const QString &TAG, const QString &TAGparada)
+{
+    const QString t = maiusculasAscii(Aparar(TAG));
+    const QString abre = QLatin1Char('<') + t + QLatin1Char('>');
+    const QString fecha = QLatin1String("</") + t + QLatin1Char('>');
+    const int b = posMaiuscula(abre, Grupo);
+    const QString parada = Aparar(TAGparada);
+    int c;
+    if (!parada.isEmpty()) {
+        c = posMaiuscula(QLatin1Char('<') + maiusculasAscii(parada) + QLatin1Char('>'), Grupo);
+        if (c == 0)
+            c = b;
+    } else {
+        c = posMaiuscula(fecha, Grupo);
+    }
+    QString conteudo;
+    if (c >= b) {
+        const int inicio = b > 0 ? b + int(t.size()) + 2 : PosLast(QStringLiteral(">"), Grupo.left(c)) + 1;
+        const int d = posMaiuscula(fecha, Grupo);
+        if (d > inicio)
+            conteudo = Aparar(Grupo.mid(inicio - 1, d - inicio));
+    }
+    if (Tipo >= tcBoolStr)
+        throw EFxException(QStringLiteral("Tag <") + t + QStringLiteral("> com conteúdo inválido. ") + conteudo);
+    return converter(Tipo, conteudo);
+}
+
+QString TLeitor::rCampoCNPJCPF(const QString &TAGparada)
+{
+    const QString cnpj = rCampo(tcStr, QStringLiteral("CNPJ"), TAGparada).toString();
+    if (!Aparar(cnpj).isEmpty())
+        return cnpj;
+    return rCampo(tcStr, QStringLiteral("CPF"), TAGparada).toString();
+}
+
+QVariant TLeitor::rAtributo(const QString &Atributo, const QString &Tag)
+{
+    const QString atributo = Aparar(Atributo);
+    if (atributo.isEmpty())
+        return QString();
+    const QString tag = Aparar(Tag);
+    const int a = tag.isEmpty() ? 0 : pos(tag, Grupo);
+    int b = posAtributo(atributo, Grupo, 1);
+    if (a > 0 && a > b)
+        b = posAtributo(atributo, Grupo, a);
+    if (b <= 0)
+        return QString();
+    QString v = Aparar(Grupo.mid(b - 1 + atributo.size()));
+    const qsizetype aspas = v.indexOf(QLatin1Char('"'));
+    const qsizetype apostrofo = v.indexOf(QLatin1Char('\''));
+    QChar marca = QLatin1Char('"');
+    if (apostrofo >= 0 && (aspas < 0 || apostrofo < aspas))
+        marca = QLatin1Char('\'');
+    const qsizetype abre = v.indexOf(marca);
+    if (abre < 0)
+        return QString();
+    v = Aparar(v.mid(abre + 1));
+    const qsizetype fecha = v.indexOf(marca);
+    if (fecha <= 0)
+        return QString();
+    return DecodificarTextoXml(v.left(fecha));
+}
+
+int TLeitor::PosLast(const QString &SubStr, const QString &S)
+{
+    if (SubStr.isEmpty())
+        return 0;
+    return int(S.lastIndexOf(SubStr) + 1);
+}
