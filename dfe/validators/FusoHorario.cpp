@@ -144,13 +144,12 @@ bool EmHorarioDeVeraoNaUF(const QString &uf, const QDateTime &dataHora)
     const int ano = data.month() >= 10 ? data.year() + 1 : data.year();
     const QDate inicio = InicioHorarioVerao(ano - 1);
     const QDate fim = FimHorarioVerao(ano);
-    // Both bounds at midnight: of the end Sunday only its first instant is
-    // inside, and a missing end leaves no date inside.
+    // Both bounds at midnight: clocks went back at 00:00 of the end Sunday,
+    // so that whole day is outside; a missing end leaves no date inside.
     if (fim.isNull())
         return false;
     const bool depoisDoInicio = inicio.isNull() || data >= inicio;
-    const bool antesDoFim = data < fim || (data == fim && dataHora.time() == QTime(0, 0));
-    return depoisDoInicio && antesDoFim;
+    return depoisDoInicio && data < fim;
 }
 
 QString FusoHorarioDaUF(const QString &uf, const QDateTime &dataHora)
