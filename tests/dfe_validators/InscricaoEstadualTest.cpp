@@ -170,6 +170,20 @@ TEST(InscricaoEstadual, SPProdutorRuralEDozeDigitos)
               QStringLiteral("Insc.Estadual inválida para SP Dígito verificador inválido."));
 }
 
+TEST(InscricaoEstadual, FaixasDeGoiasEAmapa)
+{
+    // GO: a result of 10 becomes 1 inside 101031050-101199979, 0 outside.
+    EXPECT_EQ(IE(QStringLiteral("101031191"), QStringLiteral("GO")), QString());
+    EXPECT_FALSE(IE(QStringLiteral("101031190"), QStringLiteral("GO")).isEmpty());
+    EXPECT_EQ(IE(QStringLiteral("102000000"), QStringLiteral("GO")), QString());
+    EXPECT_FALSE(IE(QStringLiteral("102000001"), QStringLiteral("GO")).isEmpty());
+    // AP: 9 is added and 11 becomes 1 from 030170010 to 030190229; nothing is added above.
+    EXPECT_EQ(IE(QStringLiteral("030170071"), QStringLiteral("AP")), QString());
+    EXPECT_FALSE(IE(QStringLiteral("030170070"), QStringLiteral("AP")).isEmpty());
+    EXPECT_EQ(IE(QStringLiteral("030190240"), QStringLiteral("AP")), QString());
+    EXPECT_FALSE(IE(QStringLiteral("030190241"), QStringLiteral("AP")).isEmpty());
+}
+
 TEST(InscricaoEstadual, Mascaras)
 {
     EXPECT_EQ(MascararInscricaoEstadual(QStringLiteral("110042490114"), QStringLiteral("SP")),
