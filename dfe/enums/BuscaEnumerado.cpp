@@ -3,7 +3,12 @@
 namespace dfe_enum_detalhe {
 bool TextoIgual(const QString &texto, const char *linha)
 {
-    return QString::compare(texto, QString::fromUtf8(linha), Qt::CaseInsensitive) == 0;
+    // Layout codes are ASCII: compare without building a string per row.
+    for (const char *p = linha; *p; ++p) {
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return QString::compare(texto, QString::fromUtf8(linha), Qt::CaseInsensitive) == 0;
+    }
+    return QString::compare(texto, QLatin1String(linha), Qt::CaseInsensitive) == 0;
 }
 } // namespace dfe_enum_detalhe
 

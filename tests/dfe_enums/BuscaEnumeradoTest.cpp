@@ -53,3 +53,20 @@ TEST(BuscaEnumerado, TabelaTipada)
 }
 
 } // namespace
+
+namespace {
+
+const char *const kAcentuados[] = {"Ação", "ÉTICA"};
+const int kValoresAcentuados[] = {1, 2};
+
+TEST(BuscaEnumerado, TextosComAcentoSemDiferencaDeCaixa)
+{
+    bool ok = false;
+    EXPECT_EQ(BuscarEnumeradoPorTexto(ok, QString::fromUtf8("AÇÃO"), kAcentuados, kValoresAcentuados), 1);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(BuscarEnumeradoPorTexto(ok, QString::fromUtf8("ética"), kAcentuados, kValoresAcentuados), 2);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(BuscarTextoDoEnumerado(1, kAcentuados, kValoresAcentuados), QString::fromUtf8("Ação"));
+}
+
+} // namespace
