@@ -48,9 +48,17 @@ TEST(RotinasArquivo, ArquivoExisteComConteudo) {
 
 class ApagarPastaTest : public ::testing::Test {
 protected:
+  // The trash of a home on the same file system as the folder, so the move stays inside the test's folder.
   QTemporaryDir raiz;
-  void SetUp() override { qputenv("XDG_DATA_HOME", raiz.filePath("dados").toUtf8()); }
-  void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
+  QByteArray homeAntes = qgetenv("HOME");
+  void SetUp() override {
+    qputenv("HOME", raiz.path().toUtf8());
+    qputenv("XDG_DATA_HOME", raiz.filePath("dados").toUtf8());
+  }
+  void TearDown() override {
+    qputenv("HOME", homeAntes);
+    qunsetenv("XDG_DATA_HOME");
+  }
   QStringList naLixeira() const {
     return QDir(raiz.filePath("dados/Trash/files")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
   }
