@@ -42,6 +42,30 @@ struct Estado {
   int slot = 0;
 };
 
+// Two copies logging in at once must not lose each other's slot name in the shared file.
+class TravaDoIni {
+public:
+  TravaDoIni() : m_fd(abrir(PastaDasInstancias() + QStringLiteral("/Quelvar.ini.lock"))) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    if (m_fd >= 0) (void)::fcntl(m_fd, F_OFD_SETLKW, &fl);
+  }
+  ~TravaDoIni() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  TravaDoIni(const TravaDoIni &) = delete;
+  TravaDoIni &operator=(const TravaDoIni &) = delete;
+
+private:
+  int m_fd;
+};
+
+void gravarNome(int slot, const QString &banco) {
+  const TravaDoIni trava;
+  ArquivoIni(arquivoIni()).gravarTexto(secaoSlot(slot), QStringLiteral("nome"), banco);
+}
+
 Estado &estado() {
   static Estado e; // kept open until the process ends; the kernel frees the locks then
   return e;
@@ -108,7 +132,7 @@ bool OcuparSlotDeInstancia(int slot, const QString &banco) {
     e.slot = slot;
   }
   try {
-    ArquivoIni(arquivoIni()).gravarTexto(secaoSlot(slot), QStringLiteral("nome"), banco);
+    gravarNome(slot, banco);
   } catch (const ErroIni &) {
     ::close(e.fdSlot);
     e.fdSlot = -1;
@@ -133,7 +157,7 @@ void LiberarSlotDeInstancia() {
   QMutexLocker trava(&e.mutex);
   if (e.slot == 0) return;
   try {
-    ArquivoIni(arquivoIni()).gravarTexto(secaoSlot(e.slot), QStringLiteral("nome"), QString());
+    gravarNome(e.slot, QString());
   } catch (const ErroIni &) {
     // the lock is what counts; a name left behind is ignored once the lock is gone
   }
