@@ -38,7 +38,7 @@ void ArquivoIni::carregar() {
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString texto = utf8(dados);
     Q_UNUSED(texto);
-    m_utf8 = !utf8.hasError();
+    m_utf8 = m_bom || !utf8.hasError();
   }
   m_quebra = dados.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
   m_quebraNoFim = dados.isEmpty() || dados.endsWith('\n');

@@ -100,6 +100,14 @@ TEST_F(ArquivoIniTest, Windows1252FilesStayInTheirPage) {
   EXPECT_EQ(relido.lerTexto("NOTA", "Marca"), QStringLiteral("Ω"));
 }
 
+TEST_F(ArquivoIniTest, Utf8FileWithByteOrderMarkKeepsIt) {
+  escreverArquivo(caminho("b.ini"), "\xEF\xBB\xBF[NOTA]\r\nMarca=Ação\r\n");
+  ArquivoIni ini(caminho("b.ini"));
+  EXPECT_EQ(ini.lerTexto("nota", "marca"), QStringLiteral("Ação"));
+  ini.gravarTexto("NOTA", "Especie", QStringLiteral("Caixa é"));
+  EXPECT_EQ(lerArquivo(caminho("b.ini")), "\xEF\xBB\xBF[NOTA]\r\nMarca=Ação\r\nEspecie=Caixa é\r\n");
+}
+
 TEST_F(ArquivoIniTest, DeletesKeysAndSections) {
   ArquivoIni ini(caminho("d.ini"));
   ini.gravarTexto("A", "x", "1");
