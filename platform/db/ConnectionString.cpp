@@ -6,9 +6,10 @@ namespace db {
 
 namespace {
 
-const QString kDriver = QStringLiteral("Driver");
+// Constant-initialised, so usable while other statics are built.
+constexpr QStringView kDriver = u"Driver";
 
-bool sameKey(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameKey(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 bool needsQuotes(const QString& v) {
   if (v.isEmpty()) return false;
@@ -123,7 +124,7 @@ ConnectionString ConnectionString::postgres(const QString& server, int port, con
 }
 
 QString ConnectionString::toString() const {
-  QString out = kDriver + u'=' + driverName(m_driver);
+  QString out = kDriver.toString() + u'=' + driverName(m_driver);
   for (const auto& [k, v] : m_pairs) out += u';' + k + u'=' + quoted(v);
   return out;
 }

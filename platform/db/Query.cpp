@@ -13,9 +13,10 @@ namespace db {
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
-const QString kTimeFormat = QStringLiteral("HH:mm:ss.zzz");
+// Constant-initialised, so usable while other statics are built.
+constexpr QStringView kDateFormat = u"yyyy-MM-dd";
+constexpr QStringView kDateTimeFormat = u"yyyy-MM-dd HH:mm:ss.zzz";
+constexpr QStringView kTimeFormat = u"HH:mm:ss.zzz";
 
 QString key(const QString& name) { return (name.startsWith(u':') ? name.mid(1) : name).toLower(); }
 

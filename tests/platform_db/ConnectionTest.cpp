@@ -8,14 +8,6 @@ namespace {
 
 class ConnectionTest : public testdb::BothDatabases {};
 
-TEST_P(ConnectionTest, SqliteConnectionsUseWalAndForeignKeys) {
-  if (!sqlite()) GTEST_SKIP() << "SQLite settings";
-  db::Query q(conn(), QStringLiteral("PRAGMA journal_mode"));
-  EXPECT_EQ(q.scalar().toString().toLower(), QStringLiteral("wal"));
-  db::Query fk(conn(), QStringLiteral("PRAGMA foreign_keys"));
-  EXPECT_EQ(fk.scalar().toInt(), 1);
-}
-
 TEST_P(ConnectionTest, ForeignKeysAreEnforced) {
   conn().exec(QStringLiteral("CREATE TABLE pai (cd INTEGER PRIMARY KEY)"));
   conn().exec(QStringLiteral("CREATE TABLE filho (cd INTEGER PRIMARY KEY, cdPai INTEGER REFERENCES pai(cd))"));
@@ -61,4 +53,14 @@ TEST(Connection, RejectsMissingOrMalformedStrings) {
   }
   db::Connection closed;
   EXPECT_THROW(closed.exec(QStringLiteral("SELECT 1")), db::DbError);
+}
+
+TEST(Connection, SqliteConnectionsUseWalAndForeignKeys) {
+  testdb::ScratchDatabase scratch(db::Driver::SQLite);
+  db::Connection c(scratch.connectionString());
+  c.open();
+  db::Query q(c, QStringLiteral("PRAGMA journal_mode"));
+  EXPECT_EQ(q.scalar().toString().toLower(), QStringLiteral("wal"));
+  db::Query fk(c, QStringLiteral("PRAGMA foreign_keys"));
+  EXPECT_EQ(fk.scalar().toInt(), 1);
 }

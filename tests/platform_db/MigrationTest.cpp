@@ -1,4 +1,11 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <atomic>
 #include <thread>
@@ -24,6 +31,36 @@ db::Migration noting(int version, const QString& extra = QString()) {
   };
   return m;
 }
+
+QList<db::Migration> threeSteps() {
+  return {noting(1), noting(2, QStringLiteral("CREATE TABLE dois (cd INTEGER)")), noting(3)};
+}
+
+// A second workstation: when started with QUELVAR_MIGRATION_CHILD (connection
+// string) and QUELVAR_MIGRATION_GO (a file to wait for), this test program
+// runs the three steps, prints how many it applied and exits before the tests.
+struct MigrationChild {
+  MigrationChild() {
+    const QString text = qEnvironmentVariable("QUELVAR_MIGRATION_CHILD");
+    if (text.isEmpty()) return;
+    const QString go = qEnvironmentVariable("QUELVAR_MIGRATION_GO");
+    testdb::ensureApplication();
+    try {
+      db::Connection c(text);
+      c.open();
+      for (int i = 0; i < 6000 && !QFile::exists(go); ++i) QThread::msleep(5);
+      db::MigrationRunner r(c);
+      r.add(threeSteps());
+      std::printf("%d\n", r.run());
+      std::fflush(stdout);
+      c.close();
+      std::_Exit(0);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      std::_Exit(2);
+    }
+  }
+} const migrationChild;
 
 class MigrationTest : public testdb::BothDatabases {
  protected:
@@ -88,7 +125,7 @@ TEST_P(MigrationTest, ConcurrentStartsApplyEachStepOnce) {
     try {
       c.open();
       db::MigrationRunner r(c);
-      r.add(noting(1)).add(noting(2, QStringLiteral("CREATE TABLE dois (cd INTEGER)"))).add(noting(3));
+      r.add(threeSteps());
       ++ready;
       while (ready.load() < workers) std::this_thread::yield();
       appliedTotal += r.run();
@@ -102,6 +139,34 @@ TEST_P(MigrationTest, ConcurrentStartsApplyEachStepOnce) {
   for (auto& t : threads) t.join();
   EXPECT_EQ(failures.load(), 0);
   EXPECT_EQ(appliedTotal.load(), 3);
+  EXPECT_EQ(steps(), (QList<QPair<int, int>>{{1, 1}, {2, 2}, {3, 3}}));
+}
+
+TEST_P(MigrationTest, ConcurrentProcessesApplyEachStepOnce) {
+  QTemporaryDir dir;
+  const QString go = dir.filePath(QStringLiteral("go"));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QUELVAR_MIGRATION_CHILD"), connectionString());
+  env.insert(QStringLiteral("QUELVAR_MIGRATION_GO"), go);
+  std::vector<std::unique_ptr<QProcess>> children;
+  for (int i = 0; i < 3; ++i) {
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(env);
+    p->start(QStringLiteral("/proc/self/exe"), {});
+    ASSERT_TRUE(p->waitForStarted(10000));
+    children.push_back(std::move(p));
+  }
+  QThread::msleep(300);
+  QFile f(go);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  int applied = 0;
+  for (auto& p : children) {
+    ASSERT_TRUE(p->waitForFinished(120000));
+    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    applied += QString::fromUtf8(p->readAllStandardOutput()).trimmed().toInt();
+  }
+  EXPECT_EQ(applied, 3);
   EXPECT_EQ(steps(), (QList<QPair<int, int>>{{1, 1}, {2, 2}, {3, 3}}));
 }
 
