@@ -3,6 +3,7 @@
 #include "platform/core/NumeroBr.h"
 
 #include <cmath>
+#include <ostream>
 #include <limits>
 #include <stdexcept>
 
@@ -176,3 +177,5 @@ Currency operator*(Currency a, std::int64_t n) { return Currency(paraInt64(Int12
 Currency operator*(Currency a, double factor) {
   return Currency(arredondarLongDouble(static_cast<long double>(a.m_raw) * factor));
 }
+
+std::ostream &operator<<(std::ostream &os, Currency c) { return os << c.toXml(4).toStdString(); }

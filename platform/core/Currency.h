@@ -6,6 +6,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 
 class Currency {
@@ -58,6 +59,9 @@ public:
 
   friend constexpr bool operator==(Currency a, Currency b) = default;
   friend constexpr auto operator<=>(Currency a, Currency b) = default;
+
+  // Dot form with four decimals (readable test failures and logs).
+  friend std::ostream &operator<<(std::ostream &os, Currency c);
 
 private:
   constexpr explicit Currency(std::int64_t raw) : m_raw(raw) {}

@@ -3,6 +3,7 @@
 #include "platform/core/Currency.h"
 
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -65,6 +66,12 @@ TEST(Currency, Arithmetic) {
   EXPECT_THROW(Currency::fromRaw(std::numeric_limits<std::int64_t>::max()) + Currency::fromRaw(1),
                std::overflow_error);
   EXPECT_THROW(-Currency::fromRaw(std::numeric_limits<std::int64_t>::min()), std::overflow_error);
+}
+
+TEST(Currency, Streams) {
+  std::ostringstream os;
+  os << Currency::fromRaw(-12345);
+  EXPECT_EQ(os.str(), "-1.2345");
 }
 
 TEST(Currency, Comparison) {
