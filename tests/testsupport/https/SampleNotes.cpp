@@ -2,7 +2,7 @@
 
 namespace quelvar::testsupport {
 
-QByteArray sampleNFeKey() { return "35240111222333000181550010000001231000000015"; }
+QByteArray sampleNFeKey() { return "35240111222333000181550010000001231000000010"; }
 
 QByteArray sampleNFe(int items, const QByteArray& cnpj)
 {
@@ -11,7 +11,7 @@ QByteArray sampleNFe(int items, const QByteArray& cnpj)
     xml += "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe" + sampleNFeKey() + "\">";
     xml += "<ide><cUF>35</cUF><cNF>00000001</cNF><natOp>VENDA DE MERCADORIA</natOp><mod>55</mod><serie>1</serie>"
            "<nNF>123</nNF><dhEmi>2024-01-15T10:00:00-03:00</dhEmi><tpNF>1</tpNF><idDest>1</idDest>"
-           "<cMunFG>3550308</cMunFG><tpImp>1</tpImp><tpEmis>1</tpEmis><cDV>5</cDV><tpAmb>2</tpAmb>"
+           "<cMunFG>3550308</cMunFG><tpImp>1</tpImp><tpEmis>1</tpEmis><cDV>0</cDV><tpAmb>2</tpAmb>"
            "<finNFe>1</finNFe><indFinal>1</indFinal><indPres>1</indPres><procEmi>0</procEmi>"
            "<verProc>Quelvar 1.0</verProc></ide>";
     xml += "<emit><CNPJ>" + cnpj + "</CNPJ><xNome>EMPRESA TESTE LTDA</xNome><enderEmit><xLgr>RUA DAS FLORES</xLgr>"
