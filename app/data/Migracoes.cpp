@@ -1,7 +1,8 @@
 #include "app/data/Migracoes.h"
 
+#include "domain/schema/Migracoes.h"
+
 QList<db::Migration> migracoesDoPrograma() {
-  QList<db::Migration> passos;
-  // The schema's steps are appended here by the folders that own the tables.
-  return passos;
+  // Each folder that owns tables adds its list here.
+  return esquema::migracoesDominio();
 }
