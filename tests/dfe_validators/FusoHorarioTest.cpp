@@ -70,7 +70,7 @@ TEST_F(FusoHorario, OffsetsPorUFEmDatasFixas)
             << c.uf << " " << c.quando.toString(Qt::ISODate).toStdString();
 }
 
-TEST_F(FusoHorario, IgnoraOFusoDaMaquinaEAEspecificacaoDaData)
+TEST_F(FusoHorario, UsaOsCamposDoValorSemConverterFuso)
 {
     // The same wall-clock fields give the same answer whatever zone the value carries.
     const QDate d(2018, 12, 1);
