@@ -142,6 +142,8 @@ Query& Query::bindList(const QString& name, const QVariantList& values) {
       converted << QVariant(asText(v));
     else if (id == QMetaType::Bool)
       converted << QVariant(qlonglong(v.toBool() ? 1 : 0));
+    else if (v.metaType() == QMetaType::fromType<Currency>())
+      converted << QVariant(v.value<Currency>().toXml(4));
     else
       converted << v;
   }

@@ -111,6 +111,16 @@ TEST_P(QueryTest, InListIsMadeOfParameters) {
     q.bindList(QStringLiteral("ids"), c.ids).bind(QStringLiteral("min"), 1);
     EXPECT_EQ(q.scalar().toInt(), c.expected) << c.ids.size();
   }
+  db::Query money(conn(), QStringLiteral("SELECT COUNT(*) FROM valores WHERE vl IN (:v)"));
+  db::Query setMoney(conn(), QStringLiteral("UPDATE valores SET vl = :v WHERE cd = 2"));
+  setMoney.bind(QStringLiteral("v"), Currency::fromRaw(12345)).exec();
+  money.bindList(QStringLiteral("v"), {QVariant::fromValue(Currency::fromRaw(12345)), QVariant::fromValue(Currency())});
+  EXPECT_EQ(money.scalar().toInt(), 1);
+  db::Query dates(conn(), QStringLiteral("SELECT COUNT(*) FROM valores WHERE dt IN (:d)"));
+  db::Query setDate(conn(), QStringLiteral("UPDATE valores SET dt = :d WHERE cd IN (3, 4)"));
+  setDate.bind(QStringLiteral("d"), QDate(2025, 1, 31)).exec();
+  dates.bindList(QStringLiteral("d"), {QDate(2025, 1, 31), QDate(2025, 2, 1)});
+  EXPECT_EQ(dates.scalar().toInt(), 2);
   // a text value never becomes SQL
   db::Query t(conn(), QStringLiteral("SELECT COUNT(*) FROM valores WHERE ds IN (:ds)"));
   t.bindList(QStringLiteral("ds"), {QStringLiteral("n1') OR ('1'='1"), QStringLiteral("n3")});
