@@ -31,7 +31,7 @@ const QStringList kPessoas = {
     "CREATE TABLE Bairro (cdBairro INTEGER NOT NULL PRIMARY KEY, dsBairro VARCHAR(60), vlTaxa {float})",
     "CREATE TABLE Endereco (cdEndereco {id}, cdPessoa INTEGER NOT NULL REFERENCES Pessoa(cdPessoa) ON DELETE CASCADE, "
     "nmLogradouro VARCHAR(100), nrNumero VARCHAR(15), dsComplemento VARCHAR(100), dsBairro VARCHAR(60), "
-    "cdBairro VARCHAR(10), dsCidade VARCHAR(60), cdCidade VARCHAR(10), dsUF VARCHAR(2), dsCEP VARCHAR(10), "
+    "cdBairro INTEGER, dsCidade VARCHAR(60), cdCidade VARCHAR(10), dsUF VARCHAR(2), dsCEP VARCHAR(10), "
     "cdMunicipio VARCHAR(10))",
     "CREATE INDEX ix_Endereco_cdPessoa ON Endereco (cdPessoa)",
     "CREATE TABLE Telefone (cdTelefone INTEGER NOT NULL PRIMARY KEY, cdPessoa INTEGER NOT NULL, "
