@@ -107,6 +107,12 @@ std::shared_ptr<EngineHolder> engineFor(const QString& module, const QString& en
         ENGINE_free(e);
         throw CryptoError(withOpenSslErrors(QStringLiteral("Falha ao iniciar o engine PKCS#11")));
     }
+    // Out of the global list and of every default table: keys from files must never be routed
+    // through the token engine (libcurl, for one, registers every listed engine as a default).
+    ENGINE_unregister_pkey_meths(e);
+    ENGINE_unregister_RSA(e);
+    ENGINE_unregister_EC(e);
+    ENGINE_remove(e);
     auto holder = std::make_shared<EngineHolder>();
     holder->engine = e;
     engines[module] = holder;

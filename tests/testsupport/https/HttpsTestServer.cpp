@@ -19,6 +19,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace quelvar::testsupport {
 
@@ -27,6 +28,7 @@ struct HttpsTestServer::Impl {
     int listenFd = -1;
     quint16 port = 0;
     std::thread thread;
+    std::vector<std::thread> connections;  // one per client, so a slow answer blocks no one else
     std::atomic<bool> stopping{false};
     mutable std::mutex mutex;
     std::condition_variable wake;
@@ -127,9 +129,13 @@ void HttpsTestServer::Impl::run()
         timeval timeout{5, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-        serve(fd);
-        close(fd);
+        connections.emplace_back([this, fd] {
+            serve(fd);
+            close(fd);
+        });
     }
+    for (std::thread& t : connections)
+        t.join();
 }
 
 void HttpsTestServer::Impl::serve(int fd)

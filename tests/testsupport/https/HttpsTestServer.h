@@ -9,7 +9,7 @@
 
 namespace quelvar::testsupport {
 
-// A loopback HTTPS server on its own thread for the web-service tests: it presents the given
+// A loopback HTTPS server on its own threads (one per connection) for the web-service tests: it presents the given
 // server certificate, requires a client certificate issued by the given CA, answers scripted
 // responses in order and records every request it received.
 class HttpsTestServer {

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <openssl/bio.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
@@ -19,8 +20,15 @@ namespace {
 
 void check(bool ok, const char* what)
 {
-    if (!ok)
-        throw std::runtime_error(std::string("TestPki: ") + what);
+    if (ok)
+        return;
+    std::string detail;
+    while (const unsigned long code = ERR_get_error()) {
+        char buffer[256];
+        ERR_error_string_n(code, buffer, sizeof buffer);
+        detail += std::string(" ") + buffer;
+    }
+    throw std::runtime_error(std::string("TestPki: ") + what + detail);
 }
 
 EVP_PKEY* newKey()
