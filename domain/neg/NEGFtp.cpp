@@ -1,0 +1,54 @@
+#include "domain/neg/NEGFtp.h"
+
+#include "domain/dao/DAOQuelvar.h"
+#include "domain/dao/Leitura.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+QString TNegFtp::getCodFtp(db::Connection& c) { return TDAOFtp::getCodFtp(c); }
+
+QString TNegFtp::pastaRemota(const QString& codFtp) {
+  return QStringLiteral("httpdocs/Arquivos/XML/") + QString::number(dao::inteiroDoTexto(codFtp, 0));
+}
+
+QString TNegFtp::nomeRemoto(const QString& cnpj, const QString& mesAno) {
+  return cnpj + QStringLiteral("-") + mesAno + QStringLiteral(".rar");
+}
+
+QString TNegFtp::UploadXml(TClienteFtp& Ftp, const QString& caminhoArquivo, const QString& cnpj, const QString& mesAno,
+                           const QString& codFtp, const QString& enderecoDownloadBase) {
+  const QFileInfo local(caminhoArquivo);
+  if (!local.isFile()) throw ErroFtp(QStringLiteral("Arquivo não encontrado: %1").arg(caminhoArquivo));
+  const QString pasta = pastaRemota(codFtp);
+  const QString nome = nomeRemoto(cnpj, mesAno);
+  const QString temporario = QStringLiteral("%1.%2.enviando").arg(nome).arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                                            QLatin1Char('0'));
+  Ftp.enviar(caminhoArquivo, pasta, temporario);
+  try {
+    const qint64 recebido = Ftp.tamanho(pasta, temporario);
+    if (recebido >= 0 && recebido != local.size())
+      throw ErroFtp(QStringLiteral("O arquivo chegou incompleto ao FTP (%1 de %2 bytes).").arg(recebido).arg(local.size()));
+    Ftp.renomear(pasta, temporario, nome);
+  } catch (const ErroFtp&) {
+    try {
+      Ftp.excluir(pasta, temporario);
+    } catch (const ErroFtp&) {
+    }
+    throw;
+  }
+  // The folder keeps only the newest archive; a leftover old one is harmless.
+  try {
+    for (const QString& antigo : Ftp.listar(pasta))
+      if (antigo != nome && antigo.endsWith(QStringLiteral(".rar"), Qt::CaseInsensitive)) Ftp.excluir(pasta, antigo);
+  } catch (const ErroFtp&) {
+  }
+  const QString codigo = QString::number(dao::inteiroDoTexto(codFtp, 0));
+  return enderecoDownloadBase + codigo + QStringLiteral("/") + nome;
+}
+
+QString TNegFtp::UploadXml(db::Connection& c, TClienteFtp& Ftp, const QString& caminhoArquivo, const QString& cnpj,
+                           const QString& mesAno, const QString& enderecoDownloadBase) {
+  return UploadXml(Ftp, caminhoArquivo, cnpj, mesAno, getCodFtp(c), enderecoDownloadBase);
+}

@@ -1,0 +1,154 @@
+#include "domain/neg/NEGFtp.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kBase = QStringLiteral("https://arquivos.exemplo.com.br/Arquivos/XML/");
+
+// A pyftpdlib server on loopback, run by Debian's python (the one that has the module).
+class ServidorFtp {
+ public:
+  explicit ServidorFtp(const QString& certificado = QString()) {
+    QStringList args{QStringLiteral(QUELVAR_SOURCE_DIR "/tests/domain_ftp/servidor_ftp.py"), raiz.path(),
+                     QStringLiteral("contador"), QStringLiteral("s3nh@")};
+    if (!certificado.isEmpty()) args << certificado;
+    processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    processo.start(QStringLiteral("/usr/bin/python3"), args);
+    if (!processo.waitForStarted(10000)) return;
+    while (porta == 0 && processo.waitForReadyRead(15000)) {
+      const QByteArray linha = processo.readLine().trimmed();
+      if (linha.startsWith("PORTA ")) porta = linha.mid(6).toInt();
+    }
+  }
+  ~ServidorFtp() {
+    processo.terminate();
+    if (!processo.waitForFinished(5000)) processo.kill();
+    processo.waitForFinished(5000);
+  }
+  TConfiguracaoFtp configuracao(const QString& senha = QStringLiteral("s3nh@")) const {
+    TConfiguracaoFtp c;
+    c.servidor = QStringLiteral("127.0.0.1");
+    c.porta = porta;
+    c.usuario = QStringLiteral("contador");
+    c.senha = senha;
+    c.tempoLimiteSegundos = 30;
+    return c;
+  }
+  QStringList arquivos(const QString& pasta) const {
+    return QDir(raiz.filePath(pasta)).entryList(QDir::Files, QDir::Name);
+  }
+  QTemporaryDir raiz;
+  QProcess processo;
+  int porta = 0;
+};
+
+QString arquivoLocal(const QTemporaryDir& dir, const QString& nome, const QByteArray& conteudo) {
+  QFile f(dir.filePath(nome));
+  f.open(QIODevice::WriteOnly);
+  f.write(conteudo);
+  return f.fileName();
+}
+
+QByteArray conteudo(const QString& caminho) {
+  QFile f(caminho);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class UploadXml : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char nome[] = "teste";
+    static char* argv[] = {nome, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+  }
+  QTemporaryDir local;
+};
+
+TEST_F(UploadXml, SecondUploadLeavesOnlyTheNewArchive) {
+  ServidorFtp servidor;
+  ASSERT_GT(servidor.porta, 0);
+  TClienteFtp ftp(servidor.configuracao());
+  const QByteArray primeiro(300000, 'a');
+  const QString end1 = TNegFtp::UploadXml(ftp, arquivoLocal(local, "a.rar", primeiro), "11222333000181", "052024", "17", kBase);
+  EXPECT_EQ(end1, kBase + "17/11222333000181-052024.rar");
+  const QString pasta = "httpdocs/Arquivos/XML/17";
+  EXPECT_EQ(servidor.arquivos(pasta), QStringList({"11222333000181-052024.rar"}));
+  EXPECT_EQ(conteudo(servidor.raiz.filePath(pasta + "/11222333000181-052024.rar")), primeiro);
+  QFile outro(servidor.raiz.filePath(pasta + "/leia-me.txt"));  // not an archive: stays
+  outro.open(QIODevice::WriteOnly);
+  outro.close();
+  TNegFtp::UploadXml(ftp, arquivoLocal(local, "b.rar", "segundo"), "11222333000181", "062024", "17", kBase);
+  EXPECT_EQ(servidor.arquivos(pasta), QStringList({"11222333000181-062024.rar", "leia-me.txt"}));
+  EXPECT_FALSE(ftp.usouTls());
+}
+
+TEST_F(UploadXml, FolderCodeThatIsNoNumberGivesZero) {
+  ServidorFtp servidor;
+  ASSERT_GT(servidor.porta, 0);
+  TClienteFtp ftp(servidor.configuracao());
+  EXPECT_EQ(TNegFtp::UploadXml(ftp, arquivoLocal(local, "a.rar", "x"), "1", "2", "abc", kBase), kBase + "0/1-2.rar");
+  EXPECT_EQ(servidor.arquivos("httpdocs/Arquivos/XML/0"), QStringList({"1-2.rar"}));
+}
+
+TEST_F(UploadXml, AFailedUploadIsReportedAndKeepsTheEarlierArchive) {
+  ServidorFtp servidor;
+  ASSERT_GT(servidor.porta, 0);
+  TClienteFtp bom(servidor.configuracao());
+  TNegFtp::UploadXml(bom, arquivoLocal(local, "a.rar", "antigo"), "1", "052024", "3", kBase);
+  TClienteFtp ruim(servidor.configuracao("senha errada"));
+  EXPECT_THROW(TNegFtp::UploadXml(ruim, arquivoLocal(local, "b.rar", "novo"), "1", "062024", "3", kBase), ErroFtp);
+  EXPECT_THROW(TNegFtp::UploadXml(bom, local.filePath("nao-existe.rar"), "1", "062024", "3", kBase), ErroFtp);
+  EXPECT_THROW(TNegFtp::UploadXml(bom, arquivoLocal(local, "c.rar", "x"), "1", "06/2024\r\nDELE x", "3", kBase), ErroFtp);
+  EXPECT_EQ(servidor.arquivos("httpdocs/Arquivos/XML/3"), QStringList({"1-052024.rar"}));
+}
+
+// The control channel goes over TLS, with the server's certificate checked. (This test server
+// cannot carry TLS on its data channel, so the secured transfer itself is not exercised here.)
+TEST_F(UploadXml, TlsIsUsedWhenTheServerOffersIt) {
+  QTemporaryDir chaves;
+  const QString cert = chaves.filePath("servidor.pem");
+  const int r = QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                                              "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", cert,
+                                              "-out", cert});
+  ASSERT_EQ(r, 0);
+  ServidorFtp servidor(cert);
+  ASSERT_GT(servidor.porta, 0);
+  QDir(servidor.raiz.path()).mkpath("p");
+  QFile f(servidor.raiz.filePath("p/velho.rar"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  TConfiguracaoFtp cfg = servidor.configuracao();
+  TClienteFtp semCa(cfg);  // an unknown issuer is refused, never passed over
+  try {
+    semCa.renomear("p", "velho.rar", "novo.rar");
+    FAIL() << "an unverified certificate was accepted";
+  } catch (const ErroFtp& e) {
+    EXPECT_FALSE(e.texto().isEmpty());
+  }
+  cfg.arquivoCA = cert;
+  cfg.exigirTls = true;
+  TClienteFtp ftp(cfg);
+  ftp.renomear("p", "velho.rar", "novo.rar");
+  EXPECT_TRUE(ftp.usouTls());
+  EXPECT_EQ(servidor.arquivos("p"), QStringList({"novo.rar"}));
+}
+
+TEST_F(UploadXml, RequiredTlsAgainstAPlainServerFails) {
+  ServidorFtp servidor;
+  ASSERT_GT(servidor.porta, 0);
+  TConfiguracaoFtp cfg = servidor.configuracao();
+  cfg.exigirTls = true;
+  TClienteFtp ftp(cfg);
+  EXPECT_THROW(TNegFtp::UploadXml(ftp, arquivoLocal(local, "a.rar", "x"), "1", "2", "5", kBase), ErroFtp);
+  EXPECT_TRUE(servidor.arquivos("httpdocs/Arquivos/XML/5").isEmpty());
+}
+
+}  // namespace
