@@ -1,0 +1,204 @@
+#include "nfe/writer/NFeW.h"
+
+#include "dfe/util/FxTexto.h"
+#include "dfe/validators/ChaveAcesso.h"
+#include "dfe/validators/FusoHorario.h"
+#include "dfe/validators/UFs.h"
+#include "nfe/model/TextoXml.h"
+
+#include <QRandomGenerator>
+
+namespace {
+const QString kInvalido = QStringLiteral("Conteúdo inválido");
+const QString kNamespace = QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
+} // namespace
+
+TNFeW::TNFeW(TNFe &nfe) : FNFe(nfe)
+{
+    FGerador.IgnorarTagNivel = QStringLiteral("|?xml version|NFe xmlns|infNFe versao|obsCont|obsFisco|");
+    FGerador.Opcoes.QuebraLinha = QStringLiteral(";");
+}
+
+void TNFeW::campo(TpcnTipoCampo tipo, const QString &id, const QString &tag, int min, int max, int occ,
+                  const QVariant &v, const QString &desc, bool parse)
+{
+    FGerador.wCampo(tipo, id, tag, qint16(min), qint16(max), qint16(occ), v, desc, parse);
+}
+
+void TNFeW::valor(const QString &id, const QString &tag, Currency v, int occ, const QString &desc)
+{
+    campo(tcDe2, id, tag, 1, 15, occ, QVariant::fromValue(v), desc);
+}
+
+void TNFeW::taxa(const QString &id, const QString &tag, Currency v, int occ, const QString &desc)
+{
+    if (FUsar_tcDe4)
+        campo(tcDe4, id, tag, 1, 7, occ, QVariant::fromValue(v), desc);
+    else
+        taxa2(id, tag, v, occ, desc);
+}
+
+void TNFeW::taxa2(const QString &id, const QString &tag, Currency v, int occ, const QString &desc)
+{
+    campo(tcDe2, id, tag, 1, 5, occ, QVariant::fromValue(v), desc);
+}
+
+void TNFeW::alerta(const QString &id, const QString &tag, const QString &desc, const QString &msg)
+{
+    FGerador.wAlerta(id, tag, desc, msg);
+}
+
+void TNFeW::rejeitar(const QString &id, const QString &tag, const QString &desc, const QString &motivo)
+{
+    FRejeitado = true;
+    alerta(id, tag, desc, QStringLiteral("Rejeitado: ") + motivo);
+}
+
+void TNFeW::limite(qsizetype quantidade, int maximo, const QString &id, const QString &tag, const QString &desc)
+{
+    if (quantidade > maximo)
+        rejeitar(id, tag, desc,
+                 QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo %1").arg(maximo));
+}
+
+QString TNFeW::ufEmitente() const { return CodigoUFParaSigla(FNFe.Ide.cUF); }
+
+QString TNFeW::dataHoraComFuso(const QDateTime &dh) const
+{
+    return DataHoraParaTextoISO(dh) + FusoHorarioDaUF(ufEmitente(), dh);
+}
+
+void TNFeW::montarChave()
+{
+    const QString atual = FNFe.infNFe.ID.startsWith(QLatin1String("NFe")) ? FNFe.infNFe.ID.mid(3) : QString();
+    // A note that already carries its key keeps it: a regenerated note must match the printed one.
+    if (atual.size() == 44 && ChaveAcessoValida(atual)) {
+        FChaveNFe = atual;
+    } else {
+        const TIde &ide = FNFe.Ide;
+        QString doc = ExtrairDigitos(FNFe.Avulsa.CNPJ.trimmed().isEmpty() ? FNFe.Emit.CNPJCPF : FNFe.Avulsa.CNPJ);
+        qint64 codigo = ide.cNF;
+        if (codigo <= 0 || codigo > 99999999 || !CodigoNumericoPermitido(codigo, ide.nNF)) {
+            do
+                codigo = QRandomGenerator::global()->bounded(1, 100000000);
+            while (!CodigoNumericoPermitido(codigo, ide.nNF));
+        }
+        const QString aamm = ide.dEmi.isValid() ? ide.dEmi.toString(QStringLiteral("yyMM")) : QStringLiteral("0000");
+        const QString corpo = InteiroParaTextoFixo(ide.cUF, 2) + aamm + InteiroParaTextoFixo(doc.toLongLong(), 14) +
+                              InteiroParaTextoFixo(ide.modelo, 2) + InteiroParaTextoFixo(ide.serie, 3) +
+                              InteiroParaTextoFixo(ide.nNF, 9) + TipoEmissaoParaTexto(ide.tpEmis).right(1) +
+                              InteiroParaTextoFixo(codigo, 8);
+        int dv = 0;
+        DigitoChaveAcesso(corpo, dv);
+        FChaveNFe = corpo + QString::number(dv);
+    }
+    FNFe.infNFe.ID = QStringLiteral("NFe") + FChaveNFe;
+    FNFe.Ide.cDV = DigitoDaChave(FChaveNFe);
+    FNFe.Ide.cNF = CodigoNumericoDaChave(FChaveNFe);
+}
+
+bool TNFeW::GerarXml()
+{
+    FGerador.ListaDeAlertas.clear();
+    FRejeitado = false;
+    FUsar_tcDe4 = versao() >= 3.10;
+    FVersao = FNFe.infNFe.VersaoStr().mid(8, 4);
+    montarChave();
+    FGerador.LayoutArquivoTXT.clear();
+    FGerador.ArquivoFormatoXML.clear();
+    FGerador.ArquivoFormatoTXT.clear();
+
+    const bool comProtocolo = !FNFe.procNFe.nProt.isEmpty();
+    if (comProtocolo)
+        FGerador.wGrupo(QStringLiteral("nfeProc ") + FNFe.infNFe.VersaoStr() + QLatin1Char(' ') + kNamespace);
+    FGerador.wGrupo(QStringLiteral("NFe ") + kNamespace);
+    FGerador.wGrupo(QStringLiteral("infNFe ") + FNFe.infNFe.VersaoStr() + QStringLiteral(" Id=\"") +
+                    EscaparXml(FNFe.infNFe.ID) + QLatin1Char('"'));
+    GerarInfNFe();
+    FGerador.wGrupo(QStringLiteral("/infNFe"));
+
+    if (!FNFe.infNFeSupl.qrCode.isEmpty()) {
+        FGerador.wGrupo(QStringLiteral("infNFeSupl"));
+        const QString qr = FNFe.infNFeSupl.qrCode;
+        // A plain URL needs no CDATA; anything else is kept whole inside one (with "]]>" split).
+        const QString qrXml = qr.contains(QLatin1String("?p="))
+                                  ? EscaparXml(qr)
+                                  : QStringLiteral("<![CDATA[") +
+                                        QString(qr).replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>")) +
+                                        QStringLiteral("]]>");
+        campo(tcStr, QStringLiteral("ZX02"), QStringLiteral("qrCode"), 100, 600, 1, qrXml,
+              QStringLiteral("Texto com o QR-Code impresso no DANFE NFC-e."), false);
+        if (versao() >= 4.0)
+            campo(tcStr, QStringLiteral("ZX03"), QStringLiteral("urlChave"), 21, 85, 1,
+                  EscaparXml(FNFe.infNFeSupl.urlChave),
+                  QStringLiteral("URL de consulta por chave de acesso a ser impressa no DANFE NFC-e"), false);
+        FGerador.wGrupo(QStringLiteral("/infNFeSupl"));
+    }
+
+    const TAssinaturaNFe &sig = FNFe.signature;
+    bool assinar = false;
+    switch (Opcoes.GerarTagAssinatura) {
+    case TpcnTagAssinatura::taNunca: assinar = false; break;
+    case TpcnTagAssinatura::taSempre: assinar = true; break;
+    case TpcnTagAssinatura::taSomenteSeAssinada: assinar = sig.Completa(); break;
+    case TpcnTagAssinatura::taSomenteParaNaoAssinada: assinar = sig.Vazia(); break;
+    }
+    if (assinar) {
+        TAssinaturaNFe bloco = sig;
+        bloco.URI = QStringLiteral("#NFe") + ExtrairDigitos(FNFe.infNFe.ID);
+        FGerador.wTexto(bloco.GerarXML());
+    }
+    FGerador.wGrupo(QStringLiteral("/NFe"));
+
+    if (comProtocolo) {
+        const TProcNFe &p = FNFe.procNFe;
+        if (p.chNFe != FChaveNFe)
+            rejeitar(QStringLiteral("XR01"), QStringLiteral("protNFe"), QStringLiteral("Chave do protocolo"),
+                     QStringLiteral("protocolo de outra chave de acesso"));
+        QString dh = p.dhRecbto.isValid() ? DataHoraParaTextoISO(p.dhRecbto) : QString();
+        if (p.dhRecbto.isValid() && versao() >= 3.10)
+            dh += FusoHorarioDaUF(ufEmitente(), p.dhRecbto);
+        auto el = [](const char *tag, const QString &v) {
+            return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), EscaparXml(v));
+        };
+        QString prot = QStringLiteral("<protNFe ") + FNFe.infNFe.VersaoStr() + QStringLiteral("><infProt>") +
+                       el("tpAmb", TipoAmbienteParaTexto(p.tpAmb)) + el("verAplic", p.verAplic) +
+                       el("chNFe", p.chNFe) + el("dhRecbto", dh) + el("nProt", p.nProt) + el("digVal", p.digVal) +
+                       el("cStat", QString::number(p.cStat)) + el("xMotivo", p.xMotivo);
+        if (p.cMsg > 0 || !p.xMsg.isEmpty())
+            prot += el("cMsg", QString::number(p.cMsg)) + el("xMsg", p.xMsg);
+        FGerador.wTexto(prot + QStringLiteral("</infProt></protNFe>"));
+        FGerador.wGrupo(QStringLiteral("/nfeProc"));
+    }
+    if (FRejeitado)
+        FGerador.ArquivoFormatoXML.clear();
+    return FGerador.ListaDeAlertas.isEmpty();
+}
+
+void TNFeW::GerarInfNFe()
+{
+    GerarIde();
+    GerarEmit();
+    GerarAvulsa();
+    const TDest &d = FNFe.Dest;
+    if (!d.CNPJCPF.isEmpty() || !d.idEstrangeiro.isEmpty() || d.EnderDest.UF == QLatin1String("EX") ||
+        FNFe.Ide.modelo != 65)
+        GerarDest();
+    GerarLocal(FNFe.Retirada, QStringLiteral("retirada"), QStringLiteral("F"), true);
+    GerarLocal(FNFe.Entrega, QStringLiteral("entrega"), QStringLiteral("G"), false);
+    GerarAutXML();
+    GerarDet();
+    GerarTotal();
+    GerarTransp();
+    GerarCobr();
+    if ((versao() >= 3.0 && FNFe.Ide.modelo != 55) || versao() >= 4.0)
+        GerarPag();
+    if (versao() >= 4.0)
+        GerarInfIntermed();
+    GerarInfAdic();
+    GerarExporta();
+    GerarCompra();
+    GerarCana();
+    if (versao() >= 4.0)
+        GerarInfRespTec();
+}

@@ -1,0 +1,159 @@
+#include "ApoioNFe.h"
+
+#include "dfe/validators/ChaveAcesso.h"
+#include "dfe/validators/FusoHorario.h"
+#include "nfe/writer/NFeW.h"
+
+#include <gtest/gtest.h>
+
+using namespace apoio;
+
+namespace {
+QString alertas(TNFeW &w) { return w.Gerador().ListaDeAlertas.join(QLatin1Char('\n')); }
+
+class NFeWTest : public ::testing::Test {
+protected:
+    void SetUp() override { ConfiguracaoFusoHorario().SetModoDeteccao(TTimeZoneModoDeteccao::tzPCN); }
+};
+} // namespace
+
+TEST_F(NFeWTest, NotaBaseValidaNoSchema)
+{
+    for (int modelo : {55, 65}) {
+        auto nfe = NotaBase(modelo);
+        AssinaturaFicticia(*nfe);
+        TNFeW w(*nfe);
+        EXPECT_TRUE(w.GerarXml()) << alertas(w).toStdString();
+        const QString xml = w.Gerador().ArquivoFormatoXML;
+        EXPECT_EQ(ValidarSchema(xml), QString()) << xml.toStdString();
+        EXPECT_TRUE(xml.contains(QStringLiteral("<dhEmi>2023-06-07T10:15:00-03:00</dhEmi>")));
+        EXPECT_FALSE(xml.startsWith(QStringLiteral("<?xml")));
+    }
+}
+
+TEST_F(NFeWTest, NFCeSemDestinatarioNaoTemDest)
+{
+    auto nfe = NotaBase(65);
+    TNFeW w(*nfe);
+    w.GerarXml();
+    EXPECT_FALSE(w.Gerador().ArquivoFormatoXML.contains(QStringLiteral("<dest>")));
+    nfe->Ide.modelo = 55;
+    w.GerarXml();
+    EXPECT_TRUE(w.Gerador().ArquivoFormatoXML.contains(QStringLiteral("<dest><CNPJ>00000000000000</CNPJ>")));
+    EXPECT_TRUE(alertas(w).contains(QStringLiteral("Nenhum valor informado")));
+}
+
+TEST_F(NFeWTest, ChaveExistenteEhMantida)
+{
+    auto nfe = NotaBase();
+    TNFeW w(*nfe);
+    w.GerarXml();
+    const QString primeira = nfe->infNFe.ID;
+    ASSERT_TRUE(ChaveAcessoValida(primeira.mid(3)));
+    // A regenerated note keeps its key even when a field of the key changed afterwards.
+    nfe->Ide.cNF = 87654321;
+    w.GerarXml();
+    EXPECT_EQ(nfe->infNFe.ID, primeira);
+    EXPECT_EQ(w.ChaveNFe(), primeira.mid(3));
+    EXPECT_EQ(nfe->Ide.cNF, CodigoNumericoDaChave(primeira.mid(3)));
+    EXPECT_TRUE(w.Gerador().ArquivoFormatoXML.contains(QStringLiteral("Id=\"") + primeira + QLatin1Char('"')));
+
+    // An Id that is not a valid key is rebuilt from the fields.
+    nfe->infNFe.ID = QStringLiteral("NFe123");
+    w.GerarXml();
+    EXPECT_NE(nfe->infNFe.ID, QStringLiteral("NFe123"));
+    EXPECT_TRUE(ChaveAcessoValida(nfe->infNFe.ID.mid(3)));
+}
+
+TEST_F(NFeWTest, CodigoNumericoZeroEhSorteado)
+{
+    auto nfe = NotaBase();
+    nfe->Ide.cNF = 0;
+    TNFeW w(*nfe);
+    w.GerarXml();
+    const QString chave = w.ChaveNFe();
+    EXPECT_GT(nfe->Ide.cNF, 0);
+    EXPECT_EQ(chave.mid(35, 8).toInt(), nfe->Ide.cNF);
+    EXPECT_EQ(nfe->Ide.cDV, chave.right(1).toInt());
+    EXPECT_TRUE(w.Gerador().ArquivoFormatoXML.contains(QStringLiteral("<cNF>") + chave.mid(35, 8) + QStringLiteral("</cNF>")));
+}
+
+TEST_F(NFeWTest, QrCodeEAssinatura)
+{
+    auto nfe = NotaBase(65);
+    nfe->infNFeSupl.qrCode = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=") +
+                             QString(44, QLatin1Char('1')) + QStringLiteral("|2|2|1|ABCDEF0123456789ABCDEF0123456789ABCDEF01");
+    nfe->infNFeSupl.urlChave = QStringLiteral("https://www.nfce.fazenda.sp.gov.br/consulta");
+    TNFeW w(*nfe);
+    w.Opcoes.GerarTagAssinatura = TpcnTagAssinatura::taSempre;
+    w.GerarXml();
+    QString xml = w.Gerador().ArquivoFormatoXML;
+    EXPECT_EQ(ValidarSchema(xml), QString());
+    EXPECT_FALSE(xml.contains(QStringLiteral("CDATA")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<Reference URI=\"#NFe") + w.ChaveNFe() + QLatin1Char('"')));
+
+    nfe->infNFeSupl.qrCode = QStringLiteral("conteudo <qualquer> & texto") + QString(100, QLatin1Char('x'));
+    w.GerarXml();
+    EXPECT_TRUE(w.Gerador().ArquivoFormatoXML.contains(QStringLiteral("<qrCode><![CDATA[conteudo <qualquer> & texto")));
+
+    w.Opcoes.GerarTagAssinatura = TpcnTagAssinatura::taSomenteSeAssinada;
+    w.GerarXml();
+    EXPECT_FALSE(w.Gerador().ArquivoFormatoXML.contains(QStringLiteral("<Signature")));
+    nfe->infNFeSupl.qrCode.clear();
+    w.GerarXml();
+    EXPECT_FALSE(w.Gerador().ArquivoFormatoXML.contains(QStringLiteral("infNFeSupl")));
+}
+
+TEST_F(NFeWTest, HomologacaoTrocaNomes)
+{
+    auto nfe = NotaBase(65);
+    nfe->Ide.tpAmb = TpcnTipoAmbiente::taHomologacao;
+    NovoItem(*nfe);
+    TNFeW w(*nfe);
+    w.GerarXml();
+    const QString xml = w.Gerador().ArquivoFormatoXML;
+    EXPECT_EQ(xml.count(QStringLiteral("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL")), 1);
+    EXPECT_TRUE(xml.contains(QStringLiteral("PRODUTO DE TESTE 2")));
+}
+
+TEST_F(NFeWTest, ProtocoloDoModeloEscapadoEDaMesmaChave)
+{
+    auto nfe = NotaBase();
+    AssinaturaFicticia(*nfe);
+    TNFeW w(*nfe);
+    w.GerarXml();
+    TProcNFe &p = nfe->procNFe;
+    p.chNFe = w.ChaveNFe();
+    p.nProt = QStringLiteral("135230000000001");
+    p.cStat = 100;
+    p.tpAmb = TpcnTipoAmbiente::taHomologacao;
+    p.verAplic = QStringLiteral("SP_NFE_PL009_V4");
+    p.dhRecbto = QDateTime(QDate(2023, 6, 7), QTime(10, 20, 0));
+    p.digVal = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+    p.xMotivo = QStringLiteral("Autorizado o uso da NF-e & <teste>");
+    ASSERT_TRUE(w.GerarXml()) << alertas(w).toStdString();
+    const QString xml = w.Gerador().ArquivoFormatoXML;
+    EXPECT_TRUE(xml.contains(QStringLiteral("<xMotivo>Autorizado o uso da NF-e &amp; &lt;teste&gt;</xMotivo>")));
+    EXPECT_FALSE(xml.contains(QStringLiteral("<cMsg>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<dhRecbto>2023-06-07T10:20:00-03:00</dhRecbto>")));
+    EXPECT_EQ(ValidarSchema(xml, QStringLiteral("procNFe_v4.00.xsd")), QString()) << xml.toStdString();
+
+    p.chNFe = QString(44, QLatin1Char('9'));
+    EXPECT_FALSE(w.GerarXml());
+    EXPECT_TRUE(w.Gerador().ArquivoFormatoXML.isEmpty());
+}
+
+TEST_F(NFeWTest, ObservacaoEscapaAtributo)
+{
+    auto nfe = NotaBase();
+    AssinaturaFicticia(*nfe);
+    TobsContCollectionItem *o = nfe->InfAdic.obsCont.New();
+    o->xCampo = QStringLiteral("A\"B&<C>");
+    o->xTexto = QStringLiteral("valor & mais");
+    TNFeW w(*nfe);
+    w.GerarXml();
+    const QString xml = w.Gerador().ArquivoFormatoXML;
+    EXPECT_TRUE(xml.contains(QStringLiteral("<obsCont xCampo=\"A&quot;B&amp;&lt;C&gt;\"><xTexto>valor &amp; mais</xTexto>")))
+        << xml.toStdString();
+    EXPECT_EQ(ValidarSchema(xml), QString());
+}
