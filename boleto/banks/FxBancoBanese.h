@@ -1,0 +1,21 @@
+#pragma once
+
+#include "boleto/engine/FxBancoClass.h"
+
+// Banese (047-7): the free field is the ASBACE key with its two check digits.
+class TFxBancoBanese : public TFxBancoClass {
+public:
+    explicit TFxBancoBanese(TFxBanco *AOwner);
+
+    QString CalcularDigitoVerificador(const TFxTitulo &titulo) override;
+    QString MontarCodigoBarras(TFxTitulo &titulo) override;
+    QString MontarCampoNossoNumero(TFxTitulo &titulo) override;
+    QString MontarCampoCodigoCedente(const TFxTitulo &titulo) override;
+    QString CalcularCampoASBACE(TFxTitulo &titulo);
+    QString ASBACE() const;
+    void SetASBACE(const QString &chave) { fASBACE = chave; }
+
+
+private:
+    QString fASBACE;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "boleto/engine/FxBancoClass.h"
+
+// Banco do Brasil (001-9): the agreement's length selects the whole numbering scheme.
+class TFxBancoBrasil : public TFxBancoClass {
+public:
+    explicit TFxBancoBrasil(TFxBanco *AOwner);
+
+    QString CalcularDigitoVerificador(const TFxTitulo &titulo) override;
+    int CalcularTamMaximoNossoNumero(const QString &carteira, const QString &nossoNumero, const QString &convenio) override;
+    QString MontarCodigoBarras(TFxTitulo &titulo) override;
+    QString MontarCampoNossoNumero(TFxTitulo &titulo) override;
+    QString MontarCampoCodigoCedente(const TFxTitulo &titulo) override;
+    QString MontarCampoCarteira(const TFxTitulo &titulo) override;
+    QString FormatarNossoNumero(const TFxTitulo &titulo);
+
+
+private:
+    bool NumeroLivre17(const TFxTitulo &titulo);
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+// The slip component: issuer, bank facade and title list, the standard instruction lines, the
+// issuer's mandatory data and the remittance file.
+
+#include "boleto/engine/FxBanco.h"
+#include "boleto/engine/FxCedente.h"
+#include "boleto/engine/FxTitulo.h"
+#include "dfe/util/FxBase.h"
+
+#include <QIODevice>
+
+using TListadeBoletos = TFxObjectList<TFxTitulo>;
+
+struct TFxArquivos {
+    bool LogRegistro = false;
+    QString PathGravarRegistro;
+};
+
+class TFxBoleto {
+public:
+    TFxBoleto();
+    TFxBoleto(const TFxBoleto &) = delete;
+    TFxBoleto &operator=(const TFxBoleto &) = delete;
+
+    TListadeBoletos ListadeBoletos;
+    TFxBanco Banco{this};
+    TFxCedente Cedente{this};
+    bool Homologacao = false;
+    QString NomeArqRemessa;
+    QString DirArqRemessa;
+    QString NomeArqRetorno, DirArqRetorno;
+    int NumeroArquivo = 0;
+    QDate DataArquivo, DataCreditoLanc;
+    bool LeCedenteRetorno = false, LerNossoNumeroCompleto = false;
+    TFxLayoutRemessa LayoutRemessa = TFxLayoutRemessa::c400;
+    bool ImprimirMensagemPadrao = true;
+    // Remittance files are always written without accents; kept as a setting for callers.
+    bool RemoveAcentosArqRemessa = false;
+    TFxArquivos Arquivos;
+
+    TFxTitulo *CriarTituloNaLista();
+    void AdicionarMensagensPadroes(const TFxTitulo &titulo, QStringList &lista) const;
+    void ChecarDadosObrigatorios() const;
+    // Writes a new remittance file and returns its path; an existing file is never replaced.
+    QString GerarRemessa(int numeroRemessa);
+    // Writes the remittance into the device; returns the path the file is meant for.
+    QString GerarRemessaStream(int numeroRemessa, QIODevice &destino);
+    // The encoded lines of the remittance (each without its CR LF), checked for the layout's width.
+    QList<QByteArray> MontarLinhasRemessa(int numeroRemessa);
+};
