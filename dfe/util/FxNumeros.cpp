@@ -5,7 +5,11 @@
 #include "platform/core/Arredondamento.h"
 #include "platform/core/NumeroBr.h"
 
+#include <cctype>
+#include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <string>
 
@@ -36,6 +40,65 @@ QString mascaraComMilhar(const QString &mascara)
 }
 
 }  // namespace
+
+// The rule of the mask formatter (the value taken to 15 significant digits, then rounded half away
+// from zero to `casas` decimals) on stack buffers, since the writer formats every decimal field
+// with it. False for values it leaves to the general formatter.
+bool formatarCasasFixas(double valor, int casas, QChar separador, QString &saida)
+{
+    if (!std::isfinite(valor) || casas < 0 || casas > 18 || std::fabs(valor) >= 1e15)
+        return false;
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(valor), std::chars_format::scientific, 14);
+    const char *e = std::find(buf, r.ptr, 'e');
+    int expoente = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), r.ptr, expoente);
+    char mant[15];
+    mant[0] = buf[0];
+    std::copy(buf + 2, buf + 16, mant + 1);
+    // n: the value times 10^casas, as decimal digits.
+    char n[64];
+    int tam = 0;
+    const int manter = expoente + 1 + casas;
+    for (int i = 0; i < manter && i < 15; ++i)
+        n[tam++] = mant[i];
+    for (int i = 15; i < manter; ++i)
+        n[tam++] = '0';
+    if (manter >= 0 && manter < 15 && mant[manter] >= '5') {
+        int i = tam - 1;
+        while (i >= 0 && n[i] == '9')
+            n[i--] = '0';
+        if (i >= 0) {
+            ++n[i];
+        } else {
+            std::memmove(n + 1, n, size_t(tam));
+            n[0] = '1';
+            ++tam;
+        }
+    }
+    if (tam < casas + 1) {
+        const int falta = casas + 1 - tam;
+        std::memmove(n + falta, n, size_t(tam));
+        std::fill(n, n + falta, '0');
+        tam += falta;
+    }
+    bool zero = true;
+    for (int i = 0; i < tam; ++i)
+        zero = zero && n[i] == '0';
+    int inicio = 0;
+    while (inicio < tam - casas - 1 && n[inicio] == '0')
+        ++inicio;
+    saida.clear();
+    saida.reserve(tam - inicio + 2);
+    if (valor < 0 && !zero)
+        saida.append(QLatin1Char('-'));
+    saida.append(QLatin1String(n + inicio, tam - casas - inicio));
+    if (casas > 0) {
+        saida.append(separador);
+        saida.append(QLatin1String(n + tam - casas, casas));
+    }
+    return true;
+}
 
 double ArredondarPara(int expoente, double valor)
 {
@@ -111,6 +174,18 @@ QString NumeroParaTextoComSeparador(double valor, QChar separadorDecimal, const 
         r.replace(QLatin1Char('.'), separadorDecimal);
         return r;
     }
+    // Fixed decimals ("0", "0.00" ...), the writer's every decimal field: straight to the digits.
+    const qsizetype ponto = mascara.indexOf(QLatin1Char('.'));
+    if (mascara.startsWith(QLatin1Char('0')) && (ponto < 0 ? mascara.size() == 1 : ponto == 1) &&
+        mascara.count(QLatin1Char('0')) == mascara.size() - (ponto < 0 ? 0 : 1)) {
+        QString r;
+        if (formatarCasasFixas(valor, ponto < 0 ? 0 : int(mascara.size() - 2), separadorDecimal, r))
+            return r;
+        r = formatarNumeroBr(valor, ponto < 0 ? 0 : int(mascara.size() - 2), false);
+        if (separadorDecimal != QLatin1Char(','))
+            r.replace(QLatin1Char(','), separadorDecimal);
+        return r;
+    }
     // No thousands separator in this form, whatever the mask asks.
     QString m = mascara;
     m.remove(QLatin1Char(','));
@@ -119,33 +194,53 @@ QString NumeroParaTextoComSeparador(double valor, QChar separadorDecimal, const 
     return r;
 }
 
+namespace {
+// Reads the trimmed text with "." and "," both taken as the decimal separator and only the last one
+// kept; false when it is not a number.
+bool lerNumeroTolerante(QStringView t, double &r)
+{
+    char buffer[128];
+    if (t.isEmpty() || t.size() >= qsizetype(sizeof buffer))
+        return false;
+    qsizetype ultimo = -1;
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (t.at(i) == QLatin1Char('.') || t.at(i) == QLatin1Char(','))
+            ultimo = i;
+    int n = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c == '.' || c == ',') {
+            if (i == ultimo)
+                buffer[n++] = '.';
+            continue;
+        }
+        if (c > 127)
+            return false;
+        buffer[n++] = char(c);
+    }
+    const char *inicio = buffer, *fim = buffer + n;
+    if (*inicio == '+')
+        ++inicio;
+    if (inicio == fim || !(std::isdigit(static_cast<unsigned char>(*inicio)) || *inicio == '.' || *inicio == '-'))
+        return false;
+    const auto res = std::from_chars(inicio, fim, r, std::chars_format::general);
+    return res.ec == std::errc() && res.ptr == fim && std::isfinite(r);
+}
+}  // namespace
+
 double TextoParaNumero(const QString &texto)
 {
-    QString t = Aparar(texto);
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    while (t.count(QLatin1Char('.')) > 1)
-        t.remove(t.indexOf(QLatin1Char('.')), 1);
-    bool ok = false;
+    const QString t = Aparar(texto);
     double r = 0;
-    if (!t.isEmpty()) {
-        const QChar c = t.at(0);
-        if (c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('.'))
-            r = t.toDouble(&ok);
-    }
-    if (!ok || !std::isfinite(r))
-        throw EFxErroConversao(QStringLiteral("'%1' não é um valor numérico válido").arg(Aparar(texto)));
+    if (!lerNumeroTolerante(t, r))
+        throw EFxErroConversao(QStringLiteral("'%1' não é um valor numérico válido").arg(t));
     return r;
 }
 
 double TextoParaNumeroOuPadrao(const QString &texto, double padrao)
 {
-    if (Aparar(texto).isEmpty())
-        return padrao;
-    try {
-        return TextoParaNumero(texto);
-    } catch (const EFxErroConversao &) {
-        return padrao;
-    }
+    double r = 0;
+    return lerNumeroTolerante(Aparar(texto), r) ? r : padrao;
 }
 
 bool ValorZerado(double valor) { return valor == 0.0; }

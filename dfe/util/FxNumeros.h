@@ -24,6 +24,9 @@ QString FormatarValorPorMascara(double valor, int indice);
 // significant digits.
 QString NumeroParaTextoComSeparador(double valor, QChar separadorDecimal = QLatin1Char('.'),
                                     const QString &mascara = QString());
+// Fixed decimals, as NumeroParaTextoComSeparador with the mask "0.00..." gives them; false for
+// values out of its range (infinite, 1e15 and above).
+bool formatarCasasFixas(double valor, int casas, QChar separador, QString &saida);
 // Either separator accepted; with several, the last is the decimal point. Raises EFxErroConversao.
 double TextoParaNumero(const QString &texto);
 double TextoParaNumeroOuPadrao(const QString &texto, double padrao);

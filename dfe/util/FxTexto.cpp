@@ -379,6 +379,16 @@ char LetraSemAcento(unsigned char c)
 
 QString TextoSemAcentos(const QString &texto)
 {
+    bool simples = true;
+    for (QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u > 126 || (u < 32 && u != 8 && u != 10 && u != 13)) {
+            simples = false;
+            break;
+        }
+    }
+    if (simples)
+        return TextoNativo(texto);
     const QByteArray ansi = paraWindows1252(texto);
     QString r(ansi.size(), Qt::Uninitialized);
     QChar *saida = r.data();

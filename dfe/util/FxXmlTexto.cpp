@@ -92,7 +92,7 @@ QString decodificarUmaVez(const QString &t)
         else if (nome.size() > 1 && nome.at(0) == QLatin1Char('#')) {
             bool ok = false;
             uint cp = 0;
-            if (nome.at(1) == QLatin1Char('x') || nome.at(1) == QLatin1Char('X'))
+            if (nome.at(1) == QLatin1Char('x'))
                 cp = nome.mid(2).toUInt(&ok, 16);
             else
                 cp = nome.mid(1).toUInt(&ok, 10);
@@ -285,6 +285,18 @@ QString PrepararTextoXml(bool retirarEspacos, const QString &texto, bool retirar
     }
     if (!especial)
         return Aparar(t);
+    if (!retirarEspacos || !t.contains(QLatin1String("  "))) {
+        bool soBrancos = true;
+        for (QChar c : t) {
+            const char16_t u = c.unicode();
+            if (u == '&' || u == '<' || u == '>' || u == '"' || u == '\'' || u == '\r' || u == '\n') {
+                soBrancos = false;
+                break;
+            }
+        }
+        if (soBrancos)
+            return Aparar(t);  // single blanks only: nothing to change
+    }
     QString r;
     r.reserve(t.size() + 16);
     QChar anterior;
@@ -314,8 +326,12 @@ QString PrepararTextoXml(bool retirarEspacos, const QString &texto, bool retirar
 
 QString DecodificarTextoXml(const QString &texto)
 {
-    if (!texto.contains(QLatin1Char('&')) && !texto.contains(QLatin1Char('<')))
-        return Aparar(texto);
+    if (!texto.contains(QLatin1Char('<'))) {
+        // Character data without markup: the parser would decode exactly these references, once.
+        if (!texto.contains(QLatin1Char('&')))
+            return Aparar(texto);
+        return Aparar(decodificarUmaVez(texto));
+    }
     static std::once_flag iniciado;
     std::call_once(iniciado, [] { xmlInitParser(); });
 

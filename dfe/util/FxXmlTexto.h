@@ -33,9 +33,10 @@ QString IncluirDeclaracaoXmlSeFaltar(const QString &xml, const QString &declarac
 QString PrepararTextoXml(bool retirarEspacos, const QString &texto, bool retirarAcentos = true,
                          bool substituirQuebras = true, const QString &quebraLinha = QString());
 
-// Field or attribute content as it stands in an XML document, decoded exactly once by the XML
-// parser (libxml2, no network, no DTD, no entity expansion): "&amp;lt;" gives "&lt;", CDATA
-// sections give their text, character references give their characters. Markup inside the
-// content is dropped and only its text kept. Content that does not parse is decoded by a single
-// pass over the predefined entities and character references. The result is trimmed.
+// Field or attribute content as it stands in an XML document, decoded exactly once: "&amp;lt;"
+// gives "&lt;", character references give their characters. Content with markup or CDATA goes
+// through the XML parser (libxml2, no network, no DTD, no entity expansion); plain character data
+// is decoded by one pass over the predefined entities and character references, as the parser
+// would, keeping unknown or malformed references as written (also the fallback for content that
+// does not parse). Content holding elements keeps its tags. The result is trimmed.
 QString DecodificarTextoXml(const QString &texto);

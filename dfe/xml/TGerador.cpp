@@ -13,6 +13,27 @@ const QString kNenhumValor = QStringLiteral("Nenhum valor informado");
 const QString kInvalido = QStringLiteral("Conteúdo inválido");
 const QDate kDataZero(1899, 12, 30);
 
+// "|" + an item of the list occurs in "|" + tag (so, for a plain tag, the tag begins with the item);
+// called twice per group, so it looks at the list in place.
+bool tagNaLista(const QString &tag, const QString &lista)
+{
+    const QStringView l(lista);
+    qsizetype i = l.indexOf(QLatin1Char('|'));
+    while (i >= 0) {
+        const qsizetype f = l.indexOf(QLatin1Char('|'), i + 1);
+        const QStringView item = l.mid(i + 1, (f < 0 ? l.size() : f) - i - 1);
+        if (!item.isEmpty()) {
+            if (tag.startsWith(item))
+                return true;
+            for (qsizetype p = tag.indexOf(QLatin1Char('|')); p >= 0; p = tag.indexOf(QLatin1Char('|'), p + 1))
+                if (QStringView(tag).mid(p + 1).startsWith(item))
+                    return true;
+        }
+        i = f;
+    }
+    return false;
+}
+
 int casasDoTipo(TpcnTipoCampo tipo)
 {
     switch (tipo) {
@@ -64,20 +85,25 @@ QString textoDecimal(const QVariant &valor, int casas, QChar separador, bool sup
     zero = v == 0.0;
     if (suprimir && v == double(qint64(v)))
         return QString::number(qint64(v));
+    QString t;
+    if (formatarCasasFixas(v, casas, separador, t))
+        return t;
     return NumeroParaTextoComSeparador(v, separador, MascaraDecimais(casas, false));
 }
 
 }  // namespace
 
-QString TGerador::indentacao() const
+void TGerador::acrescentarIndentacao()
 {
-    return QString(qMax(0, Opcoes.TamanhoIdentacao * Opcoes.NivelIdentacao), QLatin1Char(' '));
+    const int n = qMax(0, Opcoes.TamanhoIdentacao * Opcoes.NivelIdentacao);
+    for (int i = 0; i < n; ++i)
+        ArquivoFormatoXML.append(QLatin1Char(' '));
 }
 
 void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
 {
     const bool fechamento = TAG.startsWith(QLatin1Char('/'));
-    const QString tag = fechamento ? QLatin1Char('/') + Prefixo + TAG.mid(1) : Prefixo + TAG;
+    const QString tag = Prefixo.isEmpty() ? TAG : fechamento ? QLatin1Char('/') + Prefixo + TAG.mid(1) : Prefixo + TAG;
 
     if (!LayoutArquivoTXT.isEmpty()) {
         gtNivel(ID);
@@ -90,32 +116,41 @@ void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
         }
     }
 
-    if (!TagNaLista(tag, IgnorarTagNivel)) {
+    if (!tagNaLista(tag, IgnorarTagNivel)) {
         if (!fechamento) {
-            TagNivel += QLatin1Char('<') + tag + QLatin1Char('>');
+            TagNivel.append(QLatin1Char('<')).append(tag).append(QLatin1Char('>'));
         } else {
-            const QString nome = tag.mid(1);
+            const QStringView nome = QStringView(tag).mid(1);
             if (nome.startsWith(QLatin1String("det"))) {
                 const qsizetype p = TagNivel.indexOf(QLatin1String("<det"));
-                TagNivel = p < 0 ? QString() : TagNivel.left(p);
+                if (p < 0)
+                    TagNivel.clear();
+                else
+                    TagNivel.truncate(p);
             } else {
-                const QString marca = QLatin1Char('<') + nome + QLatin1Char('>');
-                const qsizetype p = TagNivel.indexOf(marca);
-                if (p >= 0)
-                    TagNivel.remove(p, marca.size());
+                // The first "<" + name + ">" goes.
+                for (qsizetype p = TagNivel.indexOf(nome); p >= 0; p = TagNivel.indexOf(nome, p + 1)) {
+                    const qsizetype f = p + nome.size();
+                    if (p > 0 && TagNivel.at(p - 1) == QLatin1Char('<') && f < TagNivel.size() &&
+                        TagNivel.at(f) == QLatin1Char('>')) {
+                        TagNivel.remove(p - 1, nome.size() + 2);
+                        break;
+                    }
+                }
             }
         }
     }
 
     if (fechamento && Identar)
         --Opcoes.NivelIdentacao;
-    if (TagNaLista(tag, IgnorarTagIdentacao))
+    if (tagNaLista(tag, IgnorarTagIdentacao))
         --Opcoes.NivelIdentacao;
 
     if (Opcoes.IdentarXML)
-        ArquivoFormatoXML += indentacao() + QLatin1Char('<') + tag + QLatin1String(">\r\n");
-    else
-        ArquivoFormatoXML += QLatin1Char('<') + tag + QLatin1Char('>');
+        acrescentarIndentacao();
+    ArquivoFormatoXML.append(QLatin1Char('<')).append(tag).append(QLatin1Char('>'));
+    if (Opcoes.IdentarXML)
+        ArquivoFormatoXML.append(QLatin1String("\r\n"));
 
     if (!fechamento && Identar)
         ++Opcoes.NivelIdentacao;
@@ -129,7 +164,7 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, const QString &ID, const QString &TAG,
         return;
     const QString id = Aparar(ID);
     QString atributo = Aparar(Atributo);
-    const QString tag = Prefixo + Aparar(TAG);
+    const QString tag = Prefixo.isEmpty() ? Aparar(TAG) : Prefixo + Aparar(TAG);
     int minimo = min, maximo = max;
 
     QString conteudo;
@@ -234,27 +269,30 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, const QString &ID, const QString &TAG,
     if (!atributo.isEmpty())
         atributo.prepend(QLatin1Char(' '));
 
+    // Appended piece by piece: the document grows in place.
+    QString &xml = ArquivoFormatoXML;
     if (ocorrencias == 1 && vazio) {
-        if (Opcoes.IdentarXML) {
-            ArquivoFormatoXML += indentacao() + QLatin1Char('<') + tag;
-            ArquivoFormatoXML += Opcoes.TagVaziaNoFormatoResumido ? QStringLiteral("/>")
-                                                                  : QStringLiteral("></") + tag + QLatin1Char('>');
-            ArquivoFormatoXML += QLatin1String("\r\n");
-        } else {
-            ArquivoFormatoXML += QLatin1Char('<') + tag + atributo;
-            ArquivoFormatoXML += Opcoes.TagVaziaNoFormatoResumido ? QStringLiteral("/>")
-                                                                  : QStringLiteral("></") + tag + QLatin1Char('>');
-        }
+        if (Opcoes.IdentarXML)
+            acrescentarIndentacao();
+        xml.append(QLatin1Char('<')).append(tag);
+        if (!Opcoes.IdentarXML)
+            xml.append(atributo);
+        if (Opcoes.TagVaziaNoFormatoResumido)
+            xml.append(QLatin1String("/>"));
+        else
+            xml.append(QLatin1String("></")).append(tag).append(QLatin1Char('>'));
+        if (Opcoes.IdentarXML)
+            xml.append(QLatin1String("\r\n"));
     } else if (ocorrencias == 1 || !vazio) {
-        const QString texto = ParseTextoXML ? PrepararTextoXml(Opcoes.RetirarEspacos, conteudo, Opcoes.RetirarAcentos,
-                                                               true, Opcoes.QuebraLinha)
-                                            : conteudo;
         if (Opcoes.IdentarXML)
-            ArquivoFormatoXML += indentacao();
-        ArquivoFormatoXML += QLatin1Char('<') + tag + atributo + QLatin1Char('>') + texto + QLatin1String("</") + tag +
-                             QLatin1Char('>');
+            acrescentarIndentacao();
+        xml.append(QLatin1Char('<')).append(tag).append(atributo).append(QLatin1Char('>'));
+        xml.append(ParseTextoXML ? PrepararTextoXml(Opcoes.RetirarEspacos, conteudo, Opcoes.RetirarAcentos, true,
+                                                    Opcoes.QuebraLinha)
+                                 : conteudo);
+        xml.append(QLatin1String("</")).append(tag).append(QLatin1Char('>'));
         if (Opcoes.IdentarXML)
-            ArquivoFormatoXML += QLatin1String("\r\n");
+            xml.append(QLatin1String("\r\n"));
     }
 }
 

@@ -58,5 +58,5 @@ public:
     void gtAjustarRegistros(const QString &ID);
 
 private:
-    QString indentacao() const;
+    void acrescentarIndentacao();
 };

@@ -15,29 +15,23 @@ constexpr int kNiveis = 11;
 
 inline char16_t maiusculaAscii(char16_t c) { return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c; }
 
-QString maiusculasAscii(const QString &s)
+// 1-based position of "<" + nome + ">" (or "</" + nome + ">" when `fechamento`) in `texto`,
+// letters compared in ASCII upper case, as if both had been upper-cased first; 0 when absent.
+int posTag(QStringView nome, QStringView texto, bool fechamento)
 {
-    QString r = s;
-    for (QChar &c : r)
-        c = QChar(maiusculaAscii(c.unicode()));
-    return r;
-}
-
-// 1-based position of `agulha` (already ASCII upper case, starting with '<') in `texto` compared in
-// ASCII upper case, as if `texto` had been upper-cased first; 0 when absent.
-int posMaiuscula(const QString &agulha, const QString &texto)
-{
-    const qsizetype n = agulha.size();
-    if (n == 0 || texto.size() < n)
-        return 0;
-    const char16_t *a = reinterpret_cast<const char16_t *>(agulha.constData());
-    const char16_t *t = reinterpret_cast<const char16_t *>(texto.constData());
-    for (qsizetype p = texto.indexOf(agulha.at(0)); p >= 0 && p + n <= texto.size();
-         p = texto.indexOf(agulha.at(0), p + 1)) {
-        qsizetype i = 1;
-        while (i < n && maiusculaAscii(t[p + i]) == a[i])
+    const qsizetype n = nome.size();
+    const qsizetype extra = fechamento ? 3 : 2;
+    const char16_t *t = texto.utf16();
+    const char16_t *a = nome.utf16();
+    for (qsizetype p = texto.indexOf(QLatin1Char('<')); p >= 0 && p + n + extra <= texto.size();
+         p = texto.indexOf(QLatin1Char('<'), p + 1)) {
+        qsizetype q = p + 1;
+        if (fechamento && t[q++] != '/')
+            continue;
+        qsizetype i = 0;
+        while (i < n && maiusculaAscii(t[q + i]) == maiusculaAscii(a[i]))
             ++i;
-        if (i == n)
+        if (i == n && t[q + n] == '>')
             return int(p + 1);
     }
     return 0;
@@ -57,6 +51,23 @@ int posAtributo(const QString &nome, const QString &texto, int deslocamento)
     if (p == 0)
         p = pos(QString(nome + QLatin1Char(' ')), texto, deslocamento);
     return p;
+}
+
+// "</tag>" turned into "</tag:".
+QString comDoisPontos(QString fecha)
+{
+    fecha.back() = QLatin1Char(':');
+    return fecha;
+}
+
+QStringView apararView(QStringView s)
+{
+    qsizetype i = 0, f = s.size();
+    while (i < f && s.at(i).unicode() <= 32)
+        ++i;
+    while (f > i && s.at(f - 1).unicode() <= 32)
+        --f;
+    return s.mid(i, f - i);
 }
 
 QString aparaDireita(QStringView s)
@@ -216,7 +227,6 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
         tf = ti;
     const int l = int(tf.size());
     const QString fecha = QLatin1String("</") + tf + QLatin1Char('>');
-    const QString fechaPrefixo = QLatin1String("</") + tf + QLatin1Char(':');
 
     QStringView s = FNivel.at(nivel - 1);
     Grupo.clear();
@@ -226,20 +236,23 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
     }
     int p = pos(fecha, s);
     if (p == 0)
-        p = pos(fechaPrefixo, s);
+        p = pos(comDoisPontos(fecha), s);
     s = s.left(qMin<qsizetype>(s.size(), p + l + 3));
 
-    int q = pos(QString(QLatin1Char('<') + ti + QLatin1Char('>')), s);
-    if (q == 0)
-        q = pos(QString(QLatin1Char('<') + ti + QLatin1Char(' ')), s);
-    if (q == 0)
-        q = pos(QString(QLatin1Char('<') + ti + QLatin1Char(':')), s);
+    QString abre = QLatin1Char('<') + ti + QLatin1Char('>');
+    int q = pos(abre, s);
+    for (const QChar alternativa : {QLatin1Char(' '), QLatin1Char(':')}) {
+        if (q != 0)
+            break;
+        abre.back() = alternativa;
+        q = pos(abre, s);
+    }
     if (q == 0)
         return QString();
     s = s.mid(q - 1);
     int e = pos(fecha, s);
     if (e == 0)
-        e = pos(fechaPrefixo, s);
+        e = pos(comDoisPontos(fecha), s);
     if (e == 0)
         return QString();  // an opening without its closing is no group
     const QString grupo = aparaDireita(s.left(qMin<qsizetype>(s.size(), e + l + 2)));
@@ -252,28 +265,30 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
 
 QVariant TLeitor::rCampo(TpcnTipoCampo Tipo, const QString &TAG, const QString &TAGparada)
 {
-    const QString t = maiusculasAscii(Aparar(TAG));
-    const QString abre = QLatin1Char('<') + t + QLatin1Char('>');
-    const QString fecha = QLatin1String("</") + t + QLatin1Char('>');
-    const int b = posMaiuscula(abre, Grupo);
-    const QString parada = Aparar(TAGparada);
+    const QStringView t = apararView(TAG);
+    const int b = posTag(t, Grupo, false);
+    const QStringView parada = apararView(TAGparada);
     int c;
     if (!parada.isEmpty()) {
-        c = posMaiuscula(QLatin1Char('<') + maiusculasAscii(parada) + QLatin1Char('>'), Grupo);
+        c = posTag(parada, Grupo, false);
         if (c == 0)
             c = b;
     } else {
-        c = posMaiuscula(fecha, Grupo);
+        c = posTag(t, Grupo, true);
     }
     QString conteudo;
     if (c >= b) {
-        const int inicio = b > 0 ? b + int(t.size()) + 2 : PosLast(QStringLiteral(">"), Grupo.left(c)) + 1;
-        const int d = posMaiuscula(fecha, Grupo);
+        const int inicio = b > 0 ? b + int(t.size()) + 2 : int(QStringView(Grupo).left(c).lastIndexOf(QLatin1Char('>'))) + 2;
+        const int d = parada.isEmpty() ? c : posTag(t, Grupo, true);
         if (d > inicio)
-            conteudo = Aparar(Grupo.mid(inicio - 1, d - inicio));
+            conteudo = apararView(QStringView(Grupo).mid(inicio - 1, d - inicio)).toString();
     }
-    if (Tipo >= tcBoolStr)
-        throw EFxException(QStringLiteral("Tag <") + t + QStringLiteral("> com conteúdo inválido. ") + conteudo);
+    if (Tipo >= tcBoolStr) {
+        QString nome = t.toString();
+        for (QChar &ch : nome)
+            ch = QChar(maiusculaAscii(ch.unicode()));
+        throw EFxException(QStringLiteral("Tag <") + nome + QStringLiteral("> com conteúdo inválido. ") + conteudo);
+    }
     return converter(Tipo, conteudo);
 }
 
@@ -297,20 +312,19 @@ QVariant TLeitor::rAtributo(const QString &Atributo, const QString &Tag)
         b = posAtributo(atributo, Grupo, a);
     if (b <= 0)
         return QString();
-    QString v = Aparar(Grupo.mid(b - 1 + atributo.size()));
+    // Views only: the group may be the whole document.
+    QStringView v = apararView(QStringView(Grupo).mid(qMin<qsizetype>(Grupo.size(), b - 1 + atributo.size())));
     const qsizetype aspas = v.indexOf(QLatin1Char('"'));
-    const qsizetype apostrofo = v.indexOf(QLatin1Char('\''));
-    QChar marca = QLatin1Char('"');
-    if (apostrofo >= 0 && (aspas < 0 || apostrofo < aspas))
-        marca = QLatin1Char('\'');
-    const qsizetype abre = v.indexOf(marca);
+    const qsizetype apostrofo = (aspas < 0 ? v : v.left(aspas)).indexOf(QLatin1Char('\''));
+    const QChar marca = apostrofo >= 0 ? QLatin1Char('\'') : QLatin1Char('"');
+    const qsizetype abre = apostrofo >= 0 ? apostrofo : aspas;
     if (abre < 0)
         return QString();
-    v = Aparar(v.mid(abre + 1));
+    v = apararView(v.mid(abre + 1));
     const qsizetype fecha = v.indexOf(marca);
     if (fecha <= 0)
         return QString();
-    return DecodificarTextoXml(v.left(fecha));
+    return DecodificarTextoXml(v.left(fecha).toString());
 }
 
 int TLeitor::PosLast(const QString &SubStr, const QString &S)

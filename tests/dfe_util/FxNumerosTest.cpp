@@ -1,7 +1,11 @@
 #include "dfe/util/FxErros.h"
 #include "dfe/util/FxNumeros.h"
 
+#include "platform/core/NumeroBr.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -49,6 +53,26 @@ TEST(FxNumeros, BrazilianAndXmlFormats)
     EXPECT_EQ(NumeroParaTextoComSeparador(0.125, '.', "0.00"), "0.13");
     EXPECT_EQ(NumeroParaTextoComSeparador(12.5, ',', "0.000"), "12,500");
     EXPECT_EQ(NumeroParaTextoComSeparador(0.1, '.'), "0.1");
+}
+
+TEST(FxNumeros, FixedDecimalsAgreeWithTheMaskFormatter)
+{
+    std::mt19937_64 gerador(42);
+    std::uniform_real_distribution<double> faixa(-1e9, 1e9);
+    std::vector<double> valores = {0.0, -0.0, 0.125, 2.675, 1.005, -3.005, 0.5, 9.995, 99999999.995, 1e-9, -1e-9,
+                                   123456789012.345, 0.1, 1.0 / 3.0};
+    for (int i = 0; i < 2000; ++i)
+        valores.push_back(faixa(gerador) / double(1 + i % 1000));
+    for (double v : valores) {
+        for (int casas : {0, 2, 3, 4, 6, 8, 10}) {
+            QString rapido;
+            ASSERT_TRUE(formatarCasasFixas(v, casas, QLatin1Char(','), rapido));
+            EXPECT_EQ(rapido, formatarNumeroBr(v, casas, false)) << v << " " << casas;
+        }
+    }
+    QString r;
+    EXPECT_FALSE(formatarCasasFixas(1e16, 2, QLatin1Char('.'), r));
+    EXPECT_EQ(NumeroParaTextoComSeparador(1e16, '.', "0.00"), "10000000000000000.00");
 }
 
 TEST(FxNumeros, TolerantReading)
