@@ -87,6 +87,35 @@ xmlSecKeyPtr signingKey(const Certificate& certificate)
     return key;
 }
 
+// The public key of the certificate in the signature's X509Data; null when there is none.
+xmlSecKeyPtr embeddedKey(xmlNodePtr signature)
+{
+    xmlNodePtr node = xmlSecFindNode(signature, xmlSecNodeX509Certificate, xmlSecDSigNs);
+    xmlChar* content = node ? xmlNodeGetContent(node) : nullptr;
+    const QByteArray base64 = content ? QByteArray(reinterpret_cast<const char*>(content)) : QByteArray();
+    xmlFree(content);
+    if (base64.trimmed().isEmpty())
+        return nullptr;
+    try {
+        const Certificate cert = Certificate::fromDer(QByteArray::fromBase64(base64.simplified().replace(' ', "")));
+        EVP_PKEY* pub = X509_get_pubkey(cert.x509());
+        xmlSecKeyDataPtr value = pub ? xmlSecOpenSSLEvpKeyAdopt(pub) : nullptr;
+        if (!value) {
+            EVP_PKEY_free(pub);
+            return nullptr;
+        }
+        xmlSecKeyPtr key = xmlSecKeyCreate();
+        if (xmlSecKeySetValue(key, value) < 0) {
+            xmlSecKeyDataDestroy(value);
+            xmlSecKeyDestroy(key);
+            return nullptr;
+        }
+        return key;
+    } catch (const CryptoError&) {
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 QByteArray signEnveloped(const SignRequest& request, const Certificate& certificate)
@@ -167,19 +196,18 @@ VerifyResult verifyEnveloped(const QByteArray& xml, const QByteArray& idAttribut
         return result;
     }
 
-    xmlSecKeysMngrPtr manager = xmlSecKeysMngrCreate();
-    if (!manager || xmlSecCryptoAppDefaultKeysMngrInit(manager) < 0) {
-        if (manager)
-            xmlSecKeysMngrDestroy(manager);
-        result.message = QStringLiteral("Falha ao preparar a verificação da assinatura");
-        return result;
-    }
+    // Without a trusted authority the embedded certificate's key is used directly: a keys manager
+    // would load the system's whole CA list on every call.
+    xmlSecKeysMngrPtr manager = nullptr;
     if (!trusted.isNull()) {
+        manager = xmlSecKeysMngrCreate();
         const QByteArray der = trusted.der();
-        if (xmlSecCryptoAppKeysMngrCertLoadMemory(manager, reinterpret_cast<const xmlSecByte*>(der.constData()),
-                                                  static_cast<xmlSecSize>(der.size()), xmlSecKeyDataFormatDer,
-                                                  xmlSecKeyDataTypeTrusted) < 0) {
-            xmlSecKeysMngrDestroy(manager);
+        if (!manager || xmlSecCryptoAppDefaultKeysMngrInit(manager) < 0
+            || xmlSecCryptoAppKeysMngrCertLoadMemory(manager, reinterpret_cast<const xmlSecByte*>(der.constData()),
+                                                     static_cast<xmlSecSize>(der.size()), xmlSecKeyDataFormatDer,
+                                                     xmlSecKeyDataTypeTrusted) < 0) {
+            if (manager)
+                xmlSecKeysMngrDestroy(manager);
             result.message = QStringLiteral("Certificado confiável inválido");
             return result;
         }
@@ -188,9 +216,9 @@ VerifyResult verifyEnveloped(const QByteArray& xml, const QByteArray& idAttribut
     result.valid = true;
     for (xmlNodePtr node : nodes) {
         xmlSecDSigCtxPtr ctx = xmlSecDSigCtxCreate(manager);
-        if (trusted.isNull())
-            ctx->keyInfoReadCtx.flags |= XMLSEC_KEYINFO_FLAGS_X509DATA_DONT_VERIFY_CERTS;
-        const int status = xmlSecDSigCtxVerify(ctx, node);
+        if (!manager)
+            ctx->signKey = embeddedKey(node);
+        const int status = ctx->signKey || manager ? xmlSecDSigCtxVerify(ctx, node) : -1;
         const bool ok = status >= 0 && ctx->status == xmlSecDSigStatusSucceeded;
         xmlSecDSigCtxDestroy(ctx);
         if (!ok) {
@@ -200,7 +228,8 @@ VerifyResult verifyEnveloped(const QByteArray& xml, const QByteArray& idAttribut
             break;
         }
     }
-    xmlSecKeysMngrDestroy(manager);
+    if (manager)
+        xmlSecKeysMngrDestroy(manager);
     return result;
 }
 
