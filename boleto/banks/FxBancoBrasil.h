@@ -15,7 +15,14 @@ public:
     QString MontarCampoCarteira(const TFxTitulo &titulo) override;
     QString FormatarNossoNumero(const TFxTitulo &titulo);
 
+    QString GerarRegistroHeader240(int numeroRemessa) override;
+    QString GerarRegistroTransacao240(TFxTitulo &titulo) override;
+    QString GerarRegistroTrailler240(QStringList &remessa) override;
+    int VersaoArquivo240() const;
+
 
 private:
     bool NumeroLivre17(const TFxTitulo &titulo);
+    QString CampoNossoNumero240(const TFxTitulo &titulo);
+    int fQtMsg = 0;
 };

@@ -99,7 +99,7 @@ QString TFxBancoSicredi::CalcularNomeArquivoRemessa()
     const QDir dir(b.DirArqRemessa);
     if (!b.NomeArqRemessa.isEmpty())
         return dir.filePath(b.NomeArqRemessa);
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = Agora().date();
     static const char meses[] = "123456789OND";
     const QString base = Cedente().CodigoCedente.left(5) + QLatin1Char(meses[hoje.month() - 1]) + hoje.toString(QStringLiteral("dd"));
     for (int n = 1; n <= 10; ++n) {

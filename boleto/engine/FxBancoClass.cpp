@@ -158,7 +158,7 @@ QString TFxBancoClass::CalcularNomeArquivoRemessa()
     const QDir dir(b.DirArqRemessa);
     if (!b.NomeArqRemessa.isEmpty())
         return dir.filePath(b.NomeArqRemessa);
-    const QString prefixo = QStringLiteral("cb") + QDate::currentDate().toString(QStringLiteral("ddMM"));
+    const QString prefixo = QStringLiteral("cb") + Agora().date().toString(QStringLiteral("ddMM"));
     for (int n = 1; n <= 99; ++n) {
         const QString candidato = dir.filePath(prefixo + CompletarEsquerda(QString::number(n), 2, QLatin1Char('0')) + QStringLiteral(".rem"));
         if (!QFileInfo::exists(candidato))
@@ -179,3 +179,11 @@ void TFxBancoClass::ZerarContadores()
     QtdRegsCobranca = 0;
     VlrRegsCobranca = Currency();
 }
+
+void TFxBancoClass::IniciarLote()
+{
+    ZerarContadores();
+    m_registroLote = 0;
+}
+
+QDateTime TFxBancoClass::Agora() const { return Boleto()->Agora(); }

@@ -10,6 +10,7 @@
 #include "platform/core/Currency.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -133,6 +134,9 @@ protected:
     static int LinhasDeDetalhe(const QStringList &remessa);
     static int TotalDeLinhas(const QStringList &remessa);
     void ZerarContadores();
+    // Starts a new CNAB 240 batch: record numbers from 1 and empty counters.
+    void IniciarLote();
+    QDateTime Agora() const;
 
     // 43-digit text without the general digit -> the 44-digit bar code with it.
     QString InserirDigitoGeral(const QString &codigo43);

@@ -199,7 +199,7 @@ RegistroFixo TFxBancoClass::TabelaHeader400(int numeroRemessa)
         .Txt(47, 30, c.Nome)
         .Num(77, 3, Numero)
         .Txt(80, 15, Nome)
-        .Txt(95, 6, QDate::currentDate().toString(QStringLiteral("ddMMyy")))
+        .Txt(95, 6, Agora().date().toString(QStringLiteral("ddMMyy")))
         .Brancos(101, 7)
         .Txt(108, 3, CompletarEsquerda(CodParametroMovimento, 3, QLatin1Char(' ')))
         .Num(111, 7, numeroRemessa, QStringLiteral("número da remessa"))
@@ -279,7 +279,7 @@ QString TFxBancoClass::BlocoConta240()
 RegistroFixo TFxBancoClass::TabelaHeaderArquivo240(int numeroRemessa)
 {
     const TFxCedente &c = Cedente();
-    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime agora = Agora();
     RegistroFixo r(QStringLiteral("header de arquivo"), 240);
     r.Num(1, 3, Numero).Num(4, 4, 0).Txt(8, 1, QStringLiteral("0")).Brancos(9, 9)
         .Txt(18, 1, CodigoTipoInscricaoCedente())
@@ -312,15 +312,14 @@ RegistroFixo TFxBancoClass::TabelaHeaderLote240(int numeroRemessa)
         .Txt(60, 14, BlocoConta240())
         .Txt(74, 30, c.Nome).Brancos(104, 40).Brancos(144, 40)
         .Num(184, 8, numeroRemessa, QStringLiteral("número da remessa"))
-        .Txt(192, 8, QDate::currentDate().toString(QStringLiteral("ddMMyyyy")))
+        .Txt(192, 8, Agora().date().toString(QStringLiteral("ddMMyyyy")))
         .Zeros(200, 8).Brancos(208, 33);
     return r;
 }
 
 QString TFxBancoClass::GerarRegistroHeader240(int numeroRemessa)
 {
-    ZerarContadores();
-    m_registroLote = 0;
+    IniciarLote();
     AjustarDigitoAgenciaConta();
     return TabelaHeaderArquivo240(numeroRemessa).Montar() + QStringLiteral("\r\n") + TabelaHeaderLote240(numeroRemessa).Montar();
 }
@@ -358,12 +357,10 @@ QString TFxBancoClass::GerarRegistroTrailler240(QStringList &remessa)
     try {
         const QString r = TabelaTraillerLote240(remessa).Montar() + QStringLiteral("\r\n")
             + TabelaTraillerArquivo240(remessa).Montar();
-        ZerarContadores();
-        m_registroLote = 0;
+        IniciarLote();
         return r;
     } catch (...) {
-        ZerarContadores();
-        m_registroLote = 0;
+        IniciarLote();
         throw;
     }
 }

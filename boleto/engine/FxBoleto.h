@@ -10,6 +10,8 @@
 
 #include <QIODevice>
 
+#include <functional>
+
 using TListadeBoletos = TFxObjectList<TFxTitulo>;
 
 struct TFxArquivos {
@@ -38,6 +40,9 @@ public:
     // Remittance files are always written without accents; kept as a setting for callers.
     bool RemoveAcentosArqRemessa = false;
     TFxArquivos Arquivos;
+    // Date and time written into headers and file names; the current local time unless set.
+    std::function<QDateTime()> Relogio;
+    QDateTime Agora() const { return Relogio ? Relogio() : QDateTime::currentDateTime(); }
 
     TFxTitulo *CriarTituloNaLista();
     void AdicionarMensagensPadroes(const TFxTitulo &titulo, QStringList &lista) const;

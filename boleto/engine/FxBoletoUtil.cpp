@@ -71,3 +71,7 @@ QString Zeros(const QString &texto, int largura)
 {
     return texto.size() >= largura ? texto : CompletarEsquerda(texto, largura, QLatin1Char('0'));
 }
+
+QString Centavos(Currency valor) { return QString::number(ValorEmCentavos(valor)); }
+QString Data8(const QDate &data) { return DataRegistro(data, QStringLiteral("ddmmyyyy")); }
+QString Data6(const QDate &data) { return DataRegistro(data, QStringLiteral("ddmmyy")); }

@@ -27,3 +27,9 @@ QString UltimosCaracteres(const QString &texto, int n);
 QString UltimosComZeros(const QString &texto, int n);
 // Text of the left padding helper: padded with zeros, never cut (callers' fields check width).
 QString Zeros(const QString &texto, int largura);
+// Cents of an amount as decimal text (the record field checks its width).
+QString Centavos(Currency valor);
+// A date written ddmmyyyy, zeros when never set.
+QString Data8(const QDate &data);
+// A date written ddmmyy, zeros when never set.
+QString Data6(const QDate &data);

@@ -3,74 +3,13 @@
 
 #include "BoletoTeste.h"
 
-#include <QRandomGenerator>
+#include "DadosTeste.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 using C = TFxTipoCobranca;
 
-QString Digitos(QRandomGenerator &r, int n)
-{
-    QString s;
-    for (int i = 0; i < n; ++i)
-        s += QChar('0' + r.bounded(10));
-    return s;
-}
-
-// Fills the issuer and the title with random but valid data for the bank.
-void Preencher(TFxBoleto &b, TFxTitulo &t, QRandomGenerator &r)
-{
-    TFxCedente &c = b.Cedente;
-    switch (b.Banco.TipoCobranca()) {
-    case C::cobBancoDoBrasil: {
-        c.Convenio = Digitos(r, 4 + r.bounded(4));
-        c.SetAgencia(Digitos(r, 4));
-        c.SetConta(Digitos(r, 8));
-        t.SetCarteira(QStringLiteral("17"));
-        break;
-    }
-    case C::cobCaixaEconomica:
-        c.CodigoCedente = Digitos(r, 6);
-        t.SetCarteira(r.bounded(2) ? QStringLiteral("RG") : QStringLiteral("SR"));
-        break;
-    case C::cobCaixaSicob:
-        c.SetAgencia(Digitos(r, 4));
-        c.CodigoCedente = Digitos(r, 11);
-        t.SetCarteira(QStringList{"CS", "CR", "SR", "DE"}.at(r.bounded(4)));
-        break;
-    case C::cobBancoob:
-        c.SetAgencia(Digitos(r, 4));
-        c.CodigoCedente = Digitos(r, 7);
-        c.Modalidade = QStringLiteral("01");
-        t.SetCarteira(QStringLiteral("1"));
-        t.SetParcela(r.bounded(1, 100));
-        break;
-    case C::cobBanese:
-        c.SetAgencia(Digitos(r, 2));
-        c.SetConta(Digitos(r, 8));
-        c.ContaDigito = Digitos(r, 1);
-        break;
-    case C::cobSicred:
-        c.SetAgencia(Digitos(r, 4));
-        c.AgenciaDigito = Digitos(r, 2);
-        c.CodigoCedente = Digitos(r, 5);
-        t.DataDocumento = QDate(2020 + r.bounded(6), 1 + r.bounded(12), 1);
-        break;
-    default:
-        c.SetAgencia(Digitos(r, 4));
-        c.SetConta(Digitos(r, 5));
-        c.ContaDigito = Digitos(r, 1);
-        c.CodigoCedente = Digitos(r, 7);
-        c.Modalidade = QStringLiteral("101");
-        t.SetCarteira(b.Banco.TipoCobranca() == C::cobItau ? QStringLiteral("109") : QStringLiteral("09"));
-        break;
-    }
-    const int tam = b.Banco.CalcularTamMaximoNossoNumero(t.Carteira(), QString(), c.Convenio);
-    t.SetNossoNumero(Digitos(r, qMin(tam, 7)));
-    t.SetVencimento(QDate(2000, 7, 3).addDays(r.bounded(12000)));
-    t.SetValorDocumento(Currency::fromRaw(static_cast<qint64>(r.bounded(99999999)) * 100 + r.bounded(100) * 100));
-}
 } // namespace
 
 TEST(CodigoBarrasPropriedade, EveryBankEveryRandomTitle)

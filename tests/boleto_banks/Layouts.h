@@ -1,0 +1,25 @@
+#pragma once
+
+// The remittance layouts each bank writes, with where its trailer carries the batch total.
+
+#include "boleto/engine/FxBoletoTipos.h"
+
+#include <QList>
+
+struct LayoutDeRemessa {
+    const char *nome;
+    TFxTipoCobranca tipo;
+    TFxLayoutRemessa layout;
+    int inicioTotal;  // position of the total in cents in the (batch) trailer, 0 when it carries none
+    int larguraTotal;
+};
+
+inline const QList<LayoutDeRemessa> &LayoutsDeRemessa()
+{
+    using C = TFxTipoCobranca;
+    using L = TFxLayoutRemessa;
+    static const QList<LayoutDeRemessa> l = {
+        {"bb_240", C::cobBancoDoBrasil, L::c240, 0, 0},
+    };
+    return l;
+}
