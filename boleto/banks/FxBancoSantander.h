@@ -18,6 +18,10 @@ public:
     QString MontarCampoCodigoCedente(const TFxTitulo &titulo) override;
 
 
+    QString GerarRegistroHeader240(int numeroRemessa) override;
+    QString GerarRegistroTransacao240(TFxTitulo &titulo) override;
+    QString GerarRegistroTrailler240(QStringList &remessa) override;
+
     QString CodigoTipoCarteira();
     static QString CodigoCarteira(const QString &carteira);
     QString CodigoTipoDocumento();

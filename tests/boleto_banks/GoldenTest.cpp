@@ -27,6 +27,13 @@ void Emissor(TFxBoleto &b)
         c.SetConta(QStringLiteral("12345"));
         c.Modalidade = QStringLiteral("019");
         break;
+    case C::cobSantander:
+        c.SetAgencia(QStringLiteral("3003"));
+        c.SetConta(QStringLiteral("00130000012"));
+        c.CodigoCedente = QStringLiteral("1234567");
+        c.CodigoTransmissao = QStringLiteral("300300001300000");
+        c.Modalidade = QStringLiteral("101");
+        break;
     default:
         break;
     }
@@ -36,6 +43,7 @@ void Titulo(TFxBoleto &b, TFxTitulo &t, int i)
 {
     switch (b.Banco.TipoCobranca()) {
     case C::cobBancoDoBrasil: t.SetCarteira(QStringLiteral("17")); break;
+    case C::cobSantander: t.SetCarteira(QStringLiteral("101")); break;
     default: break;
     }
     t.SetNossoNumero(QString::number(42 + i));

@@ -20,6 +20,7 @@ inline const QList<LayoutDeRemessa> &LayoutsDeRemessa()
     using L = TFxLayoutRemessa;
     static const QList<LayoutDeRemessa> l = {
         {"bb_240", C::cobBancoDoBrasil, L::c240, 0, 0},
+        {"santander_240", C::cobSantander, L::c240, 0, 0},
     };
     return l;
 }
