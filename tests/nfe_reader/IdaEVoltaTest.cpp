@@ -1,0 +1,154 @@
+#include "nfe_writer/ApoioNFe.h"
+#include "nfe_writer/CasosNFe.h"
+
+#include "dfe/validators/FusoHorario.h"
+#include "nfe/reader/NFeR.h"
+#include "nfe/writer/NFeW.h"
+
+#include <gtest/gtest.h>
+
+using namespace apoio;
+
+namespace {
+Currency c(const char *t) { return *Currency::fromXml(QString::fromLatin1(t)); }
+
+// Writes the note, reads the XML into a new model and writes that again.
+void idaEVolta(TNFe &nfe, const char *nome, bool comCSRT = false)
+{
+    ConfiguracaoFusoHorario().SetModoDeteccao(TTimeZoneModoDeteccao::tzPCN);
+    AssinaturaFicticia(nfe);
+    TNFeW w1(nfe);
+    if (comCSRT) {
+        w1.IdCSRT = 1;
+        w1.CSRT = QStringLiteral("SEGREDO");
+    }
+    w1.GerarXml();
+    const QString primeiro = w1.Gerador().ArquivoFormatoXML;
+    ASSERT_FALSE(primeiro.isEmpty()) << nome << w1.Gerador().ListaDeAlertas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ValidarSchema(primeiro, nfe.procNFe.nProt.isEmpty() ? QStringLiteral("nfe_v4.00.xsd")
+                                                                  : QStringLiteral("procNFe_v4.00.xsd")),
+              QString())
+        << nome;
+
+    TNFe lida;
+    TNFeR r(lida);
+    r.Arquivo = primeiro;
+    ASSERT_TRUE(r.LerXml()) << nome;
+    TNFeW w2(lida);
+    w2.IdCSRT = w1.IdCSRT;
+    w2.CSRT = w1.CSRT;
+    w2.GerarXml();
+    EXPECT_EQ(w2.Gerador().ArquivoFormatoXML, primeiro) << nome;
+}
+
+void icmsCompleto(TICMS &x)
+{
+    x.modBC = TpcnDeterminacaoBaseIcms::dbiValorOperacao;
+    x.pRedBC = c("10");
+    x.vBC = c("90");
+    x.pICMS = c("18");
+    x.vICMS = c("16.2");
+    x.modBCST = TpcnDeterminacaoBaseIcmsST::dbisMargemValorAgregado;
+    x.pMVAST = c("40");
+    x.vBCST = c("120");
+    x.pICMSST = c("18");
+    x.vICMSST = c("5.4");
+    x.vBCFCP = c("90");
+    x.pFCP = c("2");
+    x.vFCP = c("1.8");
+    x.vBCFCPST = c("120");
+    x.pFCPST = c("2");
+    x.vFCPST = c("2.4");
+    x.vICMSDeson = c("3");
+    x.motDesICMS = TpcnMotivoDesoneracaoICMS::mdiOutros;
+    x.vICMSOp = c("16.2");
+    x.pDif = c("50");
+    x.vICMSDif = c("8.1");
+    x.pFCPDif = c("1");
+    x.vFCPDif = c("0.9");
+    x.vFCPEfet = c("0.9");
+    x.vBCSTRet = c("100");
+    x.pST = c("18");
+    x.vICMSSubstituto = c("10");
+    x.vICMSSTRet = c("8");
+    x.vBCFCPSTRet = c("100");
+    x.pFCPSTRet = c("2");
+    x.vFCPSTRet = c("2");
+    x.pRedBCEfet = c("10");
+    x.vBCEfet = c("90");
+    x.pICMSEfet = c("18");
+    x.vICMSEfet = c("16.2");
+    x.pCredSN = c("2.5");
+    x.vCredICMSSN = c("2.5");
+    x.vBCSTDest = c("50");
+    x.vICMSSTDest = c("9");
+    x.vICMSSTDeson = c("1");
+    x.motDesICMSST = TpcnMotivoDesoneracaoICMS::mdiOutros;
+}
+} // namespace
+
+TEST(IdaEVolta, NotasBase)
+{
+    idaEVolta(*NotaBase(55), "NF-e");
+    auto nfce = NotaBase(65);
+    nfce->infNFeSupl.qrCode = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=") +
+                              QString(44, QLatin1Char('1')) + QStringLiteral("|2|2|1|ABCDEF0123456789ABCDEF0123456789ABCDEF01");
+    nfce->infNFeSupl.urlChave = QStringLiteral("https://www.nfce.fazenda.sp.gov.br/consulta");
+    idaEVolta(*nfce, "NFC-e");
+}
+
+TEST(IdaEVolta, TodosOsCSTECSOSN)
+{
+    using C = TpcnCSTIcms;
+    for (C cst : {C::cst00, C::cst10, C::cst20, C::cst30, C::cst40, C::cst41, C::cst50, C::cst51, C::cst60, C::cst70,
+                  C::cst90, C::cstPart10, C::cstPart90, C::cstRep41, C::cstRep60}) {
+        auto nfe = NotaBase();
+        TICMS &x = nfe->Det[0]->Imposto.ICMS;
+        x = TICMS();
+        icmsCompleto(x);
+        x.CST = cst;
+        if (cst == C::cstPart10 || cst == C::cstPart90) {
+            x.UFST = QStringLiteral("RJ");
+            x.pBCOp = c("100");
+        }
+        idaEVolta(*nfe, qPrintable(CSTIcmsParaTexto(cst) + QString::number(int(cst))));
+    }
+    using N = TpcnCSOSNIcms;
+    for (N csosn : {N::csosn101, N::csosn102, N::csosn103, N::csosn201, N::csosn202, N::csosn203, N::csosn300,
+                    N::csosn400, N::csosn500, N::csosn900}) {
+        auto nfe = NotaBase();
+        nfe->Emit.CRT = TpcnCRT::crtSimplesNacional;
+        TICMS &x = nfe->Det[0]->Imposto.ICMS;
+        x = TICMS();
+        icmsCompleto(x);
+        x.CSOSN = csosn;
+        idaEVolta(*nfe, qPrintable(CSOSNIcmsParaTexto(csosn)));
+    }
+}
+
+TEST(IdaEVolta, GruposPagamentosETransportes)
+{
+    for (const CasoNFe &k : CasosDeGrupos()) {
+        auto nfe = NotaBase();
+        k.montar(*nfe);
+        idaEVolta(*nfe, k.nome, true);
+    }
+}
+
+TEST(IdaEVolta, NotaAutorizadaComProtocolo)
+{
+    auto nfe = NotaBase();
+    TNFeW w(*nfe);
+    w.GerarXml();
+    TProcNFe &p = nfe->procNFe;
+    p.chNFe = w.ChaveNFe();
+    p.nProt = QStringLiteral("135230000000001");
+    p.cStat = 100;
+    p.verAplic = QStringLiteral("SP_NFE_PL009_V4");
+    p.dhRecbto = QDateTime(QDate(2023, 6, 7), QTime(10, 20, 0));
+    p.digVal = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+    p.xMotivo = QStringLiteral("Autorizado o uso da NF-e");
+    p.cMsg = 1;
+    p.xMsg = QStringLiteral("Mensagem & aviso");
+    idaEVolta(*nfe, "nfeProc");
+}
