@@ -102,16 +102,16 @@ double lerNFe(TLeitor &l, const QString &xml)
     l.rExtrai(1, "infNFe");
     benchmark::DoNotOptimize(l.rAtributo("Id=", "infNFe"));
     l.rExtrai(1, "ide");
-    for (const char *c : {"cUF", "cNF", "natOp", "mod", "serie", "nNF", "tpNF", "idDest", "cMunFG", "tpAmb"})
-        benchmark::DoNotOptimize(l.rCampo(tcStr, QLatin1String(c)));
+    for (const QString &c : std::initializer_list<QString>{QStringLiteral("cUF"), QStringLiteral("cNF"), QStringLiteral("natOp"), QStringLiteral("mod"), QStringLiteral("serie"), QStringLiteral("nNF"), QStringLiteral("tpNF"), QStringLiteral("idDest"), QStringLiteral("cMunFG"), QStringLiteral("tpAmb")})
+        benchmark::DoNotOptimize(l.rCampo(tcStr, c));
     benchmark::DoNotOptimize(l.rCampo(tcDatHor, "dhEmi"));
-    for (const char *parte : {"emit", "dest"}) {
-        l.rExtrai(1, QLatin1String(parte));
+    for (const QString &parte : std::initializer_list<QString>{QStringLiteral("emit"), QStringLiteral("dest")}) {
+        l.rExtrai(1, parte);
         benchmark::DoNotOptimize(l.rCampoCNPJCPF());
         benchmark::DoNotOptimize(l.rCampo(tcStr, "xNome"));
-        l.rExtrai(2, QLatin1String(parte) == QLatin1String("emit") ? QStringLiteral("enderEmit") : QStringLiteral("enderDest"));
-        for (const char *c : {"xLgr", "nro", "xBairro", "xMun", "UF", "CEP", "xPais"})
-            benchmark::DoNotOptimize(l.rCampo(tcStr, QLatin1String(c)));
+        l.rExtrai(2, parte == QLatin1String("emit") ? QStringLiteral("enderEmit") : QStringLiteral("enderDest"));
+        for (const QString &c : std::initializer_list<QString>{QStringLiteral("xLgr"), QStringLiteral("nro"), QStringLiteral("xBairro"), QStringLiteral("xMun"), QStringLiteral("UF"), QStringLiteral("CEP"), QStringLiteral("xPais")})
+            benchmark::DoNotOptimize(l.rCampo(tcStr, c));
         benchmark::DoNotOptimize(l.rCampo(tcInt, "cMun"));
     }
 
@@ -130,21 +130,21 @@ double lerNFe(TLeitor &l, const QString &xml)
         const QString n = d.mid(a, d.indexOf(u'"', a) - a).toString();
         l.rExtrai(1, QStringLiteral("det nItem=\"") + n + QLatin1Char('"'), "det");
         l.rExtrai(2, "prod");
-        for (const char *c : {"cProd", "cEAN", "xProd", "NCM", "uCom", "cEANTrib", "uTrib"})
-            benchmark::DoNotOptimize(l.rCampo(tcStr, QLatin1String(c)));
+        for (const QString &c : std::initializer_list<QString>{QStringLiteral("cProd"), QStringLiteral("cEAN"), QStringLiteral("xProd"), QStringLiteral("NCM"), QStringLiteral("uCom"), QStringLiteral("cEANTrib"), QStringLiteral("uTrib")})
+            benchmark::DoNotOptimize(l.rCampo(tcStr, c));
         benchmark::DoNotOptimize(l.rCampo(tcInt, "CFOP"));
-        for (const char *c : {"qCom", "vUnCom", "qTrib", "vUnTrib", "vDesc"})
-            benchmark::DoNotOptimize(l.rCampo(tcDe10, QLatin1String(c)));
+        for (const QString &c : std::initializer_list<QString>{QStringLiteral("qCom"), QStringLiteral("vUnCom"), QStringLiteral("qTrib"), QStringLiteral("vUnTrib"), QStringLiteral("vDesc")})
+            benchmark::DoNotOptimize(l.rCampo(tcDe10, c));
         soma += l.rCampo(tcDe2, "vProd").toDouble();
         l.rExtrai(2, "imposto");
         l.rExtrai(3, "ICMS");
         l.rExtrai(4, "ICMS00");
         benchmark::DoNotOptimize(l.rCampo(tcInt, "orig"));
         benchmark::DoNotOptimize(l.rCampo(tcStr, "CST"));
-        for (const char *c : {"vBC", "pICMS", "vICMS"})
-            benchmark::DoNotOptimize(l.rCampo(tcDe4, QLatin1String(c)));
-        for (const char *grupo : {"PIS", "COFINS"}) {
-            l.rExtrai(3, QLatin1String(grupo));
+        for (const QString &c : std::initializer_list<QString>{QStringLiteral("vBC"), QStringLiteral("pICMS"), QStringLiteral("vICMS")})
+            benchmark::DoNotOptimize(l.rCampo(tcDe4, c));
+        for (const QString &grupo : std::initializer_list<QString>{QStringLiteral("PIS"), QStringLiteral("COFINS")}) {
+            l.rExtrai(3, grupo);
             benchmark::DoNotOptimize(l.rCampo(tcStr, "CST"));
             benchmark::DoNotOptimize(l.rCampo(tcDe2, "vBC"));
         }
@@ -152,8 +152,8 @@ double lerNFe(TLeitor &l, const QString &xml)
     l.Arquivo = xml;
     l.rExtrai(1, "total");
     l.rExtrai(2, "ICMSTot");
-    for (const char *c : {"vBC", "vICMS", "vProd", "vNF", "vPIS", "vCOFINS"})
-        benchmark::DoNotOptimize(l.rCampo(tcDe2, QLatin1String(c)));
+    for (const QString &c : std::initializer_list<QString>{QStringLiteral("vBC"), QStringLiteral("vICMS"), QStringLiteral("vProd"), QStringLiteral("vNF"), QStringLiteral("vPIS"), QStringLiteral("vCOFINS")})
+        benchmark::DoNotOptimize(l.rCampo(tcDe2, c));
     return soma;
 }
 

@@ -274,32 +274,24 @@ QString IncluirDeclaracaoXmlSeFaltar(const QString &xml, const QString &declarac
 QString PrepararTextoXml(bool retirarEspacos, const QString &texto, bool retirarAcentos, bool substituirQuebras,
                          const QString &quebraLinha)
 {
-    QString t = retirarAcentos ? TextoSemAcentos(texto) : NormalizarTextoAnsi(texto);
-    bool especial = false;
+    const QString t = retirarAcentos ? TextoSemAcentos(texto) : NormalizarTextoAnsi(texto);
+    // Most field texts need nothing but the trim: find out in one pass.
+    bool muda = false;
+    QChar anterior;
     for (QChar c : t) {
         const char16_t u = c.unicode();
-        if (u == '&' || u == '<' || u == '>' || u == '"' || u == '\'' || u == '\r' || u == '\n' || u == ' ') {
-            especial = true;
+        if (u == '&' || u == '<' || u == '>' || u == '"' || u == '\'' || u == '\r' || u == '\n' ||
+            (retirarEspacos && u == ' ' && anterior == QLatin1Char(' '))) {
+            muda = true;
             break;
         }
+        anterior = c;
     }
-    if (!especial)
+    if (!muda)
         return Aparar(t);
-    if (!retirarEspacos || !t.contains(QLatin1String("  "))) {
-        bool soBrancos = true;
-        for (QChar c : t) {
-            const char16_t u = c.unicode();
-            if (u == '&' || u == '<' || u == '>' || u == '"' || u == '\'' || u == '\r' || u == '\n') {
-                soBrancos = false;
-                break;
-            }
-        }
-        if (soBrancos)
-            return Aparar(t);  // single blanks only: nothing to change
-    }
     QString r;
     r.reserve(t.size() + 16);
-    QChar anterior;
+    anterior = QChar();
     for (QChar c : t) {
         switch (c.unicode()) {
         case '&': r.append(QLatin1String("&amp;")); break;

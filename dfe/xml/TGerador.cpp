@@ -13,23 +13,15 @@ const QString kNenhumValor = QStringLiteral("Nenhum valor informado");
 const QString kInvalido = QStringLiteral("Conteúdo inválido");
 const QDate kDataZero(1899, 12, 30);
 
-// "|" + an item of the list occurs in "|" + tag (so, for a plain tag, the tag begins with the item);
-// called twice per group, so it looks at the list in place.
-bool tagNaLista(const QString &tag, const QString &lista)
+// "|" + an item of the list occurs in "|" + tag (so, for a plain tag, the tag begins with the item).
+bool tagNaLista(const QString &tag, const QStringList &itens)
 {
-    const QStringView l(lista);
-    qsizetype i = l.indexOf(QLatin1Char('|'));
-    while (i >= 0) {
-        const qsizetype f = l.indexOf(QLatin1Char('|'), i + 1);
-        const QStringView item = l.mid(i + 1, (f < 0 ? l.size() : f) - i - 1);
-        if (!item.isEmpty()) {
-            if (tag.startsWith(item))
+    for (const QString &item : itens) {
+        if (tag.startsWith(item))
+            return true;
+        for (qsizetype p = tag.indexOf(QLatin1Char('|')); p >= 0; p = tag.indexOf(QLatin1Char('|'), p + 1))
+            if (QStringView(tag).mid(p + 1).startsWith(item))
                 return true;
-            for (qsizetype p = tag.indexOf(QLatin1Char('|')); p >= 0; p = tag.indexOf(QLatin1Char('|'), p + 1))
-                if (QStringView(tag).mid(p + 1).startsWith(item))
-                    return true;
-        }
-        i = f;
     }
     return false;
 }
@@ -93,6 +85,16 @@ QString textoDecimal(const QVariant &valor, int casas, QChar separador, bool sup
 
 }  // namespace
 
+// The non-empty items of a "|a|b|" list, split again only when the list text changes.
+const QStringList &TGerador::itensDaLista(const QString &lista, ListaCache &cache)
+{
+    if (cache.texto.constData() != lista.constData() || cache.texto != lista) {
+        cache.texto = lista;
+        cache.itens = lista.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    }
+    return cache.itens;
+}
+
 void TGerador::acrescentarIndentacao()
 {
     const int n = qMax(0, Opcoes.TamanhoIdentacao * Opcoes.NivelIdentacao);
@@ -116,7 +118,7 @@ void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
         }
     }
 
-    if (!tagNaLista(tag, IgnorarTagNivel)) {
+    if (!tagNaLista(tag, itensDaLista(IgnorarTagNivel, m_listaNivel))) {
         if (!fechamento) {
             TagNivel.append(QLatin1Char('<')).append(tag).append(QLatin1Char('>'));
         } else {
@@ -143,7 +145,7 @@ void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
 
     if (fechamento && Identar)
         --Opcoes.NivelIdentacao;
-    if (tagNaLista(tag, IgnorarTagIdentacao))
+    if (tagNaLista(tag, itensDaLista(IgnorarTagIdentacao, m_listaIdentacao)))
         --Opcoes.NivelIdentacao;
 
     if (Opcoes.IdentarXML)

@@ -58,5 +58,12 @@ public:
     void gtAjustarRegistros(const QString &ID);
 
 private:
+    struct ListaCache {
+        QString texto;
+        QStringList itens;
+    };
+    static const QStringList &itensDaLista(const QString &lista, ListaCache &cache);
     void acrescentarIndentacao();
+    ListaCache m_listaNivel;
+    ListaCache m_listaIdentacao;
 };

@@ -8,6 +8,11 @@
 #include "dfe/util/FxXmlTexto.h"
 
 #include <QFile>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -15,32 +20,72 @@ constexpr int kNiveis = 11;
 
 inline char16_t maiusculaAscii(char16_t c) { return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c; }
 
-// 1-based position of "<" + nome + ">" (or "</" + nome + ">" when `fechamento`) in `texto`,
-// letters compared in ASCII upper case, as if both had been upper-cased first; 0 when absent.
-int posTag(QStringView nome, QStringView texto, bool fechamento)
+// Whether "<" + nome + ">" (or "</" + nome + ">") starts at p, letters compared in ASCII upper case.
+inline bool tagEm(const char16_t *t, qsizetype tamanho, qsizetype p, QStringView nome, bool fechamento)
 {
     const qsizetype n = nome.size();
-    const qsizetype extra = fechamento ? 3 : 2;
-    const char16_t *t = texto.utf16();
-    const char16_t *a = nome.utf16();
-    for (qsizetype p = texto.indexOf(QLatin1Char('<')); p >= 0 && p + n + extra <= texto.size();
-         p = texto.indexOf(QLatin1Char('<'), p + 1)) {
-        qsizetype q = p + 1;
-        if (fechamento && t[q++] != '/')
-            continue;
-        qsizetype i = 0;
-        while (i < n && maiusculaAscii(t[q + i]) == maiusculaAscii(a[i]))
-            ++i;
-        if (i == n && t[q + n] == '>')
-            return int(p + 1);
+    qsizetype q = p + 1;
+    if (fechamento) {
+        if (q >= tamanho || t[q] != '/')
+            return false;
+        ++q;
     }
-    return 0;
+    if (q + n >= tamanho)
+        return false;
+    const char16_t *a = nome.utf16();
+    for (qsizetype i = 0; i < n; ++i)
+        if (maiusculaAscii(t[q + i]) != maiusculaAscii(a[i]))
+            return false;
+    return t[q + n] == '>';
+}
+
+// One pass over the group for the first opening and closing of a field and the first opening of
+// the stop group (when there is one); 1-based positions, 0 when absent.
+void posicoesDoCampo(QStringView texto, QStringView nome, QStringView parada, int &abre, int &fecha, int &abreParada)
+{
+    abre = fecha = abreParada = 0;
+    const char16_t *t = texto.utf16();
+    const qsizetype tamanho = texto.size();
+    const bool comParada = !parada.isEmpty();
+    for (qsizetype p = 0; p < tamanho; ++p) {
+        if (t[p] != '<')
+            continue;
+        if (!abre && tagEm(t, tamanho, p, nome, false))
+            abre = int(p + 1);
+        else if (!fecha && tagEm(t, tamanho, p, nome, true))
+            fecha = int(p + 1);
+        if (comParada && !abreParada && tagEm(t, tamanho, p, parada, false))
+            abreParada = int(p + 1);
+        if (abre && fecha && (!comParada || abreParada))
+            return;
+    }
+}
+
+// Horspool search: long texts (a whole document) are scanned for closing tags far from their start.
+qsizetype horspool(const char16_t *h, qsizetype hn, const char16_t *agulha, qsizetype n)
+{
+    qsizetype salto[256];
+    std::fill(std::begin(salto), std::end(salto), n);
+    for (qsizetype i = 0; i + 1 < n; ++i)
+        salto[agulha[i] & 0xFF] = n - 1 - i;
+    const char16_t ultimo = agulha[n - 1];
+    for (qsizetype p = 0; p + n <= hn;) {
+        const char16_t c = h[p + n - 1];
+        if (c == ultimo && std::memcmp(h + p, agulha, size_t(n - 1) * sizeof(char16_t)) == 0)
+            return p;
+        p += salto[c & 0xFF];
+    }
+    return -1;
 }
 
 // 1-based position of `sub` in `s` from 1-based `de`; 0 when absent.
-inline int pos(QStringView sub, QStringView s, int de = 1)
+int pos(QStringView sub, QStringView s, int de = 1)
 {
-    return int(s.indexOf(sub, qMax(0, de - 1)) + 1);
+    const qsizetype inicio = qMax(0, de - 1);
+    if (sub.size() < 4 || s.size() - inicio < 4096)
+        return int(s.indexOf(sub, inicio) + 1);
+    const qsizetype r = horspool(s.utf16() + inicio, s.size() - inicio, sub.utf16(), sub.size());
+    return r < 0 ? 0 : int(inicio + r + 1);
 }
 
 int posAtributo(const QString &nome, const QString &texto, int deslocamento)
@@ -51,13 +96,6 @@ int posAtributo(const QString &nome, const QString &texto, int deslocamento)
     if (p == 0)
         p = pos(QString(nome + QLatin1Char(' ')), texto, deslocamento);
     return p;
-}
-
-// "</tag>" turned into "</tag:".
-QString comDoisPontos(QString fecha)
-{
-    fecha.back() = QLatin1Char(':');
-    return fecha;
 }
 
 QStringView apararView(QStringView s)
@@ -221,12 +259,20 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
     if (nivel < 1 || nivel > kNiveis)
         throw EFxErroIndice(QStringLiteral("Índice da lista fora dos limites (%1)").arg(nivel));
     FNivel[0] = Arquivo;
-    const QString ti = Aparar(TagInicio);
-    QString tf = Aparar(TagFim);
+    const QStringView ti = apararView(TagInicio);
+    QStringView tf = apararView(TagFim);
     if (tf.isEmpty())
         tf = ti;
     const int l = int(tf.size());
-    const QString fecha = QLatin1String("</") + tf + QLatin1Char('>');
+    QVarLengthArray<char16_t, 64> fechaBuf;
+    fechaBuf.append(u'<');
+    fechaBuf.append(u'/');
+    fechaBuf.append(tf.utf16(), tf.size());
+    fechaBuf.append(u'>');
+    const QStringView fecha(fechaBuf.constData(), fechaBuf.size());
+    QVarLengthArray<char16_t, 64> fechaPrefixoBuf = fechaBuf;
+    fechaPrefixoBuf.back() = u':';
+    const QStringView fechaPrefixo(fechaPrefixoBuf.constData(), fechaPrefixoBuf.size());
 
     QStringView s = FNivel.at(nivel - 1);
     Grupo.clear();
@@ -236,23 +282,30 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
     }
     int p = pos(fecha, s);
     if (p == 0)
-        p = pos(comDoisPontos(fecha), s);
+        p = pos(fechaPrefixo, s);
     s = s.left(qMin<qsizetype>(s.size(), p + l + 3));
 
-    QString abre = QLatin1Char('<') + ti + QLatin1Char('>');
+    QVarLengthArray<char16_t, 64> abreBuf;
+    abreBuf.append(u'<');
+    abreBuf.append(ti.utf16(), ti.size());
+    abreBuf.append(u'>');
+    const QStringView abre(abreBuf.constData(), abreBuf.size());
     int q = pos(abre, s);
-    for (const QChar alternativa : {QLatin1Char(' '), QLatin1Char(':')}) {
+    for (const char16_t alternativa : {u' ', u':'}) {
         if (q != 0)
             break;
-        abre.back() = alternativa;
+        abreBuf.back() = alternativa;
         q = pos(abre, s);
     }
     if (q == 0)
         return QString();
     s = s.mid(q - 1);
-    int e = pos(fecha, s);
+    // The first closing after the opening is the one found above when the opening precedes it.
+    int e = (p > 0 && q <= p) ? p - q + 1 : 0;
     if (e == 0)
-        e = pos(comDoisPontos(fecha), s);
+        e = pos(fecha, s);
+    if (e == 0)
+        e = pos(fechaPrefixo, s);
     if (e == 0)
         return QString();  // an opening without its closing is no group
     const QString grupo = aparaDireita(s.left(qMin<qsizetype>(s.size(), e + l + 2)));
@@ -265,21 +318,24 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
 
 QVariant TLeitor::rCampo(TpcnTipoCampo Tipo, const QString &TAG, const QString &TAGparada)
 {
+    return lerCampo(Tipo, TAG, TAGparada);
+}
+
+QVariant TLeitor::lerCampo(TpcnTipoCampo Tipo, QStringView TAG, QStringView TAGparada)
+{
     const QStringView t = apararView(TAG);
-    const int b = posTag(t, Grupo, false);
     const QStringView parada = apararView(TAGparada);
+    int b, fechamento, abreParada;
+    posicoesDoCampo(Grupo, t, parada, b, fechamento, abreParada);
     int c;
-    if (!parada.isEmpty()) {
-        c = posTag(parada, Grupo, false);
-        if (c == 0)
-            c = b;
-    } else {
-        c = posTag(t, Grupo, true);
-    }
+    if (!parada.isEmpty())
+        c = abreParada != 0 ? abreParada : b;
+    else
+        c = fechamento;
     QString conteudo;
     if (c >= b) {
         const int inicio = b > 0 ? b + int(t.size()) + 2 : int(QStringView(Grupo).left(c).lastIndexOf(QLatin1Char('>'))) + 2;
-        const int d = parada.isEmpty() ? c : posTag(t, Grupo, true);
+        const int d = fechamento;
         if (d > inicio)
             conteudo = apararView(QStringView(Grupo).mid(inicio - 1, d - inicio)).toString();
     }

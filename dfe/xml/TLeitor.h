@@ -30,6 +30,18 @@ public:
 
     QString rExtrai(int nivel, const QString &TagInicio, const QString &TagFim = QString(), int item = 1);
     QVariant rCampo(TpcnTipoCampo Tipo, const QString &TAG, const QString &TAGparada = QString());
+    // Literal tag names are read in place, without building a QString for each field.
+    template <qsizetype N>
+    QVariant rCampo(TpcnTipoCampo Tipo, const char (&TAG)[N], const QString &TAGparada = QString())
+    {
+        char16_t nome[N];
+        for (qsizetype i = 0; i < N; ++i) {
+            if (static_cast<unsigned char>(TAG[i]) > 127)
+                return rCampo(Tipo, QString::fromUtf8(TAG), TAGparada);
+            nome[i] = static_cast<unsigned char>(TAG[i]);
+        }
+        return lerCampo(Tipo, QStringView(nome, N - 1), TAGparada);
+    }
     QString rCampoCNPJCPF(const QString &TAGparada = QString());
     QVariant rAtributo(const QString &Atributo, const QString &Tag = QString());
 
@@ -38,5 +50,6 @@ public:
     const QStringList &Nivel() const { return FNivel; }
 
 private:
+    QVariant lerCampo(TpcnTipoCampo Tipo, QStringView TAG, QStringView TAGparada);
     QStringList FNivel;
 };

@@ -230,6 +230,57 @@ TEST(TLeitor, PrefixedElementsAndNestedSameName)
     EXPECT_EQ(l.rExtrai(1, "x"), "<x><x>inner</x>");
 }
 
+// The field search told step by step, on upper-cased copies, to hold the reader's one-pass search to.
+QString campoReferencia(const QString &grupo, const QString &tag, const QString &parada)
+{
+    auto maiusculas = [](QString x) {
+        for (QChar &c : x)
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                c = QChar(c.unicode() - 32);
+        return x;
+    };
+    const QString t = maiusculas(tag.trimmed()), g = maiusculas(grupo);
+    const int b = int(g.indexOf("<" + t + ">") + 1);
+    int c;
+    if (!parada.trimmed().isEmpty()) {
+        c = int(g.indexOf("<" + maiusculas(parada.trimmed()) + ">") + 1);
+        if (c == 0)
+            c = b;
+    } else {
+        c = int(g.indexOf("</" + t + ">") + 1);
+    }
+    if (c < b)
+        return QString();
+    const int inicio = b > 0 ? b + int(t.size()) + 2 : TLeitor::PosLast(">", grupo.left(c)) + 1;
+    const int d = int(g.indexOf("</" + t + ">") + 1);
+    return d > inicio ? grupo.mid(inicio - 1, d - inicio).trimmed() : QString();
+}
+
+TEST(TLeitor, FieldSearchMatchesTheStepByStepRule)
+{
+    const QStringList pedacos = {"<a>", "</a>", "<A>", "</A>", "<b>", "</b>", "<a x=\"1\">", "<a/>", "1", " 2 ",
+                                 "<ab>", "</ab>", "<autXML>", "</autXML>", "<", ">", "</", "x"};
+    const QStringList tags = {"a", "A", "b", "ab", " a "};
+    const QStringList paradas = {"", "b", "autXML", "a"};
+    quint32 semente = 7;
+    TLeitor l;
+    for (int caso = 0; caso < 3000; ++caso) {
+        QString grupo;
+        const int n = 1 + caso % 9;
+        for (int i = 0; i < n; ++i) {
+            semente = semente * 1103515245u + 12345u;
+            grupo += pedacos.at(int((semente >> 16) % quint32(pedacos.size())));
+        }
+        l.Grupo = grupo;
+        for (const QString &tag : tags)
+            for (const QString &parada : paradas)
+                ASSERT_EQ(l.rCampo(tcEsp, tag, parada).toString(), campoReferencia(grupo, tag, parada))
+                    << grupo.toStdString() << " / " << tag.toStdString() << " / " << parada.toStdString();
+    }
+    l.Grupo = "<a><b>1</b></a>";
+    EXPECT_EQ(l.rCampo(tcStr, "b").toString(), l.rCampo(tcStr, QStringLiteral("b")).toString());
+}
+
 TEST(TLeitor, PosLast)
 {
     EXPECT_EQ(TLeitor::PosLast(">", "<a>b</a>"), 8);
