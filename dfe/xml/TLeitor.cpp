@@ -61,13 +61,13 @@ void posicoesDoCampo(QStringView texto, QStringView nome, QStringView parada, in
     }
 }
 
-// Horspool search: long texts (a whole document) are scanned for closing tags far from their start.
+// Horspool search: groups and documents are scanned for tags that stand far from their start.
 qsizetype horspool(const char16_t *h, qsizetype hn, const char16_t *agulha, qsizetype n)
 {
-    qsizetype salto[256];
-    std::fill(std::begin(salto), std::end(salto), n);
-    for (qsizetype i = 0; i + 1 < n; ++i)
-        salto[agulha[i] & 0xFF] = n - 1 - i;
+    quint16 salto[256];
+    std::fill(std::begin(salto), std::end(salto), quint16(qMin<qsizetype>(n, 0xFFFF)));
+    for (qsizetype i = qMax<qsizetype>(0, n - 0xFFFF); i + 1 < n; ++i)
+        salto[agulha[i] & 0xFF] = quint16(n - 1 - i);
     const char16_t ultimo = agulha[n - 1];
     for (qsizetype p = 0; p + n <= hn;) {
         const char16_t c = h[p + n - 1];
@@ -82,7 +82,7 @@ qsizetype horspool(const char16_t *h, qsizetype hn, const char16_t *agulha, qsiz
 int pos(QStringView sub, QStringView s, int de = 1)
 {
     const qsizetype inicio = qMax(0, de - 1);
-    if (sub.size() < 4 || s.size() - inicio < 4096)
+    if (sub.size() < 3 || s.size() - inicio < 256)
         return int(s.indexOf(sub, inicio) + 1);
     const qsizetype r = horspool(s.utf16() + inicio, s.size() - inicio, sub.utf16(), sub.size());
     return r < 0 ? 0 : int(inicio + r + 1);

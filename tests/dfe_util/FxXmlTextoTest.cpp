@@ -77,4 +77,14 @@ TEST(FxXmlTexto, DecodingFieldTextOnce)
     EXPECT_EQ(DecodificarTextoXml("<b>a &amp; b</b>"), "<b>a & b</b>");
 }
 
+TEST(FxXmlTexto, PlainTextDecodesAsTheParserDoes)
+{
+    // An empty CDATA section sends the same text through libxml2.
+    for (const char *texto : {"A &amp; B", "&lt;&gt;&quot;&apos;&#39;", "&amp;amp;lt;", "caf&#233; &#x41;&#x1F600;",
+                              "  espaços  ", "x&#10;y", "&#x20AC; 5"}) {
+        const QString t = QString::fromUtf8(texto);
+        EXPECT_EQ(DecodificarTextoXml(t), DecodificarTextoXml("<![CDATA[]]>" + t)) << texto;
+    }
+}
+
 }  // namespace
