@@ -281,6 +281,62 @@ TEST(TLeitor, FieldSearchMatchesTheStepByStepRule)
     EXPECT_EQ(l.rCampo(tcStr, "b").toString(), l.rCampo(tcStr, QStringLiteral("b")).toString());
 }
 
+// Group extraction told step by step with plain searches, to hold the reader's searches to.
+QString extracaoReferencia(const QString &texto, const QString &inicio, const QString &fimDado, int item)
+{
+    const QString ti = inicio.trimmed();
+    const QString tf = fimDado.trimmed().isEmpty() ? ti : fimDado.trimmed();
+    const int l = int(tf.size());
+    QString s = texto;
+    for (int i = 1; i < item; ++i) {
+        const int p = int(s.indexOf("</" + tf + ">") + 1);
+        s = s.mid(p + l + 2);
+    }
+    int p = int(s.indexOf("</" + tf + ">") + 1);
+    if (p == 0)
+        p = int(s.indexOf("</" + tf + ":") + 1);
+    s = s.left(p + l + 3);
+    int q = int(s.indexOf("<" + ti + ">") + 1);
+    if (q == 0)
+        q = int(s.indexOf("<" + ti + " ") + 1);
+    if (q == 0)
+        q = int(s.indexOf("<" + ti + ":") + 1);
+    if (q == 0)
+        return QString();
+    s = s.mid(q - 1);
+    int e = int(s.indexOf("</" + tf + ">") + 1);
+    if (e == 0)
+        e = int(s.indexOf("</" + tf + ":") + 1);
+    if (e == 0)
+        return QString();
+    QString g = s.left(e + l + 2);
+    while (!g.isEmpty() && g.back().unicode() <= 32)
+        g.chop(1);
+    return g;
+}
+
+TEST(TLeitor, ExtractionMatchesTheStepByStepRuleOnLargeTexts)
+{
+    const QStringList pedacos = {"<det nItem=\"1\">", "</det>", "<prod>", "</prod>", "<det:x>", "</det:",
+                                 "<total>", "</total>", "texto comprido de preenchimento ", "<tot>", "</to"};
+    const QStringList grupos = {"det", "prod", "total", "tot"};
+    quint32 semente = 11;
+    TLeitor l;
+    for (int caso = 0; caso < 300; ++caso) {
+        QString doc;
+        const int n = 20 + caso * 3;
+        for (int i = 0; i < n; ++i) {
+            semente = semente * 1103515245u + 12345u;
+            doc += pedacos.at(int((semente >> 16) % quint32(pedacos.size())));
+        }
+        l.Arquivo = doc;
+        for (const QString &g : grupos)
+            for (int item : {1, 2, 7})
+                ASSERT_EQ(l.rExtrai(1, g, QString(), item), extracaoReferencia(doc, g, QString(), item))
+                    << caso << " " << g.toStdString() << " " << item;
+    }
+}
+
 TEST(TLeitor, PosLast)
 {
     EXPECT_EQ(TLeitor::PosLast(">", "<a>b</a>"), 8);
