@@ -1,0 +1,30 @@
+#pragma once
+// Clearing the sale screen after a sale, a failed emission or the operator's cancel.
+#include <functional>
+
+#include "app/clearing/VisaoLimpeza.h"
+#include "app/state/EstadoPrincipal.h"
+#include "app/state/Servicos.h"
+
+class LimpezaTela {
+ public:
+  // defaltCheckBox: the options box reset; liberarSupervisor: the release call with an action.
+  LimpezaTela(EstadoPrincipal& estado, VisaoLimpeza& visao, Servicos servicos, std::function<void()> defaltCheckBox,
+              std::function<void(int)> liberarSupervisor);
+
+  enum Tela { Balcao = 1, NFe = 2, Ambas = 3 };
+  // False when the operator answered No (nothing changed).
+  bool cancelarTela(int tela, bool fazerPergunta, bool NfcCanceladaNaTela);
+  // The operator's cancel command. Refused while card payments stay authorised.
+  void cancelarLancamento();
+
+  static QString textoCartoesAutorizados();
+
+ private:
+  bool cartoesAutorizados();
+  EstadoPrincipal& m_estado;
+  VisaoLimpeza& m_visao;
+  Servicos m_servicos;
+  std::function<void()> m_defaltCheckBox;
+  std::function<void(int)> m_liberarSupervisor;
+};

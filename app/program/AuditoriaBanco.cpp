@@ -1,0 +1,21 @@
+#include "app/program/AuditoriaBanco.h"
+
+#include "app/state/EstadoPrincipal.h"
+#include "domain/neg/NEGLoja.h"
+#include "platform/ui/MessageService.h"
+
+AuditoriaBanco::AuditoriaBanco(db::Connection& conexao) : m_auditoria(conexao) {
+  m_auditoria.setAoFalhar([](const QString& texto) { ui::error(texto, ui::captions::erro()); });
+}
+
+bool AuditoriaBanco::registrar(const QString& dsEvento, const QString& dsLancamento, const QString& dsDocumento,
+                               double valor, int cdUsuario, const QString& cdOpcao) {
+  return m_auditoria.registrar(dsEvento, dsLancamento, dsDocumento, valor, cdUsuario, cdOpcao, true, true);
+}
+
+void lerImpostosLoja(db::Connection& c, EstadoPrincipal& estado) {
+  estado.impostosFederais = TNEGLoja::getConfiguracaoImpostosFederais(c);
+  estado.custoFixoVariavel = TNEGLoja::getConfiguracaoCustoFixo(c);
+  estado.AliquotaIcmsSimples = Currency::fromDouble(TNEGLoja::getConfiguracaoAliqIcmsSimples(c));
+  estado.aliquotaCreditoSimplesNacional = TNEGLoja::getConfiguracaoAliqCreditoSimples(c);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The login window as the program entry knows it: created visible, borderless, centred and on
+// top once the main form exists, so it is the first thing the user meets.
+#include <memory>
+
+class TPrincipal;
+
+class JanelaLogin {
+ public:
+  virtual ~JanelaLogin() = default;
+  virtual void mostrar() = 0;
+};
+
+// Supplied by the login.
+std::unique_ptr<JanelaLogin> criarJanelaLogin(TPrincipal& principal);

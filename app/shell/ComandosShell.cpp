@@ -1,0 +1,96 @@
+#include "app/shell/ComandosShell.h"
+
+#include "platform/ui/MessageService.h"
+
+ComandosShell::ComandosShell(EstadoPrincipal& estado, VisaoShell& visao, Servicos servicos)
+    : m_estado(estado), m_visao(visao), m_servicos(servicos) {}
+
+QString ComandosShell::textoNotaEmAndamento() {
+  return QStringLiteral(
+      "Existe uma nota fiscal em andamento, será necessário confirmar ou cancelar a mesma antes de sair.");
+}
+
+bool ComandosShell::sairDoSistema() {
+  if (!m_estado.listaDeItensEstaVazia()) {
+    ui::showMessage(textoNotaEmAndamento(), ui::captions::atencao(), ui::Icon::Error);
+    return false;
+  }
+  if (ui::ask(QStringLiteral("Deseja realmente sair do sistema?"), ui::captions::confirmacao(),
+              ui::Icon::Confirmation, {ui::Button::Yes, ui::Button::No}, ui::Button::No) != ui::Button::Yes)
+    return false;
+  m_servicos.venda->excluirArquivosEspelho();
+  return true;
+}
+
+void ComandosShell::alternarTipoNota() {
+  const int aba = m_visao.abaAtiva();
+  if (m_estado.dest) {
+    if (aba == EstadoPrincipal::AbaNFE)
+      ui::warning(QStringLiteral("Não será permitido alternar para NF-c enquanto você estiver com uma NF-e em andamento."),
+                  ui::captions::atencao());
+    else
+      ui::warning(QStringLiteral("Não será permitido alternar para NF-e enquanto você estiver com uma NF-c em andamento."),
+                  ui::captions::atencao());
+    return;
+  }
+  if (aba == EstadoPrincipal::AbaNFE) {
+    m_visao.ativarAbaPorCodigo(EstadoPrincipal::AbaNFC);
+    m_visao.focarCodigoNFC();
+  } else {
+    m_visao.ativarAbaPorCodigo(EstadoPrincipal::AbaNFE);
+    m_visao.focarCodigoNFE(false);
+  }
+}
+
+bool ComandosShell::trocouDeAba(int anterior, const std::function<void()>& defaltCheckBox) {
+  if (m_estado.dest) {
+    if (anterior == EstadoPrincipal::AbaNFE)
+      ui::warning(QStringLiteral("Não será permitido alternar para NF-c enquanto você estiver com uma NF-e em andamento."),
+                  ui::captions::atencao());
+    else
+      ui::warning(QStringLiteral("Não será permitido alternar para NF-e enquanto você estiver com uma NFC-e em andamento."),
+                  ui::captions::atencao());
+    return false;
+  }
+  defaltCheckBox();
+  if (m_visao.abaAtiva() == EstadoPrincipal::AbaNFE)
+    m_visao.focarCodigoNFE(true);
+  else
+    m_visao.focarCodigoNFC();
+  return true;
+}
+
+bool ComandosShell::podeHabilitarFuncao() {
+  if (m_estado.listaDeItensEstaVazia()) return true;
+  ui::warning(QStringLiteral("Este método somente é permitido antes de adicionar o primeiro item da NF-e."),
+              QStringLiteral("Método não disponível"));
+  return false;
+}
+
+void ComandosShell::confirmarBalcao() {
+  if (m_estado.listaDeItensEstaVazia()) return;
+  if (m_estado.loteComEstoqueNegativo) {
+    ui::showMessage(QStringLiteral("Não será possível confirmar esse lançamento porque existem lotes sem quantidade "
+                                   "disponível em estoque. Clique no botão cancelar e refaça a pré-venda!"),
+                    ui::captions::atencao(), ui::Icon::Warning);
+    return;
+  }
+  m_servicos.emissao->confirmar(m_estado, EstadoPrincipal::AbaNFC);
+}
+
+void ComandosShell::rotinaEmDesenvolvimento() {
+  ui::warning(QStringLiteral("Rotina em Desenvolvimento!"), ui::captions::atencao());
+}
+
+bool ComandosShell::aNotaIsServico() {
+  if (m_visao.abaAtiva() != EstadoPrincipal::AbaNFE || !m_servicos.dialogos->janelaDestinatarioExiste()) return false;
+  const int tipo = m_servicos.dialogos->tipoDeLancamento();
+  return tipo == 3 || tipo == 5 || tipo == 6;
+}
+
+bool ComandosShell::isNotaDeVenda() {
+  if (m_visao.abaAtiva() == EstadoPrincipal::AbaNFC) return true;
+  if (!m_estado.dest || !m_servicos.dialogos->janelaDestinatarioExiste()) return false;
+  const int tipo = m_servicos.dialogos->tipoDeLancamento();
+  return (tipo == 2 || tipo == 4 || tipo == 6) && m_servicos.dialogos->naturezaOperacao() == 0;
+}

@@ -1,0 +1,224 @@
+#include "app/shell/TPrincipal.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QProcess>
+#include <QUrl>
+
+#include "app/permissions/TfrmVerificarPermissao.h"
+#include "app/screen/GridHelpers.h"
+#include "app/state/ConfiguracaoInstalacao.h"
+#include "platform/ui/MessageService.h"
+
+TPrincipal::TPrincipal(db::Connection& conexao, Servicos servicos, QString pastaDoPrograma, QWidget* parent)
+    : QMainWindow(parent), m_conexao(conexao), m_servicos(servicos), m_pasta(std::move(pastaDoPrograma)) {
+  setObjectName(QStringLiteral("Principal"));
+  m_comandos = std::make_unique<ComandosShell>(estado, *this, m_servicos);
+  m_opcoes = std::make_unique<OpcoesNFe>(estado, *this, m_servicos,
+                                         [this](const QString& t, const QString& ti) { return pedirPermissao(t, ti); });
+  m_liberacao = std::make_unique<LiberacaoSupervisor>(
+      estado, *m_servicos.pagamento, [this] { return abaAtiva(); },
+      [this] { m_limpeza->cancelarTela(LimpezaTela::Balcao, false, false); });
+  m_limpeza = std::make_unique<LimpezaTela>(
+      estado, *this, m_servicos, [this] { defaltCheckBox(); }, [this](int flag) { subirTelaSenhaParaLibercao(flag); });
+  montarTela();
+}
+
+TPrincipal::~TPrincipal() = default;
+
+ResultadoInicializacao TPrincipal::FormCreate(VisaoCriarIniSQL& visaoConexao,
+                                              std::function<void(db::Connection&, EstadoPrincipal&)> lerImpostosLoja) {
+  DependenciasInicializacao d;
+  d.pasta = m_pasta;
+  d.estado = &estado;
+  d.visao = this;
+  d.conexao = &m_conexao;
+  d.visaoConexao = &visaoConexao;
+  d.impressao = m_servicos.impressao;
+  d.lerImpostosLoja = std::move(lerImpostosLoja);
+  d.iniciarPrograma = [](const QString& programa) { return QProcess::startDetached(programa, {}); };
+  return PassosInicializacao(std::move(d)).executar();
+}
+
+void TPrincipal::closeEvent(QCloseEvent* e) {
+  // The program ends only through its exit command.
+  e->ignore();
+}
+
+bool TPrincipal::pedirPermissao(const QString& tag, const QString& titulo) {
+  int cdfuncionario = 0;
+  try {
+    return TfrmVerificarPermissao::verificar(this, m_conexao, tag, titulo, vNomeUsuario, cdfuncionario);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void TPrincipal::abrirOutrasOpcoes() {
+  try {
+    m_servicos.documentos->abrirOutrasOpcoes(m_servicos.emissao->offLineLigado());
+  } catch (const std::exception&) {
+  }
+}
+
+void TPrincipal::abrirEndereco(const QString& endereco) { QDesktopServices::openUrl(QUrl(endereco)); }
+
+void TPrincipal::restaurarCoresBotoes() {
+  (abaAtiva() == EstadoPrincipal::AbaNFE ? pnlButonsE : pnlButonsC)->restaurarCoresBotoes();
+}
+
+void TPrincipal::venda(ComandoVenda c) { m_servicos.venda->executar(c, estado); }
+
+void TPrincipal::habilitarFuncao(Opcao o) {
+  if (m_comandos->podeHabilitarFuncao()) marcar(o, true);
+}
+
+void TPrincipal::abaMudou(int nova) {
+  if (m_voltandoAba) return;
+  const int anterior = m_abaAnterior;
+  m_abaAnterior = nova;
+  if (!m_comandos->trocouDeAba(anterior, [this] { defaltCheckBox(); })) {
+    ativarAbaPorCodigo(anterior);
+  }
+}
+
+int TPrincipal::abaAtiva() const { return pgcNFC->currentIndex(); }
+
+void TPrincipal::ativarAbaPorCodigo(int aba) {
+  m_voltandoAba = true;
+  pgcNFC->setCurrentIndex(aba);
+  m_abaAnterior = aba;
+  m_voltandoAba = false;
+}
+
+void TPrincipal::focarCodigoNFC() { edtCodigoC->setFocus(); }
+
+void TPrincipal::focarCodigoNFE(bool selecionarTexto) {
+  if (abaAtiva() != EstadoPrincipal::AbaNFE || !EdtCodigo->isEnabled()) return;
+  if (selecionarTexto) EdtCodigo->selectAll();
+  EdtCodigo->setFocus();
+}
+
+void TPrincipal::caixaLivre(bool livre) {
+  imgLivre->setVisible(livre);
+  sgProdutosC->setVisible(!livre);
+  if (livre) {
+    edtCaixaLivreC->setText(QStringLiteral("Caixa Livre"));
+    edtSubTotalC->setText(QStringLiteral("R$ 0,00"));
+    edtPrevendaC->clear();
+  } else if (estado.existeVendaPendente || !edtPrevendaC->text().isEmpty()) {
+    edtCaixaLivreC->clear();
+  } else {
+    edtCaixaLivreC->setText(edtCaixaLivreC->text() + QStringLiteral("   R$  ") + edtPrecoC->text());
+  }
+  edtQtdC->setText(QStringLiteral("1"));
+  edtPrecoC->setText(QStringLiteral("0,00"));
+  edtCodigoC->clear();
+}
+
+void TPrincipal::configurarTelaDevolucao(int tipo) {
+  if (tipo == 1 || tipo == 9) {
+    abrirPrecoNFE(true);
+  } else if (tipo == 2) {
+    EdtUnidade->setEnabled(true);
+  } else {
+    abrirPrecoNFE(estado.liberarPrecoVenda);
+    EdtUnidade->setEnabled(false);
+  }
+}
+
+void TPrincipal::limparBalcao() {
+  LimparStringGrid(sgProdutosC);
+  caixaLivre(true);
+  edtPrevendaC->clear();
+  for (const char* n : {"lblExcluirItemC", "LblConfirmarC"})
+    if (auto* l = findChild<QLabel*>(QLatin1String(n))) l->setEnabled(true);
+}
+
+bool TPrincipal::preVendaHabilitada() const { return edtPrevendaC->isEnabled(); }
+void TPrincipal::focarPreVenda() { edtPrevendaC->setFocus(); }
+bool TPrincipal::codigoNFCHabilitado() const { return edtCodigoC->isEnabled(); }
+
+void TPrincipal::limparLadoNFE() {
+  for (const char* n : {"lblExcluirItemE", "lblConfirmarE"})
+    if (auto* l = findChild<QLabel*>(QLatin1String(n))) l->setEnabled(true);
+  LimparStringGrid(sgProdutosE);
+  for (QLineEdit* e : {EdtCodigo, EdtDescricao, EdtCFOP, EdtUnidade, edtCodigoAnvisa, edtCodProdDest}) e->clear();
+  edtComissao->setText(QStringLiteral("0,00"));
+  EdtPreco->setText(QStringLiteral("0,00"));
+  EdtQtd->setText(QStringLiteral("0,00"));
+  lblIniciarNF->setText(QStringLiteral("[F5] Iniciar Nota"));
+}
+
+double TPrincipal::freteNFE() const {
+  QString t = EdtVlFrete->text();
+  t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+  return t.toDouble();
+}
+
+void TPrincipal::zerarFreteNFE() { EdtVlFrete->setText(QStringLiteral("0,00")); }
+
+bool TPrincipal::marcada(Opcao o) const { return caixas.value(o)->isChecked(); }
+void TPrincipal::marcar(Opcao o, bool m) { caixas.value(o)->setChecked(m); }
+void TPrincipal::habilitar(Opcao o, bool h) { caixas.value(o)->setEnabled(h); }
+
+void TPrincipal::habilitaPainel(bool h) {
+  pnlOpcao->setEnabled(h);
+  for (Opcao o : {Opcao::DataSaida, Opcao::GerarFinanceiro, Opcao::HabilitarIPI, Opcao::Fatura}) habilitar(o, h);
+}
+
+void TPrincipal::recolherOpcoes() {
+  pnlOpcao->setFixedHeight(56);
+  btnExpandir->setArrowType(Qt::DownArrow);
+  btnExpandir->setToolTip(QStringLiteral("Expandir opções de nota fiscal"));
+}
+
+void TPrincipal::abrirPrecoNFE(bool aberto) {
+  EdtPreco->setEnabled(aberto);
+  QPalette p = EdtPreco->palette();
+  p.setColor(QPalette::Base, aberto ? palette().color(QPalette::Base) : palette().color(QPalette::ToolTipBase));
+  EdtPreco->setPalette(p);
+}
+
+void TPrincipal::mostrarCamposAnvisa() {
+  edtCodigoAnvisa->setVisible(true);
+  edtCodProdDest->setVisible(true);
+}
+
+void TPrincipal::mostrarComissao() { edtComissao->setVisible(true); }
+void TPrincipal::mostrarVeiculoNovo(bool visivel) { BtBTnCarro->setVisible(visivel); }
+void TPrincipal::habilitarConcatenarTexto(bool h) { acaoConcatenarTexto->setEnabled(h); }
+
+void TPrincipal::montarTitulosGrade(const QStringList& titulos) {
+  sgProdutosC->setColumnCount(static_cast<int>(titulos.size()));
+  if (sgProdutosC->rowCount() < 1) sgProdutosC->setRowCount(1);
+  sgProdutosC->setHorizontalHeaderLabels(titulos);
+}
+
+void TPrincipal::copiarGrade() {
+  LimparStringGrid(sgProdutosE);
+  sgProdutosE->setRowCount(sgProdutosC->rowCount());
+  sgProdutosE->setColumnCount(sgProdutosC->columnCount());
+  for (int c = 0; c < sgProdutosC->columnCount(); ++c) {
+    if (auto* h = sgProdutosC->horizontalHeaderItem(c)) sgProdutosE->setHorizontalHeaderItem(c, h->clone());
+  }
+  for (int r = 0; r < sgProdutosC->rowCount(); ++r)
+    for (int c = 0; c < sgProdutosC->columnCount(); ++c)
+      if (auto* i = sgProdutosC->item(r, c)) sgProdutosE->setItem(r, c, i->clone());
+  sgProdutosE->viewport()->update();
+}
+
+void TPrincipal::mostrarBarrasDeRolagem() {
+  sgProdutosC->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  sgProdutosE->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+void TPrincipal::definirTitulo(const QString& titulo) { setWindowTitle(titulo); }

@@ -1,0 +1,156 @@
+#pragma once
+// The program's main window and the holder of the sale in progress: the two emission tabs, the
+// button bars, the pop-up menus and their keys, the refusal to close and the exit command. The
+// work of each subsystem lives in its own classes; the form keeps their names as one-line calls
+// and offers them its widgets through small view interfaces.
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+#include "app/clearing/LimpezaTela.h"
+#include "app/clearing/OpcoesNFe.h"
+#include "app/clearing/VisaoLimpeza.h"
+#include "app/permissions/LiberacaoSupervisor.h"
+#include "app/shell/BarraBotoes.h"
+#include "app/shell/ComandosShell.h"
+#include "app/shell/VisaoShell.h"
+#include "app/startup/PassosInicializacao.h"
+#include "app/state/EstadoPrincipal.h"
+#include "app/state/Servicos.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+namespace db {
+class Connection;
+}
+
+class TPrincipal : public QMainWindow, public VisaoShell, public VisaoLimpeza, public VisaoInicializacao {
+  Q_OBJECT
+ public:
+  TPrincipal(db::Connection& conexao, Servicos servicos, QString pastaDoPrograma, QWidget* parent = nullptr);
+  ~TPrincipal() override;
+
+  EstadoPrincipal estado;
+
+  // Start-up steps; lerImpostosLoja reads the company's tax settings.
+  ResultadoInicializacao FormCreate(VisaoCriarIniSQL& visaoConexao,
+                                    std::function<void(db::Connection&, EstadoPrincipal&)> lerImpostosLoja);
+
+  // Ends the program (the exit command); the program entry quits the message loop with the code.
+  std::function<void(int)> encerrar;
+  // The logged-in user's name, preselected in the supervisor prompt.
+  QString vNomeUsuario;
+
+  // Shell commands.
+  void sairDoSistema() { if (m_comandos->sairDoSistema() && encerrar) encerrar(0); }
+  void alternarTipoNota() { m_comandos->alternarTipoNota(); }
+  void abrirMenu() { abrirOutrasOpcoes(); }
+  void abrirOutrasOpcoes();
+  void rotinaEmDesenvolvimento() { m_comandos->rotinaEmDesenvolvimento(); }
+  void restaurarCoresBotoes();
+  void colocarFocoNoCodigoNFE(bool comSelectAll) { focarCodigoNFE(comSelectAll); }
+  void caixaLivre(bool livre);
+  void configurarTelaDevolucao(int tipo);
+  void abrirEndereco(const QString& endereco);
+
+  // State tests.
+  bool listaDeItensEstaVazia() const { return estado.listaDeItensEstaVazia(); }
+  bool listaDePedidosEstaVazia() const { return estado.listaDePedidosEstaVazia(); }
+  bool listaDePrevendaEstaVazia() const { return estado.listaDePrevendaEstaVazia(); }
+  bool listaDeCuponsEstaVazia() const { return estado.listaDeCuponsEstaVazia(); }
+  bool aNotaIsServico() { return m_comandos->aNotaIsServico(); }
+  bool isNotaDeVenda() { return m_comandos->isNotaDeVenda(); }
+
+  // Clearing and options box.
+  bool cancelarTela(int tela, bool fazerPergunta, bool NfcCanceladaNaTela) {
+    return m_limpeza->cancelarTela(tela, fazerPergunta, NfcCanceladaNaTela);
+  }
+  void limparListas() { estado.limparListas(); }
+  void cancelarLancamento() { m_limpeza->cancelarLancamento(); }
+  void defaltCheckBox() { m_opcoes->defaltCheckBox(); }
+
+  // Rights.
+  void subirTelaSenhaParaLibercao(int flag) { m_liberacao->subirTelaSenhaParaLibercao(flag); }
+  bool pedirPermissao(const QString& tag, const QString& titulo);
+
+  // Widgets (names of the form).
+  QTabWidget* pgcNFC = nullptr;
+  QWidget* tsNFC = nullptr;
+  QWidget* tsNFE = nullptr;
+  QLabel* statStbPrincipal[3] = {nullptr, nullptr, nullptr};
+  QLineEdit *edtCodigoC = nullptr, *edtQtdC = nullptr, *edtPrecoC = nullptr, *edtPrevendaC = nullptr,
+            *edtSubTotalC = nullptr, *edtCaixaLivreC = nullptr;
+  QTableWidget *sgProdutosC = nullptr, *sgProdutosE = nullptr;
+  QLabel *imgLivre = nullptr, *imgLogoClienteC = nullptr, *lblLinkSite = nullptr, *lbl17 = nullptr;
+  QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr;
+  BarraBotoes *pnlButonsC = nullptr, *pnlButonsE = nullptr;
+  QMenu *PopupMenuNFC = nullptr, *PopupMenuNFe = nullptr;
+  QLineEdit *EdtCodigo = nullptr, *EdtDescricao = nullptr, *EdtUnidade = nullptr, *EdtCFOP = nullptr,
+            *EdtPreco = nullptr, *EdtQtd = nullptr, *edtComissao = nullptr, *edtCodigoAnvisa = nullptr,
+            *edtCodProdDest = nullptr, *EdtVlFrete = nullptr;
+  QFrame *pnlOpcao = nullptr, *Panel1 = nullptr;
+  QToolButton* btnExpandir = nullptr;
+  QToolButton* BtBTnCarro = nullptr;
+  QHash<Opcao, QCheckBox*> caixas;
+  QAction* acaoConcatenarTexto = nullptr;
+  QLabel* lblIniciarNF = nullptr;
+
+  // VisaoShell, VisaoLimpeza, VisaoInicializacao.
+  int abaAtiva() const override;
+  void ativarAbaPorCodigo(int aba) override;
+  void focarCodigoNFC() override;
+  void focarCodigoNFE(bool selecionarTexto) override;
+  void limparBalcao() override;
+  bool preVendaHabilitada() const override;
+  void focarPreVenda() override;
+  bool codigoNFCHabilitado() const override;
+  void limparLadoNFE() override;
+  double freteNFE() const override;
+  void zerarFreteNFE() override;
+  bool marcada(Opcao o) const override;
+  void marcar(Opcao o, bool marcada) override;
+  void habilitar(Opcao o, bool habilitada) override;
+  void habilitaPainel(bool habilitar) override;
+  void recolherOpcoes() override;
+  void abrirPrecoNFE(bool aberto) override;
+  void mostrarCamposAnvisa() override;
+  void mostrarComissao() override;
+  void mostrarVeiculoNovo(bool visivel) override;
+  void habilitarConcatenarTexto(bool habilitado) override;
+  void arredondarComponente() override;
+  void montarTitulosGrade(const QStringList& titulos) override;
+  void copiarGrade() override;
+  void mostrarBarrasDeRolagem() override;
+  void definirTitulo(const QString& titulo) override;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void montarTela();
+  void montarAbaNFC();
+  void montarAbaNFE();
+  void montarOpcoes(QWidget* dono);
+  void montarMenus();
+  void abaMudou(int nova);
+  void habilitarFuncao(Opcao o);
+  void venda(ComandoVenda c);
+
+  db::Connection& m_conexao;
+  Servicos m_servicos;
+  QString m_pasta;
+  int m_abaAnterior = 0;
+  bool m_voltandoAba = false;
+  std::unique_ptr<ComandosShell> m_comandos;
+  std::unique_ptr<LimpezaTela> m_limpeza;
+  std::unique_ptr<OpcoesNFe> m_opcoes;
+  std::unique_ptr<LiberacaoSupervisor> m_liberacao;
+};

@@ -1,0 +1,251 @@
+// The widgets of the main form: both tabs, the entry boxes, the grids and the options box.
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainterPath>
+#include <QRegion>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/shell/TPrincipal.h"
+#include "app/state/ConfiguracaoInstalacao.h"
+
+namespace {
+
+QLineEdit* caixa(QWidget* dono, const char* nome, const QString& texto = QString(), bool somenteLeitura = false) {
+  auto* e = new QLineEdit(texto, dono);
+  e->setObjectName(QLatin1String(nome));
+  e->setReadOnly(somenteLeitura);
+  return e;
+}
+
+QTableWidget* grade(QWidget* dono, const char* nome) {
+  auto* g = new QTableWidget(1, 10, dono);
+  g->setObjectName(QLatin1String(nome));
+  g->verticalHeader()->setVisible(false);
+  return g;
+}
+
+void arredondar(QWidget* w) {
+  QPainterPath caminho;
+  caminho.addRoundedRect(QRectF(w->rect()), 7.5, 7.5);
+  w->setMask(QRegion(caminho.toFillPolygon().toPolygon()));
+  if (auto* e = qobject_cast<QLineEdit*>(w)) e->setTextMargins(4, 4, 4, 4);
+}
+
+}  // namespace
+
+void TPrincipal::montarTela() {
+  resize(1016, 659);
+  setWindowState(Qt::WindowMaximized);
+  auto* barra = new QStatusBar(this);
+  barra->setObjectName(QStringLiteral("statStbPrincipal"));
+  const int larguras[3] = {250, 380, 35};
+  for (int i = 0; i < 3; ++i) {
+    statStbPrincipal[i] = new QLabel(barra);
+    statStbPrincipal[i]->setMinimumWidth(larguras[i]);
+    barra->addWidget(statStbPrincipal[i]);
+  }
+  setStatusBar(barra);
+
+  pgcNFC = new QTabWidget(this);
+  pgcNFC->setObjectName(QStringLiteral("pgcNFC"));
+  pgcNFC->setFocusPolicy(Qt::NoFocus);
+  tsNFC = new QWidget(pgcNFC);
+  tsNFC->setObjectName(QStringLiteral("tsNFC"));
+  tsNFE = new QWidget(pgcNFC);
+  tsNFE->setObjectName(QStringLiteral("tsNFE"));
+  pgcNFC->addTab(tsNFC, QStringLiteral("[F10] Emissão de NFC-e"));
+  pgcNFC->addTab(tsNFE, QStringLiteral("[F10] Emissão de NF-e"));
+  setCentralWidget(pgcNFC);
+  montarAbaNFC();
+  montarAbaNFE();
+  montarMenus();
+  pgcNFC->setCurrentIndex(EstadoPrincipal::AbaNFC);
+  connect(pgcNFC, &QTabWidget::currentChanged, this, [this](int i) { abaMudou(i); });
+}
+
+void TPrincipal::montarAbaNFC() {
+  auto* l = new QGridLayout(tsNFC);
+  edtCodigoC = caixa(tsNFC, "edtCodigoC");
+  edtCodigoC->setMaxLength(15);
+  edtQtdC = caixa(tsNFC, "edtQtdC", QStringLiteral("1"), true);
+  edtPrecoC = caixa(tsNFC, "edtPrecoC", QStringLiteral("0,00"), true);
+  edtPrevendaC = caixa(tsNFC, "edtPrevendaC");
+  edtPrevendaC->setMaxLength(10);
+  edtSubTotalC = caixa(tsNFC, "edtSubTotalC", QStringLiteral("0,00"), true);
+  edtCaixaLivreC = caixa(tsNFC, "edtCaixaLivreC", QString(), true);
+  sgProdutosC = grade(tsNFC, "sgProdutosC");
+  imgLivre = new QLabel(QStringLiteral("Caixa Livre"), tsNFC);
+  imgLivre->setObjectName(QStringLiteral("imgLivre"));
+  imgLivre->setAlignment(Qt::AlignCenter);
+  imgLogoClienteC = new QLabel(tsNFC);
+  imgLogoClienteC->setObjectName(QStringLiteral("imgLogoClienteC"));
+  SpeedButton2 = new QToolButton(tsNFC);
+  SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+  SpeedButton2->setText(QStringLiteral("≡"));
+  lblLinkSite = new QLabel(ConfiguracaoInstalacao(m_pasta).siteFabricante(), tsNFC);
+  lblLinkSite->setObjectName(QStringLiteral("lblLinkSite"));
+  lblLinkSite->setCursor(Qt::PointingHandCursor);
+  lblLinkSite->installEventFilter(this);
+  pnlButonsC = new BarraBotoes(QStringLiteral("pnlButonsC"), tsNFC);
+
+  l->addWidget(new QLabel(QStringLiteral("Código"), tsNFC), 0, 0);
+  l->addWidget(edtCodigoC, 1, 0);
+  l->addWidget(new QLabel(QStringLiteral("Quantidade"), tsNFC), 0, 1);
+  l->addWidget(edtQtdC, 1, 1);
+  l->addWidget(new QLabel(QStringLiteral("Preço"), tsNFC), 0, 2);
+  l->addWidget(edtPrecoC, 1, 2);
+  l->addWidget(new QLabel(QStringLiteral("Pré-venda"), tsNFC), 0, 3);
+  l->addWidget(edtPrevendaC, 1, 3);
+  l->addWidget(new QLabel(QStringLiteral("Subtotal"), tsNFC), 0, 4);
+  l->addWidget(edtSubTotalC, 1, 4);
+  l->addWidget(edtCaixaLivreC, 2, 0, 1, 5);
+  l->addWidget(imgLivre, 3, 0, 1, 4);
+  l->addWidget(sgProdutosC, 4, 0, 1, 4);
+  l->addWidget(imgLogoClienteC, 3, 4, 2, 1);
+  l->addWidget(SpeedButton2, 5, 0);
+  l->addWidget(lblLinkSite, 5, 1, 1, 4);
+  l->addWidget(pnlButonsC, 6, 0, 1, 5);
+  sgProdutosC->setVisible(false);
+}
+
+void TPrincipal::montarAbaNFE() {
+  auto* l = new QGridLayout(tsNFE);
+  EdtCodigo = caixa(tsNFE, "EdtCodigo");
+  EdtDescricao = caixa(tsNFE, "EdtDescricao");
+  EdtUnidade = caixa(tsNFE, "EdtUnidade");
+  EdtCFOP = caixa(tsNFE, "EdtCFOP");
+  EdtPreco = caixa(tsNFE, "EdtPreco", QStringLiteral("0,00"));
+  EdtQtd = caixa(tsNFE, "EdtQtd", QStringLiteral("0,00"));
+  edtComissao = caixa(tsNFE, "edtComissao", QStringLiteral("0,00"));
+  edtCodigoAnvisa = caixa(tsNFE, "edtCodigoAnvisa");
+  edtCodProdDest = caixa(tsNFE, "edtCodProdDest");
+  EdtVlFrete = caixa(tsNFE, "EdtVlFrete", QStringLiteral("0,00"));
+  edtComissao->setVisible(false);
+  edtCodigoAnvisa->setVisible(false);
+  edtCodProdDest->setVisible(false);
+  const QList<QPair<const char*, QLineEdit*>> campos = {
+      {"Código", EdtCodigo}, {"Descrição", EdtDescricao}, {"Und.", EdtUnidade}, {"CFOP", EdtCFOP},
+      {"Preço", EdtPreco},   {"Quantidade", EdtQtd},      {"Comissão", edtComissao},
+      {"Cód. ANVISA", edtCodigoAnvisa}, {"Cód. produto do destinatário", edtCodProdDest}, {"Frete", EdtVlFrete}};
+  for (int i = 0; i < campos.size(); ++i) {
+    l->addWidget(new QLabel(QString::fromUtf8(campos[i].first), tsNFE), 0, i);
+    l->addWidget(campos[i].second, 1, i);
+  }
+  sgProdutosE = grade(tsNFE, "sgProdutosE");
+  l->addWidget(sgProdutosE, 2, 0, 1, 8);
+  pnlOpcao = new QFrame(tsNFE);
+  pnlOpcao->setObjectName(QStringLiteral("pnlOpcao"));
+  montarOpcoes(pnlOpcao);
+  l->addWidget(pnlOpcao, 2, 8, 1, 2);
+  Panel1 = new QFrame(tsNFE);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setMouseTracking(true);
+  Panel1->installEventFilter(this);
+  l->addWidget(Panel1, 3, 0, 1, 6);
+  lbl17 = new QLabel(QStringLiteral("Disponibilidade dos\n Serviços NF-e, NFC-e"), tsNFE);
+  lbl17->setObjectName(QStringLiteral("lbl17"));
+  lbl17->setCursor(Qt::PointingHandCursor);
+  lbl17->installEventFilter(this);
+  l->addWidget(lbl17, 3, 6, 1, 4);
+  SpeedButton1 = new QToolButton(tsNFE);
+  SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+  SpeedButton1->setText(QStringLiteral("≡"));
+  l->addWidget(SpeedButton1, 4, 0);
+  pnlButonsE = new BarraBotoes(QStringLiteral("pnlButonsE"), tsNFE);
+  l->addWidget(pnlButonsE, 5, 0, 1, 10);
+}
+
+void TPrincipal::montarOpcoes(QWidget* dono) {
+  auto* l = new QGridLayout(dono);
+  const QList<std::tuple<Opcao, const char*, const char*>> lista = {
+      {Opcao::DataSaida, "CkbDtSaida", "Data e Hr da Saída"},
+      {Opcao::GerarFinanceiro, "CkbDuplicata", "Gerar Financeiro"},
+      {Opcao::HabilitarIPI, "ckbHabilitarCampoIPI", "Habilitar IPI"},
+      {Opcao::Fatura, "CkbFatura", "Imprimir Fatura"},
+      {Opcao::AlterarEstoque, "chkBaixaEstoque", "Alterar Estoque"},
+      {Opcao::Importacao, "chkImportacao", "Importação"},
+      {Opcao::ComprasNet, "chkComprasNet", "ComprasNet"},
+      {Opcao::GNRE, "CkbGNRE", "Gerar a GNRE"},
+      {Opcao::LoteValidade, "chkLoteValidade", "Lote e Validade"},
+      {Opcao::BcIcmsSoItens, "chkBcIcmsItens", "Bc ICMS só itens"},
+      {Opcao::RetIssTomador, "chkRetIssTomador", "Ret ISS Tomador"},
+      {Opcao::CalcularIcmsSubst, "chkCalcularIcmsSubst", "Calcular ICMS Subst."},
+      {Opcao::Editar, "chkEditar", "Editar"},
+      {Opcao::Especificacao, "chkEspecificacao", "Especificação"},
+      {Opcao::IcmsDesonerado, "chkIcmsDesonerado", "ICMS Desonerado"},
+      {Opcao::AgregarIpiIcms, "chkAgregarIpiIcms", "Agregar IPI ao ICMS"},
+      {Opcao::AgregarFreteIpi, "chkAgregarFreteIpi", "Agregar Frete ao IPI"},
+      {Opcao::IsentarIcms, "chkIsentarIcms", "Isentar de ICMS"},
+      {Opcao::ZerarIpiIcmsSt, "chkZerarIpiIcmsSt", "Zerar IPI do ICMS ST"},
+  };
+  btnExpandir = new QToolButton(dono);
+  btnExpandir->setObjectName(QStringLiteral("btnExpandir"));
+  l->addWidget(btnExpandir, 0, 0);
+  int i = 0;
+  for (const auto& [opcao, nome, legenda] : lista) {
+    auto* c = new QCheckBox(QString::fromUtf8(legenda), dono);
+    c->setObjectName(QLatin1String(nome));
+    caixas.insert(opcao, c);
+    l->addWidget(c, 1 + i / 2, i % 2);
+    ++i;
+  }
+  BtBTnCarro = new QToolButton(dono);
+  BtBTnCarro->setObjectName(QStringLiteral("BtBTnCarro"));
+  BtBTnCarro->setVisible(false);
+  l->addWidget(BtBTnCarro, 1 + i / 2, 0);
+  connect(caixas.value(Opcao::GerarFinanceiro), &QCheckBox::toggled, this, [this] { m_opcoes->gerarFinanceiroClicado(); });
+  connect(caixas.value(Opcao::AlterarEstoque), &QCheckBox::toggled, this, [this] { m_opcoes->alterarEstoqueClicado(); });
+  connect(caixas.value(Opcao::Importacao), &QCheckBox::toggled, this, [this] { m_opcoes->importacaoClicada(); });
+  connect(caixas.value(Opcao::HabilitarIPI), &QCheckBox::toggled, this, [this] { m_opcoes->habilitarIpiClicado(); });
+  for (QCheckBox* c : caixas) connect(c, &QCheckBox::clicked, this, [this] { colocarFocoNoCodigoNFE(true); });
+  connect(btnExpandir, &QToolButton::clicked, this, [this] {
+    const bool expandir = pnlOpcao->height() <= 56;
+    pnlOpcao->setFixedHeight(expandir ? 215 : 56);
+    btnExpandir->setArrowType(expandir ? Qt::UpArrow : Qt::DownArrow);
+    btnExpandir->setToolTip(expandir ? QStringLiteral("Ocultar opções de nota fiscal")
+                                     : QStringLiteral("Expandir opções de nota fiscal"));
+  });
+  connect(BtBTnCarro, &QToolButton::clicked, this, [this] { m_servicos.emissao->abrirVeiculoNovo(); });
+  recolherOpcoes();
+}
+
+void TPrincipal::arredondarComponente() {
+  for (QWidget* w : {static_cast<QWidget*>(edtCodigoC), static_cast<QWidget*>(edtPrecoC),
+                     static_cast<QWidget*>(edtQtdC), static_cast<QWidget*>(edtPrevendaC),
+                     static_cast<QWidget*>(edtSubTotalC)})
+    arredondar(w);
+}
+
+void TPrincipal::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  if (!edtCodigoC) return;
+  arredondarComponente();
+  arredondar(edtCaixaLivreC);
+  arredondar(sgProdutosC);
+}
+
+bool TPrincipal::eventFilter(QObject* o, QEvent* e) {
+  if (o == lblLinkSite || o == lbl17) {
+    auto* l = static_cast<QLabel*>(o);
+    if (e->type() == QEvent::Enter || e->type() == QEvent::Leave) {
+      QFont f = l->font();
+      f.setUnderline(e->type() == QEvent::Enter);
+      l->setFont(f);
+    } else if (e->type() == QEvent::MouseButtonRelease) {
+      const ConfiguracaoInstalacao conf(m_pasta);
+      abrirEndereco(o == lbl17 ? conf.disponibilidadeNFe() : conf.siteFabricante());
+    }
+  } else if (o == Panel1 && e->type() == QEvent::Enter) {
+    restaurarCoresBotoes();
+  }
+  return QMainWindow::eventFilter(o, e);
+}

@@ -1,0 +1,26 @@
+#include "app/state/EstadoPrincipal.h"
+
+void EstadoPrincipal::limparListas() {
+  auto prevendas = std::move(listas.listaDePrevendas);
+  listas.limparListas();
+  listaDeMesas.reset();
+  if (!prevendas) prevendas = std::make_unique<Lista<TPrevenda>>();
+  prevendas->clear();
+  listas.listaDePrevendas = std::move(prevendas);
+}
+
+void EstadoPrincipal::reiniciarCamposDaVenda() {
+  observacaoNFCe.clear();
+  sequenciaPainel.clear();
+  numeroDaNota.clear();
+  dataXmlRestaruado.clear();
+  loteComEstoqueNegativo = mostrarDescontoDadoNaPrevenda = entrouNaRegraPrecoAtacadoForcado = false;
+  notaComplementarDeValor = notaComplementarDeQuantidade = gerouCreditoNaDevolucao = false;
+  vendaComCamanda = agruparPedidos = salvarPrecoCustoNotaDeEntrada = lancamentoDeOS = false;
+  existeVendaPendente = jaUsouDescontoFidelidade = usuarioAlterouDesconto = alterouCfopChaveCliente9 = false;
+  notaCarregadaDoXML = false;
+  vCalcSub = 0;
+  mvaSTTemp = 0;
+  isPrecoVenda = true;
+  cdOperadorCancelamento = vCodigoOperador;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// What the main form holds besides its widgets: the sale in progress, the values the start-up
+// and the login leave, and the per-sale flags the clearing resets. The shell and the classes of
+// each subsystem work on this one object.
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "domain/model/ImpostosNF.h"
+#include "domain/model/ListasVenda.h"
+#include "platform/core/Currency.h"
+
+// The recipient chosen for the note on screen; the emission's record takes its place once it exists.
+struct DestinatarioDaNota {
+  QString _CODIGO;
+};
+
+struct EstadoPrincipal {
+  enum Aba { AbaNFC = 0, AbaNFE = 1 };
+
+  // Sale in progress.
+  TListasVenda listas;
+  std::unique_ptr<std::vector<int>> listaDeMesas;
+  std::unique_ptr<DestinatarioDaNota> dest;
+  std::unique_ptr<TImpostosNF> totaisNF;
+
+  // Start-up.
+  std::uint32_t vInicioTempo = 0;
+  bool isECF = false;
+  bool bloqueioVosk = false;
+  QString cnpj_cpf_CONTABILISTA;
+  bool focoNoEditPreVenda = false;
+  QDate dataEntradaContingencia;
+  Currency impostosFederais;
+  Currency custoFixoVariavel;
+  Currency AliquotaIcmsSimples;
+  Currency aliquotaCreditoSimplesNacional;
+  bool isPrecoVenda = false;
+
+  // Login.
+  int vCodigoOperador = 0;
+  QString vEmpresa;        // the installation's company key, upper case
+  QString cnpjEmitente;    // the issuer's CNPJ, digits
+  bool liberarPrecoVenda = false;
+  bool imprimeCancelamentoTela = false;
+  QString tipoAtividade;   // "H", "D" ...
+  QString vEstado;         // the company's state
+  bool usarLoteValidade = false;
+  QString clienteConserssionaria;
+
+  // Per sale (reset by the clearing).
+  QString observacaoNFCe, sequenciaPainel, numeroDaNota, dataXmlRestaruado;
+  bool loteComEstoqueNegativo = false, mostrarDescontoDadoNaPrevenda = false,
+       entrouNaRegraPrecoAtacadoForcado = false, notaComplementarDeValor = false,
+       notaComplementarDeQuantidade = false, gerouCreditoNaDevolucao = false, vendaComCamanda = false,
+       agruparPedidos = false, salvarPrecoCustoNotaDeEntrada = false, lancamentoDeOS = false,
+       existeVendaPendente = false, jaUsouDescontoFidelidade = false, usuarioAlterouDesconto = false,
+       alterouCfopChaveCliente9 = false, notaCarregadaDoXML = false;
+  double vCalcSub = 0;
+  double mvaSTTemp = 0;
+  int cdOperadorCancelamento = 0;
+  int vflagSenha = -1;
+
+  // State tests.
+  bool listaDeItensEstaVazia() const { return !listas.listaDeItensNF || listas.listaDeItensNF->empty(); }
+  bool listaDePedidosEstaVazia() const { return !listas.listaDePedidos || listas.listaDePedidos->empty(); }
+  bool listaDePrevendaEstaVazia() const { return !listas.listaDePrevendas || listas.listaDePrevendas->empty(); }
+  bool listaDeCuponsEstaVazia() const { return !listas.listaDeCupons || listas.listaDeCupons->empty(); }
+
+  // Releases the sale's lists; the pre-sale list is kept, emptied.
+  void limparListas();
+  // The per-sale fields back to their values before the first item.
+  void reiniciarCamposDaVenda();
+};

@@ -1,0 +1,109 @@
+#pragma once
+// What the shell asks of the subsystems built around it, one narrow interface per neighbour.
+// The running program gets ServicosIndisponiveis until each subsystem brings its own.
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "platform/core/Currency.h"
+
+struct EstadoPrincipal;
+
+// Commands of the sale screen that the menus and bars reach.
+enum class ComandoVenda {
+  ExcluirItem, Prevenda, Comanda, Pedido, IdentificarConsumidor, AlterarValorUnitario,
+  LancamentosSelecionados, DesbloquearComanda, AlterarCfopItens, ExibirDescontoPrevenda,
+  IniciarNFe, ConcatenarTextoServico, DescontoEmValor, ZerarPisCofins, DescontoIcmsX20, SalvarNFe,
+};
+QString nomeDoComando(ComandoVenda c);
+
+class ComandosVenda {
+ public:
+  virtual ~ComandosVenda() = default;
+  virtual void executar(ComandoVenda comando, EstadoPrincipal& estado) = 0;
+  // The crash-recovery mirror files of the sale.
+  virtual void excluirArquivosEspelho() = 0;
+};
+
+// Document building and emission.
+class ServicosEmissao {
+ public:
+  virtual ~ServicosEmissao() = default;
+  virtual void confirmar(EstadoPrincipal& estado, int aba) = 0;
+  virtual void mostrarProximoNumero(EstadoPrincipal& estado) = 0;
+  // True when the sale on screen creates no receivables.
+  virtual bool lancamentoSemFinanceiro(const EstadoPrincipal& estado) = 0;
+  virtual bool offLineLigado() = 0;
+  // Switches off the off-line mode and its mark when the emission switched it on by itself.
+  virtual void desligarOffLineAutomatico() = 0;
+  virtual void abrirVeiculoNovo() = 0;
+};
+
+// Emission follow-up and receipt printing.
+class ServicosImpressao {
+ public:
+  virtual ~ServicosImpressao() = default;
+  // The folder tree of the fiscal files under the program's folder.
+  virtual void criarPastasNFe() = 0;
+  virtual void abrirGavetaDinheiro() = 0;
+  virtual void imprimirCancelamentoNFCe(const EstadoPrincipal& estado) = 0;
+};
+
+// The payment of the sale, as the cancel command needs it.
+struct PagamentoDaVenda {
+  Currency valor;
+  Currency valorCartao;
+  QStringList autorizacoesCartao;  // one per card; empty text: not authorised
+  bool temCartaoAutorizado() const;
+};
+
+// Payments, receivables and cash.
+class ServicosPagamento {
+ public:
+  virtual ~ServicosPagamento() = default;
+  virtual std::optional<PagamentoDaVenda> pagamentoDaVenda() = 0;
+  virtual bool janelaPagamentoExiste() = 0;
+  // The payment window, modal, where the operator reverses the cards.
+  virtual void mostrarJanelaPagamento(EstadoPrincipal& estado) = 0;
+  virtual void liberarPagamento() = 0;
+  // The supervisor release window for the action (its caption given); it carries the action out.
+  virtual void abrirJanelaLiberacao(EstadoPrincipal& estado, int acao, const QString& titulo) = 0;
+};
+
+// Sale dialogs and NF-e header forms.
+class ServicosDialogos {
+ public:
+  virtual ~ServicosDialogos() = default;
+  virtual bool janelaDestinatarioExiste() = 0;
+  virtual bool janelaDestinatarioVisivel() = 0;
+  virtual int tipoDeLancamento() = 0;   // RgTipo, -1 without the window
+  virtual int naturezaOperacao() = 0;   // CbxNatureza, -1 without the window
+  virtual void liberarJanelasDaVenda() = 0;
+  virtual void mostrarDeclaracaoImportacao() = 0;
+};
+
+// Issued-document management and other options.
+class ServicosDocumentos {
+ public:
+  virtual ~ServicosDocumentos() = default;
+  virtual void abrirOutrasOpcoes(bool offLineLigado) = 0;
+};
+
+// Audit rows of LogEventos, written at once in their own transaction.
+class ServicoAuditoria {
+ public:
+  virtual ~ServicoAuditoria() = default;
+  virtual bool registrar(const QString& dsEvento, const QString& dsLancamento, const QString& dsDocumento,
+                         double valor, int cdUsuario, const QString& cdOpcao) = 0;
+};
+
+struct Servicos {
+  ComandosVenda* venda = nullptr;
+  ServicosEmissao* emissao = nullptr;
+  ServicosImpressao* impressao = nullptr;
+  ServicosPagamento* pagamento = nullptr;
+  ServicosDialogos* dialogos = nullptr;
+  ServicosDocumentos* documentos = nullptr;
+  ServicoAuditoria* auditoria = nullptr;
+};

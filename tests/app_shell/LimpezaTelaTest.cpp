@@ -1,0 +1,132 @@
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QLineEdit>
+
+#include "app/permissions/Permissoes.h"
+#include "app/shell/TPrincipal.h"
+#include "app/state/ServicosIndisponiveis.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/testing/ScriptedMessageService.h"
+#include "platform_ui/TestApp.h"
+
+namespace {
+
+using ui::testing::ScriptedMessageService;
+
+// The payment of a sale with one card: the window reverses it when asked to.
+class PagamentoComCartao : public ServicosIndisponiveis {
+ public:
+  using ServicosIndisponiveis::ServicosIndisponiveis;
+  std::optional<PagamentoDaVenda> pagamentoDaVenda() override {
+    PagamentoDaVenda p;
+    p.valor = Currency::fromInt(50);
+    p.valorCartao = Currency::fromInt(50);
+    p.autorizacoesCartao << autorizacao;
+    return p;
+  }
+  bool janelaPagamentoExiste() override { return true; }
+  void mostrarJanelaPagamento(EstadoPrincipal&) override {
+    ++janelas;
+    if (estornarNaJanela) autorizacao.clear();
+  }
+  QString autorizacao = QStringLiteral("123456");
+  bool estornarNaJanela = false;
+  int janelas = 0;
+};
+
+class AuditoriaMemoria : public ServicoAuditoria {
+ public:
+  bool registrar(const QString& ev, const QString&, const QString&, double valor, int usuario, const QString& opcao) override {
+    linhas << QStringLiteral("%1|%2|%3|%4").arg(ev).arg(valor).arg(usuario).arg(opcao);
+    return true;
+  }
+  QStringList linhas;
+};
+
+class Limpeza : public testsupport::WithQtApp {
+ protected:
+  Limpeza() {
+    pagamento = std::make_unique<PagamentoComCartao>(pasta.path());
+    Servicos s = pagamento->servicos();
+    s.auditoria = &auditoria;
+    principal = std::make_unique<TPrincipal>(conexao, s, pasta.path());
+    principal->estado.vCodigoOperador = 7;
+    TListasVenda::garantir(principal->estado.listas.listaDeItensNF).push_back(std::make_unique<TItemNF>());
+    principal->estado.totaisNF = std::make_unique<TImpostosNF>();
+    principal->estado.totaisNF->_vTotalProdutos = Currency::fromInt(50);
+    limparMatrizPermissoes();
+    matrizPermissoes()[1] = {QStringLiteral("612"), {}, {}, {}, QStringLiteral("X"), {}, {}};
+  }
+  ~Limpeza() override { limparMatrizPermissoes(); }
+
+  QTemporaryDir pasta;
+  db::Connection conexao;
+  AuditoriaMemoria auditoria;
+  std::unique_ptr<PagamentoComCartao> pagamento;
+  std::unique_ptr<TPrincipal> principal;
+};
+
+TEST_F(Limpeza, CancelRefusedWhileACardStaysAuthorised) {
+  ScriptedMessageService mensagens;
+  mensagens.expectMessage(ui::Button::Ok).text(LimpezaTela::textoCartoesAutorizados()).caption(QStringLiteral("Atenção"));
+  principal->cancelarLancamento();
+  EXPECT_EQ(pagamento->janelas, 1);
+  EXPECT_FALSE(principal->listaDeItensEstaVazia()) << "the sale stays on screen";
+  EXPECT_TRUE(auditoria.linhas.isEmpty());
+}
+
+TEST_F(Limpeza, CancelGoesOnOnceTheCardsAreReversed) {
+  pagamento->estornarNaJanela = true;
+  ScriptedMessageService mensagens;
+  mensagens.expectMessage(ui::Button::Ok).text(LimpezaTela::textoCartoesAutorizados());
+  mensagens.expectMessage(ui::Button::Yes).text(QStringLiteral("Deseja cancelar este lançamento?")).defaultButton(ui::Button::No);
+  principal->cancelarLancamento();
+  EXPECT_TRUE(principal->listaDeItensEstaVazia());
+  ASSERT_TRUE(principal->estado.listas.listaDePrevendas) << "the pre-sale list is kept, emptied";
+  EXPECT_TRUE(principal->estado.listas.listaDePrevendas->empty());
+  EXPECT_EQ(auditoria.linhas, QStringList{QStringLiteral("Cancelamento de NFC-e (na tela), dest: |50|7|9")});
+  EXPECT_EQ(principal->edtCaixaLivreC->text(), QStringLiteral("Caixa Livre"));
+}
+
+TEST_F(Limpeza, NoAtTheQuestionChangesNothing) {
+  pagamento->autorizacao.clear();
+  ScriptedMessageService mensagens;
+  mensagens.expectMessage(ui::Button::No).text(QStringLiteral("Deseja cancelar este lançamento?"));
+  principal->estado.dest = std::make_unique<DestinatarioDaNota>();
+  principal->cancelarLancamento();
+  EXPECT_FALSE(principal->listaDeItensEstaVazia());
+  EXPECT_TRUE(principal->estado.dest);
+  EXPECT_TRUE(principal->estado.totaisNF);
+}
+
+TEST_F(Limpeza, BothSidesClearedLeaveTheOptionsBoxDisabledAndTheCounterFree) {
+  ScriptedMessageService mensagens;
+  principal->sgProdutosE->setRowCount(3);
+  principal->EdtCodigo->setText(QStringLiteral("123"));
+  EXPECT_TRUE(principal->cancelarTela(LimpezaTela::Ambas, false, false));
+  EXPECT_FALSE(principal->pnlOpcao->isEnabled());
+  EXPECT_TRUE(principal->EdtCodigo->text().isEmpty());
+  EXPECT_EQ(principal->edtQtdC->text(), QStringLiteral("1"));
+  EXPECT_TRUE(auditoria.linhas.isEmpty()) << "only the counter cancellation is audited";
+  EXPECT_EQ(principal->estado.cdOperadorCancelamento, 7);
+}
+
+TEST_F(Limpeza, ReleaseWithoutItemsOnTheCounterClearsWithoutAWindow) {
+  principal->estado.listas.listaDeItensNF.reset();
+  ScriptedMessageService mensagens;
+  principal->subirTelaSenhaParaLibercao(1);
+  EXPECT_TRUE(mensagens.prompts().isEmpty());
+  EXPECT_EQ(principal->edtCaixaLivreC->text(), QStringLiteral("Caixa Livre"));
+}
+
+TEST_F(Limpeza, OperatorWithoutTheRightGetsTheReleaseWindow) {
+  pagamento->autorizacao.clear();
+  limparMatrizPermissoes();
+  ScriptedMessageService mensagens;
+  mensagens.expectMessage(ui::Button::Ok).text(ServicosIndisponiveis::texto(QStringLiteral("Liberação para Cancelamento da NFC-e")));
+  principal->cancelarLancamento();
+  EXPECT_EQ(principal->estado.vflagSenha, 1);
+  EXPECT_FALSE(principal->listaDeItensEstaVazia());
+}
+
+}  // namespace

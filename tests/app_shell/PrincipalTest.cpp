@@ -1,0 +1,148 @@
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/shell/TPrincipal.h"
+#include "app/state/ServicosIndisponiveis.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/testing/ScriptedMessageService.h"
+#include "platform_ui/TestApp.h"
+
+namespace {
+
+using ui::testing::ScriptedMessageService;
+
+class Principal : public testsupport::WithQtApp {
+ protected:
+  Principal() {
+    servicos = std::make_unique<ServicosIndisponiveis>(pasta.path());
+    principal = std::make_unique<TPrincipal>(conexao, servicos->servicos(), pasta.path());
+    principal->encerrar = [this](int codigo) { codigos << codigo; };
+    principal->show();
+    principal->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(principal.get()));
+    principal->edtCodigoC->setFocus();
+    QApplication::processEvents();
+  }
+  void umItem() { TListasVenda::garantir(principal->estado.listas.listaDeItensNF).push_back(std::make_unique<TItemNF>()); }
+  QString espelho() const { return pasta.filePath(QStringLiteral("EspelhoNF.txt")); }
+
+  QTemporaryDir pasta;
+  db::Connection conexao;
+  std::unique_ptr<ServicosIndisponiveis> servicos;
+  std::unique_ptr<TPrincipal> principal;
+  QList<int> codigos;
+};
+
+TEST_F(Principal, ExitRefusedWhileANoteIsOnScreen) {
+  ScriptedMessageService mensagens;
+  umItem();
+  mensagens.expectMessage(ui::Button::Ok)
+      .text(ComandosShell::textoNotaEmAndamento()).caption(QStringLiteral("Atenção")).icon(ui::Icon::Error);
+  QTest::keyClick(principal->edtCodigoC, Qt::Key_F12);
+  EXPECT_TRUE(codigos.isEmpty());
+  EXPECT_TRUE(mensagens.prompts().value(0).enterToTabWasOff);
+}
+
+TEST_F(Principal, ExitAsksAndOnYesDeletesTheMirrorAndEndsWithZero) {
+  ScriptedMessageService mensagens;
+  QFile f(espelho());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  mensagens.expectMessage(ui::Button::No).text(QStringLiteral("Deseja realmente sair do sistema?"))
+      .caption(QStringLiteral("Confirmação")).defaultButton(ui::Button::No);
+  principal->sairDoSistema();
+  EXPECT_TRUE(codigos.isEmpty());
+  EXPECT_TRUE(QFile::exists(espelho()));
+  mensagens.expectMessage(ui::Button::Yes).text(QStringLiteral("Deseja realmente sair do sistema?"));
+  QTest::keyClick(principal->edtCodigoC, Qt::Key_F12);
+  EXPECT_EQ(codigos, QList<int>{0});
+  EXPECT_FALSE(QFile::exists(espelho()));
+}
+
+TEST_F(Principal, CloseAndAltF4AreRefused) {
+  EXPECT_FALSE(principal->close());
+  QTest::keyClick(principal.get(), Qt::Key_F4, Qt::AltModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(principal->isVisible());
+  EXPECT_TRUE(codigos.isEmpty());
+}
+
+TEST_F(Principal, TabsAndLayout) {
+  EXPECT_EQ(principal->pgcNFC->currentIndex(), 0);
+  EXPECT_EQ(principal->pgcNFC->tabText(0), QStringLiteral("[F10] Emissão de NFC-e"));
+  EXPECT_EQ(principal->pgcNFC->tabText(1), QStringLiteral("[F10] Emissão de NF-e"));
+  EXPECT_EQ(principal->edtCodigoC->maxLength(), 15);
+  EXPECT_EQ(principal->edtPrevendaC->maxLength(), 10);
+  for (const char* n : {"LblConfirmarC", "lblSairC", "lblIniciarNF", "lblSairE"})
+    EXPECT_NE(principal->findChild<QLabel*>(QLatin1String(n)), nullptr) << n;
+  EXPECT_EQ(principal->findChild<QLabel*>(QStringLiteral("lblPedidoC"))->text(), QStringLiteral("[F8] Pedido"));
+  EXPECT_NE(principal->findChild<QFrame*>(QStringLiteral("shpCPF")), nullptr);
+}
+
+TEST_F(Principal, MenuSwitchRefusedWithARecipientAndAllowedWithout) {
+  ScriptedMessageService mensagens;
+  principal->pgcNFC->setCurrentIndex(1);
+  principal->EdtCodigo->setFocus();
+  principal->estado.dest = std::make_unique<DestinatarioDaNota>();
+  mensagens.expectMessage(ui::Button::Ok)
+      .text(QStringLiteral("Não será permitido alternar para NF-c enquanto você estiver com uma NF-e em andamento."))
+      .icon(ui::Icon::Warning);
+  QTest::keyClick(principal->EdtCodigo, Qt::Key_F10);
+  EXPECT_EQ(principal->pgcNFC->currentIndex(), 1);
+  principal->estado.dest.reset();
+  QTest::keyClick(principal->EdtCodigo, Qt::Key_F10);
+  EXPECT_EQ(principal->pgcNFC->currentIndex(), 0);
+  EXPECT_TRUE(principal->edtCodigoC->hasFocus() || QApplication::focusWidget() == nullptr);
+}
+
+TEST_F(Principal, TabClickRefusedWithARecipientPutsThePreviousTabBack) {
+  ScriptedMessageService mensagens;
+  principal->estado.dest = std::make_unique<DestinatarioDaNota>();
+  mensagens.expectMessage(ui::Button::Ok)
+      .text(QStringLiteral("Não será permitido alternar para NF-e enquanto você estiver com uma NFC-e em andamento."));
+  principal->pgcNFC->setCurrentIndex(1);
+  EXPECT_EQ(principal->pgcNFC->currentIndex(), 0);
+}
+
+TEST_F(Principal, EnableFunctionOnlyBeforeTheFirstItem) {
+  ScriptedMessageService mensagens;
+  principal->pgcNFC->setCurrentIndex(1);
+  umItem();
+  mensagens.expectMessage(ui::Button::Ok)
+      .text(QStringLiteral("Este método somente é permitido antes de adicionar o primeiro item da NF-e."))
+      .caption(QStringLiteral("Método não disponível"));
+  QAction* item = nullptr;
+  for (QAction* a : principal->PopupMenuNFe->actions())
+    if (a->text() == QStringLiteral("Habilitar função Nota de Importação")) item = a;
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  EXPECT_FALSE(principal->caixas.value(Opcao::Importacao)->isChecked());
+}
+
+TEST_F(Principal, HoverPaintsTheShapeAndLeavingRestoresTheBar) {
+  auto* label = principal->findChild<QLabel*>(QStringLiteral("lblCancelarC"));
+  auto* forma = principal->findChild<QFrame*>(QStringLiteral("shpCancelarC"));
+  ASSERT_TRUE(label && forma);
+  QEnterEvent entrar(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+  QApplication::sendEvent(label, &entrar);
+  EXPECT_EQ(forma->palette().color(QPalette::Window), QColor(0, 124, 195));
+  EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+  QEvent sair(QEvent::Leave);
+  QApplication::sendEvent(label, &sair);
+  EXPECT_EQ(forma->palette().color(QPalette::Window), QColor(130, 164, 255));
+  EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+TEST_F(Principal, CommandOfAMissingSubsystemSaysSoPlainly) {
+  ScriptedMessageService mensagens;
+  mensagens.expectMessage(ui::Button::Ok).text(ServicosIndisponiveis::texto(QStringLiteral("Pré-venda")));
+  QTest::keyClick(principal->edtCodigoC, Qt::Key_F5);
+}
+
+}  // namespace
