@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+namespace auxmsg {
+
+// A valid access key of the given parts (issue date 2024-05, code 12345678, normal emission).
+QString Chave(int cUF, const QString &cnpjCpf14, int modelo, int serie, int nNF);
+
+// Validation of a message against a schema file of the NF-e package; empty when valid.
+std::string ErrosSchema(const QString &xml, const QString &arquivoXsd);
+
+// Offsets of the states' own table, whatever the machine's zone.
+void UsarFusoDasUFs();
+
+// Placeholder signature values that satisfy the schema types.
+QString DigestFicticio();
+QString AssinaturaFicticia();
+
+inline const QString kCNPJ = QStringLiteral("11222333000181");
+inline const QString kCPF = QStringLiteral("11144477735");
+
+}  // namespace auxmsg
