@@ -4,7 +4,11 @@
 #include "domain/schema/Servidor.h"
 #include "platform/db/Transaction.h"
 
+#include <QSet>
 #include <QThread>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -82,6 +86,36 @@ TEST_P(Migracoes, NewCodesComeFromALockedCounterAboveTheGreatest) {
   t.commit();
   EXPECT_EQ(a, 42);
   EXPECT_EQ(b, 43);
+}
+
+TEST_P(Migracoes, TwoWorkstationsNeverDrawTheSameCode) {
+  std::mutex trava;
+  QList<int> codigos;
+  std::atomic<int> falhas{0};
+  auto estacao = [&] {
+    try {
+      db::Connection c(connectionString());
+      c.open();
+      c.setLockWaitMs(20000);
+      for (int i = 0; i < 15; ++i) {
+        db::Transaction t(c, db::Lock::Write);
+        const int cd = esquema::proximoCodigo(c, "Pessoa", "cdPessoa");
+        auto q = c.query("INSERT INTO Pessoa (cdPessoa, nmPessoa) VALUES (:cd, 'X')");
+        q.bind("cd", cd).exec();
+        t.commit();
+        std::lock_guard<std::mutex> g(trava);
+        codigos << cd;
+      }
+    } catch (const std::exception&) {
+      falhas++;
+    }
+  };
+  std::thread a(estacao), b(estacao);
+  a.join();
+  b.join();
+  EXPECT_EQ(falhas.load(), 0);
+  EXPECT_EQ(codigos.size(), 30);
+  EXPECT_EQ(QSet<int>(codigos.begin(), codigos.end()).size(), 30);
 }
 
 TEST_P(Migracoes, ServerClockIsReadAtEachUse) {
