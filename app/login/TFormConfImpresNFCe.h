@@ -1,0 +1,44 @@
+#pragma once
+// Choice of the receipt (or fiscal) printer of this workstation: brand, port and protocol, stored in
+// "Vandrel.ini". Changing it needs the installation's printer access code.
+#include "app/login/ConfiguracaoPrincipal.h"
+#include "platform/db/Connection.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class TFormConfImpresNFCe : public QDialog {
+  Q_OBJECT
+public:
+  // `loginAberto`: opened from the login window (reads "Vandrel.ini"); otherwise from the main form, which
+  // writes an audit row on the main connection `conexao`. An empty access code never enables the confirm.
+  TFormConfImpresNFCe(TConfiguracaoPrincipal &cfg, QString chaveAcesso, bool loginAberto, db::Connection *conexao,
+                      QWidget *parent = nullptr);
+
+  static QStringList protocolos();
+  static QString marcaDaPosicao(int posicao);
+  static int posicaoDaMarca(const QString &marca);
+
+  void btSearchPortsClick();
+  // A key typed into the access-code box: the text as it stands before the key decides.
+  void edtChaveKeyPress();
+  void btnConfirmarCClick();
+
+  QButtonGroup *rgImpressora = nullptr;
+  QComboBox *cbxModelo = nullptr, *cbxPorta = nullptr;
+  QPushButton *btSearchPorts = nullptr, *btnConfirmarC = nullptr, *btnSairC = nullptr;
+  QLineEdit *edtChave = nullptr;
+
+protected:
+  bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+  TConfiguracaoPrincipal &m_cfg;
+  QString m_chave;
+  bool m_loginAberto;
+  db::Connection *m_conexao;
+};
