@@ -20,6 +20,12 @@ public:
     QString FormatarCodigoCedente() const;
     bool CodigoCedente7() const;
 
+    QString GerarRegistroHeader240(int numeroRemessa) override;
+    QString GerarRegistroTransacao240(TFxTitulo &titulo) override;
+    QString GerarRegistroTrailler240(QStringList &remessa) override;
+    // Message text of segment S; raises when the lines cannot all fit.
+    static QString MontarMensagemSegmentoS(const TFxTitulo &titulo);
+
 
 };
 

@@ -34,9 +34,17 @@ void Emissor(TFxBoleto &b)
         c.CodigoTransmissao = QStringLiteral("300300001300000");
         c.Modalidade = QStringLiteral("101");
         break;
+    case C::cobCaixaEconomica:
+        c.SetAgencia(QStringLiteral("01234"));
+        c.CodigoCedente = QStringLiteral("654321");
+        break;
     default:
         break;
     }
+    if (c.Conta().isEmpty())
+        c.SetConta(QStringLiteral("12345"));
+    if (c.Agencia().isEmpty())
+        c.SetAgencia(QStringLiteral("1234"));
 }
 
 void Titulo(TFxBoleto &b, TFxTitulo &t, int i)
@@ -44,6 +52,7 @@ void Titulo(TFxBoleto &b, TFxTitulo &t, int i)
     switch (b.Banco.TipoCobranca()) {
     case C::cobBancoDoBrasil: t.SetCarteira(QStringLiteral("17")); break;
     case C::cobSantander: t.SetCarteira(QStringLiteral("101")); break;
+    case C::cobCaixaEconomica: t.SetCarteira(QStringLiteral("RG")); break;
     default: break;
     }
     t.SetNossoNumero(QString::number(42 + i));

@@ -21,6 +21,7 @@ inline const QList<LayoutDeRemessa> &LayoutsDeRemessa()
     static const QList<LayoutDeRemessa> l = {
         {"bb_240", C::cobBancoDoBrasil, L::c240, 0, 0},
         {"santander_240", C::cobSantander, L::c240, 0, 0},
+        {"caixa_sigcb_240", C::cobCaixaEconomica, L::c240, 30, 17},
     };
     return l;
 }
