@@ -6,7 +6,6 @@
 #include "dfe/util/FxCodificacao.h"
 #include "platform/core/ArquivoIni.h"
 
-#include <QTime>
 
 void TCertificadosConf::SetURLPFX(const QString& valor)
 {
@@ -37,11 +36,7 @@ void TCertificadosConf::SetDadosPFX(const QByteArray& valor)
 
 void TCertificadosConf::SetNumeroSerie(const QString& valor)
 {
-    QString serie;
-    for (QChar c : valor)
-        if (!c.isSpace())
-            serie += c;
-    serie = serie.toUpper().trimmed();
+    const QString serie = NormalizarNumeroSerie(valor);
     if (serie == FNumeroSerie)
         return;
     FNumeroSerie = serie;
@@ -49,14 +44,12 @@ void TCertificadosConf::SetNumeroSerie(const QString& valor)
         ssl->SetNumeroSerie(serie);
 }
 
-QByteArray TCertificadosConf::Senha() const { return EmbaralharComChave(FSenha, FChave); }
+QByteArray TCertificadosConf::Senha() const { return FSenha.Valor(); }
 
 void TCertificadosConf::SetSenha(const QByteArray& valor)
 {
-    if (!FChave.isEmpty() && EmbaralharComChave(valor, FChave) == FSenha)
+    if (!FSenha.Definir(valor))
         return;
-    FChave = QTime::currentTime().toString(QStringLiteral("hhmmsszzz")).toLatin1();
-    FSenha = EmbaralharComChave(valor, FChave);
     if (TDFeSSL* ssl = FConfiguracoes->SSLDoDono())
         ssl->SetSenha(valor);
 }

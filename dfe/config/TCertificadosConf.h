@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dfe/ssl/SenhaEmbaralhada.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -33,5 +35,6 @@ protected:
 
 private:
     QString FURLPFX, FArquivoPFX, FNumeroSerie;
-    QByteArray FDadosPFX, FSenha, FChave;
+    QByteArray FDadosPFX;
+    TSenhaEmbaralhada FSenha;
 };

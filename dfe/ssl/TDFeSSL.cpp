@@ -25,8 +25,7 @@ void TDFeSSL::Clear()
     FArquivoPFX.clear();
     FDadosPFX.clear();
     FNumeroSerie.clear();
-    FSenhaEmbaralhada.clear();
-    FChaveSenha.clear();
+    FSenha.Limpar();
     NameSpaceURI.clear();
     ProxyHost.clear();
     ProxyPass.clear();
@@ -92,11 +91,7 @@ void TDFeSSL::SetDadosPFX(const QByteArray& valor)
 
 void TDFeSSL::SetNumeroSerie(const QString& valor)
 {
-    QString serie;
-    for (QChar c : valor)
-        if (!c.isSpace())
-            serie += c;
-    serie = serie.toUpper().trimmed();
+    const QString serie = NormalizarNumeroSerie(valor);
     if (serie == FNumeroSerie)
         return;
     FNumeroSerie = serie;
@@ -108,16 +103,12 @@ void TDFeSSL::SetNumeroSerie(const QString& valor)
     }
 }
 
-QByteArray TDFeSSL::Senha() const { return EmbaralharComChave(FSenhaEmbaralhada, FChaveSenha); }
+QByteArray TDFeSSL::Senha() const { return FSenha.Valor(); }
 
 void TDFeSSL::SetSenha(const QByteArray& valor)
 {
-    if (!FChaveSenha.isEmpty() && EmbaralharComChave(valor, FChaveSenha) == FSenhaEmbaralhada)
-        return;
-    // Kept scrambled in memory, never in clear.
-    FChaveSenha = QTime::currentTime().toString(QStringLiteral("hhmmsszzz")).toLatin1();
-    FSenhaEmbaralhada = EmbaralharComChave(valor, FChaveSenha);
-    DescarregarSeLido();
+    if (FSenha.Definir(valor))
+        DescarregarSeLido();
 }
 
 void TDFeSSL::SetSSLCryptLib(TSSLCryptLib valor)

@@ -4,6 +4,7 @@
 #include "dfe/ssl/DFeSSLHttp.h"
 #include "dfe/ssl/DFeSSLTipos.h"
 #include "dfe/ssl/DFeSSLXmlSign.h"
+#include "dfe/ssl/SenhaEmbaralhada.h"
 #include "platform/crypto/Pkcs11Token.h"
 
 #include <QByteArray>
@@ -118,7 +119,7 @@ private:
 
     QString FURLPFX, FArquivoPFX, FNumeroSerie;
     QByteArray FDadosPFX;
-    QByteArray FSenhaEmbaralhada, FChaveSenha;
+    TSenhaEmbaralhada FSenha;
     TSSLCryptLib FSSLCryptLib = TSSLCryptLib::cryNone;
     TSSLHttpLib FSSLHttpLib = TSSLHttpLib::httpNone;
     TSSLXmlSignLib FSSLXmlSignLib = TSSLXmlSignLib::xsNone;
