@@ -12,6 +12,16 @@
 #include <QString>
 #include <functional>
 
+// Kinds of audit event (cdOpcao).
+namespace opcaoLog {
+inline const QString cadastroCliente = QStringLiteral("1");      // customers and delivery addresses
+inline const QString recebimento = QStringLiteral("3");          // instalment receipts
+inline const QString cancelamento = QStringLiteral("9");         // cancellations, price changes, inutilização
+inline const QString impressoraNFCe = QStringLiteral("14");      // receipt-printer brand changed
+inline const QString desconto = QStringLiteral("18");            // discounts and release of blocked sales
+inline const QString nfceOffline = QStringLiteral("25");         // NFC-e off-line switch
+}  // namespace opcaoLog
+
 class TAuditoria {
  public:
   explicit TAuditoria(db::Connection& conexao) : m_conexao(conexao) {}
