@@ -19,6 +19,12 @@ public:
     QString CalcularDVAgenciaConta(bool contaCurta);
     static int NumeroCarteira(const QString &carteira);
 
+    QString GerarRegistroHeader240(int numeroRemessa) override;
+    QString GerarRegistroTransacao240(TFxTitulo &titulo) override;
+    QString GerarRegistroTrailler240(QStringList &remessa) override;
+    // Command code of the remittance detail.
+    static QString CodigoMovimento(TFxTipoOcorrencia tipo);
+
 
 private:
     bool Convenio870() const;

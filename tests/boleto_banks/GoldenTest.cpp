@@ -38,6 +38,10 @@ void Emissor(TFxBoleto &b)
         c.SetAgencia(QStringLiteral("01234"));
         c.CodigoCedente = QStringLiteral("654321");
         break;
+    case C::cobCaixaSicob:
+        c.SetAgencia(QStringLiteral("01234"));
+        c.CodigoCedente = QStringLiteral("00100012345");
+        break;
     default:
         break;
     }
@@ -53,6 +57,7 @@ void Titulo(TFxBoleto &b, TFxTitulo &t, int i)
     case C::cobBancoDoBrasil: t.SetCarteira(QStringLiteral("17")); break;
     case C::cobSantander: t.SetCarteira(QStringLiteral("101")); break;
     case C::cobCaixaEconomica: t.SetCarteira(QStringLiteral("RG")); break;
+    case C::cobCaixaSicob: t.SetCarteira(QStringLiteral("CR")); break;
     default: break;
     }
     t.SetNossoNumero(QString::number(42 + i));

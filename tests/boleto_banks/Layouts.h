@@ -22,6 +22,7 @@ inline const QList<LayoutDeRemessa> &LayoutsDeRemessa()
         {"bb_240", C::cobBancoDoBrasil, L::c240, 0, 0},
         {"santander_240", C::cobSantander, L::c240, 0, 0},
         {"caixa_sigcb_240", C::cobCaixaEconomica, L::c240, 30, 17},
+        {"caixa_sicob_240", C::cobCaixaSicob, L::c240, 0, 0},
     };
     return l;
 }

@@ -1,0 +1,70 @@
+// Remittance rules of single banks, the faults mended among them.
+
+#include "BoletoTeste.h"
+#include "DadosTeste.h"
+
+#include "boleto/banks/FxBancoCaixa.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using C = TFxTipoCobranca;
+
+std::unique_ptr<TFxBoleto> Lote(C tipo, TFxLayoutRemessa layout, int titulos, quint32 semente = 7)
+{
+    QRandomGenerator r(semente);
+    auto b = NovoBoleto(tipo);
+    b->LayoutRemessa = layout;
+    for (int i = 0; i < titulos; ++i)
+        PreencherParaRemessa(*b, *b->CriarTituloNaLista(), r);
+    return b;
+}
+
+QList<QByteArray> Linhas(TFxBoleto &b) { return b.MontarLinhasRemessa(1); }
+} // namespace
+
+TEST(CaixaSigcbRemessa, SegmentSKeepsEveryMessageLineInOrder)
+{
+    auto b = Lote(C::cobCaixaEconomica, TFxLayoutRemessa::c240, 1);
+    TFxTitulo &t = *b->ListadeBoletos[0];
+    t.Mensagem = QStringList{QStringLiteral("linha 1"), QStringLiteral("linha 2"), QStringLiteral("linha 3")};
+    const QList<QByteArray> l = Linhas(*b);
+    const QByteArray &s = l[5];
+    ASSERT_EQ(s.mid(13, 1), "S");
+    EXPECT_EQ(s.mid(17, 1), "3");
+    EXPECT_EQ(s.mid(18, 40).trimmed(), "linha 1");
+    EXPECT_EQ(s.mid(58, 40).trimmed(), "linha 2");
+    EXPECT_EQ(s.mid(98, 40).trimmed(), "linha 3");
+    t.Mensagem = QStringList{QStringLiteral("um"), QStringLiteral("dois")};
+    EXPECT_EQ(Linhas(*b)[5].mid(17, 24), "200um / dois            ");
+    t.Mensagem = QStringList(6, QStringLiteral("linha"));
+    EXPECT_TRUE(MensagemDeErro([&] { Linhas(*b); }).contains(QStringLiteral("no máximo 5 linhas")));
+}
+
+TEST(CaixaSigcbRemessa, TrailerCountsAndTotals)
+{
+    auto b = Lote(C::cobCaixaEconomica, TFxLayoutRemessa::c240, 2);
+    b->ListadeBoletos[0]->SetValorDocumento(Currency::fromInt(10));
+    b->ListadeBoletos[1]->SetValorDocumento(Currency::fromDouble(5.5));
+    for (qsizetype i = 0; i < 2; ++i)
+        b->ListadeBoletos[i]->Mensagem.clear();
+    const QList<QByteArray> l = Linhas(*b);
+    ASSERT_EQ(l.size(), 10);
+    EXPECT_EQ(l[8].mid(17, 29), "00000800000200000000000001550");
+    EXPECT_EQ(l[9].mid(23, 6), "000010");
+}
+
+TEST(CaixaSicobRemessa, FifteenDigitNumberIsRefusedNotCut)
+{
+    auto b = Lote(C::cobCaixaSicob, TFxLayoutRemessa::c240, 1);
+    b->Cedente.Convenio = QStringLiteral("870123");
+    b->Cedente.TipoCarteira = TFxTipoCarteira::tctEletronica;
+    TFxTitulo &t = *b->ListadeBoletos[0];
+    t.SetCarteira(QStringLiteral("SR"));
+    t.SetNossoNumero(QStringLiteral("800000000000123"));
+    EXPECT_TRUE(MensagemDeErro([&] { Linhas(*b); }).contains(QStringLiteral("nosso número")));
+    t.SetCarteira(QStringLiteral("CR"));
+    t.SetNossoNumero(QStringLiteral("123"));
+    const QList<QByteArray> l = Linhas(*b);
+    EXPECT_EQ(l[2].mid(46, 11), "90000001231");
+}
