@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +73,24 @@ void TPrincipal::abrirOutrasOpcoes() {
 }
 
 void TPrincipal::abrirEndereco(const QString& endereco) { QDesktopServices::openUrl(QUrl(endereco)); }
+
+void TPrincipal::atribuirLogoMarca() {
+  QPixmap figura;
+  if (!vLogoMarca.isEmpty()) {
+    if (figura.loadFromData(vLogoMarca, "JPEG")) {
+      imgLogoClienteC->setPixmap(figura);
+      img3->setPixmap(figura);
+    } else if (figura.loadFromData(vLogoMarca, "BMP")) {
+      imgLogoClienteC->setPixmap(figura);
+    }
+    return;
+  }
+  const QString arquivo = QDir::current().filePath(QStringLiteral("Logo_Cupom.JPG"));
+  if (QFileInfo::exists(arquivo) && figura.load(arquivo)) {
+    imgLogoClienteC->setPixmap(figura);
+    img3->setPixmap(figura);
+  }
+}
 
 void TPrincipal::restaurarCoresBotoes() {
   (abaAtiva() == EstadoPrincipal::AbaNFE ? pnlButonsE : pnlButonsC)->restaurarCoresBotoes();

@@ -58,6 +58,10 @@ class TPrincipal : public QMainWindow, public VisaoShell, public VisaoLimpeza, p
   void caixaLivre(bool livre);
   void configurarTelaDevolucao(int tipo);
   void abrirEndereco(const QString& endereco);
+  // The customer logo of the configuration row (vLogoMarca), else "Logo_Cupom.JPG" of the current folder.
+  void atribuirLogoMarca();
+  QByteArray vLogoMarca;
+  QLabel* img3 = nullptr;
 
   // State tests.
   bool listaDeItensEstaVazia() const { return estado.listaDeItensEstaVazia(); }

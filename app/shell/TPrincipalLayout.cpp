@@ -156,6 +156,9 @@ void TPrincipal::montarAbaNFE() {
   lbl17->setCursor(Qt::PointingHandCursor);
   lbl17->installEventFilter(this);
   l->addWidget(lbl17, 3, 6, 1, 4);
+  img3 = new QLabel(tsNFE);
+  img3->setObjectName(QStringLiteral("img3"));
+  l->addWidget(img3, 4, 6, 1, 4);
   SpeedButton1 = new QToolButton(tsNFE);
   SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
   SpeedButton1->setText(QStringLiteral("≡"));

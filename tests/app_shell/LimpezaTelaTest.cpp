@@ -2,7 +2,10 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 
+#include <QCheckBox>
+
 #include "app/permissions/Permissoes.h"
+#include "domain/model/ChavesInstalacao.h"
 #include "app/shell/TPrincipal.h"
 #include "app/state/ServicosIndisponiveis.h"
 #include "platform/db/Connection.h"
@@ -127,6 +130,33 @@ TEST_F(Limpeza, OperatorWithoutTheRightGetsTheReleaseWindow) {
   principal->cancelarLancamento();
   EXPECT_EQ(principal->estado.vflagSenha, 1);
   EXPECT_FALSE(principal->listaDeItensEstaVazia());
+}
+
+TEST_F(Limpeza, UntickingStockWithoutARightLeavesItTicked) {
+  ScriptedMessageService mensagens;
+  principal->pgcNFC->setCurrentIndex(1);
+  QCheckBox* estoque = principal->caixas.value(Opcao::AlterarEstoque);
+  estoque->setChecked(true);
+  estoque->setChecked(false);  // the prompt cannot grant it: the database is not there
+  EXPECT_TRUE(estoque->isChecked());
+}
+
+TEST_F(Limpeza, ResetForTheVandrelKeyLeavesFinancialUntickedAndThePriceOpen) {
+  ScriptedMessageService mensagens;
+  TChavesInstalacao::instancia().definirChaveCliente(QStringLiteral("Vandrel"), QStringLiteral("VND-01"));
+  principal->estado.vEmpresa = QStringLiteral("vnd-01");
+  principal->pgcNFC->setCurrentIndex(1);
+  principal->caixas.value(Opcao::GerarFinanceiro)->setChecked(true);
+  principal->defaltCheckBox();
+  EXPECT_FALSE(principal->caixas.value(Opcao::GerarFinanceiro)->isChecked());
+  EXPECT_TRUE(principal->EdtPreco->isEnabled());
+  EXPECT_TRUE(principal->caixas.value(Opcao::AlterarEstoque)->isChecked());
+  EXPECT_EQ(principal->pnlOpcao->height(), 56);
+  principal->estado.vEmpresa = QStringLiteral("OUTRA");
+  principal->defaltCheckBox();
+  EXPECT_TRUE(principal->caixas.value(Opcao::GerarFinanceiro)->isChecked());
+  EXPECT_FALSE(principal->EdtPreco->isEnabled());
+  TChavesInstalacao::instancia().limpar();
 }
 
 }  // namespace
