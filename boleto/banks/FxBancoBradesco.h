@@ -12,5 +12,7 @@ public:
     void DefinirNossoNumeroEDigito(QString &nossoNumero, QString &digito, TFxTitulo &titulo) override;
     QString TipoOcorrenciaToCodRemessa(TFxTipoOcorrencia tipo) override;
     QString MontarCampoNossoNumero(TFxTitulo &titulo) override;
+    void GerarRegistroTransacao400(TFxTitulo &titulo, QStringList &remessa) override;
+    QString GerarRegistroTransacao240(TFxTitulo &titulo) override;
     static double CalcularPercentualMulta(const TFxTitulo &titulo);
 };

@@ -42,6 +42,11 @@ void Emissor(TFxBoleto &b)
         c.SetAgencia(QStringLiteral("01234"));
         c.CodigoCedente = QStringLiteral("00100012345");
         break;
+    case C::cobBradesco:
+        c.SetAgencia(QStringLiteral("1234"));
+        c.SetConta(QStringLiteral("0012345"));
+        c.CodigoCedente = QStringLiteral("4567");
+        break;
     default:
         break;
     }
@@ -58,6 +63,7 @@ void Titulo(TFxBoleto &b, TFxTitulo &t, int i)
     case C::cobSantander: t.SetCarteira(QStringLiteral("101")); break;
     case C::cobCaixaEconomica: t.SetCarteira(QStringLiteral("RG")); break;
     case C::cobCaixaSicob: t.SetCarteira(QStringLiteral("CR")); break;
+    case C::cobBradesco: t.SetCarteira(QStringLiteral("09")); break;
     default: break;
     }
     t.SetNossoNumero(QString::number(42 + i));

@@ -23,6 +23,8 @@ inline const QList<LayoutDeRemessa> &LayoutsDeRemessa()
         {"santander_240", C::cobSantander, L::c240, 0, 0},
         {"caixa_sigcb_240", C::cobCaixaEconomica, L::c240, 30, 17},
         {"caixa_sicob_240", C::cobCaixaSicob, L::c240, 0, 0},
+        {"bradesco_240", C::cobBradesco, L::c240, 30, 17},
+        {"bradesco_400", C::cobBradesco, L::c400, 0, 0},
     };
     return l;
 }
