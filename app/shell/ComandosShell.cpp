@@ -22,15 +22,19 @@ bool ComandosShell::sairDoSistema() {
   return true;
 }
 
+// The tab handler and the menu command name the counter's note differently.
+void ComandosShell::recusarTroca(int aba, const QString& notaDoBalcao) {
+  const QString texto = aba == EstadoPrincipal::AbaNFE
+                            ? QStringLiteral("Não será permitido alternar para NF-c enquanto você estiver com uma NF-e em andamento.")
+                            : QStringLiteral("Não será permitido alternar para NF-e enquanto você estiver com uma %1 em andamento.")
+                                  .arg(notaDoBalcao);
+  ui::warning(texto, ui::captions::atencao());
+}
+
 void ComandosShell::alternarTipoNota() {
   const int aba = m_visao.abaAtiva();
   if (m_estado.dest) {
-    if (aba == EstadoPrincipal::AbaNFE)
-      ui::warning(QStringLiteral("Não será permitido alternar para NF-c enquanto você estiver com uma NF-e em andamento."),
-                  ui::captions::atencao());
-    else
-      ui::warning(QStringLiteral("Não será permitido alternar para NF-e enquanto você estiver com uma NF-c em andamento."),
-                  ui::captions::atencao());
+    recusarTroca(aba, QStringLiteral("NF-c"));
     return;
   }
   if (aba == EstadoPrincipal::AbaNFE) {
@@ -44,12 +48,7 @@ void ComandosShell::alternarTipoNota() {
 
 bool ComandosShell::trocouDeAba(int anterior, const std::function<void()>& defaltCheckBox) {
   if (m_estado.dest) {
-    if (anterior == EstadoPrincipal::AbaNFE)
-      ui::warning(QStringLiteral("Não será permitido alternar para NF-c enquanto você estiver com uma NF-e em andamento."),
-                  ui::captions::atencao());
-    else
-      ui::warning(QStringLiteral("Não será permitido alternar para NF-e enquanto você estiver com uma NFC-e em andamento."),
-                  ui::captions::atencao());
+    recusarTroca(anterior, QStringLiteral("NFC-e"));
     return false;
   }
   defaltCheckBox();

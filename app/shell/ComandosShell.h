@@ -30,6 +30,7 @@ class ComandosShell {
   static QString textoNotaEmAndamento();
 
  private:
+  void recusarTroca(int aba, const QString& notaDoBalcao);
   EstadoPrincipal& m_estado;
   VisaoShell& m_visao;
   Servicos m_servicos;
