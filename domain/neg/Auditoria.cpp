@@ -19,13 +19,19 @@ QDateTime TAuditoria::PegarDataHoraServidor() { return esquema::dataHoraServidor
 
 void TAuditoria::gravar(const TLogEvento& e) {
   QDateTime data = e.dtEvento;
+  QString hora = e.hrEvento;
+  if (!data.isValid() || hora.isEmpty()) {  // kept while the server could not be asked: stamp it now
+    const QDateTime agora = PegarDataHoraServidor();
+    if (!data.isValid()) data = QDateTime(agora.date(), QTime(0, 0));
+    if (hora.isEmpty()) hora = agora.time().toString(QStringLiteral("HH:mm:ss"));
+  }
   const QDate restaurada = QDate::fromString(m_dataXmlRestaurado.trimmed(), QStringLiteral("dd/MM/yyyy"));
   if (restaurada.isValid()) data = QDateTime(restaurada, QTime(0, 0));
   db::Query q(m_conexao, QStringLiteral("INSERT INTO LogEventos (dtEvento, hrEvento, dsEvento, dsLancamento, dsDocumento, "
                                         "vlValor, cdUsuario, cdOpcao) VALUES (:dtEvento, :hrEvento, :dsEvento, "
                                         ":dsLancamento, :dsDocumento, :vlValor, :cdUsuario, :cdOpcao)"));
   q.bind(QStringLiteral("dtEvento"), data)
-      .bind(QStringLiteral("hrEvento"), e.hrEvento)
+      .bind(QStringLiteral("hrEvento"), hora)
       .bind(QStringLiteral("dsEvento"), e.dsEvento.left(180))
       .bind(QStringLiteral("dsLancamento"), e.dsLancamento.left(12))
       .bind(QStringLiteral("dsDocumento"), e.dsDocumento.left(12))
@@ -85,8 +91,11 @@ bool TAuditoria::registrar(const QString& dsEvento, const QString& dsLancamento,
   try {
     agora = PegarDataHoraServidor();
   } catch (const db::DbError& erro) {
+    if (!salvarAgora)  // kept all the same; stamped when the sale's save writes it
+      return SalvarLogEventos(dsEvento, QDateTime(), QString(), dsLancamento, dsDocumento, vlvalor, cdUsuario, cdOpcao,
+                              false, transacao);
     falhou(erro.databaseText());
-    if (!transacao && salvarAgora) throw;
+    if (!transacao) throw;
     return false;
   }
   return SalvarLogEventos(dsEvento, QDateTime(agora.date(), QTime(0, 0)), agora.time().toString(QStringLiteral("HH:mm:ss")),

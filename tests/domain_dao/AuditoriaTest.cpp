@@ -99,8 +99,16 @@ TEST_P(Auditoria, ClosedConnectionLeavesNoRowAndNoCrash) {
   conn().close();
   EXPECT_FALSE(a.registrar("Cancelamento item ", "", "", 0, 1, "9"));
   EXPECT_EQ(avisos.size(), 1);
+  a.registrar("Deu um desconto de 1", "", "", 0, 1, "18", false);  // deferred: kept even now
+  EXPECT_EQ(a.eventosPendentes().size(), 1);
   conn().open();
   EXPECT_TRUE(eventos().isEmpty());
+  a.gravarEventosPendentes();  // stamped with the server's clock when written
+  auto q = conn().query("SELECT dtEvento, hrEvento FROM LogEventos");
+  q.exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.date("dtEvento"), a.PegaDatabanco());
+  EXPECT_EQ(q.text("hrEvento").size(), 8);
 }
 
 QUELVAR_BOTH_DATABASES(Auditoria);
