@@ -20,6 +20,10 @@ public:
     QString TipoOcorrenciaToCodRemessa(TFxTipoOcorrencia tipo) override;
     QString MontarCampoNossoNumero(TFxTitulo &titulo) override;
     QString MontarCampoCodigoCedente(const TFxTitulo &titulo) override;
+    QString MontarRegistroMensagem(TFxTitulo &titulo, int sequencia) override;
+    void GerarRegistroHeader400(int numeroRemessa, QStringList &remessa) override;
+    void GerarRegistroTransacao400(TFxTitulo &titulo, QStringList &remessa) override;
+    QString GerarRegistroTransacao240(TFxTitulo &titulo) override;
 
 
     void AtribuirProtestoNegativacao(const TFxTitulo &titulo);

@@ -47,6 +47,11 @@ void Emissor(TFxBoleto &b)
         c.SetConta(QStringLiteral("0012345"));
         c.CodigoCedente = QStringLiteral("4567");
         break;
+    case C::cobItau:
+        c.SetAgencia(QStringLiteral("0057"));
+        c.SetConta(QStringLiteral("12345"));
+        c.ContaDigito = QStringLiteral("7");
+        break;
     default:
         break;
     }
@@ -64,6 +69,7 @@ void Titulo(TFxBoleto &b, TFxTitulo &t, int i)
     case C::cobCaixaEconomica: t.SetCarteira(QStringLiteral("RG")); break;
     case C::cobCaixaSicob: t.SetCarteira(QStringLiteral("CR")); break;
     case C::cobBradesco: t.SetCarteira(QStringLiteral("09")); break;
+    case C::cobItau: t.SetCarteira(i == 0 ? QStringLiteral("109") : QStringLiteral("102")); break;
     default: break;
     }
     t.SetNossoNumero(QString::number(42 + i));

@@ -25,6 +25,8 @@ inline const QList<LayoutDeRemessa> &LayoutsDeRemessa()
         {"caixa_sicob_240", C::cobCaixaSicob, L::c240, 0, 0},
         {"bradesco_240", C::cobBradesco, L::c240, 30, 17},
         {"bradesco_400", C::cobBradesco, L::c400, 0, 0},
+        {"itau_240", C::cobItau, L::c240, 30, 17},
+        {"itau_400", C::cobItau, L::c400, 0, 0},
     };
     return l;
 }
