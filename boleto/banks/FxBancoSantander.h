@@ -18,6 +18,9 @@ public:
     QString MontarCampoCodigoCedente(const TFxTitulo &titulo) override;
 
 
+    void GerarRegistroHeader400(int numeroRemessa, QStringList &remessa) override;
+    void GerarRegistroTransacao400(TFxTitulo &titulo, QStringList &remessa) override;
+    void GerarRegistroTrailler400(QStringList &remessa) override;
     QString GerarRegistroHeader240(int numeroRemessa) override;
     QString GerarRegistroTransacao240(TFxTitulo &titulo) override;
     QString GerarRegistroTrailler240(QStringList &remessa) override;

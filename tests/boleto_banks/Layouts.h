@@ -21,6 +21,7 @@ inline const QList<LayoutDeRemessa> &LayoutsDeRemessa()
     static const QList<LayoutDeRemessa> l = {
         {"bb_240", C::cobBancoDoBrasil, L::c240, 0, 0},
         {"santander_240", C::cobSantander, L::c240, 0, 0},
+        {"santander_400", C::cobSantander, L::c400, 8, 13},
         {"caixa_sigcb_240", C::cobCaixaEconomica, L::c240, 30, 17},
         {"caixa_sicob_240", C::cobCaixaSicob, L::c240, 0, 0},
         {"bradesco_240", C::cobBradesco, L::c240, 30, 17},

@@ -68,3 +68,20 @@ TEST(CaixaSicobRemessa, FifteenDigitNumberIsRefusedNotCut)
     const QList<QByteArray> l = Linhas(*b);
     EXPECT_EQ(l[2].mid(46, 11), "90000001231");
 }
+
+TEST(SantanderRemessa, TwelveDigitNumberIsRefusedInCnab400)
+{
+    auto b = Lote(C::cobSantander, TFxLayoutRemessa::c400, 2);
+    b->ListadeBoletos[0]->SetNossoNumero(QStringLiteral("1234567"));
+    b->ListadeBoletos[1]->SetNossoNumero(QStringLiteral("1"));
+    b->ListadeBoletos[0]->SetValorDocumento(Currency::fromInt(100));
+    b->ListadeBoletos[1]->SetValorDocumento(Currency::fromDouble(50.5));
+    for (qsizetype i = 0; i < 2; ++i)
+        b->ListadeBoletos[i]->Mensagem.clear();
+    const QList<QByteArray> l = Linhas(*b);
+    ASSERT_EQ(l.size(), 4);
+    EXPECT_EQ(l[1].mid(62, 7), "1234567");
+    EXPECT_EQ(l[3].mid(1, 19), "0000040000000015050");
+    b->ListadeBoletos[0]->SetNossoNumero(QStringLiteral("123456789012"));
+    EXPECT_TRUE(MensagemDeErro([&] { Linhas(*b); }).contains(QStringLiteral("nosso número")));
+}
