@@ -155,3 +155,44 @@ TEST_P(Inicializacao, TableThatCannotBeWrittenStopsTheStepsWithItsMessage) {
 QUELVAR_BOTH_DATABASES(Inicializacao);
 
 }  // namespace
+
+namespace {
+
+TEST(TabelasDosRecursos, SampleTablesKeepThePublishersFormats) {
+  const QByteArray cabecalho =
+      "codigo;ex;tipo;descricao;nacionalfederal;importadosfederal;estadual;municipal;vigenciainicio;vigenciafim;chave;"
+      "versao;fonte";
+  const QStringList nomes = tabelasDosRecursos();
+  ASSERT_EQ(nomes.size(), 10);
+  for (const QString& nome : nomes) {
+    const QByteArray c = conteudoDaTabela(nome);
+    ASSERT_TRUE(c.endsWith("\r\n")) << nome.toStdString();
+    const QList<QByteArray> linhas = c.chopped(1).split('\n');
+    for (const QByteArray& l : linhas) ASSERT_TRUE(l.endsWith('\r')) << nome.toStdString();
+    if (nome.startsWith(QStringLiteral("TabelaIBPTax"))) {
+      EXPECT_EQ(linhas[0].chopped(1), cabecalho);
+      const QByteArray versao = nome.mid(14, 6).toLatin1();
+      for (const QByteArray& l : linhas.mid(1)) {
+        const QList<QByteArray> campos = l.chopped(1).split(';');
+        ASSERT_EQ(campos.size(), 13) << l.toStdString();
+        EXPECT_EQ(campos[11], versao);
+        EXPECT_TRUE(campos[3].startsWith('"') && campos[3].endsWith('"'));
+      }
+    } else if (nome == QStringLiteral("IBPT.2.A.csv")) {
+      EXPECT_EQ(linhas[0].chopped(1), QByteArray("codigo;ex;tabela;aliqNac;aliqImp;0.0.1"));
+      for (const QByteArray& l : linhas.mid(1)) EXPECT_EQ(l.chopped(1).split(';').size(), 6) << l.toStdString();
+    } else {
+      for (const QByteArray& l : linhas) {
+        const QList<QByteArray> campos = l.chopped(1).split(';');
+        ASSERT_EQ(campos.size(), 11) << "ten fields and a closing separator";
+        EXPECT_EQ(campos[5].size(), 9);
+        EXPECT_TRUE(campos[10].isEmpty());
+      }
+      EXPECT_TRUE(c.contains("\xe0LEO DIESEL")) << "code page 850";
+    }
+  }
+  EXPECT_TRUE(nomes.contains(QStringLiteral("TabelaIBPTaxPA21.1.C.csv")));
+  EXPECT_TRUE(nomes.contains(QStringLiteral("TabelaIBPTaxPB21.1.C.csv")));
+}
+
+}  // namespace
