@@ -61,19 +61,20 @@ void posicoesDoCampo(QStringView texto, QStringView nome, QStringView parada, in
     }
 }
 
-// Horspool search: groups and documents are scanned for tags that stand far from their start.
-qsizetype horspool(const char16_t *h, qsizetype hn, const char16_t *agulha, qsizetype n)
+// Long searches run over the bytes with memmem; a hit that is not on a character boundary is skipped.
+qsizetype buscaLonga(const char16_t *h, qsizetype hn, const char16_t *agulha, qsizetype n)
 {
-    quint16 salto[256];
-    std::fill(std::begin(salto), std::end(salto), quint16(qMin<qsizetype>(n, 0xFFFF)));
-    for (qsizetype i = qMax<qsizetype>(0, n - 0xFFFF); i + 1 < n; ++i)
-        salto[agulha[i] & 0xFF] = quint16(n - 1 - i);
-    const char16_t ultimo = agulha[n - 1];
-    for (qsizetype p = 0; p + n <= hn;) {
-        const char16_t c = h[p + n - 1];
-        if (c == ultimo && std::memcmp(h + p, agulha, size_t(n - 1) * sizeof(char16_t)) == 0)
-            return p;
-        p += salto[c & 0xFF];
+    const char *base = reinterpret_cast<const char *>(h);
+    const size_t total = size_t(hn) * sizeof(char16_t), tamanho = size_t(n) * sizeof(char16_t);
+    size_t de = 0;
+    while (de + tamanho <= total) {
+        const void *achado = memmem(base + de, total - de, agulha, tamanho);
+        if (!achado)
+            return -1;
+        const size_t deslocamento = size_t(static_cast<const char *>(achado) - base);
+        if (deslocamento % sizeof(char16_t) == 0)
+            return qsizetype(deslocamento / sizeof(char16_t));
+        de = deslocamento + 1;
     }
     return -1;
 }
@@ -84,7 +85,7 @@ int pos(QStringView sub, QStringView s, int de = 1)
     const qsizetype inicio = qMax(0, de - 1);
     if (sub.size() < 3 || s.size() - inicio < 256)
         return int(s.indexOf(sub, inicio) + 1);
-    const qsizetype r = horspool(s.utf16() + inicio, s.size() - inicio, sub.utf16(), sub.size());
+    const qsizetype r = buscaLonga(s.utf16() + inicio, s.size() - inicio, sub.utf16(), sub.size());
     return r < 0 ? 0 : int(inicio + r + 1);
 }
 
