@@ -337,6 +337,16 @@ TEST(TLeitor, ExtractionMatchesTheStepByStepRuleOnLargeTexts)
     }
 }
 
+TEST(TLeitor, LongSearchesStayOnCharacterBoundaries)
+{
+    // These characters hold the bytes of "</det>" one byte off their boundaries.
+    const char16_t isca[] = {0x3C41, 0x2F00, 0x6400, 0x6500, 0x7400, 0x3E00, 0x4100};
+    const QString texto = "<det>" + QString(400, 'x') + QString::fromUtf16(isca, 7) + "fim</det>";
+    TLeitor l;
+    l.Arquivo = texto;
+    EXPECT_EQ(l.rExtrai(1, "det"), texto);
+}
+
 TEST(TLeitor, PosLast)
 {
     EXPECT_EQ(TLeitor::PosLast(">", "<a>b</a>"), 8);
