@@ -1,0 +1,270 @@
+#include "sefaz/SefazSimulada.h"
+
+#include "dfe/util/FxCodificacao.h"
+#include "dfe/util/FxCompactacao.h"
+#include "dfe/util/FxXmlTexto.h"
+#include "sefaz/SefazXml.h"
+
+namespace quelvar::testsupport {
+
+namespace {
+
+const QString kNs = QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
+
+QString el(const QString &tag, const QString &valor) { return QLatin1Char('<') + tag + QLatin1Char('>') + valor + QStringLiteral("</") + tag + QLatin1Char('>'); }
+QString el(const QString &tag, int valor) { return el(tag, QString::number(valor)); }
+
+bool guardaNota(int cStat) { return cStat == 100 || cStat == 110 || cStat == 150 || (cStat >= 301 && cStat <= 303); }
+
+}  // namespace
+
+
+
+QByteArray SefazSimulada::status(const QString &)
+{
+    const int c = roteiro(Servico::Status, 107);
+    return (QStringLiteral("<retConsStatServ") + kNs + QStringLiteral(" versao=\"4.00\">") + el(QStringLiteral("tpAmb"), 2) +
+            el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("cStat"), c) +
+            el(QStringLiteral("xMotivo"), motivoSefaz(c)) + el(QStringLiteral("cUF"), FOpcoes.cUF) +
+            el(QStringLiteral("dhRecbto"), agora()) + el(QStringLiteral("tMed"), 1) + QStringLiteral("</retConsStatServ>"))
+        .toUtf8();
+}
+
+QString SefazSimulada::protocolo(const QString &nfe, int &cStat)
+{
+    const QString chave = atributo(nfe, QStringLiteral("Id")).mid(3);
+    const QString emitente = campo(campo(nfe, QStringLiteral("emit")), QStringLiteral("CNPJ"));
+    const int serie = campo(nfe, QStringLiteral("serie")).toInt();
+    const int numero = campo(nfe, QStringLiteral("nNF")).toInt();
+    const QString numeroChave = emitente + QLatin1Char('|') + QString::number(serie) + QLatin1Char('|') + QString::number(numero);
+    int natural = 100;
+    if (FNotas.contains(chave))
+        natural = 204;
+    else if (FNumeros.contains(numeroChave))
+        natural = 539;
+    cStat = roteiro(Servico::Autorizacao, natural);
+    if (cStat == 103)  // batch-level outcome asked for: the note itself is authorised
+        cStat = natural;
+    QString nProt;
+    if (guardaNota(cStat) && !FNotas.contains(chave)) {
+        nProt = novoProtocolo();
+        Nota n;
+        n.chave = chave;
+        n.emitente = emitente;
+        n.serie = serie;
+        n.numero = numero;
+        n.cStat = cStat;
+        n.nProt = nProt;
+        n.xml = nfe.toUtf8();
+        FNotas.insert(chave, n);
+        FNumeros.insert(numeroChave, chave);
+    } else if (FNotas.contains(chave)) {
+        nProt = FNotas.value(chave).nProt;
+    }
+    QString inf = el(QStringLiteral("tpAmb"), 2) + el(QStringLiteral("verAplic"), FOpcoes.verAplic) +
+                  el(QStringLiteral("chNFe"), chave) + el(QStringLiteral("dhRecbto"), agora());
+    if (guardaNota(cStat) || cStat == 204)
+        inf += el(QStringLiteral("nProt"), nProt.isEmpty() ? novoProtocolo() : nProt) +
+               el(QStringLiteral("digVal"), campo(nfe, QStringLiteral("DigestValue")));
+    inf += el(QStringLiteral("cStat"), cStat) + el(QStringLiteral("xMotivo"), motivoSefaz(cStat));
+    return QStringLiteral("<protNFe versao=\"4.00\"><infProt>") + inf + QStringLiteral("</infProt></protNFe>");
+}
+
+QByteArray SefazSimulada::autorizacao(const QString &msg)
+{
+    const bool sincrono = campo(msg, QStringLiteral("indSinc")) == QLatin1String("1");
+    const QStringList nfes = elementos(msg, QStringLiteral("NFe"));
+    const bool forcarLote = !FRoteiro[Servico::Autorizacao].empty() && FRoteiro[Servico::Autorizacao].front() == 103;
+    QString cab = QStringLiteral("<retEnviNFe") + kNs + QStringLiteral(" versao=\"4.00\">") + el(QStringLiteral("tpAmb"), 2) +
+                  el(QStringLiteral("verAplic"), FOpcoes.verAplic);
+    QStringList protocolos;
+    for (const QString &nfe : nfes) {
+        int c = 0;
+        protocolos << protocolo(nfe, c);
+    }
+    if (sincrono && nfes.size() == 1 && !forcarLote) {
+        return (cab + el(QStringLiteral("cStat"), 104) + el(QStringLiteral("xMotivo"), motivoSefaz(104)) +
+                el(QStringLiteral("cUF"), FOpcoes.cUF) + el(QStringLiteral("dhRecbto"), agora()) + protocolos.first() +
+                QStringLiteral("</retEnviNFe>"))
+            .toUtf8();
+    }
+    const QString nRec = QString::number(FOpcoes.cUF) + QString::number(1000000000000 + ++FSequencia);
+    FLotes.insert(nRec, {protocolos, FEmProcessamento});
+    return (cab + el(QStringLiteral("cStat"), 103) + el(QStringLiteral("xMotivo"), motivoSefaz(103)) +
+            el(QStringLiteral("cUF"), FOpcoes.cUF) + el(QStringLiteral("dhRecbto"), agora()) + QStringLiteral("<infRec>") +
+            el(QStringLiteral("nRec"), nRec) + el(QStringLiteral("tMed"), 1) + QStringLiteral("</infRec></retEnviNFe>"))
+        .toUtf8();
+}
+
+QByteArray SefazSimulada::recibo(const QString &msg)
+{
+    const QString nRec = campo(msg, QStringLiteral("nRec"));
+    int c = 104;
+    if (!FLotes.contains(nRec))
+        c = 223;  // unknown receipt
+    else if (FLotes[nRec].pendentes > 0) {
+        --FLotes[nRec].pendentes;
+        c = 105;
+    }
+    c = roteiro(Servico::Recibo, c);
+    QString r = QStringLiteral("<retConsReciNFe") + kNs + QStringLiteral(" versao=\"4.00\">") + el(QStringLiteral("tpAmb"), 2) +
+                el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("nRec"), nRec) +
+                el(QStringLiteral("cStat"), c) + el(QStringLiteral("xMotivo"), motivoSefaz(c)) +
+                el(QStringLiteral("cUF"), FOpcoes.cUF) + el(QStringLiteral("dhRecbto"), agora());
+    if (c == 104)
+        r += FLotes.value(nRec).protocolos.join(QString());
+    return (r + QStringLiteral("</retConsReciNFe>")).toUtf8();
+}
+
+QByteArray SefazSimulada::consulta(const QString &msg)
+{
+    const QString chave = campo(msg, QStringLiteral("chNFe"));
+    const bool existe = FNotas.contains(chave);
+    const Nota n = FNotas.value(chave);
+    int c = roteiro(Servico::Consulta, existe ? n.cStat : 217);
+    QString r = QStringLiteral("<retConsSitNFe") + kNs + QStringLiteral(" versao=\"4.00\">") + el(QStringLiteral("tpAmb"), 2) +
+                el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("cStat"), c) +
+                el(QStringLiteral("xMotivo"), motivoSefaz(c)) + el(QStringLiteral("cUF"), FOpcoes.cUF) +
+                el(QStringLiteral("dhRecbto"), agora()) + el(QStringLiteral("chNFe"), chave);
+    if (existe) {
+        r += QStringLiteral("<protNFe versao=\"4.00\"><infProt>") + el(QStringLiteral("tpAmb"), 2) +
+             el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("chNFe"), chave) +
+             el(QStringLiteral("dhRecbto"), agora()) + el(QStringLiteral("nProt"), n.nProt) +
+             el(QStringLiteral("digVal"), campo(QString::fromUtf8(n.xml), QStringLiteral("DigestValue"))) +
+             el(QStringLiteral("cStat"), guardaNota(n.cStat) ? n.cStat : 100) +
+             el(QStringLiteral("xMotivo"), motivoSefaz(100)) + QStringLiteral("</infProt></protNFe>");
+        for (const QString &ev : n.eventos)
+            r += ev;
+    }
+    return (r + QStringLiteral("</retConsSitNFe>")).toUtf8();
+}
+
+QByteArray SefazSimulada::evento(const QString &msg)
+{
+    QString rets;
+    for (const QString &ev : elementos(msg, QStringLiteral("evento"))) {
+        const QString chave = campo(ev, QStringLiteral("chNFe"));
+        const QString tp = campo(ev, QStringLiteral("tpEvento"));
+        const int seq = campo(ev, QStringLiteral("nSeqEvento")).toInt();
+        const QString marca = tp + QLatin1Char('|') + QString::number(seq);
+        const bool existe = FNotas.contains(chave);
+        int c = existe ? 135 : 136;
+        if (existe && FNotas[chave].eventos.join(QString()).contains(QStringLiteral("<!--") + marca + QStringLiteral("-->")))
+            c = 573;
+        c = roteiro(Servico::Evento, c);
+        const bool registrado = c == 135 || c == 136 || c == 155;
+        QString inf = el(QStringLiteral("tpAmb"), 2) + el(QStringLiteral("verAplic"), FOpcoes.verAplic) +
+                      el(QStringLiteral("cOrgao"), campo(ev, QStringLiteral("cOrgao"))) + el(QStringLiteral("cStat"), c) +
+                      el(QStringLiteral("xMotivo"), motivoSefaz(c)) + el(QStringLiteral("chNFe"), chave) +
+                      el(QStringLiteral("tpEvento"), tp) + el(QStringLiteral("nSeqEvento"), seq) +
+                      el(QStringLiteral("dhRegEvento"), agora());
+        const QString nProt = registrado ? novoProtocolo() : QString();
+        if (registrado)
+            inf += el(QStringLiteral("nProt"), nProt);
+        const QString ret = QStringLiteral("<retEvento versao=\"1.00\"><infEvento>") + inf + QStringLiteral("</infEvento></retEvento>");
+        rets += ret;
+        if (registrado && existe) {
+            Nota &n = FNotas[chave];
+            n.eventos << QStringLiteral("<procEventoNFe versao=\"1.00\"><!--") + marca + QStringLiteral("-->") + ev + ret +
+                             QStringLiteral("</procEventoNFe>");
+            if (tp == QLatin1String("110111") || tp == QLatin1String("110112"))
+                n.cStat = 101;
+        }
+    }
+    return (QStringLiteral("<retEnvEvento") + kNs + QStringLiteral(" versao=\"1.00\">") +
+            el(QStringLiteral("idLote"), campo(msg, QStringLiteral("idLote"))) + el(QStringLiteral("tpAmb"), 2) +
+            el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("cOrgao"), FOpcoes.cUF) +
+            el(QStringLiteral("cStat"), 128) + el(QStringLiteral("xMotivo"), motivoSefaz(128)) + rets +
+            QStringLiteral("</retEnvEvento>"))
+        .toUtf8();
+}
+
+QByteArray SefazSimulada::inutilizacao(const QString &msg)
+{
+    const QStringList partes = {campo(msg, QStringLiteral("CNPJ")), campo(msg, QStringLiteral("mod")),
+                                campo(msg, QStringLiteral("serie")), campo(msg, QStringLiteral("nNFIni")),
+                                campo(msg, QStringLiteral("nNFFin"))};
+    const QString faixa = partes.join(QLatin1Char('|'));
+    int c = roteiro(Servico::Inutilizacao, FInutilizadas.contains(faixa) ? 563 : 102);
+    if (c == 102)
+        FInutilizadas.insert(faixa);
+    QString inf = el(QStringLiteral("tpAmb"), 2) + el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("cStat"), c) +
+                  el(QStringLiteral("xMotivo"), motivoSefaz(c)) + el(QStringLiteral("cUF"), FOpcoes.cUF) +
+                  el(QStringLiteral("ano"), campo(msg, QStringLiteral("ano"))) + el(QStringLiteral("CNPJ"), partes[0]) +
+                  el(QStringLiteral("mod"), partes[1]) + el(QStringLiteral("serie"), partes[2]) +
+                  el(QStringLiteral("nNFIni"), partes[3]) + el(QStringLiteral("nNFFin"), partes[4]) +
+                  el(QStringLiteral("dhRecbto"), agora());
+    if (c == 102)
+        inf += el(QStringLiteral("nProt"), novoProtocolo());
+    return (QStringLiteral("<retInutNFe") + kNs + QStringLiteral(" versao=\"4.00\"><infInut>") + inf +
+            QStringLiteral("</infInut></retInutNFe>"))
+        .toUtf8();
+}
+
+QByteArray SefazSimulada::distribuicao(const QString &msg)
+{
+    QList<int> escolhidos;  // indexes into FDocumentos (NSU = index + 1)
+    const QString nsu = campo(campo(msg, QStringLiteral("consNSU")), QStringLiteral("NSU"));
+    const QString chave = campo(campo(msg, QStringLiteral("consChNFe")), QStringLiteral("chNFe"));
+    qint64 ult = campo(msg, QStringLiteral("ultNSU")).toLongLong();
+    if (!nsu.isEmpty()) {
+        const qint64 n = nsu.toLongLong();
+        if (n >= 1 && n <= FDocumentos.size())
+            escolhidos << int(n - 1);
+    } else if (!chave.isEmpty()) {
+        for (int i = 0; i < FDocumentos.size(); ++i)
+            if (FDocumentos[i].xml.contains(chave.toLatin1()))
+                escolhidos << i;
+    } else {
+        for (qint64 i = ult; i < FDocumentos.size() && escolhidos.size() < 50; ++i)
+            escolhidos << int(i);
+    }
+    const int c = roteiro(Servico::Distribuicao, escolhidos.isEmpty() ? 137 : 138);
+    if (!escolhidos.isEmpty() && nsu.isEmpty() && chave.isEmpty())
+        ult = escolhidos.last() + 1;
+    const auto nsu15 = [](qint64 n) { return QString::number(n).rightJustified(15, QLatin1Char('0')); };
+    QString r = QStringLiteral("<retDistDFeInt") + kNs + QStringLiteral(" versao=\"1.01\">") + el(QStringLiteral("tpAmb"), 2) +
+                el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("cStat"), c) +
+                el(QStringLiteral("xMotivo"), motivoSefaz(c)) + el(QStringLiteral("dhResp"), agora()) +
+                el(QStringLiteral("ultNSU"), nsu15(ult)) + el(QStringLiteral("maxNSU"), nsu15(FDocumentos.size()));
+    if (c == 138 && !escolhidos.isEmpty()) {
+        r += QStringLiteral("<loteDistDFeInt>");
+        for (const int i : escolhidos) {
+            const QByteArray zip = CompactarTexto(FDocumentos[i].xml, FDeflate ? FormatoCompactacao::Deflate
+                                                                               : FormatoCompactacao::GZip);
+            r += QStringLiteral("<docZip NSU=\"") + nsu15(i + 1) + QStringLiteral("\" schema=\"") + FDocumentos[i].schema +
+                 QStringLiteral("\">") + QString::fromLatin1(CodificarBase64(zip)) + QStringLiteral("</docZip>");
+        }
+        r += QStringLiteral("</loteDistDFeInt>");
+    }
+    return (r + QStringLiteral("</retDistDFeInt>")).toUtf8();
+}
+
+QByteArray SefazSimulada::cadastro(const QString &msg)
+{
+    const QString inf = campo(msg, QStringLiteral("infCons"));
+    const QString uf = campo(inf, QStringLiteral("UF"));
+    const QString ie = campo(inf, QStringLiteral("IE"));
+    const QString doc = campo(inf, QStringLiteral("CNPJ")) + campo(inf, QStringLiteral("CPF"));
+    QString itens;
+    int n = 0;
+    for (const Cadastro &cad : std::as_const(FCadastros)) {
+        if (cad.uf != uf || (!ie.isEmpty() ? cad.ie != ie : cad.cnpj != doc))
+            continue;
+        ++n;
+        itens += QStringLiteral("<infCad>") + el(QStringLiteral("IE"), cad.ie) + el(QStringLiteral("CNPJ"), cad.cnpj) +
+                 el(QStringLiteral("UF"), cad.uf) + el(QStringLiteral("cSit"), 1) + el(QStringLiteral("indCredNFe"), 1) +
+                 el(QStringLiteral("indCredCTe"), 4) + el(QStringLiteral("xNome"), ConverterEntidadesHTML(cad.xNome.toUtf8(), false)) +
+                 QStringLiteral("</infCad>");
+    }
+    const int c = roteiro(Servico::Cadastro, n == 0 ? 259 : (n == 1 ? 111 : 112));
+    return (QStringLiteral("<retConsCad") + kNs + QStringLiteral(" versao=\"2.00\"><infCons>") +
+            el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("cStat"), c) +
+            el(QStringLiteral("xMotivo"), motivoSefaz(c)) + el(QStringLiteral("UF"), uf) +
+            (ie.isEmpty() ? el(doc.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ"), doc) : el(QStringLiteral("IE"), ie)) +
+            el(QStringLiteral("dhCons"), agora()) + el(QStringLiteral("cUF"), FOpcoes.cUF) + itens +
+            QStringLiteral("</infCons></retConsCad>"))
+        .toUtf8();
+}
+
+}  // namespace quelvar::testsupport

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "https/HttpsTestServer.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+
+namespace quelvar::testsupport {
+
+// A tax authority for the web-service tests. It answers SOAP 1.2 requests as the NF-e authorities do:
+// each message is checked against the official schemas and its XML signature, notes are kept per
+// issuer, series and number (so duplicates, later consultations and events behave as in production)
+// and the tests can script the next outcome of a service or a transport fault.
+class SefazSimulada {
+public:
+    struct Opcoes {
+        QString pastaSchemas;    // folder of the official schema files
+        QByteArray caPem;        // issuer the signing certificates must chain to
+        int cUF = 35;
+        QString verAplic = QStringLiteral("SP_NFE_SIMULADA");
+    };
+
+    enum class Servico { Status, Autorizacao, Recibo, Consulta, Evento, Inutilizacao, Distribuicao, Cadastro };
+
+    enum class Falha {
+        Http500SoapFault,   // HTTP 500 with a SOAP Fault, nothing processed
+        RespostaVazia,      // HTTP 200 with an empty body, processed
+        RespostaTruncada,   // the answer cut in the middle, processed
+        DemoraAntes,        // waits before processing: a client time-out leaves no trace
+        DemoraDepois,       // processes, then waits: the client times out after the authority acted
+    };
+
+    struct Nota {
+        QString chave;
+        QString emitente;
+        int serie = 0;
+        int numero = 0;
+        int cStat = 0;
+        QString nProt;
+        QByteArray xml;
+        QStringList eventos;  // "tpEvento|nSeqEvento"
+    };
+
+    struct Documento {
+        QString schema;
+        QByteArray xml;
+    };
+
+    explicit SefazSimulada(const Opcoes &opcoes);
+
+    // Answers one request of the HTTPS fixture.
+    HttpsTestServer::Response responder(const HttpsTestServer::Request &pedido);
+
+    // The next request of the service answers this status instead of the natural one.
+    void roteirizar(Servico servico, int cStat);
+    // The next request of any service suffers this fault.
+    void falhar(Falha falha, int demoraMs = 0);
+    // Receipt queries of a batch answer 105 this many times before the result.
+    void setConsultasEmProcessamento(int n) { FEmProcessamento = n; }
+    // Documents offered by the distribution service (NSU in order of addition).
+    void publicarDocumento(const QString &schema, const QByteArray &xml);
+    void setDeflateNaDistribuicao(bool deflate) { FDeflate = deflate; }
+    void cadastrar(const QString &uf, const QString &cnpj, const QString &ie, const QString &xNome);
+
+    QList<Nota> notas() const;
+    int pedidosRecebidos() const;
+    QStringList servicosChamados() const;
+
+private:
+    struct Lote {
+        QStringList protocolos;
+        int pendentes = 0;
+    };
+    struct Cadastro {
+        QString uf, cnpj, ie, xNome;
+    };
+
+    QByteArray processar(const QString &raiz, const QString &msg);
+    QByteArray status(const QString &msg);
+    QByteArray autorizacao(const QString &msg);
+    QByteArray recibo(const QString &msg);
+    QByteArray consulta(const QString &msg);
+    QByteArray evento(const QString &msg);
+    QByteArray inutilizacao(const QString &msg);
+    QByteArray distribuicao(const QString &msg);
+    QByteArray cadastro(const QString &msg);
+
+    QString protocolo(const QString &nfe, int &cStat);
+    int roteiro(Servico servico, int natural);
+    QString erroDeValidacao(const QString &raiz, const QString &msg) const;
+    QString novoProtocolo();
+    QString agora() const;
+
+    Opcoes FOpcoes;
+    mutable QMutex FMutex;
+    QMap<Servico, std::deque<int>> FRoteiro;
+    std::deque<std::pair<Falha, int>> FFalhas;
+    QMap<QString, Nota> FNotas;              // by key
+    QMap<QString, QString> FNumeros;         // issuer|series|number -> key
+    QMap<QString, Lote> FLotes;              // by receipt number
+    QSet<QString> FInutilizadas;
+    QList<Documento> FDocumentos;
+    QList<Cadastro> FCadastros;
+    QStringList FServicos;
+    int FEmProcessamento = 0;
+    bool FDeflate = false;
+    qint64 FSequencia = 0;
+    int FPedidos = 0;
+};
+
+}  // namespace quelvar::testsupport
