@@ -85,3 +85,25 @@ TEST(SantanderRemessa, TwelveDigitNumberIsRefusedInCnab400)
     b->ListadeBoletos[0]->SetNossoNumero(QStringLiteral("123456789012"));
     EXPECT_TRUE(MensagemDeErro([&] { Linhas(*b); }).contains(QStringLiteral("nosso número")));
 }
+
+TEST(CaixaSicobRemessa, Cnab400GuarantorFineAndFifteenDigits)
+{
+    auto b = Lote(C::cobCaixaSicob, TFxLayoutRemessa::c400, 1);
+    TFxTitulo &t = *b->ListadeBoletos[0];
+    t.SetCarteira(QStringLiteral("SR"));
+    t.SetNossoNumero(QStringLiteral("123"));
+    t.SetValorDocumento(Currency::fromInt(150));
+    t.PercentualMulta = 2;
+    t.Sacado.SacadoAvalista.NomeAvalista = QStringLiteral("Avalista Garantidor");
+    QList<QByteArray> l = Linhas(*b);
+    EXPECT_EQ(l[1].mid(62, 10), "8200000123");
+    EXPECT_EQ(l[1].mid(357, 10), "0000000300");
+    EXPECT_EQ(l[1].mid(367, 22).trimmed(), "AVALISTA GARANTIDOR");
+    t.MultaValorFixo = true;
+    t.PercentualMulta = 7.5;
+    EXPECT_EQ(Linhas(*b)[1].mid(357, 10), "0000000750");
+    b->Cedente.Convenio = QStringLiteral("870123");
+    b->Cedente.TipoCarteira = TFxTipoCarteira::tctEletronica;
+    t.SetNossoNumero(QStringLiteral("800000000000123"));
+    EXPECT_TRUE(MensagemDeErro([&] { Linhas(*b); }).contains(QStringLiteral("nosso número")));
+}
