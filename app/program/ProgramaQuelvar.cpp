@@ -6,7 +6,6 @@
 #include "app/data/TDModulo.h"
 #include "app/data/VisaoCriarIniSQLQt.h"
 #include "app/program/AuditoriaBanco.h"
-#include "app/program/JanelaLogin.h"
 #include "app/shell/TPrincipal.h"
 #include "app/startup/PassosInicializacao.h"
 #include "app/startup/TfrmSobre.h"
@@ -18,41 +17,54 @@
 int executarPrograma(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quelvar"));
+  EntradaPrograma entrada;
+  entrada.pasta = PastaDoPrograma();
+  entrada.modulo = &DModulo();
+  VisaoCriarIniSQLQt visaoConexao(entrada.pasta);
+  entrada.visaoConexao = &visaoConexao;
+  entrada.criarLogin = criarJanelaLogin;
+  return executarEntrada(entrada);
+}
+
+int executarEntrada(const EntradaPrograma& entrada) {
+  TDModulo& modulo = *entrada.modulo;
+  QPointer<TfrmSobre> sobre;
   try {
-    const QString pasta = PastaDoPrograma();
-    QPointer<TfrmSobre> sobre = new TfrmSobre();
+    sobre = new TfrmSobre();
     sobre->show();
     sobre->repaint();
     QApplication::processEvents();
 
-    TDModulo& modulo = DModulo();
-    ServicosIndisponiveis indisponiveis(pasta);
+    ServicosIndisponiveis indisponiveis(entrada.pasta);
     AuditoriaBanco auditoria(modulo.Conexao);
     Servicos servicos = indisponiveis.servicos();
     servicos.auditoria = &auditoria;
-    TPrincipal principal(modulo.Conexao, servicos, pasta);
+    TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };
-    VisaoCriarIniSQLQt visaoConexao(pasta);
-    if (principal.FormCreate(visaoConexao, lerImpostosLoja) == ResultadoInicializacao::SemBanco) {
+    if (principal.FormCreate(*entrada.visaoConexao, lerImpostosLoja) == ResultadoInicializacao::SemBanco) {
+      // The unreachable database ends the program right after its message.
       if (sobre) sobre->close();
       modulo.Conexao.close();
       return 1;
     }
     principal.show();
 
-    auto login = criarJanelaLogin(principal);
+    auto login = entrada.criarLogin(principal);
     login->mostrar();
     if (sobre) sobre->close();
 
-    TimerAtualizacao atualizacao(modulo, configuracaoDestePrograma(pasta, PassosInicializacao::versaoDoExecutavel()));
+    TimerAtualizacao atualizacao(modulo, configuracaoDestePrograma(entrada.pasta, PassosInicializacao::versaoDoExecutavel()),
+                                 entrada.intervaloAtualizacaoMs);
     if (modulo.Conexao.isOpen()) atualizacao.iniciar();
     const int codigo = QApplication::exec();
     atualizacao.tmrAtualizacao.stop();
     modulo.Conexao.close();
     return codigo;
   } catch (const std::exception& e) {
+    if (sobre) sobre->close();
     ui::error(QStringLiteral("Exceção no ao inicializar a aplicação. Motivo: ") + QString::fromUtf8(e.what()),
               ui::captions::erro());
+    modulo.Conexao.close();
     return 1;
   }
 }
