@@ -20,8 +20,13 @@ int tipoNF(const TConfiguracaoPrincipal &cfg) { return cfg.vTipoNF.trimmed().toI
 
 QDateTime lerValidade(QString texto) {
   texto.replace(QLatin1Char('-'), QLatin1Char('/'));
-  if (auto dh = lerDataHora(texto.trimmed())) return *dh;
-  if (auto d = lerData(texto.trimmed())) return QDateTime(*d, QTime(0, 0));
+  texto = texto.trimmed();
+  if (texto.size() >= 10 && texto[4] == QLatin1Char('/')) { // year first, as some certificate readers give it
+    const QDate d = QDate::fromString(texto.left(10), QStringLiteral("yyyy/MM/dd"));
+    if (d.isValid()) return QDateTime(d, QTime(0, 0));
+  }
+  if (auto dh = lerDataHora(texto)) return *dh;
+  if (auto d = lerData(texto)) return QDateTime(*d, QTime(0, 0));
   throw std::runtime_error("data de validade do certificado ilegível");
 }
 

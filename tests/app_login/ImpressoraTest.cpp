@@ -1,0 +1,83 @@
+#include "LoginTestSupport.h"
+
+#include "app/login/TFormConfImpresNFCe.h"
+#include "platform/core/ConfiguracaoVandrel.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class ImpressoraTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    logintest::garantirAplicacao();
+    qputenv("QUELVAR_HOME", pasta.path().toUtf8());
+    QFile f(pasta.filePath("Vandrel.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[IMP_FISCAL]\r\nflag=epson\r\n[PORTAIMP]\r\nPorta=COM1\r\n[PosPrinter]\r\nModelo=2\r\n");
+  }
+  void TearDown() override { qunsetenv("QUELVAR_HOME"); }
+  void digitarChave(TFormConfImpresNFCe &j, const QString &texto) {
+    for (const QChar ch : texto) {
+      j.edtChaveKeyPress(); // the text before the key decides
+      j.edtChave->setText(j.edtChave->text() + ch);
+    }
+  }
+  QTemporaryDir pasta;
+  ui::testing::ScriptedMessageService roteiro;
+  TConfiguracaoPrincipal cfg;
+};
+
+TEST_F(ImpressoraTest, OpenedFromTheLoginReadsTheSettingsFile) {
+  TFormConfImpresNFCe j(cfg, "ABCDEFG", true, nullptr);
+  EXPECT_EQ(cfg.modeloImpressora, "EPSON");
+  EXPECT_EQ(j.rgImpressora->checkedId(), 3);
+  EXPECT_EQ(j.cbxModelo->currentIndex(), 2);
+  EXPECT_EQ(j.cbxModelo->count(), 13);
+  EXPECT_EQ(j.cbxPorta->currentText(), "COM1");
+  EXPECT_GE(j.cbxPorta->findText("LPT1"), 0);
+}
+
+TEST_F(ImpressoraTest, AccessCodeEnablesTheConfirmation) {
+  TFormConfImpresNFCe j(cfg, "ABCDEFG", true, nullptr);
+  EXPECT_FALSE(j.btnConfirmarC->isEnabled());
+  digitarChave(j, "abcdefg");
+  EXPECT_FALSE(j.btnConfirmarC->isEnabled()); // enabled at the key after the last letter
+  j.edtChaveKeyPress();
+  EXPECT_TRUE(j.btnConfirmarC->isEnabled());
+  digitarChave(j, "x");
+  j.edtChaveKeyPress();
+  EXPECT_FALSE(j.btnConfirmarC->isEnabled());
+  TFormConfImpresNFCe semChave(cfg, "", true, nullptr);
+  semChave.edtChaveKeyPress();
+  EXPECT_FALSE(semChave.btnConfirmarC->isEnabled()); // no access code configured: never
+}
+
+TEST_F(ImpressoraTest, ConfirmedChoiceIsStored) {
+  TFormConfImpresNFCe j(cfg, "ABCDEFG", true, nullptr);
+  j.rgImpressora->button(0)->setChecked(true);
+  j.cbxPorta->setEditText("USB:ELGIN");
+  j.cbxModelo->setCurrentIndex(4);
+  roteiro.expectMessage(ui::Button::No).text("Tem certeza que deseja alterar a marca da impressora de NFC-e?");
+  j.btnConfirmarCClick();
+  EXPECT_EQ(ConfiguracaoVandrel().impressoraFiscal(), "epson");
+  roteiro.expectMessage(ui::Button::Yes);
+  j.btnConfirmarCClick();
+  EXPECT_EQ(ConfiguracaoVandrel().impressoraFiscal(), ""); // "Nenhuma"
+  EXPECT_EQ(ConfiguracaoVandrel().portaImpressora(), "USB:ELGIN");
+  EXPECT_EQ(ConfiguracaoVandrel().modeloPosPrinter(0), 4);
+  EXPECT_EQ(cfg.modeloImpressora, "");
+}
+
+TEST_F(ImpressoraTest, OpenedFromTheMainFormStartsFromItsBrand) {
+  cfg.modeloImpressora = "ELGINI9";
+  TFormConfImpresNFCe j(cfg, "ABCDEFG", false, nullptr);
+  EXPECT_EQ(j.rgImpressora->checkedId(), 4);
+  EXPECT_EQ(j.cbxPorta->count(), 0);
+}
+
+} // namespace
