@@ -20,6 +20,8 @@ public:
     QString FormatarCodigoCedente() const;
     bool CodigoCedente7() const;
 
+    void GerarRegistroHeader400(int numeroRemessa, QStringList &remessa) override;
+    void GerarRegistroTransacao400(TFxTitulo &titulo, QStringList &remessa) override;
     QString GerarRegistroHeader240(int numeroRemessa) override;
     QString GerarRegistroTransacao240(TFxTitulo &titulo) override;
     QString GerarRegistroTrailler240(QStringList &remessa) override;

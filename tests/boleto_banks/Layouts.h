@@ -23,6 +23,7 @@ inline const QList<LayoutDeRemessa> &LayoutsDeRemessa()
         {"santander_240", C::cobSantander, L::c240, 0, 0},
         {"santander_400", C::cobSantander, L::c400, 8, 13},
         {"caixa_sigcb_240", C::cobCaixaEconomica, L::c240, 30, 17},
+        {"caixa_sigcb_400", C::cobCaixaEconomica, L::c400, 0, 0},
         {"caixa_sicob_240", C::cobCaixaSicob, L::c240, 0, 0},
         {"caixa_sicob_400", C::cobCaixaSicob, L::c400, 0, 0},
         {"bradesco_240", C::cobBradesco, L::c240, 30, 17},

@@ -107,3 +107,18 @@ TEST(CaixaSicobRemessa, Cnab400GuarantorFineAndFifteenDigits)
     t.SetNossoNumero(QStringLiteral("800000000000123"));
     EXPECT_TRUE(MensagemDeErro([&] { Linhas(*b); }).contains(QStringLiteral("nosso número")));
 }
+
+TEST(CaixaSigcbRemessa, Cnab400FixedFineIsItsAmount)
+{
+    auto b = Lote(C::cobCaixaEconomica, TFxLayoutRemessa::c400, 1);
+    TFxTitulo &t = *b->ListadeBoletos[0];
+    t.Mensagem.clear();
+    t.SetValorDocumento(Currency::fromInt(150));
+    t.PercentualMulta = 2;
+    EXPECT_EQ(Linhas(*b)[1].mid(357, 10), "0000000300");
+    t.MultaValorFixo = true;
+    t.PercentualMulta = 4.25;
+    EXPECT_EQ(Linhas(*b)[1].mid(357, 10), "0000000425");
+    t.ValorDesconto = Currency::fromInt(5);
+    EXPECT_EQ(Linhas(*b)[1].mid(173, 6), "777777");
+}
