@@ -74,6 +74,18 @@ QList<TNoXml> TNoXml::Grupos(const QString &nome) const
     return r;
 }
 
+QList<TNoXml> TNoXml::Filhos(const QString &nome) const
+{
+    QList<TNoXml> r;
+    if (!FNo)
+        return r;
+    const QByteArray n = nome.toUtf8();
+    for (xmlNode *f = FNo->children; f; f = f->next)
+        if (nomeIgual(f, n, false))
+            r.append(TNoXml(f));
+    return r;
+}
+
 TNoXml TNoXml::Campo(const QString &nome) const
 {
     return FNo ? TNoXml(procurar(FNo, nome.toUtf8(), true)) : TNoXml();
@@ -82,6 +94,12 @@ TNoXml TNoXml::Campo(const QString &nome) const
 QString TNoXml::Conteudo() const
 {
     if (!FNo)
+        return QString();
+    // The common case, an element holding one text node, needs no copy of libxml2's.
+    const xmlNode *f = FNo->children;
+    if (f && !f->next && f->type == XML_TEXT_NODE)
+        return deXml(f->content).trimmed();
+    if (!f)
         return QString();
     xmlChar *c = xmlNodeGetContent(FNo);
     const QString r = deXml(c).trimmed();
@@ -119,7 +137,7 @@ std::unique_ptr<TDocumentoXml> TDocumentoXml::Ler(const QString &texto, QString 
     static std::once_flag iniciado;
     std::call_once(iniciado, [] { xmlInitParser(); });
     const QByteArray bytes = texto.toUtf8();
-    const int opcoes = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
+    const int opcoes = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA | XML_PARSE_COMPACT;
     xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8", opcoes);
     if (!doc) {
         erro = QStringLiteral("XML mal formado");

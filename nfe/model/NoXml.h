@@ -22,6 +22,8 @@ public:
     TNoXml Grupo(const QString &nome) const;
     // Every element below with exactly this name, in document order, not looking inside a match.
     QList<TNoXml> Grupos(const QString &nome) const;
+    // The child elements with exactly this name, in document order.
+    QList<TNoXml> Filhos(const QString &nome) const;
     // First element below whose name matches in any case; itself excluded.
     TNoXml Campo(const QString &nome) const;
     // Trimmed text of the first matching field; empty when absent.
@@ -30,6 +32,7 @@ public:
     QString Conteudo() const;
     QString Atributo(const QString &nome) const;
     bool TemFilhoElemento(const QString &nome) const;
+    _xmlNode *Ptr() const { return FNo; }
 
 private:
     _xmlNode *FNo = nullptr;

@@ -4,6 +4,8 @@
 #include "dfe/util/FxNumeros.h"
 #include "dfe/util/FxTexto.h"
 
+#include <libxml/tree.h>
+
 #include <stdexcept>
 
 namespace {
@@ -25,6 +27,95 @@ QDateTime lerDataHora(const QString &texto, const QString &formato, int tamanho)
 }
 } // namespace
 
+namespace {
+std::size_t hashSemCaixa(const char *s)
+{
+    std::size_t h = 1469598103934665603ull;
+    for (; *s; ++s)
+        h = (h ^ std::size_t(static_cast<unsigned char>(*s) | 0x20)) * 1099511628211ull;
+    return h;
+}
+} // namespace
+
+TIndiceNos::TIndiceNos(_xmlNode *raiz)
+{
+    std::vector<xmlNode *> nos;
+    nos.reserve(64);
+    // Iterative walk: a deep document must not exhaust the stack.
+    for (xmlNode *no = raiz ? raiz->children : nullptr; no;) {
+        if (no->type == XML_ELEMENT_NODE) {
+            nos.push_back(no);
+            if (no->children) {
+                no = no->children;
+                continue;
+            }
+        }
+        while (no && !no->next) {
+            no = no->parent;
+            if (no == raiz)
+                no = nullptr;
+        }
+        if (no)
+            no = no->next;
+    }
+    std::size_t tamanho = 8;
+    while (tamanho < nos.size() * 2)
+        tamanho *= 2;
+    FTabela.assign(tamanho, {nullptr, nullptr});
+    FMascara = tamanho - 1;
+    for (xmlNode *no : nos) {
+        const char *nome = reinterpret_cast<const char *>(no->name);
+        std::size_t i = hashSemCaixa(nome) & FMascara;
+        while (FTabela[i].first && qstricmp(FTabela[i].first, nome) != 0)
+            i = (i + 1) & FMascara;
+        if (!FTabela[i].first)
+            FTabela[i] = {nome, no};
+    }
+}
+
+_xmlNode *TIndiceNos::Procurar(const char *nome) const
+{
+    std::size_t i = hashSemCaixa(nome) & FMascara;
+    while (FTabela[i].first) {
+        if (qstricmp(FTabela[i].first, nome) == 0)
+            return FTabela[i].second;
+        i = (i + 1) & FMascara;
+    }
+    return nullptr;
+}
+
+TNoXml TCamposXml::campo(const char *tag) const
+{
+    if (!FNo.Existe())
+        return TNoXml();
+    if (!FIndice)
+        FIndice = std::make_shared<TIndiceNos>(FNo.Ptr());
+    return TNoXml(FIndice->Procurar(tag));
+}
+
+namespace {
+xmlNode *filho(xmlNode *pai, const char *tag)
+{
+    for (xmlNode *f = pai ? pai->children : nullptr; f; f = f->next)
+        if (f->type == XML_ELEMENT_NODE && qstrcmp(reinterpret_cast<const char *>(f->name), tag) == 0)
+            return f;
+    return nullptr;
+}
+} // namespace
+
+TCamposXml TCamposXml::Grupo(const char *tag) const
+{
+    // The layout nests every group as a child or a grandchild of the group it is read from.
+    if (xmlNode *f = filho(FNo.Ptr(), tag))
+        return TCamposXml(TNoXml(f));
+    for (xmlNode *f = FNo.Ptr() ? FNo.Ptr()->children : nullptr; f; f = f->next)
+        if (xmlNode *n = f->type == XML_ELEMENT_NODE ? filho(f, tag) : nullptr)
+            return TCamposXml(TNoXml(n));
+    return TCamposXml(TNoXml());
+}
+
+QString TCamposXml::TextoDoFilho(const char *tag) const { return TNoXml(filho(FNo.Ptr(), tag)).Conteudo(); }
+
 int TCamposXml::Inteiro(const char *tag) const
 {
     bool ok = false;
@@ -32,8 +123,52 @@ int TCamposXml::Inteiro(const char *tag) const
     return ok && n <= std::numeric_limits<int>::max() ? int(n) : 0;
 }
 
+namespace {
+// Plain decimal text ("-12.3400") straight from the parser's bytes; false for anything else.
+bool valorSimples(const TNoXml &no, Currency &valor)
+{
+    const xmlNode *f = no.Ptr() ? no.Ptr()->children : nullptr;
+    if (!f || f->next || f->type != XML_TEXT_NODE || !f->content)
+        return false;
+    const char *p = reinterpret_cast<const char *>(f->content);
+    const bool negativo = *p == '-';
+    if (negativo)
+        ++p;
+    qint64 inteiro = 0;
+    int digitos = 0;
+    for (; *p >= '0' && *p <= '9'; ++p, ++digitos) {
+        if (digitos >= 14)
+            return false;
+        inteiro = inteiro * 10 + (*p - '0');
+    }
+    qint64 fracao = 0;
+    int casas = 0;
+    if (*p == '.') {
+        for (++p; *p >= '0' && *p <= '9'; ++p) {
+            if (casas >= 4) {
+                if (*p != '0')
+                    return false;
+                continue;
+            }
+            fracao = fracao * 10 + (*p - '0');
+            ++casas;
+        }
+    }
+    if (*p != '\0' || digitos == 0)
+        return false;
+    for (; casas < 4; ++casas)
+        fracao *= 10;
+    const qint64 bruto = inteiro * Currency::Escala + fracao;
+    valor = Currency::fromRaw(negativo ? -bruto : bruto);
+    return true;
+}
+} // namespace
+
 Currency TCamposXml::Valor(const char *tag) const
 {
+    Currency rapido;
+    if (valorSimples(campo(tag), rapido))
+        return rapido;
     const QString t = Texto(tag);
     if (t.isEmpty())
         return Currency();

@@ -6,6 +6,21 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
+// First element of each name (compared in any case) below a group, found by one walk of the group.
+class TIndiceNos {
+public:
+    explicit TIndiceNos(_xmlNode *raiz);
+    _xmlNode *Procurar(const char *nome) const;
+
+private:
+    std::vector<std::pair<const char *, _xmlNode *>> FTabela;
+    std::size_t FMascara = 0;
+};
+
 // Typed reading of the fields of one group. A missing field reads as the empty value of its kind;
 // a date or time that is present but malformed raises EFxErroConversao.
 class TCamposXml {
@@ -13,11 +28,14 @@ public:
     TCamposXml(TNoXml no) : FNo(no) {}
 
     bool Existe() const { return FNo.Existe(); }
-    bool Tem(const char *tag) const { return FNo.Campo(QLatin1String(tag)).Existe(); }
+    bool Tem(const char *tag) const { return campo(tag).Existe(); }
     TNoXml No() const { return FNo; }
-    TCamposXml Grupo(const char *tag) const { return TCamposXml(FNo.Grupo(QLatin1String(tag))); }
+    // The first child, else grandchild, with exactly this name.
+    TCamposXml Grupo(const char *tag) const;
+    // Text of a child element of this name; empty when there is none.
+    QString TextoDoFilho(const char *tag) const;
 
-    QString Texto(const char *tag) const { return FNo.Texto(QLatin1String(tag)); }
+    QString Texto(const char *tag) const { return campo(tag).Conteudo(); }
     int Inteiro(const char *tag) const;
     Currency Valor(const char *tag) const;
     double Real(const char *tag) const;
@@ -49,5 +67,9 @@ public:
     }
 
 private:
+    TNoXml campo(const char *tag) const;
+
     TNoXml FNo;
+    mutable std::shared_ptr<TIndiceNos> FIndice; // built on the first field read
+
 };

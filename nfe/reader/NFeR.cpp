@@ -42,7 +42,7 @@ bool TNFeR::LerXml()
     if (ide.Existe())
         lerIde(n, ide, v);
     lerPartes(n, inf, v);
-    for (const TNoXml &no : infNFe.Grupos(QStringLiteral("det"))) {
+    for (const TNoXml &no : infNFe.Filhos(QStringLiteral("det"))) {
         TDetCollectionItem *d = n.Det.New();
         d->Prod.nItem = inteiroObrigatorio(no.Atributo(QStringLiteral("nItem")));
         lerItem(n, *d, TCamposXml(no), v);
@@ -93,7 +93,7 @@ void TNFeR::lerIde(TNFe &n, const TCamposXml &g, double v)
     ide.dhCont = g.DataHora("dhCont");
     ide.xJust = g.Texto("xJust");
 
-    for (const TNoXml &no : g.No().Grupos(QStringLiteral("NFref"))) {
+    for (const TNoXml &no : g.No().Filhos(QStringLiteral("NFref"))) {
         const TCamposXml r(no);
         TNFrefCollectionItem *item = ide.NFref.New();
         item->refNFe = r.Texto("refNFe");
@@ -222,13 +222,13 @@ void TNFeR::lerPartes(TNFe &n, const TCamposXml &inf, double v)
     const TCamposXml entrega = inf.Grupo("entrega");
     if (entrega.Existe())
         lerLocal(n.Entrega, entrega);
-    for (const TNoXml &no : inf.No().Grupos(QStringLiteral("autXML")))
+    for (const TNoXml &no : inf.No().Filhos(QStringLiteral("autXML")))
         n.autXML.New()->CNPJCPF = TCamposXml(no).Documento();
 }
 
 void TNFeR::lerItem(TNFe &n, TDetCollectionItem &d, const TCamposXml &det, double v)
 {
-    d.infAdProd = det.Texto("infAdProd");
+    d.infAdProd = det.TextoDoFilho("infAdProd");
     lerProduto(d.Prod, det.Grupo("prod"), v);
     lerImpostos(n, d, det);
 }
@@ -269,9 +269,9 @@ void TNFeR::lerProduto(TProd &p, const TCamposXml &g, double v)
     p.nRECOPI = g.Texto("nRECOPI");
     p.nFCI = g.Texto("nFCI");
 
-    for (const TNoXml &no : g.No().Grupos(QStringLiteral("NVE")))
+    for (const TNoXml &no : g.No().Filhos(QStringLiteral("NVE")))
         p.NVE.New()->NVE = no.Conteudo();
-    for (const TNoXml &no : g.No().Grupos(QStringLiteral("DI"))) {
+    for (const TNoXml &no : g.No().Filhos(QStringLiteral("DI"))) {
         const TCamposXml x(no);
         TDICollectionItem *di = p.DI.New();
         di->nDi = x.Texto("nDI");
@@ -285,7 +285,7 @@ void TNFeR::lerProduto(TProd &p, const TCamposXml &g, double v)
         di->CNPJ = x.Documento();
         di->UFTerceiro = x.Texto("UFTerceiro");
         di->cExportador = x.Texto("cExportador");
-        for (const TNoXml &na : no.Grupos(QStringLiteral("adi"))) {
+        for (const TNoXml &na : no.Filhos(QStringLiteral("adi"))) {
             const TCamposXml a(na);
             TAdiCollectionItem *ad = di->adi.New();
             ad->nAdicao = a.Inteiro("nAdicao");
@@ -295,7 +295,7 @@ void TNFeR::lerProduto(TProd &p, const TCamposXml &g, double v)
             ad->nDraw = a.Texto("nDraw");
         }
     }
-    for (const TNoXml &no : g.No().Grupos(QStringLiteral("detExport"))) {
+    for (const TNoXml &no : g.No().Filhos(QStringLiteral("detExport"))) {
         const TCamposXml x(no);
         TdetExportCollectionItem *e = p.detExport.New();
         e->nDraw = x.Texto("nDraw");
@@ -304,7 +304,7 @@ void TNFeR::lerProduto(TProd &p, const TCamposXml &g, double v)
         e->chNFe = ind.Texto("chNFe");
         e->qExport = ind.Valor("qExport");
     }
-    for (const TNoXml &no : g.No().Grupos(QStringLiteral("rastro"))) {
+    for (const TNoXml &no : g.No().Filhos(QStringLiteral("rastro"))) {
         const TCamposXml x(no);
         TRastroCollectionItem *r = p.rastro.New();
         r->nLote = x.Texto("nLote");
@@ -341,7 +341,7 @@ void TNFeR::lerProduto(TProd &p, const TCamposXml &g, double v)
         x.lota = vp.Inteiro("lota");
         x.tpRest = vp.Inteiro("tpRest");
     }
-    for (const TNoXml &no : g.No().Grupos(QStringLiteral("med"))) {
+    for (const TNoXml &no : g.No().Filhos(QStringLiteral("med"))) {
         const TCamposXml x(no);
         TmedCollectionItem *m = p.med.New();
         m->cProdANVISA = x.Texto("cProdANVISA");
@@ -352,7 +352,7 @@ void TNFeR::lerProduto(TProd &p, const TCamposXml &g, double v)
         m->dVal = x.Data("dVal");
         m->vPMC = x.Valor("vPMC");
     }
-    for (const TNoXml &no : g.No().Grupos(QStringLiteral("arma"))) {
+    for (const TNoXml &no : g.No().Filhos(QStringLiteral("arma"))) {
         const TCamposXml x(no);
         TarmaCollectionItem *a = p.arma.New();
         a->tpArma = x.Codigo("tpArma", TextoParaTipoArma);

@@ -106,14 +106,14 @@ void TNFeR::lerFechamento(TNFe &n, const TCamposXml &inf, double v)
             t.veicTransp.UF = vt.Texto("UF");
             t.veicTransp.RNTC = vt.Texto("RNTC");
         }
-        for (const TNoXml &no : transp.No().Grupos(QStringLiteral("reboque"))) {
+        for (const TNoXml &no : transp.No().Filhos(QStringLiteral("reboque"))) {
             const TCamposXml x(no);
             TreboqueCollectionItem *rb = t.Reboque.New();
             rb->placa = x.Texto("placa");
             rb->UF = x.Texto("UF");
             rb->RNTC = x.Texto("RNTC");
         }
-        for (const TNoXml &no : transp.No().Grupos(QStringLiteral("vol"))) {
+        for (const TNoXml &no : transp.No().Filhos(QStringLiteral("vol"))) {
             const TCamposXml x(no);
             TVolCollectionItem *vol = t.Vol.New();
             vol->qVol = x.Inteiro("qVol");
@@ -122,7 +122,7 @@ void TNFeR::lerFechamento(TNFe &n, const TCamposXml &inf, double v)
             vol->nVol = x.Texto("nVol");
             vol->pesoL = x.Valor("pesoL");
             vol->pesoB = x.Valor("pesoB");
-            for (const TNoXml &l : no.Grupos(QStringLiteral("lacres")))
+            for (const TNoXml &l : no.Filhos(QStringLiteral("lacres")))
                 vol->Lacres.New()->nLacre = TCamposXml(l).Texto("nLacre");
         }
     }
@@ -136,7 +136,7 @@ void TNFeR::lerFechamento(TNFe &n, const TCamposXml &inf, double v)
             n.Cobr.Fat.vDesc = fat.Valor("vDesc");
             n.Cobr.Fat.vLiq = fat.Valor("vLiq");
         }
-        for (const TNoXml &no : cobr.No().Grupos(QStringLiteral("dup"))) {
+        for (const TNoXml &no : cobr.No().Filhos(QStringLiteral("dup"))) {
             const TCamposXml x(no);
             TDupCollectionItem *d = n.Cobr.Dup.New();
             d->nDup = x.Texto("nDup");
@@ -150,9 +150,9 @@ void TNFeR::lerFechamento(TNFe &n, const TCamposXml &inf, double v)
         if (v >= 4) {
             const TCamposXml pag = inf.Grupo("pag");
             n.pag.vTroco = pag.Valor("vTroco");
-            pagamentos = pag.No().Grupos(QStringLiteral("detPag"));
+            pagamentos = pag.No().Filhos(QStringLiteral("detPag"));
         } else {
-            pagamentos = inf.No().Grupos(QStringLiteral("pag"));
+            pagamentos = inf.No().Filhos(QStringLiteral("pag"));
         }
         for (const TNoXml &no : pagamentos) {
             const TCamposXml x(no);
@@ -182,17 +182,17 @@ void TNFeR::lerFechamento(TNFe &n, const TCamposXml &inf, double v)
         TInfAdic &a = n.InfAdic;
         a.infAdFisco = adic.Texto("infAdFisco");
         a.infCpl = adic.Texto("infCpl");
-        for (const TNoXml &no : adic.No().Grupos(QStringLiteral("obsCont"))) {
+        for (const TNoXml &no : adic.No().Filhos(QStringLiteral("obsCont"))) {
             TobsContCollectionItem *o = a.obsCont.New();
             o->xCampo = no.Atributo(QStringLiteral("xCampo"));
             o->xTexto = TCamposXml(no).Texto("xTexto");
         }
-        for (const TNoXml &no : adic.No().Grupos(QStringLiteral("obsFisco"))) {
+        for (const TNoXml &no : adic.No().Filhos(QStringLiteral("obsFisco"))) {
             TobsFiscoCollectionItem *o = a.obsFisco.New();
             o->xCampo = no.Atributo(QStringLiteral("xCampo"));
             o->xTexto = TCamposXml(no).Texto("xTexto");
         }
-        for (const TNoXml &no : adic.No().Grupos(QStringLiteral("procRef"))) {
+        for (const TNoXml &no : adic.No().Filhos(QStringLiteral("procRef"))) {
             const TCamposXml x(no);
             TprocRefCollectionItem *p = a.procRef.New();
             p->nProc = x.Texto("nProc");
@@ -225,12 +225,12 @@ void TNFeR::lerFechamento(TNFe &n, const TCamposXml &inf, double v)
         c.vFor = cana.Valor("vFor");
         c.vTotDed = cana.Valor("vTotDed");
         c.vLiqFor = cana.Valor("vLiqFor");
-        for (const TNoXml &no : cana.No().Grupos(QStringLiteral("forDia"))) {
+        for (const TNoXml &no : cana.No().Filhos(QStringLiteral("forDia"))) {
             TForDiaCollectionItem *f = c.fordia.New();
             f->dia = inteiroObrigatorio(no.Atributo(QStringLiteral("dia")));
             f->qtde = TCamposXml(no).Valor("qtde");
         }
-        for (const TNoXml &no : cana.No().Grupos(QStringLiteral("deduc"))) {
+        for (const TNoXml &no : cana.No().Filhos(QStringLiteral("deduc"))) {
             const TCamposXml x(no);
             TDeducCollectionItem *d = c.deduc.New();
             d->xDed = x.Texto("xDed");

@@ -22,7 +22,9 @@ TNFeW::TNFeW(TNFe &nfe) : FNFe(nfe)
 void TNFeW::campo(TpcnTipoCampo tipo, const QString &id, const QString &tag, int min, int max, int occ,
                   const QVariant &v, const QString &desc, bool parse)
 {
-    FGerador.wCampo(tipo, id, tag, qint16(min), qint16(max), qint16(occ), v, desc, parse);
+    // Numbers and dates are written from their own digits: nothing in them needs escaping.
+    const bool texto = tipo == tcStr || tipo == tcEsp;
+    FGerador.wCampo(tipo, id, tag, qint16(min), qint16(max), qint16(occ), v, desc, parse && texto);
 }
 
 void TNFeW::valor(const QString &id, const QString &tag, Currency v, int occ, const QString &desc)
@@ -106,6 +108,7 @@ bool TNFeW::GerarXml()
     montarChave();
     FGerador.LayoutArquivoTXT.clear();
     FGerador.ArquivoFormatoXML.clear();
+    FGerador.ArquivoFormatoXML.reserve(4096 + 1400 * FNFe.Det.Count());
     FGerador.ArquivoFormatoTXT.clear();
 
     const bool comProtocolo = !FNFe.procNFe.nProt.isEmpty();
