@@ -101,6 +101,7 @@ class TPrincipal : public QMainWindow, public VisaoShell, public VisaoLimpeza, p
   QFrame *pnlOpcao = nullptr, *Panel1 = nullptr;
   QToolButton* btnExpandir = nullptr;
   QToolButton* BtBTnCarro = nullptr;
+  QToolButton* btnExibirII = nullptr;
   QHash<Opcao, QCheckBox*> caixas;
   QAction* acaoConcatenarTexto = nullptr;
   QLabel* lblIniciarNF = nullptr;

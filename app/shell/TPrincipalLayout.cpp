@@ -205,6 +205,13 @@ void TPrincipal::montarOpcoes(QWidget* dono) {
   BtBTnCarro->setObjectName(QStringLiteral("BtBTnCarro"));
   BtBTnCarro->setVisible(false);
   l->addWidget(BtBTnCarro, 1 + i / 2, 0);
+  btnExibirII = new QToolButton(dono);
+  btnExibirII->setObjectName(QStringLiteral("btnExibirII"));
+  btnExibirII->setText(QStringLiteral("II"));
+  l->addWidget(btnExibirII, 1 + i / 2, 1);
+  connect(btnExibirII, &QToolButton::clicked, this, [this] {
+    if (marcada(Opcao::Importacao)) m_servicos.dialogos->mostrarDeclaracaoImportacao();
+  });
   connect(caixas.value(Opcao::GerarFinanceiro), &QCheckBox::toggled, this, [this] { m_opcoes->gerarFinanceiroClicado(); });
   connect(caixas.value(Opcao::AlterarEstoque), &QCheckBox::toggled, this, [this] { m_opcoes->alterarEstoqueClicado(); });
   connect(caixas.value(Opcao::Importacao), &QCheckBox::toggled, this, [this] { m_opcoes->importacaoClicada(); });
