@@ -14,6 +14,12 @@ public:
     QString CalcularCampoASBACE(TFxTitulo &titulo);
     QString ASBACE() const;
     void SetASBACE(const QString &chave) { fASBACE = chave; }
+    // The last seven digits of the printed number, as the remittance records carry it.
+    QString NossoNumeroRemessa(TFxTitulo &titulo);
+
+    QString GerarRegistroHeader240(int numeroRemessa) override;
+    QString GerarRegistroTransacao240(TFxTitulo &titulo) override;
+    QString GerarRegistroTrailler240(QStringList &remessa) override;
 
 
 private:

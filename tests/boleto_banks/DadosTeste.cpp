@@ -66,7 +66,8 @@ void Preencher(TFxBoleto &b, TFxTitulo &t, QRandomGenerator &r)
         break;
     }
     const int tam = b.Banco.CalcularTamMaximoNossoNumero(t.Carteira(), QString(), c.Convenio);
-    t.SetNossoNumero(Digitos(r, qMin(tam, 7)));
+    // Banese remittances carry six digits of the number and its check digit.
+    t.SetNossoNumero(Digitos(r, qMin(tam, b.Banco.TipoCobranca() == C::cobBanese ? 6 : 7)));
     t.SetVencimento(QDate(2000, 7, 3).addDays(r.bounded(12000)));
     t.SetValorDocumento(Currency::fromRaw(static_cast<qint64>(r.bounded(99999999)) * 100 + r.bounded(100) * 100));
 }

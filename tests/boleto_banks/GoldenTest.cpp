@@ -52,6 +52,12 @@ void Emissor(TFxBoleto &b)
         c.SetConta(QStringLiteral("12345"));
         c.ContaDigito = QStringLiteral("7");
         break;
+    case C::cobBanese:
+        c.SetAgencia(QStringLiteral("27"));
+        c.SetConta(QStringLiteral("1234567"));
+        c.ContaDigito = QStringLiteral("8");
+        c.Convenio = QStringLiteral("4711");
+        break;
     default:
         break;
     }

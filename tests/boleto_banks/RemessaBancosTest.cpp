@@ -122,3 +122,14 @@ TEST(CaixaSigcbRemessa, Cnab400FixedFineIsItsAmount)
     t.ValorDesconto = Currency::fromInt(5);
     EXPECT_EQ(Linhas(*b)[1].mid(173, 6), "777777");
 }
+
+TEST(BaneseRemessa, NumberLargerThanSevenDigitsIsRefused)
+{
+    auto b = Lote(C::cobBanese, TFxLayoutRemessa::c240, 1);
+    b->Cedente.SetAgencia(QStringLiteral("27"));
+    TFxTitulo &t = *b->ListadeBoletos[0];
+    t.SetNossoNumero(QStringLiteral("00000013"));
+    EXPECT_EQ(Linhas(*b)[2].mid(37, 20), "00000000000000000134");
+    t.SetNossoNumero(QStringLiteral("1234567"));
+    EXPECT_TRUE(MensagemDeErro([&] { Linhas(*b); }).contains(QStringLiteral("7 dígitos")));
+}
