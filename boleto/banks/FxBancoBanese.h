@@ -17,6 +17,8 @@ public:
     // The last seven digits of the printed number, as the remittance records carry it.
     QString NossoNumeroRemessa(TFxTitulo &titulo);
 
+    void GerarRegistroHeader400(int numeroRemessa, QStringList &remessa) override;
+    void GerarRegistroTransacao400(TFxTitulo &titulo, QStringList &remessa) override;
     QString GerarRegistroHeader240(int numeroRemessa) override;
     QString GerarRegistroTransacao240(TFxTitulo &titulo) override;
     QString GerarRegistroTrailler240(QStringList &remessa) override;

@@ -133,3 +133,18 @@ TEST(BaneseRemessa, NumberLargerThanSevenDigitsIsRefused)
     t.SetNossoNumero(QStringLiteral("1234567"));
     EXPECT_TRUE(MensagemDeErro([&] { Linhas(*b); }).contains(QStringLiteral("7 dígitos")));
 }
+
+TEST(BaneseRemessa, Cnab400DocumentIsZeroFilledOnTheLeft)
+{
+    auto b = Lote(C::cobBanese, TFxLayoutRemessa::c400, 1);
+    b->Cedente.TipoInscricao = TFxPessoa::pFisica;
+    b->Cedente.SetCNPJCPF(QStringLiteral("52998224725"));
+    b->Cedente.SetAgencia(QStringLiteral("27"));
+    TFxTitulo &t = *b->ListadeBoletos[0];
+    t.SetNossoNumero(QStringLiteral("13"));
+    const QList<QByteArray> l = Linhas(*b);
+    EXPECT_EQ(l[1].mid(1, 16), "0100052998224725");
+    EXPECT_EQ(l[1].mid(62, 10), "0000001340");
+    t.SetCarteira(QStringLiteral("12"));
+    EXPECT_TRUE(MensagemDeErro([&] { Linhas(*b); }).contains(QStringLiteral("carteira")));
+}
