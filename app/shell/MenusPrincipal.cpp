@@ -99,6 +99,9 @@ void TPrincipal::montarMenus() {
     w->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(w, &QWidget::customContextMenuRequested, menu, [menu, w](const QPoint& p) { menu->popup(w->mapToGlobal(p)); });
   }
+  // The tab's controls carry the tab's menu instead of menus of their own.
+  for (QWidget* aba : {tsNFC, tsNFE})
+    for (QWidget* w : aba->findChildren<QWidget*>()) w->setContextMenuPolicy(Qt::NoContextMenu);
   abrirNoBotao(PopupMenuNFC, SpeedButton2);
   abrirNoBotao(PopupMenuNFe, SpeedButton1);
 

@@ -139,6 +139,28 @@ TEST_F(Principal, HoverPaintsTheShapeAndLeavingRestoresTheBar) {
   EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
+TEST_F(Principal, MenusCarryTheirCaptionsAndKeys) {
+  const auto teclas = [](QMenu* m) {
+    QStringList r;
+    for (QAction* a : m->actions()) r << a->text() + QLatin1Char('|') + a->shortcut().toString(QKeySequence::PortableText);
+    return r;
+  };
+  EXPECT_EQ(teclas(principal->PopupMenuNFC),
+            (QStringList{"Confirmar...|F2", "Excluir Item...|F3", "Cancelar...|F4", "Pré-venda|F5", "Comanda|F6",
+                         "Abrir gaveta do dinheiro|F7", "Transformar Pedido em NFC-e|F8", "Menu...|F9", "NF-e|F10",
+                         "Incluir ou alterar o CPF para NFC-e...|F11", "Alterar o valor unitário do item...|Ctrl+F10",
+                         "Lançamentos selecionados...|Ctrl+F11", "Desbloquear Comanda (catraca)|Ctrl+F12",
+                         "Alterar todos os CFOP dos itens da NFC-e|", "Exibir o desconto atribuido na pré-venda.|",
+                         "Número da próxima nota...|", "Site Vandrel Informática|", "Sair|F12"}));
+  const QStringList nfe = teclas(principal->PopupMenuNFe);
+  ASSERT_EQ(nfe.size(), 21);
+  EXPECT_EQ(nfe[6], QStringLiteral("NFC-e|F10"));
+  EXPECT_EQ(nfe[8], QStringLiteral("Desconto em valor (alterar o total da NF-e)...|Ctrl+F3"));
+  EXPECT_EQ(nfe.last(), QStringLiteral("Sair|F12"));
+  EXPECT_FALSE(principal->acaoConcatenarTexto->isEnabled());
+  EXPECT_EQ(principal->edtCodigoC->contextMenuPolicy(), Qt::NoContextMenu);
+}
+
 TEST_F(Principal, CommandOfAMissingSubsystemSaysSoPlainly) {
   ScriptedMessageService mensagens;
   mensagens.expectMessage(ui::Button::Ok).text(ServicosIndisponiveis::texto(QStringLiteral("Pré-venda")));
