@@ -14,4 +14,7 @@ public:
     QString MontarCampoCarteira(const TFxTitulo &titulo) override;
     static QString CarteiraToTipoOperacao(const QString &carteira);
 
+    void GerarRegistroHeader400(int numeroRemessa, QStringList &remessa) override;
+    void GerarRegistroTransacao400(TFxTitulo &titulo, QStringList &remessa) override;
+
 };

@@ -58,6 +58,10 @@ void Emissor(TFxBoleto &b)
         c.ContaDigito = QStringLiteral("8");
         c.Convenio = QStringLiteral("4711");
         break;
+    case C::cobBancoDoNordeste:
+        c.SetAgencia(QStringLiteral("0016"));
+        c.SetConta(QStringLiteral("0012345"));
+        break;
     default:
         break;
     }
@@ -75,6 +79,7 @@ void Titulo(TFxBoleto &b, TFxTitulo &t, int i)
     case C::cobCaixaEconomica: t.SetCarteira(QStringLiteral("RG")); break;
     case C::cobCaixaSicob: t.SetCarteira(QStringLiteral("CR")); break;
     case C::cobBradesco: t.SetCarteira(QStringLiteral("09")); break;
+    case C::cobBancoDoNordeste: t.SetCarteira(QStringLiteral("01")); break;
     case C::cobItau: t.SetCarteira(i == 0 ? QStringLiteral("109") : QStringLiteral("102")); break;
     default: break;
     }
