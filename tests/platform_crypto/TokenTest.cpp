@@ -34,7 +34,8 @@ TokenFixture& fixture()
 
 }  // namespace
 
-TEST(Token, CancelledOrWrongPinIsRefused)
+// The PIN comes from the callback: cancelled or wrong, the key stays closed; right, it signs.
+TEST(Token, FindsTheA3CertificateBySerialAndSignsOnlyWithTheRightPin)
 {
     if (!SoftHsmToken::available())
         GTEST_SKIP() << "SoftHSM2 not installed";
@@ -48,13 +49,8 @@ TEST(Token, CancelledOrWrongPinIsRefused)
     }
     CertificateStore wrong({{}, {}, {SoftHsmToken::modulePath()}, [](const QString&) { return std::optional<QString>(QStringLiteral("000000")); }, {}});
     EXPECT_THROW(wrong.findBySerial(f.issued.serial), CryptoError);
-}
 
-TEST(Token, FindsTheA3CertificateBySerialAndSignsWithThePinFromTheCallback)
-{
-    if (!SoftHsmToken::available())
-        GTEST_SKIP() << "SoftHSM2 not installed";
-    TokenFixture& f = fixture();
+    // Then the right PIN opens the key.
     QStringList asked;
     CertificateStore store({{}, {}, {SoftHsmToken::modulePath()}, [&](const QString& label) {
                                 asked << label;
