@@ -216,6 +216,12 @@ void TPrincipal::montarOpcoes(QWidget* dono) {
   connect(caixas.value(Opcao::AlterarEstoque), &QCheckBox::toggled, this, [this] { m_opcoes->alterarEstoqueClicado(); });
   connect(caixas.value(Opcao::Importacao), &QCheckBox::toggled, this, [this] { m_opcoes->importacaoClicada(); });
   connect(caixas.value(Opcao::HabilitarIPI), &QCheckBox::toggled, this, [this] { m_opcoes->habilitarIpiClicado(); });
+  for (Opcao o : {Opcao::ComprasNet, Opcao::ZerarIpiIcmsSt, Opcao::AgregarIpiIcms, Opcao::AgregarFreteIpi})
+    connect(caixas.value(o), &QCheckBox::toggled, this, [this] {
+      if (!estado.listaDeItensEstaVazia()) venda(ComandoVenda::RecalcularTributos);
+    });
+  for (Opcao o : {Opcao::Editar, Opcao::IcmsDesonerado})
+    connect(caixas.value(o), &QCheckBox::clicked, this, [this] { venda(ComandoVenda::EditarTotais); });
   for (QCheckBox* c : caixas) connect(c, &QCheckBox::clicked, this, [this] { colocarFocoNoCodigoNFE(true); });
   connect(btnExpandir, &QToolButton::clicked, this, [this] {
     const bool expandir = pnlOpcao->height() <= 56;

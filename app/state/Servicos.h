@@ -15,6 +15,8 @@ enum class ComandoVenda {
   ExcluirItem, Prevenda, Comanda, Pedido, IdentificarConsumidor, AlterarValorUnitario,
   LancamentosSelecionados, DesbloquearComanda, AlterarCfopItens, ExibirDescontoPrevenda,
   IniciarNFe, ConcatenarTextoServico, DescontoEmValor, ZerarPisCofins, DescontoIcmsX20, SalvarNFe,
+  RecalcularTributos,  // every item's taxes and the note's totals, with the discount of the discount box
+  EditarTotais,        // opens or closes the editing of the NF-e totals
 };
 QString nomeDoComando(ComandoVenda c);
 

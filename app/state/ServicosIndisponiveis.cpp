@@ -23,6 +23,8 @@ QString nomeDoComando(ComandoVenda c) {
     case ComandoVenda::ZerarPisCofins: return QStringLiteral("Zerar valor do Pis e Cofins de todos os produtos");
     case ComandoVenda::DescontoIcmsX20: return QStringLiteral("Gerenciar desconto ICMS CST x20");
     case ComandoVenda::SalvarNFe: return QStringLiteral("Salvar NF-e");
+    case ComandoVenda::RecalcularTributos: return QStringLiteral("Recálculo dos tributos dos itens");
+    case ComandoVenda::EditarTotais: return QStringLiteral("Edição dos totais da NF-e");
   }
   return QString();
 }

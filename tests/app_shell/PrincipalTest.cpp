@@ -1,4 +1,6 @@
+#include <QBuffer>
 #include <QCheckBox>
+#include <QImage>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,6 +161,17 @@ TEST_F(Principal, MenusCarryTheirCaptionsAndKeys) {
   EXPECT_EQ(nfe.last(), QStringLiteral("Sair|F12"));
   EXPECT_FALSE(principal->acaoConcatenarTexto->isEnabled());
   EXPECT_EQ(principal->edtCodigoC->contextMenuPolicy(), Qt::NoContextMenu);
+}
+
+TEST_F(Principal, CustomerLogoFromTheConfigurationRow) {
+  QImage figura(8, 6, QImage::Format_RGB32);
+  figura.fill(Qt::red);
+  QBuffer buffer(&principal->vLogoMarca);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(figura.save(&buffer, "JPEG"));
+  principal->atribuirLogoMarca();
+  EXPECT_EQ(principal->imgLogoClienteC->pixmap().size(), QSize(8, 6));
+  EXPECT_EQ(principal->img3->pixmap().size(), QSize(8, 6));
 }
 
 TEST_F(Principal, CommandOfAMissingSubsystemSaysSoPlainly) {
