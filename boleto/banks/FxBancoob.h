@@ -12,4 +12,17 @@ public:
     QString MontarCampoNossoNumero(TFxTitulo &titulo) override;
     QString MontarCampoCodigoCedente(const TFxTitulo &titulo) override;
 
+    QString GerarRegistroHeader240(int numeroRemessa) override;
+    QString GerarRegistroTransacao240(TFxTitulo &titulo) override;
+    QString GerarRegistroTrailler240(QStringList &remessa) override;
+    void GerarRegistroHeader400(int numeroRemessa, QStringList &remessa) override;
+    void GerarRegistroTransacao400(TFxTitulo &titulo, QStringList &remessa) override;
+
+    // Values both layouts share.
+    QString NossoNumeroRemessa(TFxTitulo &titulo);
+    static QString CodigoMovimento(TFxTipoOcorrencia tipo);
+    static QString CodigoEspecie(const QString &especie);
+    // Sets the interest code the records carry (the title keeps it).
+    void AjustarCodigoMora(TFxTitulo &titulo);
+
 };

@@ -62,6 +62,12 @@ void Emissor(TFxBoleto &b)
         c.SetAgencia(QStringLiteral("0016"));
         c.SetConta(QStringLiteral("0012345"));
         break;
+    case C::cobBancoob:
+        c.SetAgencia(QStringLiteral("3069"));
+        c.CodigoCedente = QStringLiteral("123456");
+        c.Modalidade = QStringLiteral("01");
+        c.Convenio = QStringLiteral("123456");
+        break;
     default:
         break;
     }
@@ -79,6 +85,7 @@ void Titulo(TFxBoleto &b, TFxTitulo &t, int i)
     case C::cobCaixaEconomica: t.SetCarteira(QStringLiteral("RG")); break;
     case C::cobCaixaSicob: t.SetCarteira(QStringLiteral("CR")); break;
     case C::cobBradesco: t.SetCarteira(QStringLiteral("09")); break;
+    case C::cobBancoob: t.SetCarteira(QStringLiteral("1")); break;
     case C::cobBancoDoNordeste: t.SetCarteira(QStringLiteral("01")); break;
     case C::cobItau: t.SetCarteira(i == 0 ? QStringLiteral("109") : QStringLiteral("102")); break;
     default: break;
