@@ -1,0 +1,163 @@
+#include "nfe/services/DistribuicaoDFe.h"
+
+#include "dfe/util/FxArquivos.h"
+#include "dfe/util/FxDatas.h"
+#include "dfe/util/FxTexto.h"
+#include "dfe/util/FxXmlTexto.h"
+#include "dfe/validators/ChaveAcesso.h"
+#include "nfe/component/NomesArquivosNFe.h"
+#include "nfe/messages/MensagensNFe.h"
+#include "nfe/messages/PedidosNFe.h"
+
+TDistribuicaoDFe::TDistribuicaoDFe(TFxNFe *AOwner) : TNFeWebService(AOwner) {}
+
+void TDistribuicaoDFe::Clear()
+{
+    TNFeWebService::Clear();
+    FStatus = TStatusFxNFe::stDistDFeInt;
+    FLayout = TLayOut::LayDistDFeInt;
+    ArqEnv = QStringLiteral("con-dist-dfe");
+    ArqResp = QStringLiteral("dist-dfe");
+    BodyElement = QStringLiteral("nfeDistDFeInteresse");
+    NomeArq.clear();
+    ListaArqs.clear();
+    FretDistDFeInt = std::make_unique<TRetDistDFeInt>(QStringLiteral("NFe"));
+}
+
+void TDistribuicaoDFe::DefinirURL()
+{
+    VersaoServico.clear();
+    URL.clear();
+    double versao = VersaoDFParaNumero(FPConfiguracoesNFe->Geral()->VersaoDF);
+    const QString modelo = ModeloDaChaveOuPadrao(chNFe) == TpcnModeloDF::moNFCe ? QStringLiteral("NFCe") : QStringLiteral("NFe");
+    FxNFe()->LerServicoDeParams(modelo, QStringLiteral("AN"), FPConfiguracoesNFe->WebServices()->Ambiente,
+                                LayOutParaServico(FLayout), versao, URL);
+    VersaoServico = QString::number(versao, 'f', 2);
+}
+
+void TDistribuicaoDFe::DefinirServicoEAction()
+{
+    Servico = MontarNameSpaceWsdl() + QStringLiteral("NFeDistribuicaoDFe");
+    SoapAction = Servico + QStringLiteral("/nfeDistDFeInteresse");
+}
+
+void TDistribuicaoDFe::DefinirDadosMsg()
+{
+    TDistDFeInt pedido(VersaoServico, AtributoNamespaceNFe(), QStringLiteral("nfeDadosMsg"), QStringLiteral("consChNFe"),
+                       QStringLiteral("chNFe"), true);
+    AplicarOpcoesGerador(pedido.Gerador.Opcoes);
+    pedido.tpAmb = FPConfiguracoesNFe->WebServices()->Ambiente;
+    pedido.cUFAutor = cUFAutor;
+    pedido.CNPJCPF = CNPJCPF;
+    pedido.ultNSU = ultNSU.trimmed();
+    pedido.NSU = NSU.trimmed();
+    pedido.Chave = chNFe.trimmed();
+    pedido.GerarXML();
+    DadosMsg = pedido.Gerador.ArquivoFormatoXML;
+}
+
+QString TDistribuicaoDFe::NomeArquivoDocumento(const TdocZipCollectionItem &item)
+{
+    switch (item.schema) {
+    case TSchemaDFe::schresNFe: {
+        const QString chave = ChaveValidada(item.resDFe.chDFe);
+        return chave.isEmpty() ? QString() : chave + QStringLiteral("-resNFe.xml");
+    }
+    case TSchemaDFe::schprocNFe: {
+        const QString chave = ChaveValidada(item.resDFe.chDFe);
+        return chave.isEmpty() ? QString() : chave + QStringLiteral("-nfe.xml");
+    }
+    case TSchemaDFe::schresEvento: {
+        const QString chave = ChaveValidada(item.resEvento.chDFe);
+        const QString codigo = DigitosValidados(TipoEventoParaCodigo(item.resEvento.tpEvento), 6, 6);
+        if (chave.isEmpty() || codigo.isEmpty() || item.resEvento.nSeqEvento < 0)
+            return QString();
+        return codigo + chave + QString::number(item.resEvento.nSeqEvento).rightJustified(2, QLatin1Char('0')) +
+               QStringLiteral("-resEventoNFe.xml");
+    }
+    case TSchemaDFe::schprocEventoNFe: {
+        // "ID" + event code + key + sequence: only that shape names a file.
+        const QString id = item.procEvento.Id.trimmed();
+        const QString digitos = id.startsWith(QLatin1String("ID")) ? DigitosValidados(id.mid(2), 52, 54) : QString();
+        if (digitos.isEmpty() || !ChaveAcessoValida(digitos.mid(6, 44)))
+            return QString();
+        return digitos + QStringLiteral("-procEventoNFe.xml");
+    }
+    default:
+        return QString();
+    }
+}
+
+QString TDistribuicaoDFe::pastaDocumento(const TdocZipCollectionItem &item)
+{
+    TArquivosConfNFe *a = FPConfiguracoesNFe->Arquivos();
+    QDateTime data = QDateTime::currentDateTime();
+    if (a->EmissaoPathNFe) {
+        data = item.resDFe.dhEmi;
+        if (!data.isValid())
+            data = item.resEvento.dhEvento;
+        if (!data.isValid())
+            data = item.procEvento.dhEvento;
+    }
+    switch (item.schema) {
+    case TSchemaDFe::schresNFe:
+    case TSchemaDFe::schprocNFe:
+        return a->GetPathDownload(item.resDFe.xNome, item.resDFe.CNPJCPF, item.resDFe.IE, data);
+    case TSchemaDFe::schresEvento:
+    case TSchemaDFe::schprocEventoNFe: {
+        const TpcnTpEvento tipo = item.schema == TSchemaDFe::schresEvento ? item.resEvento.tpEvento : item.procEvento.tpEvento;
+        const QString doc = item.schema == TSchemaDFe::schresEvento ? item.resEvento.CNPJCPF : item.procEvento.CNPJ;
+        return a->GetPathDownloadEvento(tipo, item.resDFe.xNome, doc, item.resDFe.IE, data);
+    }
+    default:
+        return QString();
+    }
+}
+
+bool TDistribuicaoDFe::TratarResposta()
+{
+    RetWS = ConteudoResposta({QStringLiteral("nfeDistDFeInteresseResult"), QStringLiteral("nfeResultMsg")});
+    VerificarRetornoVazio();
+    FretDistDFeInt->Leitor.Arquivo = RetWS;
+    FretDistDFeInt->LerXml();
+    const TArquivosConfNFe *a = FPConfiguracoesNFe->Arquivos();
+    for (qsizetype i = 0; i < FretDistDFeInt->docZip.Count(); ++i) {
+        TdocZipCollectionItem &item = *FretDistDFeInt->docZip[i];
+        NomeArq.clear();
+        if (item.XML.isEmpty())
+            continue;
+        NomeArq = NomeArquivoDocumento(item);
+        item.NomeArq = NomeArq;
+        if (NomeArq.isEmpty())
+            continue;
+        ListaArqs << NomeArq;
+        const bool evento = item.schema == TSchemaDFe::schresEvento || item.schema == TSchemaDFe::schprocEventoNFe;
+        if (a->Salvar && (!evento || a->SalvarEvento)) {
+            const QString pasta = pastaDocumento(item);
+            FxNFe()->Gravar(CaminhoNaPasta(pasta, NomeArq), item.XML);
+        }
+    }
+    // The caller sees the answer decoded once more (UTF-8 and character entities).
+    auto decodificada = std::make_unique<TRetDistDFeInt>(QStringLiteral("NFe"));
+    decodificada->Leitor.Arquivo = DecodificarXmlUTF8(RetWS);
+    decodificada->LerXml();
+    for (qsizetype i = 0; i < decodificada->docZip.Count() && i < FretDistDFeInt->docZip.Count(); ++i)
+        decodificada->docZip[i]->NomeArq = FretDistDFeInt->docZip[i]->NomeArq;
+    FretDistDFeInt = std::move(decodificada);
+    Msg = FretDistDFeInt->xMotivo;
+    return FretDistDFeInt->cStat == 137 || FretDistDFeInt->cStat == 138;
+}
+
+QString TDistribuicaoDFe::MontarMensagemLog()
+{
+    const TRetDistDFeInt &r = *FretDistDFeInt;
+    return QStringLiteral("Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
+                          "Status Descrição: %5 \r\nResposta: %6 \r\nÚltimo NSU: %7 \r\nMáximo NSU: %8 \r\n")
+        .arg(r.versao, TipoAmbienteParaTexto(r.tpAmb), r.verAplic, QString::number(r.cStat), r.xMotivo,
+             r.dhResp.isValid() ? FormatarDataHora(r.dhResp) : QString(), r.ultNSU, r.maxNSU);
+}
+
+QString TDistribuicaoDFe::MontarMensagemErro(const std::exception &)
+{
+    return QStringLiteral("WebService Distribuição de DFe:\r\n- Inativo ou Inoperante tente novamente.");
+}

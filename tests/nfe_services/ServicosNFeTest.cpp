@@ -1,0 +1,213 @@
+#include "sefaz/SefazSimulada.h"
+
+#include "dfe/util/FxCodificacao.h"
+#include "dfe/util/FxErros.h"
+#include "dfe/validators/ChaveAcesso.h"
+#include "https/HttpsTestServer.h"
+#include "https/TestPki.h"
+#include "nfe/services/DistribuicaoDFe.h"
+#include "nfe/services/NFeStatusServico.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quelvar::testsupport;
+
+namespace {
+
+struct Pki {
+    TestPki pki;
+    TestPki::Issued servidor = pki.issueServer({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});
+    TestPki::Issued cliente = pki.issueClient({});
+    QTemporaryDir dir;
+    QString ca = TestPki::write(dir.filePath(QStringLiteral("ca.pem")), pki.caPem());
+};
+
+Pki &pki()
+{
+    static Pki p;
+    return p;
+}
+
+SefazSimulada::Opcoes opcoes()
+{
+    SefazSimulada::Opcoes o;
+    o.pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4");
+    o.caPem = pki().pki.caPem();
+    return o;
+}
+
+// The component set up like an installation, its service addresses redirected by the override file.
+void configurar(TFxNFe &nfe, const QString &pasta, const QString &url)
+{
+    TConfiguracoesNFe *c = nfe.Configuracoes();
+    c->Geral()->SetSSLLib(TSSLLib::libWinCrypt);
+    c->Certificados()->SetDadosPFX(pki().cliente.pfx);
+    c->Certificados()->SetSenha("1234");
+    c->Arquivos()->SetPathSalvar(pasta);
+    c->Arquivos()->SetPathSchemas(QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4"));
+    c->WebServices()->SetUF(QStringLiteral("SP"));
+    c->WebServices()->Ambiente = TpcnTipoAmbiente::taHomologacao;
+    nfe.SSL()->ArquivoCAs = pki().ca;
+    const QString enderecos = QDir(pasta).filePath(QStringLiteral("enderecos.ini"));
+    QFile f(enderecos);
+    f.open(QIODevice::WriteOnly);
+    f.write(("[NFe_SP_H]\nNfeStatusServico_4.00=" + url + "\n[NFe_AN_H]\nNFeDistribuicaoDFe_1.01=" + url + "\n").toUtf8());
+    f.close();
+    c->Arquivos()->SetIniServicos(enderecos);
+}
+
+HttpsTestServer::Options servidor() { return {pki().servidor.certPem, pki().servidor.keyPem, pki().pki.caPem(), true}; }
+
+// A stateful exchange with the authority double on the component's transmission hook.
+void ligarSefaz(TFxNFe &nfe, SefazSimulada &sefaz)
+{
+    nfe.OnTransmit = [&sefaz](const QString &dados, const QString &, const QString &, const QString &, QString &resposta,
+                              int &http, int &) {
+        HttpsTestServer::Request p;
+        p.body = dados.toUtf8();
+        const HttpsTestServer::Response r = sefaz.responder(p);
+        http = r.status;
+        resposta = QString::fromUtf8(r.body);
+    };
+}
+
+QString chave(int n)
+{
+    const QString base = QStringLiteral("3524011122233300018155001") + QString::number(n).rightJustified(9, QLatin1Char('0')) +
+                         QStringLiteral("112345678");
+    int dv = 0;
+    DigitoChaveAcesso(base, dv);
+    return base + QString::number(dv);
+}
+
+}  // namespace
+
+TEST(ServicosNFe, StatusPorHttpsComCertificadoDoCliente)
+{
+    HttpsTestServer server(servidor());
+    QTemporaryDir dir;
+    TFxNFe nfe;
+    configurar(nfe, dir.path(), server.url());
+    SefazSimulada sefaz(opcoes());
+    // The answer the authority gives to a status request, then checked against what really arrived.
+    HttpsTestServer::Request modelo;
+    modelo.body = "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><nfeDadosMsg>"
+                  "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>35</cUF>"
+                  "<xServ>STATUS</xServ></consStatServ></nfeDadosMsg></soap12:Body></soap12:Envelope>";
+    server.enqueue(sefaz.responder(modelo));
+    nfe.Configuracoes()->WebServices()->AjustaAguardaConsultaRet = true;
+    QList<TStatusFxNFe> estados;
+    nfe.OnStatusChange = [&] { estados << nfe.Status(); };
+
+    TNFeStatusServico st(&nfe);
+    ASSERT_TRUE(st.Executar()) << st.Msg.toStdString();
+    EXPECT_EQ(st.cStat, 107);
+    EXPECT_EQ(st.cUF, 35);
+    EXPECT_EQ(nfe.Configuracoes()->WebServices()->AguardarConsultaRet, 1000u);
+    EXPECT_EQ(estados, (QList<TStatusFxNFe>{TStatusFxNFe::stNFeStatusServico, TStatusFxNFe::stIdle}));
+    EXPECT_EQ(st.HeaderElement, QStringLiteral("nfeCabecMsg"));
+
+    ASSERT_EQ(server.received().size(), 1);
+    const HttpsTestServer::Request recebido = server.received().first();
+    EXPECT_TRUE(recebido.clientSubject.contains(QStringLiteral("EMPRESA TESTE LTDA")));
+    EXPECT_FALSE(recebido.body.contains("nfeCabecMsg"));
+    SefazSimulada conferencia(opcoes());
+    EXPECT_TRUE(conferencia.responder(recebido).body.contains("<cStat>107</cStat>")) << recebido.body.toStdString();
+}
+
+TEST(ServicosNFe, StatusComFalhaDoServidorRestauraOsAjustes)
+{
+    HttpsTestServer server(servidor());
+    QTemporaryDir dir;
+    TFxNFe nfe;
+    configurar(nfe, dir.path(), server.url());
+    SefazSimulada sefaz(opcoes());
+    sefaz.falhar(SefazSimulada::Falha::Http500SoapFault);
+    HttpsTestServer::Request qualquer;
+    qualquer.body = "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><nfeDadosMsg>"
+                    "<consStatServ/></nfeDadosMsg></soap12:Envelope>";
+    server.enqueue(sefaz.responder(qualquer));
+    nfe.SSL()->SSLType = TSSLType::LT_TLSv1_2;
+    TNFeStatusServico st(&nfe);
+    try {
+        st.Executar();
+        FAIL() << "esperava erro";
+    } catch (const EFxDFeException &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("WebService Consulta Status serviço:"))) << e.what();
+    }
+    EXPECT_EQ(nfe.SSL()->SSLType, TSSLType::LT_TLSv1_2);
+    EXPECT_EQ(st.HeaderElement, QStringLiteral("nfeCabecMsg"));
+    EXPECT_EQ(nfe.Status(), TStatusFxNFe::stIdle);
+}
+
+TEST(ServicosNFe, DistribuicaoSalvaSoNomesValidados)
+{
+    QTemporaryDir dir;
+    TFxNFe nfe;
+    configurar(nfe, dir.path(), QStringLiteral("https://127.0.0.1:1/ws"));
+    nfe.Configuracoes()->Arquivos()->DownloadDFe.PathDownload = dir.filePath(QStringLiteral("down"));
+    nfe.Configuracoes()->Arquivos()->DownloadDFe.SepararPorNome = true;
+    SefazSimulada sefaz(opcoes());
+    ligarSefaz(nfe, sefaz);
+    const auto resumo = [](const QString &ch, const QString &nome) {
+        return ("<resNFe versao=\"1.01\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><chNFe>" + ch +
+                "</chNFe><CNPJ>11222333000181</CNPJ><xNome>" + nome +
+                "</xNome><IE>123</IE><dhEmi>2024-01-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF><vNF>1.00</vNF>"
+                "<digVal>a=</digVal><dhRecbto>2024-01-10T10:00:00-03:00</dhRecbto><nProt>135</nProt>"
+                "<cSitNFe>1</cSitNFe></resNFe>")
+            .toUtf8();
+    };
+    sefaz.publicarDocumento(QStringLiteral("resNFe_v1.01.xsd"), resumo(chave(1), QStringLiteral("LOJA ../../ A")));
+    sefaz.publicarDocumento(QStringLiteral("resNFe_v1.01.xsd"), resumo(QStringLiteral("../../../../tmp/x"), QStringLiteral("B")));
+    sefaz.publicarDocumento(QStringLiteral("resNFe_v1.01.xsd"), resumo(chave(2), QStringLiteral("C/D")));
+    sefaz.setDeflateNaDistribuicao(true);
+
+    TDistribuicaoDFe dist(&nfe);
+    dist.cUFAutor = 35;
+    dist.CNPJCPF = QStringLiteral("11222333000181");
+    dist.ultNSU = QStringLiteral("0");
+    ASSERT_TRUE(dist.Executar()) << dist.Msg.toStdString();
+    EXPECT_EQ(dist.retDistDFeInt().cStat, 138);
+    ASSERT_EQ(dist.retDistDFeInt().docZip.Count(), 3);
+    EXPECT_EQ(dist.ListaArqs, (QStringList{chave(1) + QStringLiteral("-resNFe.xml"), chave(2) + QStringLiteral("-resNFe.xml")}));
+    EXPECT_EQ(dist.retDistDFeInt().docZip[1]->NomeArq, QString());
+
+    QStringList salvos;
+    for (QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString f = it.next();
+        if (f.endsWith(QLatin1String("-resNFe.xml")))
+            salvos << QDir(dir.path()).relativeFilePath(f);
+    }
+    salvos.sort();
+    EXPECT_EQ(salvos, (QStringList{QStringLiteral("down/CD/") + chave(2) + QStringLiteral("-resNFe.xml"),
+                                   QStringLiteral("down/LOJAA/") + chave(1) + QStringLiteral("-resNFe.xml")}));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/x-resNFe.xml")));
+
+    TDistribuicaoDFe fim(&nfe);
+    fim.CNPJCPF = QStringLiteral("11222333000181");
+    fim.ultNSU = dist.retDistDFeInt().ultNSU;
+    ASSERT_TRUE(fim.Executar());
+    EXPECT_EQ(fim.retDistDFeInt().cStat, 137);
+    EXPECT_TRUE(fim.ListaArqs.isEmpty());
+}
+
+TEST(ServicosNFe, NomesDeEventosDistribuidos)
+{
+    TdocZipCollectionItem ev;
+    ev.schema = TSchemaDFe::schresEvento;
+    ev.resEvento.chDFe = chave(3);
+    ev.resEvento.tpEvento = TpcnTpEvento::teManifDestCiencia;
+    ev.resEvento.nSeqEvento = 1;
+    EXPECT_EQ(TDistribuicaoDFe::NomeArquivoDocumento(ev), QStringLiteral("210210") + chave(3) + QStringLiteral("01-resEventoNFe.xml"));
+    TdocZipCollectionItem proc;
+    proc.schema = TSchemaDFe::schprocEventoNFe;
+    proc.procEvento.Id = QStringLiteral("ID110111") + chave(3) + QStringLiteral("01");
+    EXPECT_EQ(TDistribuicaoDFe::NomeArquivoDocumento(proc), QStringLiteral("110111") + chave(3) + QStringLiteral("01-procEventoNFe.xml"));
+    proc.procEvento.Id = QStringLiteral("ID110111/../") + chave(3);
+    EXPECT_EQ(TDistribuicaoDFe::NomeArquivoDocumento(proc), QString());
+}
