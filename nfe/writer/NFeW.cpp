@@ -5,6 +5,7 @@
 #include "dfe/validators/FusoHorario.h"
 #include "dfe/validators/UFs.h"
 #include "nfe/model/TextoXml.h"
+#include "nfe/writer/LayoutTXTNFe.h"
 
 #include <QRandomGenerator>
 
@@ -107,6 +108,8 @@ bool TNFeW::GerarXml()
     FVersao = FNFe.infNFe.VersaoStr().mid(8, 4);
     montarChave();
     FGerador.LayoutArquivoTXT.clear();
+    if (Opcoes.GerarTXTSimultaneamente)
+        FGerador.LayoutArquivoTXT = ObterLayoutTXTNFe(FVersao).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     FGerador.ArquivoFormatoXML.clear();
     FGerador.ArquivoFormatoXML.reserve(4096 + 1400 * FNFe.Det.Count());
     FGerador.ArquivoFormatoTXT.clear();
@@ -173,8 +176,11 @@ bool TNFeW::GerarXml()
         FGerador.wTexto(prot + QStringLiteral("</infProt></protNFe>"));
         FGerador.wGrupo(QStringLiteral("/nfeProc"));
     }
-    if (FRejeitado)
+    FGerador.gtAjustarRegistros(FNFe.infNFe.ID);
+    if (FRejeitado) {
         FGerador.ArquivoFormatoXML.clear();
+        FGerador.ArquivoFormatoTXT.clear();
+    }
     return FGerador.ListaDeAlertas.isEmpty();
 }
 
