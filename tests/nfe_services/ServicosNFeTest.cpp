@@ -6,6 +6,7 @@
 #include "https/HttpsTestServer.h"
 #include "https/TestPki.h"
 #include "nfe/services/DistribuicaoDFe.h"
+#include "nfe/services/NFeConsultaCadastro.h"
 #include "nfe/services/NFeStatusServico.h"
 
 #include <QDir>
@@ -56,7 +57,7 @@ void configurar(TFxNFe &nfe, const QString &pasta, const QString &url)
     const QString enderecos = QDir(pasta).filePath(QStringLiteral("enderecos.ini"));
     QFile f(enderecos);
     f.open(QIODevice::WriteOnly);
-    f.write(("[NFe_SP_H]\nNfeStatusServico_4.00=" + url + "\n[NFe_AN_H]\nNFeDistribuicaoDFe_1.01=" + url + "\n").toUtf8());
+    f.write(("[NFe_SP_H]\nNfeStatusServico_4.00=" + url + "\nNfeConsultaCadastro_4.00=" + url + "\n[NFe_AN_H]\nNFeDistribuicaoDFe_1.01=" + url + "\n").toUtf8());
     f.close();
     c->Arquivos()->SetIniServicos(enderecos);
 }
@@ -210,4 +211,29 @@ TEST(ServicosNFe, NomesDeEventosDistribuidos)
     EXPECT_EQ(TDistribuicaoDFe::NomeArquivoDocumento(proc), QStringLiteral("110111") + chave(3) + QStringLiteral("01-procEventoNFe.xml"));
     proc.procEvento.Id = QStringLiteral("ID110111/../") + chave(3);
     EXPECT_EQ(TDistribuicaoDFe::NomeArquivoDocumento(proc), QString());
+}
+
+TEST(ServicosNFe, ConsultaCadastroComUmaEVariasOcorrencias)
+{
+    QTemporaryDir dir;
+    TFxNFe nfe;
+    configurar(nfe, dir.path(), QStringLiteral("https://127.0.0.1:1/ws"));
+    SefazSimulada sefaz(opcoes());
+    sefaz.cadastrar(QStringLiteral("SP"), QStringLiteral("11222333000181"), QStringLiteral("110042490114"), QStringLiteral("MATRIZ"));
+    sefaz.cadastrar(QStringLiteral("SP"), QStringLiteral("11222333000181"), QStringLiteral("110042490115"), QStringLiteral("FILIAL"));
+    ligarSefaz(nfe, sefaz);
+    TNFeConsultaCadastro cad(&nfe);
+    cad.SetCNPJ(QStringLiteral("11222333000181"));
+    ASSERT_TRUE(cad.Executar()) << cad.Msg.toStdString();
+    EXPECT_EQ(cad.cStat, 112);
+    EXPECT_EQ(cad.RetConsCad().InfCad.Count(), 2);
+    EXPECT_EQ(cad.UF, QStringLiteral("SP"));
+    cad.SetIE(QStringLiteral("110042490115"));
+    EXPECT_EQ(cad.CNPJ(), QString());
+    ASSERT_TRUE(cad.Executar());
+    EXPECT_EQ(cad.cStat, 111);
+    EXPECT_EQ(cad.RetConsCad().InfCad[0]->xNome, QStringLiteral("FILIAL"));
+    cad.SetCPF(QStringLiteral("11144477735"));
+    EXPECT_FALSE(cad.Executar());
+    EXPECT_EQ(cad.cStat, 259);
 }
