@@ -16,6 +16,10 @@ public:
     QString MontarCampoCodigoCedente(const TFxTitulo &titulo) override;
     QString CalcularNomeArquivoRemessa() override;
 
+    QString GerarRegistroHeader240(int numeroRemessa) override;
+    QString GerarRegistroTransacao240(TFxTitulo &titulo) override;
+    QString GerarRegistroTrailler240(QStringList &remessa) override;
+
 
     // Year, generation code, sequence and check digit: the 9 digits.
     QString NossoNumeroCompleto(const TFxTitulo &titulo);

@@ -68,6 +68,13 @@ void Emissor(TFxBoleto &b)
         c.Modalidade = QStringLiteral("01");
         c.Convenio = QStringLiteral("123456");
         break;
+    case C::cobSicred:
+        c.SetAgencia(QStringLiteral("0100"));
+        c.AgenciaDigito = QStringLiteral("02");
+        c.CodigoCedente = QStringLiteral("12345");
+        c.SetConta(QStringLiteral("123456"));
+        c.ContaDigito = QStringLiteral("7");
+        break;
     default:
         break;
     }
