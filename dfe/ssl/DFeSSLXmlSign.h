@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dfe/ssl/DFeSSLTipos.h"
+
 #include <QString>
 
 class TDFeSSL;
@@ -18,6 +20,13 @@ public:
     virtual bool VerificarAssinatura(const QString& conteudoXML, QString& msgErro, const QString& infElement,
                                      const QString& signatureNode, const QString& selectionNamespaces,
                                      const QString& idSignature, const QString& idAttr);
+
+    // Helpers of signers that work on the text: the empty template before the element's last
+    // closing tag, the signed text tidied up, and the digest named in a signed text.
+    QString InserirModeloAssinatura(const QString& conteudoXML, bool comCertificado, const QString& idAttr,
+                                    const QString& idSignature, const QString& docElement) const;
+    static QString AjustarXMLAssinado(const QString& conteudoXML, const QString& certificadoBase64);
+    static TSSLDgst DigestDoXMLAssinado(const QString& conteudoXML);
 
 protected:
     TDFeSSL* FpDFeSSL;

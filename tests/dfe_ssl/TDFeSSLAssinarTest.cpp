@@ -125,3 +125,29 @@ TEST(TDFeSSLAssinar, A3TokenFoundBySerialSignsWithThePinAskedByTheCallback)
     const CliResult cli = xmlsecVerify(assinado.toUtf8(), sslPki().pki.caPem());
     EXPECT_TRUE(cli.ok) << cli.output.toStdString();
 }
+
+TEST(TDFeSSLAssinar, TextHelpersOfTheSigners)
+{
+    TDFeSSL ssl;
+    ssl.SSLDgst = TSSLDgst::dgstSHA256;
+    TDFeSSLXmlSignClass base(&ssl);
+    const QString comModelo = base.InserirModeloAssinatura(QStringLiteral("<evento><infEvento Id=\"ID1\"/></evento>"), true,
+                                                           QString(), QString(), QStringLiteral("evento"));
+    EXPECT_TRUE(comModelo.startsWith(QStringLiteral("<evento><infEvento Id=\"ID1\"/><Signature ")));
+    EXPECT_TRUE(comModelo.contains(QStringLiteral("<Reference URI=\"#ID1\">")));
+    EXPECT_TRUE(comModelo.endsWith(QStringLiteral("</Signature></evento>")));
+    EXPECT_EQ(TDFeSSLXmlSignClass::DigestDoXMLAssinado(comModelo), TSSLDgst::dgstSHA256);
+    try {
+        base.InserirModeloAssinatura(QStringLiteral("<a Id=\"x\"/>"), true, QString(), QString(), QStringLiteral("b"));
+        FAIL();
+    } catch (const EFxDFeException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Não encontrei final do elemento: </b>"));
+    }
+    EXPECT_THROW(TDFeSSLXmlSignClass::DigestDoXMLAssinado(QStringLiteral("<a/>")), EFxDFeException);
+
+    const QString assinado = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\r\n<Signature><SignatureValue> AB CD "
+                                            "</SignatureValue><KeyInfo> <X509Data>velho</X509Data> </KeyInfo></Signature></a>");
+    EXPECT_EQ(TDFeSSLXmlSignClass::AjustarXMLAssinado(assinado, QStringLiteral("CERT")),
+              QStringLiteral("<a><Signature><SignatureValue>ABCD</SignatureValue><KeyInfo><X509Data><X509Certificate>CERT"
+                             "</X509Certificate></X509Data></KeyInfo></Signature></a>"));
+}
