@@ -15,6 +15,8 @@ public:
     QString MontarCampoCarteira(const TFxTitulo &titulo) override;
     QString FormatarNossoNumero(const TFxTitulo &titulo);
 
+    void GerarRegistroHeader400(int numeroRemessa, QStringList &remessa) override;
+    void GerarRegistroTransacao400(TFxTitulo &titulo, QStringList &remessa) override;
     QString GerarRegistroHeader240(int numeroRemessa) override;
     QString GerarRegistroTransacao240(TFxTitulo &titulo) override;
     QString GerarRegistroTrailler240(QStringList &remessa) override;

@@ -20,6 +20,7 @@ inline const QList<LayoutDeRemessa> &LayoutsDeRemessa()
     using L = TFxLayoutRemessa;
     static const QList<LayoutDeRemessa> l = {
         {"bb_240", C::cobBancoDoBrasil, L::c240, 0, 0},
+        {"bb_400", C::cobBancoDoBrasil, L::c400, 0, 0},
         {"nordeste_400", C::cobBancoDoNordeste, L::c400, 0, 0},
         {"santander_240", C::cobSantander, L::c240, 0, 0},
         {"santander_400", C::cobSantander, L::c400, 8, 13},
