@@ -1,22 +1,14 @@
 #pragma once
-// The logged-in user's rights matrix, filled once at login from the user's Permissao rows, and
-// its two tests. Codes are the right's nrTag; the kind letter picks the column:
-//   "0" none (the code only has to be there), "N" dsIncluir, "A" dsAlterar, "E" dsExcluir,
-//   "V" dsVisualizar, "I" dsImprimir, "B" dsBaixa. A column grants only with "X".
+// The logged-in user's rights matrix (rows 1 to 800, filled once at login) and its two tests.
+// Codes are the right's nrTag; the kind letter picks the column: "0" none (the code only has to
+// be there), "N", "A", "E", "V", "I", "B"; a column grants only with "X".
 #include <QString>
 
-#include <array>
+#include "app/login/MatrizDireitosLogin.h"
 
-constexpr int kLinhasPermissao = 800;
-
-struct LinhaPermissao {
-  QString nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, dsBaixa;
-};
-
-using MatrizPermissoes = std::array<LinhaPermissao, kLinhasPermissao + 1>;  // rows 1..800 used
-
-// The program-wide matrix of the logged-in user.
-MatrizPermissoes& matrizPermissoes();
+// The program-wide matrix: the one the login filled once it is set, else an empty one of its own.
+MatrizDireitosLogin& matrizPermissoes();
+void definirMatrizPermissoes(MatrizDireitosLogin* matriz);
 void limparMatrizPermissoes();
 
 // Silent test: `flag` tells whether the matrix grants the code in that kind.

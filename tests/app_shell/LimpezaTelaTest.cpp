@@ -58,7 +58,7 @@ class Limpeza : public testsupport::WithQtApp {
     principal->estado.totaisNF = std::make_unique<TImpostosNF>();
     principal->estado.totaisNF->_vTotalProdutos = Currency::fromInt(50);
     limparMatrizPermissoes();
-    matrizPermissoes()[1] = {QStringLiteral("612"), {}, {}, {}, QStringLiteral("X"), {}, {}};
+    matrizPermissoes().adicionar({QStringLiteral("612"), {}, {}, {}, QStringLiteral("X"), {}, {}});
   }
   ~Limpeza() override { limparMatrizPermissoes(); }
 

@@ -27,9 +27,12 @@ TEST(CifrarSenhaUsuario, MovesEachCharacterByOffsetAndPositionAndKeepsSix) {
 
 TEST(MatrizPermissoes, ColumnsKindsAndExactMarks) {
   limparMatrizPermissoes();
-  matrizPermissoes()[1] = {QStringLiteral("612"), {}, {}, {}, QStringLiteral("x"), {}, {}};
-  matrizPermissoes()[2] = {QStringLiteral("613"), {}, {}, {}, {}, {}, {}};
-  matrizPermissoes()[800] = {QStringLiteral("11"), QStringLiteral("X"), {}, QStringLiteral("X"), {}, {}, QStringLiteral("X")};
+  MatrizDireitosLogin& m = matrizPermissoes();
+  m.adicionar({QStringLiteral("612"), {}, {}, {}, QStringLiteral("x"), {}, {}});
+  m.adicionar({QStringLiteral("613"), {}, {}, {}, {}, {}, {}});
+  while (m.linhasPreenchidas() < 799) m.adicionar({});
+  m.adicionar({QStringLiteral("11"), QStringLiteral("X"), {}, QStringLiteral("X"), {}, {}, QStringLiteral("X")});
+  EXPECT_FALSE(m.adicionar({QStringLiteral("1"), {}, {}, {}, {}, {}, {}})) << "at most 800 rows";
   struct Caso { const char* codigo; const char* tipo; bool concede; };
   for (const Caso& c : {Caso{"612", "V", false}, Caso{"613", "0", true}, Caso{"613", "V", false},
                         Caso{"11", "N", true}, Caso{"11", "A", false}, Caso{"11", "E", true}, Caso{"11", "B", true},
@@ -85,7 +88,7 @@ class Supervisor : public ComPastaEBanco {
 
 TEST_P(Supervisor, RightDeniedToTheOperatorIsReleasedByASupervisor) {
   limparMatrizPermissoes();
-  matrizPermissoes()[1] = {QStringLiteral("612"), {}, {}, {}, QStringLiteral("V"), {}, {}};
+  matrizPermissoes().adicionar({QStringLiteral("612"), {}, {}, {}, QStringLiteral("V"), {}, {}});
   EXPECT_FALSE(UsuarioTemPermissao(QStringLiteral("612"), QStringLiteral("V")));
 
   ScriptedMessageService mensagens;
