@@ -85,13 +85,13 @@ void PreparacaoLogin::configurarNFSe() {
     falhaComponente(erro.arg(QStringLiteral("WebService")));
 }
 
-void PreparacaoLogin::configurarImpressora() {
+void PreparacaoLogin::configurarImpressora(bool componentes) {
   IImpressoraRecibo &imp = *m_s.impressora;
   if (!m_cfg.vCSC.isEmpty()) {
     m_amb.status(QStringLiteral("Aguarde... Verificando status da impressora!"));
     const QString marca = m_cfg.modeloImpressora;
     if (marca.isEmpty()) {
-      m_s.componentes->usarDanfceA4();
+      if (componentes) m_s.componentes->usarDanfceA4();
     } else {
       if (marca == QLatin1String("ELGINI9") || marca == QLatin1String("ELGINVOX") || marca == QLatin1String("SPOOLER")) {
         if (!imp.congigurarFxPosPrinter(marca, m_cfg.vPortaImpressora, 38400, true, m_cfg.driveSpooler))
@@ -174,13 +174,17 @@ bool PreparacaoLogin::executar() {
   ITelaPrincipalLogin &tela = *m_s.tela;
   escolherCertificadoSeFaltar(m_conexao, m_cfg, m_s, m_ini);
 
-  m_s.componentes->definirCSC(m_cfg.vIdToken, m_cfg.vCSC);
-  configurarComponente(ComponenteFiscal::FxNFe, QStringLiteral("FxNFe"));
-  if (m_cfg.vAmbienteEmissao == 2) configurarComponente(ComponenteFiscal::FxGNRe, QStringLiteral("FxGNRe"));
+  const bool componentes = m_s.componentes->disponivel();
+  if (!componentes) m_s.componentes->avisarIndisponivel();
+  if (componentes) {
+    m_s.componentes->definirCSC(m_cfg.vIdToken, m_cfg.vCSC);
+    configurarComponente(ComponenteFiscal::FxNFe, QStringLiteral("FxNFe"));
+    if (m_cfg.vAmbienteEmissao == 2) configurarComponente(ComponenteFiscal::FxGNRe, QStringLiteral("FxGNRe"));
+  }
   m_amb.marcar(QStringLiteral("Comunicação com a impressoa não fiscal"));
-  configurarLogoEDanfe();
+  if (componentes) configurarLogoEDanfe();
   m_amb.marcar(QStringLiteral("Carregando a logo do sistema"));
-  configurarNFSe();
+  if (componentes) configurarNFSe();
   m_amb.marcar(QStringLiteral("Configuracao Fx"));
 
   m_amb.status(QStringLiteral("Aguarde... Verificando status do certificado digital!"));
@@ -205,7 +209,7 @@ bool PreparacaoLogin::executar() {
         .toInt();
   });
 
-  configurarImpressora();
+  configurarImpressora(componentes);
 
   m_amb.status(QStringLiteral("Aguarde... Finalizando configurações da impressora!"));
   tela.habilitar(true);

@@ -37,7 +37,7 @@ private:
   void configurarComponente(ComponenteFiscal c, const QString &nome);
   void configurarNFSe();
   void configurarLogoEDanfe();
-  void configurarImpressora();
+  void configurarImpressora(bool componentes);
   void atualizarPromocoes();
   void falhaComponente(const QString &texto);
 

@@ -36,6 +36,10 @@ enum class ComponenteFiscal { FxNFe, FxGNRe, FxNFSe };
 class IConfiguracaoComponentes {
 public:
   virtual ~IConfiguracaoComponentes() = default;
+  // False while the program has no fiscal components: the login then tells so once instead of
+  // reporting each set-up as failed.
+  virtual bool disponivel() const { return true; }
+  virtual void avisarIndisponivel() {}
   virtual bool configurarArquivos(ComponenteFiscal c) = 0;                               // FxNFe, FxGNRe
   virtual bool configurarFxNFSeArquivos(const QString &pastaMes, const QString &provedor) = 0;
   virtual bool configurarCertificado(ComponenteFiscal c, const QString &certificado) = 0;

@@ -38,6 +38,10 @@ void ServicosLoginIndisponiveis::avisar(const QString &funcao) {
   ui::warning(mensagem(funcao), ui::captions::aviso());
 }
 
+void ServicosLoginIndisponiveis::avisarIndisponivel() {
+  avisar(QStringLiteral("Configuração dos componentes fiscais (NF-e, NFC-e, GNRE, NFS-e e DANFE)"));
+}
+
 bool ServicosLoginIndisponiveis::configurarArquivos(ComponenteFiscal c) { avisar(configuracaoDo(c)); return false; }
 bool ServicosLoginIndisponiveis::configurarFxNFSeArquivos(const QString &, const QString &) {
   avisar(configuracaoDo(ComponenteFiscal::FxNFSe));

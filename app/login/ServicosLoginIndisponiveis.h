@@ -15,6 +15,8 @@ public:
   // Fills every service of `s` that is still empty (the main form is never stood in for).
   void completar(ServicosLogin &s);
 
+  bool disponivel() const override { return false; }
+  void avisarIndisponivel() override;
   bool configurarArquivos(ComponenteFiscal c) override;
   bool configurarFxNFSeArquivos(const QString &, const QString &) override;
   bool configurarCertificado(ComponenteFiscal c, const QString &) override;

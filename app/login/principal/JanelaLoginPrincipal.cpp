@@ -1,0 +1,135 @@
+#include "app/login/principal/JanelaLoginPrincipal.h"
+
+#include "app/data/TDModulo.h"
+#include "app/helpers/RotinasTexto.h"
+#include "app/login/ServicosLoginIndisponiveis.h"
+#include "app/login/TFrmPedeSenha.h"
+#include "app/permissions/Permissoes.h"
+#include "app/permissions/SenhaUsuario.h"
+#include "app/shell/TPrincipal.h"
+#include "platform/core/ArquivoIni.h"
+#include "platform/core/Caminhos.h"
+#include "platform/ui/MessageService.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+void TelaPrincipalLogin::habilitar(bool habilitada) { m_p.setEnabled(habilitada); }
+
+void TelaPrincipalLogin::fecharAplicacao(int codigoSaida) {
+  if (m_p.encerrar) m_p.encerrar(codigoSaida);
+}
+
+void TelaPrincipalLogin::definirPainelStatus(int painel, const QString &texto) {
+  if (painel >= 0 && painel < 3 && m_p.statStbPrincipal[painel]) m_p.statStbPrincipal[painel]->setText(texto);
+}
+
+void TelaPrincipalLogin::ativarAbaNFC(bool balcao) {
+  if (!m_p.pgcNFC) return;
+  m_p.pgcNFC->setCurrentWidget(balcao ? m_p.tsNFC : m_p.tsNFE);
+  if (balcao && m_p.edtCodigoC) m_p.edtCodigoC->setFocus();
+}
+
+void TelaPrincipalLogin::atribuirLogoMarca() {
+  m_p.vLogoMarca = m_cfg.vLogoMarca;
+  m_p.atribuirLogoMarca();
+}
+
+void TelaPrincipalLogin::defaltCheckBox() { m_p.defaltCheckBox(); }
+
+void TelaPrincipalLogin::mostrarIsencaoICMS(bool visivel) {
+  if (QCheckBox *c = m_p.caixas.value(Opcao::IsentarIcms)) c->setVisible(visivel);
+}
+
+void TelaPrincipalLogin::habilitarEdicaoItens() {
+  if (QCheckBox *c = m_p.caixas.value(Opcao::Editar)) {
+    c->setEnabled(true);
+    c->raise();
+  }
+}
+
+void TelaPrincipalLogin::restaurarVendaPendente() {
+  if (QFileInfo::exists(arquivoDoPrograma(QStringLiteral("EspelhoNF.txt"))))
+    ui::warning(ServicosLoginIndisponiveis::mensagem(QStringLiteral("Restauração da venda interrompida")),
+                ui::captions::aviso());
+}
+
+void TelaPrincipalLogin::minimizar(bool minimizada) {
+  if (minimizada) m_p.showMinimized();
+  else m_p.showNormal();
+}
+
+void copiarLoginParaPrincipal(const TConfiguracaoPrincipal &cfg, TPrincipal &principal) {
+  EstadoPrincipal &e = principal.estado;
+  e.vCodigoOperador = cfg.vCodigoOperador.toInt();
+  e.vEmpresa = cfg.vEmpresa.toUpper();
+  e.cnpjEmitente = ManterSomenteDigitos(cfg.CNPJ_Emitente);
+  e.liberarPrecoVenda = cfg.liberarPrecoVenda;
+  e.imprimeCancelamentoTela = cfg.imprimeCancelamentoTela;
+  e.tipoAtividade = cfg.tipoAtividade;
+  e.vEstado = cfg.vEstado;
+  e.usarLoteValidade = cfg.usarLoteValidade;
+  e.clienteConserssionaria = cfg.clienteConserssionaria;
+  principal.vNomeUsuario = cfg.nomeUsuarioLogado;
+  limparMatrizPermissoes();
+  MatrizPermissoes &m = matrizPermissoes();
+  for (int i = 1; i <= MatrizDireitosLogin::kLinhas && i <= kLinhasPermissao; ++i) {
+    const MatrizDireitosLogin::Linha &l = cfg.matrizPermissoes.linha(i);
+    m[std::size_t(i)] = {l[0], l[1], l[2], l[3], l[4], l[5], l[6]};
+  }
+}
+
+namespace {
+
+// The installation's printer access code: "Instalacao.ini", section [Impressora], key ChaveAcesso.
+QString chaveAcessoImpressora() {
+  return ArquivoIni(arquivoDoPrograma(QStringLiteral("Instalacao.ini")))
+      .lerTexto(QStringLiteral("Impressora"), QStringLiteral("ChaveAcesso"));
+}
+
+class JanelaLoginPrincipal : public JanelaLogin {
+public:
+  explicit JanelaLoginPrincipal(TPrincipal &principal) : m_principal(principal), m_tela(principal, m_cfg) {}
+
+  void mostrar() override {
+    DependenciasLogin d;
+    d.conexao = &DModulo().Conexao;
+    d.cfg = &m_cfg;
+    d.servicos.tela = &m_tela;
+    m_indisponiveis.completar(d.servicos);
+    d.cifrarSenha = [](const QString &t) { return CifrarSenhaUsuario(t, QStringLiteral("C")); };
+    d.bloqueioVosk = m_principal.estado.bloqueioVosk;
+    d.inicioTempo = m_principal.estado.vInicioTempo;
+    d.chaveAcessoImpressora = chaveAcessoImpressora();
+    m_janela = std::make_unique<TFrmPedeSenha>(d, &m_principal);
+    QObject::connect(m_janela.get(), &QDialog::accepted, &m_principal, [this] {
+      copiarLoginParaPrincipal(m_cfg, m_principal);
+    });
+    try {
+      if (!m_janela->FormCreate()) return;
+    } catch (const std::exception &e) {
+      ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
+      m_tela.fecharAplicacao(1);
+      return;
+    }
+    m_janela->show();
+  }
+
+  TConfiguracaoPrincipal &configuracao() { return m_cfg; }
+
+private:
+  TPrincipal &m_principal;
+  TConfiguracaoPrincipal m_cfg;
+  TelaPrincipalLogin m_tela;
+  ServicosLoginIndisponiveis m_indisponiveis;
+  std::unique_ptr<TFrmPedeSenha> m_janela;
+};
+
+} // namespace
+
+std::unique_ptr<JanelaLogin> criarJanelaLogin(TPrincipal &principal) {
+  return std::make_unique<JanelaLoginPrincipal>(principal);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The login as the program entry opens it over the main form: the main form's side of the login
+// (enabling, status bar, tabs, closing) and the copy of what the login read into the main form's state
+// and rights matrix.
+#include "app/login/ConfiguracaoPrincipal.h"
+#include "app/login/ServicosLogin.h"
+#include "app/program/JanelaLogin.h"
+
+class TPrincipal;
+
+class TelaPrincipalLogin : public ITelaPrincipalLogin {
+public:
+  TelaPrincipalLogin(TPrincipal &principal, const TConfiguracaoPrincipal &cfg) : m_p(principal), m_cfg(cfg) {}
+  void habilitar(bool habilitada) override;
+  void fecharAplicacao(int codigoSaida) override;
+  void definirPainelStatus(int painel, const QString &texto) override;
+  void ativarAbaNFC(bool balcao) override;
+  void atribuirLogoMarca() override;
+  void defaltCheckBox() override;
+  void montarComboCST_CSOSN() override {} // the CST combo belongs to the sale screen, not built yet
+  void definirTamanhoCST(int) override {}
+  void mostrarIsencaoICMS(bool visivel) override;
+  void habilitarEdicaoItens() override;
+  // The sale recovery belongs to the sale screen: while it is missing, a mirror left behind is announced.
+  void restaurarVendaPendente() override;
+  void minimizar(bool minimizada) override;
+
+private:
+  TPrincipal &m_p;
+  const TConfiguracaoPrincipal &m_cfg;
+};
+
+// Copies what the rest of the program reads of the login into the main form's state and the rights matrix.
+void copiarLoginParaPrincipal(const TConfiguracaoPrincipal &cfg, TPrincipal &principal);
