@@ -31,6 +31,7 @@ inline const QList<LayoutDeRemessa> &LayoutsDeRemessa()
         {"banese_240", C::cobBanese, L::c240, 30, 17},
         {"banese_400", C::cobBanese, L::c400, 0, 0},
         {"sicredi_240", C::cobSicred, L::c240, 0, 0},
+        {"sicredi_400", C::cobSicred, L::c400, 0, 0},
         {"sicoob_240", C::cobBancoob, L::c240, 30, 17},
         {"sicoob_400", C::cobBancoob, L::c400, 0, 0},
         {"bradesco_240", C::cobBradesco, L::c240, 30, 17},
