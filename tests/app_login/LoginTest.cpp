@@ -238,6 +238,18 @@ TEST_P(LoginTest, CounterInstallationOpensOnTheCounterTabAndResendsOffLineNotes)
   EXPECT_TRUE(falsos.chamadas.contains("csc 000001 CSC123"));
 }
 
+TEST_P(LoginTest, MenuSwitchesAndCancel) {
+  auto j = janela();
+  j->Usarcertificadodigital1Click();
+  EXPECT_EQ(ConfiguracaoVandrel().usaCertificadoDigital(), "NAO");
+  j->Habilitarcertificadodigital1Click();
+  EXPECT_EQ(ConfiguracaoVandrel().usaCertificadoDigital(), "SIM");
+  EXPECT_FALSE(j->AlteraronumerodesrieCertificadoDigital1->isVisible());
+  j->Cancelar1Click(); // Esc ends the application
+  EXPECT_TRUE(j->programaEncerrado());
+  EXPECT_TRUE(tela.fechada);
+}
+
 } // namespace
 
 QUELVAR_BOTH_DATABASES(LoginTest);
