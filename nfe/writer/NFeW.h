@@ -4,6 +4,8 @@
 #include "dfe/xml/TGerador.h"
 #include "nfe/model/TNFe.h"
 
+struct TContribuicao;
+
 // Writer options (the NF-e component copies its settings into them before each write).
 class TNFeWOpcoes {
 public:
@@ -89,6 +91,10 @@ private:
     void GerarGrupoPISST(int i);
     void GerarGrupoCOFINSST(int i);
     void GerarGrupoISSQN(int i);
+    void GerarContribuicao(const struct TContribuicao &c, int ordinalCST, const QString &cst, Currency vBC,
+                           Currency aliq, Currency valorImposto, Currency qBCProd, Currency vAliqProd);
+    void GerarContribuicaoST(const struct TContribuicao &c, Currency vBC, Currency aliq, Currency qBCProd,
+                             Currency vAliqProd, Currency valorImposto, const QString &indicador);
     void GerarGrupoICMSUFDest(int i);
     bool TagRejeicao938Forcada() const;
 

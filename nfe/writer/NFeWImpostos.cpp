@@ -125,169 +125,146 @@ void TNFeW::GerarGrupoII(int i)
     FGerador.wGrupo(QStringLiteral("/II"));
 }
 
-void TNFeW::GerarGrupoPIS(int i)
+// PIS and COFINS (and their substitution groups) differ only by names, ids and texts.
+struct TContribuicao {
+    const char *grupo;     // "PIS"
+    const char *letra;     // "Q"; the substitution group takes the next letter
+    const char *letraST;   // "R"
+    const char *tagAliq;   // "pPIS"
+    const char *tagValor;  // "vPIS"
+    const char *descAliq;
+    const char *descValor;
+    const char *descOutr;
+    const char *descST;
+    const char *idAliq, *idValor, *idQBC, *idVAliq;        // ids of the item group
+    const char *idSTAliq, *idSTValor, *idSTQBC, *idSTVAliq, *idSTInd; // ids of the substitution group
+    const char *tagIndST;
+    const char *descIndST;
+};
+
+namespace {
+const TContribuicao kPIS = {"PIS", "Q", "R", "pPIS", "vPIS", "Alíquota do PIS (em percentual)", "Valor do PIS",
+                            "Grupo PIS outras operações", "Grupo PIS outras operações",
+                            "Q08", "Q09", "Q10", "Q11", "R03", "R06", "R04", "R05", "R07", "indSomaPISST",
+                            "Indica se o valor do PIS ST compõe o valor total da NF-e"};
+const TContribuicao kCOFINS = {"COFINS", "S", "T", "pCOFINS", "vCOFINS", "Alíquota da COFINS (em percentual)",
+                               "Valor do COFINS", "Grupo PIS outras operações", "Grupo de COFINS Substituição Tributária",
+                               "S08", "S11", "S09", "S10", "T03", "T06", "T04", "T05", "T07", "indSomaCOFINSST",
+                               "Indica se o valor da COFINS ST compõe o valor total da NF-e"};
+QString u(const char *t) { return QString::fromUtf8(t); }
+QString mensagemPares(const TContribuicao &c)
 {
-    const TPIS &p = FNFe.Det[i]->Imposto.PIS;
-    const QString cst = CstPisParaTexto(p.CST);
-    if (FNFe.Ide.modelo != 55 && p.vBC.isZero() && p.pPIS.isZero() && p.vPIS.isZero() && p.qBCProd.isZero() &&
-        p.vAliqProd.isZero() && !cstNaoZeravel(cst))
+    return QStringLiteral("As TAG <vBC> e <%1> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>")
+        .arg(u(c.tagAliq));
+}
+} // namespace
+
+void TNFeW::GerarContribuicao(const TContribuicao &c, int ordinalCST, const QString &cst, Currency vBC, Currency aliq,
+                              Currency valorImposto, Currency qBCProd, Currency vAliqProd)
+{
+    if (FNFe.Ide.modelo != 55 && vBC.isZero() && aliq.isZero() && valorImposto.isZero() && qBCProd.isZero() &&
+        vAliqProd.isZero() && !cstNaoZeravel(cst))
         return;
-    const FormaPis forma = formaPis(static_cast<int>(p.CST));
-    static const char *const internos[] = {"PISAliq", "PISQtde", "PISNT", "PISOutr"};
-    static const char *const ids[] = {"Q02", "Q03", "Q04", "Q05"};
+    const QString L = u(c.letra);
+    const QString grupo = u(c.grupo);
+    const FormaPis forma = formaPis(ordinalCST);
+    static const char *const sufixos[] = {"Aliq", "Qtde", "NT", "Outr"};
+    static const char *const ids[] = {"02", "03", "04", "05"};
     const int f = static_cast<int>(forma);
-    FGerador.wGrupo(QStringLiteral("PIS"), QStringLiteral("Q01"));
-    FGerador.wGrupo(QLatin1String(internos[f]), QLatin1String(ids[f]));
-    campo(tcStr, QStringLiteral("Q06"), QStringLiteral("CST"), 2, 2, 1, cst, QStringLiteral("Código da situação tributária"));
+    const QString interno = grupo + QLatin1String(sufixos[f]);
+    FGerador.wGrupo(grupo, L + QStringLiteral("01"));
+    FGerador.wGrupo(interno, L + QLatin1String(ids[f]));
+    campo(tcStr, L + QStringLiteral("06"), QStringLiteral("CST"), 2, 2, 1, cst, QStringLiteral("Código da situação tributária"));
     const auto porAliquota = [&] {
-        valor(QStringLiteral("Q07"), QStringLiteral("vBC"), p.vBC, 1, QStringLiteral("Valor da BC do ICMS"));
-        taxa(QStringLiteral("Q08"), QStringLiteral("pPIS"), p.pPIS, 1, QStringLiteral("Alíquota do PIS (em percentual)"));
-        valor(QStringLiteral("Q09"), QStringLiteral("vPIS"), p.vPIS, 1, QStringLiteral("Valor do PIS"));
+        valor(L + QStringLiteral("07"), QStringLiteral("vBC"), vBC, 1, QStringLiteral("Valor da BC do ICMS"));
+        taxa(u(c.idAliq), u(c.tagAliq), aliq, 1, u(c.descAliq));
+        valor(u(c.idValor), u(c.tagValor), valorImposto, 1, u(c.descValor));
     };
     const auto porQuantidade = [&] {
-        campo(tcDe4, QStringLiteral("Q10"), QStringLiteral("qBCProd"), 1, 16, 1, QVariant::fromValue(p.qBCProd),
-              QStringLiteral("BC da CIDE"));
-        campo(tcDe4, QStringLiteral("Q11"), QStringLiteral("vAliqProd"), 1, 15, 1, QVariant::fromValue(p.vAliqProd),
+        campo(tcDe4, u(c.idQBC), QStringLiteral("qBCProd"), 1, 16, 1, QVariant::fromValue(qBCProd), QStringLiteral("BC da CIDE"));
+        campo(tcDe4, u(c.idVAliq), QStringLiteral("vAliqProd"), 1, 15, 1, QVariant::fromValue(vAliqProd),
               QStringLiteral("Valor da alíquota (em reais)"));
-        valor(QStringLiteral("Q09"), QStringLiteral("vPIS"), p.vPIS, 1, QStringLiteral("Valor do PIS"));
+        valor(u(c.idValor), u(c.tagValor), valorImposto, 1, u(c.descValor));
     };
     switch (forma) {
     case FormaPis::Aliq: porAliquota(); break;
     case FormaPis::Qtde: porQuantidade(); break;
     case FormaPis::NT: break;
     case FormaPis::Outr:
-        if (pos(p.pPIS + p.vBC) && pos(p.vAliqProd + p.qBCProd))
-            alerta(QStringLiteral("Q05"), QStringLiteral("PISOutr"), QStringLiteral("Grupo PIS outras operações"),
-                   QStringLiteral("As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"));
-        if (!pos(p.vAliqProd + p.qBCProd))
+        if (pos(aliq + vBC) && pos(vAliqProd + qBCProd))
+            alerta(L + QStringLiteral("05"), interno, u(c.descOutr), mensagemPares(c));
+        if (!pos(vAliqProd + qBCProd))
             porAliquota();
         else
             porQuantidade();
         break;
     }
-    FGerador.wGrupo(QLatin1Char('/') + QLatin1String(internos[f]));
-    FGerador.wGrupo(QStringLiteral("/PIS"));
+    FGerador.wGrupo(QLatin1Char('/') + interno);
+    FGerador.wGrupo(QLatin1Char('/') + grupo);
+}
+
+void TNFeW::GerarContribuicaoST(const TContribuicao &c, Currency vBC, Currency aliq, Currency qBCProd,
+                                Currency vAliqProd, Currency valorImposto, const QString &indicador)
+{
+    if (!pos(vBC) && !pos(aliq) && !pos(qBCProd) && !pos(vAliqProd) && !pos(valorImposto))
+        return;
+    const QString grupo = u(c.grupo) + QStringLiteral("ST");
+    const QString id = u(c.letraST) + QStringLiteral("01");
+    const bool porAliquota = pos(aliq + vBC);
+    const bool porQuantidade = pos(vAliqProd + qBCProd);
+    if (porAliquota && porQuantidade) {
+        alerta(id, grupo, u(c.descST), mensagemPares(c));
+        rejeitar(id, grupo, u(c.descST), QStringLiteral("dois grupos %1 no mesmo item").arg(grupo));
+    }
+    const auto indicadorSoma = [&] {
+        if (versao() >= 4.0 && !indicador.isEmpty())
+            campo(tcStr, u(c.idSTInd), u(c.tagIndST), 1, 1, 1, indicador, u(c.descIndST));
+    };
+    if (porAliquota) {
+        FGerador.wGrupo(grupo, id);
+        valor(u(c.letraST) + QStringLiteral("02"), QStringLiteral("vBC"), vBC, 1, QStringLiteral("Valor da BC do ICMS"));
+        taxa(u(c.idSTAliq), u(c.tagAliq), aliq, 1, u(c.descAliq));
+        valor(u(c.idSTValor), u(c.tagValor), valorImposto, 1, u(c.descValor));
+        indicadorSoma();
+        FGerador.wGrupo(QLatin1Char('/') + grupo);
+    }
+    if (porQuantidade) {
+        FGerador.wGrupo(grupo, id);
+        campo(tcDe4, u(c.idSTQBC), QStringLiteral("qBCProd"), 1, 16, 1, QVariant::fromValue(qBCProd), QStringLiteral("BC da CIDE"));
+        campo(tcDe4, u(c.idSTVAliq), QStringLiteral("vAliqProd"), 1, 15, 1, QVariant::fromValue(vAliqProd),
+              QStringLiteral("Valor da alíquota (em reais)"));
+        valor(u(c.idSTValor), u(c.tagValor), valorImposto, 1, u(c.descValor));
+        indicadorSoma();
+        FGerador.wGrupo(QLatin1Char('/') + grupo);
+    }
+}
+
+void TNFeW::GerarGrupoPIS(int i)
+{
+    const TPIS &p = FNFe.Det[i]->Imposto.PIS;
+    GerarContribuicao(kPIS, static_cast<int>(p.CST), CstPisParaTexto(p.CST), p.vBC, p.pPIS, p.vPIS, p.qBCProd, p.vAliqProd);
 }
 
 void TNFeW::GerarGrupoCOFINS(int i)
 {
     const TCOFINS &p = FNFe.Det[i]->Imposto.COFINS;
-    const QString cst = CstCofinsParaTexto(p.CST);
-    if (FNFe.Ide.modelo != 55 && p.vBC.isZero() && p.pCOFINS.isZero() && p.vCOFINS.isZero() && p.qBCProd.isZero() &&
-        p.vAliqProd.isZero() && !cstNaoZeravel(cst))
-        return;
-    const FormaPis forma = formaPis(static_cast<int>(p.CST));
-    static const char *const internos[] = {"COFINSAliq", "COFINSQtde", "COFINSNT", "COFINSOutr"};
-    static const char *const ids[] = {"S02", "S03", "S04", "S05"};
-    const int f = static_cast<int>(forma);
-    FGerador.wGrupo(QStringLiteral("COFINS"), QStringLiteral("S01"));
-    FGerador.wGrupo(QLatin1String(internos[f]), QLatin1String(ids[f]));
-    campo(tcStr, QStringLiteral("S06"), QStringLiteral("CST"), 2, 2, 1, cst, QStringLiteral("Código da situação tributária"));
-    const auto porAliquota = [&] {
-        valor(QStringLiteral("S07"), QStringLiteral("vBC"), p.vBC, 1, QStringLiteral("Valor da BC do ICMS"));
-        taxa(QStringLiteral("S08"), QStringLiteral("pCOFINS"), p.pCOFINS, 1, QStringLiteral("Alíquota da COFINS (em percentual)"));
-        valor(QStringLiteral("S11"), QStringLiteral("vCOFINS"), p.vCOFINS, 1, QStringLiteral("Valor do COFINS"));
-    };
-    const auto porQuantidade = [&] {
-        campo(tcDe4, QStringLiteral("S09"), QStringLiteral("qBCProd"), 1, 16, 1, QVariant::fromValue(p.qBCProd),
-              QStringLiteral("BC da CIDE"));
-        campo(tcDe4, QStringLiteral("S10"), QStringLiteral("vAliqProd"), 1, 15, 1, QVariant::fromValue(p.vAliqProd),
-              QStringLiteral("Valor da alíquota (em reais)"));
-        valor(QStringLiteral("S11"), QStringLiteral("vCOFINS"), p.vCOFINS, 1, QStringLiteral("Valor do COFINS"));
-    };
-    switch (forma) {
-    case FormaPis::Aliq: porAliquota(); break;
-    case FormaPis::Qtde: porQuantidade(); break;
-    case FormaPis::NT: break;
-    case FormaPis::Outr:
-        if (pos(p.pCOFINS + p.vBC) && pos(p.vAliqProd + p.qBCProd))
-            alerta(QStringLiteral("S05"), QStringLiteral("COFINSOutr"), QStringLiteral("Grupo PIS outras operações"),
-                   QStringLiteral("As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"));
-        if (!pos(p.vAliqProd + p.qBCProd))
-            porAliquota();
-        else
-            porQuantidade();
-        break;
-    }
-    FGerador.wGrupo(QLatin1Char('/') + QLatin1String(internos[f]));
-    FGerador.wGrupo(QStringLiteral("/COFINS"));
+    GerarContribuicao(kCOFINS, static_cast<int>(p.CST), CstCofinsParaTexto(p.CST), p.vBC, p.pCOFINS, p.vCOFINS,
+                      p.qBCProd, p.vAliqProd);
 }
 
 void TNFeW::GerarGrupoPISST(int i)
 {
     const TPISST &p = FNFe.Det[i]->Imposto.PISST;
-    if (!pos(p.vBc) && !pos(p.pPis) && !pos(p.qBCProd) && !pos(p.vAliqProd) && !pos(p.vPIS))
-        return;
-    const bool aliq = pos(p.pPis + p.vBc);
-    const bool qtde = pos(p.vAliqProd + p.qBCProd);
-    if (aliq && qtde) {
-        alerta(QStringLiteral("R01"), QStringLiteral("PISST"), QStringLiteral("Grupo PIS outras operações"),
-               QStringLiteral("As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"));
-        rejeitar(QStringLiteral("R01"), QStringLiteral("PISST"), QStringLiteral("Grupo PIS outras operações"),
-                 QStringLiteral("dois grupos PISST no mesmo item"));
-    }
-    const auto indicador = [&] {
-        if (versao() >= 4.0 && p.indSomaPISST != TIndSomaPISST::ispNenhum)
-            campo(tcStr, QStringLiteral("R07"), QStringLiteral("indSomaPISST"), 1, 1, 1, IndSomaPISSTParaTexto(p.indSomaPISST),
-                  QStringLiteral("Indica se o valor do PIS ST compõe o valor total da NF-e"));
-    };
-    if (aliq) {
-        FGerador.wGrupo(QStringLiteral("PISST"), QStringLiteral("R01"));
-        valor(QStringLiteral("R02"), QStringLiteral("vBC"), p.vBc, 1, QStringLiteral("Valor da BC do ICMS"));
-        taxa(QStringLiteral("R03"), QStringLiteral("pPIS"), p.pPis, 1, QStringLiteral("Alíquota do PIS (em percentual)"));
-        valor(QStringLiteral("R06"), QStringLiteral("vPIS"), p.vPIS, 1, QStringLiteral("Valor do PIS"));
-        indicador();
-        FGerador.wGrupo(QStringLiteral("/PISST"));
-    }
-    if (qtde) {
-        FGerador.wGrupo(QStringLiteral("PISST"), QStringLiteral("R01"));
-        campo(tcDe4, QStringLiteral("R04"), QStringLiteral("qBCProd"), 1, 16, 1, QVariant::fromValue(p.qBCProd),
-              QStringLiteral("BC da CIDE"));
-        campo(tcDe4, QStringLiteral("R05"), QStringLiteral("vAliqProd"), 1, 15, 1, QVariant::fromValue(p.vAliqProd),
-              QStringLiteral("Valor da alíquota (em reais)"));
-        valor(QStringLiteral("R06"), QStringLiteral("vPIS"), p.vPIS, 1, QStringLiteral("Valor do PIS"));
-        indicador();
-        FGerador.wGrupo(QStringLiteral("/PISST"));
-    }
+    GerarContribuicaoST(kPIS, p.vBc, p.pPis, p.qBCProd, p.vAliqProd, p.vPIS,
+                        p.indSomaPISST == TIndSomaPISST::ispNenhum ? QString() : IndSomaPISSTParaTexto(p.indSomaPISST));
 }
 
 void TNFeW::GerarGrupoCOFINSST(int i)
 {
     const TCOFINSST &p = FNFe.Det[i]->Imposto.COFINSST;
-    if (!pos(p.vBC) && !pos(p.pCOFINS) && !pos(p.qBCProd) && !pos(p.vAliqProd) && !pos(p.vCOFINS))
-        return;
-    const bool aliq = pos(p.pCOFINS + p.vBC);
-    const bool qtde = pos(p.vAliqProd + p.qBCProd);
-    if (aliq && qtde) {
-        alerta(QStringLiteral("T01"), QStringLiteral("COFINSST"), QStringLiteral("Grupo de COFINS Substituição Tributária"),
-               QStringLiteral("As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"));
-        rejeitar(QStringLiteral("T01"), QStringLiteral("COFINSST"), QStringLiteral("Grupo de COFINS Substituição Tributária"),
-                 QStringLiteral("dois grupos COFINSST no mesmo item"));
-    }
-    const auto indicador = [&] {
-        if (versao() >= 4.0 && p.indSomaCOFINSST != TIndSomaCOFINSST::iscNenhum)
-            campo(tcStr, QStringLiteral("T07"), QStringLiteral("indSomaCOFINSST"), 1, 1, 1,
-                  IndSomaCOFINSSTParaTexto(p.indSomaCOFINSST),
-                  QStringLiteral("Indica se o valor da COFINS ST compõe o valor total da NF-e"));
-    };
-    if (aliq) {
-        FGerador.wGrupo(QStringLiteral("COFINSST"), QStringLiteral("T01"));
-        valor(QStringLiteral("T02"), QStringLiteral("vBC"), p.vBC, 1, QStringLiteral("Valor da BC do ICMS"));
-        taxa(QStringLiteral("T03"), QStringLiteral("pCOFINS"), p.pCOFINS, 1, QStringLiteral("Alíquota da COFINS (em percentual)"));
-        valor(QStringLiteral("T06"), QStringLiteral("vCOFINS"), p.vCOFINS, 1, QStringLiteral("Valor do COFINS"));
-        indicador();
-        FGerador.wGrupo(QStringLiteral("/COFINSST"));
-    }
-    if (qtde) {
-        FGerador.wGrupo(QStringLiteral("COFINSST"), QStringLiteral("T01"));
-        campo(tcDe4, QStringLiteral("T04"), QStringLiteral("qBCProd"), 1, 16, 1, QVariant::fromValue(p.qBCProd),
-              QStringLiteral("BC da CIDE"));
-        campo(tcDe4, QStringLiteral("T05"), QStringLiteral("vAliqProd"), 1, 15, 1, QVariant::fromValue(p.vAliqProd),
-              QStringLiteral("Valor da alíquota (em reais)"));
-        valor(QStringLiteral("T06"), QStringLiteral("vCOFINS"), p.vCOFINS, 1, QStringLiteral("Valor do COFINS"));
-        indicador();
-        FGerador.wGrupo(QStringLiteral("/COFINSST"));
-    }
+    GerarContribuicaoST(kCOFINS, p.vBC, p.pCOFINS, p.qBCProd, p.vAliqProd, p.vCOFINS,
+                        p.indSomaCOFINSST == TIndSomaCOFINSST::iscNenhum ? QString()
+                                                                        : IndSomaCOFINSSTParaTexto(p.indSomaCOFINSST));
 }
 
 void TNFeW::GerarGrupoISSQN(int i)

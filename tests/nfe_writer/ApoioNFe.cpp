@@ -177,6 +177,53 @@ TDetCollectionItem *NovoItem(TNFe &nfe)
     return d;
 }
 
+// Values for every field any situation may carry, so each group shows all it can hold.
+void IcmsCompleto(TICMS &x)
+{
+    x.modBC = TpcnDeterminacaoBaseIcms::dbiValorOperacao;
+    x.pRedBC = c("10");
+    x.vBC = c("90");
+    x.pICMS = c("18");
+    x.vICMS = c("16.2");
+    x.modBCST = TpcnDeterminacaoBaseIcmsST::dbisMargemValorAgregado;
+    x.pMVAST = c("40");
+    x.pRedBCST = c("5");
+    x.vBCST = c("120");
+    x.pICMSST = c("18");
+    x.vICMSST = c("5.4");
+    x.vBCFCP = c("90");
+    x.pFCP = c("2");
+    x.vFCP = c("1.8");
+    x.vBCFCPST = c("120");
+    x.pFCPST = c("2");
+    x.vFCPST = c("2.4");
+    x.vICMSDeson = c("3");
+    x.motDesICMS = TpcnMotivoDesoneracaoICMS::mdiOutros;
+    x.vICMSOp = c("16.2");
+    x.pDif = c("50");
+    x.vICMSDif = c("8.1");
+    x.pFCPDif = c("1");
+    x.vFCPDif = c("0.9");
+    x.vFCPEfet = c("0.9");
+    x.vBCSTRet = c("100");
+    x.pST = c("18");
+    x.vICMSSubstituto = c("10");
+    x.vICMSSTRet = c("8");
+    x.vBCFCPSTRet = c("100");
+    x.pFCPSTRet = c("2");
+    x.vFCPSTRet = c("2");
+    x.pRedBCEfet = c("10");
+    x.vBCEfet = c("90");
+    x.pICMSEfet = c("18");
+    x.vICMSEfet = c("16.2");
+    x.pCredSN = c("2.5");
+    x.vCredICMSSN = c("2.5");
+    x.vBCSTDest = c("50");
+    x.vICMSSTDest = c("9");
+    x.vICMSSTDeson = c("1");
+    x.motDesICMSST = TpcnMotivoDesoneracaoICMS::mdiOutros;
+}
+
 void AssinaturaFicticia(TNFe &nfe)
 {
     nfe.signature.DigestValue = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA=");

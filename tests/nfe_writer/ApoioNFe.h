@@ -18,6 +18,8 @@ QString ValidarSchema(const QString &xml, const QString &arquivoXsd = QStringLit
 std::unique_ptr<TNFe> NotaBase(int modelo = 55);
 // Appends a plain goods item (ICMS 00, PIS and COFINS 01) numbered after the last one.
 TDetCollectionItem *NovoItem(TNFe &nfe);
+// Every field any ICMS situation may carry, so each group shows all it can hold.
+void IcmsCompleto(TICMS &x);
 // Signature values that the schema accepts (not a real signature).
 void AssinaturaFicticia(TNFe &nfe);
 
