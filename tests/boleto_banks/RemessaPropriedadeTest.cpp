@@ -64,3 +64,70 @@ TEST(RemessaPropriedade, RandomBatchesOfEveryLayout)
         }
     }
 }
+
+// Titles that reach every optional record (fine, guarantor, e-mail, messages, informative lines,
+// second discount, protest): every table of every layout must still cover its whole record.
+TEST(RemessaPropriedade, OptionalRecordsKeepTheirWidth)
+{
+    QRandomGenerator r(99);
+    for (const LayoutDeRemessa &l : LayoutsDeRemessa()) {
+        for (int variante = 0; variante < 4; ++variante) {
+            auto b = NovoBoleto(l.tipo);
+            b->LayoutRemessa = l.layout;
+            if (variante % 2 == 1 && l.tipo == TFxTipoCobranca::cobSicred)
+                b->Cedente.Modalidade = QStringLiteral("3");
+            TFxTitulo &t = *b->CriarTituloNaLista();
+            PreencherParaRemessa(*b, t, r);
+            if (l.tipo == TFxTipoCobranca::cobItau && variante >= 2)
+                t.SetCarteira(QStringLiteral("102"));
+            t.PercentualMulta = 2.5;
+            t.MultaValorFixo = variante == 1;
+            t.ValorMoraJuros = Currency::fromDouble(0.33);
+            t.DataMoraJuros = t.Vencimento().addDays(1);
+            t.ValorDesconto = Currency::fromInt(3);
+            t.DataDesconto = variante == 3 ? QDate() : t.Vencimento().addDays(-2);
+            t.ValorDesconto2 = Currency::fromInt(1);
+            t.DataDesconto2 = t.Vencimento().addDays(-1);
+            t.SetDiasDeProtesto(10 + variante);
+            t.DataBaixa = t.Vencimento().addDays(40);
+            t.CarteiraEnvio = variante == 0 ? TFxCarteiraEnvio::tceBancoEmail : TFxCarteiraEnvio::tceCedente;
+            t.Mensagem = QStringList{QStringLiteral("Primeira linha da mensagem"), QStringLiteral("Segunda")};
+            if (variante >= 2)
+                t.Mensagem << QStringLiteral("Terceira") << QStringLiteral("Quarta");
+            t.Informativo = QStringList(1 + variante * 2, QStringLiteral("Informação ao pagador"));
+            TFxSacadoAvalista &a = t.Sacado.SacadoAvalista;
+            a.Pessoa = TFxPessoa::pJuridica;
+            a.NomeAvalista = QStringLiteral("Garantidora Ação Ltda");
+            a.CNPJCPF = QStringLiteral("11444777000161");
+            a.Logradouro = QStringLiteral("Rua B");
+            a.Numero = QStringLiteral("5");
+            a.Cidade = QStringLiteral("Aracaju");
+            a.UF = QStringLiteral("SE");
+            a.CEP = QStringLiteral("49000000");
+            a.Email = QStringLiteral("garantidora@example.com");
+            const int largura = l.layout == TFxLayoutRemessa::c240 ? 240 : 400;
+            const QList<QByteArray> linhas = b->MontarLinhasRemessa(3);
+            ASSERT_GE(linhas.size(), 3) << l.nome;
+            for (qsizetype i = 0; i < linhas.size(); ++i) {
+                EXPECT_EQ(linhas[i].size(), largura) << l.nome << " variante " << variante;
+                if (l.layout == TFxLayoutRemessa::c400)
+                    EXPECT_EQ(linhas[i].mid(394, 6).toInt(), i + 1) << l.nome << " variante " << variante;
+            }
+        }
+    }
+}
+
+TEST(RemessaPropriedade, BranchDigitIsRequiredByBank)
+{
+    QRandomGenerator r(5);
+    for (auto tipo : {TFxTipoCobranca::cobItau, TFxTipoCobranca::cobBradesco}) {
+        auto b = NovoBoleto(tipo);
+        PreencherParaRemessa(*b, *b->CriarTituloNaLista(), r);
+        b->Cedente.AgenciaDigito.clear();
+        const QString erro = MensagemDeErro([&] { b->MontarLinhasRemessa(1); });
+        if (tipo == TFxTipoCobranca::cobItau)
+            EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+        else
+            EXPECT_EQ(erro, QStringLiteral("Dígito da agência não informado"));
+    }
+}
