@@ -10,6 +10,10 @@
 #include <QFile>
 #include <QVarLengthArray>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -39,6 +43,23 @@ inline bool tagEm(const char16_t *t, qsizetype tamanho, qsizetype p, QStringView
     return t[q + n] == '>';
 }
 
+// Index of the next '<' at or after p, or n; eight characters at a time where SSE2 exists.
+inline qsizetype proximoMenor(const char16_t *t, qsizetype p, qsizetype n)
+{
+#ifdef __SSE2__
+    const __m128i menor = _mm_set1_epi16('<');
+    for (; p + 8 <= n; p += 8) {
+        const __m128i bloco = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + p));
+        const int mascara = _mm_movemask_epi8(_mm_cmpeq_epi16(bloco, menor));
+        if (mascara != 0)
+            return p + (__builtin_ctz(unsigned(mascara)) >> 1);
+    }
+#endif
+    while (p < n && t[p] != '<')
+        ++p;
+    return p;
+}
+
 // One pass over the group for the first opening and closing of a field and the first opening of
 // the stop group (when there is one); 1-based positions, 0 when absent.
 void posicoesDoCampo(QStringView texto, QStringView nome, QStringView parada, int &abre, int &fecha, int &abreParada)
@@ -47,9 +68,7 @@ void posicoesDoCampo(QStringView texto, QStringView nome, QStringView parada, in
     const char16_t *t = texto.utf16();
     const qsizetype tamanho = texto.size();
     const bool comParada = !parada.isEmpty();
-    for (qsizetype p = 0; p < tamanho; ++p) {
-        if (t[p] != '<')
-            continue;
+    for (qsizetype p = proximoMenor(t, 0, tamanho); p < tamanho; p = proximoMenor(t, p + 1, tamanho)) {
         if (!abre && tagEm(t, tamanho, p, nome, false))
             abre = int(p + 1);
         else if (!fecha && tagEm(t, tamanho, p, nome, true))
