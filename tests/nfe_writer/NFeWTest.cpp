@@ -157,3 +157,43 @@ TEST_F(NFeWTest, ObservacaoEscapaAtributo)
         << xml.toStdString();
     EXPECT_EQ(ValidarSchema(xml), QString());
 }
+
+TEST_F(NFeWTest, PaisDoEmitenteEInscricoes)
+{
+    auto nfe = NotaBase();
+    nfe->Emit.EnderEmit.cPais = 1600;
+    TNFeW w(*nfe);
+    w.GerarXml();
+    EXPECT_TRUE(w.Gerador().ArquivoFormatoXML.contains(QStringLiteral("<cPais>1058</cPais>")));
+    EXPECT_FALSE(alertas(w).contains(QStringLiteral("ID:C17/IE")));
+    nfe->Emit.IE = QStringLiteral("123");
+    w.Opcoes.ValidarInscricoes = true;
+    w.GerarXml();
+    EXPECT_TRUE(alertas(w).contains(QStringLiteral("ID:C17/IE(Inscrição Estadual) - Conteúdo inválido")));
+}
+
+TEST_F(NFeWTest, LeiauteAntigoUsaDataEHora)
+{
+    auto nfe = NotaBase();
+    nfe->infNFe.Versao = 2.0;
+    nfe->Ide.hSaiEnt = QDateTime(QDate(1899, 12, 30), QTime(11, 0, 0));
+    nfe->Ide.NFref.New()->refNFe = QStringLiteral("35230612345678000195550010000001231000001236");
+    TNFeW w(*nfe);
+    w.GerarXml();
+    const QString xml = w.Gerador().ArquivoFormatoXML;
+    EXPECT_TRUE(xml.contains(QStringLiteral("<dEmi>2023-06-07</dEmi><dSaiEnt>2023-06-07</dSaiEnt><hSaiEnt>11:00:00</hSaiEnt>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<cMunFG>3550308</cMunFG><NFref>")));
+    EXPECT_EQ(nfe->Dest.indIEDest, TpcnindIEDest::inContribuinte);
+    EXPECT_FALSE(xml.contains(QStringLiteral("<pag>")));
+}
+
+TEST_F(NFeWTest, QuinhentasEUmaReferenciasSaoRecusadas)
+{
+    auto nfe = NotaBase();
+    for (int i = 0; i < 501; ++i)
+        nfe->Ide.NFref.New()->refNFe = QStringLiteral("35230612345678000195550010000001231000001236");
+    TNFeW w(*nfe);
+    EXPECT_FALSE(w.GerarXml());
+    EXPECT_EQ(alertas(w).count(QStringLiteral("Máximo 500")), 1);
+    EXPECT_TRUE(w.Gerador().ArquivoFormatoXML.isEmpty());
+}
