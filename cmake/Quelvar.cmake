@@ -98,8 +98,11 @@ function(quelvar_fuzz name)
   if(ARG_CORPUS)
     set(corpus ${ARG_CORPUS})
   endif()
+  # New inputs go to the first folder: keep them in the build tree, never in the committed seeds.
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/corpus-${name})
+  file(MAKE_DIRECTORY ${work})
   add_test(NAME fuzz.${name}
-      COMMAND ${name} -runs=20000 -max_total_time=60 -rss_limit_mb=2048 ${corpus})
+      COMMAND ${name} -runs=20000 -max_total_time=60 -rss_limit_mb=2048 ${work} ${corpus})
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
 endfunction()
 
