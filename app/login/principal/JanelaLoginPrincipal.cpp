@@ -62,7 +62,7 @@ void TelaPrincipalLogin::minimizar(bool minimizada) {
   else m_p.showNormal();
 }
 
-void copiarLoginParaPrincipal(const TConfiguracaoPrincipal &cfg, TPrincipal &principal) {
+void copiarLoginParaPrincipal(TConfiguracaoPrincipal &cfg, TPrincipal &principal) {
   EstadoPrincipal &e = principal.estado;
   e.vCodigoOperador = cfg.vCodigoOperador.toInt();
   e.vEmpresa = cfg.vEmpresa.toUpper();
@@ -74,12 +74,7 @@ void copiarLoginParaPrincipal(const TConfiguracaoPrincipal &cfg, TPrincipal &pri
   e.usarLoteValidade = cfg.usarLoteValidade;
   e.clienteConserssionaria = cfg.clienteConserssionaria;
   principal.vNomeUsuario = cfg.nomeUsuarioLogado;
-  limparMatrizPermissoes();
-  MatrizPermissoes &m = matrizPermissoes();
-  for (int i = 1; i <= MatrizDireitosLogin::kLinhas && i <= kLinhasPermissao; ++i) {
-    const MatrizDireitosLogin::Linha &l = cfg.matrizPermissoes.linha(i);
-    m[std::size_t(i)] = {l[0], l[1], l[2], l[3], l[4], l[5], l[6]};
-  }
+  definirMatrizPermissoes(&cfg.matrizPermissoes); // the rights tests read the login's own matrix
 }
 
 namespace {
@@ -93,6 +88,9 @@ QString chaveAcessoImpressora() {
 class JanelaLoginPrincipal : public JanelaLogin {
 public:
   explicit JanelaLoginPrincipal(TPrincipal &principal) : m_principal(principal), m_tela(principal, m_cfg) {}
+  ~JanelaLoginPrincipal() override {
+    if (&matrizPermissoes() == &m_cfg.matrizPermissoes) definirMatrizPermissoes(nullptr);
+  }
 
   void mostrar() override {
     DependenciasLogin d;

@@ -31,4 +31,5 @@ private:
 };
 
 // Copies what the rest of the program reads of the login into the main form's state and the rights matrix.
-void copiarLoginParaPrincipal(const TConfiguracaoPrincipal &cfg, TPrincipal &principal);
+// The login settings must outlive the main form's use of the rights matrix (they live as long as the login).
+void copiarLoginParaPrincipal(TConfiguracaoPrincipal &cfg, TPrincipal &principal);
