@@ -3,6 +3,7 @@
 #include "dfe/util/FxErros.h"
 #include "dfe/validators/ChaveAcesso.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -43,4 +44,10 @@ QString CaminhoNaPasta(const QString &pasta, const QString &nome)
     if (QFileInfo(caminho).absolutePath() != raiz)
         recusar();
     return caminho;
+}
+
+QString DigitosOuData(const QString &valor)
+{
+    const QString d = DigitosValidados(valor, 1, 20);
+    return d.isEmpty() ? QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) : d;
 }

@@ -17,3 +17,7 @@ QString ChaveValidada(const QString &valor);
 // pasta + nome, refusing (EFxDFeException) a name that is empty, holds a folder separator or "..",
 // or a result that would leave the folder.
 QString CaminhoNaPasta(const QString &pasta, const QString &nome);
+
+// File prefix from a batch or receipt number: its digits when it is made of 1 to 20 digits, else the
+// current date-time "yyyyMMddHHmmss".
+QString DigitosOuData(const QString &valor);

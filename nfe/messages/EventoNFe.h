@@ -6,6 +6,7 @@
 #include "dfe/xml/TGerador.h"
 #include "nfe/model/ConversaoNFe.h"
 #include "nfe/model/ListaNFe.h"
+#include "nfe/model/NFePartes.h"  // TautXMLCollection, shared with the note
 #include "platform/core/Currency.h"
 
 #include <QDateTime>
@@ -28,13 +29,7 @@ public:
     int numItem = 0;
 };
 
-class TautXMLCollectionItem {
-public:
-    QString CNPJCPF;
-};
-
 using TitemPedidoCollection = TListaNFe<TitemPedidoCollectionItem>;
-using TautXMLCollection = TListaNFe<TautXMLCollectionItem>;
 
 // The detEvento block of one event.
 class TDetEvento {

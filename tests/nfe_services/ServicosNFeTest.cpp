@@ -7,6 +7,8 @@
 #include "https/TestPki.h"
 #include "nfe/services/DistribuicaoDFe.h"
 #include "nfe/services/NFeConsultaCadastro.h"
+#include "nfe/services/WebServicesNFe.h"
+#include "https/SampleNotes.h"
 #include "nfe/services/NFeStatusServico.h"
 
 #include <QDir>
@@ -57,7 +59,7 @@ void configurar(TFxNFe &nfe, const QString &pasta, const QString &url)
     const QString enderecos = QDir(pasta).filePath(QStringLiteral("enderecos.ini"));
     QFile f(enderecos);
     f.open(QIODevice::WriteOnly);
-    f.write(("[NFe_SP_H]\nNfeStatusServico_4.00=" + url + "\nNfeConsultaCadastro_4.00=" + url + "\n[NFe_AN_H]\nNFeDistribuicaoDFe_1.01=" + url + "\n").toUtf8());
+    f.write(("[NFe_SP_H]\nNfeStatusServico_4.00=" + url + "\nNfeConsultaCadastro_4.00=" + url + "\nNfeAutorizacao_4.00=" + url + "\nNfeRetAutorizacao_4.00=" + url + "\n[NFe_AN_H]\nNFeDistribuicaoDFe_1.01=" + url + "\n").toUtf8());
     f.close();
     c->Arquivos()->SetIniServicos(enderecos);
 }
@@ -236,4 +238,83 @@ TEST(ServicosNFe, ConsultaCadastroComUmaEVariasOcorrencias)
     cad.SetCPF(QStringLiteral("11144477735"));
     EXPECT_FALSE(cad.Executar());
     EXPECT_EQ(cad.cStat, 259);
+}
+
+namespace {
+
+struct Emissao {
+    QTemporaryDir dir;
+    TFxNFe nfe;
+    SefazSimulada sefaz{opcoes()};
+    TNotasFiscais notas{&nfe};
+    TWebServices ws{&nfe, &notas};
+    Emissao()
+    {
+        configurar(nfe, dir.path(), QStringLiteral("https://127.0.0.1:1/ws"));
+        ligarSefaz(nfe, sefaz);
+        ws.Retorno.Aguardar = [](int) {};
+        EXPECT_TRUE(notas.LoadFromString(QString::fromUtf8(sampleNFe(1))));
+    }
+};
+
+}  // namespace
+
+TEST(ServicosNFe, AutorizacaoSincronaAplicaOProtocolo)
+{
+    Emissao e;
+    ASSERT_TRUE(e.ws.Envia(QStringLiteral("1"), true)) << e.ws.Enviar.Msg.toStdString();
+    EXPECT_EQ(e.ws.Enviar.cStat, 100);
+    EXPECT_FALSE(e.ws.Enviar.Protocolo.isEmpty());
+    NotaFiscal &n = *e.notas.Items(0);
+    EXPECT_TRUE(n.Confirmada());
+    EXPECT_EQ(n.NFe.procNFe.nProt, e.ws.Enviar.Protocolo);
+    EXPECT_TRUE(n.XMLOriginal.contains(QStringLiteral("<nfeProc")));
+    EXPECT_EQ(e.sefaz.servicosChamados(), QStringList{QStringLiteral("enviNFe")});
+    ASSERT_EQ(e.sefaz.notas().size(), 1);
+
+    // Sent again: the authority refuses the duplicate and the send fails with its reason.
+    Emissao outra;
+    outra.sefaz.roteirizar(SefazSimulada::Servico::Autorizacao, 204);
+    try {
+        outra.ws.Envia(QStringLiteral("2"), true);
+        FAIL() << "esperava erro";
+    } catch (const EFxDFeException &err) {
+        EXPECT_EQ(err.Message(), QStringLiteral("Rejeição: Duplicidade de NF-e"));
+    }
+}
+
+TEST(ServicosNFe, SincronaRecebidaComo103SegueComORecibo)
+{
+    Emissao e;
+    e.sefaz.roteirizar(SefazSimulada::Servico::Autorizacao, 103);
+    e.sefaz.setConsultasEmProcessamento(1);
+    ASSERT_TRUE(e.ws.Envia(QStringLiteral("3"), true)) << e.ws.Retorno.Msg.toStdString();
+    EXPECT_EQ(e.ws.Enviar.cStat, 103);
+    EXPECT_EQ(e.ws.Retorno.Recibo, e.ws.Enviar.Recibo);
+    EXPECT_EQ(e.sefaz.servicosChamados(),
+              (QStringList{QStringLiteral("enviNFe"), QStringLiteral("consReciNFe"), QStringLiteral("consReciNFe")}));
+    EXPECT_TRUE(e.notas.Items(0)->Confirmada());
+    EXPECT_EQ(e.ws.Retorno.Protocolo, e.notas.Items(0)->NFe.procNFe.nProt);
+}
+
+TEST(ServicosNFe, LoteAindaEmProcessamentoAposAsTentativas)
+{
+    Emissao e;
+    e.nfe.Configuracoes()->WebServices()->SetTentativas(2);
+    e.sefaz.setConsultasEmProcessamento(10);
+    QList<int> esperas;
+    e.ws.Retorno.Aguardar = [&](int ms) { esperas << ms; };
+    EXPECT_THROW(e.ws.Envia(QStringLiteral("4"), false), EFxDFeException);
+    EXPECT_EQ(e.ws.Retorno.cStat, 105);
+    EXPECT_EQ(esperas, (QList<int>{0, 1000, 1000}));
+    EXPECT_FALSE(e.notas.Items(0)->Confirmada());
+    EXPECT_EQ(e.nfe.Status(), TStatusFxNFe::stIdle);
+}
+
+TEST(ServicosNFe, AmbienteDaNotaDiferenteNaoEnvia)
+{
+    Emissao e;
+    e.nfe.Configuracoes()->WebServices()->Ambiente = TpcnTipoAmbiente::taProducao;
+    EXPECT_THROW(e.ws.Envia(QStringLiteral("5"), true), EFxDFeException);
+    EXPECT_EQ(e.sefaz.pedidosRecebidos(), 0);
 }
