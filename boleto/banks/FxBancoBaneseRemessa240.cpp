@@ -60,13 +60,7 @@ QString TFxBancoBanese::GerarRegistroTransacao240(TFxTitulo &t)
     const bool multa = t.PercentualMulta > 0;
     const TFxSacado &s = t.Sacado;
     const TFxSacadoAvalista &a = s.SacadoAvalista;
-    const auto inicio = [&](RegistroFixo &r, const char *segmento) {
-        r.Num(1, 3, Numero).Num(4, 4, 1).Txt(8, 1, QStringLiteral("3"))
-            .Num(9, 5, ProximoRegistroLote(), QStringLiteral("sequencial do registro"))
-            .Txt(14, 1, QString::fromLatin1(segmento)).Brancos(15, 1).Txt(16, 2, cmd);
-    };
-    RegistroFixo p(QStringLiteral("segmento P"), 240);
-    inicio(p, "P");
+    RegistroFixo p = Segmento240(QLatin1Char('P'), cmd);
     p.Num(18, 5, ExtrairDigitos(c.Agencia()), QStringLiteral("agência")).Txt(23, 1, DigitoAgenciaComZero())
         .Num(24, 12, c.Conta(), QStringLiteral("conta")).Txt(36, 1, DigitoContaComZero()).Brancos(37, 1)
         .Num(38, 20, NossoNumeroRemessa(t), QStringLiteral("nosso número")).Txt(58, 5, QStringLiteral("11122"))
@@ -86,8 +80,7 @@ QString TFxBancoBanese::GerarRegistroTransacao240(TFxTitulo &t)
         .Num(225, 3, baixa ? QString::number(DiasEntre(t.Vencimento(), t.DataBaixa)) : QStringLiteral("60"), QStringLiteral("dias para baixa"))
         .Txt(228, 2, QStringLiteral("09")).Zeros(230, 10).Txt(240, 1, QStringLiteral("1"));
 
-    RegistroFixo q(QStringLiteral("segmento Q"), 240);
-    inicio(q, "Q");
+    RegistroFixo q = Segmento240(QLatin1Char('Q'), cmd);
     q.Txt(18, 1, s.Pessoa == TFxPessoa::pJuridica ? QStringLiteral("2") : QStringLiteral("1"))
         .Num(19, 15, ExtrairDigitos(s.CNPJCPF), QStringLiteral("CNPJ/CPF do sacado")).Txt(34, 40, Direita(s.NomeSacado, 40))
         .Txt(74, 40, Direita(s.Logradouro + QLatin1Char(' ') + s.Numero + QLatin1Char(' ') + s.Complemento, 40))
@@ -97,8 +90,7 @@ QString TFxBancoBanese::GerarRegistroTransacao240(TFxTitulo &t)
         .Num(155, 15, ExtrairDigitos(a.CNPJCPF), QStringLiteral("CNPJ/CPF do avalista")).Txt(170, 40, Direita(a.NomeAvalista, 40))
         .Txt(210, 3, QStringLiteral("000")).Zeros(213, 20).Brancos(233, 8);
 
-    RegistroFixo r(QStringLiteral("segmento R"), 240);
-    inicio(r, "R");
+    RegistroFixo r = Segmento240(QLatin1Char('R'), cmd);
     r.Txt(18, 1, QStringLiteral("0")).Zeros(19, 8).Zeros(27, 15).Txt(42, 1, QStringLiteral("0")).Zeros(43, 8).Zeros(51, 15)
         .Txt(66, 1, !multa ? QStringLiteral("0") : (t.MultaValorFixo ? QStringLiteral("1") : QStringLiteral("2")))
         .Txt(67, 8, DataMultaTexto(t, QStringLiteral("ddmmyyyy")))

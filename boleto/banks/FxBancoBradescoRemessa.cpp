@@ -22,13 +22,7 @@ QString TFxBancoBradesco::GerarRegistroTransacao240(TFxTitulo &t)
     const bool baixa = t.DataBaixa.isValid() && t.DataBaixa > t.Vencimento();
     const TFxSacado &s = t.Sacado;
     const QString cep = ExtrairDigitos(s.CEP);
-    const auto inicio = [&](RegistroFixo &r, const char *segmento) {
-        r.Num(1, 3, Numero).Num(4, 4, 1).Txt(8, 1, QStringLiteral("3"))
-            .Num(9, 5, ProximoRegistroLote(), QStringLiteral("sequencial do registro"))
-            .Txt(14, 1, QString::fromLatin1(segmento)).Brancos(15, 1).Txt(16, 2, cmd);
-    };
-    RegistroFixo p(QStringLiteral("segmento P"), 240);
-    inicio(p, "P");
+    RegistroFixo p = Segmento240(QLatin1Char('P'), cmd);
     p.Num(18, 5, ExtrairDigitos(c.Agencia()), QStringLiteral("agência")).Txt(23, 1, CompletarDireita(c.AgenciaDigito, 1, QLatin1Char('0')))
         .Num(24, 12, c.Conta(), QStringLiteral("conta")).Txt(36, 1, DigitoContaComZero()).Brancos(37, 1)
         .Num(38, 3, t.Carteira(), QStringLiteral("carteira")).Txt(41, 5, QStringLiteral("00000"))
@@ -51,8 +45,7 @@ QString TFxBancoBradesco::GerarRegistroTransacao240(TFxTitulo &t)
         .Num(225, 3, baixa ? QString::number(DiasEntre(t.Vencimento(), t.DataBaixa)) : QString(), QStringLiteral("dias para baixa"))
         .Txt(228, 2, QStringLiteral("09")).Zeros(230, 10).Brancos(240, 1);
 
-    RegistroFixo q(QStringLiteral("segmento Q"), 240);
-    inicio(q, "Q");
+    RegistroFixo q = Segmento240(QLatin1Char('Q'), cmd);
     q.Txt(18, 1, s.Pessoa == TFxPessoa::pJuridica ? QStringLiteral("2") : QStringLiteral("1"))
         .Num(19, 15, ExtrairDigitos(s.CNPJCPF), QStringLiteral("CNPJ/CPF do sacado")).Txt(34, 40, s.NomeSacado)
         .Txt(74, 40, s.Logradouro + QLatin1Char(' ') + s.Numero + QLatin1Char(' ') + s.Complemento)
@@ -61,8 +54,7 @@ QString TFxBancoBradesco::GerarRegistroTransacao240(TFxTitulo &t)
         .Txt(210, 3, QStringLiteral("000")).Brancos(213, 20).Brancos(233, 8);
 
     const bool multa = t.PercentualMulta > 0;
-    RegistroFixo r(QStringLiteral("segmento R"), 240);
-    inicio(r, "R");
+    RegistroFixo r = Segmento240(QLatin1Char('R'), cmd);
     r.Txt(18, 1, QStringLiteral("0")).Zeros(19, 8).Zeros(27, 15).Txt(42, 1, QStringLiteral("0")).Zeros(43, 8).Zeros(51, 15)
         .Txt(66, 1, CodigoMulta(t)).Txt(67, 8, DataMultaTexto(t, QStringLiteral("ddmmyyyy")))
         .Num(75, 15, multa ? QString::number(std::llround(t.PercentualMulta * 100)) : QString(), QStringLiteral("multa"))

@@ -158,14 +158,8 @@ QString TFxBancoBrasil::GerarRegistroTransacao240(TFxTitulo &t)
         codDesconto = !t.DataDesconto.isValid() ? QStringLiteral("3")
             : (t.TipoDesconto == TFxTipoDesconto::tdPercentualAteDataInformada ? QStringLiteral("2") : QStringLiteral("1"));
 
-    const auto inicio = [&](RegistroFixo &r, const char *segmento) {
-        r.Num(1, 3, Numero).Num(4, 4, 1).Txt(8, 1, QStringLiteral("3"))
-            .Num(9, 5, ProximoRegistroLote(), QStringLiteral("sequencial do registro"))
-            .Txt(14, 1, QString::fromLatin1(segmento)).Brancos(15, 1).Txt(16, 2, mov);
-    };
 
-    RegistroFixo p(QStringLiteral("segmento P"), 240);
-    inicio(p, "P");
+    RegistroFixo p = Segmento240(QLatin1Char('P'), mov);
     p.Num(18, 5, c.Agencia(), QStringLiteral("agência")).Txt(23, 1, DigitoAgenciaComZero())
         .Num(24, 12, c.Conta(), QStringLiteral("conta")).Txt(36, 1, DigitoContaComZero()).Brancos(37, 1)
         .Txt(38, 20, nn).Txt(58, 1, codCarteira).Txt(59, 1, QStringLiteral("1"))
@@ -187,8 +181,7 @@ QString TFxBancoBrasil::GerarRegistroTransacao240(TFxTitulo &t)
 
     const TFxSacado &s = t.Sacado;
     const TFxSacadoAvalista &a = s.SacadoAvalista;
-    RegistroFixo q(QStringLiteral("segmento Q"), 240);
-    inicio(q, "Q");
+    RegistroFixo q = Segmento240(QLatin1Char('Q'), mov);
     q.Txt(18, 1, s.Pessoa == TFxPessoa::pJuridica ? QStringLiteral("2") : QStringLiteral("1"))
         .Num(19, 15, ExtrairDigitos(s.CNPJCPF), QStringLiteral("CNPJ/CPF do sacado"))
         .Txt(34, 40, s.NomeSacado)
@@ -201,8 +194,7 @@ QString TFxBancoBrasil::GerarRegistroTransacao240(TFxTitulo &t)
         .Txt(170, 40, a.NomeAvalista).Txt(210, 3, QStringLiteral("000")).Brancos(213, 20).Brancos(233, 8);
 
     const bool multa = t.PercentualMulta > 0;
-    RegistroFixo r(QStringLiteral("segmento R"), 240);
-    inicio(r, "R");
+    RegistroFixo r = Segmento240(QLatin1Char('R'), mov);
     r.Zeros(18, 48)
         .Txt(66, 1, !multa ? QStringLiteral("0") : (t.MultaValorFixo ? QStringLiteral("1") : QStringLiteral("2")))
         .Txt(67, 8, multa ? Data8(t.DataMulta) : Data8(QDate()))
@@ -212,8 +204,7 @@ QString TFxBancoBrasil::GerarRegistroTransacao240(TFxTitulo &t)
 
     QStringList segmentos{p.Montar(), q.Montar(), r.Montar()};
     if (email) {
-        RegistroFixo e(QStringLiteral("segmento S"), 240);
-        inicio(e, "S");
+        RegistroFixo e = Segmento240(QLatin1Char('S'), mov);
         e.Txt(18, 1, QStringLiteral("8")).Txt(19, 2, QStringLiteral("00")).Txt(21, 140, s.Email)
             .Txt(161, 2, QStringLiteral("00")).Brancos(163, 78);
         segmentos.append(e.Montar());

@@ -84,13 +84,7 @@ QString TFxCaixaEconomica::GerarRegistroTransacao240(TFxTitulo &t)
     const TFxSacado &s = t.Sacado;
     const TFxSacadoAvalista &a = s.SacadoAvalista;
 
-    const auto inicio = [&](RegistroFixo &r, const char *segmento) {
-        r.Num(1, 3, Numero).Num(4, 4, 1).Txt(8, 1, QStringLiteral("3"))
-            .Num(9, 5, ProximoRegistroLote(), QStringLiteral("sequencial do registro"))
-            .Txt(14, 1, QString::fromLatin1(segmento)).Brancos(15, 1).Txt(16, 2, cmd);
-    };
-    RegistroFixo p(QStringLiteral("segmento P"), 240);
-    inicio(p, "P");
+    RegistroFixo p = Segmento240(QLatin1Char('P'), cmd);
     p.Num(18, 5, ExtrairDigitos(c.Agencia()), QStringLiteral("agência")).Txt(23, 1, CompletarDireita(c.AgenciaDigito, 1, QLatin1Char('0')))
         .Txt(24, 7, codigo).Zeros(31, 10).Txt(41, 2, modalidade).Num(43, 15, nn, QStringLiteral("nosso número"))
         .Txt(58, 1, QStringLiteral("1")).Txt(59, 1, QStringLiteral("1")).Txt(60, 1, QStringLiteral("2")).Txt(61, 2, emissao)
@@ -113,8 +107,7 @@ QString TFxCaixaEconomica::GerarRegistroTransacao240(TFxTitulo &t)
         .Num(225, 3, baixaApos ? QString::number(DiasEntre(t.Vencimento(), t.DataBaixa)) : QString(), QStringLiteral("dias para baixa"))
         .Txt(228, 2, QStringLiteral("09")).Zeros(230, 10).Brancos(240, 1);
 
-    RegistroFixo q(QStringLiteral("segmento Q"), 240);
-    inicio(q, "Q");
+    RegistroFixo q = Segmento240(QLatin1Char('Q'), cmd);
     q.Txt(18, 1, s.Pessoa == TFxPessoa::pJuridica ? QStringLiteral("2") : QStringLiteral("1"))
         .Num(19, 15, ExtrairDigitos(s.CNPJCPF), QStringLiteral("CNPJ/CPF do sacado")).Txt(34, 40, s.NomeSacado)
         .Txt(74, 40, s.Logradouro + QLatin1Char(' ') + s.Numero + QLatin1Char(' ') + s.Complemento)
@@ -124,8 +117,7 @@ QString TFxCaixaEconomica::GerarRegistroTransacao240(TFxTitulo &t)
         .Num(155, 15, ExtrairDigitos(a.CNPJCPF), QStringLiteral("CNPJ/CPF do avalista")).Txt(170, 40, a.NomeAvalista)
         .Txt(210, 3, LayoutVersaoArquivo == 50 ? QString() : QStringLiteral("000")).Brancos(213, 20).Brancos(233, 8);
 
-    RegistroFixo r(QStringLiteral("segmento R"), 240);
-    inicio(r, "R");
+    RegistroFixo r = Segmento240(QLatin1Char('R'), cmd);
     r.Txt(18, 1, QStringLiteral("0")).Zeros(19, 8).Zeros(27, 15).Txt(42, 1, QStringLiteral("0")).Zeros(43, 8).Zeros(51, 15)
         .Txt(66, 1, !multa ? QStringLiteral("0") : (t.MultaValorFixo ? QStringLiteral("1") : QStringLiteral("2")))
         .Txt(67, 8, DataMultaTexto(t, QStringLiteral("ddmmyyyy")))
@@ -134,8 +126,7 @@ QString TFxCaixaEconomica::GerarRegistroTransacao240(TFxTitulo &t)
     QStringList segmentos{p.Montar(), q.Montar(), r.Montar()};
 
     if (!t.Mensagem.isEmpty()) {
-        RegistroFixo e(QStringLiteral("segmento S"), 240);
-        inicio(e, "S");
+        RegistroFixo e = Segmento240(QLatin1Char('S'), cmd);
         if (t.Mensagem.size() <= 2)
             e.Txt(18, 1, QStringLiteral("2")).Txt(19, 2, QStringLiteral("00")).Txt(21, 140, MontarMensagemSegmentoS(t))
                 .Txt(161, 2, QStringLiteral("00")).Brancos(163, 78);

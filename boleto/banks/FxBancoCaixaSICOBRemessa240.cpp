@@ -89,13 +89,7 @@ QString TFxCaixaEconomicaSICOB::GerarRegistroTransacao240(TFxTitulo &t)
     const TFxSacado &s = t.Sacado;
     const TFxSacadoAvalista &a = s.SacadoAvalista;
 
-    const auto inicio = [&](RegistroFixo &r, const char *segmento) {
-        r.Num(1, 3, Numero).Num(4, 4, 1).Txt(8, 1, QStringLiteral("3"))
-            .Num(9, 5, ProximoRegistroLote(), QStringLiteral("sequencial do registro"))
-            .Txt(14, 1, QString::fromLatin1(segmento)).Brancos(15, 1).Txt(16, 2, cmd);
-    };
-    RegistroFixo p(QStringLiteral("segmento P"), 240);
-    inicio(p, "P");
+    RegistroFixo p = Segmento240(QLatin1Char('P'), cmd);
     // A 15-digit "870" number does not fit these 11 positions: refused instead of cut.
     p.Num(18, 5, ExtrairDigitos(c.Agencia()), QStringLiteral("agência"))
         .Txt(23, 1, CompletarEsquerda(c.AgenciaDigito.left(1), 1, QLatin1Char('0')))
@@ -120,8 +114,7 @@ QString TFxCaixaEconomicaSICOB::GerarRegistroTransacao240(TFxTitulo &t)
         .Num(225, 3, baixa ? QString::number(DiasEntre(t.Vencimento(), t.DataBaixa)) : QString(), QStringLiteral("dias para baixa"))
         .Txt(228, 2, QStringLiteral("09")).Brancos(230, 10).Brancos(240, 1);
 
-    RegistroFixo q(QStringLiteral("segmento Q"), 240);
-    inicio(q, "Q");
+    RegistroFixo q = Segmento240(QLatin1Char('Q'), cmd);
     q.Txt(18, 1, Pessoa1(s.Pessoa, QStringLiteral("9")))
         .Num(19, 15, ExtrairDigitos(s.CNPJCPF), QStringLiteral("CNPJ/CPF do sacado")).Txt(34, 40, s.NomeSacado)
         .Txt(74, 40, s.Logradouro + QLatin1Char(' ') + s.Numero + QLatin1Char(' ') + s.Complemento)
@@ -130,8 +123,7 @@ QString TFxCaixaEconomicaSICOB::GerarRegistroTransacao240(TFxTitulo &t)
         .Num(155, 15, ExtrairDigitos(a.CNPJCPF), QStringLiteral("CNPJ/CPF do avalista")).Txt(170, 40, a.NomeAvalista)
         .Brancos(210, 3).Brancos(213, 20).Brancos(233, 8);
 
-    RegistroFixo r(QStringLiteral("segmento R"), 240);
-    inicio(r, "R");
+    RegistroFixo r = Segmento240(QLatin1Char('R'), cmd);
     // The fine runs from its own date (the day after the due date when not given).
     r.Brancos(18, 48).Txt(66, 1, multa ? QStringLiteral("2") : QStringLiteral("0"))
         .Txt(67, 8, DataMultaTexto(t, QStringLiteral("ddmmyyyy")))

@@ -24,13 +24,7 @@ QString TFxBancoItau::GerarRegistroTransacao240(TFxTitulo &t)
     const bool protesto = fDataProtestoNegativacao.isValid() && fDataProtestoNegativacao > t.Vencimento();
     const bool baixa = t.DataBaixa.isValid() && t.DataBaixa > t.Vencimento();
     const TFxSacado &s = t.Sacado;
-    const auto inicio = [&](RegistroFixo &r, const char *segmento) {
-        r.Num(1, 3, Numero).Num(4, 4, 1).Txt(8, 1, QStringLiteral("3"))
-            .Num(9, 5, ProximoRegistroLote(), QStringLiteral("sequencial do registro"))
-            .Txt(14, 1, QString::fromLatin1(segmento)).Brancos(15, 1).Txt(16, 2, fTipoOcorrenciaRemessa);
-    };
-    RegistroFixo p(QStringLiteral("segmento P"), 240);
-    inicio(p, "P");
+    RegistroFixo p = Segmento240(QLatin1Char('P'), fTipoOcorrenciaRemessa);
     p.Txt(18, 1, QStringLiteral("0")).Num(19, 4, ExtrairDigitos(c.Agencia()), QStringLiteral("agência")).Brancos(23, 1)
         .Txt(24, 7, QStringLiteral("0000000")).Num(31, 5, ExtrairDigitos(c.Conta()), QStringLiteral("conta")).Brancos(36, 1)
         .Txt(37, 1, c.ContaDigito).Txt(38, 3, CarteiraBrancos(t.Carteira()))
@@ -51,8 +45,7 @@ QString TFxBancoItau::GerarRegistroTransacao240(TFxTitulo &t)
         .Num(225, 2, baixa ? QString::number(DiasEntre(t.Vencimento(), t.DataBaixa)) : QString(), QStringLiteral("dias para baixa"))
         .Zeros(227, 13).Brancos(240, 1);
 
-    RegistroFixo q(QStringLiteral("segmento Q"), 240);
-    inicio(q, "Q");
+    RegistroFixo q = Segmento240(QLatin1Char('Q'), fTipoOcorrenciaRemessa);
     q.Txt(18, 1, CodigoTipoInscricaoSacado(t)).Num(19, 15, ExtrairDigitos(s.CNPJCPF), QStringLiteral("CNPJ/CPF do sacado"))
         .Txt(34, 30, s.NomeSacado).Brancos(64, 10).Txt(74, 40, Endereco(s.Logradouro, s.Numero, s.Complemento))
         .Txt(114, 15, s.Bairro).Num(129, 8, ExtrairDigitos(s.CEP), QStringLiteral("CEP")).Txt(137, 15, s.Cidade)
@@ -64,8 +57,7 @@ QString TFxBancoItau::GerarRegistroTransacao240(TFxTitulo &t)
     static const QStringList comR = {"01", "49", "31"};
     if (comR.contains(fTipoOcorrenciaRemessa)) {
         const bool multa = t.PercentualMulta > 0;
-        RegistroFixo r(QStringLiteral("segmento R"), 240);
-        inicio(r, "R");
+        RegistroFixo r = Segmento240(QLatin1Char('R'), fTipoOcorrenciaRemessa);
         r.Txt(18, 1, QStringLiteral("0")).Zeros(19, 8).Zeros(27, 15).Txt(42, 1, QStringLiteral("0")).Zeros(43, 8).Zeros(51, 15)
             .Txt(66, 1, !multa ? QStringLiteral("0") : (t.MultaValorFixo ? QStringLiteral("1") : QStringLiteral("2")))
             .Txt(67, 8, multa ? Data8(t.DataMulta) : Data8(QDate()))

@@ -49,14 +49,8 @@ QString TFxBancoSantander::GerarRegistroTransacao240(TFxTitulo &t)
     const QString especie = CodigoEspecieDocumento(t);
     const TFxSacado &s = t.Sacado;
 
-    const auto inicio = [&](RegistroFixo &r, const char *segmento) {
-        r.Num(1, 3, Numero).Num(4, 4, 1).Txt(8, 1, QStringLiteral("3"))
-            .Num(9, 5, ProximoRegistroLote(), QStringLiteral("sequencial do registro"))
-            .Txt(14, 1, QString::fromLatin1(segmento)).Brancos(15, 1).Txt(16, 2, cmd);
-    };
     QStringList segmentos;
-    RegistroFixo p(QStringLiteral("segmento P"), 240);
-    inicio(p, "P");
+    RegistroFixo p = Segmento240(QLatin1Char('P'), cmd);
     p.Txt(18, 5, agencia).Num(23, 10, conta, QStringLiteral("conta")).Num(33, 10, conta, QStringLiteral("conta"))
         .Brancos(43, 2).Num(45, 13, nn, QStringLiteral("nosso número"))
         .Txt(58, 1, CodigoCaracteristicaTitulo(t)).Txt(59, 1, CodigoTipoCarteira()).Txt(60, 1, CodigoTipoDocumento())
@@ -74,8 +68,7 @@ QString TFxBancoSantander::GerarRegistroTransacao240(TFxTitulo &t)
     segmentos.append(p.Montar());
     if (cmd == QLatin1String("01")) {
         const QString cep = ExtrairDigitos(s.CEP);
-        RegistroFixo q(QStringLiteral("segmento Q"), 240);
-        inicio(q, "Q");
+        RegistroFixo q = Segmento240(QLatin1Char('Q'), cmd);
         q.Txt(18, 1, CodigoTipoInscricaoSacado(t).mid(1, 1))
             .Num(19, 15, ExtrairDigitos(s.CNPJCPF), QStringLiteral("CNPJ/CPF do sacado"))
             .Txt(34, 40, s.NomeSacado.trimmed())
@@ -87,16 +80,14 @@ QString TFxBancoSantander::GerarRegistroTransacao240(TFxTitulo &t)
             .Txt(170, 40, s.SacadoAvalista.NomeAvalista).Txt(210, 12, QStringLiteral("000000000000")).Brancos(222, 19);
         segmentos.append(q.Montar());
         if (t.PercentualMulta > 0) {
-            RegistroFixo r(QStringLiteral("segmento R"), 240);
-            inicio(r, "R");
+            RegistroFixo r = Segmento240(QLatin1Char('R'), cmd);
             r.Txt(18, 1, QStringLiteral("0")).Txt(19, 8, QStringLiteral("00000000")).Zeros(27, 15).Brancos(42, 24)
                 .Txt(66, 1, t.MultaValorFixo ? QStringLiteral("1") : QStringLiteral("2")).Txt(67, 8, Data8(t.DataMulta))
                 .Num(75, 15, QString::number(std::llround(t.PercentualMulta * 100)), QStringLiteral("multa"))
                 .Brancos(90, 10).Txt(100, 80, MontarMensagemSegmentoR(t)).Brancos(180, 61);
             segmentos.append(r.Montar());
         }
-        RegistroFixo e(QStringLiteral("segmento S"), 240);
-        inicio(e, "S");
+        RegistroFixo e = Segmento240(QLatin1Char('S'), cmd);
         e.Txt(18, 1, QStringLiteral("2")).Txt(19, 200, MontarMensagemSegmentoS(t)).Brancos(219, 22);
         segmentos.append(e.Montar());
     }

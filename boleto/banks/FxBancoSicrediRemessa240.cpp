@@ -90,13 +90,7 @@ QString TFxBancoSicredi::GerarRegistroTransacao240(TFxTitulo &t)
         : (t.CodigoMora().isEmpty() ? QStringLiteral("3") : t.CodigoMora().left(1));
     const TFxSacado &s = t.Sacado;
     const QString cep = NumeroNoCampo(ExtrairDigitos(s.CEP), 8, QStringLiteral("CEP"));
-    const auto inicio = [&](RegistroFixo &r, const char *segmento) {
-        r.Num(1, 3, Numero).Num(4, 4, 1).Txt(8, 1, QStringLiteral("3"))
-            .Num(9, 5, ProximoRegistroLote(), QStringLiteral("sequencial do registro"))
-            .Txt(14, 1, QString::fromLatin1(segmento)).Brancos(15, 1).Txt(16, 2, cmd);
-    };
-    RegistroFixo p(QStringLiteral("segmento P"), 240);
-    inicio(p, "P");
+    RegistroFixo p = Segmento240(QLatin1Char('P'), cmd);
     p.Num(18, 5, ExtrairDigitos(c.Agencia()), QStringLiteral("agência")).Brancos(23, 1)
         .Num(24, 12, ContaSemDigito(c.Conta()), QStringLiteral("conta")).Num(36, 1, c.ContaDigito, QStringLiteral("dígito da conta"))
         .Brancos(37, 1).Txt(38, 20, CompletarDireita(ExtrairDigitos(MontarCampoNossoNumero(t)), 20, QLatin1Char('0')))
@@ -113,8 +107,7 @@ QString TFxBancoSicredi::GerarRegistroTransacao240(TFxTitulo &t)
         .Txt(225, 3, QStringLiteral("060")).Txt(228, 2, QStringLiteral("09")).Zeros(230, 10).Brancos(240, 1);
 
     const TFxSacadoAvalista &a = s.SacadoAvalista;
-    RegistroFixo q(QStringLiteral("segmento Q"), 240);
-    inicio(q, "Q");
+    RegistroFixo q = Segmento240(QLatin1Char('Q'), cmd);
     q.Txt(18, 1, Pessoa1(s.Pessoa, "9")).Num(19, 15, ExtrairDigitos(s.CNPJCPF), QStringLiteral("CNPJ/CPF do sacado"))
         .Txt(34, 40, TextoSemAcentos(s.NomeSacado))
         .Txt(74, 40, (s.Logradouro + (s.Numero.isEmpty() ? QString() : QStringLiteral(", ") + s.Numero)).trimmed())
@@ -123,8 +116,7 @@ QString TFxBancoSicredi::GerarRegistroTransacao240(TFxTitulo &t)
         .Txt(154, 1, Pessoa1(a.Pessoa, "0")).Num(155, 15, ExtrairDigitos(a.CNPJCPF), QStringLiteral("CNPJ/CPF do avalista"))
         .Txt(170, 40, TextoSemAcentos(a.NomeAvalista)).Txt(210, 3, QStringLiteral("000")).Brancos(213, 20).Brancos(233, 8);
 
-    RegistroFixo r(QStringLiteral("segmento R"), 240);
-    inicio(r, "R");
+    RegistroFixo r = Segmento240(QLatin1Char('R'), cmd);
     r.Txt(18, 1, TipoDescontoToString(t.TipoDesconto2))
         .Txt(19, 8, t.ValorDesconto2.isZero() ? Data8(QDate()) : Data8(t.DataDesconto2))
         .Num(27, 15, Centavos(t.ValorDesconto2), QStringLiteral("desconto 2")).Txt(42, 1, TipoDescontoToString(t.TipoDesconto2))

@@ -119,13 +119,7 @@ QString TFxBancoob::GerarRegistroTransacao240(TFxTitulo &t)
         tipoAvalista = a.Pessoa == TFxPessoa::pFisica ? QStringLiteral("1")
             : a.Pessoa == TFxPessoa::pJuridica ? QStringLiteral("2") : a.Pessoa == TFxPessoa::pOutras ? QStringLiteral("9") : QStringLiteral(" ");
 
-    const auto inicio = [&](RegistroFixo &r, const char *segmento) {
-        r.Num(1, 3, Numero).Num(4, 4, 1).Txt(8, 1, QStringLiteral("3"))
-            .Num(9, 5, ProximoRegistroLote(), QStringLiteral("sequencial do registro"))
-            .Txt(14, 1, QString::fromLatin1(segmento)).Brancos(15, 1).Txt(16, 2, cmd);
-    };
-    RegistroFixo p(QStringLiteral("segmento P"), 240);
-    inicio(p, "P");
+    RegistroFixo p = Segmento240(QLatin1Char('P'), cmd);
     p.Txt(18, 1, QStringLiteral("0")).Num(19, 4, ExtrairDigitos(c.Agencia()), QStringLiteral("agência"))
         .Num(23, 1, c.AgenciaDigito, QStringLiteral("dígito da agência")).Num(24, 12, ExtrairDigitos(c.Conta()), QStringLiteral("conta"))
         .Num(36, 1, c.ContaDigito, QStringLiteral("dígito da conta")).Brancos(37, 1).Num(38, 10, nn, QStringLiteral("nosso número"))
@@ -147,8 +141,7 @@ QString TFxBancoob::GerarRegistroTransacao240(TFxTitulo &t)
         .Txt(224, 1, QStringLiteral("0")).Brancos(225, 3).Txt(228, 2, QStringLiteral("09"))
         .Num(230, 10, ExtrairDigitos(c.Operacao), QStringLiteral("operação")).Brancos(240, 1);
 
-    RegistroFixo q(QStringLiteral("segmento Q"), 240);
-    inicio(q, "Q");
+    RegistroFixo q = Segmento240(QLatin1Char('Q'), cmd);
     q.Txt(18, 1, s.Pessoa == TFxPessoa::pJuridica ? QStringLiteral("2") : QStringLiteral("1"))
         .Num(19, 15, ExtrairDigitos(s.CNPJCPF), QStringLiteral("CNPJ/CPF do sacado")).Txt(34, 40, s.NomeSacado)
         .Txt(74, 40, s.Logradouro + QLatin1Char(' ') + s.Numero + QLatin1Char(' ') + s.Complemento).Txt(114, 15, s.Bairro)
@@ -156,8 +149,7 @@ QString TFxBancoob::GerarRegistroTransacao240(TFxTitulo &t)
         .Num(155, 15, ExtrairDigitos(a.CNPJCPF), QStringLiteral("CNPJ/CPF do avalista")).Txt(170, 30, a.NomeAvalista)
         .Brancos(200, 10).Txt(210, 3, QStringLiteral("000")).Brancos(213, 28);
 
-    RegistroFixo r(QStringLiteral("segmento R"), 240);
-    inicio(r, "R");
+    RegistroFixo r = Segmento240(QLatin1Char('R'), cmd);
     r.Txt(18, 1, TipoDescontoToString(t.TipoDesconto2))
         .Txt(19, 8, t.ValorDesconto2 > Currency() ? Data8(t.DataDesconto2) : Data8(QDate()))
         .Num(27, 15, t.ValorDesconto2 > Currency() ? Centavos(t.ValorDesconto2) : QString(), QStringLiteral("desconto 2"))
@@ -169,8 +161,7 @@ QString TFxBancoob::GerarRegistroTransacao240(TFxTitulo &t)
         .Txt(200, 8, Data8(t.DataLimitePagto)).Txt(208, 3, QStringLiteral("000")).Txt(211, 5, QStringLiteral("00000"))
         .Brancos(216, 1).Zeros(217, 12).Brancos(229, 2).Txt(231, 1, QStringLiteral("0")).Brancos(232, 9);
 
-    RegistroFixo e(QStringLiteral("segmento S"), 240);
-    inicio(e, "S");
+    RegistroFixo e = Segmento240(QLatin1Char('S'), cmd);
     e.Txt(18, 1, QStringLiteral("3")).Txt(19, 200, texto).Brancos(219, 22);
     return QStringList{p.Montar(), q.Montar(), r.Montar(), e.Montar()}.join(kCrLf);
 }

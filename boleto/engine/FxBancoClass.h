@@ -113,6 +113,9 @@ public:
 
     // Called by the component after a title's records were written.
     void ContarTituloEscrito(const TFxTitulo &titulo);
+    // A CNAB 240 detail segment with its common start filled: bank, batch 0001, type 3, the next
+    // record number of the batch, the segment letter and the command code.
+    RegistroFixo Segmento240(QChar segmento, const QString &codigoMovimento);
     // Next record number inside the current CNAB 240 batch (1, 2, ...); reset by the batch header.
     int ProximoRegistroLote() { return ++m_registroLote; }
     int RegistrosNoLote() const { return m_registroLote; }

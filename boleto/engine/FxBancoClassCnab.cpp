@@ -326,6 +326,15 @@ QString TFxBancoClass::GerarRegistroHeader240(int numeroRemessa)
 
 QString TFxBancoClass::GerarRegistroTransacao240(TFxTitulo &) { return QString(); }
 
+RegistroFixo TFxBancoClass::Segmento240(QChar segmento, const QString &codigoMovimento)
+{
+    RegistroFixo r(QStringLiteral("segmento ") + segmento, 240);
+    r.Num(1, 3, Numero).Num(4, 4, 1).Txt(8, 1, QStringLiteral("3"))
+        .Num(9, 5, ProximoRegistroLote(), QStringLiteral("sequencial do registro"))
+        .Txt(14, 1, QString(segmento)).Brancos(15, 1).Txt(16, 2, codigoMovimento);
+    return r;
+}
+
 int TFxBancoClass::LinhasDeDetalhe(const QStringList &remessa)
 {
     return TotalDeLinhas(remessa) - 2;
