@@ -27,40 +27,65 @@ QByteArray attributeOf(xmlNodePtr node, const char* name)
     return out;
 }
 
-struct Subset {
-    xmlNodePtr apex;
-    xmlNodePtr excluded;  // the signature itself (enveloped transform)
-};
+const xmlChar* xmlNs = BAD_CAST "http://www.w3.org/XML/1998/namespace";
 
-bool within(xmlNodePtr node, xmlNodePtr ancestor)
-{
-    for (; node; node = node->parent)
-        if (node == ancestor)
-            return true;
-    return false;
-}
-
-int visible(void* data, xmlNodePtr node, xmlNodePtr parent)
-{
-    const auto* subset = static_cast<const Subset*>(data);
-    // Namespace and attribute nodes belong to the element they are declared on.
-    xmlNodePtr owner = node->type == XML_NAMESPACE_DECL || node->type == XML_ATTRIBUTE_NODE ? parent : node;
-    if (!within(owner, subset->apex))
-        return 0;
-    return subset->excluded && within(owner, subset->excluded) ? 0 : 1;
-}
-
+// Inclusive C14N 1.0 of the subtree of apex, without the excluded node (the enveloped signature).
+// The subtree is copied into a document of its own, with every namespace and xml:* attribute in
+// scope put on its root, so that only the subtree is walked; a document-wide visibility callback
+// would make every canonicalisation cost the whole document.
 QByteArray canonical(xmlDocPtr doc, xmlNodePtr apex, xmlNodePtr excluded)
 {
-    Subset subset{apex, excluded};
-    xmlOutputBufferPtr buffer = xmlAllocOutputBuffer(nullptr);
-    if (xmlC14NExecute(doc, visible, &subset, XML_C14N_1_0, nullptr, 0, buffer) < 0) {
-        xmlOutputBufferClose(buffer);
+    // The excluded node leaves the tree while the subtree is copied.
+    xmlNodePtr parent = nullptr;
+    xmlNodePtr next = nullptr;
+    bool inside = false;
+    for (xmlNodePtr n = excluded; n; n = n->parent)
+        inside = inside || n == apex;
+    if (excluded && inside && excluded != apex) {
+        parent = excluded->parent;
+        next = excluded->next;
+        xmlUnlinkNode(excluded);
+    }
+    xmlDocPtr copy = xmlNewDoc(BAD_CAST "1.0");
+    xmlNodePtr root = xmlDocCopyNode(apex, copy, 1);
+    if (parent) {
+        if (next)
+            xmlAddPrevSibling(next, excluded);
+        else
+            xmlAddChild(parent, excluded);
+    }
+    if (!root) {
+        xmlFreeDoc(copy);
         throw CryptoError(QStringLiteral("Falha ao canonicalizar o XML"));
     }
-    QByteArray result(reinterpret_cast<const char*>(xmlOutputBufferGetContent(buffer)),
-                      static_cast<int>(xmlOutputBufferGetSize(buffer)));
-    xmlOutputBufferClose(buffer);
+    xmlDocSetRootElement(copy, root);
+    if (xmlNsPtr* inScope = xmlGetNsList(doc, apex)) {
+        for (xmlNsPtr* ns = inScope; *ns; ++ns) {
+            bool declared = false;
+            for (xmlNsPtr d = root->nsDef; d; d = d->next)
+                declared = declared || xmlStrEqual(d->prefix, (*ns)->prefix);
+            if (!declared && !xmlStrEqual((*ns)->prefix, BAD_CAST "xml"))
+                xmlNewNs(root, (*ns)->href, (*ns)->prefix);
+        }
+        xmlFree(inScope);
+    }
+    // xml:lang, xml:space and the like are inherited by a document subset's apex.
+    for (xmlNodePtr a = apex->parent; a && a->type == XML_ELEMENT_NODE; a = a->parent)
+        for (xmlAttrPtr attr = a->properties; attr; attr = attr->next)
+            if (attr->ns && xmlStrEqual(attr->ns->href, xmlNs) && !xmlHasNsProp(root, attr->name, xmlNs)) {
+                xmlChar* value = xmlNodeListGetString(doc, attr->children, 1);
+                xmlSetNsProp(root, xmlSearchNsByHref(copy, root, xmlNs), attr->name, value);
+                xmlFree(value);
+            }
+    xmlChar* out = nullptr;
+    const int size = xmlC14NDocDumpMemory(copy, nullptr, XML_C14N_1_0, nullptr, 0, &out);
+    xmlFreeDoc(copy);
+    if (size < 0) {
+        xmlFree(out);
+        throw CryptoError(QStringLiteral("Falha ao canonicalizar o XML"));
+    }
+    QByteArray result(reinterpret_cast<const char*>(out), size);
+    xmlFree(out);
     return result;
 }
 

@@ -45,48 +45,6 @@ std::vector<xmlNodePtr> signatureNodes(xmlDocPtr doc)
     return found;
 }
 
-struct KeyGuard {
-    xmlSecKeyPtr key = nullptr;
-    ~KeyGuard()
-    {
-        if (key)
-            xmlSecKeyDestroy(key);
-    }
-};
-
-xmlSecKeyPtr signingKey(const Certificate& certificate)
-{
-    EVP_PKEY* pkey = certificate.privateKey();
-    if (!pkey)
-        throw CryptoError(QStringLiteral("Certificado sem chave privada: não é possível assinar"));
-    EVP_PKEY_up_ref(pkey);
-    xmlSecKeyDataPtr value = xmlSecOpenSSLEvpKeyAdopt(pkey);
-    if (!value) {
-        EVP_PKEY_free(pkey);
-        throw CryptoError(QStringLiteral("Chave privada não suportada: ") + takeXmlSecErrors());
-    }
-    xmlSecKeyPtr key = xmlSecKeyCreate();
-    if (!key || xmlSecKeySetValue(key, value) < 0) {
-        xmlSecKeyDataDestroy(value);
-        if (key)
-            xmlSecKeyDestroy(key);
-        throw CryptoError(QStringLiteral("Falha ao preparar a chave de assinatura"));
-    }
-    xmlSecKeyDataPtr x509 = xmlSecKeyDataCreate(xmlSecOpenSSLKeyDataX509Id);
-    X509* keyCert = certificate.x509();
-    X509_up_ref(keyCert);
-    X509_up_ref(keyCert);
-    // Only the signer's own certificate goes into X509Data, never the chain.
-    if (!x509 || xmlSecOpenSSLKeyDataX509AdoptKeyCert(x509, keyCert) < 0
-        || xmlSecOpenSSLKeyDataX509AdoptCert(x509, keyCert) < 0 || xmlSecKeyAdoptData(key, x509) < 0) {
-        if (x509)
-            xmlSecKeyDataDestroy(x509);
-        xmlSecKeyDestroy(key);
-        throw CryptoError(QStringLiteral("Falha ao anexar o certificado à assinatura"));
-    }
-    return key;
-}
-
 // The public key of the certificate in the signature's X509Data; null when there is none.
 xmlSecKeyPtr embeddedKey(xmlNodePtr signature)
 {
@@ -146,32 +104,14 @@ QByteArray signEnveloped(const SignRequest& request, const Certificate& certific
     if (!target)
         throw CryptoError(QStringLiteral("Modelo de assinatura não encontrado no XML"));
 
-    if (certificate.kind() == CertificateKind::A3) {
-        if (!certificate.hasPrivateKey())
-            throw CryptoError(QStringLiteral("Certificado sem chave privada: não é possível assinar"));
-        signTemplateWithExternalKey(doc.get(), target, certificate);
-    } else {
-        KeyGuard key{signingKey(certificate)};
-        xmlSecDSigCtxPtr ctx = xmlSecDSigCtxCreate(nullptr);
-        ctx->signKey = key.key;
-        key.key = nullptr;  // now owned by the context
-        const int status = xmlSecDSigCtxSign(ctx, target);
-        xmlSecDSigCtxDestroy(ctx);
-        if (status < 0)
-            throw CryptoError(QStringLiteral("Falha ao assinar o XML: ") + takeXmlSecErrors());
-    }
+    if (!certificate.hasPrivateKey())
+        throw CryptoError(QStringLiteral("Certificado sem chave privada: não é possível assinar"));
+    signTemplateWithExternalKey(doc.get(), target, certificate);
 
     xmlBufferPtr buffer = xmlBufferCreate();
     xmlNodeDump(buffer, doc.get(), target, 0, 0);
-    QByteArray signature(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    const QByteArray signature(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
     xmlBufferFree(buffer);
-    // xmlsec lays out KeyInfo with line breaks; that part is not signed and the layouts want none.
-    const qsizetype signedEnd = signature.indexOf("</SignedInfo>");
-    if (signedEnd >= 0) {
-        QByteArray tail = signature.mid(signedEnd);
-        tail.replace("\r", "").replace("\n", "");
-        signature = signature.left(signedEnd) + tail;
-    }
 
     QByteArray result = request.xml;
     result.insert(position, signature);

@@ -14,9 +14,12 @@ struct SignRequest {
     QByteArray idAttribute = "Id"; // attribute the Reference URI points at
 };
 
-// Enveloped XML-DSig with xmlsec: the template is placed just before the last closing tag of the
-// element, filled (digest, signature value, certificate) and spliced back into the original bytes,
-// so everything outside the Signature element stays byte for byte as it was.
+// Enveloped XML-DSig: the template is placed just before the last closing tag of the element,
+// filled (digest, signature value, certificate) and spliced back into the original bytes, so
+// everything outside the Signature element stays byte for byte as it was. Canonicalisation is
+// libxml2's inclusive C14N of the signed subtree alone and the signature is OpenSSL's, with the
+// key from a file or on a token; xmlsec's own signer walks the whole document for every
+// reference and was more than twice as slow on large notes. Checking stays with xmlsec.
 QByteArray signEnveloped(const SignRequest& request, const Certificate& certificate);
 
 struct VerifyResult {
