@@ -7,6 +7,7 @@
 #include "https/TestPki.h"
 #include "nfe/services/DistribuicaoDFe.h"
 #include "nfe/services/NFeConsultaCadastro.h"
+#include "nfe/services/NFeInutilizacao.h"
 #include "nfe/services/WebServicesNFe.h"
 #include "https/SampleNotes.h"
 #include "nfe/services/NFeStatusServico.h"
@@ -59,7 +60,7 @@ void configurar(TFxNFe &nfe, const QString &pasta, const QString &url)
     const QString enderecos = QDir(pasta).filePath(QStringLiteral("enderecos.ini"));
     QFile f(enderecos);
     f.open(QIODevice::WriteOnly);
-    f.write(("[NFe_SP_H]\nNfeStatusServico_4.00=" + url + "\nNfeConsultaCadastro_4.00=" + url + "\nNfeAutorizacao_4.00=" + url + "\nNfeRetAutorizacao_4.00=" + url + "\n[NFe_AN_H]\nNFeDistribuicaoDFe_1.01=" + url + "\n").toUtf8());
+    f.write(("[NFe_SP_H]\nNfeStatusServico_4.00=" + url + "\nNfeConsultaCadastro_4.00=" + url + "\nNfeAutorizacao_4.00=" + url + "\nNfeInutilizacao_4.00=" + url + "\nNfeRetAutorizacao_4.00=" + url + "\n[NFe_AN_H]\nNFeDistribuicaoDFe_1.01=" + url + "\n").toUtf8());
     f.close();
     c->Arquivos()->SetIniServicos(enderecos);
 }
@@ -317,4 +318,34 @@ TEST(ServicosNFe, AmbienteDaNotaDiferenteNaoEnvia)
     e.nfe.Configuracoes()->WebServices()->Ambiente = TpcnTipoAmbiente::taProducao;
     EXPECT_THROW(e.ws.Envia(QStringLiteral("5"), true), EFxDFeException);
     EXPECT_EQ(e.sefaz.pedidosRecebidos(), 0);
+}
+
+TEST(ServicosNFe, InutilizacaoAssinadaEGuardada)
+{
+    QTemporaryDir dir;
+    TFxNFe nfe;
+    configurar(nfe, dir.path(), QStringLiteral("https://127.0.0.1:1/ws"));
+    nfe.Configuracoes()->Arquivos()->PathInu = dir.filePath(QStringLiteral("inu"));
+    SefazSimulada sefaz(opcoes());
+    ligarSefaz(nfe, sefaz);
+    TNFeInutilizacao inu(&nfe);
+    EXPECT_THROW(inu.SetJustificativa(QStringLiteral("  curta demais  ")), EFxDFeException);
+    inu.SetJustificativa(QStringLiteral("Numeracao pulada"));
+    inu.CNPJ = QStringLiteral("11222333000181");
+    inu.Ano = 2024;
+    inu.Serie = 1;
+    inu.NumeroInicial = 10;
+    inu.NumeroFinal = 12;
+    ASSERT_TRUE(inu.Executar()) << inu.Msg.toStdString();
+    EXPECT_EQ(inu.cStat, 102);
+    EXPECT_FALSE(inu.Protocolo.isEmpty());
+    EXPECT_EQ(inu.ID.size(), 43);
+    EXPECT_TRUE(QFile::exists(inu.NomeArquivo)) << inu.NomeArquivo.toStdString();
+    EXPECT_TRUE(inu.NomeArquivo.endsWith(inu.ID.mid(2) + QStringLiteral("-procInutNFe.xml")));
+    EXPECT_TRUE(inu.XML_ProcInutNFe.contains(QStringLiteral("<Signature")));
+
+    EXPECT_FALSE(inu.Executar());
+    EXPECT_EQ(inu.cStat, 563);
+    inu.Modelo = 59;
+    EXPECT_THROW(inu.Executar(), EFxDFeException);
 }

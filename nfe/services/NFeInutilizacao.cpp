@@ -1,0 +1,137 @@
+#include "nfe/services/NFeInutilizacao.h"
+
+#include "dfe/util/FxArquivos.h"
+#include "dfe/util/FxDatas.h"
+#include "dfe/util/FxErros.h"
+#include "dfe/util/FxXmlTexto.h"
+#include "dfe/validators/UFs.h"
+#include "nfe/component/NomesArquivosNFe.h"
+#include "nfe/messages/InutNFe.h"
+#include "nfe/messages/MensagensNFe.h"
+
+void TNFeInutilizacao::SetJustificativa(const QString &valor)
+{
+    const QString t = valor.trimmed();
+    if (t.isEmpty())
+        LevantarErroServico(QStringLiteral("Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica"));
+    if (t.size() < 15)
+        LevantarErroServico(QStringLiteral("A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no "
+                                           "minimo 15 caracteres"));
+    FJustificativa = t;
+}
+
+void TNFeInutilizacao::Clear()
+{
+    TNFeWebService::Clear();
+    FStatus = TStatusFxNFe::stNFeInutilizacao;
+    FLayout = TLayOut::LayNfeInutilizacao;
+    ArqEnv = QStringLiteral("ped-inu");
+    ArqResp = QStringLiteral("inu");
+    versao.clear();
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    dhRecbto = QDateTime();
+    Protocolo.clear();
+    XML_ProcInutNFe.clear();
+    TpAmb = FPConfiguracoesNFe->WebServices()->Ambiente;
+    cUF = FPConfiguracoesNFe->WebServices()->UFCodigo();
+}
+
+void TNFeInutilizacao::DefinirURL()
+{
+    VersaoServico.clear();
+    URL.clear();
+    if (Modelo != 55 && Modelo != 65)
+        throw EFxDFeException(QStringLiteral("Modelo Inválido: ") + QString::number(Modelo));
+    double versao = VersaoDFParaNumero(FPConfiguracoesNFe->Geral()->VersaoDF);
+    FxNFe()->LerServicoDeParams(Modelo == 65 ? QStringLiteral("NFCe") : QStringLiteral("NFe"),
+                                FPConfiguracoesNFe->WebServices()->UF(), FPConfiguracoesNFe->WebServices()->Ambiente,
+                                LayOutParaServico(FLayout), versao, URL, Servico, SoapAction);
+    VersaoServico = QString::number(versao, 'f', 2);
+}
+
+void TNFeInutilizacao::DefinirServicoEAction()
+{
+    const QString wsdl = MontarNameSpaceWsdl();
+    const TGeralConfNFe *g = FPConfiguracoesNFe->Geral();
+    if (g->VersaoDF == TpcnVersaoDF::ve400) {
+        if (Servico.isEmpty())
+            Servico = wsdl + QStringLiteral("NFeInutilizacao4");
+        if (SoapAction.isEmpty())
+            SoapAction = Servico + QStringLiteral("/nfeInutilizacaoNF");
+    } else if (FPConfiguracoesNFe->WebServices()->UFCodigo() == 29 && Modelo == 55 && g->VersaoDF == TpcnVersaoDF::ve310 &&
+               g->FormaEmissao == TpcnTipoEmissao::teNormal) {
+        if (Servico.isEmpty())
+            Servico = wsdl + QStringLiteral("NfeInutilizacao");
+        SoapAction = Servico + QStringLiteral("/NfeInutilizacao");
+    } else {
+        Servico = wsdl + QStringLiteral("NfeInutilizacao2");
+        SoapAction = Servico;
+    }
+}
+
+void TNFeInutilizacao::DefinirDadosMsg()
+{
+    TinutNFe pedido;
+    AplicarOpcoesGerador(pedido.Gerador.Opcoes);
+    pedido.tpAmb = FPConfiguracoesNFe->WebServices()->Ambiente;
+    pedido.cUF = FPConfiguracoesNFe->WebServices()->UFCodigo();
+    pedido.ano = Ano;
+    pedido.CNPJ = CNPJ;
+    pedido.modelo = Modelo;
+    pedido.serie = Serie;
+    pedido.nNFIni = NumeroInicial;
+    pedido.nNFFin = NumeroFinal;
+    pedido.xJust = FJustificativa;
+    pedido.Versao = VersaoServico;
+    pedido.GerarXML();
+    AssinarDadosMsg(pedido.Gerador.ArquivoFormatoXML, QStringLiteral("inutNFe"), QStringLiteral("infInut"),
+                    QStringLiteral("Falha ao assinar Inutilização Nota Fiscal Eletrônica "));
+    ID = pedido.ID;
+}
+
+bool TNFeInutilizacao::TratarResposta()
+{
+    RetWS = ConteudoResposta({QStringLiteral("nfeInutilizacaoNF2Result"), QStringLiteral("nfeInutilizacaoNFResult"),
+                              QStringLiteral("nfeResultMsg")});
+    VerificarRetornoVazio();
+    TRetInutNFe r;
+    r.Leitor.Arquivo = ConverterEntidadesHTML(RetWS.toUtf8(), true, true);
+    r.LerXml();
+    versao = r.versao;
+    TpAmb = r.tpAmb;
+    verAplic = r.verAplic;
+    cStat = r.cStat;
+    xMotivo = r.xMotivo;
+    cUF = r.cUF;
+    dhRecbto = r.dhRecbto;
+    Protocolo = r.nProt;
+    Msg = xMotivo;
+    if (cStat == 102 || cStat == 563) {
+        XML_ProcInutNFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"") + VersaoServico +
+                          QStringLiteral("\" ") + AtributoNamespaceNFe() + QLatin1Char('>') + ApagarDeclaracaoXml(DadosMsg) +
+                          RetWS + QStringLiteral("</ProcInutNFe>");
+        TArquivosConfNFe *a = FPConfiguracoesNFe->Arquivos();
+        const QString pasta = a->GetPathInu(a->SepararPorCNPJ ? CNPJ : QString());
+        // The request's own id (digits we composed), never a value of the answer.
+        NomeArquivo = CaminhoNaPasta(pasta, PrefixoArquivo() + QStringLiteral("-procInutNFe.xml"));
+        if (a->Salvar)
+            FxNFe()->Gravar(NomeArquivo, XML_ProcInutNFe);
+    }
+    return cStat == 102;
+}
+
+QString TNFeInutilizacao::MontarMensagemLog()
+{
+    return QStringLiteral("Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
+                          "Status Descrição: %5 \r\nUF: %6 \r\nRecebimento: %7 \r\n")
+        .arg(versao, TipoAmbienteParaTexto(TpAmb), verAplic, QString::number(cStat), xMotivo, CodigoUFParaSigla(cUF),
+             dhRecbto.isValid() ? FormatarDataHora(dhRecbto) : QString());
+}
+
+QString TNFeInutilizacao::PrefixoArquivo()
+{
+    const QString d = ID.trimmed().startsWith(QLatin1String("ID")) ? DigitosValidados(ID.trimmed().mid(2), 1, 44) : QString();
+    return d.isEmpty() ? DigitosOuData(QString()) : d;
+}
