@@ -23,22 +23,6 @@ double potencia10(int e)
     return e < 0 ? 1.0 / r : r;
 }
 
-// A "," anywhere in the integer part asks for thousands grouping, also before the first digit
-// placeholder (",0.00"); the mask formatter groups only for a "," among the placeholders.
-QString mascaraComMilhar(const QString &mascara)
-{
-    const qsizetype ponto = mascara.indexOf(QLatin1Char('.'));
-    QString inteira = ponto < 0 ? mascara : mascara.left(ponto);
-    if (!inteira.contains(QLatin1Char(',')))
-        return mascara;
-    inteira.remove(QLatin1Char(','));
-    qsizetype i = 0;
-    while (i < inteira.size() && inteira.at(i) != QLatin1Char('0') && inteira.at(i) != QLatin1Char('#'))
-        ++i;
-    inteira.insert(i, QLatin1String("#,"));
-    return ponto < 0 ? inteira : inteira + mascara.mid(ponto);
-}
-
 }  // namespace
 
 // The rule of the mask formatter (the value taken to 15 significant digits, then rounded half away
@@ -145,7 +129,7 @@ double ArredondarNormaABNT(double valor, int casas, double tolerancia)
 
 QString FormatarNumeroBrasileiro(double valor, const QString &mascara)
 {
-    return formatarMascara(mascaraComMilhar(mascara.isEmpty() ? MascaraDecimais(2, true) : mascara), valor);
+    return formatarMascara(mascara.isEmpty() ? MascaraDecimais(2, true) : mascara, valor);
 }
 
 QString MascaraDecimais(int casas, bool milhar)

@@ -99,7 +99,8 @@ SecaoMascara lerSecao(const QString &sec) {
       viuMarcador = true;
       literais.clear();
       emDecimais = true;
-    } else if (c == u',' && viuMarcador && !emDecimais) {
+    } else if (c == u',' && !emDecimais) {
+      // Anywhere in the integer part, also before the first placeholder (",0.00").
       m.milhares = true;
     } else {
       literais += c;
