@@ -51,3 +51,10 @@ QString DigitosOuData(const QString &valor)
     const QString d = DigitosValidados(valor, 1, 20);
     return d.isEmpty() ? QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) : d;
 }
+
+QString DigitosDoIdEvento(const QString &id)
+{
+    const QString t = id.trimmed();
+    const QString d = t.startsWith(QLatin1String("ID")) ? DigitosValidados(t.mid(2), 52, 54) : QString();
+    return (!d.isEmpty() && ChaveAcessoValida(d.mid(6, 44))) ? d : QString();
+}

@@ -21,3 +21,7 @@ QString CaminhoNaPasta(const QString &pasta, const QString &nome);
 // File prefix from a batch or receipt number: its digits when it is made of 1 to 20 digits, else the
 // current date-time "yyyyMMddHHmmss".
 QString DigitosOuData(const QString &valor);
+
+// Digits of an event id ("ID" + event code + access key + sequence) when it has that shape with a
+// valid key; empty otherwise.
+QString DigitosDoIdEvento(const QString &id);

@@ -76,10 +76,8 @@ QString TDistribuicaoDFe::NomeArquivoDocumento(const TdocZipCollectionItem &item
                QStringLiteral("-resEventoNFe.xml");
     }
     case TSchemaDFe::schprocEventoNFe: {
-        // "ID" + event code + key + sequence: only that shape names a file.
-        const QString id = item.procEvento.Id.trimmed();
-        const QString digitos = id.startsWith(QLatin1String("ID")) ? DigitosValidados(id.mid(2), 52, 54) : QString();
-        if (digitos.isEmpty() || !ChaveAcessoValida(digitos.mid(6, 44)))
+        const QString digitos = DigitosDoIdEvento(item.procEvento.Id);
+        if (digitos.isEmpty())
             return QString();
         return digitos + QStringLiteral("-procEventoNFe.xml");
     }

@@ -7,6 +7,8 @@
 #include "https/TestPki.h"
 #include "nfe/services/DistribuicaoDFe.h"
 #include "nfe/services/NFeConsultaCadastro.h"
+#include "nfe/services/NFeEnvEvento.h"
+#include "dfe/validators/FusoHorario.h"
 #include "nfe/services/NFeInutilizacao.h"
 #include "nfe/services/WebServicesNFe.h"
 #include "https/SampleNotes.h"
@@ -60,7 +62,7 @@ void configurar(TFxNFe &nfe, const QString &pasta, const QString &url)
     const QString enderecos = QDir(pasta).filePath(QStringLiteral("enderecos.ini"));
     QFile f(enderecos);
     f.open(QIODevice::WriteOnly);
-    f.write(("[NFe_SP_H]\nNfeStatusServico_4.00=" + url + "\nNfeConsultaCadastro_4.00=" + url + "\nNfeAutorizacao_4.00=" + url + "\nNfeInutilizacao_4.00=" + url + "\nNfeRetAutorizacao_4.00=" + url + "\n[NFe_AN_H]\nNFeDistribuicaoDFe_1.01=" + url + "\n").toUtf8());
+    f.write(("[NFe_SP_H]\nNfeStatusServico_4.00=" + url + "\nNfeConsultaCadastro_4.00=" + url + "\nNfeAutorizacao_4.00=" + url + "\nNfeInutilizacao_4.00=" + url + "\nRecepcaoEvento_1.00=" + url + "\nNfeRetAutorizacao_4.00=" + url + "\n[NFe_AN_H]\nNFeDistribuicaoDFe_1.01=" + url + "\n").toUtf8());
     f.close();
     c->Arquivos()->SetIniServicos(enderecos);
 }
@@ -348,4 +350,40 @@ TEST(ServicosNFe, InutilizacaoAssinadaEGuardada)
     EXPECT_EQ(inu.cStat, 563);
     inu.Modelo = 59;
     EXPECT_THROW(inu.Executar(), EFxDFeException);
+}
+
+TEST(ServicosNFe, CancelamentoRegistradoESalvo)
+{
+    Emissao e;
+    ASSERT_TRUE(e.ws.Envia(QStringLiteral("1"), true));
+    e.nfe.Configuracoes()->Arquivos()->PathEvento = e.dir.filePath(QStringLiteral("eventos"));
+    e.nfe.Configuracoes()->Arquivos()->AdicionarLiteral = true;
+    ConfiguracaoFusoHorario().SetModoDeteccao(TTimeZoneModoDeteccao::tzPCN);
+    TEventoNFe eventos;
+    TInfEvento &inf = eventos.New()->InfEvento;
+    inf.tpAmb = TpcnTipoAmbiente::taHomologacao;
+    inf.chNFe = QString::fromLatin1(sampleNFeKey());
+    inf.CNPJ = QStringLiteral("11222333000181");
+    inf.dhEvento = QDateTime(QDate(2024, 1, 15), QTime(11, 0));
+    inf.tpEvento = TpcnTpEvento::teCancelamento;
+    inf.nSeqEvento = 1;
+    inf.detEvento.nProt = e.ws.Enviar.Protocolo;
+    inf.detEvento.xJust = QStringLiteral("Cliente desistiu da compra");
+    TNFeEnvEvento env(&e.nfe, &eventos);
+    env.idLote = 7;
+    ASSERT_TRUE(env.Executar()) << env.Msg.toStdString();
+    EXPECT_EQ(env.cStat, 128);
+    const TRetInfEvento &r = eventos.Evento[0]->RetInfEvento();
+    EXPECT_EQ(r.cStat, 135);
+    EXPECT_FALSE(r.nProt.isEmpty());
+    EXPECT_EQ(inf.id, QStringLiteral("ID110111") + inf.chNFe + QStringLiteral("01"));
+    EXPECT_TRUE(QFile::exists(r.NomeArquivo)) << r.NomeArquivo.toStdString();
+    EXPECT_TRUE(r.NomeArquivo.endsWith(QStringLiteral("Cancelamento/110111") + inf.chNFe + QStringLiteral("01-procEventoNFe.xml")));
+    EXPECT_TRUE(eventos.Evento[0]->XML.contains(QStringLiteral("<retEvento")));
+    EXPECT_EQ(e.sefaz.notas().first().cStat, 101);
+
+    // The same event again is a duplicate: answered, not saved.
+    TNFeEnvEvento repetido(&e.nfe, &eventos);
+    ASSERT_TRUE(repetido.Executar());
+    EXPECT_EQ(eventos.Evento[0]->RetInfEvento().cStat, 573);
 }
