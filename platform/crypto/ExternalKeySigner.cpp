@@ -4,6 +4,8 @@
 
 #include <libxml/c14n.h>
 #include <libxml/valid.h>
+#include <openssl/err.h>
+#include <openssl/x509_vfy.h>
 
 namespace quelvar::crypto {
 
@@ -100,9 +102,72 @@ DigestKind digestFrom(const QByteArray& algorithm)
     throw CryptoError(QStringLiteral("Algoritmo de assinatura não suportado: ") + QString::fromUtf8(algorithm));
 }
 
+
+struct Shape {
+    xmlNodePtr signedInfo = nullptr;
+    xmlNodePtr reference = nullptr;
+    xmlNodePtr digestValue = nullptr;
+    xmlNodePtr signatureValue = nullptr;
+    xmlNodePtr target = nullptr;
+};
+
+// The parts of a signature of the shape we write; throws CryptoError for any other shape.
+Shape shapeOf(xmlDocPtr doc, xmlNodePtr signature);
+
+QByteArray contentOf(xmlNodePtr node)
+{
+    xmlChar* content = node ? xmlNodeGetContent(node) : nullptr;
+    QByteArray out = content ? QByteArray(reinterpret_cast<const char*>(content)) : QByteArray();
+    xmlFree(content);
+    return out;
+}
+
 }  // namespace
 
-void signTemplateWithExternalKey(xmlDocPtr doc, xmlNodePtr signature, const Certificate& certificate)
+TemplateCheck checkTemplateSignature(xmlDocPtr doc, xmlNodePtr signature, const Certificate& trusted, QString* message)
+{
+    Shape shape;
+    Certificate cert;
+    try {
+        shape = shapeOf(doc, signature);
+        const QByteArray der = QByteArray::fromBase64(contentOf(child(child(child(signature, "KeyInfo"), "X509Data"), "X509Certificate")));
+        cert = Certificate::fromDer(der);
+    } catch (const CryptoError& e) {
+        *message = e.message();
+        return TemplateCheck::Unsupported;
+    }
+    if (!trusted.isNull()) {
+        X509_STORE* store = X509_STORE_new();
+        X509_STORE_add_cert(store, trusted.x509());
+        X509_STORE_CTX* ctx = X509_STORE_CTX_new();
+        X509_STORE_CTX_init(ctx, store, cert.x509(), nullptr);
+        const bool ok = X509_verify_cert(ctx) == 1;
+        X509_STORE_CTX_free(ctx);
+        X509_STORE_free(store);
+        ERR_clear_error();
+        if (!ok) {
+            *message = QStringLiteral("Certificado da assinatura não foi emitido pela autoridade confiável");
+            return TemplateCheck::Invalid;
+        }
+    }
+    const DigestKind referenceDigest = digestFrom(attributeOf(child(shape.reference, "DigestMethod"), "Algorithm"));
+    const QByteArray expected = QByteArray::fromBase64(contentOf(shape.digestValue).simplified().replace(' ', ""));
+    if (digest(canonical(doc, shape.target, signature), referenceDigest) != expected) {
+        *message = QStringLiteral("Assinatura inválida: o resumo do documento não confere");
+        return TemplateCheck::Invalid;
+    }
+    const DigestKind signatureDigest = digestFrom(attributeOf(child(shape.signedInfo, "SignatureMethod"), "Algorithm"));
+    const QByteArray value = QByteArray::fromBase64(contentOf(shape.signatureValue).simplified().replace(' ', ""));
+    if (!cert.verify(canonical(doc, shape.signedInfo, nullptr), value, signatureDigest)) {
+        *message = QStringLiteral("Assinatura inválida: o valor da assinatura não confere");
+        return TemplateCheck::Invalid;
+    }
+    return TemplateCheck::Valid;
+}
+
+namespace {
+
+Shape shapeOf(xmlDocPtr doc, xmlNodePtr signature)
 {
     xmlNodePtr signedInfo = child(signature, "SignedInfo");
     xmlNodePtr reference = child(signedInfo, "Reference");
@@ -111,6 +176,11 @@ void signTemplateWithExternalKey(xmlDocPtr doc, xmlNodePtr signature, const Cert
     xmlNodePtr signatureValue = child(signature, "SignatureValue");
     if (!signedInfo || !reference || !digestValue || !signatureValue)
         throw CryptoError(QStringLiteral("Modelo de assinatura incompleto"));
+    int references = 0;
+    for (xmlNodePtr n = signedInfo->children; n; n = n->next)
+        references += n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST "Reference") ? 1 : 0;
+    if (references != 1)
+        throw CryptoError(QStringLiteral("Assinatura com mais de uma referência não suportada"));
     const QByteArray c14n = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
     if (attributeOf(child(signedInfo, "CanonicalizationMethod"), "Algorithm") != c14n)
         throw CryptoError(QStringLiteral("Canonicalização não suportada no modelo de assinatura"));
@@ -132,6 +202,19 @@ void signTemplateWithExternalKey(xmlDocPtr doc, xmlNodePtr signature, const Cert
     } else if (!uri.isEmpty()) {
         throw CryptoError(QStringLiteral("Referência não suportada: ") + QString::fromUtf8(uri));
     }
+    return {signedInfo, reference, digestValue, signatureValue, target};
+}
+
+}  // namespace
+
+void signTemplateWithExternalKey(xmlDocPtr doc, xmlNodePtr signature, const Certificate& certificate)
+{
+    const Shape shape = shapeOf(doc, signature);
+    xmlNodePtr signedInfo = shape.signedInfo;
+    xmlNodePtr reference = shape.reference;
+    xmlNodePtr digestValue = shape.digestValue;
+    xmlNodePtr signatureValue = shape.signatureValue;
+    xmlNodePtr target = shape.target;
 
     const QByteArray referenced = canonical(doc, target, signature);
     const DigestKind referenceDigest = digestFrom(attributeOf(child(reference, "DigestMethod"), "Algorithm"));

@@ -4,6 +4,8 @@
 
 #include <libxml/tree.h>
 
+#include <QString>
+
 namespace quelvar::crypto {
 
 // Fills an enveloped-signature template: digest and canonicalisation with libxml2's inclusive
@@ -11,5 +13,11 @@ namespace quelvar::crypto {
 // which xmlsec cannot use). Only the template shape we produce (enveloped-signature and C14N 1.0
 // transforms, reference to the document or to an Id) is accepted.
 void signTemplateWithExternalKey(xmlDocPtr doc, xmlNodePtr signature, const Certificate& certificate);
+
+enum class TemplateCheck { Valid, Invalid, Unsupported };
+
+// Checks a signature of that same shape with the key of its embedded certificate, which must be
+// issued by the trusted one when given. Other shapes give Unsupported (xmlsec checks those).
+TemplateCheck checkTemplateSignature(xmlDocPtr doc, xmlNodePtr signature, const Certificate& trusted, QString* message);
 
 }  // namespace quelvar::crypto

@@ -136,25 +136,33 @@ VerifyResult verifyEnveloped(const QByteArray& xml, const QByteArray& idAttribut
         return result;
     }
 
-    // Without a trusted authority the embedded certificate's key is used directly: a keys manager
-    // would load the system's whole CA list on every call.
-    xmlSecKeysMngrPtr manager = nullptr;
-    if (!trusted.isNull()) {
-        manager = xmlSecKeysMngrCreate();
-        const QByteArray der = trusted.der();
-        if (!manager || xmlSecCryptoAppDefaultKeysMngrInit(manager) < 0
-            || xmlSecCryptoAppKeysMngrCertLoadMemory(manager, reinterpret_cast<const xmlSecByte*>(der.constData()),
-                                                     static_cast<xmlSecSize>(der.size()), xmlSecKeyDataFormatDer,
-                                                     xmlSecKeyDataTypeTrusted) < 0) {
-            if (manager)
-                xmlSecKeysMngrDestroy(manager);
-            result.message = QStringLiteral("Certificado confiável inválido");
-            return result;
-        }
-    }
-
+    // Signatures of the shape we write are checked here, with the same subtree canonicalisation
+    // as signing; any other shape goes to xmlsec. Without a trusted authority the embedded
+    // certificate's key is used directly.
     result.valid = true;
+    xmlSecKeysMngrPtr manager = nullptr;
     for (xmlNodePtr node : nodes) {
+        QString detail;
+        const TemplateCheck own = checkTemplateSignature(doc.get(), node, trusted, &detail);
+        if (own == TemplateCheck::Invalid) {
+            result.valid = false;
+            result.message = detail;
+            break;
+        }
+        if (own == TemplateCheck::Valid)
+            continue;
+        if (!manager && !trusted.isNull()) {
+            manager = xmlSecKeysMngrCreate();
+            const QByteArray der = trusted.der();
+            if (!manager || xmlSecCryptoAppDefaultKeysMngrInit(manager) < 0
+                || xmlSecCryptoAppKeysMngrCertLoadMemory(manager, reinterpret_cast<const xmlSecByte*>(der.constData()),
+                                                         static_cast<xmlSecSize>(der.size()), xmlSecKeyDataFormatDer,
+                                                         xmlSecKeyDataTypeTrusted) < 0) {
+                result.valid = false;
+                result.message = QStringLiteral("Certificado confiável inválido");
+                break;
+            }
+        }
         xmlSecDSigCtxPtr ctx = xmlSecDSigCtxCreate(manager);
         if (!manager)
             ctx->signKey = embeddedKey(node);
@@ -163,7 +171,7 @@ VerifyResult verifyEnveloped(const QByteArray& xml, const QByteArray& idAttribut
         xmlSecDSigCtxDestroy(ctx);
         if (!ok) {
             result.valid = false;
-            const QString detail = takeXmlSecErrors();
+            detail = takeXmlSecErrors();
             result.message = QStringLiteral("Assinatura inválida") + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail);
             break;
         }
