@@ -7,6 +7,7 @@
 #include "https/TestPki.h"
 #include "nfe/services/DistribuicaoDFe.h"
 #include "nfe/services/NFeConsultaCadastro.h"
+#include "nfe/services/NFeConsulta.h"
 #include "nfe/services/NFeEnvEvento.h"
 #include "dfe/validators/FusoHorario.h"
 #include "nfe/services/NFeInutilizacao.h"
@@ -62,7 +63,7 @@ void configurar(TFxNFe &nfe, const QString &pasta, const QString &url)
     const QString enderecos = QDir(pasta).filePath(QStringLiteral("enderecos.ini"));
     QFile f(enderecos);
     f.open(QIODevice::WriteOnly);
-    f.write(("[NFe_SP_H]\nNfeStatusServico_4.00=" + url + "\nNfeConsultaCadastro_4.00=" + url + "\nNfeAutorizacao_4.00=" + url + "\nNfeInutilizacao_4.00=" + url + "\nRecepcaoEvento_1.00=" + url + "\nNfeRetAutorizacao_4.00=" + url + "\n[NFe_AN_H]\nNFeDistribuicaoDFe_1.01=" + url + "\n").toUtf8());
+    f.write(("[NFe_SP_H]\nNfeStatusServico_4.00=" + url + "\nNfeConsultaCadastro_4.00=" + url + "\nNfeAutorizacao_4.00=" + url + "\nNfeInutilizacao_4.00=" + url + "\nRecepcaoEvento_1.00=" + url + "\nNfeConsultaProtocolo_4.00=" + url + "\nNfeRetAutorizacao_4.00=" + url + "\n[NFe_AN_H]\nNFeDistribuicaoDFe_1.01=" + url + "\n").toUtf8());
     f.close();
     c->Arquivos()->SetIniServicos(enderecos);
 }
@@ -386,4 +387,32 @@ TEST(ServicosNFe, CancelamentoRegistradoESalvo)
     TNFeEnvEvento repetido(&e.nfe, &eventos);
     ASSERT_TRUE(repetido.Executar());
     EXPECT_EQ(eventos.Evento[0]->RetInfEvento().cStat, 573);
+}
+
+TEST(ServicosNFe, ConsultaTrazOProtocoloParaANotaCarregada)
+{
+    Emissao e;
+    ASSERT_TRUE(e.ws.Envia(QStringLiteral("1"), true));
+    const QString nProt = e.ws.Enviar.Protocolo;
+
+    // A fresh collection with the same signed note, as after a restart.
+    TNotasFiscais notas(&e.nfe);
+    ASSERT_TRUE(notas.LoadFromString(e.notas.Items(0)->XMLAssinado()));
+    TNFeConsulta c(&e.nfe, &notas);
+    EXPECT_THROW(c.SetNFeChave(QStringLiteral("123")), EFxDFeException);
+    c.SetNFeChave(QString::fromLatin1(sampleNFeKey()));
+    ASSERT_TRUE(c.Executar()) << c.Msg.toStdString();
+    EXPECT_EQ(c.cStat, 100);
+    EXPECT_EQ(c.Protocolo, nProt);
+    EXPECT_EQ(notas.Items(0)->NFe.procNFe.nProt, nProt);
+    EXPECT_TRUE(notas.Items(0)->XMLOriginal.contains(QStringLiteral("<nfeProc")));
+
+    QByteArray outra = sampleNFeKey();
+    outra[40] = '7';
+    int dv = 0;
+    DigitoChaveAcesso(QString::fromLatin1(outra.left(43)), dv);
+    outra[43] = char('0' + dv);
+    c.SetNFeChave(QString::fromLatin1(outra));
+    EXPECT_FALSE(c.Executar());
+    EXPECT_EQ(c.cStat, 217);
 }
