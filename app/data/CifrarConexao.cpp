@@ -66,3 +66,10 @@ QString CifrarConexao(const QString& modo, const QString& texto) {
   if (texto.isEmpty() || (modo != u"C" && modo != u"D")) return QStringLiteral("");
   return CifrarConexao(modo, texto, ChaveInstalacao::ler(PastaDoPrograma()));
 }
+
+QString CifrarTextoHex(const QString& modo, const QString& texto) { return CifrarConexao(modo, texto); }
+
+QString CifrarTextoHex(const QString& modo, const QString& texto, const QString& chave,
+                       const std::function<int()>& semente) {
+  return CifrarConexao(modo, texto, chave, semente);
+}

@@ -15,3 +15,8 @@ QString CifrarConexao(const QString& modo, const QString& texto);
 // seed source (0..255) for mode "C".
 QString CifrarConexao(const QString& modo, const QString& texto, const QString& chave,
                       const std::function<int()>& semente = {});
+
+// The same scrambler and key under the name the login uses for the configured FTP password.
+QString CifrarTextoHex(const QString& modo, const QString& texto);
+QString CifrarTextoHex(const QString& modo, const QString& texto, const QString& chave,
+                       const std::function<int()>& semente = {});

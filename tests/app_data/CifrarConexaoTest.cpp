@@ -91,6 +91,28 @@ TEST(CifrarConexao, NonHexadecimalInputRaises) {
                std::invalid_argument);
 }
 
+TEST(CifrarTextoHex, IsTheConnectionScramblerWithTheSameKey) {
+  const QString senha = QStringLiteral("ftp#Senha 2024");
+  for (int seed : {0, 91, 255})
+    EXPECT_EQ(CifrarTextoHex(QStringLiteral("C"), senha, kChave, fixa(seed)),
+              CifrarConexao(QStringLiteral("C"), senha, kChave, fixa(seed)));
+  EXPECT_EQ(CifrarTextoHex(QStringLiteral("D"), CifrarConexao(QStringLiteral("C"), senha, kChave), kChave), senha);
+  EXPECT_EQ(CifrarTextoHex(QStringLiteral("X"), senha, kChave), QString());
+  EXPECT_THROW(CifrarTextoHex(QStringLiteral("D"), QStringLiteral("ZZ"), kChave), ErroConversao);
+
+  // the installation's key, in a program folder of its own
+  QTemporaryDir dir;
+  const QByteArray antes = qgetenv("QUELVAR_HOME");
+  const bool tinha = qEnvironmentVariableIsSet("QUELVAR_HOME");
+  qputenv("QUELVAR_HOME", dir.path().toLocal8Bit());
+  const QString guardada = CifrarConexao(QStringLiteral("C"), senha);
+  EXPECT_EQ(CifrarTextoHex(QStringLiteral("D"), guardada), senha);
+  EXPECT_EQ(CifrarConexao(QStringLiteral("D"), CifrarTextoHex(QStringLiteral("C"), senha)), senha);
+  EXPECT_EQ(CifrarTextoHex(QStringLiteral("C"), QString()), QString());
+  if (tinha) qputenv("QUELVAR_HOME", antes);
+  else qunsetenv("QUELVAR_HOME");
+}
+
 TEST(ChaveInstalacao, FirstUseCreatesAnOwnerOnlyFileAndKeepsItsKey) {
   QTemporaryDir dir;
   const QString caminho = dir.filePath(ChaveInstalacao::nomeArquivo());
