@@ -1,6 +1,5 @@
 #include "nfe/model/TNFe.h"
 
-#include "nfe/model/TextoXml.h"
 
 QString TInfNFe::VersaoStr() const
 {
@@ -42,18 +41,4 @@ void TpagCollection::Assign(const TpagCollection &origem)
     Clear();
     for (const TpagCollectionItem *item : origem)
         New()->Assign(*item);
-}
-
-
-QString TAssinaturaNFe::GerarXML() const
-{
-    const QString c14n = QStringLiteral("http://www.w3.org/TR/2001/REC-xml-c14n-20010315");
-    const QString dsig = QStringLiteral("http://www.w3.org/2000/09/xmldsig#");
-    return QStringLiteral("<Signature xmlns=\"%1\"><SignedInfo><CanonicalizationMethod Algorithm=\"%2\"/>"
-                          "<SignatureMethod Algorithm=\"%1rsa-sha1\"/><Reference URI=\"%3\"><Transforms>"
-                          "<Transform Algorithm=\"%1enveloped-signature\"/><Transform Algorithm=\"%2\"/>"
-                          "</Transforms><DigestMethod Algorithm=\"%1sha1\"/><DigestValue>%4</DigestValue>"
-                          "</Reference></SignedInfo><SignatureValue>%5</SignatureValue><KeyInfo><X509Data>"
-                          "<X509Certificate>%6</X509Certificate></X509Data></KeyInfo></Signature>")
-        .arg(dsig, c14n, EscaparXml(URI), EscaparXml(DigestValue), EscaparXml(SignatureValue), EscaparXml(X509Certificate));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nfe/model/AssinaturaNFe.h"
+#include "dfe/signature/TSignature.h"
 #include "nfe/model/NFeFechamento.h"
 #include "nfe/model/NFeIdentificacao.h"
 #include "nfe/model/NFeImposto.h"
@@ -47,7 +47,7 @@ public:
     TCompra compra;
     TCana cana;
     TinfNFeSupl infNFeSupl;
-    TAssinaturaNFe signature;
+    TSignature signature;
     TProcNFe procNFe;
     TinfRespTec infRespTec;
 };

@@ -1,13 +1,13 @@
 #include "nfe/writer/NFeW.h"
 
 #include "dfe/util/FxTexto.h"
+#include "dfe/signature/FxDFeUtil.h"
 #include "dfe/validators/ChaveAcesso.h"
 #include "dfe/validators/FusoHorario.h"
 #include "dfe/validators/UFs.h"
 #include "nfe/model/TextoXml.h"
 #include "nfe/writer/LayoutTXTNFe.h"
 
-#include <QRandomGenerator>
 
 namespace {
 const QString kInvalido = QStringLiteral("Conteúdo inválido");
@@ -79,21 +79,10 @@ void TNFeW::montarChave()
         FChaveNFe = atual;
     } else {
         const TIde &ide = FNFe.Ide;
-        QString doc = ExtrairDigitos(FNFe.Avulsa.CNPJ.trimmed().isEmpty() ? FNFe.Emit.CNPJCPF : FNFe.Avulsa.CNPJ);
-        qint64 codigo = ide.cNF;
-        if (codigo <= 0 || codigo > 99999999 || !CodigoNumericoPermitido(codigo, ide.nNF)) {
-            do
-                codigo = QRandomGenerator::global()->bounded(1, 100000000);
-            while (!CodigoNumericoPermitido(codigo, ide.nNF));
-        }
-        const QString aamm = ide.dEmi.isValid() ? ide.dEmi.toString(QStringLiteral("yyMM")) : QStringLiteral("0000");
-        const QString corpo = InteiroParaTextoFixo(ide.cUF, 2) + aamm + InteiroParaTextoFixo(doc.toLongLong(), 14) +
-                              InteiroParaTextoFixo(ide.modelo, 2) + InteiroParaTextoFixo(ide.serie, 3) +
-                              InteiroParaTextoFixo(ide.nNF, 9) + TipoEmissaoParaTexto(ide.tpEmis).right(1) +
-                              InteiroParaTextoFixo(codigo, 8);
-        int dv = 0;
-        DigitoChaveAcesso(corpo, dv);
-        FChaveNFe = corpo + QString::number(dv);
+        const QString doc = FNFe.Avulsa.CNPJ.trimmed().isEmpty() ? FNFe.Emit.CNPJCPF : FNFe.Avulsa.CNPJ;
+        const int codigo = ide.cNF > 0 && ide.cNF <= 99999999 && CodigoNumericoPermitido(ide.cNF, ide.nNF) ? ide.cNF : 0;
+        FChaveNFe = MontarChaveAcesso(ide.cUF, ide.dEmi, doc, ide.serie, ide.nNF, TipoEmissaoParaTexto(ide.tpEmis).toInt(),
+                                      codigo, ide.modelo);
     }
     FNFe.infNFe.ID = QStringLiteral("NFe") + FChaveNFe;
     FNFe.Ide.cDV = DigitoDaChave(FChaveNFe);
@@ -141,18 +130,26 @@ bool TNFeW::GerarXml()
         FGerador.wGrupo(QStringLiteral("/infNFeSupl"));
     }
 
-    const TAssinaturaNFe &sig = FNFe.signature;
+    const TSignature &sig = FNFe.signature;
+    const bool completa = !sig.DigestValue.isEmpty() && !sig.SignatureValue.isEmpty() && !sig.X509Certificate.isEmpty();
+    const bool vazia = sig.DigestValue.isEmpty() && sig.SignatureValue.isEmpty() && sig.X509Certificate.isEmpty();
     bool assinar = false;
     switch (Opcoes.GerarTagAssinatura) {
     case TpcnTagAssinatura::taNunca: assinar = false; break;
     case TpcnTagAssinatura::taSempre: assinar = true; break;
-    case TpcnTagAssinatura::taSomenteSeAssinada: assinar = sig.Completa(); break;
-    case TpcnTagAssinatura::taSomenteParaNaoAssinada: assinar = sig.Vazia(); break;
+    case TpcnTagAssinatura::taSomenteSeAssinada: assinar = completa; break;
+    case TpcnTagAssinatura::taSomenteParaNaoAssinada: assinar = vazia; break;
     }
     if (assinar) {
-        TAssinaturaNFe bloco = sig;
+        // Values read from another document are escaped: only base64 text belongs there.
+        TSignature bloco;
+        bloco.DigestValue = EscaparXml(sig.DigestValue);
+        bloco.SignatureValue = EscaparXml(sig.SignatureValue);
+        bloco.X509Certificate = EscaparXml(sig.X509Certificate);
         bloco.URI = QStringLiteral("#NFe") + ExtrairDigitos(FNFe.infNFe.ID);
-        FGerador.wTexto(bloco.GerarXML());
+        bloco.Gerador.Opcoes.IdentarXML = FGerador.Opcoes.IdentarXML;
+        bloco.GerarXML();
+        FGerador.wTexto(bloco.Gerador.ArquivoFormatoXML);
     }
     FGerador.wGrupo(QStringLiteral("/NFe"));
 

@@ -4,7 +4,7 @@
 #include "dfe/validators/UFs.h"
 #include "nfe/model/TextoXml.h"
 
-#include <QCryptographicHash>
+#include "dfe/signature/FxDFeUtil.h"
 
 namespace {
 const QString kInvalido = QStringLiteral("Conteúdo inválido");
@@ -398,8 +398,7 @@ void TNFeW::GerarInfRespTec()
     if (IdCSRT != 0 && !CSRT.isEmpty()) {
         campo(tcInt, QStringLiteral("#086"), QStringLiteral("idCSRT"), 2, 2, 1, IdCSRT,
               QStringLiteral("Identificador CSRT - Código de Segurança do Responsável Técnico"));
-        const QByteArray hash = QCryptographicHash::hash((CSRT + FChaveNFe).toUtf8(), QCryptographicHash::Sha1).toBase64();
-        campo(tcStr, QStringLiteral("#087"), QStringLiteral("hashCSRT"), 28, 28, 1, QString::fromLatin1(hash),
+        campo(tcStr, QStringLiteral("#087"), QStringLiteral("hashCSRT"), 28, 28, 1, ResumoCSRT(CSRT, FChaveNFe),
               QStringLiteral("Hash do CSRT - Código de Segurança do Responsável Técnico"));
     }
     FGerador.wGrupo(QStringLiteral("/infRespTec"));

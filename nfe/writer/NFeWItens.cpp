@@ -1,6 +1,7 @@
 #include "nfe/writer/NFeW.h"
 
 #include "dfe/util/FxTexto.h"
+#include "dfe/signature/FxDFeUtil.h"
 #include "dfe/validators/ChaveAcesso.h"
 #include "dfe/validators/FxValidador.h"
 #include "dfe/validators/UFs.h"
@@ -10,17 +11,6 @@ const QString kInvalido = QStringLiteral("Conteúdo inválido");
 const QString kSemGtin = QStringLiteral("SEM GTIN");
 
 bool positivo(Currency c) { return c > Currency(); }
-
-bool codigoNVEValido(const QString &nve)
-{
-    return nve.size() == 6 && nve.at(0).isLetter() && nve.at(1).isLetter() && TextoEhNumerico(nve.mid(2));
-}
-
-bool atoDrawbackValido(const QString &n)
-{
-    const QString d = n.trimmed();
-    return (d.size() == 9 || d.size() == 11) && TextoEhNumerico(d);
-}
 
 bool codigoProdutoANVISAValido(const QString &codigo)
 {
@@ -80,7 +70,7 @@ void TNFeW::GerarDetProd(int i)
     for (const TNVECollectionItem *n : p.NVE) {
         campo(tcStr, QStringLiteral("I05a"), QStringLiteral("NVE"), 6, 6, 0, n->NVE,
               QStringLiteral("Nomenclatura de Valor Aduaneiro e Estatística"));
-        if (!codigoNVEValido(n->NVE))
+        if (!CodigoNVEValido(n->NVE))
             alerta(QStringLiteral("I05a"), QStringLiteral("NVE"),
                    QStringLiteral("Nomenclatura de Valor Aduaneiro e Estatística"), kInvalido);
     }
@@ -142,7 +132,7 @@ void TNFeW::GerarDetProd(int i)
     GerarDetProdArma(p);
     GerarDetProdComb(p);
     campo(tcStr, QStringLiteral("L109"), QStringLiteral("nRECOPI"), 20, 20, 0, p.nRECOPI, QStringLiteral("Número do RECOPI"));
-    if (!p.nRECOPI.trimmed().isEmpty() && !(p.nRECOPI.size() == 20 && TextoEhNumerico(p.nRECOPI)))
+    if (!p.nRECOPI.trimmed().isEmpty() && !NumeroRECOPIValido(p.nRECOPI))
         alerta(QStringLiteral("L109"), QStringLiteral("nRECOPI"), QStringLiteral("Número do RECOPI"), kInvalido);
     FGerador.wGrupo(QStringLiteral("/prod"));
 }
@@ -188,7 +178,7 @@ void TNFeW::GerarDetProdDI(const TProd &p)
             valor(QStringLiteral("I29"), QStringLiteral("vDescDI"), a->vDescDI, 0,
                   QStringLiteral("Valor do desconto do item da DI – adição"));
             campo(tcStr, QStringLiteral("I29a"), QStringLiteral("nDraw"), 1, 20, 0, a->nDraw, QStringLiteral("Número do Drawback"));
-            if (!a->nDraw.trimmed().isEmpty() && !atoDrawbackValido(a->nDraw))
+            if (!a->nDraw.trimmed().isEmpty() && !AtoDrawbackValido(a->nDraw))
                 alerta(QStringLiteral("I29a"), QStringLiteral("nDraw"), QStringLiteral("Número do Drawback"), kInvalido);
             FGerador.wGrupo(QStringLiteral("/adi"));
         }
@@ -206,13 +196,13 @@ void TNFeW::GerarDetProdDetExport(const TProd &p)
     for (const TdetExportCollectionItem *e : p.detExport) {
         FGerador.wGrupo(QStringLiteral("detExport"), QStringLiteral("I50"));
         campo(tcStr, QStringLiteral("I51"), QStringLiteral("nDraw"), 1, 20, 0, e->nDraw, QStringLiteral("Número do Drawback"));
-        if (!e->nDraw.trimmed().isEmpty() && !atoDrawbackValido(e->nDraw))
+        if (!e->nDraw.trimmed().isEmpty() && !AtoDrawbackValido(e->nDraw))
             alerta(QStringLiteral("I51"), QStringLiteral("nDraw"), QStringLiteral("Número do Drawback"), kInvalido);
         if (!e->nRE.isEmpty() || !e->chNFe.isEmpty()) {
             FGerador.wGrupo(QStringLiteral("exportInd"), QStringLiteral("I52"));
             campo(tcStr, QStringLiteral("I53"), QStringLiteral("nRE"), 0, 12, 1, e->nRE,
                   QStringLiteral("Número do Registro de Exportação"));
-            if (!(e->nRE.size() == 12 && TextoEhNumerico(e->nRE)))
+            if (!NumeroRegistroExportacaoValido(e->nRE))
                 alerta(QStringLiteral("I53"), QStringLiteral("nRE"), QStringLiteral("Número do Registro de Exportação"),
                        kInvalido);
             campo(tcEsp, QStringLiteral("I54"), QStringLiteral("chNFe"), 44, 44, 1, ExtrairDigitos(e->chNFe),

@@ -83,13 +83,3 @@ TEST(ModeloNFe, AssignDosPagamentos)
     EXPECT_NE(b[0], a[0]);
     EXPECT_EQ(b.vTroco, Currency::fromInt(2));
 }
-
-TEST(ModeloNFe, AssinaturaEscapaValores)
-{
-    TAssinaturaNFe s;
-    s.URI = QStringLiteral("#NFe1\"<");
-    const QString xml = s.GerarXML();
-    EXPECT_TRUE(xml.contains(QStringLiteral("URI=\"#NFe1&quot;&lt;\"")));
-    EXPECT_TRUE(s.Vazia());
-    EXPECT_FALSE(s.Completa());
-}

@@ -101,7 +101,9 @@ TEST(AssinaturaProc, NotaAssinadaContinuaValidaNoNfeProc)
     r.Arquivo = nfeProc;
     ASSERT_TRUE(r.LerXml());
     EXPECT_EQ(lida.signature.URI, QStringLiteral("#NFe") + w.ChaveNFe());
-    EXPECT_TRUE(lida.signature.Completa());
+    EXPECT_FALSE(lida.signature.DigestValue.isEmpty());
+    EXPECT_FALSE(lida.signature.SignatureValue.isEmpty());
+    EXPECT_FALSE(lida.signature.X509Certificate.isEmpty());
     EXPECT_EQ(lida.procNFe.nProt, QStringLiteral("135230000000001"));
     EXPECT_EQ(lida.procNFe.cStat, 100);
     EXPECT_EQ(lida.procNFe.xMsg, QStringLiteral("<aviso> & mais"));

@@ -197,3 +197,15 @@ TEST_F(NFeWTest, QuinhentasEUmaReferenciasSaoRecusadas)
     EXPECT_EQ(alertas(w).count(QStringLiteral("Máximo 500")), 1);
     EXPECT_TRUE(w.Gerador().ArquivoFormatoXML.isEmpty());
 }
+
+TEST_F(NFeWTest, ValoresDaAssinaturaSaoEscapados)
+{
+    auto nfe = NotaBase();
+    AssinaturaFicticia(*nfe);
+    nfe->signature.X509Certificate = QStringLiteral("AAAA</X509Certificate><forjado/>");
+    TNFeW w(*nfe);
+    w.GerarXml();
+    const QString xml = w.Gerador().ArquivoFormatoXML;
+    EXPECT_FALSE(xml.contains(QStringLiteral("<forjado/>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("AAAA&lt;/X509Certificate&gt;&lt;forjado/&gt;")));
+}
