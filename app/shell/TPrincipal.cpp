@@ -243,3 +243,8 @@ void TPrincipal::mostrarBarrasDeRolagem() {
 }
 
 void TPrincipal::definirTitulo(const QString& titulo) { setWindowTitle(titulo); }
+
+void TPrincipal::definirPausaDasDicas(int ms) {
+  setToolTipDuration(ms);
+  for (QWidget* w : findChildren<QWidget*>()) w->setToolTipDuration(ms);
+}

@@ -133,6 +133,7 @@ class TPrincipal : public QMainWindow, public VisaoShell, public VisaoLimpeza, p
   void copiarGrade() override;
   void mostrarBarrasDeRolagem() override;
   void definirTitulo(const QString& titulo) override;
+  void definirPausaDasDicas(int ms) override;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

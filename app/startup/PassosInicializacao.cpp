@@ -90,6 +90,7 @@ void PassosInicializacao::passos() {
   e.isECF = false;                                                    // 3
   e.bloqueioVosk = true;
   if (auto* app = QCoreApplication::instance()) ui::installEnterToTab(*app);  // 4
+  m.visao->definirPausaDasDicas(5000);
   if (!CriarIniSQL(c, *m.visaoConexao, m.pasta).executar()) {         // 5
     m_semBanco = true;
     return;

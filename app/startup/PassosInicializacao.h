@@ -24,6 +24,8 @@ class VisaoInicializacao {
   virtual void copiarGrade() = 0;
   virtual void mostrarBarrasDeRolagem() = 0;
   virtual void definirTitulo(const QString& titulo) = 0;
+  // How long a hint stays up.
+  virtual void definirPausaDasDicas(int ms) = 0;
 };
 
 struct DependenciasInicializacao {

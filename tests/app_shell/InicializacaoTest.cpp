@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTableWidget>
+#include <QToolButton>
 
 #include "AppShellTestSupport.h"
 #include "app/data/TDModulo.h"
@@ -94,6 +95,7 @@ TEST_P(Inicializacao, FirstRunConnectsUpgradesAndRunsEveryStepInOrder) {
   EXPECT_EQ(principal->sgProdutosE->columnCount(), 10);
   EXPECT_EQ(principal->sgProdutosE->horizontalHeaderItem(9)->text(), QStringLiteral("CST ICMS"));
   EXPECT_EQ(principal->sgProdutosC->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(principal->btnExpandir->toolTipDuration(), 5000);
 }
 
 TEST_P(Inicializacao, SecondStartKeepsExistingTablesAndReplacesTheLog) {
