@@ -191,13 +191,40 @@ QString DataHoraParaTextoISO(const QDateTime &dataHora)
 
 QVariant CondicionalVariant(bool condicao, const QVariant &a, const QVariant &b) { return condicao ? a : b; }
 
+namespace {
+
+// "|" + item occurs in "|" + tag: the tag, or a part of it after a "|", begins with the item.
+bool tagComecaCom(QStringView tag, QStringView item)
+{
+    if (tag.startsWith(item))
+        return true;
+    for (qsizetype p = tag.indexOf(QLatin1Char('|')); p >= 0; p = tag.indexOf(QLatin1Char('|'), p + 1))
+        if (tag.mid(p + 1).startsWith(item))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 bool TagNaLista(const QString &tag, const QString &lista)
 {
-    const QString alvo = QLatin1Char('|') + tag;
-    for (const QString &item : lista.split(QLatin1Char('|'))) {
-        if (!item.isEmpty() && alvo.contains(QLatin1Char('|') + item))
+    const QStringView l(lista);
+    for (qsizetype i = 0; i < l.size();) {
+        qsizetype f = l.indexOf(QLatin1Char('|'), i);
+        if (f < 0)
+            f = l.size();
+        if (f > i && tagComecaCom(tag, l.mid(i, f - i)))
             return true;
+        i = f + 1;
     }
+    return false;
+}
+
+bool TagNaLista(const QString &tag, const QStringList &itens)
+{
+    for (const QString &item : itens)
+        if (!item.isEmpty() && tagComecaCom(tag, item))
+            return true;
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // States, municipalities, countries and the small tests of the codes and
@@ -37,7 +38,9 @@ QString DataHoraParaTextoISO(const QDateTime &dataHora);
 // The rightmost `largura` characters of the zero-padded decimal text.
 QString InteiroParaTextoFixo(qint64 valor, int largura);
 QVariant CondicionalVariant(bool condicao, const QVariant &a, const QVariant &b);
-// Whether the tag begins with one of the '|'-prefixed items of the list.
+// Whether the tag begins with one of the '|'-prefixed items of the list ("|" + item occurs in "|" + tag).
 bool TagNaLista(const QString &tag, const QString &lista);
+// The same over the list's non-empty items, split once by a caller that checks many tags.
+bool TagNaLista(const QString &tag, const QStringList &itens);
 // 1-based position of sub at or after inicio; 0 when absent.
 int PosicaoAPartirDe(const QString &sub, const QString &texto, int inicio = 1);

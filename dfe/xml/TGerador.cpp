@@ -13,19 +13,6 @@ const QString kNenhumValor = QStringLiteral("Nenhum valor informado");
 const QString kInvalido = QStringLiteral("Conteúdo inválido");
 const QDate kDataZero(1899, 12, 30);
 
-// "|" + an item of the list occurs in "|" + tag (so, for a plain tag, the tag begins with the item).
-bool tagNaLista(const QString &tag, const QStringList &itens)
-{
-    for (const QString &item : itens) {
-        if (tag.startsWith(item))
-            return true;
-        for (qsizetype p = tag.indexOf(QLatin1Char('|')); p >= 0; p = tag.indexOf(QLatin1Char('|'), p + 1))
-            if (QStringView(tag).mid(p + 1).startsWith(item))
-                return true;
-    }
-    return false;
-}
-
 int casasDoTipo(TpcnTipoCampo tipo)
 {
     switch (tipo) {
@@ -118,7 +105,7 @@ void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
         }
     }
 
-    if (!tagNaLista(tag, itensDaLista(IgnorarTagNivel, m_listaNivel))) {
+    if (!TagNaLista(tag, itensDaLista(IgnorarTagNivel, m_listaNivel))) {
         if (!fechamento) {
             TagNivel.append(QLatin1Char('<')).append(tag).append(QLatin1Char('>'));
         } else {
@@ -145,7 +132,7 @@ void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
 
     if (fechamento && Identar)
         --Opcoes.NivelIdentacao;
-    if (tagNaLista(tag, itensDaLista(IgnorarTagIdentacao, m_listaIdentacao)))
+    if (TagNaLista(tag, itensDaLista(IgnorarTagIdentacao, m_listaIdentacao)))
         --Opcoes.NivelIdentacao;
 
     if (Opcoes.IdentarXML)

@@ -105,6 +105,24 @@ TEST(UFs, ListasEFormatos)
     EXPECT_EQ(CondicionalVariant(false, 1, QStringLiteral("b")), QVariant(QStringLiteral("b")));
 }
 
+TEST(UFs, TagNaListaDoTextoEDosItensConcordam)
+{
+    struct Caso {
+        const char *tag, *lista;
+        bool esperado;
+    } casos[] = {
+        {"obsCont", "|obsCont|", true},     {"obsCont", "obsCont", true},   {"a|obsContX", "|obsCont|", true},
+        {"a|b", "||b||", true},             {"a|b", "|a|", true},           {"xobsCont", "|obsCont", false},
+        {"", "|a|", false},                 {"a", "", false},               {"a", "|||", false},
+        {"infNFe versao", "|infNFe|", true}, {"inf", "|infNFe|", false},    {"|", "|", false},
+    };
+    for (const auto &c : casos) {
+        const QString tag = QString::fromUtf8(c.tag), lista = QString::fromUtf8(c.lista);
+        EXPECT_EQ(TagNaLista(tag, lista), c.esperado) << c.tag << " in " << c.lista;
+        EXPECT_EQ(TagNaLista(tag, lista.split(QLatin1Char('|'))), c.esperado) << c.tag << " in " << c.lista;
+    }
+}
+
 TEST(UFs, TagNaListaEPosicao)
 {
     const QString lista = QStringLiteral("|?xml version|NFe xmlns|infNFe versao|obsCont|obsFisco|");
