@@ -71,13 +71,13 @@ ArquivoIni::Linha ArquivoIni::analisar(const QByteArray &bruto) const {
     const qsizetype fim = t.indexOf(']');
     if (fim > 0) {
       l.tipo = Linha::Tipo::Secao;
-      l.nome = decodificar(aparar(t.mid(1, fim - 1)));
+      l.nome = decodificar(aparar(t.mid(1, fim - 1))).trimmed(); // as the look-ups trim the asked name
     }
   } else if (!t.startsWith(';')) {
     const qsizetype igual = t.indexOf('=');
     if (igual > 0) {
       l.tipo = Linha::Tipo::Chave;
-      l.nome = decodificar(aparar(t.left(igual)));
+      l.nome = decodificar(aparar(t.left(igual))).trimmed();
     }
   }
   return l;

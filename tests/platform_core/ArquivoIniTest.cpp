@@ -40,6 +40,16 @@ TEST_F(ArquivoIniTest, ReadsWithoutRegardToCase) {
   EXPECT_EQ(ini.secoes(), (QStringList{"PORTAIMP", "VELOCIDADE PORTA EPSON"}));
 }
 
+TEST_F(ArquivoIniTest, NamesListedAreTheNamesThatRead) {
+  escreverArquivo(caminho("c.ini"), "[\vSecao\f]\n\rnome\v=loja\n[B]\n\x0bx=1\n");
+  const ArquivoIni ini(caminho("c.ini"));
+  EXPECT_EQ(ini.secoes(), (QStringList{"Secao", "B"}));
+  EXPECT_EQ(ini.chaves("secao"), QStringList{"nome"});
+  for (const QString &secao : ini.secoes())
+    for (const QString &chave : ini.chaves(secao)) EXPECT_TRUE(ini.existeChave(secao, chave)) << chave.toStdString();
+  EXPECT_EQ(ini.lerTexto("Secao", "nome"), QStringLiteral("loja"));
+}
+
 TEST_F(ArquivoIniTest, ValuesAreKeptAsWritten) {
   const QString valor = QStringLiteral("Provider=x;Data Source=\"C:\\a b\\c\";%PATH%;a=b;#1 ;x");
   {
