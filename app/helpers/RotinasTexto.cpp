@@ -1,5 +1,7 @@
 #include "app/helpers/RotinasTexto.h"
 
+#include "platform/core/FiltroTexto.h"
+
 #include <QStringList>
 
 namespace {
@@ -35,16 +37,6 @@ QChar minuscula(QChar c) {
   const char16_t u = c.unicode();
   return (u >= 65 && u <= 90) || (u >= 192 && u <= 221) ? QChar(char16_t(u + 32)) : c;
 }
-
-template <typename Manter> QString filtrar(const QString &texto, Manter manter) {
-  QString s;
-  s.reserve(texto.size());
-  for (QChar c : texto)
-    if (manter(c.unicode())) s += c;
-  return s;
-}
-
-bool ehDigito(char16_t u) { return u >= u'0' && u <= u'9'; }
 
 QString apararBrancos(const QString &t) {
   qsizetype i = 0, f = t.size();
@@ -84,14 +76,14 @@ QString RemoverTrecho(const QString &texto, const QString &trecho) {
   return s;
 }
 
-QString ManterSomenteDigitos(const QString &texto) { return filtrar(texto, ehDigito); }
+QString ManterSomenteDigitos(const QString &texto) { return somenteDigitos(texto); }
 
 QString ManterDigitosEVirgula(const QString &texto) {
-  return filtrar(texto, [](char16_t u) { return ehDigito(u) || u == u','; });
+  return filtrarCaracteres(texto, [](QChar c) { return ehDigitoAscii(c) || c == u','; });
 }
 
 QString FiltrarNumeroDecimal(const QString &texto) {
-  return filtrar(texto, [](char16_t u) { return ehDigito(u) || u == u',' || u == u'.'; });
+  return filtrarCaracteres(texto, [](QChar c) { return ehDigitoAscii(c) || c == u',' || c == u'.'; });
 }
 
 QString TrocarPontoPorVirgula(const QString &texto) {

@@ -1,6 +1,7 @@
 #include "dfe/util/FxTexto.h"
 
 #include "dfe/util/FxCodificacao.h"
+#include "platform/core/FiltroTexto.h"
 #include "platform/core/PaginaCodigo.h"
 
 #include <QList>
@@ -20,17 +21,6 @@ Texto completar(const Texto &texto, int largura, Caractere preenchimento, int mo
     const int falta = largura - int(texto.size());
     const int antes = modo == 1 ? falta : modo == 2 ? falta / 2 : 0;
     return Texto(antes, preenchimento) + texto + Texto(falta - antes, preenchimento);
-}
-
-template <class Pred>
-QString filtrar(const QString &texto, Pred pred)
-{
-    QString r;
-    r.reserve(texto.size());
-    for (QChar c : texto)
-        if (pred(c))
-            r.append(c);
-    return r;
 }
 
 template <class Pred>
@@ -355,18 +345,18 @@ QChar DetectarSeparador(const QString &texto, const QString &candidatos)
     return QLatin1Char(' ');
 }
 
-QString ExtrairDigitos(const QString &texto) { return filtrar(texto, CaractereEhDigito); }
-QString ExtrairAlfanumericos(const QString &texto) { return filtrar(texto, CaractereEhAlfanumerico); }
+QString ExtrairDigitos(const QString &texto) { return somenteDigitos(texto); }
+QString ExtrairAlfanumericos(const QString &texto) { return filtrarCaracteres(texto, CaractereEhAlfanumerico); }
 
 QString ExtrairCaracteresDoConjunto(const QString &texto, const QByteArray &conjunto)
 {
-    return filtrar(texto, [&](QChar c) { return c.unicode() <= 255 && conjunto.contains(char(c.unicode())); });
+    return filtrarCaracteres(texto, [&](QChar c) { return c.unicode() <= 255 && conjunto.contains(char(c.unicode())); });
 }
 
 QString RemoverMascaraDocumento(const QString &texto)
 {
     static const QString mascara = QStringLiteral(" (),-./");
-    return filtrar(texto, [](QChar c) { return !mascara.contains(c); });
+    return filtrarCaracteres(texto, [](QChar c) { return !mascara.contains(c); });
 }
 
 char LetraSemAcento(unsigned char c)
@@ -422,7 +412,7 @@ bool CaractereEhLetra(QChar c)
     const char16_t u = c.unicode();
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
 }
-bool CaractereEhDigito(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+bool CaractereEhDigito(QChar c) { return ehDigitoAscii(c); }
 bool CaractereEhAlfanumerico(QChar c) { return CaractereEhLetra(c) || CaractereEhDigito(c); }
 bool CaractereEhHexadecimal(QChar c)
 {
