@@ -1,5 +1,6 @@
 #include "platform/core/Currency.h"
 
+#include "platform/core/FiltroTexto.h"
 #include "platform/core/NumeroBr.h"
 
 #include <cmath>
@@ -53,7 +54,7 @@ std::optional<Currency> lerNumero(const QString &texto) {
   }
   Int128 inteiro = 0;
   int digitosInteiros = 0;
-  for (; i < n && t[i].unicode() >= u'0' && t[i].unicode() <= u'9'; ++i) {
+  for (; i < n && ehDigitoAscii(t[i]); ++i) {
     inteiro = inteiro * 10 + (t[i].unicode() - u'0');
     if (inteiro > Int128(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
     ++digitosInteiros;
@@ -67,7 +68,7 @@ std::optional<Currency> lerNumero(const QString &texto) {
     temSeparador = true;
     ++i;
     for (; i < n; ++i) {
-      if (t[i].unicode() < u'0' || t[i].unicode() > u'9') break;
+      if (!ehDigitoAscii(t[i])) break;
       const int d = t[i].unicode() - u'0';
       if (digitosFracao < 4) {
         fracao = fracao * 10 + d;

@@ -1,5 +1,7 @@
 #include "platform/core/NumeroBr.h"
 
+#include "platform/core/FiltroTexto.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -8,8 +10,6 @@
 #include <string>
 
 namespace {
-
-bool ehDigito(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
 // Digits of |valor| rounded to `decimais` places: integer part and fraction of exactly `decimais` digits.
 struct Digitos {
@@ -125,7 +125,7 @@ std::optional<QString> normalizarNumeroBr(const QString &texto) {
   int digitos = 0, grupo = 0;
   bool agrupado = false;
   for (; i < n; ++i) {
-    if (ehDigito(t[i])) {
+    if (ehDigitoAscii(t[i])) {
       saida += t[i];
       ++digitos;
       ++grupo;
@@ -141,7 +141,7 @@ std::optional<QString> normalizarNumeroBr(const QString &texto) {
   int decimais = 0;
   if (i < n && t[i] == u',') {
     saida += u'.';
-    for (++i; i < n && ehDigito(t[i]); ++i, ++decimais) saida += t[i];
+    for (++i; i < n && ehDigitoAscii(t[i]); ++i, ++decimais) saida += t[i];
     if (decimais == 0) return std::nullopt;
   }
   if (i != n || digitos + decimais == 0) return std::nullopt;
