@@ -76,16 +76,16 @@ bool TRetDistDFeInt::LerXml()
             const QString schema = Leitor.rAtributo(QStringLiteral("schema")).toString();
             bool ok = false;
             item.schema = TextoParaSchemaDFe(ok, schema);
-            if (!ok) {
-                QString nome = schema.section(QLatin1Char('_'), 0, 0);
-                if (!nome.startsWith(QLatin1String("sch")))
-                    nome.prepend(QLatin1String("sch"));
-                throw EFxException(QLatin1Char('"') + nome + QStringLiteral("\" não é um valor TSchemaDFe válido."));
-            }
             const QString &g = Leitor.Grupo;
             const qsizetype ini = g.indexOf(QLatin1Char('>'));
             const qsizetype fim = g.indexOf(QLatin1String("</docZip"), ini + 1);
             item.InfZip = (ini < 0 || fim < 0) ? QString() : g.mid(ini + 1, fim - ini - 1).trimmed();
+            if (!ok) {
+                // A new kind of document must not cost the rest of the answer: keep it, unread.
+                item.schema = TSchemaDFe::schDesconhecido;
+                lerConteudoBruto(item);
+                continue;
+            }
             const auto bytes = DecodificarBase64(item.InfZip.toLatin1());
             if (!bytes)
                 throw EFxErroConversao(QStringLiteral("Conteúdo Base64 inválido no documento NSU ") + item.NSU);
@@ -96,6 +96,18 @@ bool TRetDistDFeInt::LerXml()
         return true;
     } catch (const std::exception &e) {
         throw EFxException(QString::fromUtf8(e.what()));
+    }
+}
+
+void TRetDistDFeInt::lerConteudoBruto(TdocZipCollectionItem &item)
+{
+    const auto bytes = DecodificarBase64(item.InfZip.toLatin1());
+    if (!bytes)
+        return;
+    try {
+        item.XML = textoReal(QString::fromLatin1(DescompactarTexto(*bytes)));
+    } catch (const std::exception &) {
+        item.XML.clear();
     }
 }
 

@@ -148,11 +148,13 @@ public:
     QByteArray XML;
     TListaNFe<TdocZipCollectionItem> docZip;
 
-    // False without retDistDFeInt; a damaged document or an unknown schema raises EFxException with
-    // the reason, keeping the items read before it.
+    // False without retDistDFeInt; a damaged document raises EFxException with the reason, keeping the
+    // items read before it. A document of an unknown schema is kept as schDesconhecido with its content
+    // only decompressed (XML empty when that fails), and the reading goes on.
     bool LerXml();
 
 private:
+    void lerConteudoBruto(TdocZipCollectionItem &item);
     void lerDocumento(TdocZipCollectionItem &item, TLeitor &doc);
     void lerResumoNota(TdocZipCollectionItem &item, TLeitor &doc);
     void lerResumoEvento(TdocZipCollectionItem &item, TLeitor &doc);

@@ -122,7 +122,8 @@ bool TDistribuicaoDFe::TratarResposta()
     for (qsizetype i = 0; i < FretDistDFeInt->docZip.Count(); ++i) {
         TdocZipCollectionItem &item = *FretDistDFeInt->docZip[i];
         NomeArq.clear();
-        if (item.XML.isEmpty())
+        // A document of a kind we don't know yet stays in the answer but is never saved.
+        if (item.XML.isEmpty() || item.schema == TSchemaDFe::schDesconhecido)
             continue;
         NomeArq = NomeArquivoDocumento(item);
         item.NomeArq = NomeArq;

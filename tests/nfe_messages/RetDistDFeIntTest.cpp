@@ -133,19 +133,35 @@ TEST(RetDistDFeInt, TextoEmUtf8EEventoCompleto)
     EXPECT_EQ(e.RetinfEvento.Id, QStringLiteral("ID91"));
 }
 
-TEST(RetDistDFeInt, EsquemaDesconhecidoEDadosDanificados)
+TEST(RetDistDFeInt, EsquemaDesconhecidoNaoInterrompeAResposta)
 {
     TRetDistDFeInt r;
     r.Leitor.Arquivo = resposta(138, docZip(1, QStringLiteral("resNFe_v1.01.xsd"), resumoNota("A")) +
-                                         docZip(2, QStringLiteral("resXYZ_v1.00.xsd"), resumoNota("B")));
-    try {
-        r.LerXml();
-        FAIL() << "esperava erro";
-    } catch (const EFxException &e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("\"schresXYZ\" não é um valor TSchemaDFe válido."));
-    }
-    EXPECT_EQ(r.docZip.Count(), 2);
+                                         docZip(2, QStringLiteral("resXYZ_v1.00.xsd"), "<resXYZ><n>B</n></resXYZ>") +
+                                         docZip(3, QStringLiteral("procNFe_v4.00.xsd"),
+                                                notaCompleta("<dhEmi>2024-05-08T09:00:00-03:00</dhEmi>"),
+                                                FormatoCompactacao::Deflate) +
+                                         QStringLiteral("<docZip NSU=\"000000000000004\" schema=\"novo_v1.00.xsd\">"
+                                                        "H4sIAAAA</docZip>"));
+    ASSERT_TRUE(r.LerXml());
+    ASSERT_EQ(r.docZip.Count(), 4);
+    EXPECT_EQ(r.docZip[0]->schema, TSchemaDFe::schresNFe);
+    EXPECT_EQ(r.docZip[0]->resDFe.xNome, QStringLiteral("A"));
+    const TdocZipCollectionItem &novo = *r.docZip[1];
+    EXPECT_EQ(novo.schema, TSchemaDFe::schDesconhecido);
+    EXPECT_EQ(novo.NSU, QStringLiteral("000000000000002"));
+    EXPECT_EQ(novo.XML, QStringLiteral("<resXYZ><n>B</n></resXYZ>"));
+    EXPECT_FALSE(novo.InfZip.isEmpty());
+    EXPECT_TRUE(novo.resDFe.chDFe.isEmpty());
+    EXPECT_EQ(r.docZip[2]->schema, TSchemaDFe::schprocNFe);
+    EXPECT_EQ(r.docZip[2]->resDFe.chDFe, Chave(35, kCNPJ, 55, 1, 8));
+    // Unknown and damaged: kept, with nothing to read.
+    EXPECT_EQ(r.docZip[3]->schema, TSchemaDFe::schDesconhecido);
+    EXPECT_TRUE(r.docZip[3]->XML.isEmpty());
+}
 
+TEST(RetDistDFeInt, DadosDanificados)
+{
     TRetDistDFeInt danificado;
     danificado.Leitor.Arquivo = resposta(138, QStringLiteral("<docZip NSU=\"1\" schema=\"resNFe_v1.01.xsd\">H4sIAAAA"
                                                              "</docZip>"));

@@ -172,6 +172,7 @@ TEST(ServicosNFe, DistribuicaoSalvaSoNomesValidados)
     sefaz.publicarDocumento(QStringLiteral("resNFe_v1.01.xsd"), resumo(chave(1), QStringLiteral("LOJA ../../ A")));
     sefaz.publicarDocumento(QStringLiteral("resNFe_v1.01.xsd"), resumo(QStringLiteral("../../../../tmp/x"), QStringLiteral("B")));
     sefaz.publicarDocumento(QStringLiteral("resNFe_v1.01.xsd"), resumo(chave(2), QStringLiteral("C/D")));
+    sefaz.publicarDocumento(QStringLiteral("resNovo_v1.00.xsd"), resumo(chave(4), QStringLiteral("NOVO")));
     sefaz.setDeflateNaDistribuicao(true);
 
     TDistribuicaoDFe dist(&nfe);
@@ -180,9 +181,13 @@ TEST(ServicosNFe, DistribuicaoSalvaSoNomesValidados)
     dist.ultNSU = QStringLiteral("0");
     ASSERT_TRUE(dist.Executar()) << dist.Msg.toStdString();
     EXPECT_EQ(dist.retDistDFeInt().cStat, 138);
-    ASSERT_EQ(dist.retDistDFeInt().docZip.Count(), 3);
+    ASSERT_EQ(dist.retDistDFeInt().docZip.Count(), 4);
     EXPECT_EQ(dist.ListaArqs, (QStringList{chave(1) + QStringLiteral("-resNFe.xml"), chave(2) + QStringLiteral("-resNFe.xml")}));
     EXPECT_EQ(dist.retDistDFeInt().docZip[1]->NomeArq, QString());
+    const TdocZipCollectionItem &novo = *dist.retDistDFeInt().docZip[3];
+    EXPECT_EQ(novo.schema, TSchemaDFe::schDesconhecido);
+    EXPECT_TRUE(novo.XML.contains(QLatin1String("<xNome>NOVO</xNome>")));
+    EXPECT_EQ(novo.NomeArq, QString());
 
     QStringList salvos;
     for (QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
@@ -194,6 +199,9 @@ TEST(ServicosNFe, DistribuicaoSalvaSoNomesValidados)
     EXPECT_EQ(salvos, (QStringList{QStringLiteral("down/CD/") + chave(2) + QStringLiteral("-resNFe.xml"),
                                    QStringLiteral("down/LOJAA/") + chave(1) + QStringLiteral("-resNFe.xml")}));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/x-resNFe.xml")));
+    EXPECT_FALSE(QDirIterator(dir.path(), {QStringLiteral("*") + chave(4) + QStringLiteral("*")}, QDir::Files,
+                              QDirIterator::Subdirectories)
+                     .hasNext());
 
     TDistribuicaoDFe fim(&nfe);
     fim.CNPJCPF = QStringLiteral("11222333000181");
