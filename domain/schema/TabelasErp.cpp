@@ -158,6 +158,43 @@ const QStringList kConfiguracao = {
     "DsSenhaFTP VARCHAR(200), dsDadosExemplo VARCHAR(1))",
 };
 
+// Configuration columns the login copies into the main form; flags the ERP keeps as bits are INTEGER.
+const QStringList kConfiguracaoLogin = {
+    "ALTER TABLE configuracao ADD COLUMN campo_52 VARCHAR(1)",
+    "ALTER TABLE configuracao ADD COLUMN ControleBancario INTEGER",
+    "ALTER TABLE configuracao ADD COLUMN Campo_4 VARCHAR(1)",
+    "ALTER TABLE configuracao ADD COLUMN nrQtdViaTef INTEGER",
+    "ALTER TABLE configuracao ADD COLUMN CAMPO_16 VARCHAR(1)",
+    "ALTER TABLE configuracao ADD COLUMN Campo_27 VARCHAR(1)",
+    "ALTER TABLE configuracao ADD COLUMN Campo_47 VARCHAR(1)",
+    "ALTER TABLE configuracao ADD COLUMN Campo_56 VARCHAR(1)",
+    "ALTER TABLE configuracao ADD COLUMN Campo_21 VARCHAR(50)",
+    "ALTER TABLE configuracao ADD COLUMN Campo_28 VARCHAR(1)",
+    "ALTER TABLE configuracao ADD COLUMN Campo_38 VARCHAR(1)",
+    "ALTER TABLE configuracao ADD COLUMN Campo_39 VARCHAR(1)",
+    "ALTER TABLE configuracao ADD COLUMN UsaVoskDelivery INTEGER",
+    "ALTER TABLE configuracao ADD COLUMN dsMudaPreco VARCHAR(1)",
+    "ALTER TABLE configuracao ADD COLUMN habilitaLoteValidade INTEGER",
+    "ALTER TABLE configuracao ADD COLUMN Campo_49 VARCHAR(10)",
+    "ALTER TABLE configuracao ADD COLUMN DescontoCliente INTEGER",
+    "ALTER TABLE configuracao ADD COLUMN ConferenciaPrevenda INTEGER",
+    "ALTER TABLE configuracao ADD COLUMN BloqueiaPrevenda INTEGER",
+    "ALTER TABLE configuracao ADD COLUMN CAMPO_25 VARCHAR(50)",
+    "ALTER TABLE configuracao ADD COLUMN CAMPO_18 VARCHAR(50)",
+    "ALTER TABLE configuracao ADD COLUMN boAtacarejo INTEGER",
+    "ALTER TABLE configuracao ADD COLUMN Campo_34 VARCHAR(1)",
+    "ALTER TABLE configuracao ADD COLUMN campo_33 VARCHAR(1)",
+    "ALTER TABLE configuracao ADD COLUMN danfeDuasLinhas INTEGER",
+    "ALTER TABLE configuracao ADD COLUMN campo_45 VARCHAR(1)",
+};
+
+// The cash-register openings of each day and shift.
+const QStringList kAbreCupom = {
+    "CREATE TABLE AbreCupom (cdAbreCupom {id}, cd_Caixa INTEGER, dtCaixa {date}, cdPessoa INTEGER, "
+    "cdTurno INTEGER, dsStatus VARCHAR(1))",
+    "CREATE INDEX ix_AbreCupom_caixa ON AbreCupom (cd_Caixa, dtCaixa)",
+};
+
 }  // namespace
 
 QList<db::Migration> migracoesTabelasErp() {
@@ -166,6 +203,9 @@ QList<db::Migration> migracoesTabelasErp() {
       {1002, QStringLiteral("Tabelas de produtos e tributos"), [](db::Connection& c) { executarDdl(c, kProdutos); }},
       {1003, QStringLiteral("Tabelas de movimento"), [](db::Connection& c) { executarDdl(c, kMovimento); }},
       {1004, QStringLiteral("Tabela de configuração"), [](db::Connection& c) { executarDdl(c, kConfiguracao); }},
+      {1005, QStringLiteral("Colunas da configuração lidas no login"),
+       [](db::Connection& c) { executarDdl(c, kConfiguracaoLogin); }},
+      {1006, QStringLiteral("Abertura do caixa"), [](db::Connection& c) { executarDdl(c, kAbreCupom); }},
   };
 }
 

@@ -15,9 +15,6 @@ protected:
   void SetUp() override {
     BancoDoPrograma::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    // Columns of the ERP's row that the program's schema does not carry yet.
-    for (const char *c : {"Campo_38", "Campo_39", "campo_52", "nrQtdViaTef", "Campo_21"})
-      conn().exec(QStringLiteral("ALTER TABLE configuracao ADD COLUMN %1 VARCHAR(10)").arg(QString::fromLatin1(c)));
     configurar("Codigo_Municipio = '2800308', dsUF = 'SE'");
   }
   TConfiguracaoPrincipal carregar() {

@@ -150,7 +150,7 @@ private:
 };
 
 // The program's folder with "Vandrel.ini", the folder standing for "C:\" and a database of the program's
-// schema with the cash-opening table the ERP keeps.
+// schema (the cash-opening table included).
 class BancoDoPrograma : public testdb::BothDatabases {
 protected:
   void SetUp() override {
@@ -166,10 +166,6 @@ protected:
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.close();
     db::MigrationRunner(conn()).add(esquema::migracoesDominio()).run();
-    const db::Dialect d = conn().dialect();
-    conn().exec(QStringLiteral("CREATE TABLE AbreCupom (cdAbreCupom %1, cd_Caixa INTEGER, dtCaixa %2, cdPessoa INTEGER, "
-                               "cdTurno INTEGER, dsStatus VARCHAR(1))")
-                    .arg(d.autoIdColumn(), d.dateType()));
   }
   void TearDown() override {
     qunsetenv("QUELVAR_HOME");
