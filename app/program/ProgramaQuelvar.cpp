@@ -41,11 +41,13 @@ int executarEntrada(const EntradaPrograma& entrada) {
     servicos.auditoria = &auditoria;
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };
-    if (principal.FormCreate(*entrada.visaoConexao, lerImpostosLoja) == ResultadoInicializacao::SemBanco) {
-      // The unreachable database ends the program right after its message.
+    const ResultadoInicializacao inicio = principal.FormCreate(*entrada.visaoConexao, lerImpostosLoja);
+    if (inicio == ResultadoInicializacao::SemBanco || inicio == ResultadoInicializacao::Cancelada) {
+      // The unreachable database, or a first start left without its administrator, ends the
+      // program right after its message.
       if (sobre) sobre->close();
       modulo.Conexao.close();
-      return 1;
+      return inicio == ResultadoInicializacao::SemBanco ? 1 : 0;
     }
     principal.show();
 

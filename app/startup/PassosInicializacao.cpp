@@ -9,6 +9,7 @@
 #include "app/helpers/LogInicializacao.h"
 #include "app/helpers/RotinasTexto.h"
 #include "app/startup/MigracoesPrograma.h"
+#include "app/startup/PrimeiroAcesso.h"
 #include "app/startup/TabelasDosRecursos.h"
 #include "domain/schema/Inventario.h"
 #include "platform/core/Caminhos.h"
@@ -78,7 +79,8 @@ ResultadoInicializacao PassosInicializacao::executar() {
     ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
     return ResultadoInicializacao::Interrompida;
   }
-  return m_semBanco ? ResultadoInicializacao::SemBanco : ResultadoInicializacao::Concluida;
+  if (m_semBanco) return ResultadoInicializacao::SemBanco;
+  return m_cancelada ? ResultadoInicializacao::Cancelada : ResultadoInicializacao::Concluida;
 }
 
 void PassosInicializacao::passos() {
@@ -113,6 +115,10 @@ void PassosInicializacao::passos() {
   m.visao->mostrarBarrasDeRolagem();                                  // 13
   atualizarEsquema(c);                                                // 14
   registrar("Metodo rodarScript");
+  if (!PrimeiroAcesso(c).executar()) {  // the tables are all there now; before the company is read
+    m_cancelada = true;
+    return;
+  }
   e.cnpj_cpf_CONTABILISTA = buscarDocumentoContabilista(c);           // 15
   e.focoNoEditPreVenda = lerFocoNaPrevenda(m.pasta);                  // 16
   e.dataEntradaContingencia = QDate::currentDate();                   // 17

@@ -45,6 +45,7 @@ enum class ResultadoInicializacao {
   Concluida,
   Interrompida,  // a step failed: its message was shown and the remaining steps did not run
   SemBanco,      // the database cannot be reached: the program ends
+  Cancelada,     // the first administrator was not given: its message was shown and the program ends
 };
 
 class PassosInicializacao {
@@ -69,4 +70,5 @@ class PassosInicializacao {
   void registrar(const char* rotulo);
   DependenciasInicializacao m;
   bool m_semBanco = false;
+  bool m_cancelada = false;
 };

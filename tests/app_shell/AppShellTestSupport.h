@@ -8,7 +8,11 @@
 #include <memory>
 
 #include "app/data/CriarIniSQL.h"
+#include "app/startup/PassosInicializacao.h"
+#include "app/startup/PrimeiroAcesso.h"
+#include "platform/db/Connection.h"
 #include "platform_db/DbTestSupport.h"
+#include "platform/ui/testing/ScriptedMessageService.h"
 #include "platform_ui/TestApp.h"
 
 namespace appshelltest {
@@ -28,6 +32,17 @@ class VisaoConexaoTeste : public VisaoCriarIniSQL {
  private:
   QString m_texto;
 };
+
+// Answers the first start of an empty database: the administrator, the password twice, then the
+// sample company question.
+inline void responderPrimeiroAcesso(ui::testing::ScriptedMessageService& m, const QString& nome = QStringLiteral("admin"),
+                                    const QString& senha = QStringLiteral("abc123"), bool demonstracao = false) {
+  m.expectInput(nome).caption(PrimeiroAcesso::titulo()).echo(ui::Echo::Normal);
+  m.expectInput(senha).caption(PrimeiroAcesso::titulo()).echo(ui::Echo::Password);
+  m.expectInput(senha).caption(PrimeiroAcesso::titulo()).echo(ui::Echo::Password);
+  m.expectMessage(demonstracao ? ui::Button::Yes : ui::Button::No).text(PrimeiroAcesso::textoDemonstracao())
+      .caption(PrimeiroAcesso::titulo()).defaultButton(ui::Button::No);
+}
 
 class ComPastaEBanco : public ::testing::TestWithParam<db::Driver> {
  protected:
@@ -58,6 +73,19 @@ class ComPastaEBanco : public ::testing::TestWithParam<db::Driver> {
 
  private:
   QByteArray m_home;
+};
+
+// The same with the test database open and its tables made by the program's schema steps.
+class ComBancoAtualizado : public ComPastaEBanco {
+ protected:
+  void SetUp() override {
+    ComPastaEBanco::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    conexao.setConnectionString(banco->connectionString());
+    conexao.open();
+    PassosInicializacao::atualizarEsquema(conexao);
+  }
+  db::Connection conexao;
 };
 
 }  // namespace appshelltest

@@ -17,6 +17,7 @@
 namespace {
 
 using appshelltest::ComPastaEBanco;
+using appshelltest::responderPrimeiroAcesso;
 
 QByteArray ler(const QString& caminho) {
   QFile f(caminho);
@@ -57,6 +58,7 @@ class Inicializacao : public ComPastaEBanco {
 
 TEST_P(Inicializacao, FirstRunConnectsUpgradesAndRunsEveryStepInOrder) {
   ui::testing::ScriptedMessageService mensagens;
+  responderPrimeiroAcesso(mensagens);
   ASSERT_EQ(iniciar(), ResultadoInicializacao::Concluida);
   EXPECT_EQ(visaoConexao->pedidos, 1);
   EXPECT_TRUE(QFileInfo::exists(arquivo(QStringLiteral("ConfSQL.ini"))));
@@ -101,6 +103,7 @@ TEST_P(Inicializacao, FirstRunConnectsUpgradesAndRunsEveryStepInOrder) {
 TEST_P(Inicializacao, SecondStartKeepsExistingTablesAndReplacesTheLog) {
   {
     ui::testing::ScriptedMessageService mensagens;
+    responderPrimeiroAcesso(mensagens);
     ASSERT_EQ(iniciar(), ResultadoInicializacao::Concluida);
   }
   conexao.close();
@@ -116,6 +119,7 @@ TEST_P(Inicializacao, SecondStartKeepsExistingTablesAndReplacesTheLog) {
 
 TEST_P(Inicializacao, AccountantDocumentAndPreSaleFocus) {
   ui::testing::ScriptedMessageService mensagens;
+  responderPrimeiroAcesso(mensagens);
   gravar(arquivo(QStringLiteral("Vandrel.ini")), "[FOCONAPREVENDA]\r\nflag=s\r\n");
   ASSERT_EQ(iniciar(), ResultadoInicializacao::Concluida);
   EXPECT_FALSE(principal->estado.focoNoEditPreVenda) << "lower-case s is not S";
@@ -134,6 +138,7 @@ TEST_P(Inicializacao, AccountantDocumentAndPreSaleFocus) {
 
 TEST_P(Inicializacao, ScriptProgramStartsOnlyWhenPresent) {
   ui::testing::ScriptedMessageService mensagens;
+  responderPrimeiroAcesso(mensagens);
   QStringList iniciados;
   const auto registrar = [&](const QString& p) { iniciados << p; return true; };
   ASSERT_EQ(iniciar(registrar), ResultadoInicializacao::Concluida);
@@ -152,6 +157,16 @@ TEST_P(Inicializacao, TableThatCannotBeWrittenStopsTheStepsWithItsMessage) {
   EXPECT_EQ(iniciar(), ResultadoInicializacao::Interrompida);
   EXPECT_EQ(visaoConexao->pedidos, 0) << "no later step runs";
   EXPECT_FALSE(QFileInfo::exists(arquivo(QStringLiteral("Inicializacao_Quelvar.txt"))));
+}
+
+TEST_P(Inicializacao, FirstRunCancelledEndsTheStepsBeforeTheCompanyIsRead) {
+  ui::testing::ScriptedMessageService mensagens;
+  mensagens.expectInput(std::nullopt).caption(PrimeiroAcesso::titulo());
+  mensagens.expectMessage(ui::Button::Ok).text(PrimeiroAcesso::textoCancelado());
+  EXPECT_EQ(iniciar(), ResultadoInicializacao::Cancelada);
+  EXPECT_EQ(leiturasImpostos, 0);
+  EXPECT_FALSE(principal->estado.isPrecoVenda);
+  EXPECT_EQ(conexao.query(QStringLiteral("SELECT COUNT(*) FROM Senha")).scalar().toInt(), 0);
 }
 
 QUELVAR_BOTH_DATABASES(Inicializacao);

@@ -12,7 +12,6 @@
 
 namespace {
 
-using appshelltest::ComPastaEBanco;
 using ui::testing::ScriptedMessageService;
 
 TEST(CifrarSenhaUsuario, MovesEachCharacterByOffsetAndPositionAndKeepsSix) {
@@ -48,14 +47,11 @@ TEST(MatrizPermissoes, ColumnsKindsAndExactMarks) {
   limparMatrizPermissoes();
 }
 
-class Supervisor : public ComPastaEBanco {
+class Supervisor : public appshelltest::ComBancoAtualizado {
  protected:
   void SetUp() override {
-    ComPastaEBanco::SetUp();
+    ComBancoAtualizado::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    conexao.setConnectionString(banco->connectionString());
-    conexao.open();
-    PassosInicializacao::atualizarEsquema(conexao);
     usuario(QStringLiteral("OPERADOR"), QStringLiteral("op1"), 10, QStringLiteral("V"));
     usuario(QStringLiteral("GERENTE"), QStringLiteral("gerente12"), 20, QStringLiteral("X"));
     usuario(QStringLiteral("FISCAL"), QStringLiteral("fiscal"), 30, QStringLiteral("x"));
@@ -83,7 +79,6 @@ class Supervisor : public ComPastaEBanco {
       return d.result();
     };
   }
-  db::Connection conexao;
 };
 
 TEST_P(Supervisor, RightDeniedToTheOperatorIsReleasedByASupervisor) {

@@ -10,6 +10,7 @@
 namespace {
 
 using appshelltest::ComPastaEBanco;
+using appshelltest::responderPrimeiroAcesso;
 
 // The login of the test: records what it found and ends the program with the code given.
 class LoginTeste : public JanelaLogin {
@@ -45,6 +46,7 @@ class Programa : public ComPastaEBanco {
 
 TEST_P(Programa, FirstStartBringsTheMainFormAndTheLoginThenTheLoopEnds) {
   ui::testing::ScriptedMessageService mensagens;
+  responderPrimeiroAcesso(mensagens);
   const int codigo = executarEntrada(entrada([this](TPrincipal& p) { return std::make_unique<LoginTeste>(p, 0, registro); }));
   EXPECT_EQ(codigo, 0);
   ASSERT_EQ(registro.size(), 2);
@@ -55,6 +57,7 @@ TEST_P(Programa, FirstStartBringsTheMainFormAndTheLoginThenTheLoopEnds) {
 
 TEST_P(Programa, AnExceptionAtStartEndsWithItsMessage) {
   ui::testing::ScriptedMessageService mensagens;
+  responderPrimeiroAcesso(mensagens);
   mensagens.expectMessage(ui::Button::Ok)
       .text(QStringLiteral("Exceção no ao inicializar a aplicação. Motivo: janela de login ausente"))
       .caption(QStringLiteral("Erro")).icon(ui::Icon::Error);
@@ -72,6 +75,17 @@ TEST_P(Programa, UnreachableDatabaseEndsBeforeTheLogin) {
   EXPECT_EQ(codigo, 1);
   EXPECT_TRUE(registro.isEmpty());
   EXPECT_TRUE(visaoConexao->mensagens.contains(CriarIniSQL::textoSemConexao()));
+}
+
+TEST_P(Programa, CancelledFirstStartEndsBeforeTheLogin) {
+  ui::testing::ScriptedMessageService mensagens;
+  mensagens.expectInput(QStringLiteral("admin")).caption(PrimeiroAcesso::titulo());
+  mensagens.expectInput(std::nullopt).echo(ui::Echo::Password);
+  mensagens.expectMessage(ui::Button::Ok).text(PrimeiroAcesso::textoCancelado()).caption(PrimeiroAcesso::titulo());
+  const int codigo = executarEntrada(entrada([this](TPrincipal& p) { return std::make_unique<LoginTeste>(p, 0, registro); }));
+  EXPECT_EQ(codigo, 0);
+  EXPECT_TRUE(registro.isEmpty());
+  EXPECT_FALSE(modulo.Conexao.isOpen());
 }
 
 QUELVAR_BOTH_DATABASES(Programa);
