@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using namespace quelvar::testsupport;
@@ -260,10 +262,18 @@ struct Emissao {
     SefazSimulada sefaz{opcoes()};
     TNotasFiscais notas{&nfe};
     TWebServices ws{&nfe, &notas};
-    Emissao()
+    std::unique_ptr<HttpsTestServer> server;  // gone before the double it calls
+    // Over real loopback HTTPS (client certificate required) or on the transmission hook.
+    explicit Emissao(bool https = false)
     {
-        configurar(nfe, dir.path(), QStringLiteral("https://127.0.0.1:1/ws"));
-        ligarSefaz(nfe, sefaz);
+        if (https) {
+            server = std::make_unique<HttpsTestServer>(servidor());
+            server->setHandler([this](const HttpsTestServer::Request &p) { return sefaz.responder(p); });
+            configurar(nfe, dir.path(), server->url());
+        } else {
+            configurar(nfe, dir.path(), QStringLiteral("https://127.0.0.1:1/ws"));
+            ligarSefaz(nfe, sefaz);
+        }
         ws.Retorno.Aguardar = [](int) {};
         EXPECT_TRUE(notas.LoadFromString(QString::fromUtf8(sampleNFe(1))));
     }
@@ -271,9 +281,20 @@ struct Emissao {
 
 }  // namespace
 
+// Every request went through HTTPS, signed in with the client certificate.
+void conferirHttps(const Emissao &e, int pedidos)
+{
+    ASSERT_TRUE(e.server);
+    const QList<HttpsTestServer::Request> recebidos = e.server->received();
+    ASSERT_EQ(recebidos.size(), pedidos);
+    for (const HttpsTestServer::Request &r : recebidos)
+        EXPECT_TRUE(r.clientSubject.contains(QStringLiteral("EMPRESA TESTE LTDA")));
+    EXPECT_EQ(e.server->failedHandshakes(), 0);
+}
+
 TEST(ServicosNFe, AutorizacaoSincronaAplicaOProtocolo)
 {
-    Emissao e;
+    Emissao e(true);
     ASSERT_TRUE(e.ws.Envia(QStringLiteral("1"), true)) << e.ws.Enviar.Msg.toStdString();
     EXPECT_EQ(e.ws.Enviar.cStat, 100);
     EXPECT_FALSE(e.ws.Enviar.Protocolo.isEmpty());
@@ -283,9 +304,10 @@ TEST(ServicosNFe, AutorizacaoSincronaAplicaOProtocolo)
     EXPECT_TRUE(n.XMLOriginal.contains(QStringLiteral("<nfeProc")));
     EXPECT_EQ(e.sefaz.servicosChamados(), QStringList{QStringLiteral("enviNFe")});
     ASSERT_EQ(e.sefaz.notas().size(), 1);
+    conferirHttps(e, 1);
 
     // Sent again: the authority refuses the duplicate and the send fails with its reason.
-    Emissao outra;
+    Emissao outra(true);
     outra.sefaz.roteirizar(SefazSimulada::Servico::Autorizacao, 204);
     try {
         outra.ws.Envia(QStringLiteral("2"), true);
@@ -297,7 +319,7 @@ TEST(ServicosNFe, AutorizacaoSincronaAplicaOProtocolo)
 
 TEST(ServicosNFe, SincronaRecebidaComo103SegueComORecibo)
 {
-    Emissao e;
+    Emissao e(true);
     e.sefaz.roteirizar(SefazSimulada::Servico::Autorizacao, 103);
     e.sefaz.setConsultasEmProcessamento(1);
     ASSERT_TRUE(e.ws.Envia(QStringLiteral("3"), true)) << e.ws.Retorno.Msg.toStdString();
@@ -307,6 +329,7 @@ TEST(ServicosNFe, SincronaRecebidaComo103SegueComORecibo)
               (QStringList{QStringLiteral("enviNFe"), QStringLiteral("consReciNFe"), QStringLiteral("consReciNFe")}));
     EXPECT_TRUE(e.notas.Items(0)->Confirmada());
     EXPECT_EQ(e.ws.Retorno.Protocolo, e.notas.Items(0)->NFe.procNFe.nProt);
+    conferirHttps(e, 3);
 }
 
 TEST(ServicosNFe, LoteAindaEmProcessamentoAposAsTentativas)
@@ -363,7 +386,7 @@ TEST(ServicosNFe, InutilizacaoAssinadaEGuardada)
 
 TEST(ServicosNFe, CancelamentoRegistradoESalvo)
 {
-    Emissao e;
+    Emissao e(true);
     ASSERT_TRUE(e.ws.Envia(QStringLiteral("1"), true));
     e.nfe.Configuracoes()->Arquivos()->PathEvento = e.dir.filePath(QStringLiteral("eventos"));
     e.nfe.Configuracoes()->Arquivos()->AdicionarLiteral = true;
@@ -395,6 +418,7 @@ TEST(ServicosNFe, CancelamentoRegistradoESalvo)
     TNFeEnvEvento repetido(&e.nfe, &eventos);
     ASSERT_TRUE(repetido.Executar());
     EXPECT_EQ(eventos.Evento[0]->RetInfEvento().cStat, 573);
+    conferirHttps(e, 3);
 }
 
 TEST(ServicosNFe, ConsultaTrazOProtocoloParaANotaCarregada)

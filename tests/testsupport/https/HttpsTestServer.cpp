@@ -34,6 +34,7 @@ struct HttpsTestServer::Impl {
     std::condition_variable wake;
     std::deque<Response> queue;
     Response fallback;
+    std::function<Response(const Request&)> handler;
     QList<Request> received;
     int failedHandshakes = 0;
 
@@ -191,16 +192,21 @@ void HttpsTestServer::Impl::serve(int fd)
     request.body = data.mid(headerEnd + 4, contentLength);
 
     Response response;
+    std::function<Response(const Request&)> answer;
     {
         std::lock_guard<std::mutex> lock(mutex);
         received << request;
-        if (!queue.empty()) {
+        if (handler) {
+            answer = handler;
+        } else if (!queue.empty()) {
             response = queue.front();
             queue.pop_front();
         } else {
             response = fallback;
         }
     }
+    if (answer)
+        response = answer(request);
     if (response.delayMs > 0 && !waitUnlessStopping(response.delayMs)) {
         SSL_free(ssl);
         return;
@@ -232,6 +238,12 @@ void HttpsTestServer::setDefault(const Response& response)
 {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->fallback = response;
+}
+
+void HttpsTestServer::setHandler(std::function<Response(const Request&)> handler)
+{
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->handler = std::move(handler);
 }
 
 QList<HttpsTestServer::Request> HttpsTestServer::received() const

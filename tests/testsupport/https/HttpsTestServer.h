@@ -5,13 +5,14 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace quelvar::testsupport {
 
 // A loopback HTTPS server on its own threads (one per connection) for the web-service tests: it presents the given
 // server certificate, requires a client certificate issued by the given CA, answers scripted
-// responses in order and records every request it received.
+// responses in order (or those of a handler) and records every request it received.
 class HttpsTestServer {
 public:
     struct Options {
@@ -46,6 +47,8 @@ public:
 
     void enqueue(const Response& response);  // answered in order; afterwards the default is used
     void setDefault(const Response& response);
+    // When set, every request is answered by it (on the connection's thread) instead of the queue.
+    void setHandler(std::function<Response(const Request&)> handler);
     QList<Request> received() const;
     int failedHandshakes() const;  // connections that ended before a request was read
 
