@@ -334,7 +334,7 @@ TEST(ServicosNFe, SincronaRecebidaComo103SegueComORecibo)
 
 TEST(ServicosNFe, LoteAindaEmProcessamentoAposAsTentativas)
 {
-    Emissao e;
+    Emissao e(true);
     e.nfe.Configuracoes()->WebServices()->SetTentativas(2);
     e.sefaz.setConsultasEmProcessamento(10);
     QList<int> esperas;
@@ -423,7 +423,7 @@ TEST(ServicosNFe, CancelamentoRegistradoESalvo)
 
 TEST(ServicosNFe, ConsultaTrazOProtocoloParaANotaCarregada)
 {
-    Emissao e;
+    Emissao e(true);
     ASSERT_TRUE(e.ws.Envia(QStringLiteral("1"), true));
     const QString nProt = e.ws.Enviar.Protocolo;
 
@@ -447,4 +447,5 @@ TEST(ServicosNFe, ConsultaTrazOProtocoloParaANotaCarregada)
     c.SetNFeChave(QString::fromLatin1(outra));
     EXPECT_FALSE(c.Executar());
     EXPECT_EQ(c.cStat, 217);
+    conferirHttps(e, 3);
 }
