@@ -6,75 +6,22 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <csignal>
+#include "testsupport/ProcessoFilho.h"
+
 #include <cstdio>
 #include <string>
-#include <vector>
-
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
 // Another copy of the program: this test binary run again, taking a slot and then waiting to be killed.
-class Copia {
+class Copia : public testsupport::ProcessoFilho {
 public:
-  Copia(const QString &home, int slot, const QString &banco) {
-    std::vector<std::string> env;
-    for (char **e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back("QUELVAR_HOME=" + home.toStdString());
-    env.push_back("QUELVAR_FILHO_SLOT=" + std::to_string(slot));
-    env.push_back("QUELVAR_FILHO_BANCO=" + banco.toStdString());
-    std::vector<char *> envp;
-    for (auto &s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::string exe = "/proc/self/exe", filtro = "--gtest_filter=InstanciaCopia.OcupaUmSlot";
-    char *argv[] = {exe.data(), filtro.data(), nullptr};
-    int canal[2];
-    if (::pipe(canal) != 0) return;
-    m_pid = ::fork();
-    if (m_pid == 0) {
-      ::dup2(canal[1], STDOUT_FILENO);
-      ::close(canal[0]);
-      ::execve(exe.c_str(), argv, envp.data());
-      ::_exit(127);
-    }
-    ::close(canal[1]);
-    m_saida = canal[0];
-  }
-  ~Copia() {
-    matar();
-    if (m_saida >= 0) ::close(m_saida);
-  }
+  Copia(const QString &home, int slot, const QString &banco)
+      : ProcessoFilho("InstanciaCopia.OcupaUmSlot",
+                      {"QUELVAR_HOME=" + home.toStdString(), "QUELVAR_FILHO_SLOT=" + std::to_string(slot),
+                       "QUELVAR_FILHO_BANCO=" + banco.toStdString()}) {}
   // Waits for the copy's "PRONTO <count> <slot taken>" line.
-  std::string esperarPronto() {
-    std::string tudo;
-    char buf[512];
-    pollfd p{m_saida, POLLIN, 0};
-    while (::poll(&p, 1, 30000) > 0) {
-      const ssize_t n = ::read(m_saida, buf, sizeof buf);
-      if (n <= 0) break;
-      tudo.append(buf, std::size_t(n));
-      const auto i = tudo.find("PRONTO ");
-      if (i != std::string::npos && tudo.find('\n', i) != std::string::npos)
-        return tudo.substr(i + 7, tudo.find('\n', i) - i - 7);
-    }
-    return "sem resposta: " + tudo;
-  }
-  void matar() { // as a crash: no clean-up of any kind
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGKILL);
-      ::waitpid(m_pid, nullptr, 0);
-      m_pid = -1;
-    }
-  }
-
-private:
-  pid_t m_pid = -1;
-  int m_saida = -1;
+  std::string esperarPronto() { return ProcessoFilho::esperarPronto(30000); }
 };
 
 TEST(InstanciaCopia, OcupaUmSlot) {

@@ -2,16 +2,10 @@
 
 #include "app/login/TFrmPedeSenha.h"
 
-#include <csignal>
+#include "testsupport/ProcessoFilho.h"
+
 #include <cstdio>
 #include <string>
-#include <vector>
-
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -33,60 +27,14 @@ protected:
 
 // Another copy of the program on this machine: this test binary again, opening the login window on the
 // database given and then, when asked, staying alive until killed.
-class Copia {
+class Copia : public testsupport::ProcessoFilho {
 public:
-  Copia(const QString &conexao, bool segurar) {
-    std::vector<std::string> env;
-    for (char **e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back("QUELVAR_FILHO_LOGIN=" + conexao.toStdString());
-    env.push_back(std::string("QUELVAR_FILHO_SEGURAR=") + (segurar ? "1" : "0"));
-    std::vector<char *> envp;
-    for (auto &s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::string exe = "/proc/self/exe", filtro = "--gtest_filter=CopiaDoPrograma.AbreOLogin";
-    char *argv[] = {exe.data(), filtro.data(), nullptr};
-    int canal[2];
-    if (::pipe(canal) != 0) return;
-    m_pid = ::fork();
-    if (m_pid == 0) {
-      ::dup2(canal[1], STDOUT_FILENO);
-      ::close(canal[0]);
-      ::execve(exe.c_str(), argv, envp.data());
-      ::_exit(127);
-    }
-    ::close(canal[1]);
-    m_saida = canal[0];
-  }
-  ~Copia() {
-    matar();
-    if (m_saida >= 0) ::close(m_saida);
-  }
+  Copia(const QString &conexao, bool segurar)
+      : ProcessoFilho("CopiaDoPrograma.AbreOLogin",
+                      {"QUELVAR_FILHO_LOGIN=" + conexao.toStdString(),
+                       std::string("QUELVAR_FILHO_SEGURAR=") + (segurar ? "1" : "0")}) {}
   // The copy's "PRONTO <ACEITO|RECUSADO>|<last message>" line.
-  std::string resultado() {
-    std::string tudo;
-    char buf[512];
-    pollfd p{m_saida, POLLIN, 0};
-    while (::poll(&p, 1, 60000) > 0) {
-      const ssize_t n = ::read(m_saida, buf, sizeof buf);
-      if (n <= 0) break;
-      tudo.append(buf, std::size_t(n));
-      const auto i = tudo.find("PRONTO ");
-      if (i != std::string::npos && tudo.find('\n', i) != std::string::npos)
-        return tudo.substr(i + 7, tudo.find('\n', i) - i - 7);
-    }
-    return "sem resposta: " + tudo;
-  }
-  void matar() { // as a crash: no clean-up of any kind
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGKILL);
-      ::waitpid(m_pid, nullptr, 0);
-      m_pid = -1;
-    }
-  }
-
-private:
-  pid_t m_pid = -1;
-  int m_saida = -1;
+  std::string resultado() { return esperarPronto(60000); }
 };
 
 TEST(CopiaDoPrograma, AbreOLogin) {
