@@ -1,14 +1,66 @@
 #pragma once
 
 #include "dfe/component/TFxDFe.h"
+#include "dfe/report/FxNFeDANFe.h"
+#include "dfe/report/TFxDFeDANFeReport.h"
 #include "nfe/component/ConfiguracoesNFe.h"
 #include "nfe/component/RegrasNFe.h"
 
-// The NF-e component: its settings, its status while a service runs, the service-address lookups by
-// service kind and the rules of the NF-e (QR code, status classes, schema files).
-class TFxNFe : public TFxDFe, public TEnderecosNFe {
+#include <QPointer>
+
+#include <memory>
+
+class TNotasFiscais;
+class TWebServices;
+class TEventoNFe;
+class TinutNFe;
+class TInfEvento;
+
+// Holder of one correction-letter event.
+class TCartaCorrecao {
+public:
+    TCartaCorrecao();
+    ~TCartaCorrecao();
+    TEventoNFe &CCe() const { return *FCCe; }
+
+private:
+    std::unique_ptr<TEventoNFe> FCCe;
+};
+
+// The NF-e component: its settings, its notes, the events and the service set it sends them with, its
+// status while a service runs, the service-address lookups by service kind and the rules of the NF-e
+// (QR code, status classes, schema files). Refusals and failed services go through GerarException;
+// a refusal the log handler takes ends the operation with false, before anything is sent.
+class TFxNFe : public TFxDFe, public TEnderecosNFe, public IFxNFeDANFe {
 public:
     explicit TFxNFe(QObject *owner = nullptr);
+    ~TFxNFe() override;
+
+    // Signs and validates every note, sends them as one batch (at most 50) and, when asked and a DANFE
+    // printer is linked, prints the confirmed ones.
+    bool Enviar(const QString &ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+    // Sends the events (at most 20), completing them from the loaded note of their key.
+    bool EnviarEvento(int idLote);
+    bool DistribuicaoDFePorUltNSU(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU);
+    bool DistribuicaoDFePorChaveNFe(int AcUFAutor, const QString &ACNPJCPF, const QString &AchNFe);
+    void EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList *sMensagem = nullptr,
+                     const QStringList *sCC = nullptr, const QStringList *Anexos = nullptr,
+                     const QByteArray *StreamNFe = nullptr, const QString &NomeArq = QString(),
+                     const QStringList *sReplyTo = nullptr) override;
+
+    // The linked DANFE / DANFC-e printer (not owned); the link is mutual and cleared when either goes.
+    TFxDFeDANFeReport *DANFE() const override { return FDANFE.data(); }
+    void SetDANFE(TFxDFeDANFeReport *danfe) override;
+    TArquivosConf *Arquivos() const override;
+    bool EmissaoPathNFe() const override;
+    int QuantidadeNotas() const override;
+    const INotaDANFe *Nota(int indice) const override;
+
+    TNotasFiscais *NotasFiscais() const { return FNotasFiscais.get(); }
+    TCartaCorrecao *CartaCorrecao() const { return FCartaCorrecao.get(); }
+    TEventoNFe *EventoNFe() const { return FEventoNFe.get(); }
+    TinutNFe *InutNFe() const { return FInutNFe.get(); }
+    TWebServices *WebServices() const { return FWebServices.get(); }
 
     TConfiguracoesNFe *Configuracoes() const { return static_cast<TConfiguracoesNFe *>(TFxDFe::Configuracoes()); }
 
@@ -35,5 +87,20 @@ protected:
     TConfiguracoes *CriarConfiguracoesDFe() override { return new TConfiguracoesNFe(this); }
 
 private:
+    bool ConsultarDistribuicaoDFe(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU, const QString &ANSU,
+                                  const QString &AchNFe);
+    // Raises the refusal through GerarException; false when the log handler took it.
+    bool Recusar(const QString &motivo);
+    // Fills blank data of an event from the loaded note of its key; false on a refusal the log
+    // handler took.
+    bool CompletarEventoDaNota(TInfEvento &evento);
+
     TStatusFxNFe FStatus = TStatusFxNFe::stIdle;
+    QPointer<TFxDFeDANFeReport> FDANFE;
+    // Made in this order and freed in the same order.
+    std::unique_ptr<TNotasFiscais> FNotasFiscais;
+    std::unique_ptr<TCartaCorrecao> FCartaCorrecao;
+    std::unique_ptr<TEventoNFe> FEventoNFe;
+    std::unique_ptr<TinutNFe> FInutNFe;
+    std::unique_ptr<TWebServices> FWebServices;
 };

@@ -5,15 +5,15 @@
 #include "dfe/validators/ChaveAcesso.h"
 #include "https/HttpsTestServer.h"
 #include "https/TestPki.h"
-#include "nfe/services/DistribuicaoDFe.h"
-#include "nfe/services/NFeConsultaCadastro.h"
-#include "nfe/services/NFeConsulta.h"
-#include "nfe/services/NFeEnvEvento.h"
+#include "nfe/component/DistribuicaoDFe.h"
+#include "nfe/component/NFeConsultaCadastro.h"
+#include "nfe/component/NFeConsulta.h"
+#include "nfe/component/NFeEnvEvento.h"
 #include "dfe/validators/FusoHorario.h"
-#include "nfe/services/NFeInutilizacao.h"
-#include "nfe/services/WebServicesNFe.h"
+#include "nfe/component/NFeInutilizacao.h"
+#include "nfe/component/WebServicesNFe.h"
 #include "https/SampleNotes.h"
-#include "nfe/services/NFeStatusServico.h"
+#include "nfe/component/NFeStatusServico.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -24,77 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include "AmbienteServicos.h"
+
 using namespace quelvar::testsupport;
 
-namespace {
-
-struct Pki {
-    TestPki pki;
-    TestPki::Issued servidor = pki.issueServer({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});
-    TestPki::Issued cliente = pki.issueClient({});
-    QTemporaryDir dir;
-    QString ca = TestPki::write(dir.filePath(QStringLiteral("ca.pem")), pki.caPem());
-};
-
-Pki &pki()
-{
-    static Pki p;
-    return p;
-}
-
-SefazSimulada::Opcoes opcoes()
-{
-    SefazSimulada::Opcoes o;
-    o.pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4");
-    o.caPem = pki().pki.caPem();
-    return o;
-}
-
-// The component set up like an installation, its service addresses redirected by the override file.
-void configurar(TFxNFe &nfe, const QString &pasta, const QString &url)
-{
-    TConfiguracoesNFe *c = nfe.Configuracoes();
-    c->Geral()->SetSSLLib(TSSLLib::libWinCrypt);
-    c->Certificados()->SetDadosPFX(pki().cliente.pfx);
-    c->Certificados()->SetSenha("1234");
-    c->Arquivos()->SetPathSalvar(pasta);
-    c->Arquivos()->SetPathSchemas(QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4"));
-    c->WebServices()->SetUF(QStringLiteral("SP"));
-    c->WebServices()->Ambiente = TpcnTipoAmbiente::taHomologacao;
-    nfe.SSL()->ArquivoCAs = pki().ca;
-    const QString enderecos = QDir(pasta).filePath(QStringLiteral("enderecos.ini"));
-    QFile f(enderecos);
-    f.open(QIODevice::WriteOnly);
-    f.write(("[NFe_SP_H]\nNfeStatusServico_4.00=" + url + "\nNfeConsultaCadastro_4.00=" + url + "\nNfeAutorizacao_4.00=" + url + "\nNfeInutilizacao_4.00=" + url + "\nRecepcaoEvento_1.00=" + url + "\nNfeConsultaProtocolo_4.00=" + url + "\nNfeRetAutorizacao_4.00=" + url + "\n[NFe_AN_H]\nNFeDistribuicaoDFe_1.01=" + url + "\n").toUtf8());
-    f.close();
-    c->Arquivos()->SetIniServicos(enderecos);
-}
-
-HttpsTestServer::Options servidor() { return {pki().servidor.certPem, pki().servidor.keyPem, pki().pki.caPem(), true}; }
-
-// A stateful exchange with the authority double on the component's transmission hook.
-void ligarSefaz(TFxNFe &nfe, SefazSimulada &sefaz)
-{
-    nfe.OnTransmit = [&sefaz](const QString &dados, const QString &, const QString &, const QString &, QString &resposta,
-                              int &http, int &) {
-        HttpsTestServer::Request p;
-        p.body = dados.toUtf8();
-        const HttpsTestServer::Response r = sefaz.responder(p);
-        http = r.status;
-        resposta = QString::fromUtf8(r.body);
-    };
-}
-
-QString chave(int n)
-{
-    const QString base = QStringLiteral("3524011122233300018155001") + QString::number(n).rightJustified(9, QLatin1Char('0')) +
-                         QStringLiteral("112345678");
-    int dv = 0;
-    DigitoChaveAcesso(base, dv);
-    return base + QString::number(dv);
-}
-
-}  // namespace
 
 TEST(ServicosNFe, StatusPorHttpsComCertificadoDoCliente)
 {
@@ -254,44 +187,6 @@ TEST(ServicosNFe, ConsultaCadastroComUmaEVariasOcorrencias)
     EXPECT_EQ(cad.cStat, 259);
 }
 
-namespace {
-
-struct Emissao {
-    QTemporaryDir dir;
-    TFxNFe nfe;
-    SefazSimulada sefaz{opcoes()};
-    TNotasFiscais notas{&nfe};
-    TWebServices ws{&nfe, &notas};
-    std::unique_ptr<HttpsTestServer> server;  // gone before the double it calls
-    // Over real loopback HTTPS (client certificate required) or on the transmission hook.
-    explicit Emissao(bool https = false)
-    {
-        if (https) {
-            server = std::make_unique<HttpsTestServer>(servidor());
-            server->setHandler([this](const HttpsTestServer::Request &p) { return sefaz.responder(p); });
-            configurar(nfe, dir.path(), server->url());
-        } else {
-            configurar(nfe, dir.path(), QStringLiteral("https://127.0.0.1:1/ws"));
-            ligarSefaz(nfe, sefaz);
-        }
-        ws.Retorno.Aguardar = [](int) {};
-        EXPECT_TRUE(notas.LoadFromString(QString::fromUtf8(sampleNFe(1))));
-    }
-};
-
-}  // namespace
-
-// Every request went through HTTPS, signed in with the client certificate.
-void conferirHttps(const Emissao &e, int pedidos)
-{
-    ASSERT_TRUE(e.server);
-    const QList<HttpsTestServer::Request> recebidos = e.server->received();
-    ASSERT_EQ(recebidos.size(), pedidos);
-    for (const HttpsTestServer::Request &r : recebidos)
-        EXPECT_TRUE(r.clientSubject.contains(QStringLiteral("EMPRESA TESTE LTDA")));
-    EXPECT_EQ(e.server->failedHandshakes(), 0);
-}
-
 TEST(ServicosNFe, AutorizacaoSincronaAplicaOProtocolo)
 {
     Emissao e(true);
@@ -301,7 +196,7 @@ TEST(ServicosNFe, AutorizacaoSincronaAplicaOProtocolo)
     NotaFiscal &n = *e.notas.Items(0);
     EXPECT_TRUE(n.Confirmada());
     EXPECT_EQ(n.NFe.procNFe.nProt, e.ws.Enviar.Protocolo);
-    EXPECT_TRUE(n.XMLOriginal.contains(QStringLiteral("<nfeProc")));
+    EXPECT_TRUE(n.XMLOriginal().contains(QStringLiteral("<nfeProc")));
     EXPECT_EQ(e.sefaz.servicosChamados(), QStringList{QStringLiteral("enviNFe")});
     ASSERT_EQ(e.sefaz.notas().size(), 1);
     conferirHttps(e, 1);
@@ -437,7 +332,7 @@ TEST(ServicosNFe, ConsultaTrazOProtocoloParaANotaCarregada)
     EXPECT_EQ(c.cStat, 100);
     EXPECT_EQ(c.Protocolo, nProt);
     EXPECT_EQ(notas.Items(0)->NFe.procNFe.nProt, nProt);
-    EXPECT_TRUE(notas.Items(0)->XMLOriginal.contains(QStringLiteral("<nfeProc")));
+    EXPECT_TRUE(notas.Items(0)->XMLOriginal().contains(QStringLiteral("<nfeProc")));
 
     QByteArray outra = sampleNFeKey();
     outra[40] = '7';

@@ -1,6 +1,7 @@
 #include "sefaz/SefazSimulada.h"
 
 #include "dfe/util/FxXmlTexto.h"
+#include "sefaz/SefazLoteZip.h"
 #include "sefaz/SefazXml.h"
 #include "platform/crypto/Certificate.h"
 #include "platform/crypto/SchemaValidator.h"
@@ -172,7 +173,10 @@ QString SefazSimulada::novoProtocolo() { return QString::number(135000000000000 
 
 QString SefazSimulada::agora() const
 {
-    return QDateTime::currentDateTimeUtc().toOffsetFromUtc(-3 * 3600).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) +
+    return QDateTime::currentDateTimeUtc()
+               .addSecs(FDeslocamento)
+               .toOffsetFromUtc(-3 * 3600)
+               .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) +
            QStringLiteral("-03:00");
 }
 
@@ -186,7 +190,7 @@ HttpsTestServer::Response SefazSimulada::responder(const HttpsTestServer::Reques
         falha = FFalhas.front();
         FFalhas.pop_front();
     }
-    const QString corpo = QString::fromUtf8(pedido.body);
+    const QString corpo = desempacotarLoteZip(QString::fromUtf8(pedido.body));
     const qsizetype ini = corpo.indexOf(QLatin1String("<nfeDadosMsg"));
     const qsizetype abre = ini < 0 ? -1 : corpo.indexOf(QLatin1Char('>'), ini);
     const qsizetype fim = corpo.lastIndexOf(QLatin1String("</nfeDadosMsg>"));
@@ -236,6 +240,12 @@ QString SefazSimulada::erroDeValidacao(const QString &raiz, const QString &msg) 
         else if (tp == QLatin1String("110112")) xsd = QStringLiteral("envEventoCancSubst_v1.00");
         else if (tp == QLatin1String("110150")) xsd = QStringLiteral("envEventoAtorInteressado_v1.00");
         else xsd = QStringLiteral("envEvento_v1.00");
+        // An NFC-e EPEC has its own layout; a batch of several types only the common one.
+        if (tp == QLatin1String("110140") && campo(msg, QStringLiteral("chNFe")).mid(20, 2) == QLatin1String("65"))
+            xsd = QStringLiteral("eventoEPEC_v1.00");
+        for (const QString &ev : elementos(msg, QStringLiteral("evento")))
+            if (campo(ev, QStringLiteral("tpEvento")) != tp)
+                xsd = QStringLiteral("envEvento_v1.00");
     }
     const auto v = crypto::validateAgainstSchema(msg.toUtf8(), FOpcoes.pastaSchemas + QLatin1Char('/') + xsd +
                                                                    QStringLiteral(".xsd"));
@@ -251,6 +261,8 @@ QString SefazSimulada::erroDeValidacao(const QString &raiz, const QString &msg) 
 
 QByteArray SefazSimulada::processar(const QString &raiz, const QString &msg)
 {
+    if (raiz == QLatin1String("admCscNFCe"))  // no official schema: checked by its handler
+        return envelope(QStringLiteral("CscNFCe"), QString::fromUtf8(cscNFCe(msg)));
     const InfoServico *info = infoDe(raiz);
     if (!info)
         return soapFault(QStringLiteral("Serviço desconhecido: ") + raiz);

@@ -27,7 +27,7 @@ public:
         QString verAplic = QStringLiteral("SP_NFE_SIMULADA");
     };
 
-    enum class Servico { Status, Autorizacao, Recibo, Consulta, Evento, Inutilizacao, Distribuicao, Cadastro };
+    enum class Servico { Status, Autorizacao, Recibo, Consulta, Evento, Inutilizacao, Distribuicao, Cadastro, CSC };
 
     enum class Falha {
         Http500SoapFault,   // HTTP 500 with a SOAP Fault, nothing processed
@@ -67,6 +67,8 @@ public:
     // Documents offered by the distribution service (NSU in order of addition).
     void publicarDocumento(const QString &schema, const QByteArray &xml);
     void setDeflateNaDistribuicao(bool deflate) { FDeflate = deflate; }
+    // The authority's clock runs this many seconds ahead of the real one (negative: behind).
+    void setDeslocamentoRelogio(int segundos) { FDeslocamento = segundos; }
     void cadastrar(const QString &uf, const QString &cnpj, const QString &ie, const QString &xNome);
 
     QList<Nota> notas() const;
@@ -91,6 +93,7 @@ private:
     QByteArray inutilizacao(const QString &msg);
     QByteArray distribuicao(const QString &msg);
     QByteArray cadastro(const QString &msg);
+    QByteArray cscNFCe(const QString &msg);  // NFC-e security codes (SefazCsc.cpp)
 
     QString protocolo(const QString &nfe, int &cStat);
     int roteiro(Servico servico, int natural);
@@ -111,6 +114,9 @@ private:
     QStringList FServicos;
     int FEmProcessamento = 0;
     bool FDeflate = false;
+    int FDeslocamento = 0;
+    QMap<QString, QList<std::pair<int, QString>>> FCscs;  // active codes (id, code) by CNPJ root
+    int FUltimoIdCsc = 0;
     qint64 FSequencia = 0;
     int FPedidos = 0;
 };

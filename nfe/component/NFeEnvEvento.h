@@ -2,7 +2,7 @@
 
 #include "nfe/messages/EventoNFe.h"
 #include "nfe/messages/RetEventoNFe.h"
-#include "nfe/services/NFeWebService.h"
+#include "nfe/component/NFeWebService.h"
 
 #include <memory>
 

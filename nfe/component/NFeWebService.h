@@ -3,6 +3,8 @@
 #include "dfe/webservice/TDFeWebService.h"
 #include "nfe/component/FxNFe.h"
 
+class NotaFiscal;
+
 // Base of the NF-e service calls: the component's status while the call runs, the address of the
 // service kind from the table, no SOAP header from layout 4.00 on, transport settings restored at
 // the end of every call.
@@ -24,6 +26,14 @@ protected:
     QString GerarVersaoDadosSoap() override;
     // The answer element: trimmed content of the first of the elements that has any.
     QString ConteudoResposta(const QStringList &elementos) const;
+    // Saves an authorised note (unless only processed notes are kept and it is not one): over its
+    // existing file, and under its default name when that is another file.
+    void SalvarNotaProcessada(NotaFiscal &nota) const;
+    // The TLS type and SOAP header found when the call started, put back (the status is left alone).
+    void RestaurarTransporte();
+    // The start of a service's own Clear: the base clearing, then the service's status, layout and the
+    // suffixes of its saved request and answer.
+    void LimparServico(TStatusFxNFe status, TLayOut layout, const QString &arqEnv, const QString &arqResp);
 
     TFxNFe *FxNFe() const { return FPNFe; }
     TConfiguracoesNFe *FPConfiguracoesNFe;

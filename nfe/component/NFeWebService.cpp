@@ -1,7 +1,11 @@
-#include "nfe/services/NFeWebService.h"
+#include "nfe/component/NFeWebService.h"
 
 #include "dfe/util/FxXmlTexto.h"
 #include "dfe/validators/ChaveAcesso.h"
+#include "nfe/component/NotasFiscais.h"
+
+#include <QDir>
+#include <QFile>
 
 TNFeWebService::TNFeWebService(TFxNFe *AOwner)
     : TDFeWebService(AOwner), FPConfiguracoesNFe(AOwner->Configuracoes()), FPNFe(AOwner)
@@ -14,6 +18,15 @@ void TNFeWebService::Clear()
     FStatus = TStatusFxNFe::stIdle;
     if (FPNFe->SSL())
         FPNFe->SSL()->UseCertificateHTTP = true;
+}
+
+void TNFeWebService::LimparServico(TStatusFxNFe status, TLayOut layout, const QString &arqEnv, const QString &arqResp)
+{
+    TNFeWebService::Clear();
+    FStatus = status;
+    FLayout = layout;
+    ArqEnv = arqEnv;
+    ArqResp = arqResp;
 }
 
 TpcnModeloDF TNFeWebService::ModeloDaChaveOuPadrao(const QString &chave) const
@@ -48,10 +61,15 @@ void TNFeWebService::DefinirURL()
     VersaoServico = QString::number(versao, 'f', 2);
 }
 
-void TNFeWebService::EncerrarServico()
+void TNFeWebService::RestaurarTransporte()
 {
     FPNFe->SSL()->SSLType = FOldSSLType;
     HeaderElement = FOldHeaderElement;
+}
+
+void TNFeWebService::EncerrarServico()
+{
+    RestaurarTransporte();
     FPNFe->SetStatus(TStatusFxNFe::stIdle);
 }
 
@@ -70,4 +88,17 @@ QString TNFeWebService::ConteudoResposta(const QStringList &elementos) const
             return c;
     }
     return QString();
+}
+
+void TNFeWebService::SalvarNotaProcessada(NotaFiscal &nota) const
+{
+    const TArquivosConfNFe *a = FPConfiguracoesNFe->Arquivos();
+    if (!a->Salvar || (a->SalvarApenasNFeProcessadas && !nota.Processada()))
+        return;
+    const auto comparavel = [](const QString &c) { return QDir::cleanPath(QString(c).replace(QLatin1Char('\\'), QLatin1Char('/'))); };
+    const QString atual = nota.NomeArq;
+    if (!atual.isEmpty() && QFile::exists(comparavel(atual)))
+        FPNFe->Gravar(atual, nota.XMLOriginal());
+    if (comparavel(nota.CalcularNomeArquivoCompleto()) != comparavel(atual))
+        nota.GravarXML();
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "nfe/services/NFeWebService.h"
+#include "nfe/component/NFeWebService.h"
 
 #include <QDateTime>
 
 // Status of the authority's services.
 class TNFeStatusServico : public TNFeWebService {
 public:
-    explicit TNFeStatusServico(TFxNFe *AOwner) : TNFeWebService(AOwner) {}
+    explicit TNFeStatusServico(TFxNFe *AOwner) : TNFeWebService(AOwner) { FStatus = TStatusFxNFe::stNFeStatusServico; }
     QString NomeClasse() const override { return QStringLiteral("TNFeStatusServico"); }
     void Clear() override;
 
@@ -21,6 +21,9 @@ public:
     int TMed = 0;
     QDateTime dhRetorno;
     QString xObs;
+    // Host of the virtual authority hosted by Rio Grande do Sul: its answers an hour ahead of the
+    // local clock outside daylight saving time are set back (its subdomains count too).
+    QString HostSefazVirtualRS = QStringLiteral("svrs.rs.gov.br");
 
 protected:
     void DefinirServicoEAction() override;
@@ -28,4 +31,7 @@ protected:
     bool TratarResposta() override;
     QString MontarMensagemLog() override;
     QString MontarMensagemErro(const std::exception &) override;
+
+private:
+    bool enderecoDaSefazVirtualRS() const;
 };

@@ -1,8 +1,13 @@
-#include "nfe/services/NFeConsultaCadastro.h"
+#include "nfe/component/NFeConsultaCadastro.h"
 
 #include "dfe/util/FxDatas.h"
 #include "dfe/validators/UFs.h"
 #include "nfe/messages/PedidosNFe.h"
+
+TNFeConsultaCadastro::TNFeConsultaCadastro(TFxNFe *AOwner) : TNFeWebService(AOwner), FOldBodyElement(BodyElement)
+{
+    FStatus = TStatusFxNFe::stNFeCadastro;
+}
 
 void TNFeConsultaCadastro::SetIE(const QString &valor)
 {
@@ -36,14 +41,14 @@ void TNFeConsultaCadastro::Clear()
     verAplic.clear();
     cStat = 0;
     xMotivo.clear();
-    cUF = 0;
+    cUF = FPConfiguracoesNFe->WebServices()->UFCodigo();
     DhCons = QDateTime();
     FRetConsCad = std::make_unique<TRetConsCad>();
 }
 
 bool TNFeConsultaCadastro::mt() const
 {
-    return FPConfiguracoesNFe->Geral()->VersaoDF == TpcnVersaoDF::ve400 && UF.toUpper() == QLatin1String("MT");
+    return FPConfiguracoesNFe->Geral()->VersaoDF == TpcnVersaoDF::ve400 && ufConsulta() == QLatin1String("MT");
 }
 
 void TNFeConsultaCadastro::PrepararServico()
@@ -57,8 +62,7 @@ void TNFeConsultaCadastro::PrepararServico()
 void TNFeConsultaCadastro::EncerrarServico()
 {
     TNFeWebService::EncerrarServico();
-    if (!FOldBodyElement.isEmpty())
-        BodyElement = FOldBodyElement;
+    BodyElement = FOldBodyElement;
 }
 
 void TNFeConsultaCadastro::DefinirURL()
@@ -68,7 +72,7 @@ void TNFeConsultaCadastro::DefinirURL()
     VersaoServico.clear();
     URL.clear();
     double versao = VersaoDFParaNumero(FPConfiguracoesNFe->Geral()->VersaoDF);
-    FxNFe()->LerServicoDeParams(FxNFe()->GetNomeModeloDFe(), UF, FPConfiguracoesNFe->WebServices()->Ambiente,
+    FxNFe()->LerServicoDeParams(FxNFe()->GetNomeModeloDFe(), ufConsulta(), FPConfiguracoesNFe->WebServices()->Ambiente,
                                 LayOutParaServico(FLayout), versao, URL, Servico, SoapAction);
     VersaoServico = QString::number(versao, 'f', 2);
 }
@@ -89,14 +93,14 @@ void TNFeConsultaCadastro::DefinirServicoEAction()
 
 QString TNFeConsultaCadastro::MontarTagUF()
 {
-    return QStringLiteral("<cUF>") + QString::number(SiglaUFParaCodigo(UF)) + QStringLiteral("</cUF>");
+    return QStringLiteral("<cUF>") + QString::number(SiglaUFParaCodigo(ufConsulta())) + QStringLiteral("</cUF>");
 }
 
 void TNFeConsultaCadastro::DefinirDadosMsg()
 {
     TConsCad pedido;
     AplicarOpcoesGerador(pedido.Gerador.Opcoes);
-    pedido.UF = UF;
+    pedido.UF = ufConsulta();
     pedido.IE = FIE;
     pedido.CNPJ = FCNPJ;
     pedido.CPF = FCPF;

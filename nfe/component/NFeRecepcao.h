@@ -2,10 +2,11 @@
 
 #include "nfe/component/NotasFiscais.h"
 #include "nfe/messages/RetornosNFe.h"
-#include "nfe/services/NFeWebService.h"
+#include "nfe/component/NFeWebService.h"
 
 #include <QDateTime>
 
+#include <functional>
 #include <memory>
 
 // Shared address and layout rules of the batch and receipt services.
@@ -14,6 +15,7 @@ public:
     TNFeServicoLote(TFxNFe *AOwner, TNotasFiscais *notas) : TNFeWebService(AOwner), FNotasFiscais(notas) {}
     TpcnVersaoDF VersaoDF = TpcnVersaoDF::ve400;
     TpcnTipoAmbiente TpAmb = TpcnTipoAmbiente::taHomologacao;
+    int cUF = 0;
 
 protected:
     void PrepararServico() override;
@@ -25,8 +27,11 @@ protected:
     // given names) from 4.00.
     void DefinirServicoDoLote(const QString &recepcao, const QString &autorizacao, const QString &autorizacao4,
                               const QString &acao4);
+    // The first note of the collection with the key's digits; none when no note has it.
+    NotaFiscal *NotaDaChave(const QString &chave) const;
+    // Protocol data into the note; an authorised note gets its nfeProc as XML, saved as the settings ask.
+    void AplicarProtocoloNaNota(NotaFiscal &nota, const TProtDFeCollectionItem &p);
     TNotasFiscais *FNotasFiscais;
-    int FcUFLote = 0;
 };
 
 // Sends a batch of signed notes: synchronous answers carry the protocol, the others a receipt.
@@ -35,14 +40,15 @@ public:
     TNFeRecepcao(TFxNFe *AOwner, TNotasFiscais *notas);
     QString NomeClasse() const override { return QStringLiteral("TNFeRecepcao"); }
     void Clear() override;
+    bool Executar() override;
 
     QString Lote;
     bool Sincrono = false;
+    bool Zipado = false;
     QString Recibo;
     QString versao;
     QString verAplic;
     int cStat = 0;
-    int cUF = 0;
     QString xMotivo;
     QDateTime dhRecbto;
     int TMed = 0;
@@ -56,50 +62,75 @@ protected:
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
-    QString MontarMensagemErro(const std::exception &) override;
+    QString MontarMensagemLog() override;
     QString PrefixoArquivo() override;
 
 private:
     bool lerRecibo(const QString &texto);
+    bool lerSincrono(const QString &texto);
+    bool FRespostaSincrona = false;  // which of the two answers the last call read
     std::unique_ptr<TRetConsSitNFe> FRetSincrono = std::make_unique<TRetConsSitNFe>();
     std::unique_ptr<TretEnvNFe> FRetorno = std::make_unique<TretEnvNFe>();
 };
 
+// What both receipt queries share: the request, the reading of the answer and its log lines.
+class TNFeServicoRecibo : public TNFeServicoLote {
+public:
+    using TNFeServicoLote::TNFeServicoLote;
+
+    QString Recibo;
+    QString versao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    int cMsg = 0;
+    QString xMsg;
+    TRetConsReciDFe &NFeRetorno() { return *FRetorno; }
+
+protected:
+    TLayOut LayoutAutorizacao() const override { return TLayOut::LayNfeRetAutorizacao; }
+    TLayOut LayoutRecepcao() const override { return TLayOut::LayNfeRetRecepcao; }
+    // The service cleared with this status, its answer fields emptied and the answer object replaced;
+    // the receipt stays.
+    void LimparResposta(TStatusFxNFe status);
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    // Reads the answer into the fields; its status code.
+    int LerResposta();
+    QString MontarMensagemLog() override;
+    std::unique_ptr<TRetConsReciDFe> FRetorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
+};
+
 // Queries a receipt until the batch is processed and applies the protocols to the notes.
-class TNFeRetRecepcao : public TNFeServicoLote {
+class TNFeRetRecepcao : public TNFeServicoRecibo {
 public:
     TNFeRetRecepcao(TFxNFe *AOwner, TNotasFiscais *notas);
     QString NomeClasse() const override { return QStringLiteral("TNFeRetRecepcao"); }
     void Clear() override;
     bool Executar() override;
 
-    QString Recibo;
     QString Protocolo;
     QString ChaveNFe;
-    QString versao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
-    QString xMotivo;
-    int cMsg = 0;
-    QString xMsg;
-    TRetConsReciDFe &NFeRetorno() { return *FRetorno; }
     // Waits between queries (milliseconds); replaced in tests.
     std::function<void(int)> Aguardar;
 
 protected:
-    TLayOut LayoutAutorizacao() const override { return TLayOut::LayNfeRetAutorizacao; }
-    TLayOut LayoutRecepcao() const override { return TLayOut::LayNfeRetRecepcao; }
-    void DefinirServicoEAction() override;
-    void DefinirDadosMsg() override;
-    bool TratarResposta() override;
-    void EncerrarServico() override;
-    QString PrefixoArquivo() override { return Recibo; }
+    bool TratarResposta() override { return LerResposta() == 105; }
+    QString MontarMensagemLog() override;
+    void EncerrarServico() override { RestaurarTransporte(); }
+    QString PrefixoArquivo() override;
 
 private:
     bool AplicarProtocolos();
-    std::unique_ptr<TRetConsReciDFe> FRetorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
 };
 
-// Protocol of a note applied to it: nfeProc built and kept as the note's XML.
-void AplicarProtocoloNaNota(NotaFiscal &nota, const TProtDFeCollectionItem &p, const QString &versao, bool validarDigest);
+// A single receipt query that only reports the batch's status.
+class TNFeRecibo : public TNFeServicoRecibo {
+public:
+    TNFeRecibo(TFxNFe *AOwner, TNotasFiscais *notas) : TNFeServicoRecibo(AOwner, notas) {}
+    QString NomeClasse() const override { return QStringLiteral("TNFeRecibo"); }
+    void Clear() override;
+
+protected:
+    bool TratarResposta() override { return LerResposta() == 104; }
+};

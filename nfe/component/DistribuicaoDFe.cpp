@@ -1,4 +1,4 @@
-#include "nfe/services/DistribuicaoDFe.h"
+#include "nfe/component/DistribuicaoDFe.h"
 
 #include "dfe/util/FxArquivos.h"
 #include "dfe/util/FxDatas.h"
@@ -9,7 +9,7 @@
 #include "nfe/messages/MensagensNFe.h"
 #include "nfe/messages/PedidosNFe.h"
 
-TDistribuicaoDFe::TDistribuicaoDFe(TFxNFe *AOwner) : TNFeWebService(AOwner) {}
+TDistribuicaoDFe::TDistribuicaoDFe(TFxNFe *AOwner) : TNFeWebService(AOwner) { FStatus = TStatusFxNFe::stDistDFeInt; }
 
 void TDistribuicaoDFe::Clear()
 {
@@ -19,6 +19,7 @@ void TDistribuicaoDFe::Clear()
     ArqEnv = QStringLiteral("con-dist-dfe");
     ArqResp = QStringLiteral("dist-dfe");
     BodyElement = QStringLiteral("nfeDistDFeInteresse");
+    HeaderElement.clear();
     NomeArq.clear();
     ListaArqs.clear();
     FretDistDFeInt = std::make_unique<TRetDistDFeInt>(QStringLiteral("NFe"));
@@ -97,15 +98,18 @@ QString TDistribuicaoDFe::pastaDocumento(const TdocZipCollectionItem &item)
         if (!data.isValid())
             data = item.procEvento.dhEvento;
     }
+    // Folder parts of the sender's document come only from validated digits.
+    const auto cnpjcpf = [](const QString &v) { return DigitosValidados(v, 11, 14); };
+    const QString ie = DigitosValidados(item.resDFe.IE, 2, 14);
     switch (item.schema) {
     case TSchemaDFe::schresNFe:
     case TSchemaDFe::schprocNFe:
-        return a->GetPathDownload(item.resDFe.xNome, item.resDFe.CNPJCPF, item.resDFe.IE, data);
+        return a->GetPathDownload(item.resDFe.xNome, cnpjcpf(item.resDFe.CNPJCPF), ie, data);
     case TSchemaDFe::schresEvento:
     case TSchemaDFe::schprocEventoNFe: {
         const TpcnTpEvento tipo = item.schema == TSchemaDFe::schresEvento ? item.resEvento.tpEvento : item.procEvento.tpEvento;
         const QString doc = item.schema == TSchemaDFe::schresEvento ? item.resEvento.CNPJCPF : item.procEvento.CNPJ;
-        return a->GetPathDownloadEvento(tipo, item.resDFe.xNome, doc, item.resDFe.IE, data);
+        return a->GetPathDownloadEvento(tipo, item.resDFe.xNome, cnpjcpf(doc), ie, data);
     }
     default:
         return QString();
@@ -138,7 +142,7 @@ bool TDistribuicaoDFe::TratarResposta()
     }
     // The caller sees the answer decoded once more (UTF-8 and character entities).
     auto decodificada = std::make_unique<TRetDistDFeInt>(QStringLiteral("NFe"));
-    decodificada->Leitor.Arquivo = DecodificarXmlUTF8(RetWS);
+    decodificada->Leitor.Arquivo = ConverterEntidadesHTML(RetWS.toUtf8(), true, true);
     decodificada->LerXml();
     for (qsizetype i = 0; i < decodificada->docZip.Count() && i < FretDistDFeInt->docZip.Count(); ++i)
         decodificada->docZip[i]->NomeArq = FretDistDFeInt->docZip[i]->NomeArq;

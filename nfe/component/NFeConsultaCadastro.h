@@ -1,7 +1,7 @@
 #pragma once
 
 #include "nfe/messages/RetornosNFe.h"
-#include "nfe/services/NFeWebService.h"
+#include "nfe/component/NFeWebService.h"
 
 #include <QDateTime>
 
@@ -10,7 +10,7 @@
 // Taxpayer registry of a state, by IE, CNPJ or CPF (setting one empties the other two).
 class TNFeConsultaCadastro : public TNFeWebService {
 public:
-    explicit TNFeConsultaCadastro(TFxNFe *AOwner) : TNFeWebService(AOwner) {}
+    explicit TNFeConsultaCadastro(TFxNFe *AOwner);
     QString NomeClasse() const override { return QStringLiteral("TNFeConsultaCadastro"); }
     void Clear() override;
 
@@ -41,6 +41,8 @@ protected:
 
 private:
     bool mt() const;
+    // The state of the query as the authorities write it.
+    QString ufConsulta() const { return UF.trimmed().toUpper(); }
     QString FOldBodyElement;
     QString FIE, FCNPJ, FCPF;
     std::unique_ptr<TRetConsCad> FRetConsCad = std::make_unique<TRetConsCad>();

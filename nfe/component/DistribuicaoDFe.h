@@ -1,7 +1,7 @@
 #pragma once
 
 #include "nfe/messages/RetDistDFeInt.h"
-#include "nfe/services/NFeWebService.h"
+#include "nfe/component/NFeWebService.h"
 
 #include <QStringList>
 

@@ -1,11 +1,14 @@
-#include "nfe/services/NFeStatusServico.h"
+#include "nfe/component/NFeStatusServico.h"
 
 #include "dfe/util/FxDatas.h"
+#include "dfe/util/FxXmlTexto.h"
 #include "dfe/validators/FusoHorario.h"
 #include "dfe/validators/UFs.h"
 #include "nfe/messages/MensagensNFe.h"
 #include "nfe/messages/PedidosNFe.h"
 #include "nfe/messages/RetornosNFe.h"
+
+#include <QUrl>
 
 namespace {
 
@@ -81,25 +84,37 @@ bool TNFeStatusServico::TratarResposta()
     dhRetorno = r.dhRetorno;
     xObs = r.xObs;
     dhRecbto = r.dhRecbto;
-    // The virtual authority of Rio Grande do Sul answers an hour ahead outside daylight saving time.
-    if (URL.contains(QLatin1String("svrs"), Qt::CaseInsensitive) && r.dhRecbto.isValid() &&
-        qAbs(r.dhRecbto.secsTo(QDateTime::currentDateTime())) > 50 * 60 &&
+    // Compared as moments, with the offset the answer was written with (the reader keeps only the wall
+    // clock, which differs from ours in another time zone). Only an answer ahead of the clock is set back.
+    QDateTime momento = QDateTime::fromString(ExtrairConteudoTag(RetWS, QStringLiteral("dhRecbto")).trimmed(), Qt::ISODate);
+    if (!momento.isValid())
+        momento = r.dhRecbto;
+    if (r.dhRecbto.isValid() && enderecoDaSefazVirtualRS() && QDateTime::currentDateTime().secsTo(momento) > 50 * 60 &&
         !EmHorarioDeVeraoNaUF(CodigoUFParaSigla(cUF), r.dhRecbto))
-        dhRecbto = r.dhRecbto.addSecs(-3600);
+        dhRecbto = r.dhRecbto.addSecs(-60 * 60);
     Msg = xMotivo + QStringLiteral("\r\n") + xObs;
     if (FPConfiguracoesNFe->WebServices()->AjustaAguardaConsultaRet)
         FPConfiguracoesNFe->WebServices()->AguardarConsultaRet = TMed * 1000;
     return cStat == 107;
 }
 
+bool TNFeStatusServico::enderecoDaSefazVirtualRS() const
+{
+    const QString host = QUrl(URL).host();
+    const QString marca = HostSefazVirtualRS.trimmed();
+    if (host.isEmpty() || marca.isEmpty())
+        return false;
+    return host.compare(marca, Qt::CaseInsensitive) == 0 || host.endsWith(QLatin1Char('.') + marca, Qt::CaseInsensitive);
+}
+
 QString TNFeStatusServico::MontarMensagemLog()
 {
+    // One substitution pass: a "%n" in the authority's texts stays as it came.
     return QStringLiteral("Versão Layout: %1 \r\nAmbiente: %2\r\nVersão Aplicativo: %3 \r\nStatus Código: %4\r\n"
                           "Status Descrição: %5\r\nUF: %6\r\nRecebimento: %7\r\nTempo Médio: %8\r\nRetorno: %9\r\n"
                           "Observação: %10\r\n")
         .arg(versao, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo, CodigoUFParaSigla(cUF),
-             dataOuVazio(dhRecbto), QString::number(TMed), dataOuVazio(dhRetorno))
-        .arg(xObs);
+             dataOuVazio(dhRecbto), QString::number(TMed), dataOuVazio(dhRetorno), xObs);
 }
 
 QString TNFeStatusServico::MontarMensagemErro(const std::exception &)

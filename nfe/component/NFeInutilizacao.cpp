@@ -1,5 +1,6 @@
-#include "nfe/services/NFeInutilizacao.h"
+#include "nfe/component/NFeInutilizacao.h"
 
+#include "dfe/report/FxNFeDANFe.h"
 #include "dfe/util/FxArquivos.h"
 #include "dfe/util/FxDatas.h"
 #include "dfe/util/FxErros.h"
@@ -43,7 +44,7 @@ void TNFeInutilizacao::DefinirURL()
     VersaoServico.clear();
     URL.clear();
     if (Modelo != 55 && Modelo != 65)
-        throw EFxDFeException(QStringLiteral("Modelo Inválido: ") + QString::number(Modelo));
+        throw EFxNFeException(QStringLiteral("Modelo Inválido: ") + QString::number(Modelo));
     double versao = VersaoDFParaNumero(FPConfiguracoesNFe->Geral()->VersaoDF);
     FxNFe()->LerServicoDeParams(Modelo == 65 ? QStringLiteral("NFCe") : QStringLiteral("NFe"),
                                 FPConfiguracoesNFe->WebServices()->UF(), FPConfiguracoesNFe->WebServices()->Ambiente,

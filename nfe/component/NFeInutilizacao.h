@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nfe/services/NFeWebService.h"
+#include "nfe/component/NFeWebService.h"
 
 #include <QDateTime>
 

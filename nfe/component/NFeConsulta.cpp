@@ -1,0 +1,306 @@
+#include "nfe/component/NFeConsulta.h"
+
+#include "dfe/report/FxNFeDANFe.h"
+#include "dfe/util/FxDatas.h"
+#include "dfe/util/FxTexto.h"
+#include "dfe/util/FxXmlTexto.h"
+#include "dfe/validators/ChaveAcesso.h"
+#include "dfe/validators/UFs.h"
+#include "nfe/component/NomesArquivosNFe.h"
+#include "nfe/messages/MensagensNFe.h"
+#include "nfe/messages/PedidosNFe.h"
+
+namespace {
+
+void copiarEvento(const TRetEventoNFe &o, TRetEventoNFe &d)
+{
+    d.idLote = o.idLote;
+    d.tpAmb = o.tpAmb;
+    d.verAplic = o.verAplic;
+    d.cOrgao = o.cOrgao;
+    d.cStat = o.cStat;
+    d.xMotivo = o.xMotivo;
+    d.XML = o.XML;
+    d.InfEvento.Assign(o.InfEvento);
+    for (qsizetype j = 0; j < o.retEvento.Count(); ++j)
+        d.retEvento.New()->RetInfEvento.Assign(o.retEvento[j]->RetInfEvento);
+}
+
+}  // namespace
+
+void TNFeConsulta::SetNFeChave(const QString &valor)
+{
+    if (valor == FNFeChave)
+        return;
+    const QString d = ExtrairDigitos(valor);
+    if (!ChaveAcessoValida(d))
+        throw EFxNFeException(QStringLiteral("Chave \"") + valor + QStringLiteral("\" inválida."));
+    FNFeChave = d;
+}
+
+void TNFeConsulta::Clear()
+{
+    TNFeWebService::Clear();
+    FStatus = TStatusFxNFe::stNFeConsulta;
+    FLayout = TLayOut::LayNfeConsulta;
+    ArqEnv = QStringLiteral("ped-sit");
+    ArqResp = QStringLiteral("sit");
+    Protocolo.clear();
+    DhRecbto = QDateTime();
+    XMotivo.clear();
+    versao.clear();
+    verAplic.clear();
+    cStat = 0;
+    RetNFeDFe.clear();
+    TpAmb = FPConfiguracoesNFe->WebServices()->Ambiente;
+    cUF = FPConfiguracoesNFe->WebServices()->UFCodigo();
+    protNFe = TProcNFe();
+    retCancNFe = TRetCancNFe();
+    FprocEventoNFe = std::make_unique<TRetEventoNFeCollection>();
+    FRetorno = std::make_unique<TRetConsSitNFe>();
+}
+
+void TNFeConsulta::DefinirURL()
+{
+    VersaoServico.clear();
+    URL.clear();
+    const QString modelo = ModeloDaChaveOuPadrao(FNFeChave) == TpcnModeloDF::moNFCe ? QStringLiteral("NFCe")
+                                                                                   : QStringLiteral("NFe");
+    cUF = CodigoUFDaChave(FNFeChave);
+    double versao = VersaoDFParaNumero(FPConfiguracoesNFe->Geral()->VersaoDF);
+    TpAmb = (FNotasFiscais && FNotasFiscais->Count() > 0) ? FNotasFiscais->Items(0)->NFe.Ide.tpAmb
+                                                          : FPConfiguracoesNFe->WebServices()->Ambiente;
+    QString uf = CodigoUFParaSigla(cUF);
+    if (FPConfiguracoesNFe->Geral()->FormaEmissao == TpcnTipoEmissao::teSVCAN)
+        uf = QStringLiteral("SVC-AN");
+    else if (FPConfiguracoesNFe->Geral()->FormaEmissao == TpcnTipoEmissao::teSVCRS)
+        uf = QStringLiteral("SVC-RS");
+    FxNFe()->LerServicoDeParams(modelo, uf, TpAmb, LayOutParaServico(FLayout), versao, URL, Servico, SoapAction);
+    VersaoServico = QString::number(versao, 'f', 2);
+}
+
+void TNFeConsulta::DefinirServicoEAction()
+{
+    const QString wsdl = MontarNameSpaceWsdl();
+    const TGeralConfNFe *g = FPConfiguracoesNFe->Geral();
+    if (g->VersaoDF != TpcnVersaoDF::ve400) {
+        const bool bahia = FPConfiguracoesNFe->WebServices()->UFCodigo() == 29 && g->ModeloDF() == TpcnModeloDF::moNFe &&
+                           g->VersaoDF == TpcnVersaoDF::ve310 && g->FormaEmissao == TpcnTipoEmissao::teNormal;
+        Servico = wsdl + (bahia ? QStringLiteral("NfeConsulta") : QStringLiteral("NfeConsulta2"));
+        SoapAction = Servico;
+        return;
+    }
+    if (Servico.isEmpty())
+        Servico = wsdl + QStringLiteral("NFeConsultaProtocolo4");
+    if (SoapAction.isEmpty())
+        SoapAction = Servico + QStringLiteral("/nfeConsultaNF");
+}
+
+QString TNFeConsulta::MontarTagUF() { return QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>"); }
+
+void TNFeConsulta::DefinirDadosMsg()
+{
+    TConsSitNFe pedido;
+    AplicarOpcoesGerador(pedido.Gerador.Opcoes);
+    pedido.tpAmb = TpAmb;
+    pedido.chNFe = FNFeChave;
+    pedido.Versao = VersaoServico;
+    pedido.GerarXML();
+    DadosMsg = pedido.Gerador.ArquivoFormatoXML;
+}
+
+// The answer's header, cancellation, protocol and events copied into the service; Protocolo is the
+// protocol of the situation (a cancellation wins over the authorisation).
+void TNFeConsulta::copiarResposta()
+{
+    const TRetConsSitNFe &r = *FRetorno;
+    versao = r.versao;
+    TpAmb = r.tpAmb;
+    verAplic = r.verAplic;
+    cStat = r.cStat;
+    XMotivo = r.xMotivo;
+    cUF = r.cUF;
+    Msg = XMotivo;
+    bool achou = false;
+    if (r.retCancNFe.cStat > 0) {
+        retCancNFe = r.retCancNFe;
+        Protocolo = r.retCancNFe.nProt;
+        DhRecbto = r.retCancNFe.dhRecbto;
+        Msg = r.xMotivo;
+        achou = true;
+    }
+    const TProcNFe &p = r.protNFe;
+    protNFe.PathNFe = p.PathNFe;
+    protNFe.PathRetConsReciNFe = p.PathRetConsReciNFe;
+    protNFe.PathRetConsSitNFe = p.PathRetConsSitNFe;
+    protNFe.tpAmb = p.tpAmb;
+    protNFe.verAplic = p.verAplic;
+    protNFe.chNFe = p.chNFe;
+    protNFe.dhRecbto = p.dhRecbto;
+    protNFe.nProt = p.nProt;
+    protNFe.digVal = p.digVal;
+    protNFe.cStat = p.cStat;
+    protNFe.xMotivo = p.xMotivo;
+    protNFe.Versao = p.Versao;
+    protNFe.cMsg = p.cMsg;
+    protNFe.xMsg = p.xMsg;
+    auto &eventos = FRetorno->procEventoNFe();
+    if (eventos.Count() > 0) {
+        FprocEventoNFe->Clear();
+        for (qsizetype i = 0; i < eventos.Count(); ++i) {
+            const TRetEventoNFe &ev = eventos[i]->RetEventoNFe;
+            copiarEvento(ev, FprocEventoNFe->New()->RetEventoNFe);
+            for (qsizetype j = 0; j < ev.retEvento.Count(); ++j) {
+                const TRetInfEvento &a = ev.retEvento[j]->RetInfEvento;
+                if (a.tpEvento == TpcnTpEvento::teCancelamento || a.tpEvento == TpcnTpEvento::teCancSubst) {
+                    achou = true;
+                    Protocolo = a.nProt;
+                    DhRecbto = a.dhRegEvento;
+                    Msg = a.xMotivo;
+                }
+            }
+        }
+    }
+    if (!achou && !protNFe.nProt.isEmpty()) {
+        Protocolo = protNFe.nProt;
+        DhRecbto = protNFe.dhRecbto;
+        Msg = protNFe.xMotivo;
+    }
+}
+
+bool TNFeConsulta::TratarResposta()
+{
+    RetWS = ConteudoResposta({QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"),
+                              QStringLiteral("nfeResultMsg")});
+    VerificarRetornoVazio();
+    FRetorno->Leitor.Arquivo = ConverterEntidadesHTML(RetWS.toUtf8(), true, true);
+    FRetorno->LerXml();
+    copiarResposta();
+    const bool resultado = TRegrasNFe::CstatProcessado(cStat) || TRegrasNFe::CstatCancelada(cStat);
+    if (!resultado)
+        return false;
+    if (FNotasFiscais && FNotasFiscais->Count() > 0) {
+        for (qsizetype i = 0; i < FNotasFiscais->Count(); ++i)
+            if (FNotasFiscais->Items(i)->NumID() == FNFeChave) {
+                atualizarNota(*FNotasFiscais->Items(i));
+                break;
+            }
+    } else if (ExtrairEventos && FPConfiguracoesNFe->Arquivos()->Salvar) {
+        salvarEventos(textoEventos());
+    }
+    return true;
+}
+
+QString TNFeConsulta::textoEventos() const
+{
+    const qsizetype inicio = RetWS.indexOf(QLatin1String("<procEventoNFe"));
+    if (inicio < 0)
+        return QString();
+    const qsizetype fim = RetWS.indexOf(QLatin1String("</retConsSitNFe"), inicio);
+    return fim < 0 ? RetWS.mid(inicio) : RetWS.mid(inicio, fim - inicio);
+}
+
+void TNFeConsulta::atualizarNota(NotaFiscal &nota)
+{
+    const TRetConsSitNFe &r = *FRetorno;
+    const TGeralConfNFe *g = FPConfiguracoesNFe->Geral();
+    const bool cancelada = TRegrasNFe::CstatCancelada(cStat);
+    // The answer for a cancelled note still carries its authorisation protocol: applying it would mark
+    // the note authorised again, so a cancelled note is only marked unless its XML is to be updated.
+    bool atualizar = (!cancelada || g->AtualizarXMLCancelado) &&
+                     (!r.XMLprotNFe.isEmpty() || TRegrasNFe::CstatProcessado(protNFe.cStat));
+    if (g->ValidarDigest && !protNFe.digVal.isEmpty() && !nota.NFe.signature.DigestValue.isEmpty() &&
+        protNFe.digVal.toUpper() != nota.NFe.signature.DigestValue.toUpper())
+        throw EFxNFeException(QStringLiteral("DigestValue do documento ") + nota.NumID() + QStringLiteral(" não confere."));
+    TProcNFe &p = nota.NFe.procNFe;
+    p.cStat = cStat;
+    if (atualizar && cancelada) {
+        p.tpAmb = r.tpAmb;
+        p.verAplic = r.verAplic;
+        p.chNFe = r.chNfe;
+        p.dhRecbto = DhRecbto;
+        p.nProt = Protocolo;
+        p.digVal = protNFe.digVal;
+        p.xMotivo = XMotivo;
+        p.Versao = protNFe.Versao;
+        nota.GerarXML();
+    } else if (atualizar) {
+        p.tpAmb = protNFe.tpAmb;
+        p.verAplic = protNFe.verAplic;
+        p.chNFe = protNFe.chNFe;
+        p.dhRecbto = protNFe.dhRecbto;
+        p.nProt = protNFe.nProt;
+        p.digVal = protNFe.digVal;
+        p.cStat = protNFe.cStat;
+        p.xMotivo = protNFe.xMotivo;
+        p.Versao = protNFe.Versao;
+        p.cMsg = protNFe.cMsg;
+        p.xMsg = protNFe.xMsg;
+        TProcNFe wrapper;
+        AplicarOpcoesGerador(wrapper.Gerador().Opcoes);
+        wrapper.XML_NFe = ApagarDeclaracaoXml(nota.XMLOriginal()).trimmed();
+        wrapper.XML_prot = QString(r.XMLprotNFe).replace(QLatin1Char('\''), QLatin1Char('"'));
+        wrapper.Versao = protNFe.Versao.isEmpty() ? VersaoServico : protNFe.Versao;
+        // A protocol that does not fit the note leaves its XML as it was, and that is not saved as authorised.
+        atualizar = wrapper.GerarXML();
+        if (atualizar)
+            nota.SetXMLOriginal(wrapper.Gerador().ArquivoFormatoXML);
+    }
+
+    const QString eventos = textoEventos();
+    if (!eventos.isEmpty()) {
+        const QString v = QStringLiteral(" versao=\"") + versao + QLatin1Char('"');
+        RetNFeDFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFeDFe><procNFe") + v + QLatin1Char('>') +
+                    TextoEntreMarcadores(nota.XMLOriginal(), QStringLiteral("<nfeProc"), QStringLiteral("</nfeProc>"), true) +
+                    QStringLiteral("</procNFe><procEventoNFe") + v + QLatin1Char('>') + eventos +
+                    QStringLiteral("</procEventoNFe></NFeDFe>");
+    }
+    TArquivosConfNFe *a = FPConfiguracoesNFe->Arquivos();
+    if (!a->Salvar || !atualizar)
+        return;
+    const QString pasta = a->GetPathNFe(a->EmissaoPathNFe ? nota.NFe.Ide.dEmi : QDateTime::currentDateTime(),
+                                        nota.NFe.Emit.CNPJCPF, nota.NFe.Emit.IE, nota.NFe.Ide.modelo);
+    if (!RetNFeDFe.isEmpty())
+        FxNFe()->Gravar(CaminhoNaPasta(pasta, FNFeChave + QStringLiteral("-NFeDFe.xml")), RetNFeDFe);
+    SalvarNotaProcessada(nota);
+    if (ExtrairEventos)
+        salvarEventos(eventos);
+}
+
+// Each procEventoNFe of the text as a file of its own, named by its event id.
+void TNFeConsulta::salvarEventos(QString eventos)
+{
+    static const QString fecha = QStringLiteral("</procEventoNFe>");
+    TArquivosConfNFe *a = FPConfiguracoesNFe->Arquivos();
+    for (;;) {
+        const qsizetype inicio = eventos.indexOf(QLatin1String("<procEventoNFe"));
+        const qsizetype fim = inicio < 0 ? -1 : eventos.indexOf(fecha, inicio);
+        if (fim < 0)
+            break;
+        const QString elemento = eventos.mid(inicio, fim + fecha.size() - inicio);
+        eventos = eventos.mid(fim + fecha.size());
+        const qsizetype abre = elemento.indexOf(QLatin1Char('>'));
+        const QString proc = QStringLiteral("<procEventoNFe versao=\"") + versao + QStringLiteral("\" ") +
+                             AtributoNamespaceNFe() + QLatin1Char('>') +
+                             elemento.mid(abre + 1, elemento.size() - fecha.size() - abre - 1) + fecha;
+        // The id comes from the authority's answer: only an id of the expected shape names the file.
+        const QString id = TextoEntreMarcadores(elemento, QStringLiteral("Id=\""), QStringLiteral("\""));
+        QString nome = DigitosDoIdEvento(id);
+        if (nome.isEmpty())
+            nome = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+        bool ok = false;
+        const TpcnTpEvento tipo = TextoParaTipoEvento(ok, ExtrairConteudoTag(elemento, QStringLiteral("tpEvento")).trimmed());
+        const QString pasta = a->GetPathEvento(tipo, ExtrairConteudoTag(elemento, QStringLiteral("CNPJ")));
+        FxNFe()->Gravar(CaminhoNaPasta(pasta, nome + QStringLiteral("-procEventoNFe.xml")), proc);
+    }
+}
+
+QString TNFeConsulta::MontarMensagemLog()
+{
+    return QStringLiteral("Versão Layout: %1 \r\nIdentificador: %2 \r\nAmbiente: %3 \r\nVersão Aplicativo: %4 \r\n"
+                          "Status Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\nChave Acesso: %8 \r\n"
+                          "Recebimento: %9 \r\nProtocolo: %10 \r\nDigest Value: %11 \r\n")
+        .arg(versao, FNFeChave, TipoAmbienteParaTexto(TpAmb), verAplic, QString::number(cStat), XMotivo,
+             CodigoUFParaSigla(cUF), FNFeChave, DhRecbto.isValid() ? FormatarDataHora(DhRecbto) : QString(), Protocolo,
+             protNFe.digVal);
+}
