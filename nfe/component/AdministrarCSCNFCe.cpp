@@ -54,9 +54,9 @@ bool TAdministrarCSCNFCe::TratarResposta()
 
 void TAdministrarCSCNFCe::comCodigosOcultos(std::initializer_list<QString *> textos, const std::function<void()> &gravar)
 {
-    // The answer may carry its elements with a namespace prefix.
-    static const QRegularExpression codigo(
-        QStringLiteral("(<(?:[\\w.-]+:)?codigoCsc\\b[^>]*>)[^<]*(</(?:[\\w.-]+:)?codigoCsc\\s*>)"));
+    // The answer may carry its elements with a namespace prefix, or escaped as the text of another one.
+    static const QRegularExpression codigo(QStringLiteral(
+        "((?:<|&lt;)(?:[\\w.-]+:)?codigoCsc\\b(?:(?!&gt;)[^>])*(?:>|&gt;))[^<&]*((?:<|&lt;)/(?:[\\w.-]+:)?codigoCsc\\s*(?:>|&gt;))"));
     std::vector<std::pair<QString *, QString>> originais;
     for (QString *t : textos) {
         originais.emplace_back(t, *t);

@@ -15,10 +15,11 @@ void TNFeInutilizacao::SetJustificativa(const QString &valor)
     const QString t = valor.trimmed();
     if (t.isEmpty())
         LevantarErroServico(QStringLiteral("Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica"));
-    if (t.size() < 15)
+    else if (t.size() < 15)
         LevantarErroServico(QStringLiteral("A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no "
                                            "minimo 15 caracteres"));
-    FJustificativa = t;
+    else
+        FJustificativa = t;
 }
 
 void TNFeInutilizacao::Clear()

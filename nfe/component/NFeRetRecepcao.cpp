@@ -8,18 +8,7 @@
 #include "nfe/messages/MensagensNFe.h"
 #include "nfe/messages/PedidosNFe.h"
 
-#include <QDir>
-#include <QFile>
 #include <QThread>
-
-namespace {
-
-QString caminhoComparavel(const QString &caminho)
-{
-    return QDir::cleanPath(QString(caminho).replace(QLatin1Char('\\'), QLatin1Char('/')));
-}
-
-}  // namespace
 
 void TNFeServicoLote::AplicarProtocoloNaNota(NotaFiscal &nota, const TProtDFeCollectionItem &p)
 {
@@ -48,14 +37,7 @@ void TNFeServicoLote::AplicarProtocoloNaNota(NotaFiscal &nota, const TProtDFeCol
         return;
     nota.SetXMLOriginal(wrapper.Gerador().ArquivoFormatoXML);
 
-    const TArquivosConfNFe *a = FPConfiguracoesNFe->Arquivos();
-    if (!a->Salvar || (a->SalvarApenasNFeProcessadas && !nota.Processada()))
-        return;
-    const QString atual = nota.NomeArq;
-    if (!atual.isEmpty() && QFile::exists(QString(atual).replace(QLatin1Char('\\'), QLatin1Char('/'))))
-        FxNFe()->Gravar(atual, nota.XMLOriginal());
-    if (caminhoComparavel(nota.CalcularNomeArquivoCompleto()) != caminhoComparavel(atual))
-        nota.GravarXML();
+    SalvarNotaProcessada(nota);
 }
 
 void TNFeServicoRecibo::LimparResposta(TStatusFxNFe status)

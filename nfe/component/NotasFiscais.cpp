@@ -51,7 +51,7 @@ QString converterEntidadesDeLetras(const QString &xml)
 
 // Where the first document of a text holding "</NFe>" ends: after the closing tag of its own root
 // (nfeProc, procNFe or a lone NFe), so that a lone note followed by an authorised one is not taken
-// as one piece. A root without its closing tag ends at the first closing tag of the three kinds.
+// as one document. A root without its closing tag ends at the first closing tag of the three kinds.
 qsizetype fimDoPrimeiroDocumento(const QString &texto)
 {
     static const QRegularExpression raiz(QStringLiteral("<(nfeProc|procNFe|NFe)[\\s/>]"));
@@ -356,7 +356,7 @@ bool TNotasFiscais::LoadFromString(const QString &AXMLString, bool AGerarNFe)
             if (AGerarNFe)
                 n->GerarXML();
         } catch (...) {
-            // A piece that cannot be read leaves no empty note behind.
+            // A document that cannot be read leaves no empty note behind.
             FNotas.Delete(FNotas.Count() - 1);
             throw;
         }

@@ -193,7 +193,7 @@ TEST_F(NotasFiscaisTest, TextoComVariasNotas)
     EXPECT_TRUE(notas.Items(4)->XMLOriginal().startsWith(declaracao + QStringLiteral("<nfeProc")));
     EXPECT_TRUE(notas.Items(3)->XMLOriginal().contains(QStringLiteral("<verProc>Quelvar 1.0</verProc>")));
 
-    // A piece that cannot be read leaves no note behind.
+    // A document that cannot be read leaves no note behind.
     EXPECT_FALSE(mensagemDe([&] { notas.LoadFromString(nota(6, 1) + QStringLiteral("<NFe><infNFe></NFe>")); }).isEmpty());
     EXPECT_EQ(notas.Count(), 6);
     EXPECT_EQ(notas.Items(5)->NumID(), chave(6));

@@ -240,3 +240,41 @@ TEST(EventosNFe, RegistradoForaDePrazoOuRecusadoPorCodigo)
         }
     }
 }
+
+TEST(EventosNFe, AtorInteressadoVaiAoAmbienteNacionalComAcentos)
+{
+    Emissao e(true);
+    enderecosPorSecao(e);
+    TEventoNFe lote;
+    TDetEvento &d = novoEvento(lote, TpcnTpEvento::teAtorInteressadoNFe, chave(7)).detEvento;
+    d.cOrgaoAutor = 35;
+    d.tpAutor = TpcnTipoAutor::taEmpresaEmitente;
+    d.verAplic = QStringLiteral("Emissão 1.0");
+    d.autXML.New()->CNPJCPF = QStringLiteral("11144477735");
+    d.tpAutorizacao = TAutorizacao::taPermite;
+    TNFeEnvEvento env(&e.nfe, &lote);
+    ASSERT_TRUE(env.Executar()) << env.Msg.toStdString();
+    EXPECT_EQ(ultimoCaminho(e), QStringLiteral("/NFe_AN_H"));
+    EXPECT_EQ(env.Layout(), TLayOut::LayNFeEventoAN);
+    EXPECT_EQ(lote.Evento[0]->RetInfEvento().cStat, 136);
+    // This event keeps its accents, also with accents removed from the other messages.
+    const QString enviado = QString::fromUtf8(e.server->received().last().body);
+    EXPECT_TRUE(enviado.contains(QStringLiteral("<verAplic>Emissão 1.0</verAplic>"))) << enviado.toStdString();
+    EXPECT_TRUE(enviado.contains(QStringLiteral("O emitente ou destinatário da NF-e, declara")));
+    EXPECT_TRUE(enviado.contains(QStringLiteral("<autXML><CPF>11144477735</CPF></autXML>")));
+}
+
+TEST(EventosNFe, FalhaAoAssinarNaoEnviaNada)
+{
+    Emissao e(true);
+    e.nfe.Configuracoes()->Certificados()->SetSenha("errada");
+    TEventoNFe lote;
+    novoEvento(lote, TpcnTpEvento::teCCe, chave(7));
+    TNFeEnvEvento env(&e.nfe, &lote);
+    const QString msg = mensagemDe([&] { env.Executar(); });
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Falha ao assinar o Envio de Evento \r\n"))) << msg.toStdString();
+    EXPECT_GT(msg.size(), 40);
+    EXPECT_TRUE(lote.Evento[0]->InfEvento.id.isEmpty());
+    EXPECT_TRUE(e.server->received().isEmpty());
+    EXPECT_EQ(e.nfe.Status(), TStatusFxNFe::stIdle);
+}

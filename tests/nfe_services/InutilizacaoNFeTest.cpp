@@ -34,6 +34,16 @@ TEST(InutilizacaoNFe, JustificativaComQuinzeCaracteresAposAparar)
         if (c.erro.isEmpty())
             EXPECT_EQ(inu.Justificativa(), QStringLiteral("Numero pulado!!"));
     }
+
+    // An error the log takes is told once, and the refused text is not kept.
+    QStringList logs;
+    nfe.OnGerarLog = [&](const QString &l, bool &tratado) {
+        logs << l;
+        tratado = true;
+    };
+    EXPECT_EQ(mensagemDe([&] { inu.SetJustificativa(QStringLiteral("   ")); }), QString());
+    EXPECT_EQ(logs, QStringList{QStringLiteral("ERRO: ") + vazia});
+    EXPECT_EQ(inu.Justificativa(), QStringLiteral("Numero pulado!!"));
 }
 
 TEST(InutilizacaoNFe, FaixaInutilizadaPorHttpsEGuardadaMesmoRepetida)
@@ -138,3 +148,20 @@ TEST(InutilizacaoNFe, ModeloSecaoServicoEAcao)
     EXPECT_TRUE(e.server->received().isEmpty());
 }
 
+
+TEST(InutilizacaoNFe, FalhaAoAssinarNaoEnviaNada)
+{
+    Emissao e(true);
+    e.nfe.Configuracoes()->Certificados()->SetSenha("errada");
+    TNFeInutilizacao inu(&e.nfe);
+    inu.SetJustificativa(QStringLiteral("Numeracao pulada por falha"));
+    inu.CNPJ = QStringLiteral("11222333000181");
+    inu.Ano = 24;
+    inu.NumeroInicial = inu.NumeroFinal = 4;
+    const QString msg = mensagemDe([&] { inu.Executar(); });
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Falha ao assinar Inutilização Nota Fiscal Eletrônica \r\n"))) << msg.toStdString();
+    EXPECT_GT(msg.size(), 60);
+    EXPECT_TRUE(inu.XML_ProcInutNFe.isEmpty());
+    EXPECT_TRUE(e.server->received().isEmpty());
+    EXPECT_EQ(e.nfe.Status(), TStatusFxNFe::stIdle);
+}

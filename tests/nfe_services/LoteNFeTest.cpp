@@ -15,8 +15,9 @@ using S = SefazSimulada::Servico;
 TEST(LoteNFe, VariasNotasComResultadosMistosDepoisDoEmProcessamento)
 {
     Emissao e(true);
-    acrescentar(e, {2, 3, 4});
-    for (int c : {100, 150, 302, 539})
+    acrescentar(e, {2, 3, 4, 5, 6, 7, 8});
+    const QList<int> esperados = {100, 110, 150, 301, 302, 303, 539, 100};
+    for (int c : esperados)
         e.sefaz.roteirizar(S::Autorizacao, c);
     e.sefaz.setConsultasEmProcessamento(1);
     Registro r(e.nfe);
@@ -32,17 +33,17 @@ TEST(LoteNFe, VariasNotasComResultadosMistosDepoisDoEmProcessamento)
     EXPECT_EQ(e.ws.Retorno.Recibo, recibo);
     // Only the rejected note is listed; the first protocol gives key, protocol and status.
     EXPECT_EQ(e.ws.Retorno.Msg,
-              QStringLiteral("Nota(s) não confirmadas:\r\n4->539-Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso\r\n"));
+              QStringLiteral("Nota(s) não confirmadas:\r\n7->539-Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso\r\n"));
     EXPECT_EQ(e.ws.Retorno.ChaveNFe, QString::fromLatin1(sampleNFeKey()));
     EXPECT_EQ(e.ws.Retorno.cStat, 100);
     EXPECT_EQ(e.ws.Retorno.Protocolo, e.notas.Items(0)->NFe.procNFe.nProt);
 
-    const int esperados[] = {100, 150, 302, 539};
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(e.notas.Count(), esperados.size());
+    for (int i = 0; i < esperados.size(); ++i) {
         SCOPED_TRACE(i);
         NotaFiscal &n = *e.notas.Items(i);
         EXPECT_EQ(n.cStat(), esperados[i]);
-        const bool processada = i < 3;
+        const bool processada = esperados[i] != 539;
         EXPECT_EQ(n.XMLOriginal().contains(QStringLiteral("<nfeProc")), processada);
         EXPECT_EQ(n.NFe.procNFe.nProt.isEmpty(), !processada);
         // The authorised document replaces the signed note in its default file.

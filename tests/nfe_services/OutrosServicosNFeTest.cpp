@@ -166,36 +166,47 @@ TEST(AdministrarCSCNFCe, ConsultaNovoERevogaSemGuardarOCodigo)
     EXPECT_TRUE(mascarado);
     for (const QString &codigo : codigos)
         EXPECT_FALSE(s.log.join(QLatin1Char('\n')).contains(codigo));
-    conferirHttps(s, 7);
+
+    // A root of the wrong size still goes out and the authority refuses it.
+    csc.RaizCNPJ = QStringLiteral("1234");
+    EXPECT_FALSE(executar(TpcnIndOperacao::ioConsultaCSC));
+    EXPECT_EQ(csc.retAdmCSCNFCe().cStat, 225);
+    conferirHttps(s, 8);
 }
 
 TEST(AdministrarCSCNFCe, RespostaSemResultadoNaoMostraOCodigo)
 {
-    Instalacao s;
-    s.nfe.Configuracoes()->Geral()->SetModeloDF(TpcnModeloDF::moNFCe);
-    // A gateway answer that only echoes the request, code included.
-    s.server->setHandler([](const HttpsTestServer::Request &p) {
-        HttpsTestServer::Response r;
-        r.body = "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><eco>" +
-                 p.body.mid(p.body.indexOf("<admCscNFCe")) + "</eco></soap:Body></soap:Envelope>";
-        return r;
-    });
-    TAdministrarCSCNFCe &csc = s.Servicos().AdministrarCSCNFCe;
-    csc.RaizCNPJ = kCnpj.left(8);
-    csc.indOP = TpcnIndOperacao::ioRevogaCSC;
-    csc.idCsc = 1;
-    csc.codigoCsc = QStringLiteral("ABCDEF0123456789");
-    try {
-        csc.Executar();
-        FAIL() << "esperava erro";
-    } catch (const EFxDFeException &e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("WebService Administrar CSC da NFC-e:\r\n- Inativo ou Inoperante tente "
-                                                          "novamente.\r\nErro ao obter resposta do webservice.")))
-            << e.what();
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("<codigoCsc>****************</codigoCsc>")));
-        EXPECT_FALSE(e.Message().contains(QStringLiteral("ABCDEF0123456789")));
+    for (const bool escapado : {false, true}) {
+        SCOPED_TRACE(escapado ? "escapado" : "como XML");
+        Instalacao s;
+        s.nfe.Configuracoes()->Geral()->SetModeloDF(TpcnModeloDF::moNFCe);
+        // A gateway answer that only echoes the request, code included.
+        s.server->setHandler([escapado](const HttpsTestServer::Request &p) {
+            QByteArray eco = p.body.mid(p.body.indexOf("<admCscNFCe"));
+            if (escapado)
+                eco.replace("<", "&lt;").replace(">", "&gt;");
+            HttpsTestServer::Response r;
+            r.body = "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><eco>" + eco +
+                     "</eco></soap:Body></soap:Envelope>";
+            return r;
+        });
+        TAdministrarCSCNFCe &csc = s.Servicos().AdministrarCSCNFCe;
+        csc.RaizCNPJ = kCnpj.left(8);
+        csc.indOP = TpcnIndOperacao::ioRevogaCSC;
+        csc.idCsc = 1;
+        csc.codigoCsc = QStringLiteral("ABCDEF0123456789");
+        try {
+            csc.Executar();
+            FAIL() << "esperava erro";
+        } catch (const EFxDFeException &e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("WebService Administrar CSC da NFC-e:\r\n- Inativo ou Inoperante "
+                                                              "tente novamente.\r\nErro ao obter resposta do webservice.")))
+                << e.what();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("****************")));
+            EXPECT_FALSE(e.Message().contains(QStringLiteral("ABCDEF0123456789")));
+        }
+        EXPECT_FALSE(s.log.join(QLatin1Char('\n')).contains(QStringLiteral("ABCDEF0123456789")));
     }
-    EXPECT_FALSE(s.log.join(QLatin1Char('\n')).contains(QStringLiteral("ABCDEF0123456789")));
 }
 
 TEST(EnvioWebService, EnviaAMensagemComoEstaELeOCorpo)
