@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <optional>
+
 void TGeralConfNFe::SetModeloDF(TpcnModeloDF valor)
 {
     FModeloDF = valor;
@@ -87,12 +89,12 @@ void TGeralConfNFe::LerIni(const ArquivoIni &ini)
     if (s.isEmpty())
         return;
     SetIdCSC(ini.lerTexto(s, QStringLiteral("IdCSC"), FIdCSC));
-    const QString csc = ini.lerTexto(s, QStringLiteral("CSC"), QString());
-    if (!csc.isEmpty()) {
-        // Older versions kept the CSC in the clear: read it, the next save encrypts it.
-        SetCSC(quelvar::crypto::SecretCipher::isEncrypted(csc)
-                   ? QString::fromUtf8(SegredosIni::Abrir(FConfiguracoes->ChaveCryptINI(), QByteArray(), csc))
-                   : csc);
+    // An absent key keeps the current CSC; an empty one clears it. Older versions kept the CSC in the
+    // clear: it is read as it is, and the next save encrypts it.
+    if (const std::optional<QString> csc = ini.valor(s, QStringLiteral("CSC"))) {
+        SetCSC(quelvar::crypto::SecretCipher::isEncrypted(csc->trimmed())
+                   ? QString::fromUtf8(SegredosIni::Abrir(FConfiguracoes->ChaveCryptINI(), QByteArray(), *csc))
+                   : *csc);
     }
     SetModeloDF(static_cast<TpcnModeloDF>(ini.lerInteiro(s, QStringLiteral("ModeloDF"), static_cast<int>(FModeloDF))));
     VersaoDF = static_cast<TpcnVersaoDF>(ini.lerInteiro(s, QStringLiteral("VersaoDF"), static_cast<int>(VersaoDF)));

@@ -6,6 +6,8 @@
 #include "nfe/messages/EventoNFe.h"
 #include "nfe/messages/InutNFe.h"
 
+#include <QUrl>
+
 namespace {
 
 constexpr qsizetype MaximoNotasPorLote = 50;
@@ -47,6 +49,15 @@ QString TFxNFe::NomeSchemaDoServico(const QString &servico)
     return ok ? SchemaNFeParaTexto(LayOutParaSchema(layout)) : QString();
 }
 
+QString TFxNFe::GerarNomeArqSchema(TLayOut ALayOut, double VersaoServico)
+{
+    const QString nome = NomeSchemaDoServico(LayOutParaServico(ALayOut));
+    if (nome.isEmpty())
+        return QString();
+    double versao = VersaoServico;
+    return LocalizarArquivoSchema(nome, versao);
+}
+
 void TFxNFe::SetStatus(TStatusFxNFe stNewStatus)
 {
     if (stNewStatus == FStatus)
@@ -69,8 +80,19 @@ void TFxNFe::LerServicoDeParams(TLayOut LayOutServico, double &Versao, QString &
     URL.clear();
     Servico.clear();
     SoapAction.clear();
-    TFxDFe::LerServicoDeParams(GetNomeModeloDFe(), uf, c->WebServices()->Ambiente, LayOutParaServico(LayOutServico),
-                               Versao, URL, Servico, SoapAction);
+    LerServicoDeParams(GetNomeModeloDFe(), uf, c->WebServices()->Ambiente, LayOutParaServico(LayOutServico), Versao,
+                       URL, Servico, SoapAction);
+}
+
+void TFxNFe::LerServicoDeParams(const QString &modeloDFe, const QString &uf, TpcnTipoAmbiente ambiente,
+                                const QString &servico, double &versao, QString &url, QString &servicoWsdl,
+                                QString &soapAction)
+{
+    TFxDFe::LerServicoDeParams(modeloDFe, uf, ambiente, servico, versao, url, servicoWsdl, soapAction);
+    const QString wsdl = GetNameSpaceURI() + QStringLiteral("/wsdl/");
+    for (QString *valor : {&servicoWsdl, &soapAction})
+        if (!valor->isEmpty() && *valor != QLatin1String("*") && QUrl(*valor).isRelative())
+            valor->prepend(wsdl);
 }
 
 QString TFxNFe::LerVersaoDeParams(TLayOut LayOutServico)

@@ -67,6 +67,9 @@ public:
     QString GetNomeModeloDFe() override;
     QString GetNameSpaceURI() override { return TRegrasNFe::GetNameSpaceURI(); }
     QString NomeSchemaDoServico(const QString &servico) override;
+    // The schema file of a service kind for the version (the nearest earlier one when missing); empty
+    // when the schema folder holds none of its versions.
+    QString GerarNomeArqSchema(TLayOut ALayOut, double VersaoServico);
 
     TStatusFxNFe Status() const { return FStatus; }
     void SetStatus(TStatusFxNFe stNewStatus);
@@ -75,6 +78,11 @@ public:
     // contingency form) and environment.
     void LerServicoDeParams(TLayOut LayOutServico, double &Versao, QString &URL, QString &Servico, QString &SoapAction);
     QString LerVersaoDeParams(TLayOut LayOutServico);
+    // The framework's lookup, with a service or action the table names relative to the NF-e WSDL
+    // namespace ("NFeAutorizacao4") made a full URI, as the authorities expect.
+    void LerServicoDeParams(const QString &modeloDFe, const QString &uf, TpcnTipoAmbiente ambiente,
+                            const QString &servico, double &versao, QString &url, QString &servicoWsdl,
+                            QString &soapAction);
     using TFxDFe::LerServicoDeParams;
     using TFxDFe::LerVersaoDeParams;
 

@@ -239,8 +239,7 @@ void TNFeEnvEvento::DefinirDadosMsg()
     assinados.remove(declaracao);
     DadosMsg = (m.hasMatch() ? m.captured(0) : QString()) + cabeca + assinados + QStringLiteral("</envEvento>");
 
-    double versao = VersaoServico.toDouble();
-    const QString schema = FxNFe()->LocalizarArquivoSchema(FxNFe()->NomeSchemaDoServico(LayOutParaServico(FLayout)), versao);
+    const QString schema = FxNFe()->GerarNomeArqSchema(FLayout, VersaoServico.toDouble());
     QString erro;
     const bool valido = FxNFe()->SSL()->Validar(DadosMsg, schema, erro);
     Msg = erro;

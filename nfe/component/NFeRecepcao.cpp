@@ -202,7 +202,7 @@ bool TNFeRecepcao::lerSincrono(const QString &texto)
     p.digVal = r.protNFe.digVal;
     p.cStat = r.protNFe.cStat;
     p.xMotivo = r.protNFe.xMotivo;
-    p.cMsg = r.protNFe.cMsg;
+    p.cMSg = r.protNFe.cMsg;
     p.xMsg = r.protNFe.xMsg;
     p.XMLprotDFe = r.XMLprotNFe;
     if (NotaFiscal *nota = NotaDaChave(p.chDFe))

@@ -23,7 +23,7 @@ void TNFeServicoLote::AplicarProtocoloNaNota(NotaFiscal &nota, const TProtDFeCol
     proc.digVal = p.digVal;
     proc.cStat = p.cStat;
     proc.xMotivo = p.xMotivo;
-    proc.cMsg = p.cMsg;
+    proc.cMsg = p.cMSg;
     proc.xMsg = p.xMsg;
     if (!TRegrasNFe::CstatProcessado(p.cStat))
         return;

@@ -3,9 +3,11 @@
 #include "dfe/util/FxXmlTexto.h"
 #include "dfe/validators/ChaveAcesso.h"
 #include "nfe/component/NotasFiscais.h"
+#include "nfe/model/ConversaoNFe.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 
 TNFeWebService::TNFeWebService(TFxNFe *AOwner)
     : TDFeWebService(AOwner), FPConfiguracoesNFe(AOwner->Configuracoes()), FPNFe(AOwner)
@@ -59,6 +61,29 @@ void TNFeWebService::DefinirURL()
     double versao = 0;
     FPNFe->LerServicoDeParams(FLayout, versao, URL, Servico, SoapAction);
     VersaoServico = QString::number(versao, 'f', 2);
+}
+
+void TNFeWebService::PrepararIntegrador()
+{
+    if (auto *integrador = dynamic_cast<INFeIntegrador *>(FPNFe->Integrador()))
+        integrador->SetNomeComponente(ModeloDFParaPrefixo(FPConfiguracoesNFe->Geral()->ModeloDF()).toUpper());
+}
+
+void TNFeWebService::Transmitir()
+{
+    QPointer<QObject> integrador = FPNFe->Integrador();
+    if (!integrador || FPConfiguracoesNFe->Geral()->ModeloDF() != TpcnModeloDF::moNFe) {
+        TDFeWebService::Transmitir();
+        return;
+    }
+    // Linked again also after a failure; one destroyed meanwhile stays unlinked.
+    struct Religar {
+        TFxNFe *componente;
+        QPointer<QObject> &integrador;
+        ~Religar() { componente->SetIntegrador(integrador.data()); }
+    } religar{FPNFe, integrador};
+    FPNFe->SetIntegrador(nullptr);
+    TDFeWebService::Transmitir();
 }
 
 void TNFeWebService::RestaurarTransporte()

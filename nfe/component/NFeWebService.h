@@ -5,6 +5,14 @@
 
 class NotaFiscal;
 
+// What an NF-e call hands a linked integrator before it sends (the program itself links none).
+class INFeIntegrador {
+public:
+    virtual ~INFeIntegrador() = default;
+    // "NFE" or "NFCE".
+    virtual void SetNomeComponente(const QString &nome) = 0;
+};
+
 // Base of the NF-e service calls: the component's status while the call runs, the address of the
 // service kind from the table, no SOAP header from layout 4.00 on, transport settings restored at
 // the end of every call.
@@ -22,6 +30,9 @@ public:
 protected:
     void PrepararServico() override;
     void DefinirURL() override;
+    void PrepararIntegrador() override;
+    // Only NFC-e calls go through an integrator: for the NF-e it is unlinked while the call is sent.
+    void Transmitir() override;
     void EncerrarServico() override;
     QString GerarVersaoDadosSoap() override;
     // The answer element: trimmed content of the first of the elements that has any.

@@ -219,11 +219,9 @@ void NotaFiscal::Validar()
     if (elemento.isEmpty()) {
         erro = QStringLiteral("NFe não encontrada no XML");
     } else {
-        double versao = NFe.infNFe.Versao;
-        const QString nomeSchema = FDono->NomeSchemaDoServico(LayOutParaServico(layout));
-        const QString schema = FDono->LocalizarArquivoSchema(nomeSchema, versao);
+        const QString schema = FDono->GerarNomeArqSchema(layout, NFe.infNFe.Versao);
         if (schema.isEmpty())
-            erro = QStringLiteral("Arquivo de Schema não encontrado: ") + nomeSchema;
+            erro = QStringLiteral("Arquivo de Schema não encontrado: ") + FDono->NomeSchemaDoServico(LayOutParaServico(layout));
         else
             valido = FDono->SSL()->Validar(elemento, schema, erro);
     }

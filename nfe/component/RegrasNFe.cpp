@@ -16,7 +16,8 @@ QString sha1Hexa(const QString &texto)
     return hexa(quelvar::crypto::digest(texto.toLatin1(), quelvar::crypto::DigestKind::Sha1));
 }
 
-QString duasCasas(Currency valor) { return QString::number(valor.toDouble(), 'f', 2); }
+// Two decimals with ".", rounded half away from zero on the fixed-point value itself.
+QString duasCasas(Currency valor) { return valor.toXml(2); }
 
 // Cents of a four-decimal amount, half to even.
 qint64 centavos(Currency valor)

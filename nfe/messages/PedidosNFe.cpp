@@ -23,9 +23,10 @@ void escreverAmbiente(TGerador &g, const QString &id, TpcnTipoAmbiente tpAmb)
 
 QString NSUComZeros(const QString &nsu)
 {
+    // The layout gives the NSU fifteen digits: a large one must never turn into 0 and restart the queries.
     bool ok = false;
     qint64 n = nsu.trimmed().toLongLong(&ok);
-    if (!ok || n < 0 || n > 2147483647)
+    if (!ok || n < 0 || n > 999999999999999LL)
         n = 0;
     return QString::number(n).rightJustified(15, QLatin1Char('0'));
 }

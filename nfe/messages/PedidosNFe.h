@@ -85,5 +85,5 @@ public:
 };
 
 // NSU text as the fifteen digits the distribution service expects; 0 for anything that is not a
-// number of at most 2147483647.
+// number of at most fifteen digits.
 QString NSUComZeros(const QString &nsu);

@@ -97,7 +97,7 @@ bool TRetConsReciDFe::LerXML()
             p.digVal = LerTexto(Leitor, QStringLiteral("digVal"));
             p.cStat = LerInteiro(Leitor, QStringLiteral("cStat"));
             p.xMotivo = LerTexto(Leitor, QStringLiteral("xMotivo"));
-            p.cMsg = LerInteiro(Leitor, QStringLiteral("cMsg"));
+            p.cMSg = LerInteiro(Leitor, QStringLiteral("cMsg"));
             p.xMsg = LerTexto(Leitor, QStringLiteral("xMsg"));
         }
         return true;

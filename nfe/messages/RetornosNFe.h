@@ -68,7 +68,7 @@ public:
     int cStat = 0;
     QString xMotivo;
     QString XMLprotDFe;
-    int cMsg = 0;
+    int cMSg = 0;
     QString xMsg;
 };
 

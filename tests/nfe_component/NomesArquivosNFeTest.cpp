@@ -3,6 +3,7 @@
 #include "dfe/util/FxErros.h"
 #include "dfe/validators/ChaveAcesso.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -48,4 +49,23 @@ TEST(NomesArquivosNFe, CaminhoFicaNaPasta)
     for (const QString &ruim : {QStringLiteral("../x.xml"), QStringLiteral("a/b.xml"), QStringLiteral("a\\b.xml"),
                                 QStringLiteral(".."), QString(), QStringLiteral("  ")})
         EXPECT_THROW(CaminhoNaPasta(dir.path(), ruim), EFxDFeException) << ruim.toStdString();
+}
+
+TEST(NomesArquivosNFe, PrefixosDeLoteEIdsDeEvento)
+{
+    for (const QString &ruim : {QStringLiteral("../a"), QStringLiteral("abc"), QString(21, QLatin1Char('1')), QString()})
+        EXPECT_TRUE(QDateTime::fromString(DigitosOuData(ruim), QStringLiteral("yyyyMMddHHmmss")).isValid()) << ruim.toStdString();
+    EXPECT_EQ(DigitosOuData(QStringLiteral(" 351000000012345 ")), QStringLiteral("351000000012345"));
+    EXPECT_EQ(DigitosOuData(QStringLiteral("../1")), QStringLiteral("1"));  // only its digits reach the name
+
+    const QString base = QStringLiteral("3524051122233300018155001000000123112345678");
+    int dv = 0;
+    DigitoChaveAcesso(base, dv);
+    const QString chave = base + QString::number(dv);
+    const QString errada = base + QString::number((dv + 1) % 10);
+    EXPECT_EQ(DigitosDoIdEvento(QStringLiteral("ID110111") + chave + QStringLiteral("01")),
+              QStringLiteral("110111") + chave + QStringLiteral("01"));
+    for (const QString &ruim : {QStringLiteral("ID110111") + errada + QStringLiteral("01"), QStringLiteral("110111") + chave + QStringLiteral("01"),
+                                QStringLiteral("ID110111/../") + chave, QStringLiteral("ID110111") + chave.left(40)})
+        EXPECT_EQ(DigitosDoIdEvento(ruim), QString()) << ruim.toStdString();
 }

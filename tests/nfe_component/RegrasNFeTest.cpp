@@ -2,9 +2,12 @@
 
 #include "dfe/validators/ChaveAcesso.h"
 #include "dfe/validators/FusoHorario.h"
+#include "nfe/component/FxNFe.h"
 #include "nfe/model/TNFe.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -150,4 +153,138 @@ TEST(RegrasNFe, ChaveDeContingencia)
     const QString ex = TRegrasNFe::GerarChaveContingencia(nfe);
     EXPECT_TRUE(ex.startsWith(QStringLiteral("99") + QStringLiteral("0") + QStringLiteral("00000000000000")));
     EXPECT_EQ(TRegrasNFe::CalcularDVChaveContingencia(QStringLiteral("123")), 0);
+}
+
+TEST(RegrasNFe, QRCodeVersao2OffLineCaixaDoDigestPorUFEValorArredondado)
+{
+    const struct {
+        int cUF;
+        bool minusculas;
+    } casos[] = {{35, true}, {41, true}, {50, true}, {43, false}, {31, false}};
+    EnderecosFixos e;
+    const TRegrasNFe r = regras(e, TpcnVersaoQrCode::veqr200);
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.cUF);
+        const QString k = chave(c.cUF, 9);
+        // 0.125 written with two decimals rounds half away from zero.
+        const QString url = r.GetURLQRCode(c.cUF, TpcnTipoAmbiente::taProducao, k, QString(), kEmissao,
+                                           Currency::fromRaw(1250), Currency(), QStringLiteral("dg=="), 4.0);
+        const QString digest = c.minusculas ? QStringLiteral("64673d3d") : QStringLiteral("64673D3D");
+        const QString p = k + QStringLiteral("|2|1|07|0.13|") + digest + QLatin1Char('|');
+        EXPECT_EQ(url, e.base + QStringLiteral("?p=") + p + QStringLiteral("2|") + sha1(p + QStringLiteral("2CSC123")));
+    }
+}
+
+TEST(RegrasNFe, EnderecosDaTabelaEmbutidaPelasConfiguracoesDoComponente)
+{
+    QTemporaryDir dir;
+    TFxNFe nfe;
+    TGeralConfNFe *g = nfe.Configuracoes()->Geral();
+    nfe.Configuracoes()->Arquivos()->SetIniServicos(dir.filePath(QStringLiteral("nao-existe.ini")));
+    g->SetModeloDF(TpcnModeloDF::moNFCe);
+    g->SetIdCSC(QStringLiteral("1"));
+    g->SetCSC(QStringLiteral(" CSCDOCONTRIBUINTE "));
+    const QString k = chave(35, 1);
+    const QString p = k + QStringLiteral("|2|1|");
+    EXPECT_EQ(nfe.Regras().GetURLQRCode(35, TpcnTipoAmbiente::taProducao, k, QString(), kEmissao, Currency(), Currency(),
+                                        QStringLiteral("dg=="), 4.0),
+              QStringLiteral("https://www.nfce.fazenda.sp.gov.br/qrcode?p=") + p + QStringLiteral("1|") +
+                  sha1(p + QStringLiteral("1CSCDOCONTRIBUINTE")));
+    EXPECT_EQ(nfe.Regras().GetURLConsultaNFCe(35, TpcnTipoAmbiente::taHomologacao, 4.0),
+              QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica"));
+    g->VersaoQRCode = TpcnVersaoQrCode::veqr100;
+    EXPECT_TRUE(nfe.Regras()
+                    .GetURLQRCode(41, TpcnTipoAmbiente::taHomologacao, chave(41, 1), QString(), kEmissao, Currency(),
+                                  Currency(), QStringLiteral("dg=="), 4.0)
+                    .startsWith(QStringLiteral("http://www.fazenda.pr.gov.br/nfce/qrcode?chNFe=")));
+}
+
+TEST(RegrasNFe, ArquivosDeSchemaDosServicosEDosEventos)
+{
+    const QString pasta = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4/");
+    TFxNFe nfe;
+    nfe.Configuracoes()->Arquivos()->SetPathSchemas(pasta);
+    const struct {
+        TLayOut layout;
+        double versao;
+        QString arquivo;
+    } servicos[] = {
+        {TLayOut::LayNfeStatusServico, 4.0, QStringLiteral("consStatServ_v4.00.xsd")},
+        {TLayOut::LayNfeConsulta, 3.5, QStringLiteral("consSitNFe_v3.10.xsd")},  // the nearest earlier version
+        {TLayOut::LayNfeAutorizacao, 4.0, QStringLiteral("nfe_v4.00.xsd")},
+        {TLayOut::LayNfeCancelamento, 2.0, QString()},  // no such schema in the folder
+    };
+    for (const auto &s : servicos)
+        EXPECT_EQ(nfe.GerarNomeArqSchema(s.layout, s.versao), s.arquivo.isEmpty() ? QString() : pasta + s.arquivo)
+            << s.arquivo.toStdString();
+
+    const struct {
+        TSchemaNFe schema;
+        TpcnModeloDF modelo;
+        double versao;
+        QString arquivo;
+    } eventos[] = {
+        {TSchemaNFe::schEnvCCe, TpcnModeloDF::moNFCe, 1.0, QStringLiteral("e110110_v1.00.xsd")},
+        {TSchemaNFe::schEnvEPEC, TpcnModeloDF::moNFe, 1.0, QStringLiteral("e110140NFe_v1.00.xsd")},
+        {TSchemaNFe::schEnvEPEC, TpcnModeloDF::moNFCe, 1.0, QStringLiteral("e110140NFCe_v1.00.xsd")},
+        {TSchemaNFe::schcancNFe, TpcnModeloDF::moNFe, 0, QString()},
+    };
+    for (const auto &ev : eventos) {
+        nfe.Configuracoes()->Geral()->SetModeloDF(ev.modelo);
+        const QString nome = nfe.Regras().GerarNomeArqSchemaEvento(ev.schema, ev.versao);
+        if (ev.arquivo.isEmpty()) {
+            EXPECT_EQ(nome, QString());
+            continue;
+        }
+        EXPECT_EQ(nome, pasta + ev.arquivo);
+        EXPECT_TRUE(QFile::exists(nome)) << nome.toStdString();
+    }
+}
+
+TEST(RegrasNFe, ChaveDeContingenciaPorFormaTotaisEDigito)
+{
+    const struct {
+        TpcnTipoNFe tpNF;
+        TpcnTipoEmissao tpEmis;
+        qint64 vNF, vICMS, vST;  // in 0.0001
+        QString inicio;            // positions 1-3
+        QString totais;            // positions 18-33
+    } casos[] = {
+        // An incoming note takes the issuer's state; SVC-RS keeps its digit; half a cent rounds to even.
+        {TpcnTipoNFe::tnEntrada, TpcnTipoEmissao::teSVCRS, 1350, 0, 50000, QStringLiteral("437"),
+         QStringLiteral("0000000000001421")},
+        {TpcnTipoNFe::tnSaida, TpcnTipoEmissao::teContingencia, 1250, 1, 0, QStringLiteral("352"),
+         QStringLiteral("0000000000001212")},
+        {TpcnTipoNFe::tnSaida, TpcnTipoEmissao::teSVCAN, 0, 0, 0, QStringLiteral("356"), QStringLiteral("0000000000000022")},
+        {TpcnTipoNFe::tnSaida, TpcnTipoEmissao::teOffLine, 10000, 0, 0, QStringLiteral("350"),
+         QStringLiteral("0000000000010022")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.inicio.toStdString());
+        TNFe nfe;
+        nfe.Ide.tpNF = c.tpNF;
+        nfe.Ide.tpEmis = c.tpEmis;
+        nfe.Ide.dEmi = QDateTime(QDate(2024, 5, 3), QTime(23, 59));
+        nfe.Emit.EnderEmit.cMun = 4314902;
+        nfe.Dest.EnderDest.cMun = 3550308;
+        nfe.Dest.CNPJCPF = QStringLiteral("11222333000181");
+        nfe.Total.ICMSTot.vNF = Currency::fromRaw(c.vNF);
+        nfe.Total.ICMSTot.vICMS = Currency::fromRaw(c.vICMS);
+        nfe.Total.ICMSTot.vST = Currency::fromRaw(c.vST);
+        const QString k = TRegrasNFe::GerarChaveContingencia(nfe);
+        EXPECT_EQ(k.left(35), c.inicio + QStringLiteral("11222333000181") + c.totais + QStringLiteral("03"));
+    }
+
+    const struct {
+        QString texto;
+        int digito;
+    } digitos[] = {
+        {QStringLiteral("1") + QString(34, QLatin1Char('0')), 7},     // 1 x 4 = 4, 11 - 4
+        {QStringLiteral("0001") + QString(31, QLatin1Char('0')), 2},  // 1 x 9 = 9, 11 - 9
+        {QString(35, QLatin1Char('0')), 0},                             // remainder 0
+        {QStringLiteral("3") + QString(34, QLatin1Char('0')), 0},      // 3 x 4 = 12, remainder 1
+        {QString(34, QLatin1Char('0')) + QStringLiteral("x"), 0},      // a position that is not a digit
+    };
+    for (const auto &d : digitos)
+        EXPECT_EQ(TRegrasNFe::CalcularDVChaveContingencia(d.texto), d.digito) << d.texto.toStdString();
 }

@@ -2,6 +2,8 @@
 
 #include "dfe/validators/ChaveAcesso.h"
 #include "dfe/validators/FusoHorario.h"
+#include "nfe/messages/EventoNFe.h"
+#include "nfe/messages/InutNFe.h"
 #include "platform/crypto/SchemaValidator.h"
 
 namespace auxmsg {
@@ -30,5 +32,36 @@ void UsarFusoDasUFs() { ConfiguracaoFusoHorario().SetModoDeteccao(TTimeZoneModoD
 
 QString DigestFicticio() { return QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA="); }
 QString AssinaturaFicticia() { return QStringLiteral("QUJDRA=="); }
+
+void AssinarFicticio(TSignature &assinatura, const QString &uri)
+{
+    assinatura.URI = uri;
+    assinatura.DigestValue = DigestFicticio();
+    assinatura.SignatureValue = AssinaturaFicticia();
+    assinatura.X509Certificate = AssinaturaFicticia();
+}
+
+void AssinarFicticio(TInfEventoCollectionItem &evento)
+{
+    const TInfEvento &inf = evento.InfEvento;
+    AssinarFicticio(evento.signature, QStringLiteral("#ID") + inf.TipoEvento() + inf.chNFe +
+                                          QString::number(inf.nSeqEvento).rightJustified(2, QLatin1Char('0')));
+}
+
+TinutNFe InutilizacaoDeExemplo()
+{
+    TinutNFe inut;
+    inut.Versao = QStringLiteral("4.00");
+    inut.tpAmb = TpcnTipoAmbiente::taHomologacao;
+    inut.cUF = 35;
+    inut.ano = 2024;
+    inut.CNPJ = kCNPJ;
+    inut.modelo = 55;
+    inut.serie = 1;
+    inut.nNFIni = 10;
+    inut.nNFFin = 12;
+    inut.xJust = QStringLiteral("Falha no sistema & numeros pulados");
+    return inut;
+}
 
 }  // namespace auxmsg

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+class TInfEventoCollectionItem;
+class TSignature;
+class TinutNFe;
+
 #include <string>
 
 namespace auxmsg {
@@ -18,6 +22,12 @@ void UsarFusoDasUFs();
 // Placeholder signature values that satisfy the schema types.
 QString DigestFicticio();
 QString AssinaturaFicticia();
+// Placeholder signature block with the given reference; for an event, the reference of its Id.
+void AssinarFicticio(TSignature &assinatura, const QString &uri);
+void AssinarFicticio(TInfEventoCollectionItem &evento);
+
+// An inutilização of numbers 10 to 12 of series 1, model 55, in São Paulo (2024), homologation.
+TinutNFe InutilizacaoDeExemplo();
 
 inline const QString kCNPJ = QStringLiteral("11222333000181");
 inline const QString kCPF = QStringLiteral("11144477735");

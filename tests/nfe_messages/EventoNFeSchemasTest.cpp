@@ -42,10 +42,7 @@ QString pedido(TpcnTpEvento tipo, int modelo, const std::function<void(TDetEvent
     inf.nSeqEvento = 1;
     if (preencher)
         preencher(inf.detEvento);
-    item.signature.URI = QStringLiteral("#ID") + inf.TipoEvento() + inf.chNFe + QStringLiteral("01");
-    item.signature.DigestValue = DigestFicticio();
-    item.signature.SignatureValue = AssinaturaFicticia();
-    item.signature.X509Certificate = AssinaturaFicticia();
+    AssinarFicticio(item);
     semAlertas = ev.GerarXML();
     if (!semAlertas)
         ADD_FAILURE() << ev.Gerador.ListaDeAlertas.join(QLatin1Char('\n')).toStdString();

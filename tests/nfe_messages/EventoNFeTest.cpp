@@ -25,14 +25,6 @@ TInfEventoCollectionItem &novoEvento(TEventoNFe &ev, TpcnTpEvento tipo, const QS
     return item;
 }
 
-void assinar(TInfEventoCollectionItem &item)
-{
-    item.signature.URI = QStringLiteral("#ID") + item.InfEvento.TipoEvento() + item.InfEvento.chNFe + QStringLiteral("01");
-    item.signature.DigestValue = DigestFicticio();
-    item.signature.SignatureValue = AssinaturaFicticia();
-    item.signature.X509Certificate = AssinaturaFicticia();
-}
-
 }  // namespace
 
 TEST(EventoNFe, CartaDeCorrecaoComAutorDaChaveEValidaNoSchema)
@@ -44,7 +36,7 @@ TEST(EventoNFe, CartaDeCorrecaoComAutorDaChaveEValidaNoSchema)
     TInfEventoCollectionItem &item = novoEvento(ev, TpcnTpEvento::teCCe, chave);
     item.InfEvento.detEvento.xCorrecao = QStringLiteral("Correcao do endereco de entrega");
     item.InfEvento.detEvento.setXCondUso(QString());
-    assinar(item);
+    AssinarFicticio(item);
 
     EXPECT_TRUE(ev.GerarXML()) << ev.Gerador.ListaDeAlertas.join(QLatin1Char('\n')).toStdString();
     const QString xml = ev.Gerador.ArquivoFormatoXML;
@@ -65,7 +57,7 @@ TEST(EventoNFe, CancelamentoValidaNoSchema)
     TInfEventoCollectionItem &item = novoEvento(ev, TpcnTpEvento::teCancelamento, Chave(35, kCNPJ, 55, 1, 5));
     item.InfEvento.detEvento.nProt = QStringLiteral("135240000000001");
     item.InfEvento.detEvento.xJust = QStringLiteral("Cliente desistiu da compra");
-    assinar(item);
+    AssinarFicticio(item);
     EXPECT_TRUE(ev.GerarXML());
     EXPECT_EQ(ErrosSchema(ev.Gerador.ArquivoFormatoXML, QStringLiteral("envEventoCancNFe_v1.00.xsd")), std::string());
 }
@@ -132,7 +124,7 @@ TEST(EventoNFe, AtorInteressadoComTresAutorizados)
     d.tpAutorizacao = TAutorizacao::taPermite;
     for (const QString &doc : {kCNPJ, kCPF, QStringLiteral("11444777000161")})
         d.autXML.New()->CNPJCPF = doc;
-    assinar(item);
+    AssinarFicticio(item);
     EXPECT_TRUE(ev.GerarXML()) << ev.Gerador.ListaDeAlertas.join(QLatin1Char('\n')).toStdString();
     const QString xml = ev.Gerador.ArquivoFormatoXML;
     EXPECT_EQ(xml.count(QStringLiteral("<autXML>")), 3);
@@ -163,7 +155,7 @@ TEST(EventoNFe, EpecPorModelo)
         d.vNF = Currency::fromDouble(100.5);
         d.vICMS = Currency::fromDouble(18);
         d.vST = Currency::fromDouble(1);
-        assinar(item);
+        AssinarFicticio(item);
         ev.GerarXML();
         return ev.Gerador.ArquivoFormatoXML;
     };

@@ -12,31 +12,12 @@ namespace {
 
 QString alertas(const TGerador &g) { return g.ListaDeAlertas.join(QLatin1Char('\n')); }
 
-TinutNFe inutilizacao()
-{
-    TinutNFe inut;
-    inut.Versao = QStringLiteral("4.00");
-    inut.tpAmb = TpcnTipoAmbiente::taHomologacao;
-    inut.cUF = 35;
-    inut.ano = 2024;
-    inut.CNPJ = kCNPJ;
-    inut.modelo = 55;
-    inut.serie = 1;
-    inut.nNFIni = 10;
-    inut.nNFFin = 12;
-    inut.xJust = QStringLiteral("Falha no sistema & numeros pulados");
-    return inut;
-}
-
 }  // namespace
 
 TEST(PedidosNFe, InutilizacaoComIdDe43EValidaNoSchema)
 {
-    TinutNFe inut = inutilizacao();
-    inut.signature.URI = QStringLiteral("#x");
-    inut.signature.DigestValue = DigestFicticio();
-    inut.signature.SignatureValue = AssinaturaFicticia();
-    inut.signature.X509Certificate = AssinaturaFicticia();
+    TinutNFe inut = InutilizacaoDeExemplo();
+    AssinarFicticio(inut.signature, QStringLiteral("#x"));
     EXPECT_TRUE(inut.GerarXML()) << alertas(inut.Gerador).toStdString();
     EXPECT_EQ(inut.ID, QStringLiteral("ID3524") + kCNPJ + QStringLiteral("55001000000010000000012"));
     EXPECT_EQ(inut.ID.size(), 43);
@@ -49,13 +30,13 @@ TEST(PedidosNFe, InutilizacaoComIdDe43EValidaNoSchema)
 
 TEST(PedidosNFe, InutilizacaoComAlertas)
 {
-    TinutNFe curto = inutilizacao();
+    TinutNFe curto = InutilizacaoDeExemplo();
     curto.CNPJ = kCPF;
     EXPECT_FALSE(curto.GerarXML());
     EXPECT_EQ(curto.ID.size(), 40);
     EXPECT_TRUE(alertas(curto.Gerador).contains(QStringLiteral("ID de inutilização inválido")));
 
-    TinutNFe invertido = inutilizacao();
+    TinutNFe invertido = InutilizacaoDeExemplo();
     invertido.nNFIni = 20;
     invertido.cUF = 99;
     EXPECT_FALSE(invertido.GerarXML());
@@ -75,7 +56,13 @@ TEST(PedidosNFe, DistribuicaoEscolheUmaForma)
         {QString(), QString(), QString(), QStringLiteral("<distNSU><ultNSU>000000000000000</ultNSU></distNSU>"),
          QStringLiteral("consNSU")},
         {QString(), QString(), QStringLiteral("123"), QStringLiteral("<ultNSU>000000000000123</ultNSU>"), QString()},
-        {QString(), QString(), QStringLiteral("2147483648"), QStringLiteral("<ultNSU>000000000000000</ultNSU>"), QString()},
+        // Beyond 32 bits an NSU is still an NSU; only what is not a fifteen-digit number reads as 0.
+        {QString(), QString(), QStringLiteral("2147483648"), QStringLiteral("<ultNSU>000002147483648</ultNSU>"), QString()},
+        {QString(), QString(), QStringLiteral("999999999999999"), QStringLiteral("<ultNSU>999999999999999</ultNSU>"),
+         QString()},
+        {QString(), QString(), QStringLiteral("1000000000000000"), QStringLiteral("<ultNSU>000000000000000</ultNSU>"),
+         QString()},
+        {QStringLiteral("12a"), QString(), QString(), QStringLiteral("<NSU>000000000000000</NSU>"), QString()},
         {QString(), Chave(35, kCNPJ, 55, 1, 1), QString(),
          QStringLiteral("<consChNFe><chNFe>") + Chave(35, kCNPJ, 55, 1, 1) + QStringLiteral("</chNFe></consChNFe>"),
          QStringLiteral("distNSU")},
@@ -164,4 +151,58 @@ TEST(PedidosNFe, StatusReciboConsultaECsc)
     EXPECT_TRUE(revoga.GerarXML());
     EXPECT_TRUE(revoga.Gerador.ArquivoFormatoXML.contains(
         QStringLiteral("<indOp>3</indOp><raizCNPJ>11222333</raizCNPJ><dadosCsc><idCsc>000001</idCsc>")));
+}
+
+TEST(PedidosNFe, JustificativaDaInutilizacao)
+{
+    struct Caso {
+        QString texto;
+        bool retirarAcentos;
+        QString escrito;
+    } casos[] = {
+        {QStringLiteral("Linha um\r\nlinha dois\nlinha tres"), true,
+         QStringLiteral("<xJust>Linha um;linha dois;linha tres</xJust>")},
+        {QStringLiteral("Numeração  pulada   por falha"), true,
+         QStringLiteral("<xJust>Numeracao pulada por falha</xJust>")},
+        {QStringLiteral("Numeração pulada por falha"), false,
+         QStringLiteral("<xJust>Numeração pulada por falha</xJust>")},
+        {QStringLiteral("Falha <grave> & \"rara\""), true,
+         QStringLiteral("<xJust>Falha &lt;grave&gt; &amp; &quot;rara&quot;</xJust>")},
+    };
+    for (const Caso &c : casos) {
+        TinutNFe inut = InutilizacaoDeExemplo();
+        inut.xJust = c.texto;
+        inut.Gerador.Opcoes.RetirarAcentos = c.retirarAcentos;
+        EXPECT_TRUE(inut.GerarXML()) << alertas(inut.Gerador).toStdString();
+        EXPECT_TRUE(inut.Gerador.ArquivoFormatoXML.contains(c.escrito)) << inut.Gerador.ArquivoFormatoXML.toStdString();
+    }
+}
+
+TEST(PedidosNFe, InutilizacaoLidaDoParPedidoEResposta)
+{
+    TinutNFe pedido = InutilizacaoDeExemplo();
+    pedido.xJust = QStringLiteral("Numeracao pulada por falha & erro");
+    AssinarFicticio(pedido.signature, QStringLiteral("#x"));
+    ASSERT_TRUE(pedido.GerarXML());
+    const QString par =
+        QStringLiteral("<ProcInutNFe versao=\"4.00\" ") + AtributoNamespaceNFe() + QLatin1Char('>') +
+        pedido.Gerador.ArquivoFormatoXML +
+        QStringLiteral("<retInutNFe versao=\"4.00\"><infInut Id=\"ID352400000000000001\"><tpAmb>2</tpAmb>"
+                       "<verAplic>SP_4</verAplic><cStat>102</cStat><xMotivo>Inutilizacao de numero homologado</xMotivo>"
+                       "<cUF>35</cUF><ano>24</ano><CNPJ>%1</CNPJ><mod>55</mod><serie>1</serie><nNFIni>10</nNFIni>"
+                       "<nNFFin>12</nNFFin><dhRecbto>2024-05-10T10:00:00-03:00</dhRecbto><nProt>135240000000077</nProt>"
+                       "</infInut></retInutNFe></ProcInutNFe>")
+            .arg(kCNPJ);
+    EXPECT_EQ(ErrosSchema(par, QStringLiteral("procInutNFe_v4.00.xsd")), std::string());
+    TRetInutNFe r;
+    r.Leitor.Arquivo = par;
+    ASSERT_TRUE(r.LerXml());
+    EXPECT_EQ(r.Id, pedido.ID);
+    EXPECT_EQ(r.versao, QStringLiteral("4.00"));
+    EXPECT_EQ(r.cStat, 102);
+    EXPECT_EQ(r.CNPJ, kCNPJ);
+    EXPECT_EQ(r.Modelo, 55);
+    EXPECT_EQ(r.nNFFin, 12);
+    EXPECT_EQ(r.nProt, QStringLiteral("135240000000077"));
+    EXPECT_EQ(r.xJust, QStringLiteral("Numeracao pulada por falha & erro"));
 }

@@ -167,3 +167,21 @@ TEST(RetDistDFeInt, DadosDanificados)
                                                              "</docZip>"));
     EXPECT_THROW(danificado.LerXml(), EFxException);
 }
+
+TEST(RetDistDFeInt, ErroNoMeioGuardaOsDocumentosAnterioresEDizOMotivo)
+{
+    TRetDistDFeInt r;
+    r.Leitor.Arquivo = resposta(138, docZip(1, QStringLiteral("resNFe_v1.01.xsd"), resumoNota("A")) +
+                                         QStringLiteral("<docZip NSU=\"000000000000002\" schema=\"resEvento_v1.01.xsd\">"
+                                                        "!!nao e base64!!</docZip>") +
+                                         docZip(3, QStringLiteral("resNFe_v1.01.xsd"), resumoNota("C")));
+    try {
+        r.LerXml();
+        ADD_FAILURE() << "sem erro";
+    } catch (const EFxException &e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("000000000000002")), -1) << e.what();
+    }
+    ASSERT_EQ(r.docZip.Count(), 2);
+    EXPECT_EQ(r.docZip[0]->resDFe.xNome, QStringLiteral("A"));
+    EXPECT_EQ(r.cStat, 138);
+}

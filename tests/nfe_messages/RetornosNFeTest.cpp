@@ -246,3 +246,147 @@ TEST(RetornosNFe, CadastroInutilizacaoCscEStatus)
     EXPECT_EQ(env.infRec.nRec, QStringLiteral("351000000000001"));
     EXPECT_EQ(env.infRec.tMed, 3);
 }
+
+namespace {
+
+// What the writer produced, read back as the stored event (procEventoNFe) of the service.
+TRetEventoNFe lidoDeVolta(TEventoNFe &ev)
+{
+    ev.Versao = QStringLiteral("1.00");
+    TInfEventoCollectionItem &item = *ev.Evento[0];
+    AssinarFicticio(item);
+    EXPECT_TRUE(ev.GerarXML()) << ev.Gerador.ListaDeAlertas.join(QLatin1Char('\n')).toStdString();
+    const QString xml = ev.Gerador.ArquivoFormatoXML;
+    const qsizetype ini = xml.indexOf(QLatin1String("<evento "));
+    TRetEventoNFe r;
+    r.Leitor.Arquivo = QStringLiteral("<procEventoNFe versao=\"1.00\"") + ns + QLatin1Char('>') +
+                       xml.mid(ini, xml.indexOf(QLatin1String("</evento>")) + 9 - ini) +
+                       retEvento(135, QStringLiteral("135000000000005")) + QStringLiteral("</procEventoNFe>");
+    EXPECT_TRUE(r.LerXml());
+    return r;
+}
+
+TInfEvento &novo(TEventoNFe &ev, TpcnTpEvento tipo)
+{
+    UsarFusoDasUFs();
+    TInfEvento &inf = ev.New()->InfEvento;
+    inf.tpAmb = TpcnTipoAmbiente::taHomologacao;
+    inf.chNFe = Chave(35, kCNPJ, 55, 1, 1);
+    inf.dhEvento = QDateTime(QDate(2024, 5, 10), QTime(14, 30, 0));
+    inf.tpEvento = tipo;
+    inf.nSeqEvento = 3;
+    inf.detEvento.cOrgaoAutor = 35;
+    inf.detEvento.tpAutor = TpcnTipoAutor::taEmpresaDestinataria;
+    inf.detEvento.verAplic = QStringLiteral("Quelvar 1.0");
+    return inf;
+}
+
+}  // namespace
+
+TEST(RetEventoNFe, LeDeVoltaOQueOEscritorGerou)
+{
+    TEventoNFe epec;
+    TInfEvento &e = novo(epec, TpcnTpEvento::teEPECNFe);
+    e.detEvento.dhEmi = e.dhEvento.addSecs(-60);
+    e.detEvento.tpNF = TpcnTipoNFe::tnSaida;
+    e.detEvento.IE = QStringLiteral("123456789012");
+    e.detEvento.dest.UF = QStringLiteral("RJ");
+    e.detEvento.dest.CNPJCPF = kCPF;
+    e.detEvento.dest.IE = QStringLiteral("12345678");
+    e.detEvento.vNF = Currency::fromDouble(1500.75);
+    e.detEvento.vICMS = Currency::fromDouble(270.14);
+    e.detEvento.vST = Currency::fromDouble(3.5);
+    const TRetEventoNFe a = lidoDeVolta(epec);
+    EXPECT_EQ(a.InfEvento.id, e.id);
+    EXPECT_EQ(a.InfEvento.cOrgao(), 35);
+    EXPECT_EQ(a.InfEvento.tpAmb, TpcnTipoAmbiente::taHomologacao);
+    EXPECT_EQ(a.InfEvento.CNPJ, kCNPJ);
+    EXPECT_EQ(a.InfEvento.chNFe, e.chNFe);
+    EXPECT_EQ(a.InfEvento.dhEvento, e.dhEvento);
+    EXPECT_EQ(a.InfEvento.tpEvento, TpcnTpEvento::teEPECNFe);
+    EXPECT_EQ(a.InfEvento.nSeqEvento, 3);
+    const TDetEvento &d = a.InfEvento.detEvento;
+    EXPECT_EQ(d.descEvento, QStringLiteral("EPEC"));
+    EXPECT_EQ(d.tpAutor, TpcnTipoAutor::taEmpresaDestinataria);
+    EXPECT_EQ(d.verAplic, QStringLiteral("Quelvar 1.0"));
+    EXPECT_EQ(d.dhEmi, e.detEvento.dhEmi);
+    EXPECT_EQ(d.tpNF, TpcnTipoNFe::tnSaida);
+    EXPECT_EQ(d.IE, QStringLiteral("123456789012"));
+    EXPECT_EQ(d.dest.UF, QStringLiteral("RJ"));
+    EXPECT_EQ(d.dest.CNPJCPF, kCPF);
+    EXPECT_EQ(d.dest.IE, QStringLiteral("12345678"));
+    EXPECT_EQ(d.vNF, Currency::fromDouble(1500.75));
+    EXPECT_EQ(d.vICMS, Currency::fromDouble(270.14));
+    EXPECT_EQ(d.vST, Currency::fromDouble(3.5));
+    EXPECT_EQ(a.signature.URI, QStringLiteral("#") + e.id);
+    EXPECT_EQ(a.signature.DigestValue, DigestFicticio());
+
+    TEventoNFe entrega;
+    TInfEvento &c = novo(entrega, TpcnTpEvento::teComprEntregaNFe);
+    c.detEvento.dhEntrega = c.dhEvento.addDays(-1);
+    c.detEvento.nDoc = QStringLiteral("12345678");
+    c.detEvento.xNome = QStringLiteral("Ana & Filhos");
+    c.detEvento.latGPS = -23.55052;
+    c.detEvento.longGPS = -46.633308;
+    c.detEvento.hashComprovante = DigestFicticio();
+    c.detEvento.dhHashComprovante = c.dhEvento;
+    const TRetEventoNFe b = lidoDeVolta(entrega);
+    const TDetEvento &f = b.InfEvento.detEvento;
+    EXPECT_EQ(f.dhEntrega, c.detEvento.dhEntrega);
+    EXPECT_EQ(f.nDoc, QStringLiteral("12345678"));
+    EXPECT_EQ(f.xNome, QStringLiteral("Ana & Filhos"));
+    EXPECT_DOUBLE_EQ(f.latGPS, -23.55052);
+    EXPECT_DOUBLE_EQ(f.longGPS, -46.633308);
+    EXPECT_EQ(f.hashComprovante, DigestFicticio());
+    EXPECT_EQ(f.dhHashComprovante, c.dhEvento);
+    EXPECT_EQ(f.cOrgaoAutor, 35);
+    ASSERT_EQ(b.retEvento.Count(), 1);
+    EXPECT_EQ(b.retEvento[0]->RetInfEvento.nProt, QStringLiteral("135000000000005"));
+}
+
+namespace {
+
+// A reader given a malformed number or date answers false and keeps what it read before.
+template <class Leitor, class Guardou>
+void recusaMalformado(bool (Leitor::*ler)(), const QString &texto, Guardou guardou)
+{
+    Leitor r;
+    r.Leitor.Arquivo = texto;
+    EXPECT_FALSE((r.*ler)()) << texto.toStdString();
+    EXPECT_TRUE(guardou(r)) << texto.toStdString();
+}
+
+}  // namespace
+
+TEST(RetornosNFe, NumeroOuDataMalformadosDaoFalsoEGuardamOLido)
+{
+    const QString ruim = QStringLiteral("<cStat>1O7</cStat>");
+    recusaMalformado(&TRetConsStatServ::LerXml,
+                     QStringLiteral("<retConsStatServ versao=\"4.00\"><verAplic>SP</verAplic>") + ruim +
+                         QStringLiteral("</retConsStatServ>"),
+                     [](const TRetConsStatServ &r) { return r.verAplic == QLatin1String("SP"); });
+    recusaMalformado(&TretEnvNFe::LerXml,
+                     QStringLiteral("<retEnviNFe versao=\"4.00\">") + ruim + QStringLiteral("</retEnviNFe>"),
+                     [](const TretEnvNFe &r) { return r.versao == QLatin1String("4.00"); });
+    recusaMalformado(&TRetConsReciDFe::LerXML,
+                     QStringLiteral("<retConsReciNFe><nRec>351000000000001</nRec>") + ruim +
+                         QStringLiteral("</retConsReciNFe>"),
+                     [](const TRetConsReciDFe &r) { return r.nRec == QLatin1String("351000000000001"); });
+    recusaMalformado(&TRetConsSitNFe::LerXml,
+                     QStringLiteral("<retConsSitNFe><cStat>100</cStat><dhRecbto>2024-13-40T10:00:00-03:00</dhRecbto>"
+                                    "</retConsSitNFe>"),
+                     [](const TRetConsSitNFe &r) { return r.cStat == 100; });
+    recusaMalformado(&TRetInutNFe::LerXml,
+                     QStringLiteral("<retInutNFe><infInut><cStat>102</cStat><ano>2x</ano></infInut></retInutNFe>"),
+                     [](const TRetInutNFe &r) { return r.cStat == 102; });
+    recusaMalformado(&TRetConsCad::LerXML,
+                     QStringLiteral("<retConsCad versao=\"2.00\"><infCons><cStat>111</cStat><infCad><IE>1</IE>"
+                                    "<dIniAtiv>2001-02-30</dIniAtiv></infCad></infCons></retConsCad>"),
+                     [](const TRetConsCad &r) {
+                         return r.cStat == 111 && r.InfCad.Count() == 1 && r.InfCad[0]->IE == QLatin1String("1");
+                     });
+    recusaMalformado(&TRetAdmCSCNFCe::LerXml,
+                     QStringLiteral("<retAdmCscNFCe><cStat>150</cStat><dadosCsc><idCsc>0a</idCsc></dadosCsc>"
+                                    "</retAdmCscNFCe>"),
+                     [](const TRetAdmCSCNFCe &r) { return r.cStat == 150; });
+}

@@ -75,6 +75,39 @@ TEST(StatusServico, ServicoEAcaoPorLayoutUFModeloEForma)
     }
 }
 
+TEST(StatusServico, NomesDaTabelaRelativosAoNamespaceViramURIsCompletas)
+{
+    // The built-in table names the service and action as "NFeStatusServico4"; a full URI is kept as written.
+    struct Caso {
+        const char *wsdl;
+        const char *acao;
+        QString esperadoWsdl;
+        QString esperadoAcao;
+    };
+    for (const Caso &c : {Caso{"NFeStatusServico4", "NFeStatusServico4/nfeStatusServicoNF", kWsdl + "NFeStatusServico4",
+                               kWsdl + "NFeStatusServico4/nfeStatusServicoNF"},
+                          Caso{"urn:go:Status", "urn:go:Status/consultar", QStringLiteral("urn:go:Status"),
+                               QStringLiteral("urn:go:Status/consultar")},
+                          Caso{"https://go.example/ws", "https://go.example/ws/status", QStringLiteral("https://go.example/ws"),
+                               QStringLiteral("https://go.example/ws/status")}}) {
+        SCOPED_TRACE(c.wsdl);
+        Instalacao s;
+        QFile f(s.nfe.Configuracoes()->Arquivos()->IniServicos());
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(("[NFe_GO_H]\nWSDL=WSDL_GO\nSoapAction=Acoes_GO\nNfeStatusServico_4.00=" + s.server->url() +
+                 "\n[WSDL_GO]\nNfeStatusServico_4.00=" + QString::fromLatin1(c.wsdl) +
+                 "\n[Acoes_GO]\nNfeStatusServico_4.00=" + QString::fromLatin1(c.acao) + "\n")
+                    .toUtf8());
+        f.close();
+        s.nfe.Configuracoes()->WebServices()->SetUF(QStringLiteral("GO"));
+        s.Servicos().StatusServico.Executar();
+        ASSERT_EQ(s.server->received().size(), 1);
+        const HttpsTestServer::Request r = s.server->received().last();
+        EXPECT_EQ(r.headers.value("soapaction"), ('"' + c.esperadoAcao + '"').toUtf8());
+        EXPECT_TRUE(r.body.contains(("<nfeDadosMsg xmlns=\"" + c.esperadoWsdl + "\">").toUtf8())) << r.body.toStdString();
+    }
+}
+
 TEST(ConsultaCadastro, MatoGrossoEmLayout400EmbrulhaOPedido)
 {
     struct Caso {
