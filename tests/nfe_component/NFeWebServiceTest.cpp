@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using namespace quelvar::testsupport;
@@ -67,6 +69,21 @@ TEST(NFeWebService, SoAsChamadasNFCePassamPeloIntegrador)
         EXPECT_EQ(e.nfe.Status(), TStatusFxNFe::stIdle);
         conferirHttps(e, 2);
     }
+}
+
+TEST(NFeWebService, IntegradorDestruidoDuranteOEnvioNaoVoltaAoComponente)
+{
+    Emissao e(true);
+    auto integrador = std::make_unique<IntegradorDeTeste>();
+    e.nfe.SetIntegrador(integrador.get());
+    e.nfe.OnTransmitError = [&](int, int, const QString &, const QString &, const QString &, bool &, bool &) {
+        integrador.reset();
+    };
+    TNFeStatusServico s(&e.nfe);
+    e.sefaz.falhar(SefazSimulada::Falha::Http500SoapFault);
+    EXPECT_THROW(s.Executar(), EFxDFeException);
+    EXPECT_FALSE(integrador);
+    EXPECT_EQ(e.nfe.Integrador(), nullptr);
 }
 
 TEST(NFeWebService, CertificadoDoClienteEmTodaChamada)
