@@ -33,10 +33,13 @@ QByteArray SefazSimulada::status(const QString &)
 QString SefazSimulada::protocolo(const QString &nfe, int &cStat)
 {
     const QString chave = atributo(nfe, QStringLiteral("Id")).mid(3);
-    const QString emitente = campo(campo(nfe, QStringLiteral("emit")), QStringLiteral("CNPJ"));
+    const QString blocoEmit = campo(nfe, QStringLiteral("emit"));
+    const QString emitente = campo(blocoEmit, QStringLiteral("CNPJ")) + campo(blocoEmit, QStringLiteral("CPF"));
     const int serie = campo(nfe, QStringLiteral("serie")).toInt();
     const int numero = campo(nfe, QStringLiteral("nNF")).toInt();
-    const QString numeroChave = emitente + QLatin1Char('|') + QString::number(serie) + QLatin1Char('|') + QString::number(numero);
+    // NF-e and NFC-e are numbered apart: the model is part of the number.
+    const QString numeroChave = emitente + QLatin1Char('|') + campo(nfe, QStringLiteral("mod")) + QLatin1Char('|') +
+                                QString::number(serie) + QLatin1Char('|') + QString::number(numero);
     int natural = 100;
     if (FNotas.contains(chave))
         natural = 204;
@@ -132,7 +135,7 @@ QByteArray SefazSimulada::consulta(const QString &msg)
              el(QStringLiteral("dhRecbto"), agora()) + el(QStringLiteral("nProt"), n.nProt) +
              el(QStringLiteral("digVal"), campo(QString::fromUtf8(n.xml), QStringLiteral("DigestValue"))) +
              el(QStringLiteral("cStat"), guardaNota(n.cStat) ? n.cStat : 100) +
-             el(QStringLiteral("xMotivo"), motivoSefaz(100)) + QStringLiteral("</infProt></protNFe>");
+             el(QStringLiteral("xMotivo"), motivoSefaz(guardaNota(n.cStat) ? n.cStat : 100)) + QStringLiteral("</infProt></protNFe>");
         for (const QString &ev : n.eventos)
             r += ev;
     }

@@ -1,11 +1,10 @@
 #include "sefaz/SefazSimulada.h"
 
 #include "dfe/util/FxXmlTexto.h"
+#include "sefaz/SefazAssinatura.h"
 #include "sefaz/SefazLoteZip.h"
 #include "sefaz/SefazXml.h"
-#include "platform/crypto/Certificate.h"
 #include "platform/crypto/SchemaValidator.h"
-#include "platform/crypto/XmlSigner.h"
 
 #include <QDateTime>
 #include <QMutexLocker>
@@ -185,6 +184,13 @@ HttpsTestServer::Response SefazSimulada::responder(const HttpsTestServer::Reques
     QMutexLocker l(&FMutex);
     ++FPedidos;
     HttpsTestServer::Response r;
+    // Over HTTP a SOAP 1.2 message travels as application/soap+xml; text/xml is SOAP 1.1.
+    if (!pedido.headers.isEmpty() &&
+        !pedido.headers.value("content-type").trimmed().toLower().startsWith("application/soap+xml")) {
+        r.status = 415;
+        r.body = soapFault(QStringLiteral("Tipo de conteúdo não suportado"));
+        return r;
+    }
     std::optional<std::pair<Falha, int>> falha;
     if (!FFalhas.empty()) {
         falha = FFalhas.front();
@@ -251,12 +257,7 @@ QString SefazSimulada::erroDeValidacao(const QString &raiz, const QString &msg) 
                                                                    QStringLiteral(".xsd"));
     if (!v.valid)
         return v.errors.isEmpty() ? QStringLiteral("inválido") : v.errors;
-    if (msg.contains(QLatin1String("<Signature"))) {
-        const auto a = crypto::verifyEnveloped(msg.toUtf8(), "Id", crypto::Certificate::fromPem(FOpcoes.caPem));
-        if (!a.valid)
-            return QStringLiteral("assinatura: ") + a.message;
-    }
-    return QString();
+    return erroDeAssinatura(raiz, msg, FOpcoes.caPem);  // its reasons start with "assinatura"
 }
 
 QByteArray SefazSimulada::processar(const QString &raiz, const QString &msg)

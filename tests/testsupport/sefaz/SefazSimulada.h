@@ -106,7 +106,7 @@ private:
     QMap<Servico, std::deque<int>> FRoteiro;
     std::deque<std::pair<Falha, int>> FFalhas;
     QMap<QString, Nota> FNotas;              // by key
-    QMap<QString, QString> FNumeros;         // issuer|series|number -> key
+    QMap<QString, QString> FNumeros;         // issuer|model|series|number -> key
     QMap<QString, Lote> FLotes;              // by receipt number
     QSet<QString> FInutilizadas;
     QList<Documento> FDocumentos;
