@@ -1,8 +1,7 @@
-#include "sefaz/SefazSimulada.h"
+#include "AmbienteServicos.h"
 
 #include "dfe/validators/FusoHorario.h"
 #include "https/SampleNotes.h"
-#include "https/TestPki.h"
 #include "nfe/messages/EventoNFe.h"
 #include "nfe/messages/InutNFe.h"
 #include "nfe/messages/MensagensNFe.h"
@@ -19,28 +18,11 @@ using namespace quelvar::testsupport;
 
 namespace {
 
-struct Ambiente {
-    TestPki pki;
-    crypto::Certificate certificado;
-    Ambiente()
-    {
-        const TestPki::Issued cliente = pki.issueClient({});
-        certificado = crypto::Certificate::fromPkcs12(cliente.pfx, "1234");
-    }
-};
-
-Ambiente &ambiente()
+// The client certificate of the shared test PKI, as the signer reads it.
+const crypto::Certificate &certificado()
 {
-    static Ambiente a;
-    return a;
-}
-
-SefazSimulada::Opcoes opcoes()
-{
-    SefazSimulada::Opcoes o;
-    o.pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4");
-    o.caPem = ambiente().pki.caPem();
-    return o;
+    static const crypto::Certificate c = crypto::Certificate::fromPkcs12(pki().cliente.pfx, "1234");
+    return c;
 }
 
 QByteArray assinar(const QByteArray &xml, const QByteArray &elemento, const QByteArray &id)
@@ -49,7 +31,7 @@ QByteArray assinar(const QByteArray &xml, const QByteArray &elemento, const QByt
     r.xml = xml;
     r.docElement = elemento;
     r.signatureTemplate = sampleSignatureTemplate("#" + id);
-    return crypto::signEnveloped(r, ambiente().certificado);
+    return crypto::signEnveloped(r, certificado());
 }
 
 // The request as the web-service client posts it.
