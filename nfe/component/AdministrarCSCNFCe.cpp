@@ -14,11 +14,8 @@ TAdministrarCSCNFCe::TAdministrarCSCNFCe(TFxNFe *AOwner) : TNFeWebService(AOwner
 
 void TAdministrarCSCNFCe::Clear()
 {
-    TNFeWebService::Clear();
-    FStatus = TStatusFxNFe::stAdmCSCNFCe;
-    FLayout = TLayOut::LayAdministrarCSCNFCe;
-    ArqEnv = QStringLiteral("ped-csc");
-    ArqResp = QStringLiteral("csc");
+    LimparServico(TStatusFxNFe::stAdmCSCNFCe, TLayOut::LayAdministrarCSCNFCe, QStringLiteral("ped-csc"),
+                  QStringLiteral("csc"));
     FRetAdmCSCNFCe = std::make_unique<TRetAdmCSCNFCe>();
 }
 

@@ -1,7 +1,6 @@
 #include "nfe/component/DistribuicaoDFe.h"
 
 #include "dfe/util/FxArquivos.h"
-#include "dfe/util/FxDatas.h"
 #include "dfe/util/FxTexto.h"
 #include "dfe/util/FxXmlTexto.h"
 #include "dfe/validators/ChaveAcesso.h"
@@ -13,11 +12,8 @@ TDistribuicaoDFe::TDistribuicaoDFe(TFxNFe *AOwner) : TNFeWebService(AOwner) { FS
 
 void TDistribuicaoDFe::Clear()
 {
-    TNFeWebService::Clear();
-    FStatus = TStatusFxNFe::stDistDFeInt;
-    FLayout = TLayOut::LayDistDFeInt;
-    ArqEnv = QStringLiteral("con-dist-dfe");
-    ArqResp = QStringLiteral("dist-dfe");
+    LimparServico(TStatusFxNFe::stDistDFeInt, TLayOut::LayDistDFeInt, QStringLiteral("con-dist-dfe"),
+                  QStringLiteral("dist-dfe"));
     BodyElement = QStringLiteral("nfeDistDFeInteresse");
     HeaderElement.clear();
     NomeArq.clear();
@@ -27,13 +23,9 @@ void TDistribuicaoDFe::Clear()
 
 void TDistribuicaoDFe::DefinirURL()
 {
-    VersaoServico.clear();
-    URL.clear();
-    double versao = VersaoDFParaNumero(FPConfiguracoesNFe->Geral()->VersaoDF);
-    const QString modelo = ModeloDaChaveOuPadrao(chNFe) == TpcnModeloDF::moNFCe ? QStringLiteral("NFCe") : QStringLiteral("NFe");
-    FxNFe()->LerServicoDeParams(modelo, QStringLiteral("AN"), FPConfiguracoesNFe->WebServices()->Ambiente,
-                                LayOutParaServico(FLayout), versao, URL);
-    VersaoServico = QString::number(versao, 'f', 2);
+    // Service and action are this service's own (set next), whatever the table says.
+    LerServicoDaTabela(ModeloDFParaPrefixo(ModeloDaChaveOuPadrao(chNFe)), QStringLiteral("AN"),
+                       FPConfiguracoesNFe->WebServices()->Ambiente, FPConfiguracoesNFe->Geral()->VersaoDF);
 }
 
 void TDistribuicaoDFe::DefinirServicoEAction()
@@ -157,7 +149,7 @@ QString TDistribuicaoDFe::MontarMensagemLog()
     return QStringLiteral("Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                           "Status Descrição: %5 \r\nResposta: %6 \r\nÚltimo NSU: %7 \r\nMáximo NSU: %8 \r\n")
         .arg(r.versao, TipoAmbienteParaTexto(r.tpAmb), r.verAplic, QString::number(r.cStat), r.xMotivo,
-             r.dhResp.isValid() ? FormatarDataHora(r.dhResp) : QString(), r.ultNSU, r.maxNSU);
+             DataHoraOuVazio(r.dhResp), r.ultNSU, r.maxNSU);
 }
 
 QString TDistribuicaoDFe::MontarMensagemErro(const std::exception &)

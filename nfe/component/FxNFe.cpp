@@ -148,10 +148,7 @@ bool TFxNFe::EnviarEvento(int idLote)
         if (FNotasFiscais->Count() > 0 && !CompletarEventoDaNota(evento))
             return false;
     }
-    const bool registrado = envio.Executar();
-    if (!registrado)
-        GerarException(envio.Msg);
-    return registrado;
+    return envio.ExecutarOuGerarException();
 }
 
 bool TFxNFe::Recusar(const QString &motivo)
@@ -164,10 +161,7 @@ bool TFxNFe::Recusar(const QString &motivo)
 bool TFxNFe::CompletarEventoDaNota(TInfEvento &evento)
 {
     const QString chave = ExtrairDigitos(evento.chNFe);
-    NotaFiscal *nota = chave.isEmpty() ? FNotasFiscais->Items(0) : nullptr;
-    for (qsizetype i = 0; !nota && i < FNotasFiscais->Count(); ++i)
-        if (FNotasFiscais->Items(i)->NumID() == chave)
-            nota = FNotasFiscais->Items(i);
+    NotaFiscal *nota = chave.isEmpty() ? FNotasFiscais->Items(0) : FNotasFiscais->NotaDaChave(chave);
     if (!nota)
         return Recusar(QStringLiteral("Não existe NFe com a chave [") + chave + QStringLiteral("] carregada"));
     if (evento.CNPJ.trimmed().isEmpty())
@@ -182,8 +176,8 @@ bool TFxNFe::CompletarEventoDaNota(TInfEvento &evento)
     // A note loaded without its authorisation: the authority tells the protocol.
     TNFeConsulta &consulta = FWebServices->Consulta;
     consulta.SetNFeChave(evento.chNFe);
-    if (!consulta.Executar())
-        return Recusar(consulta.Msg);
+    if (!consulta.ExecutarOuGerarException())
+        return false;
     evento.detEvento.nProt = consulta.Protocolo;
     return true;
 }
@@ -207,10 +201,7 @@ bool TFxNFe::ConsultarDistribuicaoDFe(int AcUFAutor, const QString &ACNPJCPF, co
     distribuicao.ultNSU = AultNSU;
     distribuicao.NSU = ANSU;
     distribuicao.chNFe = AchNFe;
-    const bool consultado = distribuicao.Executar();
-    if (!consultado)
-        GerarException(distribuicao.Msg);
-    return consultado;
+    return distribuicao.ExecutarOuGerarException();
 }
 
 void TFxNFe::EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList *sMensagem,

@@ -1,7 +1,6 @@
 #include "nfe/component/NFeConsulta.h"
 
 #include "dfe/report/FxNFeDANFe.h"
-#include "dfe/util/FxDatas.h"
 #include "dfe/util/FxTexto.h"
 #include "dfe/util/FxXmlTexto.h"
 #include "dfe/validators/ChaveAcesso.h"
@@ -26,6 +25,22 @@ void copiarEvento(const TRetEventoNFe &o, TRetEventoNFe &d)
         d.retEvento.New()->RetInfEvento.Assign(o.retEvento[j]->RetInfEvento);
 }
 
+// The protocol's own fields (not the paths of the files it came from).
+void copiarProtocolo(const TProcNFe &o, TProcNFe &d)
+{
+    d.tpAmb = o.tpAmb;
+    d.verAplic = o.verAplic;
+    d.chNFe = o.chNFe;
+    d.dhRecbto = o.dhRecbto;
+    d.nProt = o.nProt;
+    d.digVal = o.digVal;
+    d.cStat = o.cStat;
+    d.xMotivo = o.xMotivo;
+    d.Versao = o.Versao;
+    d.cMsg = o.cMsg;
+    d.xMsg = o.xMsg;
+}
+
 }  // namespace
 
 void TNFeConsulta::SetNFeChave(const QString &valor)
@@ -40,11 +55,8 @@ void TNFeConsulta::SetNFeChave(const QString &valor)
 
 void TNFeConsulta::Clear()
 {
-    TNFeWebService::Clear();
-    FStatus = TStatusFxNFe::stNFeConsulta;
-    FLayout = TLayOut::LayNfeConsulta;
-    ArqEnv = QStringLiteral("ped-sit");
-    ArqResp = QStringLiteral("sit");
+    LimparServico(TStatusFxNFe::stNFeConsulta, TLayOut::LayNfeConsulta, QStringLiteral("ped-sit"),
+                  QStringLiteral("sit"));
     Protocolo.clear();
     DhRecbto = QDateTime();
     XMotivo.clear();
@@ -62,21 +74,11 @@ void TNFeConsulta::Clear()
 
 void TNFeConsulta::DefinirURL()
 {
-    VersaoServico.clear();
-    URL.clear();
-    const QString modelo = ModeloDaChaveOuPadrao(FNFeChave) == TpcnModeloDF::moNFCe ? QStringLiteral("NFCe")
-                                                                                   : QStringLiteral("NFe");
     cUF = CodigoUFDaChave(FNFeChave);
-    double versao = VersaoDFParaNumero(FPConfiguracoesNFe->Geral()->VersaoDF);
     TpAmb = (FNotasFiscais && FNotasFiscais->Count() > 0) ? FNotasFiscais->Items(0)->NFe.Ide.tpAmb
                                                           : FPConfiguracoesNFe->WebServices()->Ambiente;
-    QString uf = CodigoUFParaSigla(cUF);
-    if (FPConfiguracoesNFe->Geral()->FormaEmissao == TpcnTipoEmissao::teSVCAN)
-        uf = QStringLiteral("SVC-AN");
-    else if (FPConfiguracoesNFe->Geral()->FormaEmissao == TpcnTipoEmissao::teSVCRS)
-        uf = QStringLiteral("SVC-RS");
-    FxNFe()->LerServicoDeParams(modelo, uf, TpAmb, LayOutParaServico(FLayout), versao, URL, Servico, SoapAction);
-    VersaoServico = QString::number(versao, 'f', 2);
+    LerServicoDaTabela(ModeloDFParaPrefixo(ModeloDaChaveOuPadrao(FNFeChave)), UFDoServico(cUF), TpAmb,
+                       FPConfiguracoesNFe->Geral()->VersaoDF);
 }
 
 void TNFeConsulta::DefinirServicoEAction()
@@ -84,16 +86,12 @@ void TNFeConsulta::DefinirServicoEAction()
     const QString wsdl = MontarNameSpaceWsdl();
     const TGeralConfNFe *g = FPConfiguracoesNFe->Geral();
     if (g->VersaoDF != TpcnVersaoDF::ve400) {
-        const bool bahia = FPConfiguracoesNFe->WebServices()->UFCodigo() == 29 && g->ModeloDF() == TpcnModeloDF::moNFe &&
-                           g->VersaoDF == TpcnVersaoDF::ve310 && g->FormaEmissao == TpcnTipoEmissao::teNormal;
-        Servico = wsdl + (bahia ? QStringLiteral("NfeConsulta") : QStringLiteral("NfeConsulta2"));
+        Servico = wsdl + (ServicoAntigoDaBahia(g->ModeloDF()) ? QStringLiteral("NfeConsulta")
+                                                              : QStringLiteral("NfeConsulta2"));
         SoapAction = Servico;
         return;
     }
-    if (Servico.isEmpty())
-        Servico = wsdl + QStringLiteral("NFeConsultaProtocolo4");
-    if (SoapAction.isEmpty())
-        SoapAction = Servico + QStringLiteral("/nfeConsultaNF");
+    ServicoDaTabelaOuPadrao(QStringLiteral("NFeConsultaProtocolo4"), QStringLiteral("/nfeConsultaNF"));
 }
 
 QString TNFeConsulta::MontarTagUF() { return QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>"); }
@@ -133,17 +131,7 @@ void TNFeConsulta::copiarResposta()
     protNFe.PathNFe = p.PathNFe;
     protNFe.PathRetConsReciNFe = p.PathRetConsReciNFe;
     protNFe.PathRetConsSitNFe = p.PathRetConsSitNFe;
-    protNFe.tpAmb = p.tpAmb;
-    protNFe.verAplic = p.verAplic;
-    protNFe.chNFe = p.chNFe;
-    protNFe.dhRecbto = p.dhRecbto;
-    protNFe.nProt = p.nProt;
-    protNFe.digVal = p.digVal;
-    protNFe.cStat = p.cStat;
-    protNFe.xMotivo = p.xMotivo;
-    protNFe.Versao = p.Versao;
-    protNFe.cMsg = p.cMsg;
-    protNFe.xMsg = p.xMsg;
+    copiarProtocolo(p, protNFe);
     auto &eventos = FRetorno->procEventoNFe();
     if (eventos.Count() > 0) {
         FprocEventoNFe->Clear();
@@ -180,11 +168,8 @@ bool TNFeConsulta::TratarResposta()
     if (!resultado)
         return false;
     if (FNotasFiscais && FNotasFiscais->Count() > 0) {
-        for (qsizetype i = 0; i < FNotasFiscais->Count(); ++i)
-            if (FNotasFiscais->Items(i)->NumID() == FNFeChave) {
-                atualizarNota(*FNotasFiscais->Items(i));
-                break;
-            }
+        if (NotaFiscal *nota = NotaDaChave(FNotasFiscais, FNFeChave))
+            atualizarNota(*nota);
     } else if (ExtrairEventos && FPConfiguracoesNFe->Arquivos()->Salvar) {
         salvarEventos(textoEventos());
     }
@@ -225,17 +210,7 @@ void TNFeConsulta::atualizarNota(NotaFiscal &nota)
         p.Versao = protNFe.Versao;
         nota.GerarXML();
     } else if (atualizar) {
-        p.tpAmb = protNFe.tpAmb;
-        p.verAplic = protNFe.verAplic;
-        p.chNFe = protNFe.chNFe;
-        p.dhRecbto = protNFe.dhRecbto;
-        p.nProt = protNFe.nProt;
-        p.digVal = protNFe.digVal;
-        p.cStat = protNFe.cStat;
-        p.xMotivo = protNFe.xMotivo;
-        p.Versao = protNFe.Versao;
-        p.cMsg = protNFe.cMsg;
-        p.xMsg = protNFe.xMsg;
+        copiarProtocolo(protNFe, p);
         TProcNFe wrapper;
         AplicarOpcoesGerador(wrapper.Gerador().Opcoes);
         wrapper.XML_NFe = ApagarDeclaracaoXml(nota.XMLOriginal()).trimmed();
@@ -287,7 +262,7 @@ void TNFeConsulta::salvarEventos(QString eventos)
         const QString id = TextoEntreMarcadores(elemento, QStringLiteral("Id=\""), QStringLiteral("\""));
         QString nome = DigitosDoIdEvento(id);
         if (nome.isEmpty())
-            nome = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+            nome = DigitosOuData(QString());
         bool ok = false;
         const TpcnTpEvento tipo = TextoParaTipoEvento(ok, ExtrairConteudoTag(elemento, QStringLiteral("tpEvento")).trimmed());
         const QString pasta = a->GetPathEvento(tipo, ExtrairConteudoTag(elemento, QStringLiteral("CNPJ")));
@@ -301,6 +276,6 @@ QString TNFeConsulta::MontarMensagemLog()
                           "Status Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\nChave Acesso: %8 \r\n"
                           "Recebimento: %9 \r\nProtocolo: %10 \r\nDigest Value: %11 \r\n")
         .arg(versao, FNFeChave, TipoAmbienteParaTexto(TpAmb), verAplic, QString::number(cStat), XMotivo,
-             CodigoUFParaSigla(cUF), FNFeChave, DhRecbto.isValid() ? FormatarDataHora(DhRecbto) : QString(), Protocolo,
+             CodigoUFParaSigla(cUF), FNFeChave, DataHoraOuVazio(DhRecbto), Protocolo,
              protNFe.digVal);
 }

@@ -1,6 +1,5 @@
 #include "nfe/component/NFeConsultaCadastro.h"
 
-#include "dfe/util/FxDatas.h"
 #include "dfe/validators/UFs.h"
 #include "nfe/messages/PedidosNFe.h"
 
@@ -32,11 +31,8 @@ void TNFeConsultaCadastro::SetCPF(const QString &valor)
 
 void TNFeConsultaCadastro::Clear()
 {
-    TNFeWebService::Clear();
-    FStatus = TStatusFxNFe::stNFeCadastro;
-    FLayout = TLayOut::LayNfeCadastro;
-    ArqEnv = QStringLiteral("ped-cad");
-    ArqResp = QStringLiteral("cad");
+    LimparServico(TStatusFxNFe::stNFeCadastro, TLayOut::LayNfeCadastro, QStringLiteral("ped-cad"),
+                  QStringLiteral("cad"));
     versao.clear();
     verAplic.clear();
     cStat = 0;
@@ -69,12 +65,8 @@ void TNFeConsultaCadastro::DefinirURL()
 {
     if (UF.isEmpty())
         UF = FPConfiguracoesNFe->WebServices()->UF();
-    VersaoServico.clear();
-    URL.clear();
-    double versao = VersaoDFParaNumero(FPConfiguracoesNFe->Geral()->VersaoDF);
-    FxNFe()->LerServicoDeParams(FxNFe()->GetNomeModeloDFe(), ufConsulta(), FPConfiguracoesNFe->WebServices()->Ambiente,
-                                LayOutParaServico(FLayout), versao, URL, Servico, SoapAction);
-    VersaoServico = QString::number(versao, 'f', 2);
+    LerServicoDaTabela(FxNFe()->GetNomeModeloDFe(), ufConsulta(), FPConfiguracoesNFe->WebServices()->Ambiente,
+                       FPConfiguracoesNFe->Geral()->VersaoDF);
 }
 
 void TNFeConsultaCadastro::DefinirServicoEAction()
@@ -85,10 +77,7 @@ void TNFeConsultaCadastro::DefinirServicoEAction()
         SoapAction = Servico;
         return;
     }
-    if (Servico.isEmpty())
-        Servico = wsdl + QStringLiteral("CadConsultaCadastro4");
-    if (SoapAction.isEmpty())
-        SoapAction = Servico + QStringLiteral("/consultaCadastro");
+    ServicoDaTabelaOuPadrao(QStringLiteral("CadConsultaCadastro4"), QStringLiteral("/consultaCadastro"));
 }
 
 QString TNFeConsultaCadastro::MontarTagUF()
@@ -133,5 +122,5 @@ QString TNFeConsultaCadastro::MontarMensagemLog()
     return QStringLiteral("Versão Layout: %1 \r\nVersão Aplicativo: %2 \r\nStatus Código: %3 \r\nStatus Descrição: %4 \r\n"
                           "UF: %5 \r\nConsulta: %6 \r\n")
         .arg(versao, verAplic, QString::number(cStat), xMotivo, CodigoUFParaSigla(cUF),
-             DhCons.isValid() ? FormatarDataHora(DhCons) : QString());
+             DataHoraOuVazio(DhCons));
 }

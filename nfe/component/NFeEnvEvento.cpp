@@ -1,10 +1,8 @@
 #include "nfe/component/NFeEnvEvento.h"
 
 #include "dfe/report/FxNFeDANFe.h"
-#include "dfe/util/FxDatas.h"
 #include "dfe/util/FxErros.h"
 #include "dfe/util/FxXmlTexto.h"
-#include "dfe/validators/UFs.h"
 #include "nfe/component/NomesArquivosNFe.h"
 #include "nfe/messages/MensagensNFe.h"
 
@@ -137,11 +135,7 @@ qsizetype respostaDoEvento(const TInfEvento &ev, TRetInfEventoCollection &respos
 
 void TNFeEnvEvento::Clear()
 {
-    TNFeWebService::Clear();
-    FStatus = TStatusFxNFe::stNFeEvento;
-    FLayout = TLayOut::LayNFeEvento;
-    ArqEnv = QStringLiteral("ped-eve");
-    ArqResp = QStringLiteral("eve");
+    LimparServico(TStatusFxNFe::stNFeEvento, TLayOut::LayNFeEvento, QStringLiteral("ped-eve"), QStringLiteral("eve"));
     cStat = 0;
     xMotivo.clear();
     CNPJ.clear();
@@ -154,18 +148,11 @@ void TNFeEnvEvento::DefinirURL()
     if (FEvento->Evento.Count() == 0)
         throw EFxNFeException(QStringLiteral("Nenhum evento informado."));
     FLayout = TLayOut::LayNFeEvento;
-    double versao = VersaoDFParaNumero(FPConfiguracoesNFe->Geral()->VersaoDF);
     const TInfEvento &primeiro = FEvento->Evento[0]->InfEvento;
     CNPJ = primeiro.CNPJ;
     TpAmb = primeiro.tpAmb;
     IE = primeiro.detEvento.IE;
-    const QString modelo = ModeloDaChaveOuPadrao(primeiro.chNFe) == TpcnModeloDF::moNFCe ? QStringLiteral("NFCe")
-                                                                                         : QStringLiteral("NFe");
-    QString uf = CodigoUFParaSigla(primeiro.chNFe.left(2).toInt());
-    if (FPConfiguracoesNFe->Geral()->FormaEmissao == TpcnTipoEmissao::teSVCAN)
-        uf = QStringLiteral("SVC-AN");
-    else if (FPConfiguracoesNFe->Geral()->FormaEmissao == TpcnTipoEmissao::teSVCRS)
-        uf = QStringLiteral("SVC-RS");
+    QString uf = UFDoServico(primeiro.chNFe.left(2).toInt());
     if (primeiro.tpEvento == TpcnTpEvento::teEPECNFe && FPConfiguracoesNFe->WebServices()->UFCodigo() == 35 &&
         FPConfiguracoesNFe->Geral()->ModeloDF() == TpcnModeloDF::moNFCe) {
         FLayout = TLayOut::LayNFCeEPEC;
@@ -173,9 +160,8 @@ void TNFeEnvEvento::DefinirURL()
         FLayout = TLayOut::LayNFeEventoAN;
         uf = QStringLiteral("AN");
     }
-    URL.clear();
-    FxNFe()->LerServicoDeParams(modelo, uf, TpAmb, LayOutParaServico(FLayout), versao, URL, Servico, SoapAction);
-    VersaoServico = QString::number(versao, 'f', 2);
+    LerServicoDaTabela(ModeloDFParaPrefixo(ModeloDaChaveOuPadrao(primeiro.chNFe)), uf, TpAmb,
+                       FPConfiguracoesNFe->Geral()->VersaoDF);
 }
 
 void TNFeEnvEvento::DefinirServicoEAction()
@@ -186,10 +172,7 @@ void TNFeEnvEvento::DefinirServicoEAction()
         SoapAction = Servico;
         return;
     }
-    if (Servico.isEmpty())
-        Servico = wsdl + QStringLiteral("NFeRecepcaoEvento4");
-    if (SoapAction.isEmpty())
-        SoapAction = Servico + QStringLiteral("/nfeRecepcaoEvento");
+    ServicoDaTabelaOuPadrao(QStringLiteral("NFeRecepcaoEvento4"), QStringLiteral("/nfeRecepcaoEvento"));
 }
 
 void TNFeEnvEvento::DefinirDadosMsg()
@@ -331,7 +314,7 @@ QString TNFeEnvEvento::MontarMensagemLog()
                            QString::number(cStat), xMotivo);
     if (FEventoRetorno->retEvento.Count() > 0) {
         const QDateTime d = FEventoRetorno->retEvento[0]->RetInfEvento.dhRegEvento;
-        log += QStringLiteral("Recebimento: ") + (d.isValid() ? FormatarDataHora(d) : QString()) + QStringLiteral(" \r\n");
+        log += QStringLiteral("Recebimento: ") + DataHoraOuVazio(d) + QStringLiteral(" \r\n");
     }
     return log;
 }

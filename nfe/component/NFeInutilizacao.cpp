@@ -2,7 +2,6 @@
 
 #include "dfe/report/FxNFeDANFe.h"
 #include "dfe/util/FxArquivos.h"
-#include "dfe/util/FxDatas.h"
 #include "dfe/util/FxErros.h"
 #include "dfe/util/FxXmlTexto.h"
 #include "dfe/validators/UFs.h"
@@ -24,11 +23,8 @@ void TNFeInutilizacao::SetJustificativa(const QString &valor)
 
 void TNFeInutilizacao::Clear()
 {
-    TNFeWebService::Clear();
-    FStatus = TStatusFxNFe::stNFeInutilizacao;
-    FLayout = TLayOut::LayNfeInutilizacao;
-    ArqEnv = QStringLiteral("ped-inu");
-    ArqResp = QStringLiteral("inu");
+    LimparServico(TStatusFxNFe::stNFeInutilizacao, TLayOut::LayNfeInutilizacao, QStringLiteral("ped-inu"),
+                  QStringLiteral("inu"));
     versao.clear();
     verAplic.clear();
     cStat = 0;
@@ -42,15 +38,10 @@ void TNFeInutilizacao::Clear()
 
 void TNFeInutilizacao::DefinirURL()
 {
-    VersaoServico.clear();
-    URL.clear();
     if (Modelo != 55 && Modelo != 65)
         throw EFxNFeException(QStringLiteral("Modelo Inválido: ") + QString::number(Modelo));
-    double versao = VersaoDFParaNumero(FPConfiguracoesNFe->Geral()->VersaoDF);
-    FxNFe()->LerServicoDeParams(Modelo == 65 ? QStringLiteral("NFCe") : QStringLiteral("NFe"),
-                                FPConfiguracoesNFe->WebServices()->UF(), FPConfiguracoesNFe->WebServices()->Ambiente,
-                                LayOutParaServico(FLayout), versao, URL, Servico, SoapAction);
-    VersaoServico = QString::number(versao, 'f', 2);
+    LerServicoDaTabela(ModeloDFParaPrefixo(modeloDF()), FPConfiguracoesNFe->WebServices()->UF(),
+                       FPConfiguracoesNFe->WebServices()->Ambiente, FPConfiguracoesNFe->Geral()->VersaoDF);
 }
 
 void TNFeInutilizacao::DefinirServicoEAction()
@@ -58,12 +49,8 @@ void TNFeInutilizacao::DefinirServicoEAction()
     const QString wsdl = MontarNameSpaceWsdl();
     const TGeralConfNFe *g = FPConfiguracoesNFe->Geral();
     if (g->VersaoDF == TpcnVersaoDF::ve400) {
-        if (Servico.isEmpty())
-            Servico = wsdl + QStringLiteral("NFeInutilizacao4");
-        if (SoapAction.isEmpty())
-            SoapAction = Servico + QStringLiteral("/nfeInutilizacaoNF");
-    } else if (FPConfiguracoesNFe->WebServices()->UFCodigo() == 29 && Modelo == 55 && g->VersaoDF == TpcnVersaoDF::ve310 &&
-               g->FormaEmissao == TpcnTipoEmissao::teNormal) {
+        ServicoDaTabelaOuPadrao(QStringLiteral("NFeInutilizacao4"), QStringLiteral("/nfeInutilizacaoNF"));
+    } else if (ServicoAntigoDaBahia(modeloDF())) {
         if (Servico.isEmpty())
             Servico = wsdl + QStringLiteral("NfeInutilizacao");
         SoapAction = Servico + QStringLiteral("/NfeInutilizacao");
@@ -129,7 +116,7 @@ QString TNFeInutilizacao::MontarMensagemLog()
     return QStringLiteral("Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                           "Status Descrição: %5 \r\nUF: %6 \r\nRecebimento: %7 \r\n")
         .arg(versao, TipoAmbienteParaTexto(TpAmb), verAplic, QString::number(cStat), xMotivo, CodigoUFParaSigla(cUF),
-             dhRecbto.isValid() ? FormatarDataHora(dhRecbto) : QString());
+             DataHoraOuVazio(dhRecbto));
 }
 
 QString TNFeInutilizacao::PrefixoArquivo()

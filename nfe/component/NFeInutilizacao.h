@@ -41,5 +41,6 @@ protected:
     QString PrefixoArquivo() override;
 
 private:
+    TpcnModeloDF modeloDF() const { return Modelo == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe; }
     QString FJustificativa;
 };

@@ -3,9 +3,7 @@
 #include "dfe/enums/Conversao.h"
 #include "dfe/util/FxCodificacao.h"
 #include "dfe/util/FxCompactacao.h"
-#include "dfe/util/FxDatas.h"
 #include "dfe/util/FxErros.h"
-#include "dfe/util/FxTexto.h"
 #include "dfe/util/FxXmlTexto.h"
 #include "dfe/validators/UFs.h"
 #include "nfe/component/NomesArquivosNFe.h"
@@ -17,8 +15,6 @@ constexpr qsizetype TamanhoMaximoDados = 512000;
 
 // A batch refused before sending whose error the log handler took: the call ends without sending.
 struct LoteRecusado {};
-
-QString dataOuVazio(const QDateTime &d) { return d.isValid() ? FormatarDataHora(d) : QString(); }
 
 }  // namespace
 
@@ -47,18 +43,8 @@ void TNFeServicoLote::DefinirURL()
                                                  "(Configuracoes.WebServices.Ambiente)"));
     }
     TpAmb = FPConfiguracoesNFe->WebServices()->Ambiente;
-    VersaoServico.clear();
-    URL.clear();
     FLayout = TRegrasNFe::EhAutorizacao(VersaoDF, modelo, cUF) ? LayoutAutorizacao() : LayoutRecepcao();
-    QString uf = CodigoUFParaSigla(cUF);
-    if (FPConfiguracoesNFe->Geral()->FormaEmissao == TpcnTipoEmissao::teSVCAN)
-        uf = QStringLiteral("SVC-AN");
-    else if (FPConfiguracoesNFe->Geral()->FormaEmissao == TpcnTipoEmissao::teSVCRS)
-        uf = QStringLiteral("SVC-RS");
-    double versao = VersaoDFParaNumero(VersaoDF);
-    FxNFe()->LerServicoDeParams(ModeloDFParaPrefixo(modelo), uf, TpAmb, LayOutParaServico(FLayout), versao, URL,
-                                Servico, SoapAction);
-    VersaoServico = QString::number(versao, 'f', 2);
+    LerServicoDaTabela(ModeloDFParaPrefixo(modelo), UFDoServico(cUF), TpAmb, VersaoDF);
 }
 
 void TNFeServicoLote::DefinirServicoDoLote(const QString &recepcao, const QString &autorizacao,
@@ -70,19 +56,7 @@ void TNFeServicoLote::DefinirServicoDoLote(const QString &recepcao, const QStrin
         SoapAction = Servico;
         return;
     }
-    if (Servico.isEmpty())
-        Servico = wsdl + autorizacao4;
-    if (SoapAction.isEmpty())
-        SoapAction = Servico + acao4;
-}
-
-NotaFiscal *TNFeServicoLote::NotaDaChave(const QString &chave) const
-{
-    const QString digitos = ExtrairDigitos(chave);
-    for (qsizetype i = 0; FNotasFiscais && i < FNotasFiscais->Count(); ++i)
-        if (FNotasFiscais->Items(i)->NumID() == digitos)
-            return FNotasFiscais->Items(i);
-    return nullptr;
+    ServicoDaTabelaOuPadrao(autorizacao4, acao4);
 }
 
 TNFeRecepcao::TNFeRecepcao(TFxNFe *AOwner, TNotasFiscais *notas) : TNFeServicoLote(AOwner, notas) {}
@@ -205,7 +179,7 @@ bool TNFeRecepcao::lerSincrono(const QString &texto)
     p.cMSg = r.protNFe.cMsg;
     p.xMsg = r.protNFe.xMsg;
     p.XMLprotDFe = r.XMLprotNFe;
-    if (NotaFiscal *nota = NotaDaChave(p.chDFe))
+    if (NotaFiscal *nota = NotaDaChave(FNotasFiscais, p.chDFe))
         AplicarProtocoloNaNota(*nota, p);
     return true;
 }
@@ -237,14 +211,14 @@ QString TNFeRecepcao::MontarMensagemLog()
         return QStringLiteral("Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                               "Status Descrição: %5 \r\nUF: %6 \r\ndhRecbto: %7 \r\nchNFe: %8 \r\n")
             .arg(r.versao, TipoAmbienteParaTexto(r.tpAmb), r.verAplic, QString::number(r.protNFe.cStat),
-                 r.protNFe.xMotivo, CodigoUFParaSigla(r.cUF), dataOuVazio(r.dhRecbto),
+                 r.protNFe.xMotivo, CodigoUFParaSigla(r.cUF), DataHoraOuVazio(r.dhRecbto),
                  r.chNfe.isEmpty() ? r.protNFe.chNFe : r.chNfe);
     }
     return QStringLiteral("Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                           "Status Descrição: %5 \r\nUF: %6 \r\nRecibo: %7 \r\nRecebimento: %8 \r\nTempo Médio: %9 \r\n")
         .arg(FRetorno->versao, TipoAmbienteParaTexto(FRetorno->tpAmb), FRetorno->verAplic,
              QString::number(FRetorno->cStat), FRetorno->xMotivo, CodigoUFParaSigla(FRetorno->cUF),
-             FRetorno->infRec.nRec, dataOuVazio(FRetorno->infRec.dhRecbto), QString::number(FRetorno->infRec.tMed));
+             FRetorno->infRec.nRec, DataHoraOuVazio(FRetorno->infRec.dhRecbto), QString::number(FRetorno->infRec.tMed));
 }
 
 QString TNFeRecepcao::PrefixoArquivo()

@@ -27,8 +27,6 @@ protected:
     // given names) from 4.00.
     void DefinirServicoDoLote(const QString &recepcao, const QString &autorizacao, const QString &autorizacao4,
                               const QString &acao4);
-    // The first note of the collection with the key's digits; none when no note has it.
-    NotaFiscal *NotaDaChave(const QString &chave) const;
     // Protocol data into the note; an authorised note gets its nfeProc as XML, saved as the settings ask.
     void AplicarProtocoloNaNota(NotaFiscal &nota, const TProtDFeCollectionItem &p);
     TNotasFiscais *FNotasFiscais;

@@ -114,7 +114,7 @@ void TNFeRetRecepcao::Clear()
 {
     // The protocol data of the notes always comes from the last answer.
     for (qsizetype j = 0; j < FRetorno->ProtDFe.Count(); ++j)
-        if (NotaFiscal *n = NotaDaChave(FRetorno->ProtDFe[j]->chDFe)) {
+        if (NotaFiscal *n = NotaDaChave(FNotasFiscais, FRetorno->ProtDFe[j]->chDFe)) {
             TProcNFe &p = n->NFe.procNFe;
             p.verAplic.clear(), p.chNFe.clear(), p.dhRecbto = QDateTime(), p.nProt.clear(), p.digVal.clear();
             p.xMotivo.clear(), p.xMsg.clear(), p.cStat = 0, p.cMsg = 0;
@@ -163,7 +163,7 @@ bool TNFeRetRecepcao::AplicarProtocolos()
     if (prots.Count() > 0)
         Msg = xMotivo = prots[0]->xMotivo;
     for (qsizetype j = 0; j < prots.Count(); ++j)
-        if (NotaFiscal *nota = NotaDaChave(prots[j]->chDFe))
+        if (NotaFiscal *nota = NotaDaChave(FNotasFiscais, prots[j]->chDFe))
             AplicarProtocoloNaNota(*nota, *prots[j]);
     bool algumaConfirmada = false;
     QString naoConfirmadas;

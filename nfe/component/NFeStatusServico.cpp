@@ -1,6 +1,5 @@
 #include "nfe/component/NFeStatusServico.h"
 
-#include "dfe/util/FxDatas.h"
 #include "dfe/util/FxXmlTexto.h"
 #include "dfe/validators/FusoHorario.h"
 #include "dfe/validators/UFs.h"
@@ -10,19 +9,10 @@
 
 #include <QUrl>
 
-namespace {
-
-QString dataOuVazio(const QDateTime &d) { return d.isValid() ? FormatarDataHora(d) : QString(); }
-
-}  // namespace
-
 void TNFeStatusServico::Clear()
 {
-    TNFeWebService::Clear();
-    FStatus = TStatusFxNFe::stNFeStatusServico;
-    FLayout = TLayOut::LayNfeStatusServico;
-    ArqEnv = QStringLiteral("ped-sta");
-    ArqResp = QStringLiteral("sta");
+    LimparServico(TStatusFxNFe::stNFeStatusServico, TLayOut::LayNfeStatusServico, QStringLiteral("ped-sta"),
+                  QStringLiteral("sta"));
     versao.clear();
     verAplic.clear();
     cStat = 0;
@@ -40,14 +30,10 @@ void TNFeStatusServico::DefinirServicoEAction()
     const TGeralConfNFe *g = FPConfiguracoesNFe->Geral();
     const QString wsdl = MontarNameSpaceWsdl();
     if (g->VersaoDF == TpcnVersaoDF::ve400) {
-        if (Servico.isEmpty())
-            Servico = wsdl + QStringLiteral("NFeStatusServico4");
-        if (SoapAction.isEmpty())
-            SoapAction = Servico + QStringLiteral("/nfeStatusServicoNF");
+        ServicoDaTabelaOuPadrao(QStringLiteral("NFeStatusServico4"), QStringLiteral("/nfeStatusServicoNF"));
         return;
     }
-    if (FPConfiguracoesNFe->WebServices()->UFCodigo() == 29 && g->ModeloDF() == TpcnModeloDF::moNFe &&
-        g->VersaoDF == TpcnVersaoDF::ve310 && g->FormaEmissao == TpcnTipoEmissao::teNormal) {
+    if (ServicoAntigoDaBahia(g->ModeloDF())) {
         Servico = wsdl + QStringLiteral("NfeStatusServico");
         SoapAction = Servico + QStringLiteral("/NfeStatusServicoNF");
     } else {
@@ -114,7 +100,7 @@ QString TNFeStatusServico::MontarMensagemLog()
                           "Status Descrição: %5\r\nUF: %6\r\nRecebimento: %7\r\nTempo Médio: %8\r\nRetorno: %9\r\n"
                           "Observação: %10\r\n")
         .arg(versao, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo, CodigoUFParaSigla(cUF),
-             dataOuVazio(dhRecbto), QString::number(TMed), dataOuVazio(dhRetorno), xObs);
+             DataHoraOuVazio(dhRecbto), QString::number(TMed), DataHoraOuVazio(dhRetorno), xObs);
 }
 
 QString TNFeStatusServico::MontarMensagemErro(const std::exception &)

@@ -1,7 +1,9 @@
 #include "nfe/component/NFeWebService.h"
 
+#include "dfe/util/FxDatas.h"
 #include "dfe/util/FxXmlTexto.h"
 #include "dfe/validators/ChaveAcesso.h"
+#include "dfe/validators/UFs.h"
 #include "nfe/component/NotasFiscais.h"
 #include "nfe/model/ConversaoNFe.h"
 
@@ -29,6 +31,55 @@ void TNFeWebService::LimparServico(TStatusFxNFe status, TLayOut layout, const QS
     FLayout = layout;
     ArqEnv = arqEnv;
     ArqResp = arqResp;
+}
+
+void TNFeWebService::LerServicoDaTabela(const QString &modelo, const QString &uf, TpcnTipoAmbiente ambiente,
+                                        TpcnVersaoDF versaoDF)
+{
+    VersaoServico.clear();
+    URL.clear();
+    double versao = VersaoDFParaNumero(versaoDF);
+    FPNFe->LerServicoDeParams(modelo, uf, ambiente, LayOutParaServico(FLayout), versao, URL, Servico, SoapAction);
+    VersaoServico = QString::number(versao, 'f', 2);
+}
+
+void TNFeWebService::ServicoDaTabelaOuPadrao(const QString &servico, const QString &acao)
+{
+    if (Servico.isEmpty())
+        Servico = MontarNameSpaceWsdl() + servico;
+    if (SoapAction.isEmpty())
+        SoapAction = Servico + acao;
+}
+
+QString TNFeWebService::UFDoServico(int cUF) const
+{
+    switch (FPConfiguracoesNFe->Geral()->FormaEmissao) {
+    case TpcnTipoEmissao::teSVCAN: return QStringLiteral("SVC-AN");
+    case TpcnTipoEmissao::teSVCRS: return QStringLiteral("SVC-RS");
+    default: return CodigoUFParaSigla(cUF);
+    }
+}
+
+bool TNFeWebService::ServicoAntigoDaBahia(TpcnModeloDF modelo) const
+{
+    const TGeralConfNFe *g = FPConfiguracoesNFe->Geral();
+    return FPConfiguracoesNFe->WebServices()->UFCodigo() == 29 && modelo == TpcnModeloDF::moNFe &&
+           g->VersaoDF == TpcnVersaoDF::ve310 && g->FormaEmissao == TpcnTipoEmissao::teNormal;
+}
+
+QString TNFeWebService::DataHoraOuVazio(const QDateTime &d) { return d.isValid() ? FormatarDataHora(d) : QString(); }
+
+bool TNFeWebService::ExecutarOuGerarException()
+{
+    if (Executar())
+        return true;
+    FPNFe->GerarException(Msg);
+    return false;
+}
+
+NotaFiscal *TNFeWebService::NotaDaChave(const TNotasFiscais *notas, const QString &chave)
+{
+    return notas ? notas->NotaDaChave(chave) : nullptr;
 }
 
 TpcnModeloDF TNFeWebService::ModeloDaChaveOuPadrao(const QString &chave) const

@@ -3,7 +3,10 @@
 #include "dfe/webservice/TDFeWebService.h"
 #include "nfe/component/FxNFe.h"
 
+#include <QDateTime>
+
 class NotaFiscal;
+class TNotasFiscais;
 
 // What an NF-e call hands a linked integrator before it sends (the program itself links none).
 class INFeIntegrador {
@@ -26,6 +29,9 @@ public:
 
     // Model of an access key; the configured model when the key gives none.
     TpcnModeloDF ModeloDaChaveOuPadrao(const QString &chave) const;
+    // Executar, with a false result raised through the component's GerarException with Msg; false when
+    // the log handler takes that error.
+    bool ExecutarOuGerarException();
 
 protected:
     void PrepararServico() override;
@@ -45,6 +51,19 @@ protected:
     // The start of a service's own Clear: the base clearing, then the service's status, layout and the
     // suffixes of its saved request and answer.
     void LimparServico(TStatusFxNFe status, TLayOut layout, const QString &arqEnv, const QString &arqResp);
+    // Address, service, action and version of the current layout from the table.
+    void LerServicoDaTabela(const QString &modelo, const QString &uf, TpcnTipoAmbiente ambiente, TpcnVersaoDF versaoDF);
+    // The table's service and action, else these names: the service under the WSDL namespace, the
+    // action after the service.
+    void ServicoDaTabelaOuPadrao(const QString &servico, const QString &acao);
+    // The state's acronym, or the virtual authority of the contingency form in use.
+    QString UFDoServico(int cUF) const;
+    // The old service names Bahia kept for the NF-e in layout 3.10, normal emission.
+    bool ServicoAntigoDaBahia(TpcnModeloDF modelo) const;
+    // A date for the log: empty when there is none.
+    static QString DataHoraOuVazio(const QDateTime &d);
+    // The first note of the collection with the key's digits; none when no note has it.
+    static NotaFiscal *NotaDaChave(const TNotasFiscais *notas, const QString &chave);
 
     TFxNFe *FxNFe() const { return FPNFe; }
     TConfiguracoesNFe *FPConfiguracoesNFe;

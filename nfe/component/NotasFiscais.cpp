@@ -186,7 +186,7 @@ void NotaFiscal::Assinar()
         NFe.signature.Assign(TSignature());
         GerarXML();
         ConferirXMLGerado();
-        const QString assinado = ssl->Assinar(formaUTF8(FXMLOriginal), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+        const QString assinado = ssl->Assinar(FXMLOriginal, QStringLiteral("NFe"), QStringLiteral("infNFe"));
         FXMLAssinado = assinado;
         FXMLOriginal = assinado;
         LerAssinatura(assinado);
@@ -290,9 +290,7 @@ void NotaFiscal::Imprimir()
 {
     TFxDFeDANFeReport *danfe = FDono->DANFE();
     if (!danfe)
-        throw EFxNFeException(QStringLiteral("Componente DA") +
-                              (Configuracoes()->Geral()->ModeloDF() == TpcnModeloDF::moNFCe ? QStringLiteral("NFCe")
-                                                                                          : QStringLiteral("NFe")) +
+        throw EFxNFeException(QStringLiteral("Componente DA") + ModeloDFParaPrefixo(Configuracoes()->Geral()->ModeloDF()) +
                               QStringLiteral(" não associado."));
     danfe->ImprimirDANFE(&FNotaDANFe);
 }
@@ -310,6 +308,15 @@ NotaFiscal *TNotasFiscais::Add()
     auto *n = new NotaFiscal(FDono);
     FNotas.Add(n);
     return n;
+}
+
+NotaFiscal *TNotasFiscais::NotaDaChave(const QString &chave) const
+{
+    const QString digitos = ExtrairDigitos(chave);
+    for (qsizetype i = 0; i < Count(); ++i)
+        if (Items(i)->NumID() == digitos)
+            return Items(i);
+    return nullptr;
 }
 
 void TNotasFiscais::Assinar()

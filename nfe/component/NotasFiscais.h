@@ -90,6 +90,8 @@ public:
     NotaFiscal *Add();
     NotaFiscal *Items(qsizetype i) const { return FNotas.Items(i); }
     NotaFiscal *GetItem(qsizetype i) const { return FNotas.Items(i); }
+    // The first note whose NumID is the key's digits; none when no note has it.
+    NotaFiscal *NotaDaChave(const QString &chave) const;
     qsizetype Count() const { return FNotas.Count(); }
     void Clear() { FNotas.Clear(); }
     QString GetNamePath() const { return QStringLiteral("NotaFiscal"); }

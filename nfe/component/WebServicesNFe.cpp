@@ -32,20 +32,14 @@ bool TWebServices::Envia(const QString &ALote, bool ASincrono, bool AZipado)
     Enviar.Sincrono = ASincrono;
     Enviar.Zipado = AZipado;
     // A failure whose error the log handler took is not reported as a sent batch.
-    if (!Enviar.Executar()) {
-        FFxNFe->GerarException(Enviar.Msg);
+    if (!Enviar.ExecutarOuGerarException())
         return false;
-    }
     // A synchronous answer holds the protocol, unless the batch was only received (103): then its
     // receipt is queried as for an asynchronous send.
     if (ASincrono && (Enviar.Recibo.isEmpty() || Enviar.cStat != 103))
         return true;
     Retorno.Recibo = Enviar.Recibo;
-    if (!Retorno.Executar()) {
-        FFxNFe->GerarException(Retorno.Msg);
-        return false;
-    }
-    return true;
+    return Retorno.ExecutarOuGerarException();
 }
 
 void TWebServices::Inutiliza(const QString &ACNPJ, const QString &AJustificativa, int Ano, int Modelo, int Serie,
@@ -61,6 +55,5 @@ void TWebServices::Inutiliza(const QString &ACNPJ, const QString &AJustificativa
     Inutilizacao.NumeroInicial = NumeroInicial;
     Inutilizacao.NumeroFinal = NumeroFinal;
     Inutilizacao.SetJustificativa(AJustificativa);
-    if (!Inutilizacao.Executar())
-        FFxNFe->GerarException(Inutilizacao.Msg);
+    Inutilizacao.ExecutarOuGerarException();
 }
