@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "app/clearing/VisaoLimpeza.h"
-#include "app/state/EstadoPrincipal.h"
-#include "app/state/Servicos.h"
+#include "sale/state/EstadoPrincipal.h"
+#include "sale/state/Servicos.h"
 
 class LimpezaTela {
  public:

@@ -2,7 +2,7 @@
 
 #include "app/helpers/RotinasBanco.h"
 #include "app/login/TFrmPedeSenha.h"
-#include "app/screen/ListLoaders.h"
+#include "platform/ui/ListLoaders.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/MessageService.h"

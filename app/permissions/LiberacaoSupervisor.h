@@ -4,8 +4,8 @@
 #include <QString>
 #include <functional>
 
-#include "app/state/EstadoPrincipal.h"
-#include "app/state/Servicos.h"
+#include "sale/state/EstadoPrincipal.h"
+#include "sale/state/Servicos.h"
 
 class LiberacaoSupervisor {
  public:

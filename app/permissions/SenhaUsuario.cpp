@@ -1,6 +1,6 @@
 #include "app/permissions/SenhaUsuario.h"
 
-#include "app/state/ConfiguracaoInstalacao.h"
+#include "sale/state/ConfiguracaoInstalacao.h"
 #include "platform/core/Caminhos.h"
 #include "platform/core/PaginaCodigo.h"
 

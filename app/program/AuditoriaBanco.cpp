@@ -1,6 +1,6 @@
 #include "app/program/AuditoriaBanco.h"
 
-#include "app/state/EstadoPrincipal.h"
+#include "sale/state/EstadoPrincipal.h"
 #include "domain/neg/NEGLoja.h"
 #include "platform/ui/MessageService.h"
 

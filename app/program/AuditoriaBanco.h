@@ -1,6 +1,6 @@
 #pragma once
 // Audit rows written on the main connection through the domain's audit class.
-#include "app/state/Servicos.h"
+#include "sale/state/Servicos.h"
 #include "domain/neg/Auditoria.h"
 
 class AuditoriaBanco : public ServicoAuditoria {

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "app/shell/VisaoShell.h"
-#include "app/state/EstadoPrincipal.h"
-#include "app/state/Servicos.h"
+#include "sale/state/EstadoPrincipal.h"
+#include "sale/state/Servicos.h"
 
 class ComandosShell {
  public:

@@ -7,7 +7,7 @@
 #include <QToolButton>
 
 #include "app/shell/TPrincipal.h"
-#include "app/state/ConfiguracaoInstalacao.h"
+#include "sale/state/ConfiguracaoInstalacao.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <QUrl>
 
 #include "app/permissions/TfrmVerificarPermissao.h"
-#include "app/screen/GridHelpers.h"
-#include "app/state/ConfiguracaoInstalacao.h"
+#include "platform/ui/GridHelpers.h"
+#include "sale/state/ConfiguracaoInstalacao.h"
 #include "platform/ui/MessageService.h"
 
 TPrincipal::TPrincipal(db::Connection& conexao, Servicos servicos, QString pastaDoPrograma, QWidget* parent)

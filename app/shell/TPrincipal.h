@@ -16,8 +16,8 @@
 #include "app/shell/ComandosShell.h"
 #include "app/shell/VisaoShell.h"
 #include "app/startup/PassosInicializacao.h"
-#include "app/state/EstadoPrincipal.h"
-#include "app/state/Servicos.h"
+#include "sale/state/EstadoPrincipal.h"
+#include "sale/state/Servicos.h"
 
 class QCheckBox;
 class QLabel;

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/shell/TPrincipal.h"
-#include "app/state/ConfiguracaoInstalacao.h"
+#include "sale/state/ConfiguracaoInstalacao.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "app/state/EstadoPrincipal.h"
-#include "app/state/Servicos.h"
+#include "sale/state/EstadoPrincipal.h"
+#include "sale/state/Servicos.h"
 
 namespace db {
 class Connection;

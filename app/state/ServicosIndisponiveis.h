@@ -5,7 +5,7 @@
 // window). The fiscal folders and the mirror files are handled for real.
 #include <QString>
 
-#include "app/state/Servicos.h"
+#include "sale/state/Servicos.h"
 
 class ServicosIndisponiveis : public ComandosVenda,
                               public ServicosEmissao,

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "app/data/TDModulo.h"
-#include "app/state/ConfiguracaoInstalacao.h"
+#include "sale/state/ConfiguracaoInstalacao.h"
 
 TAtualizacao::TAtualizacao(TDModulo& modulo, ConfiguracaoAtualizacao configuracao, QObject* parent)
     : QThread(parent), m_modulo(modulo), m_configuracao(std::move(configuracao)) {}

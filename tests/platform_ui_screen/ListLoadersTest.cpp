@@ -5,7 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
-#include "app/screen/ListLoaders.h"
+#include "platform/ui/ListLoaders.h"
 #include "platform_ui/TestApp.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/screen/ContainerHelpers.h"
+#include "platform/ui/ContainerHelpers.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

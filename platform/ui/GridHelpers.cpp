@@ -1,4 +1,4 @@
-#include "app/screen/GridHelpers.h"
+#include "platform/ui/GridHelpers.h"
 
 #include <QFontMetrics>
 #include <QPainter>

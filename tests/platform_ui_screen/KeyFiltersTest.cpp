@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/screen/KeyFilters.h"
+#include "platform/ui/KeyFilters.h"
 #include "platform_ui/TestApp.h"
 
 namespace {

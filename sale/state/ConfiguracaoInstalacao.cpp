@@ -1,4 +1,4 @@
-#include "app/state/ConfiguracaoInstalacao.h"
+#include "sale/state/ConfiguracaoInstalacao.h"
 
 #include <QDir>
 

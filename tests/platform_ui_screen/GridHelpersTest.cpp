@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QTableWidget>
 
-#include "app/screen/GridHelpers.h"
+#include "platform/ui/GridHelpers.h"
 #include "platform_ui/TestApp.h"
 
 namespace {

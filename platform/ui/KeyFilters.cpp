@@ -1,4 +1,4 @@
-#include "app/screen/KeyFilters.h"
+#include "platform/ui/KeyFilters.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "app/screen/ListLoaders.h"
+#include "platform/ui/ListLoaders.h"
 
 #include <QComboBox>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "app/state/EstadoPrincipal.h"
+#include "sale/state/EstadoPrincipal.h"
 
 void EstadoPrincipal::limparListas() {
   auto prevendas = std::move(listas.listaDePrevendas);

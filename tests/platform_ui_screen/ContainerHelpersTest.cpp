@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/screen/ContainerHelpers.h"
+#include "platform/ui/ContainerHelpers.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "platform_ui/TestApp.h"
 
