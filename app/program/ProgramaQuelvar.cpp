@@ -6,6 +6,7 @@
 #include "app/data/TDModulo.h"
 #include "app/data/VisaoCriarIniSQLQt.h"
 #include "app/program/AuditoriaBanco.h"
+#include "app/registrations/AberturaCadastros.h"
 #include "app/shell/TPrincipal.h"
 #include "app/startup/PassosInicializacao.h"
 #include "app/startup/TfrmSobre.h"
@@ -39,7 +40,10 @@ int executarEntrada(const EntradaPrograma& entrada) {
     AuditoriaBanco auditoria(modulo.Conexao);
     Servicos servicos = indisponiveis.servicos();
     servicos.auditoria = &auditoria;
+    AberturaCadastros cadastros(modulo.Conexao, &auditoria);
+    servicos.cadastros = &cadastros;
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
+    cadastros.definirPrincipal(principal.estado, &principal);
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };
     const ResultadoInicializacao inicio = principal.FormCreate(*entrada.visaoConexao, lerImpostosLoja);
     if (inicio == ResultadoInicializacao::SemBanco || inicio == ResultadoInicializacao::Cancelada) {
