@@ -1,6 +1,8 @@
 #include "nfse/config/TConfiguracoesNFSe.h"
 #include "nfse/conversao/EFxNFSeException.h"
 
+#include "platform/core/ArquivoIni.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -290,6 +292,42 @@ TEST(ConfigMunicipioNFSe, AtribuicaoDoEmitente)
     EXPECT_EQ(destino.DadosEmitente.Email, "a@b");
     ASSERT_EQ(destino.DadosSenhaParams().Count(), 1);
     EXPECT_EQ(destino.DadosSenhaParams().Items(0)->Param, "meu");
+}
+
+} // namespace
+
+namespace {
+
+// The files shipped with the program: every municipality they list loads its provider.
+TEST(ConfigMunicipioNFSe, ArquivosDistribuidos)
+{
+    const QString pasta = QStringLiteral(QUELVAR_SOURCE_DIR "/nfse/data/ArqINI");
+    const ArquivoIni cidades(pasta + QStringLiteral("/Cidades.ini"));
+    ASSERT_TRUE(cidades.existe());
+    const QStringList secoes = cidades.secoes();
+    EXPECT_GT(secoes.size(), 90);
+    for (const QString &secao : secoes) {
+        TConfiguracoesNFSe conf;
+        TGeralConfNFSe &g = *conf.Geral();
+        g.PathIniCidades = pasta;
+        g.PathIniProvedor = pasta;
+        EXPECT_NO_THROW(g.SetCodigoMunicipio(secao.toInt())) << secao.toStdString();
+        EXPECT_NE(g.Provedor(), TnfseProvedor::proNenhum) << secao.toStdString();
+    }
+    TConfiguracoesNFSe conf;
+    TGeralConfNFSe &g = *conf.Geral();
+    g.PathIniCidades = pasta;
+    g.PathIniProvedor = pasta;
+    g.SetCodigoMunicipio(3550308);
+    EXPECT_EQ(g.Provedor(), TnfseProvedor::proSP);
+    EXPECT_EQ(g.xMunicipio(), "São Paulo");
+    g.SetCodigoMunicipio(2304400);
+    EXPECT_EQ(g.Provedor(), TnfseProvedor::proGINFES);
+    EXPECT_EQ(g.xProvedor(), "ISSFortaleza");
+    g.SetCodigoMunicipio(3518800);
+    EXPECT_EQ(g.xProvedor(), "Ginfes");
+    EXPECT_EQ(g.ConfigURL().ProConsultaNFSe, "https://producao.ginfes.com.br/ServiceGinfesImpl");
+    EXPECT_EQ(g.ConfigXML().Layout, "ABRASFv1");
 }
 
 } // namespace

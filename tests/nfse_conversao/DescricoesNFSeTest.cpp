@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace quelvar::nfse;
 using N = TnfseNaturezaOperacao;
@@ -73,9 +74,18 @@ TEST(DescricoesNFSe, ListaDeServicosEmbutida)
     }
 }
 
+// The program's folder is a temporary one of the test's own.
 class TabServicos : public ::testing::Test {
 protected:
-    void TearDown() override { QFile::remove(caminho()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(pasta.isValid());
+        anterior = qgetenv("QUELVAR_HOME");
+        qputenv("QUELVAR_HOME", pasta.path().toLocal8Bit());
+    }
+    void TearDown() override { qputenv("QUELVAR_HOME", anterior); }
+    QTemporaryDir pasta;
+    QByteArray anterior;
     static QString caminho() { return PastaDoAplicativo() + QStringLiteral("TabServicos.txt"); }
     static void gravar(const QByteArray &conteudo)
     {
