@@ -68,6 +68,7 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesAtualizacao();
   todas += migracoesDadosReferencia();
   todas += migracoesTributos();
+  todas += migracoesCadastros();
   return todas;
 }
 
