@@ -328,6 +328,15 @@ TEST(ConfigMunicipioNFSe, ArquivosDistribuidos)
     EXPECT_EQ(g.xProvedor(), "Ginfes");
     EXPECT_EQ(g.ConfigURL().ProConsultaNFSe, "https://producao.ginfes.com.br/ServiceGinfesImpl");
     EXPECT_EQ(g.ConfigXML().Layout, "ABRASFv1");
+    g.SetCodigoMunicipio(1100205); // an ABRASF 2 provider: actions and envelopes from the national WSDL
+    EXPECT_EQ(g.ConfigXML().Layout, "ABRASFv2");
+    EXPECT_EQ(g.ConfigXML().VersaoDados, "2.04");
+    EXPECT_EQ(g.ConfigSoapAction().Recepcionar, "http://nfse.abrasf.org.br/RecepcionarLoteRps");
+    EXPECT_EQ(g.ConfigSoapAction().ConsSit, "*");
+    EXPECT_TRUE(g.ConfigEnvelope().RecSincrono.DadosStr);
+    EXPECT_TRUE(g.ConfigEnvelope().RecSincrono.Envelope.contains(
+        "<nfse:RecepcionarLoteRpsSincronoRequest><nfseCabecMsg>%CabMsg%</nfseCabecMsg>"));
+    EXPECT_EQ(g.ConfigSchemas().ServicoEnviarSincrono, "nfse_v2-04.xsd");
 }
 
 } // namespace
