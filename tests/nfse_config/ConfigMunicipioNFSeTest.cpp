@@ -1,6 +1,8 @@
 #include "nfse/config/TConfiguracoesNFSe.h"
 #include "nfse/conversao/EFxNFSeException.h"
 
+#include "platform/core/ArquivoIni.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -34,7 +36,8 @@ const QByteArray kCidades = "[1111111]\nProvedor=Ginfes\nNome=Primeira\nUF=SP\nN
                             "[3333333]\nProvedor=SP\nNome=Sao Paulo\nVersaoDados=3.00\n"
                             "[4444444]\nProvedor=Ginfes\nNomeURL_P=pro4\n"
                             "[5555555]\nProvedor=Desconhecido\n"
-                            "[6666666]\nNome=Sem provedor\n";
+                            "[6666666]\nNome=Sem provedor\n"
+                            "[8888888]\nProvedor=NotaBlu\n";
 
 struct Caso {
     const char *nome;
@@ -48,6 +51,7 @@ const char *arquivoDo(int codigo)
     switch (codigo) {
     case 2222222: return "ISSFortaleza.ini";
     case 3333333: return "SP.ini";
+    case 8888888: return "NotaBlu.ini";
     default: return "Ginfes.ini";
     }
 }
@@ -150,6 +154,8 @@ TEST(ConfigMunicipioNFSe, LeituraDosArquivos)
              EXPECT_EQ(g.ConfigEnvelope().Teste.TagGrupo, "PedidoEnvioLoteRPS");
              EXPECT_EQ(g.ConfigEnvelope().Teste.Envelope, "<t/>");
          }},
+        {"teste de NotaBlu", 8888888, "[Teste]\nTagGrupo=PedidoEnvioLoteRPS\n",
+         [](const TGeralConfNFSe &g) { EXPECT_EQ(g.ConfigEnvelope().Teste.TagGrupo, "PedidoEnvioLoteRPS"); }},
         {"schemas do municipio", 1111111,
          "[Schemas]\nValidar=0\nServicoEnviar=geral.xsd\nCabecalho_1111111=cab.xsd\nServicoConsURL_1111111=url.xsd\n",
          [](const TGeralConfNFSe &g) {
@@ -290,6 +296,51 @@ TEST(ConfigMunicipioNFSe, AtribuicaoDoEmitente)
     EXPECT_EQ(destino.DadosEmitente.Email, "a@b");
     ASSERT_EQ(destino.DadosSenhaParams().Count(), 1);
     EXPECT_EQ(destino.DadosSenhaParams().Items(0)->Param, "meu");
+}
+
+} // namespace
+
+namespace {
+
+// The files shipped with the program: every municipality they list loads its provider.
+TEST(ConfigMunicipioNFSe, ArquivosDistribuidos)
+{
+    const QString pasta = QStringLiteral(QUELVAR_SOURCE_DIR "/nfse/data/ArqINI");
+    const ArquivoIni cidades(pasta + QStringLiteral("/Cidades.ini"));
+    ASSERT_TRUE(cidades.existe());
+    const QStringList secoes = cidades.secoes();
+    EXPECT_GT(secoes.size(), 90);
+    for (const QString &secao : secoes) {
+        TConfiguracoesNFSe conf;
+        TGeralConfNFSe &g = *conf.Geral();
+        g.PathIniCidades = pasta;
+        g.PathIniProvedor = pasta;
+        EXPECT_NO_THROW(g.SetCodigoMunicipio(secao.toInt())) << secao.toStdString();
+        EXPECT_NE(g.Provedor(), TnfseProvedor::proNenhum) << secao.toStdString();
+    }
+    TConfiguracoesNFSe conf;
+    TGeralConfNFSe &g = *conf.Geral();
+    g.PathIniCidades = pasta;
+    g.PathIniProvedor = pasta;
+    g.SetCodigoMunicipio(3550308);
+    EXPECT_EQ(g.Provedor(), TnfseProvedor::proSP);
+    EXPECT_EQ(g.xMunicipio(), "São Paulo");
+    g.SetCodigoMunicipio(2304400);
+    EXPECT_EQ(g.Provedor(), TnfseProvedor::proGINFES);
+    EXPECT_EQ(g.xProvedor(), "ISSFortaleza");
+    g.SetCodigoMunicipio(3518800);
+    EXPECT_EQ(g.xProvedor(), "Ginfes");
+    EXPECT_EQ(g.ConfigURL().ProConsultaNFSe, "https://producao.ginfes.com.br/ServiceGinfesImpl");
+    EXPECT_EQ(g.ConfigXML().Layout, "ABRASFv1");
+    g.SetCodigoMunicipio(1100205); // an ABRASF 2 provider: actions and envelopes from the national WSDL
+    EXPECT_EQ(g.ConfigXML().Layout, "ABRASFv2");
+    EXPECT_EQ(g.ConfigXML().VersaoDados, "2.04");
+    EXPECT_EQ(g.ConfigSoapAction().Recepcionar, "http://nfse.abrasf.org.br/RecepcionarLoteRps");
+    EXPECT_EQ(g.ConfigSoapAction().ConsSit, "*");
+    EXPECT_TRUE(g.ConfigEnvelope().RecSincrono.DadosStr);
+    EXPECT_TRUE(g.ConfigEnvelope().RecSincrono.Envelope.contains(
+        "<nfse:RecepcionarLoteRpsSincronoRequest><nfseCabecMsg>%CabMsg%</nfseCabecMsg>"));
+    EXPECT_EQ(g.ConfigSchemas().ServicoEnviarSincrono, "nfse_v2-04.xsd");
 }
 
 } // namespace

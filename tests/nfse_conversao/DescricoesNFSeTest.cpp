@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace quelvar::nfse;
 using N = TnfseNaturezaOperacao;
@@ -66,16 +67,25 @@ TEST(DescricoesNFSe, ListaDeServicosEmbutida)
     EXPECT_EQ(DescricaoItemListaServico("504"), DescricaoItemListaServico("418"));
     EXPECT_EQ(DescricaoItemListaServico("506"), DescricaoItemListaServico("420"));
     for (int chave = 100; chave < 7000; ++chave) {
-        const QString t = DescricaoItemListaServico(QString::number(chave));
-        if (chave < 1520 || (chave > 1520 && chave != 2798 && chave != 6491))
-            for (QChar ch : t)
-                EXPECT_LT(ch.unicode(), 128) << chave;
+        if (chave == 1520 || chave == 2798 || chave == 6491)
+            continue; // kept with their accents
+        for (QChar ch : DescricaoItemListaServico(QString::number(chave)))
+            EXPECT_LT(ch.unicode(), 128) << chave;
     }
 }
 
+// The program's folder is a temporary one of the test's own.
 class TabServicos : public ::testing::Test {
 protected:
-    void TearDown() override { QFile::remove(caminho()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(pasta.isValid());
+        anterior = qgetenv("QUELVAR_HOME");
+        qputenv("QUELVAR_HOME", pasta.path().toLocal8Bit());
+    }
+    void TearDown() override { qputenv("QUELVAR_HOME", anterior); }
+    QTemporaryDir pasta;
+    QByteArray anterior;
     static QString caminho() { return PastaDoAplicativo() + QStringLiteral("TabServicos.txt"); }
     static void gravar(const QByteArray &conteudo)
     {
