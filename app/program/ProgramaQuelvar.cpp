@@ -11,6 +11,8 @@
 #include "app/startup/TfrmSobre.h"
 #include "app/state/ServicosIndisponiveis.h"
 #include "app/update/TAtualizacao.h"
+#include "emission/receipts/EstacaoImpressao.h"
+#include "emission/receipts/ServicosImpressaoRecibos.h"
 #include "platform/core/Caminhos.h"
 #include "platform/ui/MessageService.h"
 
@@ -39,6 +41,8 @@ int executarEntrada(const EntradaPrograma& entrada) {
     AuditoriaBanco auditoria(modulo.Conexao);
     Servicos servicos = indisponiveis.servicos();
     servicos.auditoria = &auditoria;
+    ServicosImpressaoRecibos impressao(estacaoImpressao(), *servicos.impressao);
+    servicos.impressao = &impressao;
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };
     const ResultadoInicializacao inicio = principal.FormCreate(*entrada.visaoConexao, lerImpostosLoja);
