@@ -12,6 +12,8 @@
 #include "app/startup/TfrmSobre.h"
 #include "app/state/ServicosIndisponiveis.h"
 #include "app/update/TAtualizacao.h"
+#include "emission/receipts/EstacaoImpressao.h"
+#include "emission/receipts/ServicosImpressaoRecibos.h"
 #include "platform/core/Caminhos.h"
 #include "platform/ui/MessageService.h"
 
@@ -42,6 +44,8 @@ int executarEntrada(const EntradaPrograma& entrada) {
     servicos.auditoria = &auditoria;
     AberturaCadastros cadastros(modulo.Conexao, &auditoria);
     servicos.cadastros = &cadastros;
+    ServicosImpressaoRecibos impressao(estacaoImpressao(), *servicos.impressao);
+    servicos.impressao = &impressao;
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
     cadastros.definirPrincipal(principal.estado, &principal);
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };
