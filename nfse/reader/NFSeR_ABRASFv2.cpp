@@ -46,7 +46,10 @@ void lerListaServicos(TNFSeR &r)
 const char *const kMeses[] = {"janeiro", "fevereiro", "março", "abril", "maio", "junho",
                               "julho", "agosto", "setembro", "outubro", "novembro", "dezembro"};
 
-QString competencia(TNFSeR &r)
+} // namespace
+
+// The competence text as each provider keeps it; an issued note of SigCorp carries "yyyymm".
+QString CompetenciaABRASFv2(TNFSeR &r, bool nfse)
 {
     TLeitor &l = r.Leitor;
     switch (r.Provedor) {
@@ -55,6 +58,12 @@ QString competencia(TNFSeR &r)
         return d.isValid() ? formatarDataHora(d) : QString();
     }
     case P::proSigCorp:
+        if (nfse) {
+            const QString t = Texto(l, QStringLiteral("Competencia"));
+            const QString mes = t.mid(4, 2);
+            return t.left(4) + QLatin1Char('/') + (mes.size() == 1 ? QStringLiteral("0") + mes : mes);
+        }
+        [[fallthrough]];
     case P::proSimplISSv2: {
         const QDate d = l.rCampo(tcDat, "Competencia").toDate();
         return d.isValid() ? formatarData(d) : QString();
@@ -67,11 +76,10 @@ QString competencia(TNFSeR &r)
         const QDate d = QDate::fromString(br, QStringLiteral("dd/MM/yyyy"));
         return d.isValid() ? QString::fromUtf8(kMeses[d.month() - 1]) + QLatin1Char('/') + QString::number(d.year()) : t;
     }
-    default: return Texto(l, QStringLiteral("Competencia"));
+    default: break;
     }
+    return Texto(l, QStringLiteral("Competencia"));
 }
-
-} // namespace
 
 bool LerRPS_ABRASFv2(TNFSeR &r)
 {
@@ -91,7 +99,7 @@ bool LerRPS_ABRASFv2(TNFSeR &r)
     const int d = l.rExtrai(1, QStringLiteral("InfDeclaracaoPrestacaoServico")).isEmpty() ? 2 : 1;
     if (d == 2)
         l.rExtrai(2, QStringLiteral("InfDeclaracaoPrestacaoServico"));
-    n.Competencia = competencia(r);
+    n.Competencia = CompetenciaABRASFv2(r, false);
     if (r.Provedor == P::proAdm)
         n.NaturezaOperacao = TextoParaNfseNaturezaOperacao(ok, Texto(l, QStringLiteral("NaturezaOperacao")));
     n.RegimeEspecialTributacao =

@@ -19,6 +19,7 @@ namespace quelvar::nfse {
 bool LerRPS_ABRASFv1(TNFSeR &r);
 bool LerNFSe_ABRASFv1(TNFSeR &r);
 bool LerRPS_ABRASFv2(TNFSeR &r);
+bool LerNFSe_ABRASFv2(TNFSeR &r);
 
 namespace {
 
@@ -269,6 +270,7 @@ bool TNFSeR::LerNFSe()
     bool resultado = false;
     switch (LayoutXML) {
     case TLayOutXML::loABRASFv1: resultado = LerNFSe_ABRASFv1(*this); break;
+    case TLayOutXML::loABRASFv2: resultado = LerNFSe_ABRASFv2(*this); break;
     default:
         if (const LeitorLayout &f = leitoresNFSe()[static_cast<std::size_t>(LayoutXML)])
             resultado = f(*this);

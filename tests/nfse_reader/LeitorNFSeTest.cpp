@@ -240,3 +240,87 @@ TEST(NFSeIdaEVoltaABRASF, ModelRpsAndBack)
         }
     }
 }
+
+namespace {
+
+QString compNfse(const QString &declaracao)
+{
+    return QStringLiteral("<CompNfse><Nfse versao=\"2.02\"><InfNfse Id=\"nf1\"><Numero>321</Numero>"
+                          "<CodigoVerificacao>XYZ9</CodigoVerificacao><DataEmissao>2026-03-04T11:00:00</DataEmissao>"
+                          "<ValoresNfse><BaseCalculo>200.00</BaseCalculo><Aliquota>5.00</Aliquota>"
+                          "<ValorLiquidoNfse>200.00</ValorLiquidoNfse></ValoresNfse>"
+                          "<PrestadorServico><RazaoSocial>Prestadora</RazaoSocial><Endereco><Endereco>Rua P</Endereco>"
+                          "<CodigoMunicipio>5208707</CodigoMunicipio><Uf>GO</Uf></Endereco></PrestadorServico>") +
+           declaracao + QStringLiteral("</InfNfse></Nfse></CompNfse>");
+}
+
+const QString kCorpoDeclaracao = QStringLiteral(
+    "<Rps><IdentificacaoRps><Numero>15</Numero><Serie>A</Serie><Tipo>1</Tipo></IdentificacaoRps>"
+    "<DataEmissao>2026-03-04</DataEmissao><Status>1</Status></Rps><Competencia>2026-03-01</Competencia>"
+    "<Servico><Valores><ValorServicos>200.00</ValorServicos><Aliquota>5.00</Aliquota></Valores>"
+    "<IssRetido>1</IssRetido><ItemListaServico>14</ItemListaServico><Discriminacao>Conserto</Discriminacao>"
+    "<CodigoMunicipio>5208707</CodigoMunicipio></Servico>"
+    "<Prestador><CpfCnpj><Cpf>12345678901</Cpf></CpfCnpj><InscricaoMunicipal>77</InscricaoMunicipal></Prestador>"
+    "<Tomador><IdentificacaoTomador><CpfCnpj><Cnpj>98765432000110</Cnpj></CpfCnpj></IdentificacaoTomador>"
+    "<RazaoSocial>Tomadora</RazaoSocial><Endereco><Endereco>Rua T</Endereco><CodigoMunicipio>5208707</CodigoMunicipio>"
+    "</Endereco></Tomador><OptanteSimplesNacional>1</OptanteSimplesNacional>");
+
+} // namespace
+
+TEST(NFSeRABRASFv2, CompNfseWithAndWithoutDeclaration)
+{
+    for (bool comDeclaracao : {true, false}) {
+        SCOPED_TRACE(comDeclaracao);
+        const QString corpo = comDeclaracao ? QStringLiteral("<DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>") +
+                                                  kCorpoDeclaracao +
+                                                  QStringLiteral("</InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico>")
+                                            : kCorpoDeclaracao;
+        for (P provedor : {P::proGoiania, P::proABRASFv2}) {
+            TNFSe n;
+            ASSERT_TRUE(ler(n, compNfse(corpo), provedor));
+            EXPECT_EQ(n.Numero, QStringLiteral("321"));
+            EXPECT_EQ(n.CodigoVerificacao, QStringLiteral("XYZ9"));
+            EXPECT_EQ(n.IdentificacaoRps.Numero, QStringLiteral("15"));
+            EXPECT_EQ(n.Competencia, QStringLiteral("2026-03-01"));
+            EXPECT_EQ(n.Servico.ItemListaServico, QStringLiteral("14.01"));
+            EXPECT_EQ(n.Tomador.IdentificacaoTomador.CpfCnpj, QStringLiteral("98765432000110"));
+            EXPECT_EQ(n.Tomador.Endereco.UF, QStringLiteral("GO"));  // the issuing provider's state
+            EXPECT_EQ(n.PrestadorServico.RazaoSocial, QStringLiteral("Prestadora"));
+            EXPECT_EQ(n.OptanteSimplesNacional, TnfseSimNao::snSim);
+            // Withheld ISS without its amount keeps the amount as withheld, never loses it.
+            EXPECT_TRUE(n.Servico.Valores.ValorIss.isZero());
+            if (provedor == P::proGoiania)
+                EXPECT_EQ(n.Servico.Valores.ValorIssRetido, Currency::fromInt(10));
+            EXPECT_EQ(n.Prestador.Cnpj, QStringLiteral("12345678901"));  // an issuer identified by CPF
+        }
+    }
+}
+
+TEST(NFSeRABRASFv2, WithheldIssAmountMovesForEveryProvider)
+{
+    const QString corpo = QStringLiteral(
+        "<InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>100.00</ValorServicos>"
+        "<ValorIss>5.00</ValorIss></Valores><IssRetido>1</IssRetido></Servico></InfDeclaracaoPrestacaoServico>");
+    TNFSe n;
+    ler(n, compNfse(corpo), P::proBethav2);
+    EXPECT_EQ(n.Servico.Valores.ValorIssRetido, Currency::fromInt(5));
+    EXPECT_TRUE(n.Servico.Valores.ValorIss.isZero());
+    EXPECT_EQ(n.Servico.Valores.ValorLiquidoNfse, Currency::fromInt(95));
+}
+
+TEST(NFSeRABRASFv2, SystemProItemsAreReplacedOnASecondRead)
+{
+    QString servicos;
+    for (int i = 1; i <= 3; ++i)
+        servicos += QStringLiteral("<Servico><Valores><ValorServicos>10.00</ValorServicos><ValorPis>1.00</ValorPis>"
+                                   "</Valores><Discriminacao>Item %1</Discriminacao><ItemListaServico>9.01</ItemListaServico>"
+                                   "</Servico>").arg(i);
+    const QString xml = compNfse(QStringLiteral("<InfDeclaracaoPrestacaoServico>") + servicos +
+                                 QStringLiteral("</InfDeclaracaoPrestacaoServico>"));
+    TNFSe n;
+    ler(n, xml, P::proSystemPro);
+    ler(n, xml, P::proSystemPro);
+    ASSERT_EQ(n.Servico.ItemServico.Count(), 3);
+    EXPECT_EQ(n.Servico.ItemServico[2]->Quantidade, Currency::fromInt(1));
+    EXPECT_EQ(n.Servico.Valores.ValorPis, Currency::fromInt(3));
+}
