@@ -1,6 +1,7 @@
 #include "nfse/writer/NFSeW_ABRASFv1.h"
 #include "nfse/writer/NFSeW_ABRASFv2.h"
 #include "nfse/writer/TNFSeW.h"
+#include "tests/nfse_writer/ModeloExemplo.h"
 
 #include "dfe/util/FxErros.h"
 #include "platform/crypto/SchemaValidator.h"
@@ -18,32 +19,7 @@ namespace {
 const QString kSchemas = qEnvironmentVariable("QUELVAR_SHARED", QStringLiteral(QUELVAR_SHARED_DIR)) +
                          QStringLiteral("/schemas/nfse/");
 
-void preencher(TNFSe &n)
-{
-    n.IdentificacaoRps.Numero = QStringLiteral("RPS-0015");
-    n.IdentificacaoRps.Serie = QStringLiteral("A");
-    n.DataEmissao = QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30));
-    n.Servico.Valores.ValorServicos = Currency::fromInt(100);
-    n.Servico.Valores.ValorIss = Currency::fromInt(5);
-    n.Servico.Valores.BaseCalculo = Currency::fromInt(100);
-    n.Servico.Valores.ValorLiquidoNfse = Currency::fromInt(100);
-    n.Servico.Valores.Aliquota = 5;
-    n.Servico.ItemListaServico = QStringLiteral("01.01");
-    n.Servico.CodigoTributacaoMunicipio = QStringLiteral("0101");
-    n.Servico.Discriminacao = QStringLiteral("Desenvolvimento;Suporte");
-    n.Servico.CodigoMunicipio = QStringLiteral("3550308");
-    n.Prestador.Cnpj = QStringLiteral("11.222.333/0001-81");
-    n.Prestador.InscricaoMunicipal = QStringLiteral("12345");
-    n.Tomador.IdentificacaoTomador.CpfCnpj = QStringLiteral("123.456.789-01");
-    n.Tomador.RazaoSocial = QStringLiteral("Cliente Exemplo");
-    n.Tomador.Endereco.Endereco = QStringLiteral("Rua A");
-    n.Tomador.Endereco.Numero = QStringLiteral("10");
-    n.Tomador.Endereco.Bairro = QStringLiteral("Centro");
-    n.Tomador.Endereco.CodigoMunicipio = QStringLiteral("3550308");
-    n.Tomador.Endereco.UF = QStringLiteral("SP");
-    n.Tomador.Endereco.CEP = QStringLiteral("01001-000");
-    n.Tomador.Contato.Email = QStringLiteral("cliente@example.com");
-}
+void preencher(TNFSe &n) { teste::PreencherModelo(n); }
 
 struct Escrita {
     QString xml;

@@ -1,0 +1,29 @@
+#pragma once
+
+// Helpers every layout reader uses on top of TLeitor.
+
+#include "dfe/xml/TLeitor.h"
+#include "nfse/model/TNFSe.h"
+
+namespace quelvar::nfse {
+
+QString Texto(TLeitor &l, const QString &tag);
+Currency Decimal(TLeitor &l, const QString &tag, TpcnTipoCampo tipo = tcDe2);
+int Inteiro(TLeitor &l, const QString &tag);
+// The group at the first level, else at the second; empty when at neither.
+QString ExtrairEm(TLeitor &l, int nivel, int senao, const QString &tag);
+// Codes shorter than seven characters: the first two, then characters 3 to 7 as a five-digit number.
+QString CompletarCodigoMunicipio(const QString &codigo);
+// The street element shares its group's tag; the first match can be the group itself.
+QString RuaDoEndereco(const QString &lido);
+// A party's address from the current group. The street comes from EnderecoDescricao first when asked;
+// the municipality from CodigoMunicipio, else Cidade (else CodigoMunicipioIBGE when asked); an empty state
+// takes `ufPadrao` when that is given.
+void LerEnderecoParte(TLeitor &l, TEndereco &e, bool descricao, bool codigoIbge, const QString *ufPadrao);
+
+// Cpf when filled, else Cnpj, of the current group.
+QString CpfOuCnpj(TLeitor &l);
+// Net value and calculation base derived when the text gave none.
+void DerivarValores(TValores &v);
+
+} // namespace quelvar::nfse
