@@ -6,11 +6,14 @@
 #include "app/data/TDModulo.h"
 #include "app/data/VisaoCriarIniSQLQt.h"
 #include "app/program/AuditoriaBanco.h"
+#include "app/registrations/AberturaCadastros.h"
 #include "app/shell/TPrincipal.h"
 #include "app/startup/PassosInicializacao.h"
 #include "app/startup/TfrmSobre.h"
 #include "app/state/ServicosIndisponiveis.h"
 #include "app/update/TAtualizacao.h"
+#include "emission/receipts/EstacaoImpressao.h"
+#include "emission/receipts/ServicosImpressaoRecibos.h"
 #include "platform/core/Caminhos.h"
 #include "platform/ui/MessageService.h"
 #include "sale/totals/ComandosTributos.h"
@@ -56,9 +59,14 @@ int executarEntrada(const EntradaPrograma& entrada) {
     AuditoriaBanco auditoria(modulo.Conexao);
     Servicos servicos = indisponiveis.servicos();
     servicos.auditoria = &auditoria;
+    AberturaCadastros cadastros(modulo.Conexao, &auditoria);
+    servicos.cadastros = &cadastros;
+    ServicosImpressaoRecibos impressao(estacaoImpressao(), *servicos.impressao);
+    servicos.impressao = &impressao;
     ComandosTributos tributos(*servicos.venda, modulo.Conexao);
     servicos.venda = &tributos;
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
+    cadastros.definirPrincipal(principal.estado, &principal);
     tributos.preencherTela = [&principal](ContextoTributario& c) { preencherContextoDaTela(principal, c); };
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };
     const ResultadoInicializacao inicio = principal.FormCreate(*entrada.visaoConexao, lerImpostosLoja);

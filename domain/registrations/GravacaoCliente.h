@@ -39,3 +39,6 @@ class GravacaoCliente {
   QString m_usuario;
   QDate m_dataLogin, m_dataServidor;
 };
+
+// The customer as stored, for the record page; nothing when it is not a customer.
+std::optional<DadosCliente> lerCliente(db::Connection& c, int codigo, bool contrato);

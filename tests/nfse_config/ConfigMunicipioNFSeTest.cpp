@@ -36,7 +36,8 @@ const QByteArray kCidades = "[1111111]\nProvedor=Ginfes\nNome=Primeira\nUF=SP\nN
                             "[3333333]\nProvedor=SP\nNome=Sao Paulo\nVersaoDados=3.00\n"
                             "[4444444]\nProvedor=Ginfes\nNomeURL_P=pro4\n"
                             "[5555555]\nProvedor=Desconhecido\n"
-                            "[6666666]\nNome=Sem provedor\n";
+                            "[6666666]\nNome=Sem provedor\n"
+                            "[8888888]\nProvedor=NotaBlu\n";
 
 struct Caso {
     const char *nome;
@@ -50,6 +51,7 @@ const char *arquivoDo(int codigo)
     switch (codigo) {
     case 2222222: return "ISSFortaleza.ini";
     case 3333333: return "SP.ini";
+    case 8888888: return "NotaBlu.ini";
     default: return "Ginfes.ini";
     }
 }
@@ -152,6 +154,8 @@ TEST(ConfigMunicipioNFSe, LeituraDosArquivos)
              EXPECT_EQ(g.ConfigEnvelope().Teste.TagGrupo, "PedidoEnvioLoteRPS");
              EXPECT_EQ(g.ConfigEnvelope().Teste.Envelope, "<t/>");
          }},
+        {"teste de NotaBlu", 8888888, "[Teste]\nTagGrupo=PedidoEnvioLoteRPS\n",
+         [](const TGeralConfNFSe &g) { EXPECT_EQ(g.ConfigEnvelope().Teste.TagGrupo, "PedidoEnvioLoteRPS"); }},
         {"schemas do municipio", 1111111,
          "[Schemas]\nValidar=0\nServicoEnviar=geral.xsd\nCabecalho_1111111=cab.xsd\nServicoConsURL_1111111=url.xsd\n",
          [](const TGeralConfNFSe &g) {
@@ -328,6 +332,15 @@ TEST(ConfigMunicipioNFSe, ArquivosDistribuidos)
     EXPECT_EQ(g.xProvedor(), "Ginfes");
     EXPECT_EQ(g.ConfigURL().ProConsultaNFSe, "https://producao.ginfes.com.br/ServiceGinfesImpl");
     EXPECT_EQ(g.ConfigXML().Layout, "ABRASFv1");
+    g.SetCodigoMunicipio(1100205); // an ABRASF 2 provider: actions and envelopes from the national WSDL
+    EXPECT_EQ(g.ConfigXML().Layout, "ABRASFv2");
+    EXPECT_EQ(g.ConfigXML().VersaoDados, "2.04");
+    EXPECT_EQ(g.ConfigSoapAction().Recepcionar, "http://nfse.abrasf.org.br/RecepcionarLoteRps");
+    EXPECT_EQ(g.ConfigSoapAction().ConsSit, "*");
+    EXPECT_TRUE(g.ConfigEnvelope().RecSincrono.DadosStr);
+    EXPECT_TRUE(g.ConfigEnvelope().RecSincrono.Envelope.contains(
+        "<nfse:RecepcionarLoteRpsSincronoRequest><nfseCabecMsg>%CabMsg%</nfseCabecMsg>"));
+    EXPECT_EQ(g.ConfigSchemas().ServicoEnviarSincrono, "nfse_v2-04.xsd");
 }
 
 } // namespace

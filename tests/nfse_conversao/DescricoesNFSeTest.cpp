@@ -67,10 +67,10 @@ TEST(DescricoesNFSe, ListaDeServicosEmbutida)
     EXPECT_EQ(DescricaoItemListaServico("504"), DescricaoItemListaServico("418"));
     EXPECT_EQ(DescricaoItemListaServico("506"), DescricaoItemListaServico("420"));
     for (int chave = 100; chave < 7000; ++chave) {
-        const QString t = DescricaoItemListaServico(QString::number(chave));
-        if (chave < 1520 || (chave > 1520 && chave != 2798 && chave != 6491))
-            for (QChar ch : t)
-                EXPECT_LT(ch.unicode(), 128) << chave;
+        if (chave == 1520 || chave == 2798 || chave == 6491)
+            continue; // kept with their accents
+        for (QChar ch : DescricaoItemListaServico(QString::number(chave)))
+            EXPECT_LT(ch.unicode(), 128) << chave;
     }
 }
 

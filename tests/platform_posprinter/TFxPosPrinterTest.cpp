@@ -8,6 +8,7 @@
 #include "platform/posprinter/BibliotecasFabricantes.h"
 #include "testsupport/impressora/DecodificadorEscPos.h"
 #include "testsupport/impressora/ImpressoraDeTeste.h"
+#include "testsupport/impressora/ServidorCups.h"
 
 using namespace posprinter;
 using namespace testsupport;
@@ -59,6 +60,22 @@ TEST(TFxPosPrinter, oMesmoReciboPorTcpEPtyDecodificaIgual) {
   verificarRecibo(decodificarEscPos(pty.impresso()));
   EXPECT_EQ(tcp.impresso(), pty.impresso());
   EXPECT_TRUE(tcp.impresso().startsWith(QByteArray("\x1b@\x1bt\x02", 5)));  // reset, code page 850
+}
+
+TEST(TFxPosPrinter, filaCupsCruaEntregaOsMesmosBytes) {
+  ImpressoraDeTeste tcp, destino;
+  tcp.iniciarTcp();
+  destino.iniciarTcp();
+  ServidorCups cups;
+  if (!cups.disponivel()) GTEST_SKIP() << cups.motivo().toStdString();
+  ASSERT_TRUE(cups.criarFila("recibos", "127.0.0.1", destino.porta().section(':', -1).toInt())) << cups.motivo().toStdString();
+  TFxPosPrinter direto, fila;
+  imprimir(direto, tcp.porta());
+  imprimir(fila, QStringLiteral("RAW:recibos"));
+  ASSERT_TRUE(destino.esperar(tcp.impresso().size(), 60000));
+  // No status goes through a queue: the job is the receipt alone, the same bytes as sent directly.
+  EXPECT_EQ(destino.bytes(), tcp.impresso());
+  verificarRecibo(decodificarEscPos(destino.bytes()));
 }
 
 TEST(TFxPosPrinter, arquivoRecebeTextoLegivel) {

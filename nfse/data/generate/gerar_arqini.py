@@ -13,6 +13,7 @@ municipality before use. Run it again when the data changes:
 import csv
 import os
 import sys
+import xml.etree.ElementTree as ET
 from collections import OrderedDict
 
 # Provider names the program knows (the text a municipality file holds).
@@ -41,6 +42,59 @@ AVISO = ["; Gerado por nfse/data/generate/gerar_arqini.py a partir de municipios
          "; antes de emitir."]
 
 
+# The operations of the national ABRASF 2 web service (its published WSDL) behind each action of a provider file.
+ACOES_ABRASF = [("Recepcionar", "RecepcionarLoteRps"), ("RecSincrono", "RecepcionarLoteRpsSincrono"),
+                ("Gerar", "GerarNfse"), ("Cancelar", "CancelarNfse"), ("Substituir", "SubstituirNfse"),
+                ("ConsLote", "ConsultarLoteRps"), ("ConsNFSeRps", "ConsultarNfsePorRps"),
+                ("ConsNFSe", "ConsultarNfseServicoPrestado")]
+WSDL_ABRASF = "ABRASF/2.04/wsdl/nfse_abrasf_v2_axis.wsdl"
+NS_WSDL = "{http://schemas.xmlsoap.org/wsdl/}"
+NS_SOAP = "{http://schemas.xmlsoap.org/wsdl/soap/}"
+
+
+def ler_wsdl(esquemas):
+    """Target namespace and the SOAP action of each operation of the ABRASF 2 WSDL."""
+    raiz = ET.parse(os.path.join(esquemas, WSDL_ABRASF)).getroot()
+    acoes = {}
+    for operacao in raiz.iter(NS_WSDL + "operation"):
+        soap = operacao.find(NS_SOAP + "operation")
+        if soap is not None:
+            acoes[operacao.get("name")] = soap.get("soapAction")
+    return raiz.get("targetNamespace"), acoes
+
+
+def esquema_de_mensagens(esquemas, pasta):
+    """The schema file that declares the messages, and its namespace."""
+    for nome in sorted(os.listdir(os.path.join(esquemas, pasta))):
+        if nome.endswith(".xsd") and nome.startswith("nfse"):
+            return nome, ET.parse(os.path.join(esquemas, pasta, nome)).getroot().get("targetNamespace")
+    return None, None
+
+
+def secoes_abrasf2(wsdl, esquemas, pasta):
+    """What the ABRASF 2 WSDL and the provider's schema say: namespaces, actions, envelopes, schema files."""
+    alvo, acoes = wsdl
+    saida = ["", "; Do WSDL nacional ABRASF 2 (%s), cujo namespace os endereços deste provedor usam." % WSDL_ABRASF,
+             "[NameSpace]", "Producao=" + alvo, "Homologacao=" + alvo]
+    arquivo = esquema_de_mensagens(esquemas, pasta)[0] if pasta else None
+    if arquivo:
+        saida += ["", "[Schemas]"] + ["%s=%s" % (c, arquivo) for c in (
+            "Cabecalho", "ServicoEnviar", "ServicoConLot", "ServicoConRps", "ServicoConNfse", "ServicoCancelar",
+            "ServicoGerar", "ServicoEnviarSincrono", "ServicoSubstituir")]
+    saida += ["", "[SoapAction]"] + ["%s=%s" % (chave, acoes[op]) for chave, op in ACOES_ABRASF]
+    saida += ["", "[CabecalhoMsg]",
+              'Texto1=<cabecalho versao="%VersaoDados%" xmlns="%NameSpaceXML%"><versaoDados>%VersaoDados%'
+              '</versaoDados></cabecalho>']
+    for chave, op in ACOES_ABRASF:
+        saida += ["", "[%s]" % chave,
+                  'Texto1=<soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/" '
+                  'xmlns:nfse="%NameSpace%"><soapenv:Body>',
+                  "Texto2=<nfse:%sRequest><nfseCabecMsg>%%CabMsg%%</nfseCabecMsg><nfseDadosMsg>%%DadosMsg%%"
+                  "</nfseDadosMsg></nfse:%sRequest>" % (op, op),
+                  "Texto3=</soapenv:Body></soapenv:Envelope>"]
+    return saida
+
+
 def ler(pasta):
     with open(os.path.join(pasta, "municipios-provedores.csv"), newline="", encoding="utf-8") as f:
         return list(csv.DictReader(f, delimiter=";"))
@@ -59,7 +113,7 @@ def comum(valores):
     return distintos.pop() if len(distintos) == 1 else None
 
 
-def arquivo_provedor(nome, linhas):
+def arquivo_provedor(nome, linhas, wsdl, esquemas):
     saida = list(AVISO)
     saida.append("; Municípios: " + ", ".join("%s (%s)" % (l["municipio"], l["codigo_ibge"]) for l in linhas))
     saida.append("; As fontes não dão envelopes, ações SOAP, prefixos, esquemas nem regras de assinatura deste")
@@ -76,7 +130,19 @@ def arquivo_provedor(nome, linhas):
         saida.append("VersaoXML=" + ("1.00" if base in ABRASF_V1 else "2.00"))
     if comum(versoes):
         saida.append("VersaoDados=" + comum(versoes))
-    for secao, coluna in (("NameSpace", "namespace"), ("URL_H", "url_homologacao"), ("URL_P", "url_producao")):
+    abrasf2 = base not in NAO_ABRASF and base not in ABRASF_V1 and {
+        l["namespace"].rstrip("/") for l in linhas} == {wsdl[0]}
+    if abrasf2:
+        # The WSDL's message parts are strings: header and body travel as escaped text.
+        saida += ["Cabecalho=1", "Dados=1"]
+        pasta = pasta_de_esquemas(nome, linhas, esquemas)
+        namespace = esquema_de_mensagens(esquemas, pasta)[1] if pasta else None
+        if namespace:
+            saida.append("NameSpace=" + namespace)
+    secoes = (("URL_H", "url_homologacao"), ("URL_P", "url_producao"))
+    if not abrasf2:
+        secoes = (("NameSpace", "namespace"),) + secoes
+    for secao, coluna in secoes:
         chave = "Producao" if secao == "NameSpace" else "RecepcaoLoteRPS"
         saida += ["", "[%s]" % secao]
         if secao == "NameSpace":
@@ -90,6 +156,10 @@ def arquivo_provedor(nome, linhas):
                 saida.append("%s_%s=%s" % (chave, l["codigo_ibge"], l[coluna]))
             else:
                 saida.append("; %s (%s): a fonte não dá este valor." % (l["municipio"], l["codigo_ibge"]))
+    if abrasf2:
+        saida[5:7] = ["; Ações SOAP, envelopes e esquemas seguem o WSDL nacional ABRASF 2; as fontes não dão prefixos,",
+                      "; grupos de retorno nem regras de assinatura deste provedor: essas chaves ficam vazias."]
+        saida += secoes_abrasf2(wsdl, esquemas, pasta_de_esquemas(nome, linhas, esquemas))
     return "\r\n".join(saida) + "\r\n"
 
 
@@ -110,6 +180,7 @@ def main(dados, esquemas):
     os.makedirs(arqini, exist_ok=True)
     cidades = list(AVISO)
     por_provedor = OrderedDict()
+    wsdl = ler_wsdl(esquemas)
     for linha in ler(dados):
         nome = nome_do_provedor(linha)
         cidades.append("")
@@ -129,7 +200,7 @@ def main(dados, esquemas):
                  "# nfse/data/generate/gerar_arqini.py. Provedor sem linha: nenhuma pasta publicada corresponde."]
     for nome, linhas in por_provedor.items():
         with open(os.path.join(arqini, nome + ".ini"), "w", encoding="cp1252", newline="") as f:
-            f.write(arquivo_provedor(nome, linhas))
+            f.write(arquivo_provedor(nome, linhas, wsdl, esquemas))
         pasta = pasta_de_esquemas(nome, linhas, esquemas)
         if pasta:
             manifesto.append("%s=%s" % (nome, pasta))

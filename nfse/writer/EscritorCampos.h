@@ -1,0 +1,87 @@
+#pragma once
+
+// The table-driven field writer every NFS-e layout uses. A layout is an ordered list of rows (field,
+// group opening, group closing, or a block of code for the few shapes a table cannot say); a provider
+// profile is a list of adjustments applied to those rows for a set of providers or municipalities.
+
+#include "dfe/xml/TGerador.h"
+#include "nfse/model/TNFSe.h"
+
+#include <QList>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+namespace quelvar::nfse {
+
+// What a row's value and condition may look at while one RPS is written.
+struct ContextoEscrita {
+    const TNFSe &nfse;
+    TnfseProvedor provedor;
+    QString quebraLinha;
+    QString identificador;
+    QString versaoDados;
+    QString atributoRps;  // attribute text of an inner group, when the layout computes one
+};
+
+using ValorCampo = std::function<QVariant(const ContextoEscrita &)>;
+using CondicaoCampo = std::function<bool(const ContextoEscrita &)>;
+using BlocoCampo = std::function<void(TGerador &, const ContextoEscrita &)>;
+
+struct LinhaCampo {
+    enum class Tipo { Campo, Grupo, FimGrupo, Bloco };
+    Tipo tipo = Tipo::Campo;
+    QString chave;  // unique in its layout: profiles address rows by it
+    QString id;
+    QString tag;
+    TpcnTipoCampo tipoCampo = tcStr;
+    qint16 min = 0, max = 0, ocorrencia = 0;
+    ValorCampo valor;
+    CondicaoCampo condicao;  // empty: always; a false group condition skips up to its closing row
+    BlocoCampo bloco;
+    bool prepararTexto = true;
+    QString atributo;  // group rows: text written after the tag name
+};
+
+using LayoutCampos = std::vector<LinhaCampo>;
+
+LinhaCampo Campo(QString chave, QString id, QString tag, TpcnTipoCampo tipo, qint16 min, qint16 max, qint16 ocorr,
+                 ValorCampo valor, CondicaoCampo condicao = {});
+LinhaCampo Grupo(QString tag, CondicaoCampo condicao = {});
+LinhaCampo FimGrupo(QString tag);
+LinhaCampo Bloco(QString chave, BlocoCampo bloco);
+
+using Provedores = QList<TnfseProvedor>;
+
+// One change a provider (or a municipality) makes to a row.
+struct AjusteCampo {
+    enum class Acao { Omitir, Somente, Ocorrencia, Tipo, Valor, Tag, Tamanho, InserirAntes, InserirApos, Atributo };
+    Acao acao = Acao::Omitir;
+    QString chave;
+    Provedores provedores;        // empty: every provider
+    QStringList municipios;       // IBGE codes of the provider's municipality; empty: any
+    qint16 ocorrencia = 0;
+    TpcnTipoCampo tipoCampo = tcStr;
+    qint16 min = 0, max = 0;
+    ValorCampo valor;
+    QString texto;                // new tag name or attribute text
+    std::vector<LinhaCampo> linhas;  // rows to insert
+};
+
+using PerfilProvedor = std::vector<AjusteCampo>;
+
+// The layout with every adjustment of the profile that applies to this provider and municipality.
+// Somente omits the row for every provider outside the list.
+LayoutCampos AplicarPerfil(const LayoutCampos &layout, const PerfilProvedor &perfil, TnfseProvedor provedor,
+                           const QString &municipio);
+
+// Writes the rows in order into the generator.
+void EscreverCampos(TGerador &gerador, const LayoutCampos &linhas, const ContextoEscrita &contexto);
+
+// The "more than 11 digits is a CNPJ" rule of every document-number group.
+void EscreverCpfCnpj(TGerador &gerador, const QString &id, const QString &documento, qint16 ocorrencia = 1);
+
+inline QVariant Moeda(const Currency &c) { return c.toDouble(); }
+
+} // namespace quelvar::nfse

@@ -1,0 +1,375 @@
+#include "nfse/writer/NFSeW_ABRASFv2.h"
+
+#include "nfse/writer/PartesABRASF.h"
+#include "nfse/writer/PerfilABRASFv2.h"
+
+#include "dfe/util/FxTexto.h"
+
+namespace quelvar::nfse {
+
+std::unique_ptr<TNFSeWClass> CriarEscritorABRASFv2(TNFSeW *front)
+{
+    return std::make_unique<TNFSeW_ABRASFv2>(front);
+}
+
+namespace {
+
+using P = TnfseProvedor;
+
+const TValores &val(const ContextoEscrita &c) { return c.nfse.Servico.Valores; }
+QString municipioServico(const ContextoEscrita &c) { return c.nfse.Servico.CodigoMunicipio; }
+
+QString nomeTomador(const ContextoEscrita &c)
+{
+    const QString m = municipioServico(c);
+    const bool servico = kTomadorServicoV2.contains(c.provedor) ||
+                         ((c.provedor == P::proActconv2 || c.provedor == P::proActconv201) &&
+                          c.versaoDados == QStringLiteral("2.01")) ||
+                         (c.provedor == P::profintelISS && m != QStringLiteral("3136702")) ||
+                         (c.provedor == P::proVersaTecnologia && m != QStringLiteral("3115300"));
+    return servico ? QStringLiteral("TomadorServico") : QStringLiteral("Tomador");
+}
+
+void escreverCompetencia(TGerador &g, const ContextoEscrita &c)
+{
+    static const Provedores texto10 = {P::proISSDigital, P::proVirtual, P::proPVH, P::proMitra, P::proSisPMJP,
+                                       P::proSystemPro, P::proEReceita, P::proNEAInformatica};
+    static const Provedores data = {
+        P::proWebISSv2, P::proGovDigital, P::proNotaInteligente, P::proPronimv2, P::proABase, P::proVersaTecnologia,
+        P::proBethav2, P::proFriburgo, P::proSmarAPDABRASF, P::proActconv202, P::proActconv204, P::proSH3,
+        P::proSIAPNet, P::proBelford, P::proISSJoinville, P::proAsten, P::proELv2, P::proTiplanv2, P::proGiss,
+        P::proDeISS, P::proTcheInfov2, P::proDataSmart, P::proDesenvolve, P::proRLZ, P::proSigCorp, P::proElotech,
+        P::proiiBrasilv2, P::proSimplISSv2, P::proModernizacaoPublica, P::proFuturize, P::proSiapSistemas,
+        P::proAdm, P::proSmarAPDv23, P::proAbacov2};
+    static const Provedores dataHora = {P::proDigifred, P::ProTecnos, P::proCenti};
+    static const Provedores dataHoraEmissao = {P::proDigifred, P::pro4R, P::ProTecnos, P::proActconv2,
+                                               P::proSafeWeb, P::proCenti};
+    const P p = c.provedor;
+    if (p == P::proGoiania || p == P::proSigep || p == P::proMegaSoft)
+        return;
+    const QString id = QStringLiteral("#4"), tag = QStringLiteral("Competencia");
+    const QString &comp = c.nfse.Competencia;
+    const QDateTime lida = QDateTime::fromString(comp.left(19), Qt::ISODate);
+    if (p == P::profintelISS) {
+        const QDateTime d = comp.isEmpty() ? c.nfse.DataEmissao : lida;
+        if (municipioServico(c) == QStringLiteral("3136702"))
+            g.wCampo(tcDat, id, tag, 10, 10, 0, d.date());
+        else
+            g.wCampo(tcDatHor, id, tag, 19, 19, 0, d);
+        return;
+    }
+    if (comp.isEmpty()) {
+        if (dataHoraEmissao.contains(p))
+            g.wCampo(tcDatHor, id, tag, 19, 19, 0, c.nfse.DataEmissao);
+        else
+            g.wCampo(tcDat, id, tag, 10, 10, 1, c.nfse.DataEmissao.date());
+    } else if (texto10.contains(p)) {
+        g.wCampo(tcStr, id, tag, 10, 10, 1, comp);
+    } else if (data.contains(p)) {
+        g.wCampo(tcDat, id, tag, 10, 10, 1, QDate::fromString(comp.left(10), Qt::ISODate));
+    } else if (dataHora.contains(p)) {
+        g.wCampo(tcDatHor, id, tag, 19, 19, 0, lida);
+    } else {
+        g.wCampo(tcStr, id, tag, 19, 19, 1, comp);
+    }
+}
+
+void escreverTomador(TGerador &g, const ContextoEscrita &c)
+{
+    const TDadosTomador &t = c.nfse.Tomador;
+    const P p = c.provedor;
+    if (TomadorVazio(t)) {
+        if (p == P::proGiss)
+            return;
+        const bool servico = p == P::proVersaTecnologia || p == P::proSmarAPDABRASF || p == P::proAdm ||
+                             p == P::proSmarAPDv23;
+        g.wCampo(tcStr, QStringLiteral("#"), servico ? QStringLiteral("TomadorServico") : QStringLiteral("Tomador"), 0,
+                 1, 1, QString());
+        return;
+    }
+    const QString grupo = nomeTomador(c);
+    g.wGrupo(grupo);
+    const auto &id = t.IdentificacaoTomador;
+    const bool semUf = t.Endereco.UF.isEmpty() && (p == P::proGoiania || p == P::proMegaSoft);
+    if ((!t.Endereco.UF.isEmpty() || semUf) && t.Endereco.UF != QStringLiteral("EX") &&
+        (!id.CpfCnpj.isEmpty() || !id.InscricaoMunicipal.isEmpty() || !id.InscricaoEstadual.isEmpty())) {
+        g.wGrupo(QStringLiteral("IdentificacaoTomador"));
+        if (!id.CpfCnpj.isEmpty())
+            EscreverCpfCnpj(g, QStringLiteral("#36"), id.CpfCnpj);
+        g.wCampo(tcStr, QStringLiteral("#37"), QStringLiteral("InscricaoMunicipal"), 1, 15, 0, id.InscricaoMunicipal);
+        if (p == P::proCoplan)
+            g.wCampo(tcStr, QStringLiteral("#38"), QStringLiteral("InscricaoEstadual"), 1, 30, 0, id.InscricaoEstadual);
+        g.wGrupo(QStringLiteral("/IdentificacaoTomador"));
+    }
+    g.wCampo(tcStr, QStringLiteral("#38"), QStringLiteral("RazaoSocial"), 1, 115, 0, t.RazaoSocial);
+    const TEndereco &e = t.Endereco;
+    if (!e.Endereco.isEmpty()) {
+        g.wGrupo(QStringLiteral("Endereco"));
+        g.wCampo(tcStr, QStringLiteral("#39"), QStringLiteral("Endereco"), 1, 125, 0, e.Endereco);
+        g.wCampo(tcStr, QStringLiteral("#40"), QStringLiteral("Numero"), 1, 10, 0, e.Numero);
+        g.wCampo(tcStr, QStringLiteral("#41"), QStringLiteral("Complemento"), 1, 60, 0, e.Complemento);
+        g.wCampo(tcStr, QStringLiteral("#42"), QStringLiteral("Bairro"), 1, 60, 0, e.Bairro);
+        g.wCampo(tcStr, QStringLiteral("#43"), QStringLiteral("CodigoMunicipio"), 7, 7, 0,
+                 ExtrairDigitos(e.CodigoMunicipio));
+        g.wCampo(tcStr, QStringLiteral("#44"), QStringLiteral("Uf"), 2, 2, 0, e.UF);
+        g.wCampo(tcInt, QStringLiteral("#34"), QStringLiteral("CodigoPais"), 4, 4, 0, e.CodigoPais);
+        g.wCampo(tcStr, QStringLiteral("#45"), QStringLiteral("Cep"), 8, 8, 0, ExtrairDigitos(e.CEP));
+        g.wGrupo(QStringLiteral("/Endereco"));
+    }
+    if (!t.Contato.Telefone.isEmpty() || !t.Contato.Email.isEmpty()) {
+        g.wGrupo(QStringLiteral("Contato"));
+        g.wCampo(tcStr, QStringLiteral("#46"), QStringLiteral("Telefone"), 1, 11, 0, ExtrairDigitos(t.Contato.Telefone));
+        g.wCampo(tcStr, QStringLiteral("#47"), QStringLiteral("Email"), 1, 80, 0, t.Contato.Email);
+        g.wGrupo(QStringLiteral("/Contato"));
+    }
+    g.wGrupo(QLatin1Char('/') + grupo);
+}
+
+LayoutCampos montarLayout()
+{
+    LayoutCampos l;
+    const auto add = [&l](LinhaCampo linha) { l.push_back(std::move(linha)); };
+    const auto addTodas = [&l](LayoutCampos linhas) {
+        for (LinhaCampo &linha : linhas)
+            l.push_back(std::move(linha));
+    };
+    l.push_back(Bloco("Rps.Abre", [](TGerador &g, const ContextoEscrita &c) {
+        if (c.nfse.IdentificacaoRps.Tipo == TnfseTipoRPS::trNone)
+            return;
+        g.wGrupo(QStringLiteral("Rps") + c.atributoRps);
+    }));
+    // The inner receipt is written only when it has a type; its opening tag carries the id attribute.
+    LayoutCampos corpo = LinhasIdentificacaoRps(false);
+    corpo.push_back(Campo("DataEmissao", "#4", "DataEmissao", tcDatHor, 19, 19, 1,
+                          [](const ContextoEscrita &c) { return QVariant(c.nfse.DataEmissao); }));
+    corpo.push_back(Campo("Status", "#9", "Status", tcStr, 1, 1, 1,
+                          [](const ContextoEscrita &c) { return NfseStatusRPSParaTexto(c.nfse.Status); }));
+    for (LinhaCampo &linha : LinhasIdentificacaoRps(true))
+        corpo.push_back(std::move(linha));
+    for (LinhaCampo &linha : corpo) {
+        CondicaoCampo anterior = linha.condicao;
+        if (linha.tipo == LinhaCampo::Tipo::FimGrupo)
+            continue;
+        linha.condicao = [anterior](const ContextoEscrita &c) {
+            return c.nfse.IdentificacaoRps.Tipo != TnfseTipoRPS::trNone && (!anterior || anterior(c));
+        };
+    }
+    addTodas(std::move(corpo));
+    add(Bloco("Rps.Fecha", [](TGerador &g, const ContextoEscrita &c) {
+        if (c.nfse.IdentificacaoRps.Tipo != TnfseTipoRPS::trNone)
+            g.wGrupo(QStringLiteral("/Rps"));
+    }));
+    add(Bloco("Competencia", escreverCompetencia));
+
+    add(Grupo("Servico"));
+    add(Grupo("Valores"));
+    const auto moeda = [&add](const char *tag, const char *id, qint16 occ, Currency TValores::*campo) {
+        add(CampoValor(tag, id, occ, campo));
+    };
+    moeda("ValorServicos", "#13", 1, &TValores::ValorServicos);
+    moeda("ValorDeducoes", "#14", 0, &TValores::ValorDeducoes);
+    moeda("ValorPis", "#15", 0, &TValores::ValorPis);
+    moeda("ValorCofins", "#16", 0, &TValores::ValorCofins);
+    moeda("ValorInss", "#17", 0, &TValores::ValorInss);
+    moeda("ValorIr", "#18", 0, &TValores::ValorIr);
+    moeda("ValorCsll", "#19", 0, &TValores::ValorCsll);
+    moeda("OutrasRetencoes", "#23", 0, &TValores::OutrasRetencoes);
+    moeda("ValorIss", "#21", 0, &TValores::ValorIss);
+    add(Campo("Aliquota", "#25", "Aliquota", tcDe4, 1, 5, 0,
+              [](const ContextoEscrita &c) { return QVariant(val(c).Aliquota); }));
+    moeda("DescontoCondicionado", "#27", 0, &TValores::DescontoCondicionado);
+    moeda("DescontoIncondicionado", "#28", 0, &TValores::DescontoIncondicionado);
+    add(Campo("DescontoCondicionado.Apos", "#28", "DescontoCondicionado", tcDe2, 1, 15, 0,
+              [](const ContextoEscrita &c) { return Moeda(val(c).DescontoCondicionado); }));
+    add(FimGrupo("Valores"));
+    add(Campo("IssRetido", "#20", "IssRetido", tcStr, 1, 1, 1, [](const ContextoEscrita &c) {
+        return NfseSituacaoTributariaParaTexto(val(c).IssRetido, c.provedor);
+    }));
+    add(Campo("ResponsavelRetencao", "#21", "ResponsavelRetencao", tcStr, 1, 1, 1,
+              [](const ContextoEscrita &c) {
+                  return NfseResponsavelRetencaoParaTexto(c.nfse.Servico.ResponsavelRetencao);
+              },
+              [](const ContextoEscrita &c) {
+                  static const Provedores sempre = {P::proProdata, P::proVirtual, P::ProTecnos, P::proVersaTecnologia,
+                                                    P::proAdm};
+                  static const Provedores nunca = {P::proGoiania, P::proSigep, P::proElotech, P::proMegaSoft};
+                  if (sempre.contains(c.provedor))
+                      return true;
+                  return !nunca.contains(c.provedor) && val(c).IssRetido != TnfseSituacaoTributaria::stNormal;
+              }));
+    add(Campo("ItemListaServico", "#29", "ItemListaServico", tcStr, 1, 5, 0,
+              [](const ContextoEscrita &c) { return c.nfse.Servico.ItemListaServico; }));
+    add(Campo("CodigoCnae", "#30", "CodigoCnae", tcStr, 1, 7, 0,
+              [](const ContextoEscrita &c) { return ExtrairDigitos(c.nfse.Servico.CodigoCnae); }));
+    add(Campo("CodigoTributacaoMunicipio", "#31", "CodigoTributacaoMunicipio", tcStr, 1, 20, 0,
+              [](const ContextoEscrita &c) { return ExtrairDigitos(c.nfse.Servico.CodigoTributacaoMunicipio); }));
+    add(Bloco("Discriminacao", EscreverDiscriminacao));
+    add(Campo("CodigoMunicipio", "#33", "CodigoMunicipio", tcStr, 1, 7, 1,
+              [](const ContextoEscrita &c) { return ExtrairDigitos(c.nfse.Servico.CodigoMunicipio); }));
+    add(Campo("CodigoPais", "#34", "CodigoPais", tcInt, 4, 4, 0,
+              [](const ContextoEscrita &c) { return c.nfse.Servico.CodigoPais; }));
+    add(Campo("ExigibilidadeISS", "#35", "ExigibilidadeISS", tcStr, 1, 1, 1,
+              [](const ContextoEscrita &c) { return NfseExigibilidadeISSParaTexto(c.nfse.Servico.ExigibilidadeISS); }));
+    add(Campo("MunicipioIncidencia", "#36", "MunicipioIncidencia", tcInt, 7, 7, 0,
+              [](const ContextoEscrita &c) { return c.nfse.Servico.MunicipioIncidencia; }));
+    add(Campo("NumeroProcesso", "#37", "NumeroProcesso", tcStr, 1, 30, 0,
+              [](const ContextoEscrita &c) { return c.nfse.Servico.NumeroProcesso; }));
+    add(FimGrupo("Servico"));
+
+    add(Grupo("Prestador"));
+    add(Bloco("Prestador.CpfCnpj", [](TGerador &g, const ContextoEscrita &c) {
+        EscreverCpfCnpj(g, QStringLiteral("#34"), c.nfse.Prestador.Cnpj);
+    }));
+    add(Bloco("Prestador.Identificacao", [](TGerador &g, const ContextoEscrita &c) {
+        const TIdentificacaoPrestador &pr = c.nfse.Prestador;
+        if (c.provedor == P::ProTecnos)
+            g.wCampo(tcStr, QStringLiteral("#35"), QStringLiteral("RazaoSocial"), 1, 15, 1,
+                     c.nfse.PrestadorServico.RazaoSocial);
+        g.wCampo(tcStr, QStringLiteral("#35"), QStringLiteral("InscricaoMunicipal"), 1, 15, 0, pr.InscricaoMunicipal);
+        if (c.provedor == P::proAsten)
+            g.wCampo(tcStr, QStringLiteral("#35"), QStringLiteral("Token"), 1, 50, 0, pr.Token);
+        if (c.provedor == P::proISSDigital) {
+            g.wCampo(tcStr, QStringLiteral("#36"), QStringLiteral("Senha"), 1, 255, 1, pr.Senha);
+            g.wCampo(tcStr, QStringLiteral("#37"), QStringLiteral("FraseSecreta"), 1, 255, 1, pr.FraseSecreta);
+        }
+        if (c.provedor == P::proAdm) {
+            g.wCampo(tcStr, QStringLiteral("#36"), QStringLiteral("Key"), 1, 255, 1, pr.Key);
+            g.wCampo(tcStr, QStringLiteral("#37"), QStringLiteral("Auth"), 1, 255, 1, pr.Auth);
+            g.wCampo(tcStr, QStringLiteral("#37"), QStringLiteral("RequestId"), 1, 255, 1, pr.RequestId);
+        }
+    }));
+    add(FimGrupo("Prestador"));
+    add(Bloco("Tomador", escreverTomador));
+    add(Bloco("Intermediario", [](TGerador &g, const ContextoEscrita &c) {
+        const auto &i = c.nfse.IntermediarioServico;
+        if (i.RazaoSocial.isEmpty() && i.CpfCnpj.isEmpty())
+            return;
+        g.wGrupo(QStringLiteral("Intermediario"));
+        g.wGrupo(QStringLiteral("IdentificacaoIntermediario"));
+        EscreverCpfCnpj(g, QStringLiteral("#49"), i.CpfCnpj);
+        g.wCampo(tcStr, QStringLiteral("#50"), QStringLiteral("InscricaoMunicipal"), 1, 15, 0, i.InscricaoMunicipal);
+        g.wGrupo(QStringLiteral("/IdentificacaoIntermediario"));
+        g.wCampo(tcStr, QStringLiteral("#48"), QStringLiteral("RazaoSocial"), 1, 115, 0, i.RazaoSocial);
+        g.wGrupo(QStringLiteral("/Intermediario"));
+    }));
+    addTodas(LinhasConstrucaoCivil());
+    add(CampoRegimeEspecial());
+    add(CampoOptanteSimples());
+    add(Campo("IncentivoFiscal", "#8", "IncentivoFiscal", tcStr, 1, 1, 1,
+              [](const ContextoEscrita &c) { return NfseSimNaoParaTexto(c.nfse.IncentivadorCultural); }));
+    return l;
+}
+
+} // namespace
+
+const LayoutCampos &LayoutABRASFv2()
+{
+    static const LayoutCampos layout = montarLayout();
+    return layout;
+}
+
+namespace {
+
+QString composeId(const TNFSe &n, P p)
+{
+    const QString digitos = ExtrairDigitos(n.IdentificacaoRps.Numero);
+    const QString &serie = n.IdentificacaoRps.Serie;
+    switch (FormaIdV2(p)) {
+    case FormaId::RpsSerie: return QStringLiteral("rps") + digitos + serie;
+    case FormaId::SaatriRps: return QStringLiteral("RPS") + digitos + serie + NfseTipoRPSParaTexto(n.IdentificacaoRps.Tipo);
+    case FormaId::ISSDigital:
+        return ExtrairDigitos(n.Prestador.Cnpj) + ExtrairDigitos(n.Prestador.InscricaoMunicipal) +
+               ExtrairDigitos(n.NumeroLote) + digitos;
+    case FormaId::RpsMaiusculo: return QStringLiteral("Rps") + digitos;
+    case FormaId::Tecnos: {
+        bool ok = false;
+        const qlonglong numero = n.IdentificacaoRps.Numero.toLongLong(&ok);
+        return QStringLiteral("1") + ExtrairDigitos(n.Prestador.Cnpj) +
+               QString::number(ok ? numero : 1).rightJustified(16, QLatin1Char('0'));
+    }
+    case FormaId::RpsDigitos: return QStringLiteral("rps") + digitos;
+    case FormaId::Digitos: return digitos;
+    case FormaId::Vazio: return QString();
+    case FormaId::Padrao: break;
+    }
+    return digitos + serie;
+}
+
+QString atributo(const QString &nome, const QString &valor)
+{
+    // An Id form without a configured attribute name writes nothing.
+    if (nome.isEmpty())
+        return QString();
+    return QLatin1Char(' ') + nome + QStringLiteral("=\"") + valor + QLatin1Char('"');
+}
+
+const QString kNamespaceNacional = QStringLiteral("http://www.abrasf.org.br/nfse.xsd");
+
+QString atributoDeclaracao(const TNFSe &n, P p, const QString &ident)
+{
+    const QString &id = n.InfID.ID;
+    const QString ns = QStringLiteral(" xmlns=\"") + kNamespaceNacional + QLatin1Char('"');
+    switch (FormaDeclaracaoV2(p)) {
+    case FormaDeclaracao::Id: return atributo(ident, id);
+    case FormaDeclaracao::IdDigitosMunicipio:
+        return atributo(ident, n.Servico.CodigoMunicipio == QStringLiteral("3550704") ? ExtrairDigitos(id) : id);
+    case FormaDeclaracao::Dec: return atributo(ident, QStringLiteral("dec") + id);
+    case FormaDeclaracao::IdENamespace: return atributo(ident, id) + ns;
+    case FormaDeclaracao::Declaracao: return atributo(ident, QStringLiteral("Declaracao_") + ExtrairDigitos(n.Prestador.Cnpj));
+    case FormaDeclaracao::IdVazio: return atributo(ident, QString());
+    case FormaDeclaracao::DeclaracaoMinusculo: return atributo(ident, QStringLiteral("declaracao_") + id);
+    case FormaDeclaracao::NamespaceEId: return ns + atributo(ident, id);
+    case FormaDeclaracao::Nenhum: break;
+    }
+    return QString();
+}
+
+QString atributoRps(const TNFSe &n, P p, const QString &ident)
+{
+    switch (FormaRpsV2(p)) {
+    case FormaRps::Nenhum: return QString();
+    case FormaRps::ISSDigital:
+        return atributo(ident, ExtrairDigitos(n.NumeroLote) + ExtrairDigitos(n.IdentificacaoRps.Numero));
+    case FormaRps::Id: return atributo(ident, n.InfID.ID);
+    case FormaRps::IdVazio: return atributo(ident, QString());
+    case FormaRps::Padrao: break;
+    }
+    return atributo(ident, QStringLiteral("rps") + n.InfID.ID);
+}
+
+} // namespace
+
+bool TNFSeW_ABRASFv2::GerarXml()
+{
+    IniciarGeracao();
+    if (kTiposDoEnvioV2.contains(Provedor))
+        DefTipos = ServicoEnviar;
+    if (!DefTipos.isEmpty() && !URL.endsWith(QLatin1Char('/')))
+        DefTipos.prepend(QLatin1Char('/'));
+    Atributo = MontarAtributo();
+    if (Provedor == P::proISSDigital && !NFSe->NumeroLote.isEmpty())
+        Atributo = QStringLiteral(" Id=\"") + NFSe->IdentificacaoRps.Numero + QLatin1Char('"');
+    Gerador.wGrupo(kRaizSemAtributoV2.contains(Provedor) ? QStringLiteral("Rps") : QStringLiteral("Rps") + Atributo);
+    NFSe->InfID.ID = composeId(*NFSe, Provedor);
+    if (Provedor == P::proPronimv2)
+        Gerador.Opcoes.SuprimirDecimais = true;
+    Gerador.Prefixo = Prefixo4;
+    if (Provedor == P::ProTecnos)
+        Gerador.wGrupo(QStringLiteral("tcDeclaracaoPrestacaoServico"));
+    Gerador.wGrupo(QStringLiteral("InfDeclaracaoPrestacaoServico") + atributoDeclaracao(*NFSe, Provedor, Identificador));
+    if (Provedor == P::proSiapSistemas)
+        Gerador.wCampo(tcStr, QStringLiteral("#"), QStringLiteral("Id"), 1, 15, 1, NFSe->InfID.ID);
+    ContextoEscrita contexto{*NFSe, Provedor, QuebradeLinha, Identificador, VersaoDados,
+                             atributoRps(*NFSe, Provedor, Identificador)};
+    EscreverCampos(Gerador, AplicarPerfil(LayoutABRASFv2(), PerfilABRASFv2(), Provedor, NFSe->Servico.CodigoMunicipio),
+                   contexto);
+    Gerador.wGrupo(QStringLiteral("/InfDeclaracaoPrestacaoServico"));
+    if (Provedor == P::ProTecnos)
+        Gerador.wGrupo(QStringLiteral("/tcDeclaracaoPrestacaoServico"));
+    Gerador.Prefixo.clear();
+    Gerador.wGrupo(QStringLiteral("/Rps"));
+    Gerador.gtAjustarRegistros(NFSe->InfID.ID);
+    return Gerador.ListaDeAlertas.isEmpty();
+}
+
+} // namespace quelvar::nfse

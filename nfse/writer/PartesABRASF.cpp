@@ -1,0 +1,182 @@
+#include "nfse/writer/PartesABRASF.h"
+
+#include "dfe/util/FxTexto.h"
+#include "dfe/util/FxXmlTexto.h"
+
+namespace quelvar::nfse {
+
+using P = TnfseProvedor;
+
+namespace {
+bool em(P p, std::initializer_list<P> lista) { return std::find(lista.begin(), lista.end(), p) != lista.end(); }
+} // namespace
+
+LayoutCampos LinhasIdentificacaoRps(bool substituido)
+{
+    const QString grupo = substituido ? QStringLiteral("RpsSubstituido") : QStringLiteral("IdentificacaoRps");
+    const auto ident = [substituido](const ContextoEscrita &c) -> const TIdentificacaoRps & {
+        return substituido ? c.nfse.RpsSubstituido : c.nfse.IdentificacaoRps;
+    };
+    LayoutCampos l;
+    l.push_back(Grupo(grupo, [substituido](const ContextoEscrita &c) {
+        return !substituido || !c.nfse.RpsSubstituido.Numero.isEmpty();
+    }));
+    l.push_back(Campo(grupo + QStringLiteral(".Numero"), substituido ? "#10" : "#1", "Numero", tcStr, 1, 15, 1,
+                      [ident](const ContextoEscrita &c) { return ExtrairDigitos(ident(c).Numero); }));
+    l.push_back(Campo(grupo + QStringLiteral(".Serie"), substituido ? "#11" : "#2", "Serie", tcStr, 1, 5, 1,
+                      [ident](const ContextoEscrita &c) { return ident(c).Serie; }));
+    l.push_back(Campo(grupo + QStringLiteral(".Tipo"), substituido ? "#12" : "#3", "Tipo", tcStr, 1, 1, 1,
+                      [ident](const ContextoEscrita &c) { return NfseTipoRPSParaTexto(ident(c).Tipo); }));
+    l.push_back(FimGrupo(grupo));
+    return l;
+}
+
+LayoutCampos LinhasConstrucaoCivil()
+{
+    LayoutCampos l;
+    l.push_back(Grupo("ConstrucaoCivil",
+                      [](const ContextoEscrita &c) { return !c.nfse.ConstrucaoCivil.CodigoObra.isEmpty(); }));
+    l.push_back(Campo("CodigoObra", "#51", "CodigoObra", tcStr, 1, 15, 1,
+                      [](const ContextoEscrita &c) { return c.nfse.ConstrucaoCivil.CodigoObra; }));
+    l.push_back(Campo("Art", "#52", "Art", tcStr, 1, 15, 1,
+                      [](const ContextoEscrita &c) { return c.nfse.ConstrucaoCivil.Art; }));
+    l.push_back(FimGrupo("ConstrucaoCivil"));
+    return l;
+}
+
+LinhaCampo CampoValor(const char *tag, const char *id, qint16 ocorrencia, Currency TValores::*campo)
+{
+    return Campo(tag, id, tag, tcDe2, 1, 15, ocorrencia,
+                 [campo](const ContextoEscrita &c) { return Moeda(c.nfse.Servico.Valores.*campo); });
+}
+
+LinhaCampo CampoRegimeEspecial()
+{
+    return Campo(
+        "RegimeEspecialTributacao", "#6", "RegimeEspecialTributacao", tcStr, 1, 1, 0,
+        [](const ContextoEscrita &c) { return NfseRegimeEspecialTributacaoParaTexto(c.nfse.RegimeEspecialTributacao); },
+        [](const ContextoEscrita &c) {
+            return c.nfse.RegimeEspecialTributacao != TnfseRegimeEspecialTributacao::retNenhum;
+        });
+}
+
+LinhaCampo CampoOptanteSimples()
+{
+    return Campo("OptanteSimplesNacional", "#7", "OptanteSimplesNacional", tcStr, 1, 1, 1,
+                 [](const ContextoEscrita &c) { return NfseSimNaoParaTexto(c.nfse.OptanteSimplesNacional); });
+}
+
+QString TrocarPontoEVirgula(const QString &texto, const QString &quebra)
+{
+    QString s = texto;
+    return s.replace(QLatin1Char(';'), quebra);
+}
+
+void EscreverDiscriminacao(TGerador &g, const ContextoEscrita &c)
+{
+    const QString texto = TrocarPontoEVirgula(c.nfse.Servico.Discriminacao, c.quebraLinha);
+    if (ExtrairDigitos(c.nfse.PrestadorServico.Endereco.CodigoMunicipio) == QStringLiteral("3304557")) {
+        g.wCampo(tcStr, QStringLiteral("#32"), QStringLiteral("Discriminacao"), 1, 2000, 1,
+                 PrepararTextoXml(false, texto, false, true, g.Opcoes.QuebraLinha), QString(), false);
+        return;
+    }
+    g.wCampo(tcStr, QStringLiteral("#32"), QStringLiteral("Discriminacao"), 1, 2000, 1, texto);
+}
+
+bool TomadorVazio(const TDadosTomador &t)
+{
+    return t.IdentificacaoTomador.CpfCnpj.isEmpty() && t.RazaoSocial.isEmpty() && t.Endereco.Endereco.isEmpty() &&
+           t.Contato.Telefone.isEmpty() && t.Contato.Email.isEmpty();
+}
+
+void EscreverTomadorABRASFv1(TGerador &g, const ContextoEscrita &c)
+{
+    const TDadosTomador &t = c.nfse.Tomador;
+    const P p = c.provedor;
+    if (TomadorVazio(t)) {
+        g.wCampo(tcStr, QStringLiteral("#"), QStringLiteral("Tomador"), 0, 1, 1, QString());
+        return;
+    }
+    g.wGrupo(QStringLiteral("Tomador"));
+    const auto &id = t.IdentificacaoTomador;
+    const bool temDocumento = !id.CpfCnpj.isEmpty() || !id.InscricaoMunicipal.isEmpty() ||
+                              !id.InscricaoEstadual.isEmpty();
+    if ((t.Endereco.UF != QStringLiteral("EX") && temDocumento) ||
+        em(p, {P::proISSNet, P::proSimplISS, P::proFISSLex, P::proPronim, P::proLexsom})) {
+        g.wGrupo(QStringLiteral("IdentificacaoTomador"));
+        if (!id.CpfCnpj.isEmpty())
+            EscreverCpfCnpj(g, QStringLiteral("#36"), id.CpfCnpj);
+        g.wCampo(tcStr, QStringLiteral("#37"), QStringLiteral("InscricaoMunicipal"), 1, 15, 0, id.InscricaoMunicipal);
+        if (em(p, {P::proBetha, P::proSimplISS, P::proFISSLex}))
+            g.wCampo(tcStr, QStringLiteral("#38"), QStringLiteral("InscricaoEstadual"), 1, 20, 0, id.InscricaoEstadual);
+        g.wGrupo(QStringLiteral("/IdentificacaoTomador"));
+    }
+    g.wCampo(tcStr, QStringLiteral("#38"), QStringLiteral("RazaoSocial"), 1, 115, 0, t.RazaoSocial);
+    const TEndereco &e = t.Endereco;
+    if (!e.Endereco.isEmpty() || !e.Numero.isEmpty() || !e.Bairro.isEmpty() || !e.CodigoMunicipio.isEmpty() ||
+        !e.UF.isEmpty() || !e.CEP.isEmpty()) {
+        const bool issnet = p == P::proISSNet;
+        g.wGrupo(QStringLiteral("Endereco"));
+        g.wCampo(tcStr, QStringLiteral("#39"), QStringLiteral("Endereco"), 1, 125, 0, e.Endereco);
+        g.wCampo(tcStr, QStringLiteral("#40"), QStringLiteral("Numero"), 1, 10, 0, e.Numero);
+        g.wCampo(tcStr, QStringLiteral("#41"), QStringLiteral("Complemento"), 1, 60, p == P::proNFSeBrasil ? 1 : 0,
+                 e.Complemento);
+        g.wCampo(tcStr, QStringLiteral("#42"), QStringLiteral("Bairro"), 1, 60, 0, e.Bairro);
+        g.wCampo(tcStr, QStringLiteral("#43"), issnet ? QStringLiteral("Cidade") : QStringLiteral("CodigoMunicipio"),
+                 7, 7, 0, ExtrairDigitos(e.CodigoMunicipio));
+        g.wCampo(tcStr, QStringLiteral("#44"), issnet ? QStringLiteral("Estado") : QStringLiteral("Uf"), 2, 2, 0, e.UF);
+        g.wCampo(tcStr, QStringLiteral("#45"), QStringLiteral("Cep"), 8, 8, 0, ExtrairDigitos(e.CEP));
+        g.wGrupo(QStringLiteral("/Endereco"));
+    }
+    if (p == P::proNFSeBrasil) {
+        g.wCampo(tcStr, QStringLiteral("#47"), QStringLiteral("Email"), 1, 80, 1, t.Contato.Email);
+        g.wCampo(tcStr, QStringLiteral("#46"), QStringLiteral("Telefone"), 1, 11, 1, ExtrairDigitos(t.Contato.Telefone));
+    } else if (!t.Contato.Telefone.isEmpty() || !t.Contato.Email.isEmpty()) {
+        g.wGrupo(QStringLiteral("Contato"));
+        g.wCampo(tcStr, QStringLiteral("#46"), QStringLiteral("Telefone"), 1, 11, 0, ExtrairDigitos(t.Contato.Telefone));
+        g.wCampo(tcStr, QStringLiteral("#47"), QStringLiteral("Email"), 1, 80, 0, t.Contato.Email);
+        g.wGrupo(QStringLiteral("/Contato"));
+    }
+    g.wGrupo(QStringLiteral("/Tomador"));
+}
+
+void EscreverCondicaoPagamentoABRASFv1(TGerador &g, const ContextoEscrita &c)
+{
+    const TCondicaoPagamento &cp = c.nfse.CondicaoPagamento;
+    if (c.provedor == P::proBetha) {
+        g.wGrupo(QStringLiteral("CondicaoPagamento"));
+        if (cp.QtdParcela <= 0) {
+            g.wCampo(tcStr, QStringLiteral("#53"), QStringLiteral("Condicao"), 1, 15, 1, QStringLiteral("A_VISTA"));
+        } else {
+            g.wCampo(tcStr, QStringLiteral("#53"), QStringLiteral("Condicao"), 1, 15, 1,
+                     NfseCondicaoPagamentoParaTexto(cp.Condicao));
+            g.wCampo(tcInt, QStringLiteral("#54"), QStringLiteral("QtdParcela"), 1, 3, 1, cp.QtdParcela);
+            for (int i = 0; i < cp.Parcelas.Count(); ++i) {
+                const auto *parcela = cp.Parcelas.Items(i);
+                g.wGrupo(QStringLiteral("Parcelas"));
+                g.wCampo(tcInt, QStringLiteral("#55"), QStringLiteral("Parcela"), 1, 3, 1, parcela->Parcela);
+                g.wCampo(tcDatVcto, QStringLiteral("#55"), QStringLiteral("DataVencimento"), 10, 10, 1,
+                         parcela->DataVencimento.date());
+                g.wCampo(tcDe2, QStringLiteral("#55"), QStringLiteral("Valor"), 1, 18, 1, Moeda(parcela->Valor));
+                g.wGrupo(QStringLiteral("/Parcelas"));
+            }
+        }
+        g.wGrupo(QStringLiteral("/CondicaoPagamento"));
+    } else if (c.provedor == P::proPublica && cp.QtdParcela > 0) {
+        g.wGrupo(QStringLiteral("CondicaoPagamento"));
+        for (int i = 0; i < cp.Parcelas.Count(); ++i) {
+            const auto *parcela = cp.Parcelas.Items(i);
+            g.wGrupo(QStringLiteral("Parcelas"));
+            g.wCampo(tcInt, QStringLiteral("#53"), QStringLiteral("Condicao"), 1, 15, 1,
+                     NfseCondicaoPagamentoParaCodigo(parcela->Condicao));
+            g.wCampo(tcInt, QStringLiteral("#55"), QStringLiteral("Parcela"), 1, 3, 1, parcela->Parcela);
+            g.wCampo(tcDe2, QStringLiteral("#55"), QStringLiteral("Valor"), 1, 18, 1, Moeda(parcela->Valor));
+            g.wCampo(tcStr, QStringLiteral("#55"), QStringLiteral("DataVencimento"), 10, 10, 1,
+                     parcela->DataVencimento.date().toString(QStringLiteral("yyyy-MM-dd")));
+            g.wGrupo(QStringLiteral("/Parcelas"));
+        }
+        g.wGrupo(QStringLiteral("/CondicaoPagamento"));
+    }
+}
+
+} // namespace quelvar::nfse
