@@ -16,6 +16,7 @@
 #include "emission/receipts/ServicosImpressaoRecibos.h"
 #include "platform/core/Caminhos.h"
 #include "platform/ui/MessageService.h"
+#include "sale/totals/ComandosTributos.h"
 
 int executarPrograma(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -27,6 +28,22 @@ int executarPrograma(int argc, char* argv[]) {
   entrada.visaoConexao = &visaoConexao;
   entrada.criarLogin = criarJanelaLogin;
   return executarEntrada(entrada);
+}
+
+// What the tax engine reads of the shell's NF-e options.
+static void preencherContextoDaTela(const TPrincipal& p, ContextoTributario& c) {
+  c.aba = p.abaAtiva();
+  c.comprasNet = p.marcada(Opcao::ComprasNet);
+  c.removeIpiIcmsSt = p.marcada(Opcao::ZerarIpiIcmsSt);
+  c.agregarIpiIcms = p.marcada(Opcao::AgregarIpiIcms);
+  c.agregarFreteAoIPI = p.marcada(Opcao::AgregarFreteIpi);
+  c.importacao = p.marcada(Opcao::Importacao);
+  c.editar = p.marcada(Opcao::Editar);
+  c.desonerado = p.marcada(Opcao::IcmsDesonerado);
+  c.calcularST = p.marcada(Opcao::CalcularIcmsSubst);
+  c.isencaoICMS = p.marcada(Opcao::IsentarIcms);
+  c.bcIcmsSoItens = p.marcada(Opcao::BcIcmsSoItens);
+  c.gnre = p.marcada(Opcao::GNRE);
 }
 
 int executarEntrada(const EntradaPrograma& entrada) {
@@ -46,8 +63,11 @@ int executarEntrada(const EntradaPrograma& entrada) {
     servicos.cadastros = &cadastros;
     ServicosImpressaoRecibos impressao(estacaoImpressao(), *servicos.impressao);
     servicos.impressao = &impressao;
+    ComandosTributos tributos(*servicos.venda, modulo.Conexao);
+    servicos.venda = &tributos;
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
     cadastros.definirPrincipal(principal.estado, &principal);
+    tributos.preencherTela = [&principal](ContextoTributario& c) { preencherContextoDaTela(principal, c); };
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };
     const ResultadoInicializacao inicio = principal.FormCreate(*entrada.visaoConexao, lerImpostosLoja);
     if (inicio == ResultadoInicializacao::SemBanco || inicio == ResultadoInicializacao::Cancelada) {

@@ -16,12 +16,20 @@ long double potenciaDeDez(int n) {
 
 int limitar(int casas) { return casas < 0 ? 0 : (casas > 37 ? 37 : casas); }
 
+// truncl by an integer cast where the value fits: the same result, without the slow switch of
+// the FPU's rounding mode (the tax steps round thousands of times per sale).
+long double truncar(long double x) {
+  if (!(fabsl(x) < 9.0e18L)) return truncl(x);
+  const long double t = static_cast<long double>(static_cast<long long>(x));
+  return t == 0 ? copysignl(0.0L, x) : t;
+}
+
 } // namespace
 
 double ArredondarCasas(int casas, double valor) {
   const long double p = 1.0L / potenciaDeDez(limitar(casas));
   const long double v = valor;
-  const long double q = v >= 0 ? truncl(v / p + 0.5L) : truncl(v / p - 0.5L);
+  const long double q = v >= 0 ? truncar(v / p + 0.5L) : truncar(v / p - 0.5L);
   return static_cast<double>(p * q);
 }
 

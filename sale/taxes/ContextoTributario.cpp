@@ -32,15 +32,37 @@ bool ContextoTributario::aNotaIsServico() const {
 
 bool ContextoTributario::chave(int numero) const { return chave(QString::number(numero)); }
 
+bool ContextoTributario::consultarCache(const QString& nome, bool& resposta) const {
+  if (m_cacheFonte != chaves || m_cacheEmpresa != vEmpresa || m_cacheCnpj != cnpjEmitente) {
+    m_cache.clear();
+    m_cacheFonte = chaves;
+    m_cacheEmpresa = vEmpresa;
+    m_cacheCnpj = cnpjEmitente;
+  }
+  const auto it = m_cache.constFind(nome);
+  if (it == m_cache.cend()) return false;
+  resposta = *it;
+  return true;
+}
+
 bool ContextoTributario::chave(const QString& nome) const {
   if (!chaves) return false;
+  bool r = false;
+  if (consultarCache(nome, r)) return r;
   const QString valor = chaves->chaveCliente(nome);
-  return !valor.isEmpty() && vEmpresa.toUpper() == valor.toUpper();
+  r = !valor.isEmpty() && vEmpresa.toUpper() == valor.toUpper();
+  m_cache.insert(nome, r);
+  return r;
 }
 
 bool ContextoTributario::cnpjNaLista(const QString& regra) const {
   if (!chaves || cnpjEmitente.isEmpty()) return false;
-  return chaves->cnpjs(regra).contains(cnpjEmitente);
+  const QString k = QStringLiteral("cnpj:") + regra;
+  bool r = false;
+  if (consultarCache(k, r)) return r;
+  r = chaves->cnpjs(regra).contains(cnpjEmitente);
+  m_cache.insert(k, r);
+  return r;
 }
 
 void AvisosDeUmaExecucao::avisar(const QString& texto, const QString& titulo) {

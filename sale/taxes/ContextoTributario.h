@@ -3,6 +3,7 @@
 // recipient, the NF-e tab's boxes as typed (a box that holds no number counts as 0), the company's
 // settings and the per-sale flags. The engine changes only the few fields listed in AlteracoesDaTela.
 #include <QDate>
+#include <QHash>
 #include <QString>
 
 #include "domain/model/ChavesInstalacao.h"
@@ -88,4 +89,11 @@ struct ContextoTributario {
   bool chave(int numero) const;
   bool chave(const QString& nome) const;
   bool cnpjNaLista(const QString& regra) const;
+
+ private:
+  // The answers of chave() and cnpjNaLista(), asked many times per item, kept while the company is the same.
+  bool consultarCache(const QString& nome, bool& resposta) const;
+  mutable QHash<QString, bool> m_cache;
+  mutable QString m_cacheEmpresa, m_cacheCnpj;
+  mutable const TChavesInstalacao* m_cacheFonte = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "domain_schema/EsquemaTestSupport.h"
 #include "sale/taxes/ConsultasTributariasBanco.h"
+#include "sale/totals/ComandosTributos.h"
 #include "sale/totals/TotaisNota.h"
 #include "VendaDeTeste.h"
 
@@ -91,3 +92,45 @@ TEST_P(ConsultasBanco, ConexaoPerdidaDaZero) {
 }
 
 QUELVAR_BOTH_DATABASES(ConsultasBanco);
+
+namespace {
+class ComandosGravados : public ComandosVenda {
+ public:
+  QList<ComandoVenda> recebidos;
+  void executar(ComandoVenda c, EstadoPrincipal&) override { recebidos << c; }
+  void excluirArquivosEspelho() override {}
+};
+}  // namespace
+
+TEST_P(ConsultasBanco, ComandoDoShellRecalculaItensETotais) {
+  produto(1, "000", 0);
+  exec("UPDATE configuracao SET tpEmpresa = 'N', dsUF = 'SP'");
+  ComandosGravados outros;
+  ComandosTributos comandos(outros, conn());
+  bool telaLida = false;
+  comandos.preencherTela = [&telaLida](ContextoTributario& c) {
+    telaLida = true;
+    c.aba = 1;
+  };
+  EstadoPrincipal estado;
+  estado.vEstado = "SP";
+  auto item = TItemNF::novo();
+  item->_codigo = "1";
+  item->_isProduto = true;
+  item->_quantidade = 2;
+  item->_precoReal = 50;
+  item->_CST_ICMS = "000";
+  item->_CFOP = "5102";
+  TListasVenda::garantir(estado.listas.listaDeItensNF).push_back(std::move(item));
+  comandos.executar(ComandoVenda::RecalcularTributos, estado);
+  EXPECT_TRUE(telaLida);
+  const TItemNF& i = *estado.listas.listaDeItensNF->front();
+  EXPECT_EQ(i._precoTotal, Currency::fromInt(100));
+  EXPECT_GT(i._vICMS, 0);
+  ASSERT_TRUE(estado.totaisNF);
+  EXPECT_EQ(estado.totaisNF->_vTotalNF, Currency::fromInt(100));
+  EXPECT_EQ(estado.totaisNF->_vIcmsProdutos, Currency::fromDouble(i._vICMS));
+  EXPECT_TRUE(outros.recebidos.isEmpty());
+  comandos.executar(ComandoVenda::DescontoEmValor, estado);
+  EXPECT_EQ(outros.recebidos, QList<ComandoVenda>{ComandoVenda::DescontoEmValor});
+}

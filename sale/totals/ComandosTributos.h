@@ -1,0 +1,28 @@
+#pragma once
+// The sale commands the tax engine carries out for the shell: the recalculation of every item's
+// taxes and of the note's totals. Every other command goes to the neighbour given.
+#include <functional>
+
+#include "platform/db/Connection.h"
+#include "sale/state/EstadoPrincipal.h"
+#include "sale/state/Servicos.h"
+#include "sale/taxes/ContextoTributario.h"
+
+class ComandosTributos : public ComandosVenda {
+ public:
+  ComandosTributos(ComandosVenda& outros, db::Connection& conexao) : m_outros(outros), m_c(conexao) {}
+
+  // Fills the snapshot with what the screen shows (tab, boxes); set by the shell.
+  std::function<void(ContextoTributario&)> preencherTela;
+
+  void executar(ComandoVenda comando, EstadoPrincipal& estado) override;
+  void excluirArquivosEspelho() override { m_outros.excluirArquivosEspelho(); }
+
+  // The snapshot of what the sale state and the configuration row hold.
+  ContextoTributario contextoDoEstado(const EstadoPrincipal& e);
+  void recalcularTributos(EstadoPrincipal& e);
+
+ private:
+  ComandosVenda& m_outros;
+  db::Connection& m_c;
+};
