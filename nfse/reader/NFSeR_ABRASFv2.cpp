@@ -104,9 +104,14 @@ bool LerRPS_ABRASFv2(TNFSeR &r)
         n.NaturezaOperacao = TextoParaNfseNaturezaOperacao(ok, Texto(l, QStringLiteral("NaturezaOperacao")));
     n.RegimeEspecialTributacao =
         TextoParaNfseRegimeEspecialTributacao(ok, Texto(l, QStringLiteral("RegimeEspecialTributacao")));
-    n.OptanteSimplesNacional = TextoParaNfseSimNao(ok, Texto(l, QStringLiteral("OptanteSimplesNacional")));
-    n.IncentivadorCultural = TextoParaNfseSimNao(
-        ok, Texto(l, r.Provedor == P::proAdm ? QStringLiteral("IncentivadorCultural") : QStringLiteral("IncentivoFiscal")));
+    const auto simNao = [&r, &ok](const QString &t) {
+        if (r.Provedor == P::proAdm)  // Adm writes "0" for yes
+            return t == QStringLiteral("0") ? TnfseSimNao::snSim : TnfseSimNao::snNao;
+        return TextoParaNfseSimNao(ok, t);
+    };
+    n.OptanteSimplesNacional = simNao(Texto(l, QStringLiteral("OptanteSimplesNacional")));
+    n.IncentivadorCultural = simNao(
+        Texto(l, r.Provedor == P::proAdm ? QStringLiteral("IncentivadorCultural") : QStringLiteral("IncentivoFiscal")));
 
     if (!l.rExtrai(d + 1, QStringLiteral("Rps")).isEmpty()) {
         const QDate emissao = l.rCampo(tcDat, "DataEmissao").toDate();

@@ -112,15 +112,33 @@ void escreverTomador(TGerador &g, const ContextoEscrita &c)
         g.wCampo(tcStr, QStringLiteral("#43"), QStringLiteral("CodigoMunicipio"), 7, 7, 0,
                  ExtrairDigitos(e.CodigoMunicipio));
         g.wCampo(tcStr, QStringLiteral("#44"), QStringLiteral("Uf"), 2, 2, 0, e.UF);
-        g.wCampo(tcInt, QStringLiteral("#34"), QStringLiteral("CodigoPais"), 4, 4, 0, e.CodigoPais);
-        g.wCampo(tcStr, QStringLiteral("#45"), QStringLiteral("Cep"), 8, 8, 0, ExtrairDigitos(e.CEP));
+        static const Provedores semPais = {
+            P::proDigifred, P::proPronimv2, P::proSmarAPDABRASF, P::proActconv204, P::proSigep, P::proISSJoinville,
+            P::proELv2, P::proGiss, P::proTcheInfov2, P::proElotech, P::proiiBrasilv2, P::proMegaSoft,
+            P::proModernizacaoPublica, P::proSiapSistemas, P::proSmarAPDv23, P::proAbacov2};
+        const bool estrangeiro = ExtrairDigitos(e.CodigoMunicipio) == QStringLiteral("9999999") &&
+                                 (p == P::proPronimv2 || p == P::proElotech || p == P::proModernizacaoPublica);
+        if (!semPais.contains(p) || estrangeiro)
+            g.wCampo(tcInt, QStringLiteral("#34"), QStringLiteral("CodigoPais"), 4, 4, 0, e.CodigoPais);
+        g.wCampo(tcStr, QStringLiteral("#45"), QStringLiteral("Cep"), 8, 8,
+                 (p == P::proActconv204 || p == P::proELv2) ? 1 : 0, ExtrairDigitos(e.CEP));
         g.wGrupo(QStringLiteral("/Endereco"));
     }
-    if (!t.Contato.Telefone.isEmpty() || !t.Contato.Email.isEmpty()) {
+    const bool contatoSempre = p == P::ProTecnos;
+    if (p != P::proMegaSoft && (contatoSempre || !t.Contato.Telefone.isEmpty() || !t.Contato.Email.isEmpty())) {
+        const qint16 occ = contatoSempre ? 1 : 0;
         g.wGrupo(QStringLiteral("Contato"));
-        g.wCampo(tcStr, QStringLiteral("#46"), QStringLiteral("Telefone"), 1, 11, 0, ExtrairDigitos(t.Contato.Telefone));
-        g.wCampo(tcStr, QStringLiteral("#47"), QStringLiteral("Email"), 1, 80, 0, t.Contato.Email);
+        g.wCampo(tcStr, QStringLiteral("#46"), QStringLiteral("Telefone"), 1, 11, occ, ExtrairDigitos(t.Contato.Telefone));
+        if (p == P::proSigep) {
+            g.wCampo(tcStr, QStringLiteral("#048"), QStringLiteral("Ddd"), 1, 3, 0, t.Contato.DDD);
+            g.wCampo(tcStr, QStringLiteral("#049"), QStringLiteral("TipoTelefone"), 1, 2, 0, t.Contato.TipoTelefone);
+        }
+        g.wCampo(tcStr, QStringLiteral("#47"), QStringLiteral("Email"), 1, 80, occ, t.Contato.Email);
         g.wGrupo(QStringLiteral("/Contato"));
+    }
+    if (p == P::proiiBrasilv2) {
+        g.wCampo(tcStr, QStringLiteral("#"), QStringLiteral("AtualizaTomador"), 1, 1, 1, NfseSimNaoParaTexto(t.AtualizaTomador));
+        g.wCampo(tcStr, QStringLiteral("#"), QStringLiteral("TomadorExterior"), 1, 1, 1, NfseSimNaoParaTexto(t.TomadorExterior));
     }
     g.wGrupo(QLatin1Char('/') + grupo);
 }
@@ -253,10 +271,47 @@ LayoutCampos montarLayout()
         g.wGrupo(QStringLiteral("/Intermediario"));
     }));
     addTodas(LinhasConstrucaoCivil());
+    add(Campo("NaturezaOperacao", "#5", "NaturezaOperacao", tcStr, 1, 1, 1, [](const ContextoEscrita &c) {
+        return NfseNaturezaOperacaoParaTexto(c.nfse.NaturezaOperacao);
+    }));
     add(CampoRegimeEspecial());
     add(CampoOptanteSimples());
     add(Campo("IncentivoFiscal", "#8", "IncentivoFiscal", tcStr, 1, 1, 1,
               [](const ContextoEscrita &c) { return NfseSimNaoParaTexto(c.nfse.IncentivadorCultural); }));
+    add(Bloco("Fechamento", [](TGerador &g, const ContextoEscrita &c) {
+        const TNFSe &n = c.nfse;
+        const P p = c.provedor;
+        if (p == P::proAdm) {
+            // Adm inverts the yes/no codes: "0" yes, "1" no.
+            g.wCampo(tcStr, QStringLiteral("#7"), QStringLiteral("OptanteSimplesNacional"), 1, 1, 1,
+                     n.OptanteSimplesNacional == TnfseSimNao::snSim ? QStringLiteral("0") : QStringLiteral("1"));
+            g.wCampo(tcStr, QStringLiteral("#8"), QStringLiteral("IncentivadorCultural"), 1, 1, 1,
+                     n.IncentivadorCultural == TnfseSimNao::snSim ? QStringLiteral("0") : QStringLiteral("1"));
+        }
+        if (p == P::ProTecnos)
+            g.wCampo(tcStr, QStringLiteral("#9"), QStringLiteral("OutrasInformacoes"), 0, 255, 0, n.OutrasInformacoes);
+        static const Provedores complementares = {P::proSmarAPDABRASF, P::proActconv204, P::proISSJoinville,
+                                                  P::proELv2, P::proSmarAPDv23};
+        if (complementares.contains(p))
+            g.wCampo(tcStr, QStringLiteral("#9"), QStringLiteral("InformacoesComplementares"), 0, 2000, 0,
+                     n.InformacoesComplementares);
+        if (p == P::proISSDigital)
+            g.wCampo(tcStr, QStringLiteral("#9"), QStringLiteral("Producao"), 1, 1, 1, NfseSimNaoParaTexto(n.Producao));
+        if (p == P::proiiBrasilv2 && n.Quartos.Count() > 0) {
+            g.wGrupo(QStringLiteral("Quartos"));
+            for (int i = 0; i < n.Quartos.Count(); ++i) {
+                const auto *q = n.Quartos[i];
+                g.wGrupo(QStringLiteral("Quarto"));
+                g.wCampo(tcInt, QString(), QStringLiteral("CodigoInternoQuarto"), 1, 9, 1, q->CodigoInternoQuarto);
+                g.wCampo(tcInt, QString(), QStringLiteral("QtdHospedes"), 1, 9, 1, q->QtdHospedes);
+                g.wCampo(tcDat, QString(), QStringLiteral("CheckIn"), 10, 10, 1, q->CheckIn.date());
+                g.wCampo(tcInt, QString(), QStringLiteral("QtdDiaria"), 1, 9, 1, q->QtdDiarias);
+                g.wCampo(tcDe2, QString(), QStringLiteral("ValorDiaria"), 1, 15, 1, Moeda(q->ValorDiaria));
+                g.wGrupo(QStringLiteral("/Quarto"));
+            }
+            g.wGrupo(QStringLiteral("/Quartos"));
+        }
+    }));
     return l;
 }
 

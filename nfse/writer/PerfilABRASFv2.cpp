@@ -202,6 +202,9 @@ PerfilProvedor montar()
                                                               P::proSiapSistemas}));
     p.push_back(ajuste(A::Omitir, "OptanteSimplesNacional", {P::proGoiania, P::ProTecnos, P::proSigep,
                                                             P::proiiBrasilv2, P::proMegaSoft, P::proElotech}));
+    p.push_back(ajuste(A::Somente, "NaturezaOperacao", {P::proAdm}));
+    p.push_back(ajuste(A::Omitir, "OptanteSimplesNacional", {P::proAdm}));
+    p.push_back(ajuste(A::Omitir, "IncentivoFiscal", {P::proAdm}));
     p.push_back(ajuste(A::Omitir, "IncentivoFiscal", {P::proGoiania, P::ProTecnos, P::proSigep, P::proiiBrasilv2,
                                                      P::proMegaSoft}));
     return p;

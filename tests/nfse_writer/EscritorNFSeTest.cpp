@@ -277,7 +277,15 @@ TEST(NFSeWABRASFv2, ProviderVariants)
              n.Prestador.Key = "k";
              n.Prestador.Auth = "a";
              n.Prestador.RequestId = "r";
-         }, "", {"<Key>k</Key><Auth>a</Auth><RequestId>r</RequestId>"}, {}, "0015A"},
+         }, "", {"<Key>k</Key><Auth>a</Auth><RequestId>r</RequestId>", "<TomadorServico>",
+                 "<NaturezaOperacao>1</NaturezaOperacao><OptanteSimplesNacional>1</OptanteSimplesNacional>"
+                 "<IncentivadorCultural>1</IncentivadorCultural>"},
+         {"<IncentivoFiscal>"}, "0015A"},
+        {"iiBrasil rooms", P::proiiBrasilv2, [](TNFSe &n) {
+             for (int i = 1; i <= 2; ++i)
+                 n.Quartos.New()->CodigoInternoQuarto = i;
+         }, "", {"<AtualizaTomador>1</AtualizaTomador>", "<Quarto><CodigoInternoQuarto>1<", "<Quarto><CodigoInternoQuarto>2<"},
+         {"<OptanteSimplesNacional>"}, "0015A"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
