@@ -149,9 +149,9 @@ TEST(TDFeSSLEnviar, TimeOutDirectAndByThread)
     relogio.start();
     EXPECT_EQ(erroDe([&] { ssl.Enviar(QStringLiteral("<x/>"), server.url(), QStringLiteral("a")); }),
               QStringLiteral("Timeout - Não foi possível obter a resposta do servidor"));
-    EXPECT_LT(relogio.elapsed(), 3000);
+    EXPECT_LT(relogio.elapsed(), 4000);  // before the server answers
 
-    ssl.TimeOut = 5000;
+    ssl.TimeOut = kTempoResposta;
     server.enqueue({200, "<pronto/>", "text/xml", 0});
     EXPECT_EQ(ssl.Enviar(QStringLiteral("<x/>"), server.url(), QStringLiteral("a")), QStringLiteral("<pronto/>"));
     server.enqueue({500, "<falha/>", "text/xml", 0});

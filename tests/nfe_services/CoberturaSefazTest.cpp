@@ -215,7 +215,7 @@ TEST(CoberturaSefaz, FalhasDeTransporteDosDemaisServicos)
             Desvio d(e);
             if (s.autorizarAntes)
                 ASSERT_TRUE(autorizar(e));
-            e.nfe.Configuracoes()->WebServices()->SetTimeOut(1000);
+            e.nfe.Configuracoes()->WebServices()->SetTimeOut(kTempoCurto);
             e.nfe.SSL()->SSLType = TSSLType::LT_TLSv1_2;
             if (!falha)
                 e.server.reset();
@@ -230,6 +230,7 @@ TEST(CoberturaSefaz, FalhasDeTransporteDosDemaisServicos)
             if (!falha)
                 continue;
             // Tried again: only what the authority really did shows.
+            e.nfe.Configuracoes()->WebServices()->SetTimeOut(kTempoResposta);
             const bool nada = falha == F::DemoraAntes || falha == F::Http500SoapFault;
             chamar(s.chamar, e);
             EXPECT_EQ(d.ultimo(), nada ? s.natural : s.repetido);
@@ -241,9 +242,10 @@ TEST(CoberturaSefaz, AutorizacaoAposTempoEsgotadoRecuperadaPelaConsulta)
 {
     Emissao e(true);
     Desvio d(e);
-    e.nfe.Configuracoes()->WebServices()->SetTimeOut(1000);
+    e.nfe.Configuracoes()->WebServices()->SetTimeOut(kTempoCurto);
     e.sefaz.falhar(F::DemoraDepois, 2000);
     EXPECT_THROW(autorizar(e), EFxDFeException);
+    e.nfe.Configuracoes()->WebServices()->SetTimeOut(kTempoResposta);
     EXPECT_FALSE(e.notas.Items(0)->Confirmada());
     ASSERT_EQ(e.sefaz.notas().size(), 1);
     const QString nProt = e.sefaz.notas().first().nProt;

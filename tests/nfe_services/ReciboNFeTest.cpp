@@ -190,13 +190,13 @@ TEST(ReciboNFe, FalhasDeTransporteNoEnvioENaConsulta)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         Emissao e(true);
-        e.nfe.Configuracoes()->WebServices()->SetTimeOut(1000);
         e.nfe.SSL()->SSLType = TSSLType::LT_TLSv1_2;
         if (c.naConsulta) {
             e.ws.Enviar.Lote = QStringLiteral("11");
             ASSERT_TRUE(e.ws.Enviar.Executar());
             e.ws.Retorno.Recibo = e.ws.Enviar.Recibo;
         }
+        e.nfe.Configuracoes()->WebServices()->SetTimeOut(kTempoCurto);
         if (!c.falha)
             e.server.reset();
         else
