@@ -52,6 +52,7 @@ class TPrincipal : public QMainWindow, public VisaoShell, public VisaoLimpeza, p
   void alternarTipoNota() { m_comandos->alternarTipoNota(); }
   void abrirMenu() { abrirOutrasOpcoes(); }
   void abrirOutrasOpcoes();
+  void abrirCadastroClientes();
   void rotinaEmDesenvolvimento() { m_comandos->rotinaEmDesenvolvimento(); }
   void restaurarCoresBotoes();
   void colocarFocoNoCodigoNFE(bool comSelectAll) { focarCodigoNFE(comSelectAll); }

@@ -67,6 +67,8 @@ QList<db::Migration> migracoesDominio() {
   QList<db::Migration> todas = migracoesTabelasErp();
   todas += migracoesAtualizacao();
   todas += migracoesDadosReferencia();
+  todas += migracoesTributos();
+  todas += migracoesCadastros();
   return todas;
 }
 

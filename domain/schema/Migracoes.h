@@ -10,6 +10,8 @@ namespace esquema {
 QList<db::Migration> migracoesTabelasErp();
 QList<db::Migration> migracoesAtualizacao();
 QList<db::Migration> migracoesDadosReferencia();
+QList<db::Migration> migracoesTributos();  // versions 1070-1079
+QList<db::Migration> migracoesCadastros();
 
 // Every step above, in version order.
 QList<db::Migration> migracoesDominio();

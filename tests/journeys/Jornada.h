@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,22 @@ namespace jornada {
 
 constexpr int kLimiteMs = 90000;
 
+// What LD_PRELOAD must hold: a sanitizer runtime linked as a shared library (GCC's way) has to come
+// first, and this test binary was built as the program was.
+inline std::string precargas() {
+  std::string antes;
+  if (FILE *f = std::fopen("/proc/self/maps", "r")) {
+    char linha[4096];
+    while (antes.empty() && std::fgets(linha, sizeof linha, f)) {
+      const std::string l(linha);
+      const auto i = l.find('/');
+      if (i != std::string::npos && l.find("libasan.so") != std::string::npos) antes = l.substr(i, l.find('\n') - i) + ":";
+    }
+    std::fclose(f);
+  }
+  return antes + QUELVAR_GANCHO;
+}
+
 class Programa {
 public:
   // `pasta` is the data folder (QUELVAR_HOME); `ambiente` adds NAME=value pairs.
@@ -38,7 +55,7 @@ public:
         env.emplace_back(*e);
     env.push_back("QUELVAR_HOME=" + pasta.toStdString());
     env.push_back("QT_QPA_PLATFORM=offscreen");
-    env.push_back(std::string("LD_PRELOAD=") + QUELVAR_GANCHO);
+    env.push_back("LD_PRELOAD=" + precargas());
     env.push_back("QUELVAR_GANCHO_FD=" + std::to_string(par[1]));
     env.insert(env.end(), ambiente.begin(), ambiente.end());
     std::vector<char *> envp;

@@ -2,12 +2,14 @@
 
 #include "app/data/TDModulo.h"
 #include "app/helpers/RotinasTexto.h"
+#include "app/login/ImpressoraReciboEstacao.h"
 #include "app/login/ServicosLoginIndisponiveis.h"
 #include "app/login/TFrmPedeSenha.h"
 #include "app/login/principal/BalancaLogin.h"
 #include "app/permissions/Permissoes.h"
 #include "app/permissions/SenhaUsuario.h"
 #include "app/shell/TPrincipal.h"
+#include "emission/receipts/EstacaoImpressao.h"
 #include "platform/core/ArquivoIni.h"
 #include "platform/core/Caminhos.h"
 #include "platform/ui/MessageService.h"
@@ -96,7 +98,10 @@ QString chaveAcessoImpressora() {
 
 class JanelaLoginPrincipal : public JanelaLogin {
 public:
-  explicit JanelaLoginPrincipal(TPrincipal &principal) : m_principal(principal), m_tela(principal, m_cfg) {}
+  explicit JanelaLoginPrincipal(TPrincipal &principal)
+      : m_principal(principal), m_tela(principal, m_cfg), m_impressora(estacaoImpressao(), m_cfg, &DModulo().Conexao) {
+    estacaoImpressao().definirConfiguracao([this] { return configuracaoRecibos(m_cfg, &DModulo().Conexao); });
+  }
   ~JanelaLoginPrincipal() override {
     if (&matrizPermissoes() == &m_cfg.matrizPermissoes) definirMatrizPermissoes(nullptr);
   }
@@ -107,6 +112,7 @@ public:
     d.cfg = &m_cfg;
     d.servicos.tela = &m_tela;
     d.servicos.balanca = &m_balanca;
+    d.servicos.impressora = &m_impressora;
     m_indisponiveis.completar(d.servicos);
     d.cifrarSenha = [](const QString &t) { return CifrarSenhaUsuario(t, QStringLiteral("C")); };
     d.bloqueioVosk = m_principal.estado.bloqueioVosk;
@@ -139,6 +145,7 @@ private:
   balanca::TFxBAL m_FxBAL; // the program's scale
   BalancaLogin m_balanca{m_FxBAL};
   ServicosLoginIndisponiveis m_indisponiveis;
+  ImpressoraReciboEstacao m_impressora;
   std::unique_ptr<TFrmPedeSenha> m_janela;
 };
 
