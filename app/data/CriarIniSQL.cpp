@@ -8,6 +8,7 @@
 
 #include "app/data/ChaveInstalacao.h"
 #include "app/data/CifrarConexao.h"
+#include "app/data/ProtecaoArquivos.h"
 #include "platform/core/ArquivoIni.h"
 #include "platform/core/Caminhos.h"
 
@@ -25,7 +26,7 @@ QString CriarIniSQL::arquivo() const {
 
 QString CriarIniSQL::semente() { return QStringLiteral("Driver=SQLite;Database="); }
 
-QString CriarIniSQL::textoConfigure() { return QStringLiteral("Configure a Conexão com o Banco SQL Server"); }
+QString CriarIniSQL::textoConfigure() { return QStringLiteral("Configure a Conexão com o Banco de Dados"); }
 
 QString CriarIniSQL::textoErroArquivo() {
   return QStringLiteral("Erro ao carregar o arquivo de Inicialização. \nEntre em contato com o Suporte do Sistema!");
@@ -64,6 +65,7 @@ bool CriarIniSQL::executar() {
         cifrado.isEmpty() ? QString() : CifrarConexao(QStringLiteral("D"), cifrado, ChaveInstalacao::ler(m_pasta));
     m_conexao.setConnectionString(texto);
     m_conexao.open();
+    protegerArquivosDoBanco(m_conexao);
     return true;
   } catch (const std::exception&) {
     m_conexao.close();

@@ -34,6 +34,14 @@ DialogoConexao::DialogoConexao(const QString& semente, const QString& pasta, QWi
   m_usuario = new QLineEdit(this);
   m_senha = new QLineEdit(this);
   m_senha->setEchoMode(QLineEdit::Password);
+  m_sqlite->setObjectName(QStringLiteral("rbSQLite"));
+  m_postgres->setObjectName(QStringLiteral("rbPostgreSQL"));
+  m_arquivo->setObjectName(QStringLiteral("edtArquivo"));
+  m_servidor->setObjectName(QStringLiteral("edtServidor"));
+  m_porta->setObjectName(QStringLiteral("edtPorta"));
+  m_banco->setObjectName(QStringLiteral("edtBanco"));
+  m_usuario->setObjectName(QStringLiteral("edtUsuario"));
+  m_senha->setObjectName(QStringLiteral("edtSenha"));
 
   auto* linhaArquivo = new QHBoxLayout;
   linhaArquivo->addWidget(m_arquivo, 1);

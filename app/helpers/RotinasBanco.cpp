@@ -55,3 +55,10 @@ bool ClienteTemNFeNoMes(db::Connection &conexao, int cdPessoa) {
   q.exec();
   return q.next();
 }
+
+int ProximoCaixaLivre(db::Connection &conexao) {
+  return conexao.query(QStringLiteral("select %1+1 as CAIXA From AbreCupom")
+                           .arg(conexao.dialect().coalesce(QStringLiteral("MAX(cd_Caixa)"), QStringLiteral("0"))))
+      .scalar()
+      .toInt();
+}

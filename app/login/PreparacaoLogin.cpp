@@ -1,5 +1,6 @@
 #include "app/login/PreparacaoLogin.h"
 
+#include "app/helpers/RotinasBanco.h"
 #include "app/login/AberturaCaixa.h"
 #include "app/login/CertificadoLogin.h"
 #include "app/login/TabelasTributos.h"
@@ -202,12 +203,7 @@ bool PreparacaoLogin::executar() {
   }
   m_amb.marcar(QStringLiteral("Preenchimento vetor IBPT"));
 
-  m_cfg.numeroDoCaixaECF = m_ini.obterNumeroDoCaixa([this] {
-    return m_conexao.query(QStringLiteral("select %1+1 as CAIXA From AbreCupom")
-                               .arg(m_conexao.dialect().coalesce(QStringLiteral("MAX(cd_Caixa)"), QStringLiteral("0"))))
-        .scalar()
-        .toInt();
-  });
+  m_cfg.numeroDoCaixaECF = m_ini.obterNumeroDoCaixa([this] { return ProximoCaixaLivre(m_conexao); });
 
   configurarImpressora(componentes);
 

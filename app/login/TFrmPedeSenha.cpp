@@ -38,6 +38,8 @@ TFrmPedeSenha::TFrmPedeSenha(DependenciasLogin dependencias, QWidget *parent)
   setWindowTitle(QStringLiteral("Login de Acesso (Quelvar 1.0)"));
   setFixedSize(622, 363);
   setAttribute(Qt::WA_DeleteOnClose, false); // the owner frees it
+  // The main form waits disabled behind it; the login alone takes input.
+  setWindowModality(Qt::ApplicationModal);
 
   auto *grade = new QGridLayout(this);
   LblNomeCliente = new QLabel(this);

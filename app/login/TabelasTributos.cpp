@@ -5,6 +5,7 @@
 #include "platform/core/PaginaCodigo.h"
 #include "platform/ui/MessageService.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -56,11 +57,33 @@ void lerTabelaIBPT(const QString &arquivo, Lista<TIBPT> &lista) {
   });
 }
 
+QString arquivoIBPTDaLoja(const QString &uf) {
+  if (uf.size() != 2) return {};
+  QStringList achados = QDir(PastaDoPrograma())
+                            .entryList({QStringLiteral("TabelaIBPTax") + uf + QStringLiteral("*.csv")}, QDir::Files,
+                                       QDir::Name | QDir::IgnoreCase);
+  return achados.isEmpty() ? QString() : QDir(PastaDoPrograma()).filePath(achados.last());
+}
+
 bool carregarTabelaIBPT(TConfiguracaoPrincipal &cfg, int flag) {
   cfg.tabelaIBPT = flag;
   if (!cfg.listaIBPT) cfg.listaIBPT = std::make_unique<Lista<TIBPT>>();
   const QString nome = arquivoIBPTDoEstado(cfg.vEstado);
-  if (nome.isEmpty()) return true;
+  if (cfg.vEstado.isEmpty()) return true; // the login asks for the state afterwards
+  if (nome.isEmpty()) {
+    // No built-in table: the shop's own download of its state, else the receipts would read 0 unsaid.
+    const QString daLoja = arquivoIBPTDaLoja(cfg.vEstado);
+    if (daLoja.isEmpty()) {
+      cfg.tabelaIBPT = 0;
+      ui::warning(QStringLiteral("Tabela IBPT do estado %1 não encontrada na pasta do programa: o valor aproximado "
+                                 "dos tributos não será informado. Copie para a pasta o arquivo TabelaIBPTax%1 "
+                                 "baixado do IBPT.").arg(cfg.vEstado),
+                  ui::captions::aviso());
+      return true;
+    }
+    lerTabelaIBPT(daLoja, *cfg.listaIBPT);
+    return true;
+  }
   const QString arquivo = arquivoDoPrograma(nome);
   if (!QFileInfo::exists(arquivo)) {
     cfg.tabelaIBPT = 0;

@@ -10,9 +10,13 @@ QString arquivoIBPTDoEstado(const QString &uf);
 
 // Appends the NCM rows of the state's table to cfg.listaIBPT (created when missing) and sets
 // cfg.tabelaIBPT := flag. A listed state whose file is missing shows the out-of-date message, sets
-// tabelaIBPT := 0 and answers false: the program must end. A state without a table answers true with no
-// rows (the tax look-ups then give 0).
+// tabelaIBPT := 0 and answers false: the program must end. A state without a built-in table reads the
+// shop's own "TabelaIBPTax<UF>*.csv" of the folder (the last by name); without one it says so, sets
+// tabelaIBPT := 0 and answers true with no rows (the tax look-ups then give 0).
 bool carregarTabelaIBPT(TConfiguracaoPrincipal &cfg, int flag);
+
+// The shop's own IBPT file of a state in the program's folder (the last version by name); empty when none.
+QString arquivoIBPTDaLoja(const QString &uf);
 
 // Reads the rows of an IBPT file into the list (NCM rows only, in the file's order).
 void lerTabelaIBPT(const QString &arquivo, Lista<TIBPT> &lista);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 
+#include "app/data/ProtecaoArquivos.h"
 #include "app/data/TDModulo.h"
 #include "app/data/VisaoCriarIniSQLQt.h"
 #include "app/program/AuditoriaBanco.h"
@@ -12,9 +13,11 @@
 #include "app/startup/TfrmSobre.h"
 #include "app/state/ServicosIndisponiveis.h"
 #include "app/update/TAtualizacao.h"
+#include "domain/model/ChavesInstalacao.h"
 #include "emission/receipts/EstacaoImpressao.h"
 #include "emission/receipts/ServicosImpressaoRecibos.h"
 #include "platform/core/Caminhos.h"
+#include "sale/state/ConfiguracaoInstalacao.h"
 #include "platform/ui/MessageService.h"
 #include "sale/totals/ComandosTributos.h"
 
@@ -23,6 +26,7 @@ int executarPrograma(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Quelvar"));
   EntradaPrograma entrada;
   entrada.pasta = PastaDoPrograma();
+  protegerPastaDeDados(entrada.pasta);
   entrada.modulo = &DModulo();
   VisaoCriarIniSQLQt visaoConexao(entrada.pasta);
   entrada.visaoConexao = &visaoConexao;
@@ -55,6 +59,8 @@ int executarEntrada(const EntradaPrograma& entrada) {
     sobre->repaint();
     QApplication::processEvents();
 
+    // The store-specific rules read their customer keys and CNPJ lists from the installation file.
+    TChavesInstalacao::instancia().carregar(ConfiguracaoInstalacao(entrada.pasta).arquivo());
     ServicosIndisponiveis indisponiveis(entrada.pasta);
     AuditoriaBanco auditoria(modulo.Conexao);
     Servicos servicos = indisponiveis.servicos();

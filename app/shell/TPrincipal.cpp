@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include "app/permissions/TfrmVerificarPermissao.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/GridHelpers.h"
 #include "sale/state/ConfiguracaoInstalacao.h"
 #include "platform/ui/MessageService.h"
@@ -60,7 +61,13 @@ bool TPrincipal::pedirPermissao(const QString& tag, const QString& titulo) {
   int cdfuncionario = 0;
   try {
     return TfrmVerificarPermissao::verificar(this, m_conexao, tag, titulo, vNomeUsuario, cdfuncionario);
-  } catch (const std::exception&) {
+  } catch (const db::DbError& e) {
+    // A database that fails is said so: a silent refusal would read as a missing right.
+    ui::error(QStringLiteral("Não foi possível verificar a permissão: %1").arg(e.databaseText()), ui::captions::erro());
+    return false;
+  } catch (const std::exception& e) {
+    ui::error(QStringLiteral("Não foi possível verificar a permissão: %1").arg(QString::fromUtf8(e.what())),
+              ui::captions::erro());
     return false;
   }
 }

@@ -11,6 +11,7 @@
 #include "app/startup/MigracoesPrograma.h"
 #include "app/startup/PrimeiroAcesso.h"
 #include "app/startup/TabelasDosRecursos.h"
+#include "app/startup/VandrelInicial.h"
 #include "domain/schema/Inventario.h"
 #include "platform/core/Caminhos.h"
 #include "platform/core/ConfiguracaoVandrel.h"
@@ -119,6 +120,7 @@ void PassosInicializacao::passos() {
     m_cancelada = true;
     return;
   }
+  criarVandrelIniSeFaltar(c, m.pasta);  // a new workstation: the login needs its settings file
   e.cnpj_cpf_CONTABILISTA = buscarDocumentoContabilista(c);           // 15
   e.focoNoEditPreVenda = lerFocoNaPrevenda(m.pasta);                  // 16
   e.dataEntradaContingencia = QDate::currentDate();                   // 17

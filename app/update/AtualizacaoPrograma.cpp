@@ -81,7 +81,7 @@ AtualizacaoPrograma::Resultado AtualizacaoPrograma::executar(db::Connection& c) 
     f.bind(QStringLiteral("cdSistema"), m.codigoSistema);
     if (f.scalar().toInt() <= 0) return Resultado::Nada;
     switch (compararVersao(versaoBanco, m.versao)) {
-      case 1: return instalar(c);
+      case 1: return versaoBanco == m.versaoRecusada ? Resultado::Nada : instalar(c, versaoBanco);
       case 0: return enviar(c, false);
       default: return Resultado::Nada;
     }
@@ -91,24 +91,22 @@ AtualizacaoPrograma::Resultado AtualizacaoPrograma::executar(db::Connection& c) 
 }
 
 AtualizacaoPrograma::Resultado AtualizacaoPrograma::enviar(db::Connection& c, bool novo) {
+  // An unsigned build is never offered: every other workstation would refuse it at each run.
+  if (!QFileInfo::exists(arquivoAssinatura())) return Resultado::Nada;
+  const QByteArray assinatura = lerArquivo(arquivoAssinatura());
+  if (assinatura.isEmpty()) return Resultado::Nada;
   const QByteArray binario = lerArquivo(m.executavel);
-  QByteArray assinatura;
-  if (QFileInfo::exists(arquivoAssinatura())) assinatura = lerArquivo(arquivoAssinatura());
   auto q = c.query(novo ? QStringLiteral("INSERT INTO ProgramasVandrel (cdSistema, nrVersao, dsBinary, Flag, dsAssinatura) "
                                          "VALUES (:cdSistema, :nrVersao, :dsBinary, 1, :dsAssinatura)")
                         : QStringLiteral("UPDATE ProgramasVandrel SET nrVersao = :nrVersao, dsBinary = :dsBinary, "
                                          "dsAssinatura = :dsAssinatura WHERE cdSistema = :cdSistema"));
   q.bind(QStringLiteral("cdSistema"), m.codigoSistema).bind(QStringLiteral("nrVersao"), m.versao)
       .bind(QStringLiteral("dsBinary"), binario);
-  if (assinatura.isEmpty())
-    q.bind(QStringLiteral("dsAssinatura"), db::NullOf::Blob);
-  else
-    q.bind(QStringLiteral("dsAssinatura"), assinatura);
-  q.exec();
+  q.bind(QStringLiteral("dsAssinatura"), assinatura).exec();
   return novo ? Resultado::Criado : Resultado::Enviado;
 }
 
-AtualizacaoPrograma::Resultado AtualizacaoPrograma::instalar(db::Connection& c) {
+AtualizacaoPrograma::Resultado AtualizacaoPrograma::instalar(db::Connection& c, const QString& versao) {
   QByteArray binario, assinatura;
   try {
     auto q = c.query(QStringLiteral("select dsBinary, dsAssinatura from ProgramasVandrel where cdSistema = :cdSistema"));
@@ -122,7 +120,9 @@ AtualizacaoPrograma::Resultado AtualizacaoPrograma::instalar(db::Connection& c) 
   }
   bool ok = false;
   const QFileInfo exe(m.executavel);
-  if (!binario.isEmpty() && assinaturaValida(binario, assinatura, m.arquivoChavePublica)) {
+  const bool assinado = !binario.isEmpty() && assinaturaValida(binario, assinatura, m.arquivoChavePublica);
+  if (!assinado && !binario.isEmpty()) m_versaoRecusada = versao;
+  if (assinado) {
     QTemporaryFile novo(exe.dir().filePath(QStringLiteral(".") + exe.fileName() + QStringLiteral(".novo.XXXXXX")));
     novo.setAutoRemove(true);
     if (novo.open() && novo.write(binario) == binario.size() && novo.flush() && ::fsync(novo.handle()) == 0) {

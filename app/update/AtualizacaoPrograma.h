@@ -1,7 +1,8 @@
 #pragma once
 // One run of the self-update against the ProgramasVandrel row of this program: install a newer
 // executable from the database (only with a valid detached signature), upload the running one
-// when it is newer, or create the row when there is none.
+// when it is newer, or create the row when there is none. A build without its signature file is never
+// uploaded; a package whose signature fails is refused once and skipped until a newer one comes.
 #include <QString>
 
 #include <optional>
@@ -27,6 +28,7 @@ struct ConfiguracaoAtualizacao {
   int codigoSistema = 0;
   QString token;             // for the success message
   QString arquivoChavePublica;
+  QString versaoRecusada;    // refused earlier in this run (bad or no signature): skipped, not reported again
 };
 
 class AtualizacaoPrograma {
@@ -38,6 +40,8 @@ class AtualizacaoPrograma {
   // the run without a message (Nada); install failures show their message (Falhou).
   Resultado executar(db::Connection& c);
   int opcaoMsg() const { return m_opcaoMsg; }  // 1 updated, 2 failed
+  // The version of the database whose signature this run refused; empty when none was.
+  const QString& versaoRecusada() const { return m_versaoRecusada; }
 
   static QString textoFalha();
   QString textoSucesso() const;
@@ -45,8 +49,9 @@ class AtualizacaoPrograma {
   QString arquivoAssinatura() const;  // the running executable's own signature: "<executable>.sig"
 
  private:
-  Resultado instalar(db::Connection& c);
+  Resultado instalar(db::Connection& c, const QString& versao);
   Resultado enviar(db::Connection& c, bool novo);
   ConfiguracaoAtualizacao m;
   int m_opcaoMsg = 0;
+  QString m_versaoRecusada;
 };

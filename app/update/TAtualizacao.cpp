@@ -14,6 +14,7 @@ void TAtualizacao::run() {
     m_modulo.conectarConexaoThread();
     AtualizacaoPrograma execucao(m_configuracao);
     m_resultado = execucao.executar(m_modulo.ConexaoThread);
+    m_versaoRecusada = execucao.versaoRecusada();
   } catch (const std::exception&) {
     m_resultado = AtualizacaoPrograma::Resultado::Nada;
   }
@@ -32,6 +33,7 @@ void TimerAtualizacao::tmrAtualizacaoTimer() {
   auto* execucao = new TAtualizacao(m_modulo, m_configuracao);
   connect(execucao, &QThread::finished, this, [this, execucao] {
     const int resultado = static_cast<int>(execucao->resultado());
+    if (!execucao->versaoRecusada().isEmpty()) m_configuracao.versaoRecusada = execucao->versaoRecusada();
     execucao->deleteLater();
     tmrAtualizacao.start();
     emit execucaoTerminada(resultado);

@@ -16,6 +16,7 @@ class TAtualizacao : public QThread {
  public:
   TAtualizacao(TDModulo& modulo, ConfiguracaoAtualizacao configuracao, QObject* parent = nullptr);
   AtualizacaoPrograma::Resultado resultado() const { return m_resultado; }
+  const QString& versaoRecusada() const { return m_versaoRecusada; }
 
  protected:
   void run() override;
@@ -24,6 +25,7 @@ class TAtualizacao : public QThread {
   TDModulo& m_modulo;
   ConfiguracaoAtualizacao m_configuracao;
   AtualizacaoPrograma::Resultado m_resultado = AtualizacaoPrograma::Resultado::Nada;
+  QString m_versaoRecusada;
 };
 
 // The data module's update timer.

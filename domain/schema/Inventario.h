@@ -14,7 +14,10 @@ int chaveInventario(int mes, int ano);
 int chaveMesAnterior(const QDate& data);
 
 // Copies every product whose tax code is not a service into Ite_Inventario (the stored procedure
-// SP_INVENTARIO of the ERP, same parameters). Runs inside the caller's transaction.
+// SP_INVENTARIO of the ERP, same parameters), one product at a time: a product whose row fails is
+// written to InventarioProdutoErro and copied again in the reduced form (quantities, prices and
+// average cost; final costs 0; the rest empty), so one bad row never stops the month. Runs inside the
+// caller's transaction.
 void SP_INVENTARIO(db::Connection& c, int ANO, const QString& DSALTERACAO);
 
 enum class ResultadoInventario { Executado, JaFeito };

@@ -42,7 +42,11 @@ ButtonKind buttonKind(Button b) {
   return {QMessageBox::NoButton, ""};
 }
 
-QWidget* defaultParent(QWidget* parent) { return parent ? parent : QApplication::activeWindow(); }
+// A box owned by a disabled window would be disabled with it and take no input: it then stands alone.
+QWidget* defaultParent(QWidget* parent) {
+  QWidget* dono = parent ? parent : QApplication::activeWindow();
+  return dono && dono->isEnabled() ? dono : nullptr;
+}
 
 }  // namespace
 
@@ -106,6 +110,10 @@ std::optional<QString> QtMessageService::showInput(const InputRequest& request) 
   return dialog->textValue();
 }
 
-int QtMessageService::showModal(QDialog& dialog) { return dialog.exec(); }
+int QtMessageService::showModal(QDialog& dialog) {
+  // Over a disabled window (the main form during the login) the dialog stands alone, or it would take no input.
+  if (dialog.parentWidget() && !dialog.parentWidget()->isEnabled()) dialog.setParent(nullptr, dialog.windowFlags());
+  return dialog.exec();
+}
 
 }  // namespace ui

@@ -67,7 +67,7 @@ class CriarIniSQLTest : public testdb::BothDatabases {
 TEST_P(CriarIniSQLTest, FirstStartAsksWritesOwnerOnlyHexAndConnects) {
   ScriptedMessageService script;
   script.expectMessage(ui::Button::Ok)
-      .text(QStringLiteral("Configure a Conexão com o Banco SQL Server"))
+      .text(QStringLiteral("Configure a Conexão com o Banco de Dados"))
       .caption(QStringLiteral("Conexão"))
       .icon(ui::Icon::Warning);
   script.expectModal([this](QDialog& d) { return fill(d); });

@@ -7,11 +7,14 @@
 #include "app/permissions/SenhaUsuario.h"
 #include "app/shell/TPrincipal.h"
 #include "app/state/ServicosIndisponiveis.h"
+#include "platform/core/ConfiguracaoVandrel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -37,6 +40,20 @@ protected:
     DModulo().Conexao.close();
     BancoDoPrograma::TearDown();
   }
+
+  // The login as the program shows it: a window of its own, never a child of the main form.
+  static TFrmPedeSenha *janelaDeLogin() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *j = qobject_cast<TFrmPedeSenha *>(w); j && j->isVisible()) return j;
+    return nullptr;
+  }
+
+  // What this version lacks is said plainly, once each; nothing is pretended.
+  static void esperarMensagensDoLogin(ui::testing::ScriptedMessageService &roteiro) {
+    roteiro.expectMessage(Button::Ok).textContains("Escolha do certificado digital").textContains(QString::fromUtf8("não disponível"));
+    roteiro.expectMessage(Button::Ok).textContains("componentes fiscais").textContains(QString::fromUtf8("não disponível"));
+    roteiro.expectMessage(Button::No).text("Deseja digitar um valor para abertura de caixa?");
+  }
 };
 
 TEST_P(JanelaPrincipalTest, LoginOverTheMainFormFillsItsStateAndRights) {
@@ -46,16 +63,13 @@ TEST_P(JanelaPrincipalTest, LoginOverTheMainFormFillsItsStateAndRights) {
   principal.encerrar = [&](int c) { codigos << c; };
   auto login = criarJanelaLogin(principal);
   login->mostrar();
-  auto *janela = principal.findChild<TFrmPedeSenha *>();
+  auto *janela = janelaDeLogin();
   ASSERT_TRUE(janela);
   EXPECT_FALSE(principal.isEnabled());
   EXPECT_EQ(janela->LblNomeCliente->text(), "LOJA TESTE");
 
   ui::testing::ScriptedMessageService roteiro;
-  // What this version lacks is said plainly, once each; nothing is pretended.
-  roteiro.expectMessage(Button::Ok).textContains("Escolha do certificado digital").textContains(QString::fromUtf8("não disponível"));
-  roteiro.expectMessage(Button::Ok).textContains("componentes fiscais").textContains(QString::fromUtf8("não disponível"));
-  roteiro.expectMessage(Button::No).text("Deseja digitar um valor para abertura de caixa?");
+  esperarMensagensDoLogin(roteiro);
   janela->editUsuario->setEditText("ADMIN");
   janela->EditSenha->setText("abc123");
   janela->BitBtn1Click();
@@ -72,6 +86,78 @@ TEST_P(JanelaPrincipalTest, LoginOverTheMainFormFillsItsStateAndRights) {
   EXPECT_EQ(principal.statStbPrincipal[0]->text(), "ADMIN | Cx. 01 | Turno 1 ");
   EXPECT_EQ(principal.statStbPrincipal[2]->text(), "LOJA TESTE");
   EXPECT_EQ(principal.pgcNFC->currentWidget(), principal.tsNFE); // no CSC: the NF-e tab
+}
+
+TEST_P(JanelaPrincipalTest, TheLoginTakesTheKeysWhileTheMainFormWaits) {
+  ServicosIndisponiveis servicos(pastaPrograma());
+  TPrincipal principal(DModulo().Conexao, servicos.servicos(), pastaPrograma());
+  principal.encerrar = [](int) {};
+  principal.show();
+  auto login = criarJanelaLogin(principal);
+  login->mostrar();
+  TFrmPedeSenha *janela = janelaDeLogin();
+  ASSERT_TRUE(janela);
+  EXPECT_TRUE(janela->isWindow());
+  EXPECT_EQ(janela->windowModality(), Qt::ApplicationModal);
+  EXPECT_FALSE(principal.isEnabled());
+  ASSERT_TRUE(janela->isEnabled());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(janela));
+  ASSERT_EQ(QApplication::focusWidget(), janela->editUsuario);
+
+  ui::testing::ScriptedMessageService roteiro;
+  esperarMensagensDoLogin(roteiro);
+  QTest::keyClicks(QApplication::focusWidget(), "admin");
+  EXPECT_EQ(janela->editUsuario->currentText(), "ADMIN");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), janela->EditSenha);
+  QTest::keyClicks(janela->EditSenha, "abc123");
+  QTest::keyClick(janela->EditSenha, Qt::Key_Return);
+  roteiro.verify();
+
+  EXPECT_TRUE(janela->loginConcluido());
+  EXPECT_FALSE(janela->isVisible());
+  EXPECT_TRUE(principal.isEnabled());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&principal));
+  EXPECT_EQ(QApplication::focusWidget(), principal.EdtCodigo); // the NF-e tab's code field
+}
+
+TEST_P(JanelaPrincipalTest, EscOnTheLoginEndsTheProgram) {
+  ServicosIndisponiveis servicos(pastaPrograma());
+  TPrincipal principal(DModulo().Conexao, servicos.servicos(), pastaPrograma());
+  QList<int> codigos;
+  principal.encerrar = [&](int c) { codigos << c; };
+  principal.show();
+  auto login = criarJanelaLogin(principal);
+  login->mostrar();
+  TFrmPedeSenha *janela = janelaDeLogin();
+  ASSERT_TRUE(janela);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(janela));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_EQ(codigos, QList<int>{0});
+  EXPECT_TRUE(janela->programaEncerrado());
+}
+
+TEST_P(JanelaPrincipalTest, TheLoginOpensTheScaleOfTheSettings) {
+  ConfiguracaoVandrel ini(pastaPrograma() + "/Vandrel.ini");
+  ini.gravar("MARCA_BALANCA", "tipo", "TOLEDO");
+  ini.gravar("Porta_Balanca", "porta", pastaPrograma() + "/sem-balanca");
+  ini.gravar("VELOCIDADE_PORTA_BALANCA", "velocidade", "9600");
+  ServicosIndisponiveis servicos(pastaPrograma());
+  TPrincipal principal(DModulo().Conexao, servicos.servicos(), pastaPrograma());
+  principal.encerrar = [](int) {};
+  auto login = criarJanelaLogin(principal);
+  login->mostrar();
+  TFrmPedeSenha *janela = janelaDeLogin();
+  ASSERT_TRUE(janela);
+  ui::testing::ScriptedMessageService roteiro;
+  // The real scale component tried the port: no stand-in answered.
+  roteiro.expectMessage(Button::Ok).text(QString::fromUtf8("Erro ao abrir a porta da balança."));
+  esperarMensagensDoLogin(roteiro);
+  janela->editUsuario->setEditText("ADMIN");
+  janela->EditSenha->setText("abc123");
+  QTest::keyClick(janela->EditSenha, Qt::Key_Return);
+  roteiro.verify();
+  EXPECT_TRUE(janela->loginConcluido());
 }
 
 } // namespace

@@ -18,6 +18,9 @@ protected:
     cfg.vDataBanco = formatarData(hojeNoServidor());
     cfg.vEstado = "SP";
     cfg.vCodigoOperador = "1";
+    QFile tabela(pastaPrograma() + "/TabelaIBPTaxSP24.1.A.csv"); // the shop's own download of its state
+    ASSERT_TRUE(tabela.open(QIODevice::WriteOnly));
+    tabela.write("01012100;;0;\"Cavalos\";4.20;6.10;18.00;0.00;;;;;\r\n");
     s = falsos.servicos(tela);
   }
   void TearDown() override {

@@ -63,8 +63,19 @@ TEST_F(TabelasTributosTest, StatesWithAndWithoutATable) {
   EXPECT_EQ(arquivoIBPTDoEstado("SP"), "");
   TConfiguracaoPrincipal cfg;
   cfg.vEstado = "SP";
-  EXPECT_TRUE(carregarTabelaIBPT(cfg, 1)); // no table for the state: the look-ups give 0
+  // No table for the state: said once, and the look-ups give 0.
+  roteiro.expectMessage(ui::Button::Ok).textContains(QString::fromUtf8("Tabela IBPT do estado SP não encontrada"));
+  EXPECT_TRUE(carregarTabelaIBPT(cfg, 1));
   EXPECT_TRUE(cfg.listaIBPT->empty());
+  EXPECT_EQ(cfg.tabelaIBPT, 0);
+  // The shop's own download of its state takes the place of the missing one, its last version first.
+  escrever("TabelaIBPTaxSP23.1.A.csv", "01012100;;0;\"Cavalos\";1.00;1.00;1.00;0.00;;;;;\r\n");
+  escrever("TabelaIBPTaxSP24.2.B.csv", "01012100;;0;\"Cavalos\";4.20;6.10;18.00;0.00;;;;;\r\n");
+  EXPECT_TRUE(carregarTabelaIBPT(cfg, 1));
+  EXPECT_EQ(cfg.tabelaIBPT, 1);
+  ASSERT_EQ(cfg.listaIBPT->size(), 1u);
+  EXPECT_DOUBLE_EQ((*cfg.listaIBPT)[0]->_aliquotaNacionalFederal, 4.2);
+  cfg.listaIBPT->clear();
   cfg.vEstado = "PA";
   roteiro.expectMessage(ui::Button::Ok).textContains("TabelaIBPTaxPA21.1.C.csv").icon(ui::Icon::Error);
   EXPECT_FALSE(carregarTabelaIBPT(cfg, 1));

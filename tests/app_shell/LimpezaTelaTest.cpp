@@ -137,8 +137,11 @@ TEST_F(Limpeza, UntickingStockWithoutARightLeavesItTicked) {
   principal->pgcNFC->setCurrentIndex(1);
   QCheckBox* estoque = principal->caixas.value(Opcao::AlterarEstoque);
   estoque->setChecked(true);
-  estoque->setChecked(false);  // the prompt cannot grant it: the database is not there
+  // The prompt cannot grant it: the database is not there, and that is said, never read as a refusal.
+  mensagens.expectMessage(ui::Button::Ok).textContains(QString::fromUtf8("Não foi possível verificar a permissão"));
+  estoque->setChecked(false);
   EXPECT_TRUE(estoque->isChecked());
+  mensagens.verify();
 }
 
 TEST_F(Limpeza, ResetForTheVandrelKeyLeavesFinancialUntickedAndThePriceOpen) {

@@ -92,6 +92,12 @@ class Atualizacao : public testdb::BothDatabases {
     q.bind(QStringLiteral("v"), versao).bind(QStringLiteral("b"), binario).bind(QStringLiteral("f"), flag)
         .bind(QStringLiteral("a"), assinatura).exec();
   }
+  // The build's own signature file, as the release leaves it beside the executable.
+  void assinarExecutavel() {
+    QFile sig(cfg.executavel + QStringLiteral(".sig"));
+    ASSERT_TRUE(sig.open(QIODevice::WriteOnly));
+    sig.write(chave.assinar(ler(cfg.executavel)));
+  }
   QString versaoNoBanco() {
     return conn().query(QStringLiteral("SELECT nrVersao FROM ProgramasVandrel WHERE cdSistema = 13")).scalar().toString();
   }
@@ -136,6 +142,7 @@ TEST_P(Atualizacao, RefusesATamperedOrUnsignedPackage) {
 
 TEST_P(Atualizacao, CreatesTheRowUploadsANewerOneAndLeavesAFlagZeroAlone) {
   ScriptedMessageService mensagens;
+  assinarExecutavel();
   EXPECT_EQ(AtualizacaoPrograma(cfg).executar(conn()), AtualizacaoPrograma::Resultado::Criado);
   EXPECT_EQ(versaoNoBanco(), QStringLiteral("1.0.0.0"));
   EXPECT_EQ(AtualizacaoPrograma(cfg).executar(conn()), AtualizacaoPrograma::Resultado::Nada) << "equal versions";
@@ -147,6 +154,40 @@ TEST_P(Atualizacao, CreatesTheRowUploadsANewerOneAndLeavesAFlagZeroAlone) {
   conn().exec(QStringLiteral("UPDATE ProgramasVandrel SET nrVersao = NULL, Flag = 1"));
   EXPECT_EQ(AtualizacaoPrograma(cfg).executar(conn()), AtualizacaoPrograma::Resultado::Nada) << "a null version fails";
   EXPECT_EQ(ler(cfg.executavel), QByteArray("programa antigo"));
+}
+
+TEST_P(Atualizacao, AnUnsignedBuildIsNeverUploaded) {
+  ScriptedMessageService mensagens;
+  EXPECT_EQ(AtualizacaoPrograma(cfg).executar(conn()), AtualizacaoPrograma::Resultado::Nada);
+  EXPECT_EQ(conn().query(QStringLiteral("SELECT count(*) FROM ProgramasVandrel")).scalar().toInt(), 0);
+  assinarExecutavel();
+  EXPECT_EQ(AtualizacaoPrograma(cfg).executar(conn()), AtualizacaoPrograma::Resultado::Criado);
+  cfg.versao = QStringLiteral("1.0.2.0");
+  QFile::remove(cfg.executavel + QStringLiteral(".sig"));
+  EXPECT_EQ(AtualizacaoPrograma(cfg).executar(conn()), AtualizacaoPrograma::Resultado::Nada)
+      << "an unsigned build never replaces a signed one";
+  EXPECT_EQ(versaoNoBanco(), QStringLiteral("1.0.0.0"));
+  EXPECT_TRUE(assinaturaValida(
+      ler(cfg.executavel), conn().query(QStringLiteral("SELECT dsAssinatura FROM ProgramasVandrel")).scalar().toByteArray(),
+      cfg.arquivoChavePublica));
+}
+
+TEST_P(Atualizacao, ARefusedPackageIsReportedOnceAndSkippedUntilANewerOne) {
+  linha(QStringLiteral("1.0.1.0"), QByteArray("programa novo"), QByteArray());
+  ScriptedMessageService mensagens;
+  mensagens.expectMessage(ui::Button::Ok).text(AtualizacaoPrograma::textoFalha());
+  AtualizacaoPrograma a(cfg);
+  EXPECT_EQ(a.executar(conn()), AtualizacaoPrograma::Resultado::Falhou);
+  EXPECT_EQ(a.versaoRecusada(), QStringLiteral("1.0.1.0"));
+  mensagens.verify();
+  cfg.versaoRecusada = a.versaoRecusada();
+  EXPECT_EQ(AtualizacaoPrograma(cfg).executar(conn()), AtualizacaoPrograma::Resultado::Nada) << "said once";
+  const QByteArray novo("programa mais novo");
+  conn().query(QStringLiteral("UPDATE ProgramasVandrel SET nrVersao = '1.0.2.0', dsBinary = :b, dsAssinatura = :a"))
+      .bind(QStringLiteral("b"), novo).bind(QStringLiteral("a"), chave.assinar(novo)).exec();
+  mensagens.expectMessage(ui::Button::Ok).textContains(QStringLiteral("foi atualizado(a)."));
+  EXPECT_EQ(AtualizacaoPrograma(cfg).executar(conn()), AtualizacaoPrograma::Resultado::Instalado);
+  EXPECT_EQ(ler(cfg.executavel), novo);
 }
 
 TEST_P(Atualizacao, TimerRunsOnItsOwnThreadAndConnection) {

@@ -58,6 +58,27 @@ TEST_P(Inventario, TwoWorkstationsStartingAtOnceTakeOneSnapshot) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM Ite_Inventario WHERE ano = 52024"), 2);
 }
 
+TEST_P(Inventario, OneBadProductRowNeitherStopsTheMonthNorLosesTheProduct) {
+  // The database refuses one product's full row, as an out-of-range value would.
+  if (sqlite()) {
+    exec("CREATE TRIGGER rejeita BEFORE INSERT ON Ite_Inventario WHEN NEW.NRMARGEM > 1000 "
+         "BEGIN SELECT RAISE(ABORT, 'margem fora da faixa'); END");
+  } else {
+    exec("CREATE FUNCTION rejeita() RETURNS trigger AS $$ BEGIN IF NEW.NRMARGEM > 1000 THEN "
+         "RAISE EXCEPTION 'margem fora da faixa'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+    exec("CREATE TRIGGER rejeita BEFORE INSERT ON Ite_Inventario FOR EACH ROW EXECUTE FUNCTION rejeita()");
+  }
+  exec("UPDATE Produto SET nrMargem = 5000, nrCustoFinal_v = 7 WHERE cdProduto = 2");
+  EXPECT_EQ(esquema::gerarinventario(conn(), QDate(2024, 1, 15)), esquema::ResultadoInventario::Executado);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Ite_Inventario WHERE ano = 122023"), 2);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Ite_Inventario WHERE cdProduto = 1 AND NRMARGEM = 0"), 1);
+  // The bad one in its reduced form: quantities and prices kept, final costs 0, the rest empty.
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Ite_Inventario WHERE cdProduto = 2 AND nrQtdReal = 3 AND vlPreco = 4 "
+                   "AND NRCUSTOFINAL_V = 0 AND NRMARGEM IS NULL"), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM InventarioProdutoErro WHERE cdProduto = 2 AND Ano = 122023"), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Inventario WHERE ANO = 122023"), 1);
+}
+
 TEST_P(Inventario, AFailingSnapshotLeavesNoMarker) {
   exec("DROP TABLE Ite_Inventario");
   try {

@@ -5,6 +5,7 @@
 #include "app/login/ImpressoraReciboEstacao.h"
 #include "app/login/ServicosLoginIndisponiveis.h"
 #include "app/login/TFrmPedeSenha.h"
+#include "app/login/principal/BalancaLogin.h"
 #include "app/permissions/Permissoes.h"
 #include "app/permissions/SenhaUsuario.h"
 #include "app/shell/TPrincipal.h"
@@ -59,6 +60,14 @@ void TelaPrincipalLogin::restaurarVendaPendente() {
                 ui::captions::aviso());
 }
 
+void TelaPrincipalLogin::entregarAoOperador() {
+  m_p.setEnabled(true);
+  m_p.raise();
+  m_p.activateWindow();
+  if (m_p.abaAtiva() == EstadoPrincipal::AbaNFE) m_p.focarCodigoNFE(true);
+  else m_p.focarCodigoNFC();
+}
+
 void TelaPrincipalLogin::minimizar(bool minimizada) {
   if (minimizada) m_p.showMinimized();
   else m_p.showNormal();
@@ -102,15 +111,18 @@ public:
     d.conexao = &DModulo().Conexao;
     d.cfg = &m_cfg;
     d.servicos.tela = &m_tela;
+    d.servicos.balanca = &m_balanca;
     d.servicos.impressora = &m_impressora;
     m_indisponiveis.completar(d.servicos);
     d.cifrarSenha = [](const QString &t) { return CifrarSenhaUsuario(t, QStringLiteral("C")); };
     d.bloqueioVosk = m_principal.estado.bloqueioVosk;
     d.inicioTempo = m_principal.estado.vInicioTempo;
     d.chaveAcessoImpressora = chaveAcessoImpressora();
-    m_janela = std::make_unique<TFrmPedeSenha>(d, &m_principal);
+    // Its own top-level window: a child of the main form would be disabled with it.
+    m_janela = std::make_unique<TFrmPedeSenha>(d);
     QObject::connect(m_janela.get(), &QDialog::accepted, &m_principal, [this] {
       copiarLoginParaPrincipal(m_cfg, m_principal);
+      m_tela.entregarAoOperador();
     });
     try {
       if (!m_janela->FormCreate()) return;
@@ -120,6 +132,8 @@ public:
       return;
     }
     m_janela->show();
+    m_janela->raise();
+    m_janela->activateWindow();
   }
 
   TConfiguracaoPrincipal &configuracao() { return m_cfg; }
@@ -128,6 +142,8 @@ private:
   TPrincipal &m_principal;
   TConfiguracaoPrincipal m_cfg;
   TelaPrincipalLogin m_tela;
+  balanca::TFxBAL m_FxBAL; // the program's scale
+  BalancaLogin m_balanca{m_FxBAL};
   ServicosLoginIndisponiveis m_indisponiveis;
   ImpressoraReciboEstacao m_impressora;
   std::unique_ptr<TFrmPedeSenha> m_janela;

@@ -24,6 +24,8 @@ public:
   // The sale recovery belongs to the sale screen: while it is missing, a mirror left behind is announced.
   void restaurarVendaPendente() override;
   void minimizar(bool minimizada) override;
+  // After a login: the main form active, with the focus on the code field of its tab.
+  void entregarAoOperador();
 
 private:
   TPrincipal &m_p;

@@ -1,0 +1,154 @@
+#pragma once
+// The real program as its own process for a journey: started on a fresh data folder with the
+// test-only window hook loaded, asked which windows it shows and given keys as a keyboard would.
+// Every wait has a generous limit (a slow machine is never the subject) and fails with the windows seen.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace jornada {
+
+constexpr int kLimiteMs = 90000;
+
+// What LD_PRELOAD must hold: a sanitizer runtime linked as a shared library (GCC's way) has to come
+// first, and this test binary was built as the program was.
+inline std::string precargas() {
+  std::string antes;
+  if (FILE *f = std::fopen("/proc/self/maps", "r")) {
+    char linha[4096];
+    while (antes.empty() && std::fgets(linha, sizeof linha, f)) {
+      const std::string l(linha);
+      const auto i = l.find('/');
+      if (i != std::string::npos && l.find("libasan.so") != std::string::npos) antes = l.substr(i, l.find('\n') - i) + ":";
+    }
+    std::fclose(f);
+  }
+  return antes + QUELVAR_GANCHO;
+}
+
+class Programa {
+public:
+  // `pasta` is the data folder (QUELVAR_HOME); `ambiente` adds NAME=value pairs.
+  explicit Programa(const QString &pasta, const std::vector<std::string> &ambiente = {}) {
+    int par[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, par) != 0) return;
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e)
+      if (std::string(*e).rfind("LD_PRELOAD=", 0) != 0 && std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0)
+        env.emplace_back(*e);
+    env.push_back("QUELVAR_HOME=" + pasta.toStdString());
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    env.push_back("LD_PRELOAD=" + precargas());
+    env.push_back("QUELVAR_GANCHO_FD=" + std::to_string(par[1]));
+    env.insert(env.end(), ambiente.begin(), ambiente.end());
+    std::vector<char *> envp;
+    for (auto &s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string exe = QUELVAR_PROGRAMA;
+    char *argv[] = {exe.data(), nullptr};
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::close(par[0]);
+      ::execve(exe.c_str(), argv, envp.data());
+      ::_exit(127);
+    }
+    ::close(par[1]);
+    m_canal = par[0];
+  }
+  Programa(const Programa &) = delete;
+  Programa &operator=(const Programa &) = delete;
+  ~Programa() {
+    if (m_pid > 0) {
+      ::kill(m_pid, SIGKILL);
+      ::waitpid(m_pid, nullptr, 0);
+    }
+    if (m_canal >= 0) ::close(m_canal);
+  }
+
+  // The shown top-level windows: titulo, classe, habilitada, ativa, modal, foco, focoClasse, focoHabilitado.
+  QJsonArray janelas() { return QJsonDocument::fromJson(pedir("janelas").toUtf8()).array(); }
+
+  // Waits for a shown window of that title that is enabled and active; fails with what was shown.
+  QJsonObject esperarJanela(const QString &titulo) {
+    const QDeadlineTimer prazo(kLimiteMs);
+    QJsonArray vistas;
+    while (!prazo.hasExpired() && m_pid > 0) {
+      vistas = janelas();
+      for (const auto &v : vistas) {
+        const QJsonObject o = v.toObject();
+        if (o[QStringLiteral("titulo")].toString() == titulo && o[QStringLiteral("habilitada")].toBool() &&
+            o[QStringLiteral("ativa")].toBool())
+          return o;
+      }
+      if (terminou()) break;
+      QThread::msleep(50);
+    }
+    ADD_FAILURE() << "window \"" << titulo.toStdString() << "\" never came up ready; shown: "
+                  << QJsonDocument(vistas).toJson(QJsonDocument::Compact).toStdString();
+    return {};
+  }
+
+  void teclas(const QString &titulo, const QString &texto) { enviar("teclas", titulo, texto); }
+  void tecla(const QString &titulo, const QString &tecla) { enviar("tecla", titulo, tecla); }
+  // Waits for the window and then types: the usual step of a journey.
+  void digitarEm(const QString &titulo, const QString &texto, const QString &depois = QStringLiteral("Return")) {
+    esperarJanela(titulo);
+    if (!texto.isEmpty()) teclas(titulo, texto);
+    if (!depois.isEmpty()) tecla(titulo, depois);
+  }
+
+  // True once the program has ended (its exit code in codigoSaida()).
+  bool terminou() {
+    if (m_pid <= 0) return true;
+    int estado = 0;
+    if (::waitpid(m_pid, &estado, WNOHANG) != m_pid) return false;
+    m_codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
+    m_pid = -1;
+    return true;
+  }
+  int codigoSaida() const { return m_codigo; }
+
+private:
+  void enviar(const char *comando, const QString &titulo, const QString &valor) {
+    const QString resposta = pedir(QStringLiteral("%1\t%2\t%3").arg(QLatin1String(comando), titulo, valor));
+    EXPECT_EQ(resposta.toStdString(), "ok") << comando << " \"" << valor.toStdString() << "\" to \""
+                                            << titulo.toStdString() << "\"";
+  }
+
+  QString pedir(const QString &linha) {
+    if (m_canal < 0) return {};
+    const std::string s = linha.toStdString() + "\n";
+    if (::write(m_canal, s.data(), s.size()) != ssize_t(s.size())) return {};
+    std::string resposta;
+    pollfd p{m_canal, POLLIN, 0};
+    char c;
+    while (::poll(&p, 1, kLimiteMs) > 0 && ::read(m_canal, &c, 1) == 1) {
+      if (c == '\n') return QString::fromStdString(resposta);
+      resposta += c;
+    }
+    return {};
+  }
+
+  pid_t m_pid = -1;
+  int m_canal = -1;
+  int m_codigo = -1;
+};
+
+} // namespace jornada
