@@ -6,16 +6,24 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
 set(CMAKE_AUTOUIC OFF)
+# Libraries and programs alike, so one precompiled header fits each kind.
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 option(QUELVAR_BUILD_TESTS "Build the tests" ON)
 option(QUELVAR_BUILD_BENCH "Build the benchmarks" ON)
 option(QUELVAR_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(QUELVAR_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+option(QUELVAR_WERROR "Warnings are errors (CI and the scripts turn it on)" OFF)
+option(QUELVAR_PCH "Precompiled Qt and test headers" ON)
+option(QUELVAR_UNITY "Unity builds for the libraries in QUELVAR_UNITY_TARGETS" ON)
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  # ccache caches the precompiled headers and the files that use them only with these allowances.
+  set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -43,12 +51,22 @@ if(QUELVAR_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 
-set(QUELVAR_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
+# The shared schemas and public data sit beside the checkout, or one level up from a worktree folder.
+set(QUELVAR_SHARED ${PROJECT_SOURCE_DIR}/../shared)
+if(NOT EXISTS ${QUELVAR_SHARED}/schemas AND EXISTS ${PROJECT_SOURCE_DIR}/../../shared/schemas)
+  set(QUELVAR_SHARED ${PROJECT_SOURCE_DIR}/../../shared)
+endif()
+
+set(QUELVAR_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(QUELVAR_WERROR)
+  list(APPEND QUELVAR_WARNINGS -Werror)
+endif()
 if(QUELVAR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/BuildSpeed.cmake)
 
 # quelvar_library(<name> SOURCES ... [DEPENDS ...]): one target per folder.
 function(quelvar_library name)
@@ -57,6 +75,7 @@ function(quelvar_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${QUELVAR_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  quelvar_speed_up(${name} quelvar_pch_library)
 endfunction()
 
 # quelvar_test(<name> SOURCES ... [DEPENDS ...]): a GoogleTest executable registered with CTest.
@@ -66,9 +85,10 @@ function(quelvar_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE ${QUELVAR_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  quelvar_speed_up(${name} quelvar_pch_test)
   target_compile_definitions(${name} PRIVATE
       QUELVAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      QUELVAR_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+      QUELVAR_SHARED_DIR="${QUELVAR_SHARED}")
   set(labels unit)
   if(ARG_LABELS)
     set(labels ${ARG_LABELS})

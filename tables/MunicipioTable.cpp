@@ -139,6 +139,8 @@ const MunicipioRow* findMunicipio(std::int32_t ibge) {
     return found != last && found->ibge == ibge ? found : nullptr;
 }
 
+std::span<const MunicipioRow> allMunicipios() { return kMunicipioRows; }
+
 std::int32_t ibgeForSiafi(std::int64_t siafi) {
     if (siafi < 0 || siafi > kHighestSiafi) {
         return -1;

@@ -17,4 +17,9 @@ QString MunicipioIBGEToSiafi(std::int32_t codigo);
 // Throws EConvertError when the text is not an integer.
 QString MunicipioSiafiToIBGE(const QString& codigoSiafi);
 
+// Seven-digit IBGE code of the municipality of that state whose name matches, accents, case,
+// apostrophes and hyphens ignored ("sao joao d'alianca", "GO"); a name equal to the query wins over one
+// that only starts with it. 0 when none.
+std::int32_t MunicipioNomeToIBGE(const QString& nome, const QString& uf);
+
 }  // namespace quelvar::tables

@@ -35,6 +35,7 @@ TfrmVerificarPermissao::TfrmVerificarPermissao(QWidget* owner, db::Connection& c
   EdtSenha->setEchoMode(QLineEdit::Password);
   EdtSenha->setToolTip(QStringLiteral("Digite a senha e press. ENTER, ou press. ESC para retornar"));
   EdtSenha->installEventFilter(this);
+  cbbUsuario->installEventFilter(this);
 
   auto* grade = new QGridLayout(this);
   grade->addWidget(new QLabel(QStringLiteral("Usuário"), this), 0, 0);
@@ -71,6 +72,12 @@ void TfrmVerificarPermissao::keyReleaseEvent(QKeyEvent* e) {
 }
 
 bool TfrmVerificarPermissao::eventFilter(QObject* o, QEvent* e) {
+  // The boxes keep the Esc release from the window: closed here, or Esc would not leave while typing.
+  if ((o == EdtSenha || o == cbbUsuario) && e->type() == QEvent::KeyRelease &&
+      static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+    reject();
+    return true;
+  }
   if (o == EdtSenha && e->type() == QEvent::KeyPress) {
     const auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

@@ -6,6 +6,7 @@
 #include "dfe/validators/FxValidador.h"
 #include "dfe/validators/UFs.h"
 #include "platform/crypto/Digest.h"
+#include "tables/Municipios.h"
 
 #include <QDate>
 
@@ -191,4 +192,16 @@ bool CodigoNVEValido(const QString& codigo)
             return false;
     }
     return true;
+}
+
+QString NomeDoMunicipio(int codigo, const QString&)
+{
+    const QString texto = quelvar::tables::MunicipioIBGEToNome(codigo);
+    const qsizetype barra = texto.lastIndexOf(QLatin1Char('/'));
+    return barra < 0 ? texto : texto.left(barra);
+}
+
+int CodigoDoMunicipio(const QString& nome, const QString& uf, const QString&)
+{
+    return quelvar::tables::MunicipioNomeToIBGE(nome, uf);
 }

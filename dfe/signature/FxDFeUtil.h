@@ -30,3 +30,8 @@ bool NumeroRegistroExportacaoValido(const QString& numero);
 bool AtoDrawbackValido(const QString& numero);
 bool NumeroRECOPIValido(const QString& numero);
 bool CodigoNVEValido(const QString& codigo);
+// Municipality look-ups over the built-in IBGE tables; the cache folder of the old catalogue file is
+// accepted and not needed. The name without its "/UF", empty when the code is unknown.
+QString NomeDoMunicipio(int codigo, const QString& pastaCache = QString());
+// The IBGE code of the state's municipality with that name (accents and case ignored), 0 when none.
+int CodigoDoMunicipio(const QString& nome, const QString& uf, const QString& pastaCache = QString());

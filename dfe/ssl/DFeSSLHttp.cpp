@@ -5,6 +5,9 @@
 
 namespace {
 
+// What of a failed answer goes into the message: enough to read the authority's fault.
+constexpr qsizetype kTrechoDaRespostaNoErro = 64 * 1024;
+
 quelvar::http::TlsVersion versaoTls(TSSLType tipo)
 {
     using quelvar::http::TlsVersion;
@@ -64,13 +67,15 @@ void TDFeSSLHttpClass::PrepararEnvio(const QString& conteudoXML, const QString& 
 
 QString TDFeSSLHttpClass::ConcluirEnvio(bool falhou)
 {
-    if (falhou || HTTPResultCode < 200 || HTTPResultCode > 202)
+    // A transport error after the status line (a body cut short, a chunked body broken off, an answer
+    // over the limit) is a failed exchange too, not a shorter answer.
+    if (falhou || InternalErrorCode != 0 || HTTPResultCode < 200 || HTTPResultCode > 202)
         throw EFxDFeException(QStringLiteral("Erro Interno: %1\r\nErro HTTP: %2\r\nURL: %3")
                                   .arg(InternalErrorCode)
                                   .arg(HTTPResultCode)
                                   .arg(URL)
                               + QStringLiteral("\r\n") + LastErrorDesc() + QStringLiteral("\r\n")
-                              + QString::fromUtf8(DataResp));
+                              + QString::fromUtf8(DataResp.left(kTrechoDaRespostaNoErro)));
     return QString::fromUtf8(DataResp);
 }
 
@@ -113,6 +118,7 @@ void TDFeHttpCurl::PrepararTransporte()
     FOptions.tls = versaoTls(FpDFeSSL->SSLType);
     FOptions.timeoutMs = FpDFeSSL->TimeOut;
     FOptions.proxy = {FpDFeSSL->ProxyHost, FpDFeSSL->ProxyPort, FpDFeSSL->ProxyUser, FpDFeSSL->ProxyPass};
+    FOptions.maxBodyBytes = kTamanhoMaximoResposta;
 }
 
 void TDFeHttpCurl::Transmitir()

@@ -9,6 +9,10 @@
 class TDFeSSL;
 
 // Base of the HTTP back-ends: one request at a time, bodies as bytes.
+// Largest answer body accepted from a web service (distribution answers with fifty zipped documents
+// stay far below it); anything longer is refused as a transport failure.
+inline constexpr qint64 kTamanhoMaximoResposta = 32LL * 1024 * 1024;
+
 class TDFeSSLHttpClass {
 public:
     explicit TDFeSSLHttpClass(TDFeSSL* ssl) : FpDFeSSL(ssl) {}

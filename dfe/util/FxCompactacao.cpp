@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr qsizetype kLimiteSaida = qsizetype(1) << 30;  // refuses compression bombs past 1 GiB
+// A fiscal document is a few megabytes at most: anything past this is a compression bomb.
+constexpr qsizetype kLimiteSaida = qsizetype(64) << 20;
 
 [[noreturn]] void danificado()
 {
@@ -35,7 +36,7 @@ QByteArray inflar(const char *dados, qsizetype tamanho, int windowBits)
         saida.append(buffer, qsizetype(sizeof buffer - z.avail_out));
         if (saida.size() > kLimiteSaida) {
             inflateEnd(&z);
-            danificado();
+            throw EFxErroConversao(QStringLiteral("Dados descompactados maiores que o limite de %1 MiB").arg(kLimiteSaida >> 20));
         }
         if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0) {
             inflateEnd(&z);

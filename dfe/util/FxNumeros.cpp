@@ -183,7 +183,7 @@ namespace {
 // kept; false when it is not a number.
 bool lerNumeroTolerante(QStringView t, double &r)
 {
-    char buffer[128];
+    char buffer[128]{};
     if (t.isEmpty() || t.size() >= qsizetype(sizeof buffer))
         return false;
     qsizetype ultimo = -1;

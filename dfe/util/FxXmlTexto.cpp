@@ -214,6 +214,33 @@ QString ConverterEntidadesHTML(const QByteArray &bytes, bool decodificar, bool u
     return t;
 }
 
+QString XmlDaResposta(const QString &resposta)
+{
+    if (resposta.trimmed().startsWith(QLatin1String("&lt;")))
+        return ConverterEntidadesHTML(resposta.toUtf8(), true, true);
+    static const QStringList xml = {QStringLiteral("&amp;"), QStringLiteral("&lt;"), QStringLiteral("&gt;"),
+                                    QStringLiteral("&quot;"), QStringLiteral("&apos;")};
+    QString r;
+    r.reserve(resposta.size());
+    qsizetype de = 0;
+    for (;;) {
+        const qsizetype e = resposta.indexOf(QLatin1Char('&'), de);
+        if (e < 0)
+            break;
+        const qsizetype fim = resposta.indexOf(QLatin1Char(';'), e);
+        const QString entidade = fim < 0 || fim - e > 10 ? QString() : resposta.mid(e, fim - e + 1);
+        r += QStringView(resposta).mid(de, e - de);
+        // Only a named letter entity is replaced: XML's own and numeric ones are the parser's.
+        const QString letra = entidade.size() > 2 && entidade.at(1).isLetter() && !xml.contains(entidade)
+                                  ? ConverterEntidadesHTML(entidade.toUtf8(), true, true)
+                                  : entidade;
+        r += entidade.isEmpty() ? QStringLiteral("&") : letra;
+        de = entidade.isEmpty() ? e + 1 : fim + 1;
+    }
+    r += QStringView(resposta).mid(de);
+    return r;
+}
+
 bool XmlDeclaraUTF8(const QString &xml)
 {
     const QString inicio = xml.left(50).toLower();

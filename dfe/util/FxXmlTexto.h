@@ -19,6 +19,10 @@ QString RemoverMarcacoes(const QString &texto);
 // Decoding replaces the HTML entities of the table in order (so "&amp;lt;" ends as "<");
 // encoding escapes & < > " and the apostrophe.
 QString ConverterEntidadesHTML(const QByteArray &bytes, bool decodificar = true, bool utf8 = true);
+// The XML of an authority's answer. An answer that came as escaped text ("&lt;retConsSitNFe...") is
+// decoded whole; in one that is already XML only the HTML letter entities some authorities use are
+// replaced, so an escaped character of a text ("A &amp; B") stays escaped and the XML well formed.
+QString XmlDaResposta(const QString &resposta);
 
 bool XmlDeclaraUTF8(const QString &xml);
 QString GarantirXmlUTF8(const QString &xml);

@@ -94,7 +94,19 @@ TTimeZoneConf &ConfiguracaoFusoHorario()
 
 QString FusoHorarioDoSistema()
 {
-    const int segundos = QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::currentDateTimeUtc());
+    return TextoDoDeslocamento(QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::currentDateTimeUtc()));
+}
+
+QString FusoHorarioDaDataHora(const QString &uf, const QDateTime &dataHora)
+{
+    // Qt keeps a read "+00:00" as UTC: that too is the date-time's own offset.
+    if (dataHora.timeSpec() == Qt::OffsetFromUTC || dataHora.timeSpec() == Qt::UTC)
+        return TextoDoDeslocamento(dataHora.offsetFromUtc());
+    return FusoHorarioDaUF(uf, dataHora);
+}
+
+QString TextoDoDeslocamento(int segundos)
+{
     const int minutos = std::abs(segundos) / 60;
     return QStringLiteral("%1%2:%3")
         .arg(segundos < 0 ? QLatin1Char('-') : QLatin1Char('+'))

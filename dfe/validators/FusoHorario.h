@@ -30,6 +30,11 @@ TTimeZoneConf &ConfiguracaoFusoHorario();
 // UTC offset ("-03:00") for a document of that state issued at that wall-clock
 // date-time, by the process-wide setting's mode.
 QString FusoHorarioDaUF(const QString &uf, const QDateTime &dataHora);
+// The "+hh:mm" text of an offset from UTC in seconds.
+QString TextoDoDeslocamento(int segundos);
+// The offset to write with a date-time: the one it was read with (a date-time with its own offset
+// from UTC keeps the instant a note stated), else the state's by the detection mode.
+QString FusoHorarioDaDataHora(const QString &uf, const QDateTime &dataHora);
 // Brazilian daylight saving (seasons up to February 2019), from the
 // date-time's own fields, never the machine's zone.
 bool EmHorarioDeVeraoNaUF(const QString &uf, const QDateTime &dataHora);

@@ -134,7 +134,7 @@ bool TDistribuicaoDFe::TratarResposta()
     }
     // The caller sees the answer decoded once more (UTF-8 and character entities).
     auto decodificada = std::make_unique<TRetDistDFeInt>(QStringLiteral("NFe"));
-    decodificada->Leitor.Arquivo = ConverterEntidadesHTML(RetWS.toUtf8(), true, true);
+    decodificada->Leitor.Arquivo = XmlDaResposta(RetWS);
     decodificada->LerXml();
     for (qsizetype i = 0; i < decodificada->docZip.Count() && i < FretDistDFeInt->docZip.Count(); ++i)
         decodificada->docZip[i]->NomeArq = FretDistDFeInt->docZip[i]->NomeArq;

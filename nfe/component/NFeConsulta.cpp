@@ -161,7 +161,7 @@ bool TNFeConsulta::TratarResposta()
     RetWS = ConteudoResposta({QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"),
                               QStringLiteral("nfeResultMsg")});
     VerificarRetornoVazio();
-    FRetorno->Leitor.Arquivo = ConverterEntidadesHTML(RetWS.toUtf8(), true, true);
+    FRetorno->Leitor.Arquivo = XmlDaResposta(RetWS);
     FRetorno->LerXml();
     copiarResposta();
     const bool resultado = TRegrasNFe::CstatProcessado(cStat) || TRegrasNFe::CstatCancelada(cStat);
@@ -198,7 +198,21 @@ void TNFeConsulta::atualizarNota(NotaFiscal &nota)
         protNFe.digVal.toUpper() != nota.NFe.signature.DigestValue.toUpper())
         throw EFxNFeException(QStringLiteral("DigestValue do documento ") + nota.NumID() + QStringLiteral(" não confere."));
     TProcNFe &p = nota.NFe.procNFe;
-    p.cStat = cStat;
+    if (atualizar && !cancelada) {
+        // The note is marked authorised only with its nfeProc built: a protocol that does not fit it
+        // leaves the note as it was and stops the call with the reason.
+        TProcNFe wrapper;
+        AplicarOpcoesGerador(wrapper.Gerador().Opcoes);
+        wrapper.XML_NFe = ApagarDeclaracaoXml(nota.XMLOriginal()).trimmed();
+        wrapper.XML_prot = QString(r.XMLprotNFe).replace(QLatin1Char('\''), QLatin1Char('"'));
+        wrapper.Versao = protNFe.Versao.isEmpty() ? VersaoServico : protNFe.Versao;
+        if (!wrapper.GerarXML())
+            throw EFxNFeException(MensagemNfeProcNaoMontado(nota, wrapper));
+        copiarProtocolo(protNFe, p);
+        nota.SetXMLOriginal(wrapper.Gerador().ArquivoFormatoXML);
+    } else {
+        p.cStat = cStat;
+    }
     if (atualizar && cancelada) {
         p.tpAmb = r.tpAmb;
         p.verAplic = r.verAplic;
@@ -209,17 +223,6 @@ void TNFeConsulta::atualizarNota(NotaFiscal &nota)
         p.xMotivo = XMotivo;
         p.Versao = protNFe.Versao;
         nota.GerarXML();
-    } else if (atualizar) {
-        copiarProtocolo(protNFe, p);
-        TProcNFe wrapper;
-        AplicarOpcoesGerador(wrapper.Gerador().Opcoes);
-        wrapper.XML_NFe = ApagarDeclaracaoXml(nota.XMLOriginal()).trimmed();
-        wrapper.XML_prot = QString(r.XMLprotNFe).replace(QLatin1Char('\''), QLatin1Char('"'));
-        wrapper.Versao = protNFe.Versao.isEmpty() ? VersaoServico : protNFe.Versao;
-        // A protocol that does not fit the note leaves its XML as it was, and that is not saved as authorised.
-        atualizar = wrapper.GerarXML();
-        if (atualizar)
-            nota.SetXMLOriginal(wrapper.Gerador().ArquivoFormatoXML);
     }
 
     const QString eventos = textoEventos();

@@ -264,7 +264,7 @@ bool TNFeEnvEvento::TratarResposta()
     RetWS = ConteudoResposta({QStringLiteral("nfeRecepcaoEventoResult"), QStringLiteral("nfeRecepcaoEventoNFResult"),
                               QStringLiteral("nfeResultMsg")});
     VerificarRetornoVazio();
-    FEventoRetorno->Leitor.Arquivo = ConverterEntidadesHTML(RetWS.toUtf8(), true, true);
+    FEventoRetorno->Leitor.Arquivo = XmlDaResposta(RetWS);
     FEventoRetorno->LerXml();
     cStat = FEventoRetorno->cStat;
     xMotivo = FEventoRetorno->xMotivo;

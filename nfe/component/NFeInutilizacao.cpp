@@ -86,7 +86,7 @@ bool TNFeInutilizacao::TratarResposta()
                               QStringLiteral("nfeResultMsg")});
     VerificarRetornoVazio();
     TRetInutNFe r;
-    r.Leitor.Arquivo = ConverterEntidadesHTML(RetWS.toUtf8(), true, true);
+    r.Leitor.Arquivo = XmlDaResposta(RetWS);
     r.LerXml();
     versao = r.versao;
     TpAmb = r.tpAmb;

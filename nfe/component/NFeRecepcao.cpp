@@ -190,7 +190,7 @@ bool TNFeRecepcao::TratarResposta()
                               QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"),
                               QStringLiteral("nfeResultMsgZip"), QStringLiteral("nfeRecepcaoLote2Result")});
     VerificarRetornoVazio();
-    const QString texto = ConverterEntidadesHTML(RetWS.toUtf8(), true, true);
+    const QString texto = XmlDaResposta(RetWS);
     const bool recibo = !Sincrono || (FPConfiguracoesNFe->Geral()->ModeloDF() == TpcnModeloDF::moNFe &&
                                       VersaoDF < TpcnVersaoDF::ve310);
     if (recibo)

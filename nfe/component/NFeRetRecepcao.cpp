@@ -14,6 +14,19 @@ void TNFeServicoLote::AplicarProtocoloNaNota(NotaFiscal &nota, const TProtDFeCol
 {
     if (FPConfiguracoesNFe->Geral()->ValidarDigest && !p.digVal.isEmpty() && p.digVal != nota.NFe.signature.DigestValue)
         throw EFxNFeException(QStringLiteral("DigestValue do documento ") + nota.NumID() + QStringLiteral(" não confere."));
+    // An authorised note is confirmed only together with its nfeProc: a wrapper that cannot be built
+    // leaves the note's protocol untouched and stops the call with the reason.
+    QString nfeProc;
+    if (TRegrasNFe::CstatProcessado(p.cStat)) {
+        TProcNFe wrapper;
+        AplicarOpcoesGerador(wrapper.Gerador().Opcoes);
+        wrapper.XML_NFe = ApagarDeclaracaoXml(nota.XMLAssinado()).trimmed();
+        wrapper.XML_prot = p.XMLprotDFe;
+        wrapper.Versao = VersaoServico;
+        if (!wrapper.GerarXML())
+            throw EFxNFeException(MensagemNfeProcNaoMontado(nota, wrapper));
+        nfeProc = wrapper.Gerador().ArquivoFormatoXML;
+    }
     TProcNFe &proc = nota.NFe.procNFe;
     proc.tpAmb = p.tpAmb;
     proc.verAplic = p.verAplic;
@@ -25,18 +38,9 @@ void TNFeServicoLote::AplicarProtocoloNaNota(NotaFiscal &nota, const TProtDFeCol
     proc.xMotivo = p.xMotivo;
     proc.cMsg = p.cMSg;
     proc.xMsg = p.xMsg;
-    if (!TRegrasNFe::CstatProcessado(p.cStat))
+    if (nfeProc.isEmpty())
         return;
-    TProcNFe wrapper;
-    AplicarOpcoesGerador(wrapper.Gerador().Opcoes);
-    wrapper.XML_NFe = ApagarDeclaracaoXml(nota.XMLAssinado()).trimmed();
-    wrapper.XML_prot = p.XMLprotDFe;
-    wrapper.Versao = VersaoServico;
-    // A wrapper that cannot be built leaves the note's XML as it was; that text is not saved as authorised.
-    if (!wrapper.GerarXML())
-        return;
-    nota.SetXMLOriginal(wrapper.Gerador().ArquivoFormatoXML);
-
+    nota.SetXMLOriginal(nfeProc);
     SalvarNotaProcessada(nota);
 }
 
@@ -75,7 +79,7 @@ int TNFeServicoRecibo::LerResposta()
     RetWS = ConteudoResposta({QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
                               QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")});
     VerificarRetornoVazio();
-    FRetorno->Leitor.Arquivo = ConverterEntidadesHTML(RetWS.toUtf8(), true, true);
+    FRetorno->Leitor.Arquivo = XmlDaResposta(RetWS);
     FRetorno->LerXML();
     versao = FRetorno->versao;
     TpAmb = FRetorno->tpAmb;

@@ -166,6 +166,12 @@ QString TNFeWebService::ConteudoResposta(const QStringList &elementos) const
     return QString();
 }
 
+QString TNFeWebService::MensagemNfeProcNaoMontado(const NotaFiscal &nota, const TProcNFe &wrapper)
+{
+    return QStringLiteral("Não foi possível montar o XML autorizado (nfeProc) da nota ") + nota.NumID() +
+           QStringLiteral(": ") + wrapper.Gerador().ListaDeAlertas.join(QStringLiteral("; "));
+}
+
 void TNFeWebService::SalvarNotaProcessada(NotaFiscal &nota) const
 {
     const TArquivosConfNFe *a = FPConfiguracoesNFe->Arquivos();

@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 class NotaFiscal;
+class TProcNFe;
 class TNotasFiscais;
 
 // What an NF-e call hands a linked integrator before it sends (the program itself links none).
@@ -46,6 +47,8 @@ protected:
     // Saves an authorised note (unless only processed notes are kept and it is not one): over its
     // existing file, and under its default name when that is another file.
     void SalvarNotaProcessada(NotaFiscal &nota) const;
+    // Why the nfeProc of a note could not be built from its protocol (the wrapper's alerts).
+    static QString MensagemNfeProcNaoMontado(const NotaFiscal &nota, const TProcNFe &wrapper);
     // The TLS type and SOAP header found when the call started, put back (the status is left alone).
     void RestaurarTransporte();
     // The start of a service's own Clear: the base clearing, then the service's status, layout and the

@@ -159,6 +159,11 @@ void NotaFiscal::LerAssinatura(const QString &assinado)
 
 void NotaFiscal::GerarSuplementoNFCe()
 {
+    // A QR code hashed with anything but the shop's own CSC is refused by the authority.
+    if (Configuracoes()->Geral()->CSC().trimmed().isEmpty())
+        throw EFxNFeException(QStringLiteral("NFC-e não emitida: o CSC (código de segurança do contribuinte) não está "
+                                             "configurado. Informe o CSC e o IdCSC fornecidos pela SEFAZ nas "
+                                             "configurações da NFC-e."));
     const TRegrasNFe regras = FDono->Regras();
     const QString destinatario =
         (NFe.Dest.idEstrangeiro.trimmed().isEmpty() ? NFe.Dest.CNPJCPF : NFe.Dest.idEstrangeiro).trimmed();

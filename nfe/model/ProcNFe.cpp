@@ -7,6 +7,7 @@
 #include "nfe/model/TextoXml.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -62,6 +63,25 @@ QString copiarElemento(const QString &tag, const QString &texto)
                                                                        QStringLiteral("</%1>").arg(tag)));
 }
 
+// The message pair exists from layout 4.00 on, and its text may not be empty.
+bool comMensagem(const QString &versao, const QString &xMsg) { return versao >= QLatin1String("4.00") && !xMsg.isEmpty(); }
+
+// The NFe element of a text, from its start tag to its end tag, with the namespace declared on it: an NFe
+// inside an nfeProc of another program may inherit it. Empty when there is none.
+QString elementoNFe(const QString &xml)
+{
+    static const QRegularExpression abre(QStringLiteral("<NFe[\\s>]"));
+    const QRegularExpressionMatch m = abre.match(xml);
+    const qsizetype fim = m.hasMatch() ? xml.indexOf(QLatin1String("</NFe>"), m.capturedStart()) : -1;
+    if (fim < 0)
+        return QString();
+    QString nfe = xml.mid(m.capturedStart(), fim + 6 - m.capturedStart());
+    const qsizetype fimTag = nfe.indexOf(QLatin1Char('>'));
+    if (!nfe.left(fimTag).contains(QLatin1String("xmlns=")))
+        nfe.insert(4, QStringLiteral(" xmlns=\"%1\"").arg(nsNFe));
+    return nfe;
+}
+
 } // namespace
 
 QString TProcNFe::ufDoFuso() const
@@ -78,14 +98,14 @@ QString TProcNFe::MontarProtocolo(const QString &uf) const
     const QString id = nProt.contains(QLatin1String("ID")) ? nProt : QStringLiteral("ID") + nProt;
     QString dh = dhRecbto.isValid() ? dhRecbto.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString();
     if (dhRecbto.isValid() && Versao >= QLatin1String("3.10"))
-        dh += FusoHorarioDaUF(uf, dhRecbto);
+        dh += FusoHorarioDaDataHora(uf, dhRecbto);
     auto el = [](const char *tag, const QString &valor) {
         return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), EscaparXml(valor));
     };
     return QStringLiteral("<protNFe versao=\"%1\"><infProt Id=\"%2\">").arg(EscaparXml(Versao), EscaparXml(id)) +
            el("tpAmb", TipoAmbienteParaTexto(tpAmb)) + el("verAplic", verAplic) + el("chNFe", chNFe) +
            el("dhRecbto", dh) + el("nProt", nProt) + el("digVal", digVal) + el("cStat", QString::number(cStat)) +
-           el("xMotivo", xMotivo) + el("cMsg", QString::number(cMsg)) + el("xMsg", xMsg) +
+           el("xMotivo", xMotivo) + (comMensagem(Versao, xMsg) ? el("cMsg", QString::number(cMsg)) + el("xMsg", xMsg) : QString()) +
            QStringLiteral("</infProt></protNFe>");
 }
 
@@ -131,9 +151,11 @@ bool TProcNFe::protocoloDaSituacao(const QString &caminho)
                copiarElemento(QStringLiteral("tpAmb"), s) + copiarElemento(QStringLiteral("verAplic"), s) +
                copiarElemento(QStringLiteral("chNFe"), s) + copiarElemento(QStringLiteral("dhRecbto"), p) +
                copiarElemento(QStringLiteral("nProt"), p) + copiarElemento(QStringLiteral("digVal"), s) +
-               copiarElemento(QStringLiteral("cStat"), s) + copiarElemento(QStringLiteral("xMotivo"), s) +
-               copiarElemento(QStringLiteral("cMsg"), s) + copiarElemento(QStringLiteral("xMsg"), s) +
-               QStringLiteral("</infProt></protNFe>");
+               copiarElemento(QStringLiteral("cStat"), s) + copiarElemento(QStringLiteral("xMotivo"), s);
+    const QString mensagem = TextoEntreMarcadores(s, QStringLiteral("<xMsg>"), QStringLiteral("</xMsg>"));
+    if (comMensagem(Versao, mensagem))
+        XML_prot += copiarElemento(QStringLiteral("cMsg"), s) + copiarElemento(QStringLiteral("xMsg"), s);
+    XML_prot += QStringLiteral("</infProt></protNFe>");
     return true;
 }
 
@@ -186,9 +208,9 @@ bool TProcNFe::GerarXML()
         return false;
     }
 
-    const QString corpo = TextoEntreMarcadores(XML_NFe, QStringLiteral("<NFe xmlns"), QStringLiteral("</NFe>"));
-    const QString chave = TextoEntreMarcadores(XML_NFe, QStringLiteral("Id=\"NFe"), QStringLiteral("\""));
-    if (corpo.isEmpty() || chave.isEmpty()) {
+    const QString nfe = elementoNFe(XML_NFe);
+    const QString chave = TextoEntreMarcadores(nfe, QStringLiteral("Id=\"NFe"), QStringLiteral("\""));
+    if (nfe.isEmpty() || chave.isEmpty()) {
         FGerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("ID/NFE"), QStringLiteral("Numero da chave da NFe"),
                          QStringLiteral("Nenhum valor informado"));
         return false;
@@ -214,7 +236,7 @@ bool TProcNFe::GerarXML()
     const QString quebra = identar ? QStringLiteral("\n") : QString();
     FGerador.ArquivoFormatoXML = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + quebra +
                                  QStringLiteral("<nfeProc versao=\"%1\" xmlns=\"%2\">").arg(EscaparXml(Versao), nsNFe) +
-                                 quebra + QStringLiteral("<NFe xmlns") + corpo + QStringLiteral("</NFe>") + quebra +
+                                 quebra + nfe + quebra +
                                  protocolo + quebra + QStringLiteral("</nfeProc>");
     return FGerador.ListaDeAlertas.isEmpty();
 }

@@ -6,21 +6,45 @@
 
 #include <libxml/tree.h>
 
+#include <QRegularExpression>
+
+#include <optional>
+
 #include <stdexcept>
 
 namespace {
+// The offset from UTC a date-time states after its time ("-04:00", "Z"), in seconds.
+std::optional<int> deslocamentoDoTexto(const QString &fuso)
+{
+    if (fuso == QLatin1String("Z"))
+        return 0;
+    static const QRegularExpression padrao(QStringLiteral("^([+-])(\\d{2}):(\\d{2})$"));
+    const QRegularExpressionMatch m = padrao.match(fuso);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return (m.captured(1) == QLatin1String("-") ? -1 : 1) * (m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60);
+}
+
 QDateTime lerDataHora(const QString &texto, const QString &formato, int tamanho)
 {
     if (texto.isEmpty())
         return QDateTime();
     const QString parte = texto.left(tamanho);
     QDateTime r;
-    if (formato == QLatin1String("HH:mm:ss"))
+    if (formato == QLatin1String("HH:mm:ss")) {
         r = QDateTime(QDate(1899, 12, 30), QTime::fromString(parte, formato));
-    else if (tamanho == 10)
-        r = QDateTime(QDate::fromString(parte, formato), QTime(0, 0));
-    else
-        r = QDateTime::fromString(parte, formato);
+    } else if (tamanho == 10) {
+        // A calendar date: the day's first moment, which is not midnight where the clocks jump at it.
+        r = QDate::fromString(parte, formato).startOfDay();
+    } else {
+        const QDate d = QDate::fromString(parte.left(10), QStringLiteral("yyyy-MM-dd"));
+        const QTime t = parte.size() == 19 && parte.at(10) == QLatin1Char('T')
+                            ? QTime::fromString(parte.mid(11), QStringLiteral("HH:mm:ss")) : QTime();
+        // A stated offset is kept with the time: the note names its instant that way.
+        const std::optional<int> fuso = deslocamentoDoTexto(texto.mid(tamanho).trimmed());
+        if (d.isValid() && t.isValid())
+            r = fuso ? QDateTime(d, t, Qt::OffsetFromUTC, *fuso) : QDateTime(d, t);
+    }
     if (!r.isValid() || (tamanho == 8 && !r.time().isValid()))
         throw EFxErroConversao(QStringLiteral("'%1' não é uma data/hora válida").arg(texto));
     return r;

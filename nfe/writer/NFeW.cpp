@@ -68,22 +68,22 @@ QString TNFeW::ufEmitente() const { return CodigoUFParaSigla(FNFe.Ide.cUF); }
 
 QString TNFeW::dataHoraComFuso(const QDateTime &dh) const
 {
-    return DataHoraParaTextoISO(dh) + FusoHorarioDaUF(ufEmitente(), dh);
+    return DataHoraParaTextoISO(dh) + FusoHorarioDaDataHora(ufEmitente(), dh);
 }
 
 void TNFeW::montarChave()
 {
+    const TIde &ide = FNFe.Ide;
+    const QString doc = FNFe.Avulsa.CNPJ.trimmed().isEmpty() ? FNFe.Emit.CNPJCPF : FNFe.Avulsa.CNPJ;
+    const int codigo = ide.cNF > 0 && ide.cNF <= 99999999 && CodigoNumericoPermitido(ide.cNF, ide.nNF) ? ide.cNF : 0;
+    const int tpEmis = TipoEmissaoParaTexto(ide.tpEmis).toInt();
     const QString atual = FNFe.infNFe.ID.startsWith(QLatin1String("NFe")) ? FNFe.infNFe.ID.mid(3) : QString();
-    // A note that already carries its key keeps it: a regenerated note must match the printed one.
-    if (atual.size() == 44 && ChaveAcessoValida(atual)) {
-        FChaveNFe = atual;
-    } else {
-        const TIde &ide = FNFe.Ide;
-        const QString doc = FNFe.Avulsa.CNPJ.trimmed().isEmpty() ? FNFe.Emit.CNPJCPF : FNFe.Avulsa.CNPJ;
-        const int codigo = ide.cNF > 0 && ide.cNF <= 99999999 && CodigoNumericoPermitido(ide.cNF, ide.nNF) ? ide.cNF : 0;
-        FChaveNFe = MontarChaveAcesso(ide.cUF, ide.dEmi, doc, ide.serie, ide.nNF, TipoEmissaoParaTexto(ide.tpEmis).toInt(),
-                                      codigo, ide.modelo);
-    }
+    // A regenerated note keeps its key (it must match the printed one) only while the key still states
+    // the note's fields; a changed number, series, emission form or date needs a new key.
+    const QString campos = MontarChaveAcesso(ide.cUF, ide.dEmi, doc, ide.serie, ide.nNF, tpEmis, -2, ide.modelo).left(35);
+    const bool mantem = atual.size() == 44 && ChaveAcessoValida(atual) && atual.startsWith(campos)
+                        && (codigo == 0 || codigo == CodigoNumericoDaChave(atual));
+    FChaveNFe = mantem ? atual : MontarChaveAcesso(ide.cUF, ide.dEmi, doc, ide.serie, ide.nNF, tpEmis, codigo, ide.modelo);
     FNFe.infNFe.ID = QStringLiteral("NFe") + FChaveNFe;
     FNFe.Ide.cDV = DigitoDaChave(FChaveNFe);
     FNFe.Ide.cNF = CodigoNumericoDaChave(FChaveNFe);
@@ -160,7 +160,7 @@ bool TNFeW::GerarXml()
                      QStringLiteral("protocolo de outra chave de acesso"));
         QString dh = p.dhRecbto.isValid() ? DataHoraParaTextoISO(p.dhRecbto) : QString();
         if (p.dhRecbto.isValid() && versao() >= 3.10)
-            dh += FusoHorarioDaUF(ufEmitente(), p.dhRecbto);
+            dh += FusoHorarioDaDataHora(ufEmitente(), p.dhRecbto);
         auto el = [](const char *tag, const QString &v) {
             return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), EscaparXml(v));
         };
@@ -168,7 +168,8 @@ bool TNFeW::GerarXml()
                        el("tpAmb", TipoAmbienteParaTexto(p.tpAmb)) + el("verAplic", p.verAplic) +
                        el("chNFe", p.chNFe) + el("dhRecbto", dh) + el("nProt", p.nProt) + el("digVal", p.digVal) +
                        el("cStat", QString::number(p.cStat)) + el("xMotivo", p.xMotivo);
-        if (p.cMsg > 0 || !p.xMsg.isEmpty())
+        // The message pair exists from layout 4.00 on, and its text may not be empty.
+        if (versao() >= 4.0 && !p.xMsg.isEmpty())
             prot += el("cMsg", QString::number(p.cMsg)) + el("xMsg", p.xMsg);
         FGerador.wTexto(prot + QStringLiteral("</infProt></protNFe>"));
         FGerador.wGrupo(QStringLiteral("/nfeProc"));

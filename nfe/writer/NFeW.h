@@ -35,7 +35,7 @@ public:
     QString CSRT;
 
     // True when no alert was raised. Keeps an access key already in the model (the Id of infNFe)
-    // when it is a valid key; otherwise builds it from the fields.
+    // while it is valid and agrees with the note's fields; otherwise builds it from the fields.
     bool GerarXml();
 
     bool Usar_tcDe4() const { return FUsar_tcDe4; }

@@ -194,7 +194,8 @@ void TNFeW::GerarCobr()
     if (fat) {
         const int occ = Opcoes.CamposFatObrigatorios && v4 ? 1 : 0;
         FGerador.wGrupo(QStringLiteral("fat"), QStringLiteral("Y02"));
-        campo(tcStr, QStringLiteral("Y03"), QStringLiteral("nFat"), 1, 60, occ, f.nFat, QStringLiteral("Número da fatura"));
+        // The schema takes no empty nFat: an empty one is left out whatever the settings.
+        campo(tcStr, QStringLiteral("Y03"), QStringLiteral("nFat"), 1, 60, 0, f.nFat, QStringLiteral("Número da fatura"));
         valor(QStringLiteral("Y04"), QStringLiteral("vOrig"), f.vOrig, occ, QStringLiteral("Valor Original da Fatura"));
         valor(QStringLiteral("Y05"), QStringLiteral("vDesc"), f.vDesc, occ, QStringLiteral("Valor do desconto"));
         valor(QStringLiteral("Y06"), QStringLiteral("vLiq"), f.vLiq, occ, QStringLiteral("Valor Líquido da Fatura"));

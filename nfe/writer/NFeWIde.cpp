@@ -1,5 +1,6 @@
 #include "nfe/writer/NFeW.h"
 
+#include "dfe/signature/FxDFeUtil.h"
 #include "dfe/util/FxTexto.h"
 #include "dfe/validators/ChaveAcesso.h"
 #include "dfe/validators/UFs.h"
@@ -181,6 +182,12 @@ void TNFeW::AjustarMunicipioUF(int &cMun, QString &xMun, QString &uf, int cPais)
         xMun = QStringLiteral("EXTERIOR");
         uf = QStringLiteral("EX");
     }
+    if (!Opcoes.NormatizarMunicipios)
+        return;
+    if (cMun == 0 && xMun != QLatin1String("EXTERIOR"))
+        cMun = CodigoDoMunicipio(xMun, uf, Opcoes.PathArquivoMunicipios);
+    else if (cMun != 0 && cMun != 9999999 && xMun.trimmed().isEmpty())
+        xMun = NomeDoMunicipio(cMun, Opcoes.PathArquivoMunicipios);
 }
 
 void TNFeW::GerarEmit()

@@ -11,8 +11,9 @@ XmlDocument::XmlDocument(const QByteArray& xml)
 {
     ensureOpenSslRuntime();
     xmlResetLastError();
+    // libxml2's normal limits (depth, text sizes) stay on: what is signed or verified may come from outside.
     doc_ = xmlReadMemory(xml.constData(), xml.size(), nullptr, nullptr,
-                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_COMPACT);
+                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
     if (!doc_) {
         const xmlError* err = xmlGetLastError();
         error_ = QStringLiteral("XML mal formado");

@@ -17,9 +17,21 @@ void ensureCurl()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct BodyTarget {
+    QByteArray* body;
+    qint64 limit;
+    bool exceeded = false;
+};
+
 size_t collectBody(char* data, size_t size, size_t count, void* target)
 {
-    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
+    auto* t = static_cast<BodyTarget*>(target);
+    const auto n = static_cast<qsizetype>(size * count);
+    if (t->limit > 0 && t->body->size() + n > t->limit) {
+        t->exceeded = true;
+        return 0;  // libcurl stops with a write error
+    }
+    t->body->append(data, n);
     return size * count;
 }
 
@@ -131,7 +143,10 @@ HttpsResponse HttpsClient::execute(const HttpsRequest& request, const HttpsOptio
             curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.constData());
     }
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    BodyTarget bodyTarget{&response.body, options.maxBodyBytes};
+    if (options.maxBodyBytes > 0)  // a declared length over the limit fails before the body comes
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &bodyTarget);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response.headers);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -141,7 +156,9 @@ HttpsResponse HttpsClient::execute(const HttpsRequest& request, const HttpsOptio
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     response.transportError = static_cast<int>(code);
-    if (code != CURLE_OK)
+    if (bodyTarget.exceeded || code == CURLE_FILESIZE_EXCEEDED)
+        response.errorText = QStringLiteral("Resposta maior que o limite de %1 bytes").arg(options.maxBodyBytes);
+    else if (code != CURLE_OK)
         response.errorText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);

@@ -36,6 +36,7 @@ struct HttpsOptions {
     TlsVersion tls = TlsVersion::Any;        // minimum and maximum when not Any
     int timeoutMs = 5000;
     ProxySettings proxy;
+    qint64 maxBodyBytes = 0;                // a longer answer fails the exchange; 0 = no limit
 };
 
 struct HttpsResponse {

@@ -137,3 +137,13 @@ TEST(DocumentoUtil, ExportDrawbackRecopiAndNve)
     EXPECT_FALSE(CodigoNVEValido(QStringLiteral("A12345")));
     EXPECT_FALSE(CodigoNVEValido(QStringLiteral("AB12345")));
 }
+
+TEST(Municipios, NomeEPeloNomeOCodigo)
+{
+    EXPECT_EQ(NomeDoMunicipio(3550308), QStringLiteral("Sao Paulo"));
+    EXPECT_EQ(NomeDoMunicipio(5208707, QStringLiteral("/tmp")), QStringLiteral("Goiania"));
+    EXPECT_EQ(NomeDoMunicipio(1234567), QString());
+    EXPECT_EQ(CodigoDoMunicipio(QStringLiteral("são paulo"), QStringLiteral("SP")), 3550308);
+    EXPECT_EQ(CodigoDoMunicipio(QStringLiteral("Goiânia"), QStringLiteral("GO"), QStringLiteral("/tmp")), 5208707);
+    EXPECT_EQ(CodigoDoMunicipio(QStringLiteral("Goiânia"), QStringLiteral("SP")), 0);
+}

@@ -2,6 +2,7 @@
 
 #include "dfe/ssl/TDFeSSL.h"
 
+#include "testsupport/TempoLimite.h"
 #include "testsupport/https/TestPki.h"
 
 #include <QTemporaryDir>
@@ -33,4 +34,5 @@ inline void configurar(TDFeSSL& ssl)
     ssl.SetSenha("1234");
     ssl.ArquivoCAs = sslPki().caFile;
     ssl.SSLType = TSSLType::LT_TLSv1_2;
+    ssl.TimeOut = quelvar::testsupport::kTempoResposta;
 }

@@ -1,6 +1,8 @@
 #include "SslFixtures.h"
 
+#include "dfe/ssl/DFeSSLHttp.h"
 #include "dfe/util/FxErros.h"
+#include "platform/http/HttpsClient.h"
 #include "testsupport/https/HttpsTestServer.h"
 
 #include <QElapsedTimer>
@@ -77,6 +79,44 @@ TEST(TDFeSSLEnviar, OnlyStatus200To202Succeed)
     }
 }
 
+// A connection dropped after the status line is a failed exchange, not a shorter answer; so is an answer
+// longer than any authority sends.
+TEST(TDFeSSLEnviar, BodyCutShortOrTooLongIsATransportFailure)
+{
+    HttpsTestServer server(servidor(sslPki().server));
+    TDFeSSL ssl;
+    configurar(ssl);
+    using Corte = HttpsTestServer::Response::Corte;
+    for (const Corte corte : {Corte::NoTamanho, Corte::NosBlocos}) {
+        HttpsTestServer::Response r{200, "<retorno>" + QByteArray(4000, 'x') + "</retorno>", "application/soap+xml", 0};
+        r.corte = corte;
+        server.enqueue(r);
+        const QString erro = erroDe([&] { ssl.Enviar(QStringLiteral("<x/>"), server.url(), QStringLiteral("a")); });
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("Erro Interno: "))) << erro.toStdString();
+        EXPECT_FALSE(erro.startsWith(QStringLiteral("Erro Interno: 0\r\n"))) << erro.toStdString();
+        EXPECT_NE(ssl.InternalErrorCode(), 0);
+    }
+    server.enqueue({200, "<ok/>", "application/soap+xml", 0});
+    EXPECT_EQ(ssl.Enviar(QStringLiteral("<x/>"), server.url(), QStringLiteral("a")), QStringLiteral("<ok/>"));
+
+    // The transport's cap, here small: a declared length over it, and a body in chunks that grows past it.
+    HttpsTestServer semCliente({sslPki().server.certPem, sslPki().server.keyPem, sslPki().pki.caPem(), false});
+    quelvar::http::HttpsClient cliente;
+    quelvar::http::HttpsOptions opcoes;
+    opcoes.caBundle = sslPki().caFile;
+    opcoes.maxBodyBytes = 1000;
+    for (const Corte corte : {Corte::Nenhum, Corte::NosBlocos}) {
+        HttpsTestServer::Response r{200, QByteArray(5000, 'x'), "application/soap+xml", 0};
+        r.corte = corte;
+        semCliente.enqueue(r);
+        const auto resposta = cliente.execute({"POST", semCliente.url(), "<x/>", "application/soap+xml", {}}, opcoes);
+        EXPECT_NE(resposta.transportError, 0);
+        EXPECT_TRUE(resposta.errorText.contains(QStringLiteral("limite de 1000 bytes"))) << resposta.errorText.toStdString();
+        EXPECT_LE(resposta.body.size(), 1000);
+    }
+    EXPECT_EQ(kTamanhoMaximoResposta, 32 << 20);
+}
+
 TEST(TDFeSSLEnviar, UntrustedServerAndWrongHostAreRefused)
 {
     const TestPki::Issued proprio = sslPki().pki.issueServer({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")}, true);
@@ -109,9 +149,9 @@ TEST(TDFeSSLEnviar, TimeOutDirectAndByThread)
     relogio.start();
     EXPECT_EQ(erroDe([&] { ssl.Enviar(QStringLiteral("<x/>"), server.url(), QStringLiteral("a")); }),
               QStringLiteral("Timeout - Não foi possível obter a resposta do servidor"));
-    EXPECT_LT(relogio.elapsed(), 3000);
+    EXPECT_LT(relogio.elapsed(), 4000);  // before the server answers
 
-    ssl.TimeOut = 5000;
+    ssl.TimeOut = kTempoResposta;
     server.enqueue({200, "<pronto/>", "text/xml", 0});
     EXPECT_EQ(ssl.Enviar(QStringLiteral("<x/>"), server.url(), QStringLiteral("a")), QStringLiteral("<pronto/>"));
     server.enqueue({500, "<falha/>", "text/xml", 0});

@@ -149,4 +149,19 @@ TEST(FxCompactacao, DamagedDataRaises)
     EXPECT_THROW(DescompactarTexto("PK\x03\x04xx"), EFxErroConversao);
 }
 
+// A document from outside that inflates past what any fiscal document holds is refused.
+TEST(FxCompactacao, CompressionBombIsRefused)
+{
+    const QByteArray grande(16 << 20, 'a');
+    EXPECT_EQ(DescompactarTexto(CompactarTexto(grande, FormatoCompactacao::GZip)).size(), grande.size());
+    const QByteArray bomba = CompactarTexto(QByteArray(65 << 20, 'a'), FormatoCompactacao::GZip, 9);
+    ASSERT_LT(bomba.size(), 1 << 20);
+    try {
+        DescompactarTexto(bomba);
+        ADD_FAILURE() << "esperava erro";
+    } catch (const EFxErroConversao &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("limite"))) << e.what();
+    }
+}
+
 }  // namespace

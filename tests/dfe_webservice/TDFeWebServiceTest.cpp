@@ -1,6 +1,7 @@
 #include "dfe/webservice/TDFeWebService.h"
 
 #include "dfe/util/FxErros.h"
+#include "testsupport/TempoLimite.h"
 #include "testsupport/https/HttpsTestServer.h"
 #include "testsupport/https/TestPki.h"
 
@@ -74,6 +75,7 @@ void configurar(TFxDFe& dfe, const TestPki::Issued& cert, const QString& pasta)
     dfe.Configuracoes()->Certificados()->SetSenha("1234");
     dfe.Configuracoes()->Arquivos()->SetPathSalvar(pasta);
     dfe.SSL()->ArquivoCAs = pki().ca;
+    dfe.Configuracoes()->WebServices()->SetTimeOut(kTempoResposta);
 }
 
 HttpsTestServer::Options servidor() { return {pki().server.certPem, pki().server.keyPem, pki().pki.caPem(), true}; }

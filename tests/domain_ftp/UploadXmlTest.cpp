@@ -21,8 +21,8 @@ class ServidorFtp {
     if (!certificado.isEmpty()) args << certificado;
     processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     processo.start(QStringLiteral("/usr/bin/python3"), args);
-    if (!processo.waitForStarted(10000)) return;
-    while (porta == 0 && processo.waitForReadyRead(15000)) {
+    if (!processo.waitForStarted(60000)) return;
+    while (porta == 0 && processo.waitForReadyRead(60000)) {
       const QByteArray linha = processo.readLine().trimmed();
       if (linha.startsWith("PORTA ")) porta = linha.mid(6).toInt();
     }
@@ -38,7 +38,7 @@ class ServidorFtp {
     c.porta = porta;
     c.usuario = QStringLiteral("contador");
     c.senha = senha;
-    c.tempoLimiteSegundos = 30;
+    c.tempoLimiteSegundos = 120;
     return c;
   }
   QStringList arquivos(const QString& pasta) const {

@@ -2,9 +2,11 @@
 #include "domain/neg/NEGPessoa.h"
 #include "domain/premios/FormConsultaPremios.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
+#include "windows/Operador.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -113,6 +115,55 @@ TEST_P(Premios, SearchShowsTheDialogOnlyWhenAPrizeIsWithinReach) {
   auto p = TBuscaObjeto::BuscaPremios(conn(), *cliente, agora);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->idPremio, 301);
+}
+
+// The shown dialog, driven by the keys and buttons an operator uses.
+QPushButton* botao(QDialog& d, const QString& texto) {
+  for (QPushButton* b : d.findChildren<QPushButton*>())
+    if (b->text() == texto) return b;
+  return nullptr;
+}
+
+TEST_P(Premios, ShownDialogTakesThePrizeChosenWithTheArrowsOrAClick) {
+  premio(301, 2, "7", 1, 15);
+  premio(302, 1, "", 10, 20);
+  std::unique_ptr<TPremio> escolha;
+  TFormConsultaPremios d(nullptr, conn(), *cliente, escolha, agora);
+  operador::mostrar(d);
+  EXPECT_EQ(QApplication::focusWidget(), d.SgDados()) << "the list takes the keys at once";
+  operador::teclar(Qt::Key_Down);
+  operador::teclar(Qt::Key_Return);
+  ASSERT_NE(escolha, nullptr);
+  EXPECT_EQ(escolha->idPremio, 302);
+  EXPECT_FALSE(d.isVisible());
+
+  std::unique_ptr<TPremio> outra;
+  TFormConsultaPremios d2(nullptr, conn(), *cliente, outra, agora);
+  operador::mostrar(d2);
+  QTableWidget* g = d2.SgDados();
+  QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->visualItemRect(g->item(1, 0)).center());
+  operador::clicar(botao(d2, "F2 Confirmar"));
+  ASSERT_NE(outra, nullptr);
+  EXPECT_EQ(outra->idPremio, 302);
+}
+
+TEST_P(Premios, ShownDialogLeftWithF4EscapeOrCancelTakesNothing) {
+  premio(301, 2, "", 1, 15);
+  for (const char* como : {"F4", "Esc", "Cancelar"}) {
+    SCOPED_TRACE(como);
+    std::unique_ptr<TPremio> escolha = std::make_unique<TPremio>();
+    TFormConsultaPremios d(nullptr, conn(), *cliente, escolha, agora);
+    operador::mostrar(d);
+    if (std::string(como) == "F4")
+      operador::teclar(Qt::Key_F4);
+    else if (std::string(como) == "Esc")
+      operador::teclar(Qt::Key_Escape);
+    else
+      operador::clicar(botao(d, "F4 Cancelar"));
+    EXPECT_EQ(escolha, nullptr);
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_FALSE(d.isVisible());
+  }
 }
 
 QUELVAR_BOTH_DATABASES(Premios);

@@ -47,7 +47,9 @@ inline QString nota(int n = 123, int itens = 2)
                                "<indIEDest>9</indIEDest></dest>"));
     if (n != 123)
         xml.replace(QString::fromLatin1(sampleNFeKey()), chave(n))
-            .replace(QStringLiteral("<nNF>123</nNF>"), QStringLiteral("<nNF>%1</nNF>").arg(n));
+            .replace(QStringLiteral("<nNF>123</nNF>"), QStringLiteral("<nNF>%1</nNF>").arg(n))
+            .replace(QStringLiteral("<cNF>00000001</cNF>"), QStringLiteral("<cNF>%1</cNF>").arg(chave(n).mid(35, 8)))
+            .replace(QStringLiteral("<cDV>0</cDV>"), QStringLiteral("<cDV>%1</cDV>").arg(chave(n).right(1)));
     return xml;
 }
 

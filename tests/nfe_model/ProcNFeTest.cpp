@@ -172,5 +172,55 @@ TEST(ProcNFe, RespostaDaSituacaoCancelada)
     ASSERT_TRUE(p.GerarXML()) << p.Gerador().ListaDeAlertas.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(p.XML_prot.contains(QStringLiteral("Id=\"ID2\"")));
     EXPECT_TRUE(p.XML_prot.contains(QStringLiteral("<dhRecbto>B</dhRecbto>")));
-    EXPECT_TRUE(p.XML_prot.contains(QStringLiteral("<cMsg></cMsg>")));
+    // The answer has no message: no empty pair is written.
+    EXPECT_FALSE(p.XML_prot.contains(QStringLiteral("<cMsg>")));
+    EXPECT_FALSE(p.XML_prot.contains(QStringLiteral("<xMsg>")));
+}
+
+// The message pair is written only where the note's schema has it, and never empty.
+TEST(ProcNFe, MensagemSoOndeOLeiauteATem)
+{
+    const struct {
+        const char *versao, *xMsg;
+        bool escrita;
+    } casos[] = {{"4.00", "", false}, {"4.00", "Aviso", true}, {"3.10", "Aviso", false}, {"3.10", "", false}};
+    for (const auto &c : casos) {
+        TProcNFe p;
+        p.chNFe = chave;
+        p.nProt = QStringLiteral("135");
+        p.Versao = QString::fromLatin1(c.versao);
+        p.cMsg = 7;
+        p.xMsg = QString::fromLatin1(c.xMsg);
+        const QString prot = p.MontarProtocolo(QStringLiteral("SP"));
+        EXPECT_EQ(prot.contains(QStringLiteral("<cMsg>7</cMsg><xMsg>Aviso</xMsg>")), c.escrita) << c.versao << c.xMsg;
+        EXPECT_EQ(prot.contains(QStringLiteral("Msg>")), c.escrita) << c.versao << c.xMsg;
+    }
+}
+
+// Files of other programs often leave the namespace of the NFe to the enclosing nfeProc.
+TEST(ProcNFe, NFeQueHerdaONamespaceDoNfeProc)
+{
+    const QString semNamespace = QString(nota()).replace(QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\""), QString());
+    ASSERT_TRUE(semNamespace.startsWith(QStringLiteral("<NFe><infNFe")));
+    TProcNFe p;
+    p.XML_NFe = QStringLiteral("<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">") + semNamespace +
+                protocolo(chave, QStringLiteral("111")) + QStringLiteral("</nfeProc>");
+    p.XML_prot = protocolo(chave, QStringLiteral("222"));
+    p.Versao = QStringLiteral("4.00");
+    ASSERT_TRUE(p.GerarXML()) << p.Gerador().ListaDeAlertas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(p.Gerador().ArquivoFormatoXML,
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" "
+                             "xmlns=\"http://www.portalfiscal.inf.br/nfe\">") +
+                  nota() + protocolo(chave, QStringLiteral("222")) + QStringLiteral("</nfeProc>"));
+}
+
+TEST(ProcNFe, ProtocoloComTextoEscapado)
+{
+    TProcNFe p;
+    p.XML_NFe = nota();
+    p.XML_prot = QString(protocolo(chave, QStringLiteral("222"))).replace(QStringLiteral("Autorizado o uso da NF-e"),
+                                                                           QStringLiteral("Autorizado &amp; conferido"));
+    p.Versao = QStringLiteral("4.00");
+    ASSERT_TRUE(p.GerarXML()) << p.Gerador().ListaDeAlertas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(p.Gerador().ArquivoFormatoXML.contains(QStringLiteral("<xMotivo>Autorizado &amp; conferido</xMotivo>")));
 }

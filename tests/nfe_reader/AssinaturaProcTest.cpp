@@ -107,6 +107,7 @@ TEST(AssinaturaProc, NotaAssinadaContinuaValidaNoNfeProc)
     EXPECT_EQ(lida.procNFe.nProt, QStringLiteral("135230000000001"));
     EXPECT_EQ(lida.procNFe.cStat, 100);
     EXPECT_EQ(lida.procNFe.xMsg, QStringLiteral("<aviso> & mais"));
-    EXPECT_EQ(lida.procNFe.dhRecbto, QDateTime(QDate(2023, 6, 7), QTime(10, 20, 0)));
+    // The clock time read back with the offset it was written with.
+    EXPECT_EQ(lida.procNFe.dhRecbto, QDateTime(QDate(2023, 6, 7), QTime(10, 20, 0), Qt::OffsetFromUTC, -3 * 3600));
     EXPECT_EQ(lida.Emit.xNome, QStringLiteral("EMPRESA & FILHOS <LTDA>"));
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 using namespace apoio;
 
 namespace {
@@ -107,4 +109,48 @@ TEST(IdaEVolta, NotaAutorizadaComProtocolo)
     p.cMsg = 1;
     p.xMsg = QStringLiteral("Mensagem & aviso");
     idaEVolta(*nfe, "nfeProc");
+}
+
+// A date is a calendar date and a date-time keeps the instant and the offset it was read with, whatever
+// the machine's zone (Sao Paulo had its clocks jump at midnight of 2018-11-04).
+TEST(IdaEVolta, DatasEFusosLidosSaoMantidos)
+{
+    ConfiguracaoFusoHorario().SetModoDeteccao(TTimeZoneModoDeteccao::tzPCN);
+    const QByteArray zonaAntes = qgetenv("TZ");
+    for (const char *zona : {"America/Sao_Paulo", "UTC", "America/Manaus"}) {
+        qputenv("TZ", zona);
+        tzset();
+        auto nfe = NotaBase(55);
+        nfe->Cobr.Fat.nFat = QStringLiteral("1");
+        TDupCollectionItem *d = nfe->Cobr.Dup.New();
+        d->nDup = QStringLiteral("001");
+        d->dVenc = QDate(2018, 11, 5).startOfDay();
+        d->vDup = c("10.00");
+        nfe->Ide.dSaiEnt = QDateTime(QDate(2023, 6, 8), QTime(8, 0, 0));
+        AssinaturaFicticia(*nfe);
+        TNFeW w1(*nfe);
+        w1.GerarXml();
+        const QString escrito = w1.Gerador().ArquivoFormatoXML;
+        ASSERT_TRUE(escrito.contains(QStringLiteral("<dhEmi>2023-06-07T10:15:00-03:00</dhEmi>"))) << zona;
+        // As another program wrote it: issued in Manaus, leaving in UTC, due on the day of the jump.
+        const QString outro = QString(escrito)
+                                  .replace(QStringLiteral("<dhEmi>2023-06-07T10:15:00-03:00"), QStringLiteral("<dhEmi>2023-06-07T10:15:00-04:00"))
+                                  .replace(QStringLiteral("<dhSaiEnt>2023-06-08T08:00:00-03:00"), QStringLiteral("<dhSaiEnt>2023-06-08T11:00:00+00:00"))
+                                  .replace(QStringLiteral("<dVenc>2018-11-05"), QStringLiteral("<dVenc>2018-11-04"));
+        ASSERT_NE(outro, escrito);
+        TNFe lida;
+        TNFeR r(lida);
+        r.Arquivo = outro;
+        ASSERT_TRUE(r.LerXml()) << zona;
+        EXPECT_EQ(lida.Cobr.Dup[0]->dVenc.date(), QDate(2018, 11, 4)) << zona;
+        EXPECT_EQ(lida.Ide.dEmi.toUTC(), QDateTime(QDate(2023, 6, 7), QTime(14, 15), Qt::UTC)) << zona;
+        TNFeW w2(lida);
+        w2.GerarXml();
+        EXPECT_EQ(w2.Gerador().ArquivoFormatoXML, outro) << zona;
+    }
+    if (zonaAntes.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zonaAntes);
+    tzset();
 }

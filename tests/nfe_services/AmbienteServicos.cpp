@@ -24,7 +24,8 @@ SefazSimulada::Opcoes opcoes()
     return o;
 }
 
-// The component set up like an installation, its service addresses redirected by the override file.
+// The component set up like an installation, its service addresses redirected by the override file; a
+// generous time limit, as a test that wants a time-out sets its own short one.
 void configurar(TFxNFe &nfe, const QString &pasta, const QString &url)
 {
     TConfiguracoesNFe *c = nfe.Configuracoes();
@@ -35,6 +36,7 @@ void configurar(TFxNFe &nfe, const QString &pasta, const QString &url)
     c->Arquivos()->SetPathSchemas(QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4"));
     c->WebServices()->SetUF(QStringLiteral("SP"));
     c->WebServices()->Ambiente = TpcnTipoAmbiente::taHomologacao;
+    c->WebServices()->SetTimeOut(kTempoResposta);
     nfe.SSL()->ArquivoCAs = pki().ca;
     const QString enderecos = QDir(pasta).filePath(QStringLiteral("enderecos.ini"));
     QFile f(enderecos);

@@ -9,6 +9,7 @@
 #include "nfe/component/NotasFiscais.h"
 #include "nfe/component/WebServicesNFe.h"
 #include "sefaz/SefazSimulada.h"
+#include "testsupport/TempoLimite.h"
 
 #include <QTemporaryDir>
 

@@ -19,6 +19,9 @@ inline QString notaNumero(int n)
     QString xml = notaComDestinatario(sampleNFe(1));
     xml.replace(QString::fromLatin1(sampleNFeKey()), chave(n));
     xml.replace(QStringLiteral("<nNF>123</nNF>"), QStringLiteral("<nNF>%1</nNF>").arg(n));
+    // The key states the note's fields: its numeric code and check digit too.
+    xml.replace(QStringLiteral("<cNF>00000001</cNF>"), QStringLiteral("<cNF>%1</cNF>").arg(chave(n).mid(35, 8)));
+    xml.replace(QStringLiteral("<cDV>0</cDV>"), QStringLiteral("<cDV>%1</cDV>").arg(chave(n).right(1)));
     return xml;
 }
 

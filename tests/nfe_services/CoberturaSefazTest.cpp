@@ -5,6 +5,7 @@
 #include "ApoioEventos.h"
 
 #include "dfe/util/FxErros.h"
+#include "dfe/validators/ChaveAcesso.h"
 #include "dfe/util/FxXmlTexto.h"
 #include "https/SampleNotes.h"
 #include "nfe/component/DistribuicaoDFe.h"
@@ -13,6 +14,8 @@
 #include "nfe/component/NFeEnvEvento.h"
 #include "nfe/component/NFeEnvioWebService.h"
 #include "nfe/component/NFeInutilizacao.h"
+
+#include <QCryptographicHash>
 #include "nfe/component/NFeStatusServico.h"
 #include "nfe/messages/RetEventoNFe.h"
 #include "platform/crypto/XmlSigner.h"
@@ -212,7 +215,7 @@ TEST(CoberturaSefaz, FalhasDeTransporteDosDemaisServicos)
             Desvio d(e);
             if (s.autorizarAntes)
                 ASSERT_TRUE(autorizar(e));
-            e.nfe.Configuracoes()->WebServices()->SetTimeOut(1000);
+            e.nfe.Configuracoes()->WebServices()->SetTimeOut(kTempoCurto);
             e.nfe.SSL()->SSLType = TSSLType::LT_TLSv1_2;
             if (!falha)
                 e.server.reset();
@@ -227,6 +230,7 @@ TEST(CoberturaSefaz, FalhasDeTransporteDosDemaisServicos)
             if (!falha)
                 continue;
             // Tried again: only what the authority really did shows.
+            e.nfe.Configuracoes()->WebServices()->SetTimeOut(kTempoResposta);
             const bool nada = falha == F::DemoraAntes || falha == F::Http500SoapFault;
             chamar(s.chamar, e);
             EXPECT_EQ(d.ultimo(), nada ? s.natural : s.repetido);
@@ -238,9 +242,10 @@ TEST(CoberturaSefaz, AutorizacaoAposTempoEsgotadoRecuperadaPelaConsulta)
 {
     Emissao e(true);
     Desvio d(e);
-    e.nfe.Configuracoes()->WebServices()->SetTimeOut(1000);
+    e.nfe.Configuracoes()->WebServices()->SetTimeOut(kTempoCurto);
     e.sefaz.falhar(F::DemoraDepois, 2000);
     EXPECT_THROW(autorizar(e), EFxDFeException);
+    e.nfe.Configuracoes()->WebServices()->SetTimeOut(kTempoResposta);
     EXPECT_FALSE(e.notas.Items(0)->Confirmada());
     ASSERT_EQ(e.sefaz.notas().size(), 1);
     const QString nProt = e.sefaz.notas().first().nProt;
@@ -342,12 +347,24 @@ TEST(CoberturaSefaz, SoSoap12ComOTipoDeConteudoProprio)
 TEST(CoberturaSefaz, NumeracaoPorEmitenteModeloSerieENumero)
 {
     SefazSimulada sefaz(opcoes());
-    const auto enviar = [&](const QByteArray &modelo, char ultimoDigito) {
+    // Another numeric code gives another key; the key states the note's fields and an NFC-e carries the
+    // QR code of the CSC the double was set up with.
+    const auto enviar = [&](const QByteArray &modelo, char codigo) {
         QByteArray ch = sampleNFeKey();
         ch.replace(20, 2, modelo);
-        ch[43] = ultimoDigito;
+        ch[42] = codigo;
+        int dv = 0;
+        DigitoChaveAcesso(QString::fromLatin1(ch.left(43)), dv);
+        ch[43] = char('0' + dv);
         QByteArray nfe = sampleNFe(1);
         nfe.replace(sampleNFeKey(), ch).replace("<mod>55</mod>", "<mod>" + modelo + "</mod>");
+        nfe.replace("<cNF>00000001</cNF>", "<cNF>" + ch.mid(35, 8) + "</cNF>").replace("<cDV>0</cDV>", "<cDV>" + ch.right(1) + "</cDV>");
+        if (modelo == "65") {
+            const QByteArray p = ch + "|2|2|" + opcoes().idCsc.toLatin1();
+            const QByteArray hash = QCryptographicHash::hash(p + opcoes().csc.toLatin1(), QCryptographicHash::Sha1).toHex().toUpper();
+            nfe.replace("</infNFe>", "</infNFe><infNFeSupl><qrCode>https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=" + p +
+                                         '|' + hash + "</qrCode><urlChave>https://www.nfce.fazenda.sp.gov.br/consulta</urlChave></infNFeSupl>");
+        }
         nfe = assinar(nfe, QStringLiteral("NFe") + QString::fromLatin1(ch));
         HttpsTestServer::Request p;
         p.body = "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><nfeDadosMsg>"
@@ -356,9 +373,9 @@ TEST(CoberturaSefaz, NumeracaoPorEmitenteModeloSerieENumero)
         const QString r = QString::fromUtf8(sefaz.responder(p).body);
         return ExtrairConteudoTag(ExtrairConteudoTag(r, QStringLiteral("protNFe")), QStringLiteral("cStat")).toInt();
     };
-    EXPECT_EQ(enviar("55", '0'), 100);
+    EXPECT_EQ(enviar("55", '1'), 100);
     // An NFC-e has its own numbering; the same number of the same model under another key is a duplicate.
-    EXPECT_EQ(enviar("65", '0'), 100);
+    EXPECT_EQ(enviar("65", '1'), 100);
     EXPECT_EQ(enviar("55", '7'), 539);
     EXPECT_EQ(enviar("65", '7'), 539);
     EXPECT_EQ(sefaz.notas().size(), 2);

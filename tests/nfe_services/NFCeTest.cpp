@@ -232,3 +232,24 @@ TEST_F(NFCeTest, ContingenciaOffLineComQRCodeDaContingenciaEEnvioPosterior)
     conferirNfeProc(n);
     conferirCaminhos(1);
 }
+
+// Without its CSC a consumer note cannot get a QR code the authority accepts: it is not issued, and the
+// message names the missing setting; one hashed with another code is refused by the authority.
+TEST_F(NFCeTest, SemCSCNaoEmiteEComOutroCSCEhRecusada)
+{
+    TConfiguracoesNFe &c = *e.nfe.Configuracoes();
+    c.Geral()->SetCSC(QString());
+    NotaFiscal &n = carregar(11);
+    const QString erro = mensagemDe([&] { e.nfe.Enviar(QStringLiteral("1"), false, true); });
+    EXPECT_TRUE(erro.contains(QStringLiteral("CSC"))) << erro.toStdString();
+    EXPECT_FALSE(n.Confirmada());
+    EXPECT_TRUE(e.server->received().isEmpty());
+
+    c.Geral()->SetCSC(QStringLiteral("0000000000000000000000000000000000AB"));
+    e.Notas().Clear();
+    NotaFiscal &outra = carregar(12);
+    mensagemDe([&] { e.nfe.Enviar(QStringLiteral("1"), false, true); });
+    EXPECT_EQ(e.Servicos().Enviar.cStat, 464);
+    EXPECT_FALSE(outra.Confirmada());
+    EXPECT_TRUE(e.sefaz.notas().isEmpty());
+}

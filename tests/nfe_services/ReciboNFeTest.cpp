@@ -111,7 +111,10 @@ TEST(ReciboNFe, ConsultaAvulsaDoReciboSoInformaOLote)
         << r.logs.join(QStringLiteral("|")).toStdString();
     // Its files carry the date and time, not the receipt.
     static const QRegularExpression comData(QStringLiteral("^\\d{14}-(ped-rec|pro-rec)\\.xml$"));
-    EXPECT_EQ(arquivos(e.dir.path()).filter(comData).size(), 2);
+    // Two queries: their names coincide only when both fell within one second.
+    const QStringList comDataHora = arquivos(e.dir.path()).filter(comData);
+    EXPECT_FALSE(comDataHora.filter(QStringLiteral("-ped-rec")).isEmpty());
+    EXPECT_FALSE(comDataHora.filter(QStringLiteral("-pro-rec")).isEmpty());
 
     rec.Recibo = QStringLiteral("351999999999999");
     EXPECT_FALSE(rec.Executar());
@@ -187,13 +190,13 @@ TEST(ReciboNFe, FalhasDeTransporteNoEnvioENaConsulta)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         Emissao e(true);
-        e.nfe.Configuracoes()->WebServices()->SetTimeOut(1000);
         e.nfe.SSL()->SSLType = TSSLType::LT_TLSv1_2;
         if (c.naConsulta) {
             e.ws.Enviar.Lote = QStringLiteral("11");
             ASSERT_TRUE(e.ws.Enviar.Executar());
             e.ws.Retorno.Recibo = e.ws.Enviar.Recibo;
         }
+        e.nfe.Configuracoes()->WebServices()->SetTimeOut(kTempoCurto);
         if (!c.falha)
             e.server.reset();
         else

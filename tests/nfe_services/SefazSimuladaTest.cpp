@@ -1,5 +1,6 @@
 #include "AmbienteServicos.h"
 
+#include "dfe/validators/ChaveAcesso.h"
 #include "dfe/validators/FusoHorario.h"
 #include "https/SampleNotes.h"
 #include "nfe/messages/EventoNFe.h"
@@ -54,10 +55,13 @@ QString resultado(const HttpsTestServer::Response &r)
     return (a < 0 || f < 0) ? QString() : t.mid(a + 1, f - a - 1);
 }
 
+// The sample note under this key, its numeric code and check digit agreeing with the key.
 QByteArray notaAssinada(const QByteArray &chave = sampleNFeKey())
 {
     QByteArray nfe = sampleNFe(1);
     nfe.replace(sampleNFeKey(), chave);
+    nfe.replace("<cNF>00000001</cNF>", "<cNF>" + chave.mid(35, 8) + "</cNF>");
+    nfe.replace("<cDV>0</cDV>", "<cDV>" + chave.right(1) + "</cDV>");
     return assinar(nfe, "NFe", "NFe" + chave);
 }
 
@@ -140,6 +144,9 @@ TEST(SefazSimulada, AutorizacaoSincronaDuplicidadeEConsulta)
     EXPECT_EQ(protocoloSincrono(resultado(sefaz.responder(soap(lote(nfe, true))))).protNFe.cStat, 204);
     QByteArray outraChave = sampleNFeKey();
     outraChave[40] = '9';
+    int dv = 0;
+    DigitoChaveAcesso(QString::fromLatin1(outraChave.left(43)), dv);
+    outraChave[43] = char('0' + dv);
     EXPECT_EQ(protocoloSincrono(resultado(sefaz.responder(soap(lote(notaAssinada(outraChave), true))))).protNFe.cStat, 539);
     ASSERT_EQ(sefaz.notas().size(), 1);
 

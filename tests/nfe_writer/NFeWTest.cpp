@@ -4,6 +4,8 @@
 #include "dfe/validators/FusoHorario.h"
 #include "nfe/writer/NFeW.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace apoio;
@@ -43,20 +45,50 @@ TEST_F(NFeWTest, NFCeSemDestinatarioNaoTemDest)
     EXPECT_TRUE(alertas(w).contains(QStringLiteral("Nenhum valor informado")));
 }
 
-TEST_F(NFeWTest, ChaveExistenteEhMantida)
+TEST_F(NFeWTest, ChaveExistenteEhMantidaEnquantoConcordaComANota)
 {
     auto nfe = NotaBase();
     TNFeW w(*nfe);
     w.GerarXml();
     const QString primeira = nfe->infNFe.ID;
     ASSERT_TRUE(ChaveAcessoValida(primeira.mid(3)));
-    // A regenerated note keeps its key even when a field of the key changed afterwards.
-    nfe->Ide.cNF = 87654321;
+    // Regenerated unchanged, or with the code cleared, the note keeps its key.
+    w.GerarXml();
+    EXPECT_EQ(nfe->infNFe.ID, primeira);
+    nfe->Ide.cNF = 0;
     w.GerarXml();
     EXPECT_EQ(nfe->infNFe.ID, primeira);
     EXPECT_EQ(w.ChaveNFe(), primeira.mid(3));
     EXPECT_EQ(nfe->Ide.cNF, CodigoNumericoDaChave(primeira.mid(3)));
     EXPECT_TRUE(w.Gerador().ArquivoFormatoXML.contains(QStringLiteral("Id=\"") + primeira + QLatin1Char('"')));
+
+    // Any field the key states that changed gives a new key that states it.
+    const struct {
+        const char *campo;
+        std::function<void(TNFe &)> mudar;
+        int inicio, tamanho;
+        const char *esperado;
+    } casos[] = {
+        {"nNF", [](TNFe &n) { n.Ide.nNF = 4321; }, 25, 9, "000004321"},
+        {"serie", [](TNFe &n) { n.Ide.serie = 7; }, 22, 3, "007"},
+        {"tpEmis", [](TNFe &n) { n.Ide.tpEmis = TpcnTipoEmissao::teOffLine; }, 34, 1, "9"},
+        {"dEmi", [](TNFe &n) { n.Ide.dEmi = n.Ide.dEmi.addMonths(2); }, 2, 4, nullptr},
+        {"cNF", [](TNFe &n) { n.Ide.cNF = 87654321; }, 35, 8, "87654321"},
+    };
+    for (const auto &c : casos) {
+        auto n = NotaBase();
+        TNFeW wc(*n);
+        wc.GerarXml();
+        const QString antes = n->infNFe.ID;
+        c.mudar(*n);
+        wc.GerarXml();
+        const QString chave = wc.ChaveNFe();
+        EXPECT_NE(n->infNFe.ID, antes) << c.campo;
+        EXPECT_TRUE(ChaveAcessoValida(chave)) << c.campo;
+        const QString esperado = c.esperado ? QString::fromLatin1(c.esperado) : n->Ide.dEmi.date().toString(QStringLiteral("yyMM"));
+        EXPECT_EQ(chave.mid(c.inicio, c.tamanho), esperado) << c.campo;
+        EXPECT_EQ(n->Ide.cDV, DigitoDaChave(chave)) << c.campo;
+    }
 
     // An Id that is not a valid key is rebuilt from the fields.
     nfe->infNFe.ID = QStringLiteral("NFe123");
@@ -208,4 +240,44 @@ TEST_F(NFeWTest, ValoresDaAssinaturaSaoEscapados)
     const QString xml = w.Gerador().ArquivoFormatoXML;
     EXPECT_FALSE(xml.contains(QStringLiteral("<forjado/>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("AAAA&lt;/X509Certificate&gt;&lt;forjado/&gt;")));
+}
+
+// With the option on, a missing municipality code is found by name and a missing name by code.
+TEST_F(NFeWTest, NormatizarMunicipiosCompletaCodigoENome)
+{
+    for (bool normatizar : {false, true}) {
+        auto nfe = NotaBase();
+        nfe->Emit.EnderEmit.cMun = 0;
+        nfe->Emit.EnderEmit.xMun = QStringLiteral("São Paulo");
+        nfe->Dest.EnderDest.cMun = 5208707;
+        nfe->Dest.EnderDest.xMun.clear();
+        nfe->Dest.EnderDest.UF = QStringLiteral("GO");
+        AssinaturaFicticia(*nfe);
+        TNFeW w(*nfe);
+        w.Opcoes.NormatizarMunicipios = normatizar;
+        w.GerarXml();
+        const QString xml = w.Gerador().ArquivoFormatoXML;
+        EXPECT_EQ(xml.contains(QStringLiteral("<cMun>3550308</cMun>")), normatizar) << xml.toStdString();
+        EXPECT_EQ(xml.contains(QStringLiteral("<cMun>5208707</cMun><xMun>Goiania</xMun><UF>GO</UF>")), normatizar);
+        if (normatizar)
+            EXPECT_EQ(ValidarSchema(xml), QString());
+    }
+}
+
+// The schema takes no empty nFat, whatever the settings: an empty one is left out.
+TEST_F(NFeWTest, FaturaSemNumeroNaoEscreveNFat)
+{
+    for (bool obrigatorios : {true, false}) {
+        auto nfe = NotaBase();
+        nfe->Cobr.Fat.vOrig = *Currency::fromXml(QStringLiteral("10.00"));
+        nfe->Cobr.Fat.vLiq = *Currency::fromXml(QStringLiteral("10.00"));
+        AssinaturaFicticia(*nfe);
+        TNFeW w(*nfe);
+        w.Opcoes.CamposFatObrigatorios = obrigatorios;
+        w.GerarXml();
+        const QString xml = w.Gerador().ArquivoFormatoXML;
+        EXPECT_FALSE(xml.contains(QStringLiteral("<nFat>"))) << obrigatorios;
+        EXPECT_TRUE(xml.contains(QStringLiteral("<fat><vOrig>10.00</vOrig>"))) << xml.toStdString();
+        EXPECT_EQ(ValidarSchema(xml), QString()) << obrigatorios;
+    }
 }

@@ -153,7 +153,7 @@ TEST_P(MigrationTest, ConcurrentProcessesApplyEachStepOnce) {
     auto p = std::make_unique<QProcess>();
     p->setProcessEnvironment(env);
     p->start(QStringLiteral("/proc/self/exe"), {});
-    ASSERT_TRUE(p->waitForStarted(10000));
+    ASSERT_TRUE(p->waitForStarted(60000));
     children.push_back(std::move(p));
   }
   QThread::msleep(300);

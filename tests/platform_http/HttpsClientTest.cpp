@@ -1,5 +1,6 @@
 #include "platform/http/HttpsClient.h"
 
+#include "testsupport/TempoLimite.h"
 #include "testsupport/https/HttpsTestServer.h"
 #include "testsupport/https/TestPki.h"
 
@@ -40,7 +41,7 @@ http::HttpsOptions clientOptions()
     options.clientCertificate = crypto::Certificate::fromPkcs12(pki().client.pfx, "1234");
     options.caBundle = pki().caFile;
     options.tls = http::TlsVersion::Tls1_2;
-    options.timeoutMs = 5000;
+    options.timeoutMs = kTempoResposta;
     return options;
 }
 

@@ -85,3 +85,31 @@ TEST(NameLookupRanges, BoundsAreTheStatesFirstAndLastRows) {
 }
 
 }  // namespace
+
+// The name look-up ignores accents, case, apostrophes and hyphens, prefers a name equal to the query
+// and stays within the state.
+TEST(NomeParaCodigo, AchaPeloNomeDoEstado) {
+    using quelvar::tables::MunicipioNomeToIBGE;
+    const struct {
+        const char16_t* nome;
+        const char* uf;
+        std::int32_t codigo;
+    } casos[] = {
+        {u"Goiânia", "GO", 5208707},
+        {u"GOIANIA", "go", 5208707},
+        {u"  goiânia ", "GO", 5208707},
+        {u"Aparecida de Goiania", "GO", 5201405},
+        {u"São Paulo", "SP", 3550308},
+        {u"Sao Paulo", "SP", 3550308},
+        {u"Alta Floresta D'Oeste", "RO", 1100015},
+        {u"Brasília", "DF", 5300108},
+        {u"São Paulo", "RJ", 0},
+        {u"", "SP", 0},
+        {u"Cidade Que Nao Existe", "SP", 0},
+        {u"Goiânia", "", 0},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(MunicipioNomeToIBGE(QString::fromUtf16(c.nome), QString::fromLatin1(c.uf)), c.codigo)
+            << QString::fromUtf16(c.nome).toStdString() << "/" << c.uf;
+    }
+}

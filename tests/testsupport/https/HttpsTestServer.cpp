@@ -213,8 +213,15 @@ void HttpsTestServer::Impl::serve(int fd)
     }
     QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
     reply += "Content-Type: " + response.contentType + "\r\n";
-    reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
-    reply += response.body;
+    const QByteArray metade = response.body.left(response.body.size() / 2);
+    if (response.corte == Response::Corte::NosBlocos) {
+        reply += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        reply += QByteArray::number(metade.size(), 16) + "\r\n" + metade + "\r\n";
+        reply += QByteArray::number(response.body.size() - metade.size(), 16) + "\r\n" + response.body.mid(metade.size(), 8);
+    } else {
+        reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
+        reply += response.corte == Response::Corte::NoTamanho ? metade : response.body;
+    }
     SSL_write(ssl, reply.constData(), static_cast<int>(reply.size()));
     SSL_shutdown(ssl);
     SSL_free(ssl);

@@ -27,6 +27,9 @@ public:
         QByteArray body = "<ok/>";
         QByteArray contentType = "application/soap+xml; charset=utf-8";
         int delayMs = 0;                 // wait before answering (time-out tests)
+        // The connection drops after the status line and half of the body: with a Content-Length of
+        // the whole body, or in chunks whose last one never comes.
+        enum class Corte { Nenhum, NoTamanho, NosBlocos } corte = Corte::Nenhum;
     };
 
     struct Request {

@@ -25,7 +25,7 @@ QByteArray SefazSimulada::status(const QString &)
     const int c = roteiro(Servico::Status, 107);
     return (QStringLiteral("<retConsStatServ") + kNs + QStringLiteral(" versao=\"4.00\">") + el(QStringLiteral("tpAmb"), 2) +
             el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("cStat"), c) +
-            el(QStringLiteral("xMotivo"), motivoSefaz(c)) + el(QStringLiteral("cUF"), FOpcoes.cUF) +
+            el(QStringLiteral("xMotivo"), motivo(c)) + el(QStringLiteral("cUF"), FOpcoes.cUF) +
             el(QStringLiteral("dhRecbto"), agora()) + el(QStringLiteral("tMed"), 1) + QStringLiteral("</retConsStatServ>"))
         .toUtf8();
 }
@@ -40,11 +40,10 @@ QString SefazSimulada::protocolo(const QString &nfe, int &cStat)
     // NF-e and NFC-e are numbered apart: the model is part of the number.
     const QString numeroChave = emitente + QLatin1Char('|') + campo(nfe, QStringLiteral("mod")) + QLatin1Char('|') +
                                 QString::number(serie) + QLatin1Char('|') + QString::number(numero);
-    int natural = 100;
-    if (FNotas.contains(chave))
-        natural = 204;
-    else if (FNumeros.contains(numeroChave))
-        natural = 539;
+    // A note refused for its own fields is refused before any look-up.
+    int natural = conferirNota(nfe);
+    if (natural == 0)
+        natural = FNotas.contains(chave) ? 204 : (FNumeros.contains(numeroChave) ? 539 : 100);
     cStat = roteiro(Servico::Autorizacao, natural);
     if (cStat == 103)  // batch-level outcome asked for: the note itself is authorised
         cStat = natural;
@@ -69,7 +68,7 @@ QString SefazSimulada::protocolo(const QString &nfe, int &cStat)
     if (guardaNota(cStat) || cStat == 204)
         inf += el(QStringLiteral("nProt"), nProt.isEmpty() ? novoProtocolo() : nProt) +
                el(QStringLiteral("digVal"), campo(nfe, QStringLiteral("DigestValue")));
-    inf += el(QStringLiteral("cStat"), cStat) + el(QStringLiteral("xMotivo"), motivoSefaz(cStat));
+    inf += el(QStringLiteral("cStat"), cStat) + el(QStringLiteral("xMotivo"), motivo(cStat));
     return QStringLiteral("<protNFe versao=\"4.00\"><infProt>") + inf + QStringLiteral("</infProt></protNFe>");
 }
 
@@ -86,14 +85,14 @@ QByteArray SefazSimulada::autorizacao(const QString &msg)
         protocolos << protocolo(nfe, c);
     }
     if (sincrono && nfes.size() == 1 && !forcarLote) {
-        return (cab + el(QStringLiteral("cStat"), 104) + el(QStringLiteral("xMotivo"), motivoSefaz(104)) +
+        return (cab + el(QStringLiteral("cStat"), 104) + el(QStringLiteral("xMotivo"), motivo(104)) +
                 el(QStringLiteral("cUF"), FOpcoes.cUF) + el(QStringLiteral("dhRecbto"), agora()) + protocolos.first() +
                 QStringLiteral("</retEnviNFe>"))
             .toUtf8();
     }
     const QString nRec = QString::number(FOpcoes.cUF) + QString::number(1000000000000 + ++FSequencia);
     FLotes.insert(nRec, {protocolos, FEmProcessamento});
-    return (cab + el(QStringLiteral("cStat"), 103) + el(QStringLiteral("xMotivo"), motivoSefaz(103)) +
+    return (cab + el(QStringLiteral("cStat"), 103) + el(QStringLiteral("xMotivo"), motivo(103)) +
             el(QStringLiteral("cUF"), FOpcoes.cUF) + el(QStringLiteral("dhRecbto"), agora()) + QStringLiteral("<infRec>") +
             el(QStringLiteral("nRec"), nRec) + el(QStringLiteral("tMed"), 1) + QStringLiteral("</infRec></retEnviNFe>"))
         .toUtf8();
@@ -112,7 +111,7 @@ QByteArray SefazSimulada::recibo(const QString &msg)
     c = roteiro(Servico::Recibo, c);
     QString r = QStringLiteral("<retConsReciNFe") + kNs + QStringLiteral(" versao=\"4.00\">") + el(QStringLiteral("tpAmb"), 2) +
                 el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("nRec"), nRec) +
-                el(QStringLiteral("cStat"), c) + el(QStringLiteral("xMotivo"), motivoSefaz(c)) +
+                el(QStringLiteral("cStat"), c) + el(QStringLiteral("xMotivo"), motivo(c)) +
                 el(QStringLiteral("cUF"), FOpcoes.cUF) + el(QStringLiteral("dhRecbto"), agora());
     if (c == 104)
         r += FLotes.value(nRec).protocolos.join(QString());
@@ -127,7 +126,7 @@ QByteArray SefazSimulada::consulta(const QString &msg)
     int c = roteiro(Servico::Consulta, existe ? n.cStat : 217);
     QString r = QStringLiteral("<retConsSitNFe") + kNs + QStringLiteral(" versao=\"4.00\">") + el(QStringLiteral("tpAmb"), 2) +
                 el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("cStat"), c) +
-                el(QStringLiteral("xMotivo"), motivoSefaz(c)) + el(QStringLiteral("cUF"), FOpcoes.cUF) +
+                el(QStringLiteral("xMotivo"), motivo(c)) + el(QStringLiteral("cUF"), FOpcoes.cUF) +
                 el(QStringLiteral("dhRecbto"), agora()) + el(QStringLiteral("chNFe"), chave);
     if (existe) {
         r += QStringLiteral("<protNFe versao=\"4.00\"><infProt>") + el(QStringLiteral("tpAmb"), 2) +
@@ -135,7 +134,7 @@ QByteArray SefazSimulada::consulta(const QString &msg)
              el(QStringLiteral("dhRecbto"), agora()) + el(QStringLiteral("nProt"), n.nProt) +
              el(QStringLiteral("digVal"), campo(QString::fromUtf8(n.xml), QStringLiteral("DigestValue"))) +
              el(QStringLiteral("cStat"), guardaNota(n.cStat) ? n.cStat : 100) +
-             el(QStringLiteral("xMotivo"), motivoSefaz(guardaNota(n.cStat) ? n.cStat : 100)) + QStringLiteral("</infProt></protNFe>");
+             el(QStringLiteral("xMotivo"), motivo(guardaNota(n.cStat) ? n.cStat : 100)) + QStringLiteral("</infProt></protNFe>");
         for (const QString &ev : n.eventos)
             r += ev;
     }
@@ -158,7 +157,7 @@ QByteArray SefazSimulada::evento(const QString &msg)
         const bool registrado = c == 135 || c == 136 || c == 155;
         QString inf = el(QStringLiteral("tpAmb"), 2) + el(QStringLiteral("verAplic"), FOpcoes.verAplic) +
                       el(QStringLiteral("cOrgao"), campo(ev, QStringLiteral("cOrgao"))) + el(QStringLiteral("cStat"), c) +
-                      el(QStringLiteral("xMotivo"), motivoSefaz(c)) + el(QStringLiteral("chNFe"), chave) +
+                      el(QStringLiteral("xMotivo"), motivo(c)) + el(QStringLiteral("chNFe"), chave) +
                       el(QStringLiteral("tpEvento"), tp) + el(QStringLiteral("nSeqEvento"), seq) +
                       el(QStringLiteral("dhRegEvento"), agora());
         const QString nProt = registrado ? novoProtocolo() : QString();
@@ -177,7 +176,7 @@ QByteArray SefazSimulada::evento(const QString &msg)
     return (QStringLiteral("<retEnvEvento") + kNs + QStringLiteral(" versao=\"1.00\">") +
             el(QStringLiteral("idLote"), campo(msg, QStringLiteral("idLote"))) + el(QStringLiteral("tpAmb"), 2) +
             el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("cOrgao"), FOpcoes.cUF) +
-            el(QStringLiteral("cStat"), 128) + el(QStringLiteral("xMotivo"), motivoSefaz(128)) + rets +
+            el(QStringLiteral("cStat"), 128) + el(QStringLiteral("xMotivo"), motivo(128)) + rets +
             QStringLiteral("</retEnvEvento>"))
         .toUtf8();
 }
@@ -192,7 +191,7 @@ QByteArray SefazSimulada::inutilizacao(const QString &msg)
     if (c == 102)
         FInutilizadas.insert(faixa);
     QString inf = el(QStringLiteral("tpAmb"), 2) + el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("cStat"), c) +
-                  el(QStringLiteral("xMotivo"), motivoSefaz(c)) + el(QStringLiteral("cUF"), FOpcoes.cUF) +
+                  el(QStringLiteral("xMotivo"), motivo(c)) + el(QStringLiteral("cUF"), FOpcoes.cUF) +
                   el(QStringLiteral("ano"), campo(msg, QStringLiteral("ano"))) + el(QStringLiteral("CNPJ"), partes[0]) +
                   el(QStringLiteral("mod"), partes[1]) + el(QStringLiteral("serie"), partes[2]) +
                   el(QStringLiteral("nNFIni"), partes[3]) + el(QStringLiteral("nNFFin"), partes[4]) +
@@ -228,7 +227,7 @@ QByteArray SefazSimulada::distribuicao(const QString &msg)
     const auto nsu15 = [](qint64 n) { return QString::number(n).rightJustified(15, QLatin1Char('0')); };
     QString r = QStringLiteral("<retDistDFeInt") + kNs + QStringLiteral(" versao=\"1.01\">") + el(QStringLiteral("tpAmb"), 2) +
                 el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("cStat"), c) +
-                el(QStringLiteral("xMotivo"), motivoSefaz(c)) + el(QStringLiteral("dhResp"), agora()) +
+                el(QStringLiteral("xMotivo"), motivo(c)) + el(QStringLiteral("dhResp"), agora()) +
                 el(QStringLiteral("ultNSU"), nsu15(ult)) + el(QStringLiteral("maxNSU"), nsu15(FDocumentos.size()));
     if (c == 138 && !escolhidos.isEmpty()) {
         r += QStringLiteral("<loteDistDFeInt>");
@@ -263,7 +262,7 @@ QByteArray SefazSimulada::cadastro(const QString &msg)
     const int c = roteiro(Servico::Cadastro, n == 0 ? 259 : (n == 1 ? 111 : 112));
     return (QStringLiteral("<retConsCad") + kNs + QStringLiteral(" versao=\"2.00\"><infCons>") +
             el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("cStat"), c) +
-            el(QStringLiteral("xMotivo"), motivoSefaz(c)) + el(QStringLiteral("UF"), uf) +
+            el(QStringLiteral("xMotivo"), motivo(c)) + el(QStringLiteral("UF"), uf) +
             (ie.isEmpty() ? el(doc.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ"), doc) : el(QStringLiteral("IE"), ie)) +
             el(QStringLiteral("dhCons"), agora()) + el(QStringLiteral("cUF"), FOpcoes.cUF) + itens +
             QStringLiteral("</infCons></retConsCad>"))

@@ -101,11 +101,15 @@ QString motivoSefaz(int cStat)
     case 204: return QStringLiteral("Rejeição: Duplicidade de NF-e");
     case 217: return QStringLiteral("Rejeição: NF-e não consta na base de dados da SEFAZ");
     case 225: return QStringLiteral("Rejeição: Falha no Schema XML");
+    case 226: return QStringLiteral("Rejeição: Código da UF do Emitente diverge da UF autorizadora");
+    case 253: return QStringLiteral("Rejeição: Digito Verificador da chave de acesso composta inválida");
     case 259: return QStringLiteral("Rejeição: CNPJ da consulta não cadastrado como contribuinte na UF");
     case 297: return QStringLiteral("Rejeição: Assinatura difere do calculado");
     case 301: return QStringLiteral("Uso Denegado: Irregularidade fiscal do emitente");
     case 302: return QStringLiteral("Uso Denegado: Irregularidade fiscal do destinatário");
     case 303: return QStringLiteral("Uso Denegado: Destinatário não habilitado a operar na UF");
+    case 464: return QStringLiteral("Rejeição: Código de Hash no QR-Code difere do calculado");
+    case 502: return QStringLiteral("Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação dos campos correspondentes");
     case 539: return QStringLiteral("Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso");
     case 563: return QStringLiteral("Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização");
     case 573: return QStringLiteral("Rejeição: Duplicidade de Evento");
@@ -120,6 +124,17 @@ void SefazSimulada::roteirizar(Servico servico, int cStat)
 {
     QMutexLocker l(&FMutex);
     FRoteiro[servico].push_back(cStat);
+}
+
+void SefazSimulada::setMotivo(int cStat, const QString &texto)
+{
+    QMutexLocker l(&FMutex);
+    FMotivos.insert(cStat, texto);
+}
+
+QString SefazSimulada::motivo(int cStat) const
+{
+    return FMotivos.contains(cStat) ? FMotivos.value(cStat).toHtmlEscaped() : motivoSefaz(cStat);
 }
 
 void SefazSimulada::falhar(Falha falha, int demoraMs)
@@ -224,6 +239,8 @@ HttpsTestServer::Response SefazSimulada::responder(const HttpsTestServer::Reques
         case Falha::RespostaVazia: r.body.clear(); break;
         case Falha::RespostaTruncada: r.body.truncate(r.body.size() / 2); break;
         case Falha::DemoraDepois: r.delayMs = falha->second; break;
+        case Falha::CorteNoTamanho: r.corte = HttpsTestServer::Response::Corte::NoTamanho; break;
+        case Falha::CorteNosBlocos: r.corte = HttpsTestServer::Response::Corte::NosBlocos; break;
         default: break;
         }
     }

@@ -25,6 +25,9 @@ public:
         QByteArray caPem;        // issuer the signing certificates must chain to
         int cUF = 35;
         QString verAplic = QStringLiteral("SP_NFE_SIMULADA");
+        // The NFC-e security code the taxpayer set up: every NFC-e QR-code hash must be made with it.
+        QString idCsc = QStringLiteral("1");
+        QString csc = QStringLiteral("A3D5F1C7E9B2468013579BDF02468ACE1357");
     };
 
     enum class Servico { Status, Autorizacao, Recibo, Consulta, Evento, Inutilizacao, Distribuicao, Cadastro, CSC };
@@ -35,6 +38,8 @@ public:
         RespostaTruncada,   // the answer cut in the middle, processed
         DemoraAntes,        // waits before processing: a client time-out leaves no trace
         DemoraDepois,       // processes, then waits: the client times out after the authority acted
+        CorteNoTamanho,     // processed; the connection drops after half the body of a longer Content-Length
+        CorteNosBlocos,     // processed; a chunked answer drops before its last chunk
     };
 
     struct Nota {
@@ -60,6 +65,8 @@ public:
 
     // The next request of the service answers this status instead of the natural one.
     void roteirizar(Servico servico, int cStat);
+    // Answers of this status carry this text as their xMotivo (escaped as XML requires).
+    void setMotivo(int cStat, const QString &texto);
     // The next request of any service suffers this fault.
     void falhar(Falha falha, int demoraMs = 0);
     // Receipt queries of a batch answer 105 this many times before the result.
@@ -96,6 +103,9 @@ private:
     QByteArray cscNFCe(const QString &msg);  // NFC-e security codes (SefazCsc.cpp)
 
     QString protocolo(const QString &nfe, int &cStat);
+    // The rejection a note's own fields earn (key against fields, QR code against the CSC), or 0.
+    int conferirNota(const QString &nfe) const;
+    QString motivo(int cStat) const;
     int roteiro(Servico servico, int natural);
     QString erroDeValidacao(const QString &raiz, const QString &msg) const;
     QString novoProtocolo();
@@ -115,6 +125,7 @@ private:
     int FEmProcessamento = 0;
     bool FDeflate = false;
     int FDeslocamento = 0;
+    QMap<int, QString> FMotivos;
     QMap<QString, QList<std::pair<int, QString>>> FCscs;  // active codes (id, code) by CNPJ root
     int FUltimoIdCsc = 0;
     qint64 FSequencia = 0;

@@ -1,0 +1,57 @@
+# Build speed on a small machine from a cold cache: the Qt (and test) headers are compiled once per
+# kind of target and reused, and the large libraries are built in batches of sources (unity build).
+
+# Libraries built in unity batches. Opt-in: a source that clashes with another of its folder (two
+# file-local helpers of the same name) breaks only the targets listed here; take a target out of the
+# list, or name the helpers apart, when that happens.
+# (boleto_banks is not: its bank files repeat file-local helpers of one name.)
+set(QUELVAR_UNITY_TARGETS
+    nfe_component dfe_validators dfe_util platform_core platform_crypto platform_db platform_ui domain_schema
+    app_login app_data)
+# Sources of those targets compiled on their own: they define a macro before their includes.
+set(QUELVAR_UNITY_SKIP platform/crypto/Pkcs11Token.cpp)
+
+# The headers nearly every file includes. Only Qt Core and the standard library, so a library folder
+# that must not use Widgets still fails when it does.
+set(QUELVAR_PCH_HEADERS
+    <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QMap>
+    <QRegularExpression> <QString> <QStringList> <QVariant>
+    <algorithm> <functional> <memory> <optional> <stdexcept> <vector>)
+
+# The header is only valid for files compiled with the same flags: one for libraries (-fPIC) and one
+# for test programs (-fPIE, with GoogleTest). Fuzz targets (their own instrumentation) use none.
+if(QUELVAR_PCH)
+  if(QUELVAR_IS_CLANG)
+    # No time stamp in the header, so ccache can reuse the files compiled with it.
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+  if(NOT QUELVAR_IS_CLANG)
+    # GCC takes the header only when built with the same warning options (-Wpedantic changes its feature
+    # macros), and a header it cannot take is a warning, never an error.
+    list(APPEND QUELVAR_WARNINGS -Wno-error=invalid-pch)
+    set(pch_options ${QUELVAR_WARNINGS})
+  endif()
+  add_library(quelvar_pch_library STATIC ${CMAKE_CURRENT_LIST_DIR}/pch/Biblioteca.cpp)
+  target_compile_options(quelvar_pch_library PRIVATE ${pch_options})
+  target_link_libraries(quelvar_pch_library PRIVATE Qt6::Core)
+  target_precompile_headers(quelvar_pch_library PRIVATE ${QUELVAR_PCH_HEADERS})
+  if(QUELVAR_BUILD_TESTS)
+    add_executable(quelvar_pch_test ${CMAKE_CURRENT_LIST_DIR}/pch/Teste.cpp)
+    target_compile_options(quelvar_pch_test PRIVATE ${pch_options})
+    target_link_libraries(quelvar_pch_test PRIVATE Qt6::Core GTest::gtest)
+    target_precompile_headers(quelvar_pch_test PRIVATE ${QUELVAR_PCH_HEADERS} <gtest/gtest.h>)
+  endif()
+endif()
+
+# Applied to every library and test target.
+function(quelvar_speed_up name pch)
+  if(QUELVAR_PCH AND TARGET ${pch})
+    target_precompile_headers(${name} REUSE_FROM ${pch})
+  endif()
+  if(QUELVAR_UNITY AND name IN_LIST QUELVAR_UNITY_TARGETS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    foreach(source IN LISTS QUELVAR_UNITY_SKIP)
+      set_source_files_properties(${PROJECT_SOURCE_DIR}/${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
+endfunction()

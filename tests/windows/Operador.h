@@ -1,0 +1,53 @@
+#pragma once
+// Drives a real, shown window as an operator does: keys go to the widget that holds the focus, and a
+// click lands only on a control that is shown, enabled, not covered and in the active window.
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace operador {
+
+inline void mostrar(QWidget &janela) {
+  janela.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela, 60000));
+  janela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&janela, 60000));
+}
+
+inline QWidget *foco() {
+  QWidget *w = QApplication::focusWidget();
+  return w ? w : QApplication::activeWindow();
+}
+
+// A key to whatever holds the focus, as the keyboard would send it.
+inline void teclar(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+  QWidget *alvo = foco();
+  ASSERT_NE(alvo, nullptr) << "no window takes the keys";
+  QTest::keyClick(alvo, tecla, mod);
+}
+
+inline void digitar(const QString &texto) {
+  QWidget *alvo = foco();
+  ASSERT_NE(alvo, nullptr) << "no window takes the keys";
+  QTest::keyClicks(alvo, texto);
+}
+
+// A left click on the control (in its middle unless told where), on whatever the window shows there.
+inline void clicar(QWidget *w, std::optional<QPoint> onde = std::nullopt) {
+  ASSERT_NE(w, nullptr);
+  const std::string nome = w->objectName().toStdString() + " " + w->metaObject()->className();
+  ASSERT_TRUE(w->isVisible()) << nome << " is not shown";
+  ASSERT_TRUE(w->isEnabled()) << nome << " is disabled";
+  QWidget *janela = w->window();
+  ASSERT_EQ(QApplication::activeWindow(), janela) << nome << " is not in the active window";
+  const QPoint ponto = w->mapTo(janela, onde.value_or(w->rect().center()));
+  QWidget *noPonto = janela->childAt(ponto);
+  ASSERT_TRUE(noPonto == w || (noPonto && w->isAncestorOf(noPonto))) << nome << " is covered";
+  QTest::mouseClick(noPonto, Qt::LeftButton, Qt::NoModifier, noPonto->mapFrom(janela, ponto));
+}
+
+}  // namespace operador
