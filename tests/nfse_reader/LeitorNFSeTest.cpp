@@ -289,8 +289,9 @@ TEST(NFSeRABRASFv2, CompNfseWithAndWithoutDeclaration)
             EXPECT_EQ(n.OptanteSimplesNacional, TnfseSimNao::snSim);
             // Withheld ISS without its amount keeps the amount as withheld, never loses it.
             EXPECT_TRUE(n.Servico.Valores.ValorIss.isZero());
-            if (provedor == P::proGoiania)
+            if (provedor == P::proGoiania) {
                 EXPECT_EQ(n.Servico.Valores.ValorIssRetido, Currency::fromInt(10));
+            }
             EXPECT_EQ(n.Prestador.Cnpj, QStringLiteral("12345678901"));  // an issuer identified by CPF
         }
     }
