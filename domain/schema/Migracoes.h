@@ -10,6 +10,7 @@ namespace esquema {
 QList<db::Migration> migracoesTabelasErp();
 QList<db::Migration> migracoesAtualizacao();
 QList<db::Migration> migracoesDadosReferencia();
+QList<db::Migration> migracoesItensVenda();
 
 // Every step above, in version order.
 QList<db::Migration> migracoesDominio();
