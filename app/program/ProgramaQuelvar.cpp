@@ -6,11 +6,14 @@
 #include "app/data/TDModulo.h"
 #include "app/data/VisaoCriarIniSQLQt.h"
 #include "app/program/AuditoriaBanco.h"
+#include "app/registrations/AberturaCadastros.h"
 #include "app/shell/TPrincipal.h"
 #include "app/startup/PassosInicializacao.h"
 #include "app/startup/TfrmSobre.h"
 #include "app/state/ServicosIndisponiveis.h"
 #include "app/update/TAtualizacao.h"
+#include "emission/receipts/EstacaoImpressao.h"
+#include "emission/receipts/ServicosImpressaoRecibos.h"
 #include "platform/core/Caminhos.h"
 #include "platform/ui/MessageService.h"
 
@@ -39,7 +42,12 @@ int executarEntrada(const EntradaPrograma& entrada) {
     AuditoriaBanco auditoria(modulo.Conexao);
     Servicos servicos = indisponiveis.servicos();
     servicos.auditoria = &auditoria;
+    AberturaCadastros cadastros(modulo.Conexao, &auditoria);
+    servicos.cadastros = &cadastros;
+    ServicosImpressaoRecibos impressao(estacaoImpressao(), *servicos.impressao);
+    servicos.impressao = &impressao;
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
+    cadastros.definirPrincipal(principal.estado, &principal);
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };
     const ResultadoInicializacao inicio = principal.FormCreate(*entrada.visaoConexao, lerImpostosLoja);
     if (inicio == ResultadoInicializacao::SemBanco || inicio == ResultadoInicializacao::Cancelada) {

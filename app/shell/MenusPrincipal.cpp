@@ -61,6 +61,7 @@ void TPrincipal::montarMenus() {
   item(m, tsNFC, QStringLiteral("Exibir o desconto atribuido na pré-venda."), {},
        [this] { venda(ComandoVenda::ExibirDescontoPrevenda); });
   item(m, tsNFC, QStringLiteral("Número da próxima nota..."), {}, [this] { m_servicos.emissao->mostrarProximoNumero(estado); });
+  item(m, tsNFC, QStringLiteral("Cadastro de Clientes..."), {}, [this] { abrirCadastroClientes(); });
   item(m, tsNFC, QStringLiteral("Site Vandrel Informática"), {}, site);
   item(m, tsNFC, QStringLiteral("Sair"), Qt::Key_F12, [this] { sairDoSistema(); });
 
@@ -91,6 +92,7 @@ void TPrincipal::montarMenus() {
   item(m, tsNFE, QStringLiteral("Exibir o desconto atribuido na pré-venda."), {},
        [this] { venda(ComandoVenda::ExibirDescontoPrevenda); });
   item(m, tsNFE, QStringLiteral("Número da próxima nota..."), {}, [this] { m_servicos.emissao->mostrarProximoNumero(estado); });
+  item(m, tsNFE, QStringLiteral("Cadastro de Clientes..."), {}, [this] { abrirCadastroClientes(); });
   item(m, tsNFE, QStringLiteral("Site Vandrel Informática"), {}, site);
   item(m, tsNFE, QStringLiteral("Sair"), Qt::Key_F12, [this] { sairDoSistema(); });
 

@@ -66,6 +66,10 @@ bool TPrincipal::pedirPermissao(const QString& tag, const QString& titulo) {
   }
 }
 
+void TPrincipal::abrirCadastroClientes() {
+  if (m_servicos.cadastros) m_servicos.cadastros->subirTelaCadCliente();
+}
+
 void TPrincipal::abrirOutrasOpcoes() {
   try {
     m_servicos.documentos->abrirOutrasOpcoes(m_servicos.emissao->offLineLigado());

@@ -18,6 +18,7 @@
 #include "app/startup/PassosInicializacao.h"
 #include "sale/state/EstadoPrincipal.h"
 #include "sale/state/Servicos.h"
+#include "sale/items/ImpostosDoMotor.h"
 #include "sale/items/ItensVenda.h"
 #include "sale/items/Provisorios.h"
 
@@ -60,6 +61,7 @@ class TPrincipal : public QMainWindow,
   void alternarTipoNota() { m_comandos->alternarTipoNota(); }
   void abrirMenu() { abrirOutrasOpcoes(); }
   void abrirOutrasOpcoes();
+  void abrirCadastroClientes();
   void rotinaEmDesenvolvimento() { m_comandos->rotinaEmDesenvolvimento(); }
   void restaurarCoresBotoes();
   void colocarFocoNoCodigoNFE(bool comSelectAll) { focarCodigoNFE(comSelectAll); }
@@ -226,7 +228,7 @@ class TPrincipal : public QMainWindow,
   std::unique_ptr<OpcoesNFe> m_opcoes;
   std::unique_ptr<LiberacaoSupervisor> m_liberacao;
   JanelasItemIndisponiveis m_janelasIndisponiveis;
-  TotalDosProdutos m_totalDosProdutos;
+  std::unique_ptr<ImpostosDoMotor> m_impostos;
   ConsumidorNaoIdentificado m_consumidorNaoIdentificado;
   EstoqueSemVerificacao m_estoqueSemVerificacao;
   VizinhosItens m_vizinhosItens;

@@ -77,7 +77,8 @@ void TPrincipal::montarPainelImpostos() {
 void TPrincipal::montarItens() {
   montarPainelImpostos();
   m_vizinhosItens.janelas = &m_janelasIndisponiveis;
-  m_vizinhosItens.impostos = &m_totalDosProdutos;
+  m_impostos = std::make_unique<ImpostosDoMotor>(m_conexao, *this, m_servicos.dialogos);
+  m_vizinhosItens.impostos = m_impostos.get();
   m_vizinhosItens.consumidor = &m_consumidorNaoIdentificado;
   m_vizinhosItens.estoque = &m_estoqueSemVerificacao;
   m_vizinhosItens.direitos = this;

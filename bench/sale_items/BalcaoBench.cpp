@@ -12,6 +12,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Migration.h"
 #include "platform/ui/KeyFilters.h"
+#include "sale/items/ImpostosDoMotor.h"
 #include "sale/items/ItensVenda.h"
 #include "sale/items/Provisorios.h"
 
@@ -42,7 +43,7 @@ void BM_ItemDoBalcaoNumero500(benchmark::State& state) {
   estado.vEstqNegativo = QStringLiteral("S");
   VisaoMemoria visao;
   JanelasItemIndisponiveis janelas;
-  TotalDosProdutos impostos;
+  ImpostosDoMotor impostos(conexao, visao, nullptr);
   ConsumidorNaoIdentificado consumidor;
   EstoqueSemVerificacao estoque;
   SemDireitos direitos;

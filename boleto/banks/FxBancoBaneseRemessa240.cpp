@@ -38,7 +38,7 @@ QString TFxBancoBanese::GerarRegistroHeader240(int numeroRemessa)
     RegistroFixo lote = TabelaHeaderLote240(numeroRemessa);
     lote.Num(14, 3, 60).Num(54, 5, ExtrairDigitos(c.Agencia()), QStringLiteral("agência"))
         .Remover(60, 14).Num(60, 12, c.Conta(), QStringLiteral("conta")).Txt(72, 1, DigitoContaComZero()).Brancos(73, 1)
-        .Txt(74, 30, Direita(c.Nome, 30));
+        .Txt(74, 30, c.Nome);
     return arquivo.Montar() + kCrLf + lote.Montar();
 }
 
@@ -82,12 +82,12 @@ QString TFxBancoBanese::GerarRegistroTransacao240(TFxTitulo &t)
 
     RegistroFixo q = Segmento240(QLatin1Char('Q'), cmd);
     q.Txt(18, 1, s.Pessoa == TFxPessoa::pJuridica ? QStringLiteral("2") : QStringLiteral("1"))
-        .Num(19, 15, ExtrairDigitos(s.CNPJCPF), QStringLiteral("CNPJ/CPF do sacado")).Txt(34, 40, Direita(s.NomeSacado, 40))
-        .Txt(74, 40, Direita(s.Logradouro + QLatin1Char(' ') + s.Numero + QLatin1Char(' ') + s.Complemento, 40))
-        .Txt(114, 15, Direita(s.Bairro, 15)).Num(129, 8, ExtrairDigitos(s.CEP), QStringLiteral("CEP"))
-        .Txt(137, 15, Direita(s.Cidade, 15)).Txt(152, 2, Direita(s.UF, 2))
+        .Num(19, 15, ExtrairDigitos(s.CNPJCPF), QStringLiteral("CNPJ/CPF do sacado")).Txt(34, 40, s.NomeSacado)
+        .Txt(74, 40, s.Logradouro + QLatin1Char(' ') + s.Numero + QLatin1Char(' ') + s.Complemento)
+        .Txt(114, 15, s.Bairro).Num(129, 8, ExtrairDigitos(s.CEP), QStringLiteral("CEP"))
+        .Txt(137, 15, s.Cidade).Txt(152, 2, s.UF)
         .Txt(154, 1, a.NomeAvalista.isEmpty() ? QStringLiteral("0") : (a.Pessoa == TFxPessoa::pJuridica ? QStringLiteral("2") : QStringLiteral("1")))
-        .Num(155, 15, ExtrairDigitos(a.CNPJCPF), QStringLiteral("CNPJ/CPF do avalista")).Txt(170, 40, Direita(a.NomeAvalista, 40))
+        .Num(155, 15, ExtrairDigitos(a.CNPJCPF), QStringLiteral("CNPJ/CPF do avalista")).Txt(170, 40, a.NomeAvalista)
         .Txt(210, 3, QStringLiteral("000")).Zeros(213, 20).Brancos(233, 8);
 
     RegistroFixo r = Segmento240(QLatin1Char('R'), cmd);

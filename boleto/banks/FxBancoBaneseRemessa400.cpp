@@ -60,7 +60,7 @@ void TFxBancoBanese::GerarRegistroTransacao400(TFxTitulo &t, QStringList &remess
         .Num(74, 9, QString::number(std::llround(t.PercentualMulta * 100)), QStringLiteral("multa")).Brancos(83, 6)
         .Txt(89, 2, QStringLiteral("00")).Txt(91, 2, QStringLiteral("00")).Txt(93, 1, tipoAvalista)
         .Num(94, 14, ExtrairDigitos(a.CNPJCPF), QStringLiteral("CNPJ/CPF do avalista"))
-        .Num(108, 1, InteiroOuZero(t.Carteira()), QStringLiteral("carteira"))
+        .Txt(108, 1, QString::number(qAbs(InteiroOuZero(t.Carteira()))).left(1))
         .Txt(109, 2, CodigoMovimento400(t.OcorrenciaOriginal.Tipo)).Txt(111, 10, t.NumeroDocumento)
         .Txt(121, 6, Data6(t.Vencimento())).Txt(127, 3, QStringLiteral("000"))
         .Num(130, 10, Centavos(t.ValorDocumento()), QStringLiteral("valor do título")).Num(140, 3, Numero)

@@ -38,7 +38,7 @@ void TFxBancoob::GerarRegistroHeader400(int numeroRemessa, QStringList &remessa)
     RegistroFixo h = TabelaHeader400(numeroRemessa);
     h.Remover(12, 15).Txt(12, 8, QStringLiteral("COBRANÇA")).Brancos(20, 7).Remover(27, 20)
         .Txt(27, 4, Direita(ExtrairDigitos(c.Agencia()), 4)).Txt(31, 1, c.AgenciaDigito.left(1))
-        .Num(32, 9, c.CodigoCedente.trimmed(), QStringLiteral("código do cedente")).Brancos(41, 6).Txt(47, 30, Direita(c.Nome, 30))
+        .Num(32, 9, c.CodigoCedente.trimmed(), QStringLiteral("código do cedente")).Brancos(41, 6).Txt(47, 30, c.Nome)
         .Remover(77, 18).Txt(77, 18, QStringLiteral("756BANCOOBCED")).Remover(101, 294)
         .Num(101, 7, numeroRemessa, QStringLiteral("número da remessa")).Brancos(108, 287);
     Adicionar400(remessa, h);
@@ -81,7 +81,7 @@ void TFxBancoob::GerarRegistroTransacao400(TFxTitulo &t, QStringList &remessa)
         .Num(167, 6, std::llround(t.PercentualMulta * 10000), QStringLiteral("multa"))
         .Txt(173, 1, t.CarteiraEnvio == TFxCarteiraEnvio::tceCedente ? QStringLiteral("2") : QStringLiteral("1"))
         .Txt(174, 6, Data6(t.DataDesconto)).Num(180, 13, Centavos(t.ValorDesconto), QStringLiteral("desconto"))
-        .Txt(193, 1, QStringLiteral("9")).Zeros(194, 12).Zeros(206, 13).Txt(219, 2, CodigoTipoInscricaoSacado(t))
+        .Txt(193, 1, QStringLiteral("9")).Zeros(194, 12).Num(206, 13, Centavos(t.ValorAbatimento), QStringLiteral("abatimento")).Txt(219, 2, CodigoTipoInscricaoSacado(t))
         .Num(221, 14, ExtrairDigitos(s.CNPJCPF), QStringLiteral("CNPJ/CPF do sacado")).Txt(235, 40, s.NomeSacado)
         .Txt(275, 37, s.Logradouro + QLatin1Char(' ') + s.Numero).Txt(312, 15, s.Bairro).Txt(327, 8, ExtrairDigitos(s.CEP))
         .Txt(335, 15, s.Cidade).Txt(350, 2, s.UF).Txt(352, 40, mensagem)

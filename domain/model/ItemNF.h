@@ -55,6 +55,7 @@ class TItemNF {
   double _precoReal = 0;
   double _precoUnitario = 0;
   double _precoOriginal = 0;
+  double _precoRealSemAcrescimo = 0;  // the real price before a note surcharge; 0 without one
   Currency _PrecoRealTotal;
   Currency _precoTotal;
   double _vDesconto = 0;

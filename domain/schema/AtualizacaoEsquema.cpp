@@ -68,6 +68,8 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesAtualizacao();
   todas += migracoesDadosReferencia();
   todas += migracoesItensVenda();
+  todas += migracoesTributos();
+  todas += migracoesCadastros();
   return todas;
 }
 

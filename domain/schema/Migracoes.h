@@ -10,7 +10,9 @@ namespace esquema {
 QList<db::Migration> migracoesTabelasErp();
 QList<db::Migration> migracoesAtualizacao();
 QList<db::Migration> migracoesDadosReferencia();
-QList<db::Migration> migracoesItensVenda();
+QList<db::Migration> migracoesItensVenda();  // versions 1040-1059
+QList<db::Migration> migracoesTributos();  // versions 1070-1079
+QList<db::Migration> migracoesCadastros();
 
 // Every step above, in version order.
 QList<db::Migration> migracoesDominio();

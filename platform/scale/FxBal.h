@@ -1,12 +1,18 @@
 #pragma once
 // The scale component: the brand's model, the serial line's settings, a log file of what went
 // over the line, activation, and one weight read with a time-out.
-#include "platform/scale/PortaSerial.h"
+#include "platform/device/PortaSerial.h"
 #include "platform/scale/ProtocoloBalanca.h"
 
 #include <QString>
 
 namespace balanca {
+
+using dispositivo::Controle;
+using dispositivo::ConfiguracaoSerial;
+using dispositivo::ErroSerial;
+using dispositivo::Paridade;
+using dispositivo::PortaSerial;
 
 class TFxBAL {
  public:

@@ -78,6 +78,12 @@ void PainelItemNFe::EdtPrecoExit() {
 
 bool PainelItemNFe::adicionarItemNFe(const QString& codigo, const QString& unidade, bool fidelidade,
                                      const QString& preco, const QString& quantidade, const QString& cfop) {
+  if (m_adicionando) return false;
+  m_adicionando = true;
+  struct Fim {
+    bool& f;
+    ~Fim() { f = false; }
+  } fim{m_adicionando};
   if (!m_verificacao.podeIncluirOuExcluirItem()) return false;
   if (cfop.trimmed().isEmpty()) {
     ui::warning(QStringLiteral("Selecione um CFOP válido para este item!"), ui::captions::atencao());

@@ -27,6 +27,7 @@ class PainelItemNFe {
 
  private:
   bool notaDeEntrada() const;
+  bool m_adicionando = false;  // a refusal moving the focus must not add again
   AmbienteItens& m_a;
   MontagemItem& m_montagem;
   VerificacaoItem& m_verificacao;

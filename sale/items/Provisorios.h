@@ -1,8 +1,7 @@
 #pragma once
 // What the running program uses where a neighbour of the item entry is not in the tree yet: the
 // sale-dialog windows tell the operator they are not available; the counter's consumer is the
-// unidentified consumer an NFC-e allows; the stock check lets the line through; the tax engine's
-// place is taken by the products total alone (no tax is computed).
+// unidentified consumer an NFC-e allows; the stock check lets the line through.
 #include "sale/items/ServicosItens.h"
 
 class JanelasItemIndisponiveis : public JanelasItem {
@@ -24,13 +23,4 @@ class ConsumidorNaoIdentificado : public ConsumidorVenda {
 class EstoqueSemVerificacao : public EstoqueItem {
  public:
   bool verificarEstoque(int, double) override { return true; }
-};
-
-class TotalDosProdutos : public ImpostosItem {
- public:
-  QString ajustarCSTParaNFCe(const QString& cst, const EstadoPrincipal& estado) override;
-  QString definirCFOPDoItem(const QString& cst, const EstadoPrincipal& estado) override;
-  bool validarCFOPDoItem(const QString& cfop, bool notaDeEntrada, const QString& uf, const EstadoPrincipal& e) override;
-  void calcularImpostos(TItemNF& item, const ProdutoAtual& produto, EstadoPrincipal& estado) override;
-  void calcularTotais(EstadoPrincipal& estado, double pDesconto) override;
 };

@@ -103,6 +103,14 @@ class ServicoAuditoria {
                          double valor, int cdUsuario, const QString& cdOpcao) = 0;
 };
 
+// The registrations the shell opens.
+class ServicoCadastros {
+ public:
+  virtual ~ServicoCadastros() = default;
+  // The customer registry, after the user's right to view customers.
+  virtual void subirTelaCadCliente() = 0;
+};
+
 struct Servicos {
   ComandosVenda* venda = nullptr;
   ServicosEmissao* emissao = nullptr;
@@ -111,4 +119,5 @@ struct Servicos {
   ServicosDialogos* dialogos = nullptr;
   ServicosDocumentos* documentos = nullptr;
   ServicoAuditoria* auditoria = nullptr;
+  ServicoCadastros* cadastros = nullptr;
 };

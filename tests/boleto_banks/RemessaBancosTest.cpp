@@ -145,6 +145,56 @@ TEST(BaneseRemessa, Cnab400DocumentIsZeroFilledOnTheLeft)
     const QList<QByteArray> l = Linhas(*b);
     EXPECT_EQ(l[1].mid(1, 16), "0100052998224725");
     EXPECT_EQ(l[1].mid(62, 10), "0000001340");
-    t.SetCarteira(QStringLiteral("12"));
-    EXPECT_TRUE(MensagemDeErro([&] { Linhas(*b); }).contains(QStringLiteral("carteira")));
+}
+
+// Position 108 holds one digit: a two-digit carteira writes its first one.
+TEST(BaneseRemessa, Cnab400CarteiraWritesItsFirstDigit)
+{
+    auto b = Lote(C::cobBanese, TFxLayoutRemessa::c400, 1);
+    TFxTitulo &t = *b->ListadeBoletos[0];
+    const struct { const char *carteira, *posicao; } casos[] = {{"11", "1"}, {"12", "1"}, {"01", "1"}, {"99", "9"}, {"7", "7"}, {"RG", "0"}};
+    for (const auto &c : casos) {
+        t.SetCarteira(QString::fromLatin1(c.carteira));
+        EXPECT_EQ(Linhas(*b)[1].mid(107, 1), c.posicao) << c.carteira;
+    }
+}
+
+// Texts are left-aligned and blank-filled on the right.
+TEST(BaneseRemessa, Cnab240TextsAreLeftAligned)
+{
+    auto b = Lote(C::cobBanese, TFxLayoutRemessa::c240, 1);
+    b->Cedente.Nome = QStringLiteral("LOJA SOL");
+    TFxSacado &s = b->ListadeBoletos[0]->Sacado;
+    s.NomeSacado = QStringLiteral("ANA LIMA");
+    s.Logradouro = QStringLiteral("RUA A");
+    s.Numero = QStringLiteral("10");
+    s.Complemento = QStringLiteral("SALA 2");
+    s.Bairro = QStringLiteral("CENTRO");
+    s.Cidade = QStringLiteral("ARACAJU");
+    s.SacadoAvalista.NomeAvalista = QStringLiteral("RUI REIS");
+    s.SacadoAvalista.Pessoa = TFxPessoa::pFisica;
+    s.SacadoAvalista.CNPJCPF = QStringLiteral("52998224725");
+    const QList<QByteArray> l = Linhas(*b);
+    EXPECT_EQ(l[1].mid(73, 30), QByteArray("LOJA SOL").leftJustified(30));
+    const QByteArray &q = l[3];
+    ASSERT_EQ(q.mid(13, 1), "Q");
+    EXPECT_EQ(q.mid(33, 40), QByteArray("ANA LIMA").leftJustified(40));
+    EXPECT_EQ(q.mid(73, 40), QByteArray("RUA A 10 SALA 2").leftJustified(40));
+    EXPECT_EQ(q.mid(113, 15), QByteArray("CENTRO").leftJustified(15));
+    EXPECT_EQ(q.mid(136, 15), QByteArray("ARACAJU").leftJustified(15));
+    EXPECT_EQ(q.mid(169, 40), QByteArray("RUI REIS").leftJustified(40));
+}
+
+TEST(SicoobRemessa, Cnab400HeaderNameLeftAlignedAndRebateWritten)
+{
+    auto b = Lote(C::cobBancoob, TFxLayoutRemessa::c400, 1);
+    b->Cedente.Nome = QStringLiteral("LOJA SOL");
+    TFxTitulo &t = *b->ListadeBoletos[0];
+    t.SetCarteira(QStringLiteral("1"));
+    t.ValorAbatimento = Currency::fromDouble(12.34);
+    QList<QByteArray> l = Linhas(*b);
+    EXPECT_EQ(l[0].mid(46, 30), QByteArray("LOJA SOL").leftJustified(30));
+    EXPECT_EQ(l[1].mid(205, 13), "0000000001234");
+    t.ValorAbatimento = Currency();
+    EXPECT_EQ(Linhas(*b)[1].mid(205, 13), "0000000000000");
 }

@@ -47,13 +47,20 @@ class JanelasDuble : public JanelasItem {
   int quantidades = 0;
 };
 
-// The engine's place: the products total, and a failure on demand.
-class ImpostosDuble : public TotalDosProdutos {
+// The tax engine, and a failure on demand.
+class ImpostosDuble : public ImpostosItem {
  public:
+  QString ajustarCSTParaNFCe(const QString& c, const EstadoPrincipal& e) override { return motor->ajustarCSTParaNFCe(c, e); }
+  QString definirCFOPDoItem(const QString& c, const EstadoPrincipal& e) override { return motor->definirCFOPDoItem(c, e); }
+  bool validarCFOPDoItem(const QString& cfop, bool entrada, const QString& uf, const EstadoPrincipal& e) override {
+    return motor->validarCFOPDoItem(cfop, entrada, uf, e);
+  }
   void calcularImpostos(TItemNF& item, const ProdutoAtual& p, EstadoPrincipal& e) override {
     if (falhar) throw std::runtime_error("falha de cálculo");
-    TotalDosProdutos::calcularImpostos(item, p, e);
+    motor->calcularImpostos(item, p, e);
   }
+  void calcularTotais(EstadoPrincipal& e, double pDesconto) override { motor->calcularTotais(e, pDesconto); }
+  std::unique_ptr<ImpostosDoMotor> motor;
   bool falhar = false;
 };
 
@@ -79,6 +86,7 @@ class Balcao : public appshelltest::ComBancoAtualizado {
     Servicos s = servicos->servicos();
     s.auditoria = auditoria.get();
     principal = std::make_unique<TPrincipal>(conexao, s, pasta.path());
+    impostos.motor = std::make_unique<ImpostosDoMotor>(conexao, *principal, servicos.get());
     principal->usarVizinhosItens(&janelas, &impostos, nullptr, nullptr);
     EstadoPrincipal& e = principal->estado;
     e.reiniciarCamposDaVenda();  // as the clearing leaves a new sale

@@ -91,6 +91,7 @@ TEST_P(PainelNFe, PerguntaOCustoSoAntesDoPrimeiroItem) {
   m.expectMessage(ui::Button::Yes).text("Emitir utilizando o preço de custo dos produtos?").defaultButton(ui::Button::No);
   ler("1");
   EXPECT_FALSE(principal->estado.isPrecoVenda);
+  principal->EdtCFOP->setText("5152");
   QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
   QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
   EXPECT_EQ(celulaE(1, 5), "19,50");  // the cost price
@@ -103,7 +104,7 @@ TEST_P(PainelNFe, DestinatarioEstrangeiroPulaAValidacaoDoCfop) {
   principal->abrirPrecoNFE(false);
   ler("1");
   principal->EdtCFOP->setText("7");
-  m.expectMessage(ui::Button::Ok).text("Selecione um CFOP válido para este item!");
+  m.expectMessage(ui::Button::Ok).text("O CFOP deve possuir quatro (4) caracteres.");
   QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
   QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
   EXPECT_EQ(itens(), 0);

@@ -2,11 +2,13 @@
 
 #include "app/data/TDModulo.h"
 #include "app/helpers/RotinasTexto.h"
+#include "app/login/ImpressoraReciboEstacao.h"
 #include "app/login/ServicosLoginIndisponiveis.h"
 #include "app/login/TFrmPedeSenha.h"
 #include "app/permissions/Permissoes.h"
 #include "app/permissions/SenhaUsuario.h"
 #include "app/shell/TPrincipal.h"
+#include "emission/receipts/EstacaoImpressao.h"
 #include "platform/core/ArquivoIni.h"
 #include "platform/core/Caminhos.h"
 #include "platform/ui/MessageService.h"
@@ -97,7 +99,10 @@ QString chaveAcessoImpressora() {
 
 class JanelaLoginPrincipal : public JanelaLogin {
 public:
-  explicit JanelaLoginPrincipal(TPrincipal &principal) : m_principal(principal), m_tela(principal, m_cfg) {}
+  explicit JanelaLoginPrincipal(TPrincipal &principal)
+      : m_principal(principal), m_tela(principal, m_cfg), m_impressora(estacaoImpressao(), m_cfg, &DModulo().Conexao) {
+    estacaoImpressao().definirConfiguracao([this] { return configuracaoRecibos(m_cfg, &DModulo().Conexao); });
+  }
   ~JanelaLoginPrincipal() override {
     if (&matrizPermissoes() == &m_cfg.matrizPermissoes) definirMatrizPermissoes(nullptr);
   }
@@ -107,6 +112,7 @@ public:
     d.conexao = &DModulo().Conexao;
     d.cfg = &m_cfg;
     d.servicos.tela = &m_tela;
+    d.servicos.impressora = &m_impressora;
     m_indisponiveis.completar(d.servicos);
     d.cifrarSenha = [](const QString &t) { return CifrarSenhaUsuario(t, QStringLiteral("C")); };
     d.bloqueioVosk = m_principal.estado.bloqueioVosk;
@@ -133,6 +139,7 @@ private:
   TConfiguracaoPrincipal m_cfg;
   TelaPrincipalLogin m_tela;
   ServicosLoginIndisponiveis m_indisponiveis;
+  ImpressoraReciboEstacao m_impressora;
   std::unique_ptr<TFrmPedeSenha> m_janela;
 };
 

@@ -1,4 +1,6 @@
-#include "platform/scale/PortaSerial.h"
+#include "platform/device/PortaSerial.h"
+
+#include "platform/device/CanaisFd.h"
 
 #include <QElapsedTimer>
 #include <cerrno>
@@ -8,7 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace balanca {
+namespace dispositivo {
 
 namespace {
 
@@ -92,7 +94,7 @@ void PortaSerial::fechar() {
 }
 
 void PortaSerial::escrever(const QByteArray& dados) {
-  if (m_fd < 0) throw ErroSerial(QStringLiteral("A porta da balança não está aberta."));
+  if (m_fd < 0) throw ErroSerial(QStringLiteral("A porta serial não está aberta."));
   qsizetype enviados = 0;
   QElapsedTimer relogio;
   relogio.start();
@@ -100,6 +102,7 @@ void PortaSerial::escrever(const QByteArray& dados) {
     const ssize_t n = ::write(m_fd, dados.constData() + enviados, static_cast<size_t>(dados.size() - enviados));
     if (n > 0) {
       enviados += n;
+      relogio.restart();  // a slow line is fine while it takes bytes
       continue;
     }
     if (n < 0 && errno != EAGAIN && errno != EINTR)
@@ -111,7 +114,7 @@ void PortaSerial::escrever(const QByteArray& dados) {
 }
 
 QByteArray PortaSerial::lerAte(char fim, int tempoLimiteMs) {
-  if (m_fd < 0) throw ErroSerial(QStringLiteral("A porta da balança não está aberta."));
+  if (m_fd < 0) throw ErroSerial(QStringLiteral("A porta serial não está aberta."));
   QByteArray recebido;
   QElapsedTimer relogio;
   relogio.start();
@@ -139,8 +142,13 @@ QByteArray PortaSerial::lerAte(char fim, int tempoLimiteMs) {
   }
 }
 
+QByteArray PortaSerial::ler(int maximo, int tempoLimiteMs) {
+  if (m_fd < 0) throw ErroSerial(QStringLiteral("A porta serial não está aberta."));
+  return lerFd(m_fd, maximo, tempoLimiteMs, m_porta);
+}
+
 void PortaSerial::descartarEntrada() {
   if (m_fd >= 0) ::tcflush(m_fd, TCIFLUSH);
 }
 
-}  // namespace balanca
+}  // namespace dispositivo

@@ -3,18 +3,12 @@
 // handshake. Every failure throws ErroSerial with the system's reason.
 #include <QByteArray>
 #include <QString>
-#include <stdexcept>
 
-namespace balanca {
+#include "platform/device/ErroDispositivo.h"
 
-class ErroSerial : public std::runtime_error {
- public:
-  explicit ErroSerial(const QString& texto) : std::runtime_error(texto.toStdString()), m_texto(texto) {}
-  const QString& texto() const { return m_texto; }
+namespace dispositivo {
 
- private:
-  QString m_texto;
-};
+using ErroSerial = ErroDispositivo;
 
 enum class Paridade { Nenhuma, Par, Impar };
 enum class Controle { Nenhum, RtsCts, XonXoff };
@@ -42,6 +36,8 @@ class PortaSerial {
   void escrever(const QByteArray& dados);
   // Reads until `fim` arrives (included) or the time runs out; answers what came.
   QByteArray lerAte(char fim, int tempoLimiteMs);
+  // Reads what arrives up to `maximo` bytes, waiting at most the time given for the first one.
+  QByteArray ler(int maximo, int tempoLimiteMs);
   // Drops whatever is waiting on the line.
   void descartarEntrada();
 
@@ -52,4 +48,4 @@ class PortaSerial {
   QString m_porta;
 };
 
-}  // namespace balanca
+}  // namespace dispositivo

@@ -1,0 +1,23 @@
+#pragma once
+// The shell's printing services that the receipt printer serves: the drawer and the slip of an
+// NFC-e cancelled on screen. The fiscal folder tree is another subsystem's, passed in.
+#include "emission/receipts/ComprovanteCancelamento.h"
+#include "sale/state/Servicos.h"
+
+class EstacaoImpressao;
+
+class ServicosImpressaoRecibos : public ServicosImpressao {
+ public:
+  ServicosImpressaoRecibos(EstacaoImpressao& estacao, ServicosImpressao& pastas) : m_estacao(estacao), m_pastas(pastas) {}
+
+  void criarPastasNFe() override { m_pastas.criarPastasNFe(); }
+  void abrirGavetaDinheiro() override;
+  void imprimirCancelamentoNFCe(const EstadoPrincipal& estado) override;
+
+ private:
+  EstacaoImpressao& m_estacao;
+  ServicosImpressao& m_pastas;
+};
+
+// The goods of the sale on screen as the cancellation slip lists them.
+CancelamentoNFCe cancelamentoDaVenda(const EstadoPrincipal& estado, int casasQtd, int casasPreco);

@@ -1,0 +1,213 @@
+#!/usr/bin/env python3
+"""Builds the municipality and provider files shipped beside the program (ArqINI/).
+
+Reads municipios-provedores.csv (which provider and version each municipality uses, with the
+addresses a public source held) and writes ../ArqINI/Cidades.ini, one <Provedor>.ini per provider
+that file names, and ../schemas-provedores.txt (the schema folder installed for each provider).
+Only what the data gives is written; every other key stays empty and the file says so. Every
+address is a snapshot: an installation confirms provider, version and addresses with the
+municipality before use. Run it again when the data changes:
+
+    python3 nfse/data/generate/gerar_arqini.py ../shared/data/nfse ../shared/schemas/nfse
+"""
+import csv
+import os
+import sys
+import xml.etree.ElementTree as ET
+from collections import OrderedDict
+
+# Provider names the program knows (the text a municipality file holds).
+PROVEDORES = """Nenhum Tiplan ISSNet WebISS WebISSv2 Ginfes IssDSF Prodemge Abaco Betha Equiplano ISSIntel Prodam GovBR
+Recife SimplISS Thema RJ Publica fintelISS Digifred Betim Saatri FISSLex Goiania ISSCuritiba BHISS Natal ISSDigital
+ISSe 4R GovDigital Fiorilli Coplan Prodata Agili Virtual PVH Freire Link3 SpeedGov Vitoria Mitra Tecnos Pronim Actcon
+EL EgoverneISS SisPMJP SystemPro Infisc Salvador DBSeller Lexsom ABRASFv1 ABRASFv2 NFSeBrasil Tinus SJP CONAM
+EReceita Governa NEAInformatica NotaInteligente SP Pronimv2 ABase VersaTecnologia CIGA Siam Agiliv2 Bethav2 Actconv2
+Infisc-v11 Friburgo CTA NotaBlu Smarapd SmarAPDABRASF Actconv201 Actconv202 Actconv204 Sigep SafeWeb SH3 SIAPNet IPM
+Belford ISSJoinville Asten ELv2 Tiplanv2 Giss DeISS TcheInfov2 DataSmart MetropolisWeb Desenvolve Centi RLZ SigCorp
+Giap AssessorPublico SigIss Elotech SilTecnologia iiBrasilv2 WEBFISCO DSFSJC SimplISSv2 Lencois geNFe MegaSoft
+ModernizacaoPublica Siat SmarAPDv1 Futurize GeisWeb AEG SiapSistemas DSFv2 Adm SmarAPDv23 Abacov2""".split()
+# The layout the program writes for the families that speak ABRASF, and its version.
+ABRASF_V1 = set("""Tiplan ISSNet WebISS Ginfes Prodemge Abaco Betha ISSIntel GovBR Recife SimplISS Thema RJ Publica
+FISSLex ISSCuritiba BHISS Natal SpeedGov Pronim Actcon Salvador DBSeller Lexsom ABRASFv1 NFSeBrasil Tinus SJP CIGA
+MetropolisWeb SilTecnologia DSFSJC geNFe SmarAPDv1""".split())
+NAO_ABRASF = set("""Nenhum Prodam Betim Freire EgoverneISS EL Equiplano Infisc Infisc-v11 IssDSF CTA Governa SP NotaBlu
+CONAM Agili Agiliv2 Smarapd IPM Giap AssessorPublico SigIss WEBFISCO Lencois Siat GeisWeb""".split())
+# Schema folders whose name is not the provider's.
+PASTAS = {"Ginfes": "GINFES", "ISSFortaleza": "GINFES", "IssDSF": "ISSDSF", "Smarapd": "SMARAPD", "SigIss": "SigISS",
+          "Abacov2": "ABRASF", "ELv2": "ABRASF", "Tiplanv2": "Tiplanv2", "WebISSv2": "ABRASF"}
+FORTALEZA = "2304400"
+AVISO = ["; Gerado por nfse/data/generate/gerar_arqini.py a partir de municipios-provedores.csv. Não edite:",
+         "; altere os dados ou o gerador e gere de novo.",
+         "; Endereços, versões e namespaces são um retrato de fontes públicas: confirme-os com o município",
+         "; antes de emitir."]
+
+
+# The operations of the national ABRASF 2 web service (its published WSDL) behind each action of a provider file.
+ACOES_ABRASF = [("Recepcionar", "RecepcionarLoteRps"), ("RecSincrono", "RecepcionarLoteRpsSincrono"),
+                ("Gerar", "GerarNfse"), ("Cancelar", "CancelarNfse"), ("Substituir", "SubstituirNfse"),
+                ("ConsLote", "ConsultarLoteRps"), ("ConsNFSeRps", "ConsultarNfsePorRps"),
+                ("ConsNFSe", "ConsultarNfseServicoPrestado")]
+WSDL_ABRASF = "ABRASF/2.04/wsdl/nfse_abrasf_v2_axis.wsdl"
+NS_WSDL = "{http://schemas.xmlsoap.org/wsdl/}"
+NS_SOAP = "{http://schemas.xmlsoap.org/wsdl/soap/}"
+
+
+def ler_wsdl(esquemas):
+    """Target namespace and the SOAP action of each operation of the ABRASF 2 WSDL."""
+    raiz = ET.parse(os.path.join(esquemas, WSDL_ABRASF)).getroot()
+    acoes = {}
+    for operacao in raiz.iter(NS_WSDL + "operation"):
+        soap = operacao.find(NS_SOAP + "operation")
+        if soap is not None:
+            acoes[operacao.get("name")] = soap.get("soapAction")
+    return raiz.get("targetNamespace"), acoes
+
+
+def esquema_de_mensagens(esquemas, pasta):
+    """The schema file that declares the messages, and its namespace."""
+    for nome in sorted(os.listdir(os.path.join(esquemas, pasta))):
+        if nome.endswith(".xsd") and nome.startswith("nfse"):
+            return nome, ET.parse(os.path.join(esquemas, pasta, nome)).getroot().get("targetNamespace")
+    return None, None
+
+
+def secoes_abrasf2(wsdl, esquemas, pasta):
+    """What the ABRASF 2 WSDL and the provider's schema say: namespaces, actions, envelopes, schema files."""
+    alvo, acoes = wsdl
+    saida = ["", "; Do WSDL nacional ABRASF 2 (%s), cujo namespace os endereços deste provedor usam." % WSDL_ABRASF,
+             "[NameSpace]", "Producao=" + alvo, "Homologacao=" + alvo]
+    arquivo = esquema_de_mensagens(esquemas, pasta)[0] if pasta else None
+    if arquivo:
+        saida += ["", "[Schemas]"] + ["%s=%s" % (c, arquivo) for c in (
+            "Cabecalho", "ServicoEnviar", "ServicoConLot", "ServicoConRps", "ServicoConNfse", "ServicoCancelar",
+            "ServicoGerar", "ServicoEnviarSincrono", "ServicoSubstituir")]
+    saida += ["", "[SoapAction]"] + ["%s=%s" % (chave, acoes[op]) for chave, op in ACOES_ABRASF]
+    saida += ["", "[CabecalhoMsg]",
+              'Texto1=<cabecalho versao="%VersaoDados%" xmlns="%NameSpaceXML%"><versaoDados>%VersaoDados%'
+              '</versaoDados></cabecalho>']
+    for chave, op in ACOES_ABRASF:
+        saida += ["", "[%s]" % chave,
+                  'Texto1=<soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/" '
+                  'xmlns:nfse="%NameSpace%"><soapenv:Body>',
+                  "Texto2=<nfse:%sRequest><nfseCabecMsg>%%CabMsg%%</nfseCabecMsg><nfseDadosMsg>%%DadosMsg%%"
+                  "</nfseDadosMsg></nfse:%sRequest>" % (op, op),
+                  "Texto3=</soapenv:Body></soapenv:Envelope>"]
+    return saida
+
+
+def ler(pasta):
+    with open(os.path.join(pasta, "municipios-provedores.csv"), newline="", encoding="utf-8") as f:
+        return list(csv.DictReader(f, delimiter=";"))
+
+
+def nome_do_provedor(linha):
+    nome = linha["familia"]
+    if linha["codigo_ibge"] == FORTALEZA and nome == "Ginfes":
+        return "ISSFortaleza"
+    return nome if nome in PROVEDORES else None
+
+
+def comum(valores):
+    """The one value the sources give for all of the provider's municipalities, or None."""
+    distintos = {v for v in valores if v}
+    return distintos.pop() if len(distintos) == 1 else None
+
+
+def arquivo_provedor(nome, linhas, wsdl, esquemas):
+    saida = list(AVISO)
+    saida.append("; Municípios: " + ", ".join("%s (%s)" % (l["municipio"], l["codigo_ibge"]) for l in linhas))
+    saida.append("; As fontes não dão envelopes, ações SOAP, prefixos, esquemas nem regras de assinatura deste")
+    saida.append("; provedor: essas chaves ficam vazias até serem conferidas com o manual do provedor.")
+    soap = comum([l["soap"].split("/")[0] for l in linhas])
+    saida += ["", "[Geral]", "VersaoSoap=" + (soap or "")]
+    base = "Ginfes" if nome == "ISSFortaleza" else nome
+    versoes = [l["versao"] for l in linhas]
+    saida += ["", "[XML]"]
+    if base in NAO_ABRASF:
+        saida.append("Layout=" + base)
+    else:
+        saida.append("Layout=ABRASF")
+        saida.append("VersaoXML=" + ("1.00" if base in ABRASF_V1 else "2.00"))
+    if comum(versoes):
+        saida.append("VersaoDados=" + comum(versoes))
+    abrasf2 = base not in NAO_ABRASF and base not in ABRASF_V1 and {
+        l["namespace"].rstrip("/") for l in linhas} == {wsdl[0]}
+    if abrasf2:
+        # The WSDL's message parts are strings: header and body travel as escaped text.
+        saida += ["Cabecalho=1", "Dados=1"]
+        pasta = pasta_de_esquemas(nome, linhas, esquemas)
+        namespace = esquema_de_mensagens(esquemas, pasta)[1] if pasta else None
+        if namespace:
+            saida.append("NameSpace=" + namespace)
+    secoes = (("URL_H", "url_homologacao"), ("URL_P", "url_producao"))
+    if not abrasf2:
+        secoes = (("NameSpace", "namespace"),) + secoes
+    for secao, coluna in secoes:
+        chave = "Producao" if secao == "NameSpace" else "RecepcaoLoteRPS"
+        saida += ["", "[%s]" % secao]
+        if secao == "NameSpace":
+            saida.append("; Homologacao: as fontes não dão o namespace de homologação.")
+        partilhado = comum([l[coluna] for l in linhas])
+        if partilhado:
+            saida.append("%s=%s" % (chave, partilhado))
+            continue
+        for l in linhas:
+            if l[coluna]:
+                saida.append("%s_%s=%s" % (chave, l["codigo_ibge"], l[coluna]))
+            else:
+                saida.append("; %s (%s): a fonte não dá este valor." % (l["municipio"], l["codigo_ibge"]))
+    if abrasf2:
+        saida[5:7] = ["; Ações SOAP, envelopes e esquemas seguem o WSDL nacional ABRASF 2; as fontes não dão prefixos,",
+                      "; grupos de retorno nem regras de assinatura deste provedor: essas chaves ficam vazias."]
+        saida += secoes_abrasf2(wsdl, esquemas, pasta_de_esquemas(nome, linhas, esquemas))
+    return "\r\n".join(saida) + "\r\n"
+
+
+def pasta_de_esquemas(nome, linhas, esquemas):
+    pasta = PASTAS.get(nome, nome)
+    if not os.path.isdir(os.path.join(esquemas, pasta)):
+        return None
+    disponiveis = sorted(os.listdir(os.path.join(esquemas, pasta)))
+    versao = comum([l["versao"] for l in linhas])
+    if versao in disponiveis:
+        return pasta + "/" + versao
+    return pasta + "/" + disponiveis[-1] if pasta != "ABRASF" else None
+
+
+def main(dados, esquemas):
+    destino = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    arqini = os.path.join(destino, "ArqINI")
+    os.makedirs(arqini, exist_ok=True)
+    cidades = list(AVISO)
+    por_provedor = OrderedDict()
+    wsdl = ler_wsdl(esquemas)
+    for linha in ler(dados):
+        nome = nome_do_provedor(linha)
+        cidades.append("")
+        if not nome:
+            cidades.append("; %s (%s): a fonte nomeia o provedor %s, que o programa não conhece."
+                           % (linha["municipio"], linha["codigo_ibge"], linha["familia"]))
+            continue
+        cidades += ["[%s]" % linha["codigo_ibge"], "Provedor=" + nome, "Nome=" + linha["municipio"],
+                    "UF=" + linha["uf"]]
+        if linha["versao"]:
+            cidades.append("VersaoDados=" + linha["versao"])
+        por_provedor.setdefault(nome, []).append(linha)
+    # Cidades.ini in Windows-1252 with CR LF, as the files of this kind always were.
+    with open(os.path.join(arqini, "Cidades.ini"), "w", encoding="cp1252", newline="") as f:
+        f.write("\r\n".join(cidades) + "\r\n")
+    manifesto = ["# Pasta de esquemas (em ../shared/schemas/nfse) instalada para cada provedor; gerado por",
+                 "# nfse/data/generate/gerar_arqini.py. Provedor sem linha: nenhuma pasta publicada corresponde."]
+    for nome, linhas in por_provedor.items():
+        with open(os.path.join(arqini, nome + ".ini"), "w", encoding="cp1252", newline="") as f:
+            f.write(arquivo_provedor(nome, linhas, wsdl, esquemas))
+        pasta = pasta_de_esquemas(nome, linhas, esquemas)
+        if pasta:
+            manifesto.append("%s=%s" % (nome, pasta))
+    with open(os.path.join(destino, "schemas-provedores.txt"), "w", encoding="utf-8") as f:
+        f.write("\n".join(manifesto) + "\n")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else "../shared/data/nfse",
+         sys.argv[2] if len(sys.argv) > 2 else "../shared/schemas/nfse")

@@ -1,0 +1,136 @@
+// The per-item recalculation in its fixed order, the price-and-discount step and the customs value.
+#include "sale/taxes/MotorTributario.h"
+
+#include "dfe/util/FxNumeros.h"
+#include "platform/core/Arredondamento.h"
+#include "sale/taxes/RegrasCST.h"
+
+MotorTributario::MotorTributario(ContextoTributario& ctx, TListasVenda& listas, std::unique_ptr<TImpostosNF>& totaisNF,
+                                 ConsultasTributarias& consultas, AvisosTributarios* avisos)
+    : m_ctx(ctx), m_listas(listas), m_totais(totaisNF), m_consultas(consultas), m_avisos(avisos) {}
+
+Lista<TItemNF>& MotorTributario::itens() { return m_listas.listaDeItensNF ? *m_listas.listaDeItensNF : m_vazia; }
+
+void MotorTributario::passoSeguro(void (MotorTributario::*passo)(TItemNF&), TItemNF& item) {
+  try {
+    (this->*passo)(item);
+  } catch (...) {
+    // a step that cannot compute leaves the item as far as it got; the others still run
+  }
+}
+
+namespace {
+bool existeComanda(const TListasVenda& l) {
+  if (!l.listaDePrevendas) return false;
+  for (const auto& p : *l.listaDePrevendas)
+    if (p && p->_isComanda) return true;
+  return false;
+}
+}  // namespace
+
+void MotorTributario::recalcularTodosTributos(TItemNF& item) {
+  if (m_ctx.nfe() && m_ctx.editar) return;
+  try {
+    m_produto = m_consultas.produto(item._codigo);
+    const double pDesconto = m_totais ? m_totais->_pDesconto : 0.0;
+    const bool temPedidos = m_listas.listaDePedidos && !m_listas.listaDePedidos->empty();
+    double percentual = 0;
+    if (item._temDesconto || (m_ctx.vDescontoCliente && existeComanda(m_listas) && !m_produto.emPromocao))
+      percentual = pDesconto;
+    else if (m_ctx.nfe() && temPedidos)
+      percentual = pDesconto;
+    aplicarDescontoNoItem(item, percentual, Currency());
+    const int origem = item._Orig_ICMS.trimmed().toInt();
+    if (origem == 3 || origem == 5 || origem == 8) item._codigoFCI = m_produto.cdControleFCI;
+    calcularValorAduaneiro(item);
+    if (m_ctx.nfe()) {
+      calcularII(item, m_ctx.impostoImp.valor());
+      calcularValorAduaneiro(item);
+    }
+    passoSeguro(&MotorTributario::calcularIPI, item);
+    calcularValorAduaneiro(item);
+    passoSeguro(&MotorTributario::calcularICMS, item);
+    passoSeguro(&MotorTributario::calcularFCP, item);
+    passoSeguro(&MotorTributario::calcularICMSST, item);
+    passoSeguro(&MotorTributario::calcularICMSSTRetido, item);
+    // The FCP of ST items reads the ST bases of this pass, not the previous one's.
+    if (isCstComST(item._CST_ICMS)) {
+      passoSeguro(&MotorTributario::calcularFCP, item);
+    } else if (cst::icmsRetidoAnteriormente(item._CST_ICMS) && m_produto.MVASTRET > 0) {
+      const double pST = item._pST;
+      passoSeguro(&MotorTributario::calcularFCP, item);
+      item._pST = pST;
+    }
+    passoSeguro(&MotorTributario::calcularCreditoSimplesNacional, item);
+    passoSeguro(&MotorTributario::calcularICMSDesonerado, item);
+    passoSeguro(&MotorTributario::calcularICMSDiferido, item);
+    passoSeguro(&MotorTributario::calcularPIS, item);
+    passoSeguro(&MotorTributario::calcularCOFINS, item);
+    calcularISSQN(item, false);
+  } catch (...) {
+  }
+}
+
+void MotorTributario::recalcularPrecoUnitarioItens(double) {
+  QStringList codigos;
+  for (const auto& i : itens()) codigos << i->_codigo;
+  if (codigos.isEmpty()) return;
+  m_consultas.prepararProdutos(codigos);
+  for (auto& i : itens()) recalcularTodosTributos(*i);
+}
+
+void MotorTributario::recalcularDifal() {
+  for (auto& i : itens()) passoSeguro(&MotorTributario::calcularDifal, *i);
+}
+
+double MotorTributario::retornarPrecoComDesconto(double precoUnitario, double desconto) const {
+  const double p = (100.0 - desconto) / 100.0 * precoUnitario;
+  if (m_ctx.nfe() && m_ctx.natureza == 2)
+    return desconto != 0 ? ArredondarCasas(10, p) : ArredondarCasas(5, precoUnitario);
+  return desconto != 0 ? ArredondarCasas(10, p) : precoUnitario;
+}
+
+void MotorTributario::aplicarDescontoNoItem(TItemNF& item, double percentual, Currency descontoPrevenda) {
+  const double q = item._quantidade;
+  const double prevenda = descontoPrevenda.toDouble();
+  if (percentual >= 0) {
+    // A surcharge of an earlier run is undone, so the price never compounds.
+    if (item._precoRealSemAcrescimo > 0) {
+      item._precoReal = item._precoRealSemAcrescimo;
+      item._precoRealSemAcrescimo = 0;
+    }
+    if (item._temDesconto && item._itemDePrevenda && prevenda > 0)
+      item._precoUnitario = retornarPrecoComDesconto(item._precoReal, 0) - prevenda;
+    else
+      item._precoUnitario = retornarPrecoComDesconto(item._precoReal, percentual) -
+                            (q != 0 ? item._vDescontoConvenioICMS / q : 0.0);
+    item._precoTotal = paraMoeda(q * item._precoUnitario);
+    item._PrecoRealTotal = paraMoeda(q * item._precoReal);
+  } else {
+    const double base = item._precoRealSemAcrescimo > 0 ? item._precoRealSemAcrescimo : item._precoReal;
+    item._precoRealSemAcrescimo = base;
+    item._precoReal = retornarPrecoComDesconto(base, percentual);
+    const double total = q * item._precoReal;
+    double realTotal;
+    if (m_ctx.isNFC() && m_ctx.modeloImpressora.left(3).toUpper() == QLatin1String("ECF"))
+      realTotal = m_ctx.statusTruncamentoECF ? ArredondarNormaABNT(total, 2) : TruncarCasasDecimais(2, total);
+    else
+      realTotal = arred2(moeda(total));
+    item._PrecoRealTotal = paraMoeda(realTotal);
+    item._precoUnitario = item._precoReal;
+    item._precoTotal = item._PrecoRealTotal;
+  }
+  const double diferenca = q * item._precoReal - q * item._precoUnitario;
+  if (item._itemDePrevenda && prevenda > 0)
+    item._vDesconto = diferenca;
+  else
+    item._vDesconto = (percentual + item._vDescontoConvenioICMS <= 0) ? 0.0 : diferenca;
+}
+
+double MotorTributario::calcularValorAduaneiro(TItemNF& item) {
+  if (m_ctx.nfe() && m_ctx.importacao)
+    item._vAduaneiro = (paraMoeda(item._vFrete) + item._precoTotal + item._capatazia).toDouble();
+  else
+    item._vAduaneiro = 0;
+  return item._vAduaneiro;
+}

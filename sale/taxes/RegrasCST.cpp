@@ -1,0 +1,110 @@
+#include "sale/taxes/RegrasCST.h"
+
+#include "platform/core/Arredondamento.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace cst {
+
+int codigo(const QString& c) { return c.mid(1).toInt(); }
+QString par(const QString& c) { return c.mid(1, 2); }
+int origem(const QString& c) {
+  bool ok = false;
+  const int o = c.left(1).toInt(&ok);
+  return ok ? o : -1;
+}
+
+bool tributadoICMS(const QString& c) {
+  static const QStringList pares = {"00", "10", "20", "70", "90"};
+  if (c.size() == 3) return pares.contains(par(c));
+  return c.size() == 4 && codigo(c) == 900;
+}
+
+bool importadoTributado(const QString& c) {
+  const int o = origem(c);
+  static const QStringList pares = {"00", "10", "20", "70", "90"};
+  return (o == 1 || o == 2 || o == 3 || o == 8) && pares.contains(par(c));
+}
+
+bool icmsRetidoAnteriormente(const QString& c) {
+  const int k = codigo(c);
+  return !c.isEmpty() && (k == 60 || k == 500);
+}
+
+bool comDifal(const QString& c) {
+  if (c.size() < 2) return false;
+  static const int codigos[] = {0, 20, 51, 60, 90, 102, 103, 300, 400, 500, 900};
+  const int k = codigo(c);
+  for (int x : codigos)
+    if (x == k) return true;
+  return false;
+}
+
+bool desoneravel(const QString& c) {
+  const QString p = par(c);
+  return p == QLatin1String("20") || p == QLatin1String("30") || p == QLatin1String("70");
+}
+
+QString ajustarCSTParaNFCe(const QString& c) {
+  const QString o = c.left(1);
+  if (c.size() == 3) {
+    const QString p = par(c);
+    if (p == QLatin1String("10") || p == QLatin1String("30")) return o + QStringLiteral("60");
+    if (p == QLatin1String("50") || p == QLatin1String("51")) return o + QStringLiteral("40");
+    if (p == QLatin1String("70")) return o + QStringLiteral("20");
+    return c;
+  }
+  if (c.size() == 4) {
+    const int k = codigo(c);
+    if (k == 101) return c.left(3) + QStringLiteral("2");
+    if (k >= 201 && k <= 203) return o + QStringLiteral("500");
+    return c;
+  }
+  return QString();
+}
+
+}  // namespace cst
+
+bool GrupoUFAliquotaInterestadual(const QString& uf) {
+  static const QStringList grupo = {"AL", "BA", "CE", "MA", "PB", "PI", "PE", "RN", "SE", "AC", "AP",
+                                    "AM", "PA", "RO", "RR", "TO", "ES", "DF", "GO", "MT", "MS"};
+  return grupo.contains(uf);
+}
+
+int AliquotaInterestadualICMS(const QString& ufDestinatario, const QString& ufEmitente, const QString& c) {
+  const int o = cst::origem(c);
+  if (o == 1 || o == 2 || o == 3 || o == 8) return 4;
+  if (GrupoUFAliquotaInterestadual(ufEmitente)) return 12;
+  if (GrupoUFAliquotaInterestadual(ufDestinatario)) return 7;
+  return 12;
+}
+
+int PercentualPartilhaDifal(const QDate& data) {
+  if (!data.isValid() || data <= QDate(2016, 12, 31)) return 40;
+  if (data <= QDate(2017, 12, 31)) return 60;
+  if (data <= QDate(2018, 12, 31)) return 80;
+  return 100;
+}
+
+int PercentualPartilhaDifal(const QString& dataTexto) {
+  return PercentualPartilhaDifal(QDate::fromString(dataTexto, QStringLiteral("dd/MM/yyyy")));
+}
+
+double arred2(double v) { return std::isfinite(v) ? ArredondarCasas(2, v) : 0.0; }
+
+Currency paraMoeda(double v) {
+  if (!std::isfinite(v)) return {};
+  try {
+    return Currency::fromDouble(v);
+  } catch (...) {
+    return {};
+  }
+}
+
+double moeda(double v) { return paraMoeda(v).toDouble(); }
+
+double valorPorAliquota(double aliquota, double base) {
+  const double r = aliquota / 100.0 * base;
+  return std::isfinite(r) ? arred2(r) : 0.0;
+}

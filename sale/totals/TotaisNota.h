@@ -1,0 +1,43 @@
+#pragma once
+// The note's totals over the items, the spreads of freight, insurance, other expenses, import
+// costs and weights, and the typed totals of complement and ICMS-credit notes. Works through the
+// tax engine, whose items and totals it writes; no exception leaves it.
+#include <QString>
+
+#include "sale/taxes/MotorTributario.h"
+
+// What the totals panel (NF-e tab) or the sale total box (counter tab) shows after a run.
+struct ExibicaoTotais {
+  QString EdtPesoLiquido, EdtPesoBruto, EdtBaseCalculoICMS, EdtValorIcms, EdtBaseCalcIcmsSub, EdtIcmsSub, EdtTotalIpi,
+      EdtvlPIS, EdtvlCOFINS, EdtBaseCalculoISSQN, EdtValorISSQN, EdtValorIR, edtValorCSLL, EdtValorINSS, edtVlII,
+      EdtSubTotal, EdtTotal, edtSubTotalC;
+};
+
+class TotaisNota {
+ public:
+  explicit TotaisNota(MotorTributario& motor) : m_m(motor) {}
+
+  void calcularTotaisNF(double desconto);
+  void calcularTotaisTributos();
+  double getValorTotalNF();
+  ExibicaoTotais exibicao() const;
+
+  // Spreads over the goods items (the remainder goes to the first goods item).
+  void ratearFrete(double totalProdutos);
+  void ratearSeguro(double totalProdutos);
+  void ratearOutrasDespesas(double totalProdutos);
+  void ratearCustosImportacao(double totalProdutos);
+  bool freteCompoeBaseIcms() const;
+
+  void distribuirPesoNosItens(int tipo, Currency total);
+  void distribuirTotaisNotaComplementar();
+  void distribuirTotaisNotaCreditoICMS();
+
+  TImpostosNF& totais();
+
+ private:
+  void ratearAcessorio(double totalProdutos, bool seguro);
+  double grossUpImportacao(double base, double aliquota) const;
+  TItemNF* primeiroProduto();
+  MotorTributario& m_m;
+};
