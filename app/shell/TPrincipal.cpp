@@ -34,6 +34,7 @@ TPrincipal::TPrincipal(db::Connection& conexao, Servicos servicos, QString pasta
   m_limpeza = std::make_unique<LimpezaTela>(
       estado, *this, m_servicos, [this] { defaltCheckBox(); }, [this](int flag) { subirTelaSenhaParaLibercao(flag); });
   montarTela();
+  montarItens();
 }
 
 TPrincipal::~TPrincipal() = default;
@@ -103,7 +104,9 @@ void TPrincipal::restaurarCoresBotoes() {
   (abaAtiva() == EstadoPrincipal::AbaNFE ? pnlButonsE : pnlButonsC)->restaurarCoresBotoes();
 }
 
-void TPrincipal::venda(ComandoVenda c) { m_servicos.venda->executar(c, estado); }
+void TPrincipal::venda(ComandoVenda c) {
+  if (!comandoDeItens(c)) m_servicos.venda->executar(c, estado);
+}
 
 void TPrincipal::habilitarFuncao(Opcao o) {
   if (m_comandos->podeHabilitarFuncao()) marcar(o, true);
@@ -156,10 +159,10 @@ void TPrincipal::configurarTelaDevolucao(int tipo) {
   if (tipo == 1 || tipo == 9) {
     abrirPrecoNFE(true);
   } else if (tipo == 2) {
-    EdtUnidade->setEnabled(true);
+    EdtUnd->setEnabled(true);
   } else {
     abrirPrecoNFE(estado.liberarPrecoVenda);
-    EdtUnidade->setEnabled(false);
+    EdtUnd->setEnabled(false);
   }
 }
 
@@ -179,8 +182,8 @@ void TPrincipal::limparLadoNFE() {
   for (const char* n : {"lblExcluirItemE", "lblConfirmarE"})
     if (auto* l = findChild<QLabel*>(QLatin1String(n))) l->setEnabled(true);
   LimparStringGrid(sgProdutosE);
-  for (QLineEdit* e : {EdtCodigo, EdtDescricao, EdtCFOP, EdtUnidade, edtCodigoAnvisa, edtCodProdDest}) e->clear();
-  edtComissao->setText(QStringLiteral("0,00"));
+  for (QLineEdit* e : {EdtCodigo, EdtDescricao, EdtCFOP, EdtUnd, EdtANVISA, EdtCodigoNoDestinatario}) e->clear();
+  EdtComissao->setText(QStringLiteral("0,00"));
   EdtPreco->setText(QStringLiteral("0,00"));
   EdtQtd->setText(QStringLiteral("0,00"));
   lblIniciarNF->setText(QStringLiteral("[F5] Iniciar Nota"));
@@ -217,11 +220,11 @@ void TPrincipal::abrirPrecoNFE(bool aberto) {
 }
 
 void TPrincipal::mostrarCamposAnvisa() {
-  edtCodigoAnvisa->setVisible(true);
-  edtCodProdDest->setVisible(true);
+  EdtANVISA->setVisible(true);
+  EdtCodigoNoDestinatario->setVisible(true);
 }
 
-void TPrincipal::mostrarComissao() { edtComissao->setVisible(true); }
+void TPrincipal::mostrarComissao() { EdtComissao->setVisible(true); }
 void TPrincipal::mostrarVeiculoNovo(bool visivel) { BtBTnCarro->setVisible(visivel); }
 void TPrincipal::habilitarConcatenarTexto(bool h) { acaoConcatenarTexto->setEnabled(h); }
 

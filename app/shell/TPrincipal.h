@@ -18,8 +18,12 @@
 #include "app/startup/PassosInicializacao.h"
 #include "sale/state/EstadoPrincipal.h"
 #include "sale/state/Servicos.h"
+#include "sale/items/ImpostosDoMotor.h"
+#include "sale/items/ItensVenda.h"
+#include "sale/items/Provisorios.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -30,7 +34,12 @@ namespace db {
 class Connection;
 }
 
-class TPrincipal : public QMainWindow, public VisaoShell, public VisaoLimpeza, public VisaoInicializacao {
+class TPrincipal : public QMainWindow,
+                   public VisaoShell,
+                   public VisaoLimpeza,
+                   public VisaoInicializacao,
+                   public VisaoItens,
+                   private DireitosItem {
   Q_OBJECT
  public:
   TPrincipal(db::Connection& conexao, Servicos servicos, QString pastaDoPrograma, QWidget* parent = nullptr);
@@ -83,6 +92,57 @@ class TPrincipal : public QMainWindow, public VisaoShell, public VisaoLimpeza, p
   void subirTelaSenhaParaLibercao(int flag) { m_liberacao->subirTelaSenhaParaLibercao(flag); }
   bool pedirPermissao(const QString& tag, const QString& titulo);
 
+  // Item entry, grids, cancellation and price change.
+  ItensVenda& itens() { return *m_itens; }
+  // Puts other neighbours behind the item entry (a null one keeps the current).
+  void usarVizinhosItens(JanelasItem* janelas, ImpostosItem* impostos, ConsumidorVenda* consumidor,
+                         EstoqueItem* estoque);
+  void edtCodigoCKeyPress(QChar& key) { m_itens->entrada.edtCodigoCKeyPress(key); }
+  void EdtCodigoKeyPress(QChar& key) { m_itens->entrada.EdtCodigoKeyPress(key); }
+  void EdtCFOPEnter() { m_itens->painel.EdtCFOPEnter(); }
+  void EdtCFOPExit() { m_itens->painel.EdtCFOPExit(); }
+  void EdtQtdExit() { m_itens->painel.EdtQtdExit(); }
+  void EdtPrecoExit() { m_itens->painel.EdtPrecoExit(); }
+  void sgProdutosCDblClick();
+  void sgProdutosEDblClick();
+  void edtCodigoCEnter();
+  void edtCodigoCExit();
+  void ExcluirItem1Click();
+  void ExcluirItem2Click();
+  void Alterarvaloritem1Click() { m_itens->preco.Alterarvaloritem1Click(); }
+  bool lerProduto(const QString& codigo, const QString& tipos, bool premio) { return m_itens->entrada.lerProduto(codigo, tipos, premio); }
+  bool cancelarItem(int numero) { return m_itens->cancelamento.cancelarItem(numero); }
+  void perguntarQualItemExcluir() { m_itens->cancelamento.perguntarQualItemExcluir(); }
+  QLabel* lblHint = nullptr;
+  // The NF-e entry panel's tax fields and the note's entry totals.
+  QFrame* pnlCamposImposto = nullptr;
+  QComboBox* cbxCST = nullptr;
+  QLineEdit *EdtIcmsDevolucao = nullptr, *edtReducaoICMS = nullptr, *EdtMVA = nullptr, *EdtIcmsST = nullptr,
+            *EdtAliqFCP = nullptr, *EdtIpi = nullptr, *edtImpostoImp = nullptr, *EdtSubTotal = nullptr,
+            *EdtDesconto = nullptr, *EdtQtdNota = nullptr;
+
+  // VisaoItens.
+  int abaDaVenda() const override { return abaAtiva(); }
+  QString texto(CampoItem campo) const override;
+  void definirTexto(CampoItem campo, const QString& texto) override;
+  void focar(CampoItem campo, bool selecionarTexto) override;
+  bool habilitado(CampoItem campo) const override;
+  bool especificacao() const override;
+  bool loteValidade() const override { return marcada(Opcao::LoteValidade); }
+  bool importacao() const override { return marcada(Opcao::Importacao); }
+  QString textoDoCampo(const QString& nome) const override;
+  void definirTextoDoCampo(const QString& nome, const QString& texto) override;
+  void habilitarCampo(const QString& nome, bool habilitado) override;
+  bool marcado(const QString& caixa) const override;
+  void liberarEdicaoTotaisNFE() { m_itens->totais.liberarEdicaoTotaisNFE(); }
+  void limpaTotaisNFE() { m_itens->totais.limpaTotaisNFE(); }
+  void ZerarvalordoPiseCofinsdetodososprodutos1Click() { m_itens->totais.ZerarvalordoPiseCofinsdetodososprodutos1Click(); }
+  void mostrarCaixaLivre(bool livre) override { caixaLivre(livre); }
+  int adicionarLinha(int aba, const QStringList& celulas) override;
+  QString celula(int aba, int item, int coluna) const override;
+  void definirCelula(int aba, int item, int coluna, const QString& texto) override;
+  void removerLinha(int aba, int item) override;
+
   // Widgets (names of the form).
   QTabWidget* pgcNFC = nullptr;
   QWidget* tsNFC = nullptr;
@@ -95,9 +155,9 @@ class TPrincipal : public QMainWindow, public VisaoShell, public VisaoLimpeza, p
   QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr;
   BarraBotoes *pnlButonsC = nullptr, *pnlButonsE = nullptr;
   QMenu *PopupMenuNFC = nullptr, *PopupMenuNFe = nullptr;
-  QLineEdit *EdtCodigo = nullptr, *EdtDescricao = nullptr, *EdtUnidade = nullptr, *EdtCFOP = nullptr,
-            *EdtPreco = nullptr, *EdtQtd = nullptr, *edtComissao = nullptr, *edtCodigoAnvisa = nullptr,
-            *edtCodProdDest = nullptr, *EdtVlFrete = nullptr;
+  QLineEdit *EdtCodigo = nullptr, *EdtDescricao = nullptr, *EdtUnd = nullptr, *EdtCFOP = nullptr,
+            *EdtPreco = nullptr, *EdtQtd = nullptr, *EdtComissao = nullptr, *EdtANVISA = nullptr,
+            *EdtCodigoNoDestinatario = nullptr, *EdtVlFrete = nullptr;
   QFrame *pnlOpcao = nullptr, *Panel1 = nullptr;
   QToolButton* btnExpandir = nullptr;
   QToolButton* BtBTnCarro = nullptr;
@@ -149,6 +209,13 @@ class TPrincipal : public QMainWindow, public VisaoShell, public VisaoLimpeza, p
   void abaMudou(int nova);
   void habilitarFuncao(Opcao o);
   void venda(ComandoVenda c);
+  bool comandoDeItens(ComandoVenda c);
+  void montarItens();
+  void montarPainelImpostos();
+  bool teclaDeCodigo(QObject* o, QEvent* e);
+  QLineEdit* campo(CampoItem c) const;
+  bool temPermissao(const QString& tag) override;
+  void pedirLiberacao(int acao) override;
 
   db::Connection& m_conexao;
   Servicos m_servicos;
@@ -159,4 +226,10 @@ class TPrincipal : public QMainWindow, public VisaoShell, public VisaoLimpeza, p
   std::unique_ptr<LimpezaTela> m_limpeza;
   std::unique_ptr<OpcoesNFe> m_opcoes;
   std::unique_ptr<LiberacaoSupervisor> m_liberacao;
+  JanelasItemIndisponiveis m_janelasIndisponiveis;
+  std::unique_ptr<ImpostosDoMotor> m_impostos;
+  ConsumidorNaoIdentificado m_consumidorNaoIdentificado;
+  EstoqueSemVerificacao m_estoqueSemVerificacao;
+  VizinhosItens m_vizinhosItens;
+  std::unique_ptr<ItensVenda> m_itens;
 };

@@ -115,27 +115,31 @@ void TPrincipal::montarAbaNFC() {
   l->addWidget(lblLinkSite, 5, 1, 1, 4);
   l->addWidget(pnlButonsC, 6, 0, 1, 5);
   sgProdutosC->setVisible(false);
+  lblHint = new QLabel(tsNFC);
+  lblHint->setObjectName(QStringLiteral("lblHint"));
+  lblHint->setVisible(false);
+  l->addWidget(lblHint, 7, 0, 1, 5);
 }
 
 void TPrincipal::montarAbaNFE() {
   auto* l = new QGridLayout(tsNFE);
   EdtCodigo = caixa(tsNFE, "EdtCodigo");
   EdtDescricao = caixa(tsNFE, "EdtDescricao");
-  EdtUnidade = caixa(tsNFE, "EdtUnidade");
+  EdtUnd = caixa(tsNFE, "EdtUnd");
   EdtCFOP = caixa(tsNFE, "EdtCFOP");
   EdtPreco = caixa(tsNFE, "EdtPreco", QStringLiteral("0,00"));
   EdtQtd = caixa(tsNFE, "EdtQtd", QStringLiteral("0,00"));
-  edtComissao = caixa(tsNFE, "edtComissao", QStringLiteral("0,00"));
-  edtCodigoAnvisa = caixa(tsNFE, "edtCodigoAnvisa");
-  edtCodProdDest = caixa(tsNFE, "edtCodProdDest");
+  EdtComissao = caixa(tsNFE, "EdtComissao", QStringLiteral("0,00"));
+  EdtANVISA = caixa(tsNFE, "EdtANVISA");
+  EdtCodigoNoDestinatario = caixa(tsNFE, "EdtCodigoNoDestinatario");
   EdtVlFrete = caixa(tsNFE, "EdtVlFrete", QStringLiteral("0,00"));
-  edtComissao->setVisible(false);
-  edtCodigoAnvisa->setVisible(false);
-  edtCodProdDest->setVisible(false);
+  EdtComissao->setVisible(false);
+  EdtANVISA->setVisible(false);
+  EdtCodigoNoDestinatario->setVisible(false);
   const QList<QPair<const char*, QLineEdit*>> campos = {
-      {"Código", EdtCodigo}, {"Descrição", EdtDescricao}, {"Und.", EdtUnidade}, {"CFOP", EdtCFOP},
-      {"Preço", EdtPreco},   {"Quantidade", EdtQtd},      {"Comissão", edtComissao},
-      {"Cód. ANVISA", edtCodigoAnvisa}, {"Cód. produto do destinatário", edtCodProdDest}, {"Frete", EdtVlFrete}};
+      {"Código", EdtCodigo}, {"Descrição", EdtDescricao}, {"Und.", EdtUnd}, {"CFOP", EdtCFOP},
+      {"Preço", EdtPreco},   {"Quantidade", EdtQtd},      {"Comissão", EdtComissao},
+      {"Cód. ANVISA", EdtANVISA}, {"Cód. produto do destinatário", EdtCodigoNoDestinatario}, {"Frete", EdtVlFrete}};
   for (int i = 0; i < campos.size(); ++i) {
     l->addWidget(new QLabel(QString::fromUtf8(campos[i].first), tsNFE), 0, i);
     l->addWidget(campos[i].second, 1, i);
@@ -181,9 +185,9 @@ void TPrincipal::montarOpcoes(QWidget* dono) {
       {Opcao::LoteValidade, "chkLoteValidade", "Lote e Validade"},
       {Opcao::BcIcmsSoItens, "chkBcIcmsItens", "Bc ICMS só itens"},
       {Opcao::RetIssTomador, "chkRetIssTomador", "Ret ISS Tomador"},
-      {Opcao::CalcularIcmsSubst, "chkCalcularIcmsSubst", "Calcular ICMS Subst."},
-      {Opcao::Editar, "chkEditar", "Editar"},
-      {Opcao::Especificacao, "chkEspecificacao", "Especificação"},
+      {Opcao::CalcularIcmsSubst, "chkCalcularST", "Calcular ICMS Subst."},
+      {Opcao::Editar, "CkbEditar", "Editar"},
+      {Opcao::Especificacao, "CkbEspecificacao", "Especificação"},
       {Opcao::IcmsDesonerado, "chkIcmsDesonerado", "ICMS Desonerado"},
       {Opcao::AgregarIpiIcms, "chkAgregarIpiIcms", "Agregar IPI ao ICMS"},
       {Opcao::AgregarFreteIpi, "chkAgregarFreteIpi", "Agregar Frete ao IPI"},
@@ -250,6 +254,7 @@ void TPrincipal::resizeEvent(QResizeEvent* e) {
 }
 
 bool TPrincipal::eventFilter(QObject* o, QEvent* e) {
+  if (teclaDeCodigo(o, e)) return true;
   if (o == lblLinkSite || o == lbl17) {
     auto* l = static_cast<QLabel*>(o);
     if (e->type() == QEvent::Enter || e->type() == QEvent::Leave) {

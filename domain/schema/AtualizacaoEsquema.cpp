@@ -67,6 +67,7 @@ QList<db::Migration> migracoesDominio() {
   QList<db::Migration> todas = migracoesTabelasErp();
   todas += migracoesAtualizacao();
   todas += migracoesDadosReferencia();
+  todas += migracoesItensVenda();
   todas += migracoesTributos();
   todas += migracoesCadastros();
   return todas;

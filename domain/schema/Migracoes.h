@@ -10,6 +10,7 @@ namespace esquema {
 QList<db::Migration> migracoesTabelasErp();
 QList<db::Migration> migracoesAtualizacao();
 QList<db::Migration> migracoesDadosReferencia();
+QList<db::Migration> migracoesItensVenda();  // versions 1040-1059
 QList<db::Migration> migracoesTributos();  // versions 1070-1079
 QList<db::Migration> migracoesCadastros();
 

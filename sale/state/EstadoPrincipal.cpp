@@ -22,5 +22,8 @@ void EstadoPrincipal::reiniciarCamposDaVenda() {
   vCalcSub = 0;
   mvaSTTemp = 0;
   isPrecoVenda = true;
+  isNFC = false;
+  precoDeVarejo = true;
+  precoItem = 0;
   cdOperadorCancelamento = vCodigoOperador;
 }

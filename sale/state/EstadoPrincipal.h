@@ -17,6 +17,7 @@
 // The recipient chosen for the note on screen; the emission's record takes its place once it exists.
 struct DestinatarioDaNota {
   QString _CODIGO;
+  QString _UF;  // the recipient's state; empty for an unidentified consumer
 };
 
 struct EstadoPrincipal {
@@ -52,7 +53,17 @@ struct EstadoPrincipal {
   bool usarLoteValidade = false;
   QString clienteConserssionaria;
 
+  // Item entry settings (login).
+  int vCasasPreco = 2, vCasasQtd = 2;
+  double vMaxQtd = 0;
+  int vTipoCodigoBalanca = 0;  // 1: the scale label carries the price
+  int vAmbienteEmissao = 1;    // 2: homologation
+  QString vEstqNegativo, vTipoEmpresa, modeloImpressora;
+  bool statusTruncamentoECF = false, isAtacarejo = false, forcarNumeroPedido = false;
+
   // Per sale (reset by the clearing).
+  bool isNFC = false, precoDeVarejo = true;
+  double precoItem = 0;
   QString observacaoNFCe, sequenciaPainel, numeroDaNota, dataXmlRestaruado;
   bool loteComEstoqueNegativo = false, mostrarDescontoDadoNaPrevenda = false,
        entrouNaRegraPrecoAtacadoForcado = false, notaComplementarDeValor = false,

@@ -81,6 +81,9 @@ class ServicosDialogos {
   virtual bool janelaDestinatarioVisivel() = 0;
   virtual int tipoDeLancamento() = 0;   // RgTipo, -1 without the window
   virtual int naturezaOperacao() = 0;   // CbxNatureza, -1 without the window
+  virtual QString numeroDoLancamento() { return QString(); }  // EdtLancto, the document number
+  // Opens or closes the window's fields of a return to a supplier.
+  virtual void abilitarCamposParaDevolucaoFornecedor(bool) {}
   virtual void liberarJanelasDaVenda() = 0;
   virtual void mostrarDeclaracaoImportacao() = 0;
 };

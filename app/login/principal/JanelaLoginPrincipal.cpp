@@ -84,6 +84,16 @@ void copiarLoginParaPrincipal(TConfiguracaoPrincipal &cfg, TPrincipal &principal
   e.vEstado = cfg.vEstado;
   e.usarLoteValidade = cfg.usarLoteValidade;
   e.clienteConserssionaria = cfg.clienteConserssionaria;
+  e.vCasasPreco = cfg.vCasasPreco;
+  e.vCasasQtd = cfg.vCasasQtd;
+  e.vMaxQtd = cfg.vMaxQtd;
+  e.vTipoCodigoBalanca = cfg.vTipoCodigoBalanca;
+  e.vAmbienteEmissao = cfg.vAmbienteEmissao;
+  e.vEstqNegativo = cfg.vEstqNegativo;
+  e.vTipoEmpresa = cfg.vTipoEmpresa;
+  e.modeloImpressora = cfg.modeloImpressora;
+  e.isAtacarejo = cfg.isAtacarejo;
+  e.forcarNumeroPedido = cfg.forcarNumeroPedido;
   principal.vNomeUsuario = cfg.nomeUsuarioLogado;
   definirMatrizPermissoes(&cfg.matrizPermissoes); // the rights tests read the login's own matrix
 }

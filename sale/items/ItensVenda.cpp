@@ -1,0 +1,16 @@
+#include "sale/items/ItensVenda.h"
+
+ItensVenda::ItensVenda(EstadoPrincipal& estado, db::Connection& conexao, VisaoItens& visao, VizinhosItens v)
+    : ambiente{estado, conexao, visao, *v.janelas, *v.impostos, *v.consumidor, *v.direitos, *v.estoque,
+               v.dialogos, v.auditoria, {}},
+      grade(ambiente),
+      verificacao(ambiente),
+      lotes(ambiente),
+      montagem(ambiente, grade, verificacao, lotes),
+      preco(ambiente, montagem),
+      composicao(ambiente, montagem, preco),
+      painel(ambiente, montagem, verificacao, composicao, preco),
+      entrada(ambiente, montagem, verificacao, composicao, preco, painel),
+      cancelamento(ambiente, montagem, preco, std::move(v.abandonarVenda), std::move(v.semFinanceiro)),
+      editor(ambiente, preco),
+      totais(ambiente, montagem) {}

@@ -1,0 +1,48 @@
+#pragma once
+// Every item reaches the sale here: the grid row, the item built (or merged) from the current
+// product, its taxes, the note's totals; and the zero items of complement and credit notes.
+#include <QString>
+
+#include "platform/core/Currency.h"
+
+struct AmbienteItens;
+class GradeItens;
+class VerificacaoItem;
+class LoteItem;
+class TItemNF;
+
+struct DadosItem {
+  QString codigoProduto, descricao, unidade, quantidade, precoUnitario, cstIcms, NCM, CFOP, lote;
+  QString quantidadeZUMVI = QStringLiteral("0,00");
+  bool itemDePrevenda = false;
+  QString numeroItemPedido;
+  bool itemComDesconto = true;
+  Currency valorDescontoItem;
+  QString localEntrega;
+};
+
+class MontagemItem {
+ public:
+  MontagemItem(AmbienteItens& a, GradeItens& grade, VerificacaoItem& verificacao, LoteItem& lotes)
+      : m_a(a), m_grade(grade), m_verificacao(verificacao), m_lotes(lotes) {}
+  // True when the entry check passed; whether the item was built is what the screen shows.
+  bool setDadosItem(const DadosItem& d);
+  bool instanciarItem(const DadosItem& d, int& posicao);
+  void criarItemComplementar(const DadosItem& d, int numero);
+  void criarItemCreditoICMS(const DadosItem& d, int numero);
+  // The last building succeeded (read by the counter after setDadosItem).
+  bool ultimoConstruido() const { return m_construido; }
+  // Totals recomputed with the discount of the sale, and the subtotal shown.
+  void recalcularTotais(double pDesconto);
+  void mostrarSubtotal();
+
+ private:
+  void notaComplementarOuCredito(const DadosItem& d);
+  void preencherItem(TItemNF& item, const DadosItem& d, bool novo);
+  void avisarCodigosNFCe(const TItemNF& item);
+  AmbienteItens& m_a;
+  GradeItens& m_grade;
+  VerificacaoItem& m_verificacao;
+  LoteItem& m_lotes;
+  bool m_construido = false;
+};

@@ -1,0 +1,160 @@
+#include "sale/items/PainelItemNFe.h"
+
+#include "platform/core/NumeroBr.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/ui/EnterToTab.h"
+#include "platform/ui/MessageService.h"
+#include "sale/items/AmbienteItens.h"
+#include "sale/items/ComposicaoProduto.h"
+#include "sale/items/FormatosItem.h"
+#include "sale/items/MontagemItem.h"
+#include "sale/items/PrecoItem.h"
+#include "sale/items/VerificacaoItem.h"
+
+void PainelItemNFe::preencherPainel(bool quantidadeDaEtiqueta) {
+  const ProdutoAtual& p = m_a.produto;
+  m_a.visao.definirTexto(CampoItem::Und, p.dsunidade);
+  m_a.visao.definirTexto(CampoItem::CFOP, m_a.impostos.definirCFOPDoItem(p.cstICMS, m_a.estado));
+  m_a.visao.definirTexto(CampoItem::CST, p.cstICMS);
+  m_a.visao.definirTexto(CampoItem::Descricao, p.dsprodutonota);
+  if (!quantidadeDaEtiqueta) m_a.visao.definirTexto(CampoItem::Qtd, QStringLiteral("1,00"));
+  m_preco.retornarPrecoDoProduto(0);
+}
+
+bool PainelItemNFe::notaDeEntrada() const {
+  const int n = m_a.natureza();
+  return n == natureza::DevolucaoCliente || n == natureza::Entrada || n == natureza::CreditoIcms;
+}
+
+void PainelItemNFe::EdtCFOPEnter() {
+  if (!m_a.estado.dest || !m_a.visao.texto(CampoItem::CFOP).trimmed().isEmpty() ||
+      m_a.natureza() != natureza::DevolucaoCliente)
+    return;
+  const QString cst = m_a.produto.cstICMS;
+  const bool st = cst.mid(1, 2) == QLatin1String("60") || cst.mid(1, 3) == QLatin1String("500");
+  const bool mesmoEstado = m_a.estado.dest->_UF == m_a.estado.vEstado;
+  m_a.visao.definirTexto(CampoItem::CFOP, st ? (mesmoEstado ? QStringLiteral("1411") : QStringLiteral("2411"))
+                                             : (mesmoEstado ? QStringLiteral("1202") : QStringLiteral("2202")));
+  m_a.visao.focar(CampoItem::CFOP, true);
+}
+
+void PainelItemNFe::EdtCFOPExit() {
+  if (m_a.estado.dest) return;
+  ui::warning(QStringLiteral("É necessário existir um destinatario para validar o campo CFOP!"), ui::captions::atencao());
+  m_a.visao.definirTexto(CampoItem::CFOP, QString());
+}
+
+void PainelItemNFe::EdtQtdExit() {
+  try {
+    m_a.visao.definirTexto(CampoItem::Qtd, itens::retornarQuantidadeFormatada(m_a.visao.texto(CampoItem::Qtd),
+                                                                               m_a.estado.vCasasQtd));
+    if (m_a.visao.habilitado(CampoItem::Preco) || !m_a.produto.encontrado) return;
+    m_preco.retornarPrecoDoProduto(itens::valorDoTexto(m_a.visao.texto(CampoItem::Qtd)));
+    adicionarItemNFe(QString::number(m_a.produto.cdproduto), m_a.visao.texto(CampoItem::Und), false,
+                     m_a.visao.texto(CampoItem::Preco), m_a.visao.texto(CampoItem::Qtd), m_a.visao.texto(CampoItem::CFOP));
+  } catch (const std::exception&) {
+    m_a.visao.definirTexto(CampoItem::Qtd, QStringLiteral("0,000"));
+    m_a.visao.focar(CampoItem::Codigo, false);
+  }
+}
+
+void PainelItemNFe::EdtPrecoExit() {
+  try {
+    const QString preco = m_a.visao.texto(CampoItem::Preco);
+    if (m_a.dialogos && m_a.dialogos->janelaDestinatarioExiste() && m_a.natureza() != natureza::DevolucaoFornecedor)
+      m_a.visao.definirTexto(CampoItem::Preco, itens::retornarPrecoFormatado(preco, m_a.estado.vCasasPreco));
+    else
+      m_a.visao.definirTexto(CampoItem::Preco, QString::number(itens::valorDoTexto(preco)).replace('.', ','));
+    if (!m_a.produto.encontrado) return;
+    adicionarItemNFe(QString::number(m_a.produto.cdproduto), m_a.visao.texto(CampoItem::Und), false,
+                     m_a.visao.texto(CampoItem::Preco), m_a.visao.texto(CampoItem::Qtd), m_a.visao.texto(CampoItem::CFOP));
+  } catch (const std::exception&) {
+    m_a.visao.definirTexto(CampoItem::Preco, QStringLiteral("0,000"));
+    m_a.estado.precoItem = 0;
+    m_a.visao.focar(CampoItem::Codigo, false);
+  }
+}
+
+bool PainelItemNFe::adicionarItemNFe(const QString& codigo, const QString& unidade, bool fidelidade,
+                                     const QString& preco, const QString& quantidade, const QString& cfop) {
+  if (m_adicionando) return false;
+  m_adicionando = true;
+  struct Fim {
+    bool& f;
+    ~Fim() { f = false; }
+  } fim{m_adicionando};
+  if (!m_verificacao.podeIncluirOuExcluirItem()) return false;
+  if (cfop.trimmed().isEmpty()) {
+    ui::warning(QStringLiteral("Selecione um CFOP válido para este item!"), ui::captions::atencao());
+    m_a.visao.focar(CampoItem::Codigo, true);
+    m_a.visao.focar(CampoItem::CFOP, false);
+    return false;
+  }
+  const QString uf = m_a.estado.dest ? m_a.estado.dest->_UF : QString();
+  if (uf != QLatin1String("EX") && !m_a.impostos.validarCFOPDoItem(cfop, notaDeEntrada(), uf, m_a.estado)) {
+    m_a.visao.focar(CampoItem::CFOP, false);
+    return false;
+  }
+  const ProdutoAtual& p = m_a.produto;
+  const double qtd = itens::valorDoTexto(quantidade);
+  if (!m_verificacao.validarQuantidadePrecoItem(codigo, p.dsprodutonota, itens::valorDoTexto(preco), qtd, unidade, cfop))
+    return false;
+  if (!m_composicao.verificarEstoqueProdutoComposto(codigo, 1, quantidade)) return false;
+  if (m_composicao.incluirComposicaoProduto(codigo, quantidade, QString(), fidelidade, false, preco)) {
+    limparCamposItemNFE();
+    return true;
+  }
+  DadosItem d;
+  d.codigoProduto = codigo;
+  d.descricao = m_a.visao.texto(CampoItem::Descricao);
+  d.unidade = unidade;
+  d.quantidade = quantidade;
+  d.precoUnitario = preco;
+  d.cstIcms = m_a.visao.texto(CampoItem::CST);
+  d.NCM = p.NCM;
+  d.CFOP = cfop;
+  d.itemComDesconto = !m_preco.produtoEmPromocao(p.cdproduto);
+  if (!m_montagem.setDadosItem(d)) return false;
+  limparCamposItemNFE();
+  return true;
+}
+
+void PainelItemNFe::limparCamposItemNFE() {
+  for (CampoItem c : {CampoItem::Codigo, CampoItem::Descricao, CampoItem::Und, CampoItem::CFOP})
+    m_a.visao.definirTexto(c, QString());
+  m_a.visao.definirTexto(CampoItem::Qtd, QStringLiteral("0,00"));
+  m_a.visao.definirTexto(CampoItem::Preco, QStringLiteral("0,00"));
+  m_a.produto = ProdutoAtual();
+  m_a.visao.focar(CampoItem::Codigo, false);
+}
+
+void PainelItemNFe::perguntarAtualizarCustoEntrada() {
+  m_a.estado.salvarPrecoCustoNotaDeEntrada = false;
+  if (m_a.natureza() != natureza::Entrada || !m_a.estado.dest) return;
+  auto q = m_a.conexao.query(QStringLiteral("SELECT 1 FROM Fornecedor WHERE cdPessoa = :cd"));
+  q.bind(QStringLiteral("cd"), m_a.estado.dest->_CODIGO.toInt()).exec();
+  if (!q.next()) return;
+  ui::EnterToTabOff semEnter;
+  m_a.estado.salvarPrecoCustoNotaDeEntrada =
+      ui::ask(QStringLiteral("Deseja alterar os dados do(s) produto(s) referente ao custo, no cadastro?"),
+              ui::captions::confirmacao(), ui::Icon::Confirmation, {ui::Button::Yes, ui::Button::No}) == ui::Button::Yes;
+}
+
+void PainelItemNFe::perguntarPrecoDeCusto() {
+  if (m_a.balcao()) {
+    m_a.estado.isPrecoVenda = true;
+    return;
+  }
+  if (!m_a.dialogos || !m_a.dialogos->janelaDestinatarioExiste() || !m_a.estado.listaDeItensEstaVazia()) return;
+  m_a.estado.isPrecoVenda = true;
+  const int n = m_a.natureza();
+  if ((n >= natureza::DevolucaoFornecedor && n <= natureza::Transferencia) || n == natureza::Entrada) {
+    ui::EnterToTabOff semEnter;
+    m_a.estado.isPrecoVenda = ui::ask(QStringLiteral("Emitir utilizando o preço de custo dos produtos?"),
+                                      ui::captions::confirmacao(), ui::Icon::Confirmation,
+                                      {ui::Button::Yes, ui::Button::No}, ui::Button::No) != ui::Button::Yes;
+    if (m_a.visao.habilitado(CampoItem::CST)) m_a.visao.focar(CampoItem::CST, true);
+    else m_a.visao.focar(CampoItem::CFOP, true);
+  }
+}

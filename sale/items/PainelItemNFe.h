@@ -1,0 +1,36 @@
+#pragma once
+// The NF-e tab's entry panel: filled from the product read, its fields' handlers, the cost-price
+// questions before the first item, and the add step when quantity or price is left.
+#include <QString>
+
+struct AmbienteItens;
+class ComposicaoProduto;
+class MontagemItem;
+class PrecoItem;
+class VerificacaoItem;
+
+class PainelItemNFe {
+ public:
+  PainelItemNFe(AmbienteItens& a, MontagemItem& m, VerificacaoItem& v, ComposicaoProduto& c, PrecoItem& p)
+      : m_a(a), m_montagem(m), m_verificacao(v), m_composicao(c), m_preco(p) {}
+  // `quantidadeDaEtiqueta`: a scale label left its quantity in the field.
+  void preencherPainel(bool quantidadeDaEtiqueta);
+  void EdtCFOPEnter();
+  void EdtCFOPExit();
+  void EdtQtdExit();
+  void EdtPrecoExit();
+  bool adicionarItemNFe(const QString& codigo, const QString& unidade, bool fidelidade, const QString& preco,
+                        const QString& quantidade, const QString& cfop);
+  void perguntarAtualizarCustoEntrada();
+  void perguntarPrecoDeCusto();
+  void limparCamposItemNFE();
+
+ private:
+  bool notaDeEntrada() const;
+  bool m_adicionando = false;  // a refusal moving the focus must not add again
+  AmbienteItens& m_a;
+  MontagemItem& m_montagem;
+  VerificacaoItem& m_verificacao;
+  ComposicaoProduto& m_composicao;
+  PrecoItem& m_preco;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// What the item entry reads and writes of the sale screen's widgets: the entry fields of both tabs and
+// the two item grids. Grid rows are addressed by item number (1 for the first item).
+#include <QString>
+#include <QStringList>
+
+enum class CampoItem {
+  CodigoC, QtdC, PrecoC, CaixaLivreC, SubTotalC,
+  Codigo, Descricao, Und, Qtd, Preco, CFOP, CST, SubTotal, Desconto,
+};
+
+class VisaoItens {
+ public:
+  virtual ~VisaoItens() = default;
+  virtual int abaDaVenda() const = 0;  // 0 counter, 1 NF-e
+  virtual QString texto(CampoItem campo) const = 0;
+  virtual void definirTexto(CampoItem campo, const QString& texto) = 0;
+  virtual void focar(CampoItem campo, bool selecionarTexto) = 0;
+  virtual bool habilitado(CampoItem campo) const = 0;
+  virtual bool especificacao() const = 0;  // the one-item specification box is ticked
+  virtual bool loteValidade() const = 0;   // the lot box is ticked
+  virtual bool importacao() const = 0;     // the import-note box is ticked
+  // Any field, box or label of the form by its name.
+  virtual QString textoDoCampo(const QString& nome) const = 0;
+  virtual void definirTextoDoCampo(const QString& nome, const QString& texto) = 0;
+  // Enabled in the window colour, or locked in the information colour.
+  virtual void habilitarCampo(const QString& nome, bool habilitado) = 0;
+  virtual bool marcado(const QString& caixa) const = 0;
+  // The counter's idle look ("Caixa Livre") or its item-shown look.
+  virtual void mostrarCaixaLivre(bool livre) = 0;
+  // Appends a row (the 10 cells) to the grid of that tab and answers its item number.
+  virtual int adicionarLinha(int aba, const QStringList& celulas) = 0;
+  virtual QString celula(int aba, int item, int coluna) const = 0;
+  virtual void definirCelula(int aba, int item, int coluna, const QString& texto) = 0;
+  // Takes a row away again (a row whose item could not be built).
+  virtual void removerLinha(int aba, int item) = 0;
+};
