@@ -8,8 +8,12 @@
 set(QUELVAR_UNITY_TARGETS
     nfe_component dfe_validators dfe_util platform_core platform_crypto platform_db platform_ui domain_schema
     app_login app_data)
-# Sources of those targets compiled on their own: they define a macro before their includes.
-set(QUELVAR_UNITY_SKIP platform/crypto/Pkcs11Token.cpp)
+# Sources of those targets compiled on their own: the first defines a macro before its includes; the
+# others are compiled into fuzz targets as well, which then must not pull a batch holding a second copy.
+set(QUELVAR_UNITY_SKIP platform/crypto/Pkcs11Token.cpp
+    dfe/util/FxXmlTexto.cpp platform/db/ConnectionString.cpp platform/db/NamedParameters.cpp
+    platform/core/ArquivoIni.cpp platform/core/Caminhos.cpp platform/core/Currency.cpp
+    platform/core/NumeroBr.cpp platform/core/PaginaCodigo.cpp)
 
 # The headers nearly every file includes. Only Qt Core and the standard library, so a library folder
 # that must not use Widgets still fails when it does.

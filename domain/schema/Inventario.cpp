@@ -15,7 +15,7 @@ int chaveMesAnterior(const QDate& data) {
 
 namespace {
 
-const char* const kColunas =
+const char* const kColunasInventario =
     "cdProduto, nrQtdReal, nrQtdContab, vlCompra, vlPreco, vlCustoMedio, dsAlteracao, dtData, ano, nrIPI, nrFrete, "
     "NRCUSTOFINAL_V, NRCUSTOFINAL_A, NRMARGEM, NRICMS, NRREDUCAO, NROUTROSIMPOSTOS, NRCUSTOFIXO, NRICMSSUB, "
     "NRMARGEMATACADO, VLATACADO, NRMARKUP_A, NRMARKUP_V, MARGTEORICA, NRCUSTOAQUISICAO, MVAST, MVASTRET, "
@@ -36,7 +36,7 @@ QString insercaoCompleta(db::Connection& c) {
              "COALESCE(P.vlAtacado, 0), COALESCE(P.nrMarkup_A, 0), COALESCE(P.nrMarkup_V, 0), COALESCE(P.margTeorica, 0), "
              "COALESCE(P.nrCustoAquisicao, 0), COALESCE(P.MVAST, 0), COALESCE(P.MVASTRET, 0), "
              "COALESCE(P.nrRedIcmsCompra, 0), COALESCE(A.dsICMSCombatePobreza, 0)%3 AND P.cdProduto = :cdProduto")
-      .arg(QLatin1String(kColunas), c.dialect().now(), QLatin1String(kDeProduto));
+      .arg(QLatin1String(kColunasInventario), c.dialect().now(), QLatin1String(kDeProduto));
 }
 
 // The guarded form for a product whose whole row failed: quantities, prices and average cost, final costs 0,
