@@ -17,7 +17,7 @@ class VisaoItens {
   virtual void definirTexto(CampoItem campo, const QString& texto) = 0;
   virtual void focar(CampoItem campo, bool selecionarTexto) = 0;
   virtual bool habilitado(CampoItem campo) const = 0;
-  virtual bool especificacao() const = 0;  // the one-item specification box is ticked
+  virtual bool especificacao() const = 0;  // the one-item CkbEspecificacao box is ticked
   virtual bool loteValidade() const = 0;   // the lot box is ticked
   virtual bool importacao() const = 0;     // the import-note box is ticked
   // Any field, box or label of the form by its name.
