@@ -32,6 +32,9 @@ void carregar(TNotasFiscais &notas, int quantidade)
         ASSERT_TRUE(notas.LoadFromString(notaComDestinatario(sampleNFe(1))));
         NotaFiscal &n = *notas.Items(notas.Count() - 1);
         n.NFe.Ide.nNF = i;
+        // The key's own numeric code and check digit, so the writer keeps it.
+        n.NFe.Ide.cNF = 12345678;
+        n.NFe.Ide.cDV = chave(i).right(1).toInt();
         n.NFe.infNFe.ID = QStringLiteral("NFe") + chave(i);
     }
 }
