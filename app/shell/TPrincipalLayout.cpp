@@ -33,10 +33,27 @@ QTableWidget* grade(QWidget* dono, const char* nome) {
   return g;
 }
 
-void arredondar(QWidget* w) {
+void aplicarMascara(QWidget* w) {
   QPainterPath caminho;
   caminho.addRoundedRect(QRectF(w->rect()), 7.5, 7.5);
   w->setMask(QRegion(caminho.toFillPolygon().toPolygon()));
+}
+
+// The mask follows the box's own size: the window's resize comes before its layout sizes the boxes, and a
+// hidden grid keeps its first size until shown, so a mask cut then would clip them for good.
+class MascaraArredondada : public QObject {
+ public:
+  explicit MascaraArredondada(QWidget* w) : QObject(w) { setObjectName(QStringLiteral("mascaraArredondada")); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Resize) aplicarMascara(static_cast<QWidget*>(o));
+    return false;
+  }
+};
+
+void arredondar(QWidget* w) {
+  if (!w->findChild<QObject*>(QStringLiteral("mascaraArredondada"), Qt::FindDirectChildrenOnly))
+    w->installEventFilter(new MascaraArredondada(w));
+  aplicarMascara(w);
   if (auto* e = qobject_cast<QLineEdit*>(w)) e->setTextMargins(4, 4, 4, 4);
 }
 

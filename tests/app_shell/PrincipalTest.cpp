@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QImage>
@@ -6,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,6 +87,16 @@ TEST_F(Principal, TabsAndLayout) {
     EXPECT_NE(principal->findChild<QLabel*>(QLatin1String(n)), nullptr) << n;
   EXPECT_EQ(principal->findChild<QLabel*>(QStringLiteral("lblPedidoC"))->text(), QStringLiteral("[F8] Pedido"));
   EXPECT_NE(principal->findChild<QFrame*>(QStringLiteral("shpCPF")), nullptr);
+}
+
+TEST_F(Principal, RoundedBoxesAndTheGridAreNotClippedToTheirFirstSize) {
+  principal->resize(1000, 650);
+  principal->sgProdutosC->setVisible(true);
+  QApplication::processEvents();
+  for (QWidget* w : {static_cast<QWidget*>(principal->edtCaixaLivreC), static_cast<QWidget*>(principal->sgProdutosC)}) {
+    EXPECT_GT(w->width(), 300) << w->objectName().toStdString();
+    EXPECT_EQ(w->mask().boundingRect().size(), w->size()) << w->objectName().toStdString();
+  }
 }
 
 TEST_F(Principal, MenuSwitchRefusedWithARecipientAndAllowedWithout) {
