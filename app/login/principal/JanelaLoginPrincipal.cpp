@@ -6,6 +6,7 @@
 #include "app/login/ServicosLoginIndisponiveis.h"
 #include "app/login/TFrmPedeSenha.h"
 #include "app/login/principal/BalancaLogin.h"
+#include "app/login/principal/ComponentesFiscaisLogin.h"
 #include "app/permissions/Permissoes.h"
 #include "app/permissions/SenhaUsuario.h"
 #include "app/shell/TPrincipal.h"
@@ -123,6 +124,8 @@ public:
     d.servicos.tela = &m_tela;
     d.servicos.balanca = &m_balanca;
     d.servicos.impressora = &m_impressora;
+    d.servicos.componentes = &m_componentes;
+    d.servicos.certificado = &m_componentes;
     m_indisponiveis.completar(d.servicos);
     d.cifrarSenha = [](const QString &t) { return CifrarSenhaUsuario(t, QStringLiteral("C")); };
     d.bloqueioVosk = m_principal.estado.bloqueioVosk;
@@ -155,6 +158,7 @@ private:
   balanca::TFxBAL m_FxBAL; // the program's scale
   BalancaLogin m_balanca{m_FxBAL};
   ServicosLoginIndisponiveis m_indisponiveis;
+  ComponentesFiscaisLogin m_componentes{PastaDoPrograma(), m_indisponiveis};
   ImpressoraReciboEstacao m_impressora;
   std::unique_ptr<TFrmPedeSenha> m_janela;
 };
