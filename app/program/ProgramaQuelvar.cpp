@@ -8,6 +8,7 @@
 #include "app/data/VisaoCriarIniSQLQt.h"
 #include "app/program/AuditoriaBanco.h"
 #include "app/registrations/AberturaCadastros.h"
+#include "app/shell/JanelasCabecalho.h"
 #include "app/shell/TPrincipal.h"
 #include "app/startup/PassosInicializacao.h"
 #include "app/startup/TfrmSobre.h"
@@ -71,7 +72,12 @@ int executarEntrada(const EntradaPrograma& entrada) {
     servicos.impressao = &impressao;
     ComandosTributos tributos(*servicos.venda, modulo.Conexao);
     servicos.venda = &tributos;
+    JanelasCabecalho cabecalho(modulo.Conexao, *servicos.dialogos, *servicos.venda, &cadastros);
+    servicos.dialogos = &cabecalho;
+    servicos.venda = &cabecalho;
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
+    cabecalho.definirPrincipal(principal);
+    principal.usarVizinhosItens(nullptr, nullptr, &cabecalho, nullptr);
     cadastros.definirPrincipal(principal.estado, &principal);
     tributos.preencherTela = [&principal](ContextoTributario& c) { preencherContextoDaTela(principal, c); };
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };

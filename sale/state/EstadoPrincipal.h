@@ -12,6 +12,7 @@
 
 #include "domain/model/ImpostosNF.h"
 #include "domain/model/ListasVenda.h"
+#include "sale/state/CabecalhoNFe.h"
 #include "platform/core/Currency.h"
 
 // The recipient chosen for the note on screen; the emission's record takes its place once it exists.
@@ -28,6 +29,7 @@ struct EstadoPrincipal {
   std::unique_ptr<std::vector<int>> listaDeMesas;
   std::unique_ptr<DestinatarioDaNota> dest;
   std::unique_ptr<TImpostosNF> totaisNF;
+  CabecalhoNFe cabecalho;  // the NF-e header, kept current by the header form
 
   // Start-up.
   std::uint32_t vInicioTempo = 0;
