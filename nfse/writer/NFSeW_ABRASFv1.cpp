@@ -29,23 +29,15 @@ const Provedores kAliquotaObrigatoria = {P::proISSNet, P::proWebISS, P::proGovBR
 
 AjusteCampo ajuste(A acao, QString chave, Provedores provedores = {})
 {
-    AjusteCampo a;
-    a.acao = acao;
-    a.chave = std::move(chave);
-    a.provedores = std::move(provedores);
-    return a;
+    return Ajuste(acao, std::move(chave), std::move(provedores));
 }
 AjusteCampo ocorrencia(QString chave, Provedores provedores, qint16 n)
 {
-    AjusteCampo a = ajuste(A::Ocorrencia, std::move(chave), std::move(provedores));
-    a.ocorrencia = n;
-    return a;
+    return AjusteOcorrencia(std::move(chave), std::move(provedores), n);
 }
 AjusteCampo valor(QString chave, Provedores provedores, ValorCampo v)
 {
-    AjusteCampo a = ajuste(A::Valor, std::move(chave), std::move(provedores));
-    a.valor = std::move(v);
-    return a;
+    return AjusteValor(std::move(chave), std::move(provedores), std::move(v));
 }
 
 const TValores &val(const ContextoEscrita &c) { return c.nfse.Servico.Valores; }
