@@ -22,7 +22,7 @@ QString municipioServico(const ContextoEscrita &c) { return c.nfse.Servico.Codig
 
 // The national schemas name the taker TomadorServico from version 2.04 on; for the providers that send
 // them the version given decides.
-const Provedores kTomadorPelaVersao = {P::proABRASFv2, P::proSmarAPDABRASF, P::proSmarAPDv23};
+const Provedores kTomadorPelaVersao = {P::proABRASFv2, P::proSmarAPDABRASF, P::proSmarAPDv23, P::proDSFv2};
 
 QString nomeTomador(const ContextoEscrita &c)
 {
