@@ -7,6 +7,7 @@
 #include "app/data/TDModulo.h"
 #include "app/data/VisaoCriarIniSQLQt.h"
 #include "app/program/AuditoriaBanco.h"
+#include "app/program/JanelasItemPrograma.h"
 #include "app/registrations/AberturaCadastros.h"
 #include "app/shell/JanelasCabecalho.h"
 #include "app/shell/TPrincipal.h"
@@ -78,6 +79,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
     cabecalho.definirPrincipal(principal);
     principal.usarVizinhosItens(nullptr, nullptr, &cabecalho, nullptr);
+    JanelasItemPrograma janelasItem(principal, modulo.Conexao, servicos);
     cadastros.definirPrincipal(principal.estado, &principal);
     tributos.preencherTela = [&principal](ContextoTributario& c) { preencherContextoDaTela(principal, c); };
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };

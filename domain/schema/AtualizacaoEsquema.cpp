@@ -71,6 +71,7 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesTributos();
   todas += migracoesCadastros();
   todas += migracoesCabecalho();
+  todas += migracoesDialogosItem();
   return todas;
 }
 
