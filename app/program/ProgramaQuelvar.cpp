@@ -18,6 +18,7 @@
 #include "emission/receipts/EstacaoImpressao.h"
 #include "emission/receipts/ServicosImpressaoRecibos.h"
 #include "platform/core/Caminhos.h"
+#include "sale/dialogs/ComandosJanelasVenda.h"
 #include "sale/state/ConfiguracaoInstalacao.h"
 #include "platform/ui/MessageService.h"
 #include "sale/totals/ComandosTributos.h"
@@ -72,8 +73,11 @@ int executarEntrada(const EntradaPrograma& entrada) {
     servicos.impressao = &impressao;
     ComandosTributos tributos(*servicos.venda, modulo.Conexao);
     servicos.venda = &tributos;
+    ComandosJanelasVenda comandosJanelas(tributos);
+    servicos.venda = &comandosJanelas;
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
     JanelasItemPrograma janelasItem(principal, modulo.Conexao, servicos);
+    comandosJanelas.usar(&janelasItem.ambiente());
     cadastros.definirPrincipal(principal.estado, &principal);
     tributos.preencherTela = [&principal](ContextoTributario& c) { preencherContextoDaTela(principal, c); };
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };
