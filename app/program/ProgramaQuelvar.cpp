@@ -19,6 +19,7 @@
 #include "emission/receipts/EstacaoImpressao.h"
 #include "emission/receipts/ServicosImpressaoRecibos.h"
 #include "platform/core/Caminhos.h"
+#include "sale/dialogs/ComandosJanelasVenda.h"
 #include "sale/state/ConfiguracaoInstalacao.h"
 #include "platform/ui/MessageService.h"
 #include "sale/totals/ComandosTributos.h"
@@ -73,6 +74,8 @@ int executarEntrada(const EntradaPrograma& entrada) {
     servicos.impressao = &impressao;
     ComandosTributos tributos(*servicos.venda, modulo.Conexao);
     servicos.venda = &tributos;
+    ComandosJanelasVenda comandosJanelas(tributos);
+    servicos.venda = &comandosJanelas;
     JanelasCabecalho cabecalho(modulo.Conexao, *servicos.dialogos, *servicos.venda, &cadastros);
     servicos.dialogos = &cabecalho;
     servicos.venda = &cabecalho;
@@ -80,6 +83,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     cabecalho.definirPrincipal(principal);
     principal.usarVizinhosItens(nullptr, nullptr, &cabecalho, nullptr);
     JanelasItemPrograma janelasItem(principal, modulo.Conexao, servicos);
+    comandosJanelas.usar(&janelasItem.ambiente());
     cadastros.definirPrincipal(principal.estado, &principal);
     tributos.preencherTela = [&principal](ContextoTributario& c) { preencherContextoDaTela(principal, c); };
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };

@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QThread>
 
@@ -102,6 +104,31 @@ public:
     }
     ADD_FAILURE() << "window \"" << titulo.toStdString() << "\" never came up ready; shown: "
                   << QJsonDocument(vistas).toJson(QJsonDocument::Compact).toStdString();
+    return {};
+  }
+
+  // Answers the start-up's boxes (each told once; "Não" to the cash opening's question) until the
+  // main window is shown, enabled and active; its description, or empty after the limit. The texts
+  // answered go to `avisos` when given.
+  QJsonObject esperarPrincipal(QStringList *avisos = nullptr) {
+    QSet<int> respondidas;
+    const QDeadlineTimer prazo(kLimiteMs);
+    while (!prazo.hasExpired() && !terminou()) {
+      for (const auto &v : janelas()) {
+        const QJsonObject o = v.toObject();
+        const QString titulo = o[QStringLiteral("titulo")].toString();
+        if (!o[QStringLiteral("ativa")].toBool() || !o[QStringLiteral("habilitada")].toBool()) continue;
+        if (titulo.startsWith(QStringLiteral("Software:  Quelvar"))) return o;
+        if (o[QStringLiteral("classe")].toString() == QStringLiteral("QMessageBox") &&
+            !respondidas.contains(o[QStringLiteral("serie")].toInt())) {
+          respondidas.insert(o[QStringLiteral("serie")].toInt());
+          const QString texto = o[QStringLiteral("texto")].toString();
+          if (avisos) *avisos << texto;
+          tecla(titulo, texto.contains(QStringLiteral("abertura de caixa")) ? QStringLiteral("N") : QStringLiteral("Return"));
+        }
+      }
+      QThread::msleep(50);
+    }
     return {};
   }
 

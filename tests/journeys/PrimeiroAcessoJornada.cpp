@@ -83,27 +83,8 @@ TEST_P(PrimeiroAcessoJornada, FromTheFirstStartToTheMainWindowByKeys) {
   p.tecla(kLogin, QStringLiteral("Return"));
 
   // What this version lacks is told once each; the cash opening asks for a value: "Não".
-  QJsonObject principal;
-  QSet<int> respondidas;
   QStringList avisos;
-  const QDeadlineTimer prazo(jornada::kLimiteMs);
-  while (!prazo.hasExpired() && !p.terminou()) {
-    for (const auto &v : p.janelas()) {
-      const QJsonObject o = v.toObject();
-      const QString titulo = o[QStringLiteral("titulo")].toString();
-      if (!o[QStringLiteral("ativa")].toBool() || !o[QStringLiteral("habilitada")].toBool()) continue;
-      if (titulo.startsWith(QStringLiteral("Software:  Quelvar"))) principal = o;
-      else if (o[QStringLiteral("classe")].toString() == QStringLiteral("QMessageBox") &&
-               !respondidas.contains(o[QStringLiteral("serie")].toInt())) {
-        respondidas.insert(o[QStringLiteral("serie")].toInt());
-        const QString texto = o[QStringLiteral("texto")].toString();
-        avisos << texto;
-        p.tecla(titulo, texto.contains(QStringLiteral("abertura de caixa")) ? QStringLiteral("N") : QStringLiteral("Return"));
-      }
-    }
-    if (!principal.isEmpty()) break;
-    QThread::msleep(50);
-  }
+  const QJsonObject principal = p.esperarPrincipal(&avisos);
   ASSERT_FALSE(principal.isEmpty()) << "the main window never came up ready; shown: "
                                     << QJsonDocument(p.janelas()).toJson(QJsonDocument::Compact).toStdString();
   for (const QString &a : avisos) std::printf("aviso na entrada: %s\n", a.toStdString().c_str());
