@@ -1,6 +1,7 @@
 #include "app/program/ProgramaQuelvar.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 
 #include "app/data/ProtecaoArquivos.h"
@@ -16,6 +17,7 @@
 #include "domain/model/ChavesInstalacao.h"
 #include "emission/receipts/EstacaoImpressao.h"
 #include "emission/receipts/ServicosImpressaoRecibos.h"
+#include "emission/services/ServicosEmissaoNota.h"
 #include "platform/core/Caminhos.h"
 #include "sale/state/ConfiguracaoInstalacao.h"
 #include "platform/ui/MessageService.h"
@@ -71,8 +73,17 @@ int executarEntrada(const EntradaPrograma& entrada) {
     servicos.impressao = &impressao;
     ComandosTributos tributos(*servicos.venda, modulo.Conexao);
     servicos.venda = &tributos;
+    ServicosEmissaoNota emissaoNota(*servicos.emissao, servicos);
+    servicos.emissao = &emissaoNota;
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
     cadastros.definirPrincipal(principal.estado, &principal);
+    emissaoNota.definirJanela(&principal, modulo.Conexao,
+                              {[&principal](const QString& c) { principal.EdtCodigo->setText(c); },
+                               [&principal] {
+                                 principal.EdtCodigo->selectAll();
+                                 principal.EdtCodigo->setFocus();
+                               }},
+                              [&principal] { return principal.abaAtiva(); });
     tributos.preencherTela = [&principal](ContextoTributario& c) { preencherContextoDaTela(principal, c); };
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };
     const ResultadoInicializacao inicio = principal.FormCreate(*entrada.visaoConexao, lerImpostosLoja);
