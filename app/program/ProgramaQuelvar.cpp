@@ -1,6 +1,7 @@
 #include "app/program/ProgramaQuelvar.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 
 #include "app/data/ProtecaoArquivos.h"
@@ -18,6 +19,7 @@
 #include "domain/model/ChavesInstalacao.h"
 #include "emission/receipts/EstacaoImpressao.h"
 #include "emission/receipts/ServicosImpressaoRecibos.h"
+#include "emission/services/ServicosEmissaoNota.h"
 #include "platform/core/Caminhos.h"
 #include "sale/dialogs/ComandosJanelasVenda.h"
 #include "sale/state/ConfiguracaoInstalacao.h"
@@ -79,12 +81,21 @@ int executarEntrada(const EntradaPrograma& entrada) {
     JanelasCabecalho cabecalho(modulo.Conexao, *servicos.dialogos, *servicos.venda, &cadastros);
     servicos.dialogos = &cabecalho;
     servicos.venda = &cabecalho;
+    ServicosEmissaoNota emissaoNota(*servicos.emissao, servicos);
+    servicos.emissao = &emissaoNota;
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
     cabecalho.definirPrincipal(principal);
     principal.usarVizinhosItens(nullptr, nullptr, &cabecalho, nullptr);
     JanelasItemPrograma janelasItem(principal, modulo.Conexao, servicos);
     comandosJanelas.usar(&janelasItem.ambiente());
     cadastros.definirPrincipal(principal.estado, &principal);
+    emissaoNota.definirJanela(&principal, modulo.Conexao,
+                              {[&principal](const QString& c) { principal.EdtCodigo->setText(c); },
+                               [&principal] {
+                                 principal.EdtCodigo->selectAll();
+                                 principal.EdtCodigo->setFocus();
+                               }},
+                              [&principal] { return principal.abaAtiva(); });
     tributos.preencherTela = [&principal](ContextoTributario& c) { preencherContextoDaTela(principal, c); };
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };
     const ResultadoInicializacao inicio = principal.FormCreate(*entrada.visaoConexao, lerImpostosLoja);

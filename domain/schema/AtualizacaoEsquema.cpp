@@ -72,6 +72,7 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesCadastros();
   todas += migracoesCabecalho();
   todas += migracoesDialogosItem();
+  todas += migracoesNota();
   return todas;
 }
 

@@ -15,6 +15,7 @@ QList<db::Migration> migracoesTributos();  // versions 1070-1079
 QList<db::Migration> migracoesCadastros();
 QList<db::Migration> migracoesCabecalho();  // versions 1300-1319
 QList<db::Migration> migracoesDialogosItem();  // versions 1320-1339
+QList<db::Migration> migracoesNota();  // versions 1340-1369
 
 // Every step above, in version order.
 QList<db::Migration> migracoesDominio();

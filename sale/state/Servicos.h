@@ -40,6 +40,8 @@ class ServicosEmissao {
   // Switches off the off-line mode and its mark when the emission switched it on by itself.
   virtual void desligarOffLineAutomatico() = 0;
   virtual void abrirVeiculoNovo() = 0;
+  // The note's windows of the sale (the new-vehicle window) destroyed when the screen is cleared.
+  virtual void liberarJanelasDaNota() {}
 };
 
 // Emission follow-up and receipt printing.
@@ -82,6 +84,7 @@ class ServicosDialogos {
   virtual int tipoDeLancamento() = 0;   // RgTipo, -1 without the window
   virtual int naturezaOperacao() = 0;   // CbxNatureza, -1 without the window
   virtual QString numeroDoLancamento() { return QString(); }  // EdtLancto, the document number
+  virtual bool gerarFinanceiro() { return false; }  // CkbDuplicata, "Gerar Financeiro"
   // Opens or closes the window's fields of a return to a supplier.
   virtual void abilitarCamposParaDevolucaoFornecedor(bool) {}
   virtual void liberarJanelasDaVenda() = 0;

@@ -19,7 +19,7 @@ class PainelNFe : public Balcao {
     Balcao::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     principal->ativarAbaPorCodigo(EstadoPrincipal::AbaNFE);
-    principal->estado.dest = std::make_unique<DestinatarioDaNota>();
+    principal->estado.dest = std::make_unique<TDestinatario2G>();
     principal->estado.dest->_CODIGO = QStringLiteral("3");
     principal->estado.dest->_UF = QStringLiteral("SP");
     servicos->natureza = natureza::Venda;
