@@ -7,6 +7,8 @@
 #include "app/data/TDModulo.h"
 #include "app/data/VisaoCriarIniSQLQt.h"
 #include "app/program/AuditoriaBanco.h"
+#include "app/program/PagamentoNoPrograma.h"
+#include "payment/windows/ServicosPagamentoJanelas.h"
 #include "app/registrations/AberturaCadastros.h"
 #include "app/shell/TPrincipal.h"
 #include "app/startup/PassosInicializacao.h"
@@ -71,7 +73,12 @@ int executarEntrada(const EntradaPrograma& entrada) {
     servicos.impressao = &impressao;
     ComandosTributos tributos(*servicos.venda, modulo.Conexao);
     servicos.venda = &tributos;
+    PagamentoNoPrograma vendaDoPagamento(modulo.Conexao, tributos);
+    ServicosPagamentoJanelas pagamento(modulo.Conexao, vendaDoPagamento.contexto(), *servicos.pagamento);
+    servicos.pagamento = &pagamento;
+    indisponiveis.definirPagamentoDaVenda(&pagamento);
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
+    vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; });
     cadastros.definirPrincipal(principal.estado, &principal);
     tributos.preencherTela = [&principal](ContextoTributario& c) { preencherContextoDaTela(principal, c); };
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };
