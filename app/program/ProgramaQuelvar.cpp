@@ -9,6 +9,8 @@
 #include "app/data/VisaoCriarIniSQLQt.h"
 #include "app/program/AuditoriaBanco.h"
 #include "app/program/JanelasItemPrograma.h"
+#include "app/program/PagamentoNoPrograma.h"
+#include "payment/windows/ServicosPagamentoJanelas.h"
 #include "app/registrations/AberturaCadastros.h"
 #include "app/shell/JanelasCabecalho.h"
 #include "app/shell/TPrincipal.h"
@@ -81,9 +83,14 @@ int executarEntrada(const EntradaPrograma& entrada) {
     JanelasCabecalho cabecalho(modulo.Conexao, *servicos.dialogos, *servicos.venda, &cadastros);
     servicos.dialogos = &cabecalho;
     servicos.venda = &cabecalho;
+    PagamentoNoPrograma vendaDoPagamento(modulo.Conexao, tributos);
+    ServicosPagamentoJanelas pagamento(modulo.Conexao, vendaDoPagamento.contexto(), *servicos.pagamento);
+    servicos.pagamento = &pagamento;
+    indisponiveis.definirPagamentoDaVenda(&pagamento);
     ServicosEmissaoNota emissaoNota(*servicos.emissao, servicos);
     servicos.emissao = &emissaoNota;
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
+    vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; });
     cabecalho.definirPrincipal(principal);
     principal.usarVizinhosItens(nullptr, nullptr, &cabecalho, nullptr);
     JanelasItemPrograma janelasItem(principal, modulo.Conexao, servicos);

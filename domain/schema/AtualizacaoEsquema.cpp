@@ -73,6 +73,7 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesCabecalho();
   todas += migracoesDialogosItem();
   todas += migracoesNota();
+  todas += migracoesPagamento();
   return todas;
 }
 

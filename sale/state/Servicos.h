@@ -71,6 +71,9 @@ class ServicosPagamento {
   // The payment window, modal, where the operator reverses the cards.
   virtual void mostrarJanelaPagamento(EstadoPrincipal& estado) = 0;
   virtual void liberarPagamento() = 0;
+  // The sale screen's confirmation step: the payment window over the note's total and discount;
+  // true when the operator confirmed the payment.
+  virtual bool pagarVenda(EstadoPrincipal& estado) { return false; }
   // The supervisor release window for the action (its caption given); it carries the action out.
   virtual void abrirJanelaLiberacao(EstadoPrincipal& estado, int acao, const QString& titulo) = 0;
 };
