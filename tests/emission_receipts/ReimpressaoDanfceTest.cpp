@@ -151,7 +151,8 @@ TEST(ReimprimirDanfceDoXML, layout310VaiDiretoSemPergunta) {
 TEST(ReimprimirDanfceDoXML, xmlQueNaoEhNotaDizPorque) {
   EXPECT_THROW(texto("EPSON", "<nfeProc><x/></nfeProc>"), std::runtime_error);
   EXPECT_THROW(texto("EPSON", "nao eh xml"), std::runtime_error);
-  EXPECT_TRUE(texto("SPOOLER", nota(kPagDinheiro)).isEmpty());
+  EXPECT_EQ(texto("SPOOLER", nota(kPagDinheiro)), texto("ELGINI9", nota(kPagDinheiro)));
+  EXPECT_TRUE(texto("", nota(kPagDinheiro)).isEmpty());
 }
 
 struct Estacao : EstacaoDeTeste {
