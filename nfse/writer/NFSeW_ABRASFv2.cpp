@@ -22,7 +22,7 @@ QString municipioServico(const ContextoEscrita &c) { return c.nfse.Servico.Codig
 
 // The national schemas name the taker TomadorServico from version 2.04 on; for the providers that send
 // them the version given decides.
-const Provedores kTomadorPelaVersao = {P::proABRASFv2, P::proSmarAPDABRASF, P::proSmarAPDv23};
+const Provedores kTomadorPelaVersao = {P::proABRASFv2, P::proSmarAPDABRASF, P::proSmarAPDv23, P::proDSFv2};
 
 QString nomeTomador(const ContextoEscrita &c)
 {
@@ -223,11 +223,8 @@ LayoutCampos montarLayout()
     };
     moeda("ValorServicos", "#13", 1, &TValores::ValorServicos);
     moeda("ValorDeducoes", "#14", 0, &TValores::ValorDeducoes);
-    moeda("ValorPis", "#15", 0, &TValores::ValorPis);
-    moeda("ValorCofins", "#16", 0, &TValores::ValorCofins);
-    moeda("ValorInss", "#17", 0, &TValores::ValorInss);
-    moeda("ValorIr", "#18", 0, &TValores::ValorIr);
-    moeda("ValorCsll", "#19", 0, &TValores::ValorCsll);
+    for (LinhaCampo &linha : LinhasRetencoesFederais())
+        add(std::move(linha));
     moeda("OutrasRetencoes", "#23", 0, &TValores::OutrasRetencoes);
     moeda("ValorIss", "#21", 0, &TValores::ValorIss);
     add(Campo("Aliquota", "#25", "Aliquota", tcDe4, 1, 5, 0,
@@ -254,13 +251,11 @@ LayoutCampos montarLayout()
               }));
     add(Campo("ItemListaServico", "#29", "ItemListaServico", tcStr, 1, 5, 0,
               [](const ContextoEscrita &c) { return c.nfse.Servico.ItemListaServico; }));
-    add(Campo("CodigoCnae", "#30", "CodigoCnae", tcStr, 1, 7, 0,
-              [](const ContextoEscrita &c) { return ExtrairDigitos(c.nfse.Servico.CodigoCnae); }));
+    add(CampoCodigoCnae());
     add(Campo("CodigoTributacaoMunicipio", "#31", "CodigoTributacaoMunicipio", tcStr, 1, 20, 0,
               [](const ContextoEscrita &c) { return ExtrairDigitos(c.nfse.Servico.CodigoTributacaoMunicipio); }));
     add(Bloco("Discriminacao", EscreverDiscriminacao));
-    add(Campo("CodigoMunicipio", "#33", "CodigoMunicipio", tcStr, 1, 7, 1,
-              [](const ContextoEscrita &c) { return ExtrairDigitos(c.nfse.Servico.CodigoMunicipio); }));
+    add(CampoMunicipioServico());
     add(Campo("CodigoPais", "#34", "CodigoPais", tcInt, 4, 4, 0,
               [](const ContextoEscrita &c) { return c.nfse.Servico.CodigoPais; }));
     add(Campo("ExigibilidadeISS", "#35", "ExigibilidadeISS", tcStr, 1, 1, 1,
@@ -439,9 +434,7 @@ bool TNFSeW_ABRASFv2::GerarXml()
     IniciarGeracao();
     if (kTiposDoEnvioV2.contains(Provedor))
         DefTipos = ServicoEnviar;
-    if (!DefTipos.isEmpty() && !URL.endsWith(QLatin1Char('/')))
-        DefTipos.prepend(QLatin1Char('/'));
-    Atributo = MontarAtributo();
+    PrepararAtributo();
     if (Provedor == P::proISSDigital && !NFSe->NumeroLote.isEmpty())
         Atributo = QStringLiteral(" Id=\"") + NFSe->IdentificacaoRps.Numero + QLatin1Char('"');
     Gerador.wGrupo(kRaizSemAtributoV2.contains(Provedor) ? QStringLiteral("Rps") : QStringLiteral("Rps") + Atributo);
@@ -461,10 +454,7 @@ bool TNFSeW_ABRASFv2::GerarXml()
     Gerador.wGrupo(QStringLiteral("/InfDeclaracaoPrestacaoServico"));
     if (Provedor == P::ProTecnos)
         Gerador.wGrupo(QStringLiteral("/tcDeclaracaoPrestacaoServico"));
-    Gerador.Prefixo.clear();
-    Gerador.wGrupo(QStringLiteral("/Rps"));
-    Gerador.gtAjustarRegistros(NFSe->InfID.ID);
-    return Gerador.ListaDeAlertas.isEmpty();
+    return FecharRaiz();
 }
 
 } // namespace quelvar::nfse

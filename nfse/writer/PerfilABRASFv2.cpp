@@ -33,9 +33,9 @@ F procurar(const std::vector<std::pair<Provedores, F>> &tabela, P p, F padrao)
     return padrao;
 }
 
-// proABRASFv2 sends the national schema itself, whose DataEmissao is a date.
+// proABRASFv2 and proDSFv2 send the national schema itself, whose DataEmissao is a date.
 const Provedores kDataSimples = {
-    P::proABRASFv2,
+    P::proABRASFv2, P::proDSFv2,
     P::proWebISSv2, P::proSaatri, P::proISSDigital, P::proISSe, P::proGovDigital, P::proFiorilli, P::proCoplan,
     P::proProdata, P::proVirtual, P::proPVH, P::proVitoria, P::proMitra, P::proSisPMJP, P::proSystemPro,
     P::proEReceita, P::proNEAInformatica, P::proNotaInteligente, P::proPronimv2, P::proABase, P::proVersaTecnologia,

@@ -178,6 +178,8 @@ TEST(NFSeWABRASFv2, EveryProviderWithASchemaPassesIt)
         {"SisPMJP", P::proSisPMJP, v2, "ABRASF/2.02/nfse_v2-02.xsd", kAbrasf2, kAbrasf2, Emissor::CpfCnpj, "2.02"},
         {"Fiorilli", P::proFiorilli, v2, "ABRASF/2.02/nfse_v2-02.xsd", kAbrasf2, kAbrasf2, Emissor::CpfCnpj, "2.02"},
         {"EL v2", P::proELv2, v2, "ABRASF/2.04/nfse_v2-04.xsd", kAbrasf2, kAbrasf2, Emissor::Prestador, "2.04"},
+        {"DSF v2", P::proDSFv2, v2, "ABRASF/2.04/nfse_v2-04.xsd", kAbrasf2, kAbrasf2, Emissor::Prestador, "2.04", 0, "Id",
+         "2.04"},
         {"SmarAPD 2.3", P::proSmarAPDv23, v2, "ABRASF/2.04/nfse_v2-04.xsd", kAbrasf2, kAbrasf2, Emissor::Prestador,
          "2.04", 0, "Id", "2.04"},
         {"4R", P::pro4R, v2, "4R/2.00/nfsev20.xsd", kAbrasf2, kAbrasf2, Emissor::CpfCnpj, "2.00", kLote | kRps},
