@@ -76,6 +76,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     servicos.cadastros = &cadastros;
     ServicosImpressaoRecibos impressao(estacaoImpressao(), *servicos.impressao);
     servicos.impressao = &impressao;
+    impressao.definirConexao(&modulo.Conexao);
     ComandosTributos tributos(*servicos.venda, modulo.Conexao);
     servicos.venda = &tributos;
     ComandosJanelasVenda comandosJanelas(tributos);

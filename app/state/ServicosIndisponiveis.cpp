@@ -93,6 +93,7 @@ void ServicosIndisponiveis::abrirGavetaDinheiro() { avisar(QStringLiteral("Abrir
 void ServicosIndisponiveis::imprimirCancelamentoNFCe(const EstadoPrincipal&) {
   avisar(QStringLiteral("Impressão do cancelamento da NFC-e"));
 }
+void ServicosIndisponiveis::reimprimirUltimaNFCe() { avisar(QStringLiteral("Reimprimir a última NFC-e")); }
 void ServicosIndisponiveis::mostrarJanelaPagamento(EstadoPrincipal&) { avisar(QStringLiteral("Formas de Pagamento")); }
 void ServicosIndisponiveis::abrirJanelaLiberacao(EstadoPrincipal&, int, const QString& titulo) { avisar(titulo); }
 void ServicosIndisponiveis::mostrarDeclaracaoImportacao() { avisar(QStringLiteral("Formulário de Importação")); }

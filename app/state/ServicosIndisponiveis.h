@@ -34,6 +34,7 @@ class ServicosIndisponiveis : public ComandosVenda,
   void criarPastasNFe() override;
   void abrirGavetaDinheiro() override;
   void imprimirCancelamentoNFCe(const EstadoPrincipal& estado) override;
+  void reimprimirUltimaNFCe() override;
 
   std::optional<PagamentoDaVenda> pagamentoDaVenda() override { return std::nullopt; }
   bool janelaPagamentoExiste() override { return false; }

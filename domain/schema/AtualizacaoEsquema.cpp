@@ -74,6 +74,7 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesDialogosItem();
   todas += migracoesNota();
   todas += migracoesPagamento();
+  todas += migracoesRecibos();
   return todas;
 }
 

@@ -52,6 +52,8 @@ class ServicosImpressao {
   virtual void criarPastasNFe() = 0;
   virtual void abrirGavetaDinheiro() = 0;
   virtual void imprimirCancelamentoNFCe(const EstadoPrincipal& estado) = 0;
+  // The DANFC-e of the last NFC-e issued, printed again from its stored XML.
+  virtual void reimprimirUltimaNFCe() = 0;
 };
 
 // The payment of the sale, as the cancel command needs it.
