@@ -60,6 +60,7 @@ class ServicosImpressao {
 struct PagamentoDaVenda {
   Currency valor;
   Currency valorCartao;
+  Currency valorCrediario;  // the instalment (crediário) part
   QStringList autorizacoesCartao;  // one per card; empty text: not authorised
   bool temCartaoAutorizado() const;
 };

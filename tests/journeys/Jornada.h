@@ -141,6 +141,26 @@ public:
     if (!depois.isEmpty()) tecla(titulo, depois);
   }
 
+  // What the window's widget of that object name shows; fails when there is none.
+  QString texto(const QString &titulo, const QString &nome) {
+    const QString resposta = pedir(QStringLiteral("texto\t%1\t%2").arg(titulo, nome));
+    EXPECT_TRUE(resposta.startsWith(QLatin1String("ok\t"))) << nome.toStdString() << ": " << resposta.toStdString();
+    return resposta.mid(3);
+  }
+
+  // Waits until that widget shows `esperado`; fails with what it showed last.
+  bool esperarTexto(const QString &titulo, const QString &nome, const QString &esperado) {
+    const QDeadlineTimer prazo(kLimiteMs);
+    QString visto;
+    while (!prazo.hasExpired() && !terminou()) {
+      if ((visto = texto(titulo, nome)) == esperado) return true;
+      QThread::msleep(50);
+    }
+    ADD_FAILURE() << nome.toStdString() << " never showed \"" << esperado.toStdString() << "\"; it showed \""
+                  << visto.toStdString() << "\"";
+    return false;
+  }
+
   // True once the program has ended (its exit code in codigoSaida()).
   bool terminou() {
     if (m_pid <= 0) return true;

@@ -55,6 +55,9 @@ void TelaPrincipalLogin::habilitarEdicaoItens() {
   }
 }
 
+void TelaPrincipalLogin::montarComboCST_CSOSN() { m_p.montarComboCST_CSOSN(); }
+void TelaPrincipalLogin::definirTamanhoCST(int caracteres) { m_p.definirTamanhoCST(caracteres); }
+
 void TelaPrincipalLogin::restaurarVendaPendente() {
   if (QFileInfo::exists(arquivoDoPrograma(QStringLiteral("EspelhoNF.txt"))))
     ui::warning(ServicosLoginIndisponiveis::mensagem(QStringLiteral("Restauração da venda interrompida")),
