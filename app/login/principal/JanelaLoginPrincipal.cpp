@@ -6,6 +6,7 @@
 #include "app/login/ServicosLoginIndisponiveis.h"
 #include "app/login/TFrmPedeSenha.h"
 #include "app/login/principal/BalancaLogin.h"
+#include "app/login/principal/ComponenteFechadoLogin.h"
 #include "app/login/principal/ComponentesFiscaisLogin.h"
 #include "app/permissions/Permissoes.h"
 #include "app/permissions/SenhaUsuario.h"
@@ -54,6 +55,9 @@ void TelaPrincipalLogin::habilitarEdicaoItens() {
     c->raise();
   }
 }
+
+void TelaPrincipalLogin::montarComboCST_CSOSN() { m_p.montarComboCST_CSOSN(); }
+void TelaPrincipalLogin::definirTamanhoCST(int caracteres) { m_p.definirTamanhoCST(caracteres); }
 
 void TelaPrincipalLogin::restaurarVendaPendente() {
   if (QFileInfo::exists(arquivoDoPrograma(QStringLiteral("EspelhoNF.txt"))))
@@ -126,6 +130,7 @@ public:
     d.servicos.impressora = &m_impressora;
     d.servicos.componentes = &m_componentes;
     d.servicos.certificado = &m_componentes;
+    d.servicos.componenteFechado = &m_componenteFechado;
     m_indisponiveis.completar(d.servicos);
     d.cifrarSenha = [](const QString &t) { return CifrarSenhaUsuario(t, QStringLiteral("C")); };
     d.bloqueioVosk = m_principal.estado.bloqueioVosk;
@@ -160,6 +165,7 @@ private:
   ServicosLoginIndisponiveis m_indisponiveis;
   ComponentesFiscaisLogin m_componentes{PastaDoPrograma(), m_indisponiveis};
   ImpressoraReciboEstacao m_impressora;
+  ComponenteFechadoLogin m_componenteFechado;
   std::unique_ptr<TFrmPedeSenha> m_janela;
 };
 
