@@ -8,6 +8,7 @@
 #include "app/data/TDModulo.h"
 #include "app/data/VisaoCriarIniSQLQt.h"
 #include "app/program/AuditoriaBanco.h"
+#include "app/program/JanelasItemPrograma.h"
 #include "app/registrations/AberturaCadastros.h"
 #include "app/shell/TPrincipal.h"
 #include "app/startup/PassosInicializacao.h"
@@ -76,6 +77,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     ServicosEmissaoNota emissaoNota(*servicos.emissao, servicos);
     servicos.emissao = &emissaoNota;
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
+    JanelasItemPrograma janelasItem(principal, modulo.Conexao, servicos);
     cadastros.definirPrincipal(principal.estado, &principal);
     emissaoNota.definirJanela(&principal, modulo.Conexao,
                               {[&principal](const QString& c) { principal.EdtCodigo->setText(c); },
