@@ -233,6 +233,7 @@ void TFrmNotaCidada::buscarPorDocumento() {
 
 void TFrmNotaCidada::abrirBusca(const QString& documento) {
   m_busca.buscarConsumidor(documento);
+  activateWindow();
   if (documento.isEmpty()) {
     EdtCpfCnpj->selectAll();
     EdtCpfCnpj->setFocus();
