@@ -7,8 +7,10 @@
 #include "app/data/TDModulo.h"
 #include "app/data/VisaoCriarIniSQLQt.h"
 #include "app/program/AuditoriaBanco.h"
+#include "app/program/LiberacaoNoPrograma.h"
 #include "app/program/PagamentoNoPrograma.h"
 #include "payment/windows/ServicosPagamentoJanelas.h"
+#include "app/program/JanelasItemPrograma.h"
 #include "app/registrations/AberturaCadastros.h"
 #include "app/shell/TPrincipal.h"
 #include "app/startup/PassosInicializacao.h"
@@ -78,7 +80,11 @@ int executarEntrada(const EntradaPrograma& entrada) {
     servicos.pagamento = &pagamento;
     indisponiveis.definirPagamentoDaVenda(&pagamento);
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
-    vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; });
+    vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; },
+                                      [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; });
+    LiberacaoNoPrograma liberacao(modulo.Conexao, principal, tributos, pagamento);
+    pagamento.definirLiberacao(&liberacao);
+    JanelasItemPrograma janelasItem(principal, modulo.Conexao, servicos);
     cadastros.definirPrincipal(principal.estado, &principal);
     tributos.preencherTela = [&principal](ContextoTributario& c) { preencherContextoDaTela(principal, c); };
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };

@@ -71,6 +71,7 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesTributos();
   todas += migracoesCadastros();
   todas += migracoesPagamento();
+  todas += migracoesDialogosItem();
   return todas;
 }
 

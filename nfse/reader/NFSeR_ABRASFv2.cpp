@@ -12,12 +12,18 @@ namespace {
 
 bool em(P p, std::initializer_list<P> lista) { return std::find(lista.begin(), lista.end(), p) != lista.end(); }
 
-void lerListaServicos(TNFSeR &r)
+// Value summary and item list, searched at the given level; true when the item list was there.
+bool lerResumoELista(TNFSeR &r, int nivel)
 {
     TLeitor &l = r.Leitor;
     TDadosServico &s = r.NFSe->Servico;
-    if (l.rExtrai(2, QStringLiteral("ListaServicos")).isEmpty())
-        return;
+    if (!l.rExtrai(nivel, QStringLiteral("ValoresServico")).isEmpty()) {
+        s.Valores.ValorServicos = Decimal(l, QStringLiteral("ValorServicos"));
+        s.Valores.ValorLiquidoNfse = Decimal(l, QStringLiteral("ValorLiquidoNfse"));
+        s.Valores.ValorIss = Decimal(l, QStringLiteral("ValorIss"));
+    }
+    if (l.rExtrai(nivel, QStringLiteral("ListaServicos")).isEmpty())
+        return false;
     bool ok = false;
     s.Valores.IssRetido = TextoParaNfseSituacaoTributaria(ok, Texto(l, QStringLiteral("IssRetido")), P::proNenhum);
     s.ResponsavelRetencao = TextoParaNfseResponsavelRetencao(ok, Texto(l, QStringLiteral("ResponsavelRetencao")));
@@ -29,10 +35,11 @@ void lerListaServicos(TNFSeR &r)
     s.Valores.Aliquota = l.rCampo(tcDe4, "Aliquota").toDouble();
     // A second read replaces the items instead of adding to them.
     s.ItemServico.Clear();
-    for (int i = 1; i <= 10 && !l.rExtrai(3, QStringLiteral("Servico"), QStringLiteral("Servico"), i).isEmpty(); ++i) {
+    for (int i = 1; i <= 10 && !l.rExtrai(nivel + 1, QStringLiteral("Servico"), QStringLiteral("Servico"), i).isEmpty();
+         ++i) {
         auto *item = s.ItemServico.New();
         item->Descricao = Texto(l, QStringLiteral("Discriminacao"));
-        if (!l.rExtrai(4, QStringLiteral("Valores")).isEmpty()) {
+        if (!l.rExtrai(nivel + 2, QStringLiteral("Valores")).isEmpty()) {
             item->ValorServicos = Decimal(l, QStringLiteral("ValorServicos"));
             item->ValorDeducoes = Decimal(l, QStringLiteral("ValorDeducoes"));
             item->ValorIss = Decimal(l, QStringLiteral("ValorIss"));
@@ -40,6 +47,7 @@ void lerListaServicos(TNFSeR &r)
             item->BaseCalculo = Decimal(l, QStringLiteral("BaseCalculo"));
         }
     }
+    return true;
 }
 
 // Month names in pt-BR whatever the machine's locale.
@@ -87,18 +95,20 @@ bool LerRPS_ABRASFv2(TNFSeR &r)
     TNFSe &n = *r.NFSe;
     bool ok = false;
     l.rExtrai(1, QStringLiteral("Rps"));
-    if (!l.rExtrai(2, QStringLiteral("ValoresServico")).isEmpty()) {
-        n.Servico.Valores.ValorServicos = Decimal(l, QStringLiteral("ValorServicos"));
-        n.Servico.Valores.ValorLiquidoNfse = Decimal(l, QStringLiteral("ValorLiquidoNfse"));
-        n.Servico.Valores.ValorIss = Decimal(l, QStringLiteral("ValorIss"));
-    }
-    lerListaServicos(r);
-    if (ExtrairEm(l, 2, 1, QStringLiteral("InfDeclaracaoPrestacaoServico")).isEmpty())
+    // The summary and the item list are children of the declaration; without one they are looked for
+    // in the receipt as it stands.
+    if (ExtrairEm(l, 2, 1, QStringLiteral("InfDeclaracaoPrestacaoServico")).isEmpty()) {
+        l.rExtrai(1, QStringLiteral("Rps"));
+        lerResumoELista(r, 2);
         return true;
+    }
     // The declaration sits at level 1 or 2; the levels below follow the level it was found at.
     const int d = l.rExtrai(1, QStringLiteral("InfDeclaracaoPrestacaoServico")).isEmpty() ? 2 : 1;
     if (d == 2)
         l.rExtrai(2, QStringLiteral("InfDeclaracaoPrestacaoServico"));
+    // With an item list the first Servico is an item: the note's values stay the summary's.
+    const bool listaDeItens = lerResumoELista(r, d + 1);
+    l.rExtrai(d, QStringLiteral("InfDeclaracaoPrestacaoServico"));
     n.Competencia = CompetenciaABRASFv2(r, false);
     if (r.Provedor == P::proAdm)
         n.NaturezaOperacao = TextoParaNfseNaturezaOperacao(ok, Texto(l, QStringLiteral("NaturezaOperacao")));
@@ -140,7 +150,7 @@ bool LerRPS_ABRASFv2(TNFSeR &r)
             s.ExigibilidadeISS = TextoParaNfseExigibilidadeISS(ok, exig);
         s.MunicipioIncidencia = Inteiro(l, QStringLiteral("MunicipioIncidencia"));
         s.CodigoTributacaoMunicipio = Texto(l, QStringLiteral("CodigoTributacaoMunicipio"));
-        if (!l.rExtrai(d + 2, QStringLiteral("Valores")).isEmpty()) {
+        if (!listaDeItens && !l.rExtrai(d + 2, QStringLiteral("Valores")).isEmpty()) {
             TValores &v = s.Valores;
             const auto dec = [&l](const char *tag) { return Decimal(l, QString::fromLatin1(tag)); };
             v.ValorServicos = dec("ValorServicos");

@@ -12,6 +12,21 @@ QString CompetenciaABRASFv2(TNFSeR &r, bool nfse);
 
 namespace {
 
+// SigCorp writes the month first and a 12-hour clock with AM/PM.
+QDateTime DataHoraAmPm(const QString &texto)
+{
+    QString t = texto.trimmed().toUpper();
+    const bool pm = t.endsWith(QStringLiteral("PM"));
+    const bool am = t.endsWith(QStringLiteral("AM"));
+    if (pm || am)
+        t = t.left(t.size() - 2).trimmed();
+    QDateTime d = TextoParaDataHora(t, QStringLiteral("MM/DD/YYYY hh:nn:ss"));
+    const int hora = d.time().hour();
+    if ((pm && hora < 12) || (am && hora == 12))
+        d.setTime(d.time().addSecs(12 * 3600));  // the time of day only, never across a clock change
+    return d;
+}
+
 bool em(P p, std::initializer_list<P> lista) { return std::find(lista.begin(), lista.end(), p) != lista.end(); }
 
 TnfseSimNao simNao(TNFSeR &r, const QString &texto)
@@ -243,7 +258,7 @@ bool LerNFSe_ABRASFv2(TNFSeR &r)
     if (r.Provedor != P::proABase && !l.rExtrai(D, QStringLiteral("Rps")).isEmpty()) {
         const QString data = Texto(l, QStringLiteral("DataEmissao"));
         if (r.Provedor == P::proSigCorp && data.contains(QLatin1Char('M')))
-            n.DataEmissaoRps = TextoParaDataHora(data, QStringLiteral("MM/DD/YYYY hh:nn:ss"));
+            n.DataEmissaoRps = DataHoraAmPm(data);
         else if (r.Provedor == P::proAEG)
             n.DataEmissaoRps = QDateTime(l.rCampo(tcDatVcto, "DataEmissao").toDate(), QTime(0, 0));
         else if (data.size() > 10)

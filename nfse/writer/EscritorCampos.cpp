@@ -48,6 +48,51 @@ LinhaCampo Bloco(QString chave, BlocoCampo bloco)
     return l;
 }
 
+AjusteCampo Ajuste(AjusteCampo::Acao acao, QString chave, Provedores provedores, QStringList municipios)
+{
+    AjusteCampo a;
+    a.acao = acao;
+    a.chave = std::move(chave);
+    a.provedores = std::move(provedores);
+    a.municipios = std::move(municipios);
+    return a;
+}
+
+AjusteCampo AjusteOcorrencia(QString chave, Provedores provedores, qint16 n, QStringList municipios)
+{
+    AjusteCampo a = Ajuste(AjusteCampo::Acao::Ocorrencia, std::move(chave), std::move(provedores), std::move(municipios));
+    a.ocorrencia = n;
+    return a;
+}
+
+AjusteCampo AjusteValor(QString chave, Provedores provedores, ValorCampo valor, QStringList municipios)
+{
+    AjusteCampo a = Ajuste(AjusteCampo::Acao::Valor, std::move(chave), std::move(provedores), std::move(municipios));
+    a.valor = std::move(valor);
+    return a;
+}
+
+AjusteCampo AjusteInserir(AjusteCampo::Acao onde, QString chave, Provedores provedores, std::vector<LinhaCampo> linhas,
+                          QStringList municipios)
+{
+    AjusteCampo a = Ajuste(onde, std::move(chave), std::move(provedores), std::move(municipios));
+    a.linhas = std::move(linhas);
+    return a;
+}
+
+void AjustarTipo(PerfilProvedor &perfil, const QString &chave, const Provedores &provedores, TpcnTipoCampo tipo,
+                 qint16 min, qint16 max, qint16 ocorrencia, const QStringList &municipios)
+{
+    AjusteCampo a = Ajuste(AjusteCampo::Acao::Tipo, chave, provedores, municipios);
+    a.tipoCampo = tipo;
+    perfil.push_back(a);
+    a.acao = AjusteCampo::Acao::Tamanho;
+    a.min = min;
+    a.max = max;
+    perfil.push_back(a);
+    perfil.push_back(AjusteOcorrencia(chave, provedores, ocorrencia, municipios));
+}
+
 namespace {
 
 bool seAplica(const AjusteCampo &a, TnfseProvedor provedor, const QString &municipio)
@@ -82,6 +127,7 @@ LayoutCampos AplicarPerfil(const LayoutCampos &layout, const PerfilProvedor &per
             case AjusteCampo::Acao::Tag: linha.tag = a.texto; break;
             case AjusteCampo::Acao::Tamanho: linha.min = a.min; linha.max = a.max; break;
             case AjusteCampo::Acao::Atributo: linha.atributo = a.texto; break;
+            case AjusteCampo::Acao::Sempre: linha.condicao = {}; break;
             case AjusteCampo::Acao::InserirAntes: antes.insert(antes.end(), a.linhas.begin(), a.linhas.end()); break;
             case AjusteCampo::Acao::InserirApos: depois.insert(depois.end(), a.linhas.begin(), a.linhas.end()); break;
             }

@@ -56,7 +56,8 @@ using Provedores = QList<TnfseProvedor>;
 
 // One change a provider (or a municipality) makes to a row.
 struct AjusteCampo {
-    enum class Acao { Omitir, Somente, Ocorrencia, Tipo, Valor, Tag, Tamanho, InserirAntes, InserirApos, Atributo };
+    // Sempre drops the row's condition (a group written even when its source is empty).
+    enum class Acao { Omitir, Somente, Ocorrencia, Tipo, Valor, Tag, Tamanho, InserirAntes, InserirApos, Atributo, Sempre };
     Acao acao = Acao::Omitir;
     QString chave;
     Provedores provedores;        // empty: every provider
@@ -70,6 +71,16 @@ struct AjusteCampo {
 };
 
 using PerfilProvedor = std::vector<AjusteCampo>;
+
+// Builders of the adjustments every profile uses.
+AjusteCampo Ajuste(AjusteCampo::Acao acao, QString chave, Provedores provedores = {}, QStringList municipios = {});
+AjusteCampo AjusteOcorrencia(QString chave, Provedores provedores, qint16 n, QStringList municipios = {});
+AjusteCampo AjusteValor(QString chave, Provedores provedores, ValorCampo valor, QStringList municipios = {});
+AjusteCampo AjusteInserir(AjusteCampo::Acao onde, QString chave, Provedores provedores, std::vector<LinhaCampo> linhas,
+                          QStringList municipios = {});
+// Type, size and occurrence of a row at once.
+void AjustarTipo(PerfilProvedor &perfil, const QString &chave, const Provedores &provedores, TpcnTipoCampo tipo,
+                 qint16 min, qint16 max, qint16 ocorrencia, const QStringList &municipios = {});
 
 // The layout with every adjustment of the profile that applies to this provider and municipality.
 // Somente omits the row for every provider outside the list.

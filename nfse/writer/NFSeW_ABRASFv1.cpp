@@ -29,23 +29,15 @@ const Provedores kAliquotaObrigatoria = {P::proISSNet, P::proWebISS, P::proGovBR
 
 AjusteCampo ajuste(A acao, QString chave, Provedores provedores = {})
 {
-    AjusteCampo a;
-    a.acao = acao;
-    a.chave = std::move(chave);
-    a.provedores = std::move(provedores);
-    return a;
+    return Ajuste(acao, std::move(chave), std::move(provedores));
 }
 AjusteCampo ocorrencia(QString chave, Provedores provedores, qint16 n)
 {
-    AjusteCampo a = ajuste(A::Ocorrencia, std::move(chave), std::move(provedores));
-    a.ocorrencia = n;
-    return a;
+    return AjusteOcorrencia(std::move(chave), std::move(provedores), n);
 }
 AjusteCampo valor(QString chave, Provedores provedores, ValorCampo v)
 {
-    AjusteCampo a = ajuste(A::Valor, std::move(chave), std::move(provedores));
-    a.valor = std::move(v);
-    return a;
+    return AjusteValor(std::move(chave), std::move(provedores), std::move(v));
 }
 
 const TValores &val(const ContextoEscrita &c) { return c.nfse.Servico.Valores; }
@@ -79,11 +71,8 @@ LayoutCampos montarLayout()
     moeda("ValorServicos", "#13", 1, &TValores::ValorServicos);
     moeda("ValorDeducoes", "#14", 0, &TValores::ValorDeducoes);
     moeda("ValorTotalRecebido", "#14", 1, &TValores::ValorTotalRecebido);
-    moeda("ValorPis", "#15", 0, &TValores::ValorPis);
-    moeda("ValorCofins", "#16", 0, &TValores::ValorCofins);
-    moeda("ValorInss", "#17", 0, &TValores::ValorInss);
-    moeda("ValorIr", "#18", 0, &TValores::ValorIr);
-    moeda("ValorCsll", "#19", 0, &TValores::ValorCsll);
+    for (LinhaCampo &linha : LinhasRetencoesFederais())
+        add(std::move(linha));
     add(Campo("IssRetido", "#20", "IssRetido", tcStr, 1, 1, 1, [](const ContextoEscrita &c) {
         return NfseSituacaoTributariaParaTexto(val(c).IssRetido, TnfseProvedor::proNenhum);
     }));
@@ -110,15 +99,13 @@ LayoutCampos montarLayout()
               [](const ContextoEscrita &c) { return c.nfse.Servico.ItemListaServico; }));
     add(Campo("CodigoTributacaoMunicipio.Antes", "#31", "CodigoTributacaoMunicipio", tcStr, 1, 20, 0,
               [](const ContextoEscrita &c) { return c.nfse.Servico.CodigoTributacaoMunicipio; }));
-    add(Campo("CodigoCnae", "#30", "CodigoCnae", tcStr, 1, 7, 0,
-              [](const ContextoEscrita &c) { return ExtrairDigitos(c.nfse.Servico.CodigoCnae); }));
+    add(CampoCodigoCnae());
     add(Campo("CodigoTributacaoMunicipio", "#31", "CodigoTributacaoMunicipio", tcStr, 1, 20, 0,
               [](const ContextoEscrita &c) { return c.nfse.Servico.CodigoTributacaoMunicipio; }));
     add(Bloco("Discriminacao", EscreverDiscriminacao));
     add(Campo("InformacoesComplementares", "", "InformacoesComplementares", tcStr, 1, 255, 0,
               [](const ContextoEscrita &c) { return c.nfse.OutrasInformacoes; }));
-    add(Campo("CodigoMunicipio", "#33", "CodigoMunicipio", tcStr, 1, 7, 1,
-              [](const ContextoEscrita &c) { return ExtrairDigitos(c.nfse.Servico.CodigoMunicipio); }));
+    add(CampoMunicipioServico());
     add(Bloco("ItensServico", [](TGerador &g, const ContextoEscrita &c) {
         const auto &itens = c.nfse.Servico.ItemServico;
         if (itens.Count() > 10)
@@ -237,9 +224,7 @@ bool TNFSeW_ABRASFv1::GerarXml()
         DefTipos = ServicoEnviar;
     if (Provedor == P::proWebISS)
         DefTipos.clear();
-    if (!URL.endsWith(QLatin1Char('/')) && !DefTipos.isEmpty())
-        DefTipos.prepend(QLatin1Char('/'));
-    Atributo = MontarAtributo();
+    PrepararAtributo();
 
     const bool raizSimples = em(Provedor, {P::proBetha, P::proNFSeBrasil});
     Gerador.wGrupo(raizSimples ? QStringLiteral("Rps") : QStringLiteral("Rps") + Atributo);
@@ -260,10 +245,7 @@ bool TNFSeW_ABRASFv1::GerarXml()
     const QString municipio = ExtrairDigitos(NFSe->PrestadorServico.Endereco.CodigoMunicipio);
     EscreverCampos(Gerador, AplicarPerfil(LayoutABRASFv1(), PerfilABRASFv1(), Provedor, municipio), contexto);
     Gerador.wGrupo(QStringLiteral("/InfRps"));
-    Gerador.Prefixo.clear();
-    Gerador.wGrupo(QStringLiteral("/Rps"));
-    Gerador.gtAjustarRegistros(NFSe->InfID.ID);
-    return Gerador.ListaDeAlertas.isEmpty();
+    return FecharRaiz();
 }
 
 } // namespace quelvar::nfse

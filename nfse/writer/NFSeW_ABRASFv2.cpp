@@ -1,5 +1,6 @@
 #include "nfse/writer/NFSeW_ABRASFv2.h"
 
+#include "nfse/writer/NFSeW_ABRASFv2Partes.h"
 #include "nfse/writer/PartesABRASF.h"
 #include "nfse/writer/PerfilABRASFv2.h"
 
@@ -19,9 +20,15 @@ using P = TnfseProvedor;
 const TValores &val(const ContextoEscrita &c) { return c.nfse.Servico.Valores; }
 QString municipioServico(const ContextoEscrita &c) { return c.nfse.Servico.CodigoMunicipio; }
 
+// The national schemas name the taker TomadorServico from version 2.04 on; for the providers that send
+// them the version given decides.
+const Provedores kTomadorPelaVersao = {P::proABRASFv2, P::proSmarAPDABRASF, P::proSmarAPDv23, P::proDSFv2};
+
 QString nomeTomador(const ContextoEscrita &c)
 {
     const QString m = municipioServico(c);
+    if (kTomadorPelaVersao.contains(c.provedor) && !c.versaoDados.isEmpty())
+        return c.versaoDados == QStringLiteral("2.04") ? QStringLiteral("TomadorServico") : QStringLiteral("Tomador");
     const bool servico = kTomadorServicoV2.contains(c.provedor) ||
                          ((c.provedor == P::proActconv2 || c.provedor == P::proActconv201) &&
                           c.versaoDados == QStringLiteral("2.01")) ||
@@ -34,8 +41,9 @@ void escreverCompetencia(TGerador &g, const ContextoEscrita &c)
 {
     static const Provedores texto10 = {P::proISSDigital, P::proVirtual, P::proPVH, P::proMitra, P::proSisPMJP,
                                        P::proSystemPro, P::proEReceita, P::proNEAInformatica};
+    // proABRASFv2 sends the national schema itself, whose competence is a date.
     static const Provedores data = {
-        P::proWebISSv2, P::proGovDigital, P::proNotaInteligente, P::proPronimv2, P::proABase, P::proVersaTecnologia,
+        P::proABRASFv2, P::proWebISSv2, P::proGovDigital, P::proNotaInteligente, P::proPronimv2, P::proABase, P::proVersaTecnologia,
         P::proBethav2, P::proFriburgo, P::proSmarAPDABRASF, P::proActconv202, P::proActconv204, P::proSH3,
         P::proSIAPNet, P::proBelford, P::proISSJoinville, P::proAsten, P::proELv2, P::proTiplanv2, P::proGiss,
         P::proDeISS, P::proTcheInfov2, P::proDataSmart, P::proDesenvolve, P::proRLZ, P::proSigCorp, P::proElotech,
@@ -51,11 +59,12 @@ void escreverCompetencia(TGerador &g, const ContextoEscrita &c)
     const QString &comp = c.nfse.Competencia;
     const QDateTime lida = QDateTime::fromString(comp.left(19), Qt::ISODate);
     if (p == P::profintelISS) {
-        const QDateTime d = comp.isEmpty() ? c.nfse.DataEmissao : lida;
         if (municipioServico(c) == QStringLiteral("3136702"))
-            g.wCampo(tcDat, id, tag, 10, 10, 0, d.date());
+            g.wCampo(tcDat, id, tag, 10, 10, 0, (comp.isEmpty() ? c.nfse.DataEmissao : lida).date());
+        else if (comp.isEmpty())
+            g.wCampo(tcDatHor, id, tag, 19, 19, 1, c.nfse.DataEmissao);
         else
-            g.wCampo(tcDatHor, id, tag, 19, 19, 0, d);
+            g.wCampo(tcStr, id, tag, 10, 19, 1, comp);
         return;
     }
     if (comp.isEmpty()) {
@@ -83,8 +92,10 @@ void escreverTomador(TGerador &g, const ContextoEscrita &c)
             return;
         const bool servico = p == P::proVersaTecnologia || p == P::proSmarAPDABRASF || p == P::proAdm ||
                              p == P::proSmarAPDv23;
-        g.wCampo(tcStr, QStringLiteral("#"), servico ? QStringLiteral("TomadorServico") : QStringLiteral("Tomador"), 0,
-                 1, 1, QString());
+        const QString nome = kTomadorPelaVersao.contains(p) && !c.versaoDados.isEmpty() ? nomeTomador(c)
+                             : servico ? QStringLiteral("TomadorServico")
+                                       : QStringLiteral("Tomador");
+        g.wCampo(tcStr, QStringLiteral("#"), nome, 0, 1, 1, QString());
         return;
     }
     const QString grupo = nomeTomador(c);
@@ -101,17 +112,35 @@ void escreverTomador(TGerador &g, const ContextoEscrita &c)
             g.wCampo(tcStr, QStringLiteral("#38"), QStringLiteral("InscricaoEstadual"), 1, 30, 0, id.InscricaoEstadual);
         g.wGrupo(QStringLiteral("/IdentificacaoTomador"));
     }
-    g.wCampo(tcStr, QStringLiteral("#38"), QStringLiteral("RazaoSocial"), 1, 115, 0, t.RazaoSocial);
     const TEndereco &e = t.Endereco;
-    if (!e.Endereco.isEmpty()) {
+    const bool exterior = e.UF == QStringLiteral("EX") && (p == P::proSmarAPDABRASF || p == P::proISSJoinville);
+    if (exterior)
+        g.wCampo(tcStr, QStringLiteral("#38"), QStringLiteral("NifTomador"), 1, 40, 0, t.NifTomador);
+    g.wCampo(tcStr, QStringLiteral("#38"), QStringLiteral("RazaoSocial"), 1, 115, 0, t.RazaoSocial);
+    if (exterior && !e.Endereco.isEmpty()) {
+        g.wGrupo(QStringLiteral("EnderecoExterior"));
+        g.wCampo(tcInt, QStringLiteral("#34"), QStringLiteral("CodigoPais"), 4, 4, 0, e.CodigoPais);
+        g.wCampo(tcStr, QStringLiteral("#39"), QStringLiteral("EnderecoCompletoExterior"), 1, 255, 0, e.Endereco);
+        g.wGrupo(QStringLiteral("/EnderecoExterior"));
+    } else if (!e.Endereco.isEmpty()) {
+        const bool megaSoft = p == P::proMegaSoft;
         g.wGrupo(QStringLiteral("Endereco"));
-        g.wCampo(tcStr, QStringLiteral("#39"), QStringLiteral("Endereco"), 1, 125, 0, e.Endereco);
+        if (p == P::proSigep) {
+            g.wCampo(tcStr, QStringLiteral("#39"), QStringLiteral("TipoLogradouro"), 1, 50, 0, e.TipoLogradouro);
+            g.wCampo(tcStr, QStringLiteral("#39"), QStringLiteral("Logradouro"), 1, 125, 0, e.Endereco);
+        } else {
+            g.wCampo(tcStr, QStringLiteral("#39"), QStringLiteral("Endereco"), 1, 125, 0, e.Endereco);
+        }
         g.wCampo(tcStr, QStringLiteral("#40"), QStringLiteral("Numero"), 1, 10, 0, e.Numero);
-        g.wCampo(tcStr, QStringLiteral("#41"), QStringLiteral("Complemento"), 1, 60, 0, e.Complemento);
+        g.wCampo(tcStr, QStringLiteral("#41"), QStringLiteral("Complemento"), 1, 60, p == P::ProTecnos ? 1 : 0,
+                 e.Complemento);
         g.wCampo(tcStr, QStringLiteral("#42"), QStringLiteral("Bairro"), 1, 60, 0, e.Bairro);
+        if (megaSoft)
+            g.wCampo(tcStr, QStringLiteral("#45"), QStringLiteral("Cep"), 8, 8, 0, ExtrairDigitos(e.CEP));
         g.wCampo(tcStr, QStringLiteral("#43"), QStringLiteral("CodigoMunicipio"), 7, 7, 0,
                  ExtrairDigitos(e.CodigoMunicipio));
-        g.wCampo(tcStr, QStringLiteral("#44"), QStringLiteral("Uf"), 2, 2, 0, e.UF);
+        if (!megaSoft)
+            g.wCampo(tcStr, QStringLiteral("#44"), QStringLiteral("Uf"), 2, 2, 0, e.UF);
         static const Provedores semPais = {
             P::proDigifred, P::proPronimv2, P::proSmarAPDABRASF, P::proActconv204, P::proSigep, P::proISSJoinville,
             P::proELv2, P::proGiss, P::proTcheInfov2, P::proElotech, P::proiiBrasilv2, P::proMegaSoft,
@@ -120,8 +149,9 @@ void escreverTomador(TGerador &g, const ContextoEscrita &c)
                                  (p == P::proPronimv2 || p == P::proElotech || p == P::proModernizacaoPublica);
         if (!semPais.contains(p) || estrangeiro)
             g.wCampo(tcInt, QStringLiteral("#34"), QStringLiteral("CodigoPais"), 4, 4, 0, e.CodigoPais);
-        g.wCampo(tcStr, QStringLiteral("#45"), QStringLiteral("Cep"), 8, 8,
-                 (p == P::proActconv204 || p == P::proELv2) ? 1 : 0, ExtrairDigitos(e.CEP));
+        if (!megaSoft)
+            g.wCampo(tcStr, QStringLiteral("#45"), QStringLiteral("Cep"), 8, 8,
+                     (p == P::proActconv204 || p == P::proELv2) ? 1 : 0, ExtrairDigitos(e.CEP));
         g.wGrupo(QStringLiteral("/Endereco"));
     }
     const bool contatoSempre = p == P::ProTecnos;
@@ -177,20 +207,24 @@ LayoutCampos montarLayout()
         if (c.nfse.IdentificacaoRps.Tipo != TnfseTipoRPS::trNone)
             g.wGrupo(QStringLiteral("/Rps"));
     }));
+    // fintelISS outside its home municipality writes its items before the competence, SystemPro after it.
+    LinhaCampo listaAntes = Bloco("ListaServicos.Antes", EscreverListaServicosV2);
+    listaAntes.condicao = [](const ContextoEscrita &c) { return ListaDeServicosV2(c) && c.provedor == P::profintelISS; };
+    add(std::move(listaAntes));
     add(Bloco("Competencia", escreverCompetencia));
+    LinhaCampo lista = Bloco("ListaServicos", EscreverListaServicosV2);
+    lista.condicao = [](const ContextoEscrita &c) { return c.provedor == P::proSystemPro; };
+    add(std::move(lista));
 
-    add(Grupo("Servico"));
+    add(Grupo("Servico", [](const ContextoEscrita &c) { return !ListaDeServicosV2(c); }));
     add(Grupo("Valores"));
     const auto moeda = [&add](const char *tag, const char *id, qint16 occ, Currency TValores::*campo) {
         add(CampoValor(tag, id, occ, campo));
     };
     moeda("ValorServicos", "#13", 1, &TValores::ValorServicos);
     moeda("ValorDeducoes", "#14", 0, &TValores::ValorDeducoes);
-    moeda("ValorPis", "#15", 0, &TValores::ValorPis);
-    moeda("ValorCofins", "#16", 0, &TValores::ValorCofins);
-    moeda("ValorInss", "#17", 0, &TValores::ValorInss);
-    moeda("ValorIr", "#18", 0, &TValores::ValorIr);
-    moeda("ValorCsll", "#19", 0, &TValores::ValorCsll);
+    for (LinhaCampo &linha : LinhasRetencoesFederais())
+        add(std::move(linha));
     moeda("OutrasRetencoes", "#23", 0, &TValores::OutrasRetencoes);
     moeda("ValorIss", "#21", 0, &TValores::ValorIss);
     add(Campo("Aliquota", "#25", "Aliquota", tcDe4, 1, 5, 0,
@@ -217,13 +251,11 @@ LayoutCampos montarLayout()
               }));
     add(Campo("ItemListaServico", "#29", "ItemListaServico", tcStr, 1, 5, 0,
               [](const ContextoEscrita &c) { return c.nfse.Servico.ItemListaServico; }));
-    add(Campo("CodigoCnae", "#30", "CodigoCnae", tcStr, 1, 7, 0,
-              [](const ContextoEscrita &c) { return ExtrairDigitos(c.nfse.Servico.CodigoCnae); }));
+    add(CampoCodigoCnae());
     add(Campo("CodigoTributacaoMunicipio", "#31", "CodigoTributacaoMunicipio", tcStr, 1, 20, 0,
               [](const ContextoEscrita &c) { return ExtrairDigitos(c.nfse.Servico.CodigoTributacaoMunicipio); }));
     add(Bloco("Discriminacao", EscreverDiscriminacao));
-    add(Campo("CodigoMunicipio", "#33", "CodigoMunicipio", tcStr, 1, 7, 1,
-              [](const ContextoEscrita &c) { return ExtrairDigitos(c.nfse.Servico.CodigoMunicipio); }));
+    add(CampoMunicipioServico());
     add(Campo("CodigoPais", "#34", "CodigoPais", tcInt, 4, 4, 0,
               [](const ContextoEscrita &c) { return c.nfse.Servico.CodigoPais; }));
     add(Campo("ExigibilidadeISS", "#35", "ExigibilidadeISS", tcStr, 1, 1, 1,
@@ -232,6 +264,7 @@ LayoutCampos montarLayout()
               [](const ContextoEscrita &c) { return c.nfse.Servico.MunicipioIncidencia; }));
     add(Campo("NumeroProcesso", "#37", "NumeroProcesso", tcStr, 1, 30, 0,
               [](const ContextoEscrita &c) { return c.nfse.Servico.NumeroProcesso; }));
+    add(Bloco("ListaItensServico", EscreverListaItensServicoV2));
     add(FimGrupo("Servico"));
 
     add(Grupo("Prestador"));
@@ -258,23 +291,21 @@ LayoutCampos montarLayout()
     }));
     add(FimGrupo("Prestador"));
     add(Bloco("Tomador", escreverTomador));
-    add(Bloco("Intermediario", [](TGerador &g, const ContextoEscrita &c) {
-        const auto &i = c.nfse.IntermediarioServico;
-        if (i.RazaoSocial.isEmpty() && i.CpfCnpj.isEmpty())
-            return;
-        g.wGrupo(QStringLiteral("Intermediario"));
-        g.wGrupo(QStringLiteral("IdentificacaoIntermediario"));
-        EscreverCpfCnpj(g, QStringLiteral("#49"), i.CpfCnpj);
-        g.wCampo(tcStr, QStringLiteral("#50"), QStringLiteral("InscricaoMunicipal"), 1, 15, 0, i.InscricaoMunicipal);
-        g.wGrupo(QStringLiteral("/IdentificacaoIntermediario"));
-        g.wCampo(tcStr, QStringLiteral("#48"), QStringLiteral("RazaoSocial"), 1, 115, 0, i.RazaoSocial);
-        g.wGrupo(QStringLiteral("/Intermediario"));
-    }));
+    add(Bloco("Intermediario", EscreverIntermediarioV2));
     addTodas(LinhasConstrucaoCivil());
     add(Campo("NaturezaOperacao", "#5", "NaturezaOperacao", tcStr, 1, 1, 1, [](const ContextoEscrita &c) {
         return NfseNaturezaOperacaoParaTexto(c.nfse.NaturezaOperacao);
     }));
     add(CampoRegimeEspecial());
+    add(Bloco("CargaTributaria", EscreverCargaTributariaTecnos));
+    // iiBrasil in Sao Paulo states the regime and the Simples option as fixed codes.
+    const auto iiBrasilSP = [](const ContextoEscrita &c) {
+        return c.provedor == P::proiiBrasilv2 && municipioServico(c) == QStringLiteral("3550704");
+    };
+    add(Campo("RegimeEspecialTributacao.Fixo", "#6", "RegimeEspecialTributacao", tcStr, 1, 1, 0,
+              [](const ContextoEscrita &) { return QStringLiteral("1"); }, iiBrasilSP));
+    add(Campo("OptanteSimplesNacional.Fixo", "#7", "OptanteSimplesNacional", tcStr, 1, 1, 1,
+              [](const ContextoEscrita &) { return QStringLiteral("1"); }, iiBrasilSP));
     add(CampoOptanteSimples());
     add(Campo("IncentivoFiscal", "#8", "IncentivoFiscal", tcStr, 1, 1, 1,
               [](const ContextoEscrita &c) { return NfseSimNaoParaTexto(c.nfse.IncentivadorCultural); }));
@@ -295,8 +326,12 @@ LayoutCampos montarLayout()
         if (complementares.contains(p))
             g.wCampo(tcStr, QStringLiteral("#9"), QStringLiteral("InformacoesComplementares"), 0, 2000, 0,
                      n.InformacoesComplementares);
+        if (p == P::profintelISS && municipioServico(c) != QStringLiteral("3136702"))
+            EscreverValoresServicoFintel(g, c);
         if (p == P::proISSDigital)
             g.wCampo(tcStr, QStringLiteral("#9"), QStringLiteral("Producao"), 1, 1, 1, NfseSimNaoParaTexto(n.Producao));
+        if (p == P::ProTecnos)
+            EscreverFixosTecnos(g, c);
         if (p == P::proiiBrasilv2 && n.Quartos.Count() > 0) {
             g.wGrupo(QStringLiteral("Quartos"));
             for (int i = 0; i < n.Quartos.Count(); ++i) {
@@ -399,9 +434,7 @@ bool TNFSeW_ABRASFv2::GerarXml()
     IniciarGeracao();
     if (kTiposDoEnvioV2.contains(Provedor))
         DefTipos = ServicoEnviar;
-    if (!DefTipos.isEmpty() && !URL.endsWith(QLatin1Char('/')))
-        DefTipos.prepend(QLatin1Char('/'));
-    Atributo = MontarAtributo();
+    PrepararAtributo();
     if (Provedor == P::proISSDigital && !NFSe->NumeroLote.isEmpty())
         Atributo = QStringLiteral(" Id=\"") + NFSe->IdentificacaoRps.Numero + QLatin1Char('"');
     Gerador.wGrupo(kRaizSemAtributoV2.contains(Provedor) ? QStringLiteral("Rps") : QStringLiteral("Rps") + Atributo);
@@ -421,10 +454,7 @@ bool TNFSeW_ABRASFv2::GerarXml()
     Gerador.wGrupo(QStringLiteral("/InfDeclaracaoPrestacaoServico"));
     if (Provedor == P::ProTecnos)
         Gerador.wGrupo(QStringLiteral("/tcDeclaracaoPrestacaoServico"));
-    Gerador.Prefixo.clear();
-    Gerador.wGrupo(QStringLiteral("/Rps"));
-    Gerador.gtAjustarRegistros(NFSe->InfID.ID);
-    return Gerador.ListaDeAlertas.isEmpty();
+    return FecharRaiz();
 }
 
 } // namespace quelvar::nfse

@@ -50,6 +50,25 @@ LinhaCampo CampoValor(const char *tag, const char *id, qint16 ocorrencia, Curren
                  [campo](const ContextoEscrita &c) { return Moeda(c.nfse.Servico.Valores.*campo); });
 }
 
+LayoutCampos LinhasRetencoesFederais()
+{
+    return {CampoValor("ValorPis", "#15", 0, &TValores::ValorPis), CampoValor("ValorCofins", "#16", 0, &TValores::ValorCofins),
+            CampoValor("ValorInss", "#17", 0, &TValores::ValorInss), CampoValor("ValorIr", "#18", 0, &TValores::ValorIr),
+            CampoValor("ValorCsll", "#19", 0, &TValores::ValorCsll)};
+}
+
+LinhaCampo CampoCodigoCnae()
+{
+    return Campo("CodigoCnae", "#30", "CodigoCnae", tcStr, 1, 7, 0,
+                 [](const ContextoEscrita &c) { return ExtrairDigitos(c.nfse.Servico.CodigoCnae); });
+}
+
+LinhaCampo CampoMunicipioServico()
+{
+    return Campo("CodigoMunicipio", "#33", "CodigoMunicipio", tcStr, 1, 7, 1,
+                 [](const ContextoEscrita &c) { return ExtrairDigitos(c.nfse.Servico.CodigoMunicipio); });
+}
+
 LinhaCampo CampoRegimeEspecial()
 {
     return Campo(

@@ -11,6 +11,11 @@ LayoutCampos LinhasIdentificacaoRps(bool substituido);
 LayoutCampos LinhasConstrucaoCivil();
 // A money field of Servico.Valores.
 LinhaCampo CampoValor(const char *tag, const char *id, qint16 ocorrencia, Currency TValores::*campo);
+// ValorPis, ValorCofins, ValorInss, ValorIr and ValorCsll (#15-#19), written when not zero.
+LayoutCampos LinhasRetencoesFederais();
+// CodigoCnae (#30) and CodigoMunicipio (#33) of the service, as digits.
+LinhaCampo CampoCodigoCnae();
+LinhaCampo CampoMunicipioServico();
 // RegimeEspecialTributacao (left out for retNenhum) and OptanteSimplesNacional.
 LinhaCampo CampoRegimeEspecial();
 LinhaCampo CampoOptanteSimples();

@@ -1,5 +1,7 @@
 #include "nfse/writer/PerfilABRASFv2.h"
 
+#include "nfse/writer/PartesABRASF.h"
+
 #include "dfe/util/FxTexto.h"
 
 #include <utility>
@@ -31,9 +33,9 @@ F procurar(const std::vector<std::pair<Provedores, F>> &tabela, P p, F padrao)
     return padrao;
 }
 
-// proABRASFv2 sends the national schema itself, whose DataEmissao is a date.
+// proABRASFv2 and proDSFv2 send the national schema itself, whose DataEmissao is a date.
 const Provedores kDataSimples = {
-    P::proABRASFv2,
+    P::proABRASFv2, P::proDSFv2,
     P::proWebISSv2, P::proSaatri, P::proISSDigital, P::proISSe, P::proGovDigital, P::proFiorilli, P::proCoplan,
     P::proProdata, P::proVirtual, P::proPVH, P::proVitoria, P::proMitra, P::proSisPMJP, P::proSystemPro,
     P::proEReceita, P::proNEAInformatica, P::proNotaInteligente, P::proPronimv2, P::proABase, P::proVersaTecnologia,
@@ -45,34 +47,18 @@ const Provedores kDataSimples = {
 
 AjusteCampo ajuste(A acao, QString chave, Provedores provedores = {}, QStringList municipios = {})
 {
-    AjusteCampo a;
-    a.acao = acao;
-    a.chave = std::move(chave);
-    a.provedores = std::move(provedores);
-    a.municipios = std::move(municipios);
-    return a;
+    return Ajuste(acao, std::move(chave), std::move(provedores), std::move(municipios));
 }
 
 void tipo(PerfilProvedor &p, const QString &chave, const Provedores &provedores, TpcnTipoCampo t, qint16 min,
-          qint16 max, qint16 occ, QStringList municipios = {})
+          qint16 max, qint16 occ, const QStringList &municipios = {})
 {
-    AjusteCampo a = ajuste(A::Tipo, chave, provedores, municipios);
-    a.tipoCampo = t;
-    p.push_back(a);
-    a.acao = A::Tamanho;
-    a.min = min;
-    a.max = max;
-    p.push_back(a);
-    a.acao = A::Ocorrencia;
-    a.ocorrencia = occ;
-    p.push_back(a);
+    AjustarTipo(p, chave, provedores, t, min, max, occ, municipios);
 }
 
 void occ(PerfilProvedor &p, const QString &chave, const Provedores &provedores, qint16 n)
 {
-    AjusteCampo a = ajuste(A::Ocorrencia, chave, provedores);
-    a.ocorrencia = n;
-    p.push_back(a);
+    p.push_back(AjusteOcorrencia(chave, provedores, n));
 }
 
 PerfilProvedor montar()
@@ -102,7 +88,15 @@ PerfilProvedor montar()
     tipo(p, "DataEmissao", {P::profintelISS}, tcDatHor, 19, 19, 0);
     tipo(p, "DataEmissao", {P::profintelISS}, tcDat, 10, 10, 0, {"3136702"});
 
-    // Step 9: the values.
+    // Step 9: the values. Tecnos wraps the service in its own group and opens the values with two zeros.
+    p.push_back(AjusteInserir(A::InserirApos, "Servico", {P::ProTecnos}, {Grupo("tcDadosServico")}));
+    p.push_back(AjusteInserir(A::InserirAntes, "/Servico", {P::ProTecnos}, {FimGrupo("tcDadosServico")}));
+    const auto zero = [](const ContextoEscrita &) { return QVariant(0.0); };
+    p.push_back(AjusteInserir(A::InserirAntes, "ValorServicos", {P::ProTecnos},
+                              {Campo("BaseCalculoCRS", "#13", "BaseCalculoCRS", tcDe2, 1, 15, 1, zero),
+                               Campo("IrrfIndenizacao", "#13", "IrrfIndenizacao", tcDe2, 1, 15, 1, zero)}));
+    p.push_back(AjusteInserir(A::InserirApos, "OutrasRetencoes", {P::proSimplISSv2, P::proDeISS},
+                              {CampoValor("ValTotTributos", "#22", 1, &TValores::ValorTotalTributos)}));
     const Provedores obrigatorios7 = {P::proCoplan, P::proVirtual, P::proPronimv2, P::proABase,
                                       P::proVersaTecnologia, P::proDeISS, P::proSigCorp, P::proAdm, P::ProTecnos};
     for (const char *chave : {"ValorDeducoes", "ValorPis", "ValorCofins", "ValorInss", "ValorIr", "ValorCsll",
@@ -196,6 +190,19 @@ PerfilProvedor montar()
                                                          P::proiiBrasilv2}));
     occ(p, "MunicipioIncidencia", {P::proProdata, P::proVirtual}, 1);
     occ(p, "NumeroProcesso", {P::ProTecnos}, 1);
+    // Elotech writes the municipal code after the description; MegaSoft both after the municipality.
+    const auto codigoComoEsta = [](const ContextoEscrita &c) { return QVariant(c.nfse.Servico.CodigoTributacaoMunicipio); };
+    const LinhaCampo codigoTributacao =
+        Campo("CodigoTributacaoMunicipio.Depois", "#31", "CodigoTributacaoMunicipio", tcStr, 1, 20, 0, codigoComoEsta);
+    p.push_back(ajuste(A::Omitir, "CodigoTributacaoMunicipio", {P::proElotech, P::proMegaSoft}));
+    p.push_back(ajuste(A::Omitir, "Discriminacao", {P::proMegaSoft}));
+    p.push_back(AjusteInserir(A::InserirApos, "Discriminacao", {P::proElotech}, {codigoTributacao}));
+    p.push_back(AjusteInserir(A::InserirApos, "CodigoMunicipio", {P::proMegaSoft},
+                              {codigoTributacao, Bloco("Discriminacao.Depois", EscreverDiscriminacao)}));
+    p.push_back(ajuste(A::Somente, "ListaItensServico", {P::proElotech}));
+
+    // Step 16: Tecnos writes the works group even without a works code.
+    p.push_back(ajuste(A::Sempre, "ConstrucaoCivil", {P::ProTecnos}));
 
     // Step 17: the closing elements.
     p.push_back(ajuste(A::Omitir, "RegimeEspecialTributacao", {P::proSigep, P::proiiBrasilv2, P::proMegaSoft,
@@ -203,6 +210,7 @@ PerfilProvedor montar()
     p.push_back(ajuste(A::Omitir, "OptanteSimplesNacional", {P::proGoiania, P::ProTecnos, P::proSigep,
                                                             P::proiiBrasilv2, P::proMegaSoft, P::proElotech}));
     p.push_back(ajuste(A::Somente, "NaturezaOperacao", {P::proAdm}));
+    p.push_back(ajuste(A::Somente, "CargaTributaria", {P::ProTecnos}));
     p.push_back(ajuste(A::Omitir, "OptanteSimplesNacional", {P::proAdm}));
     p.push_back(ajuste(A::Omitir, "IncentivoFiscal", {P::proAdm}));
     p.push_back(ajuste(A::Omitir, "IncentivoFiscal", {P::proGoiania, P::ProTecnos, P::proSigep, P::proiiBrasilv2,

@@ -65,6 +65,21 @@ QString TNFSeWClass::MontarAtributo() const
     return QStringLiteral(" xmlns:") + nome + QLatin1Char('=') + valor;
 }
 
+void TNFSeWClass::PrepararAtributo()
+{
+    if (!DefTipos.isEmpty() && !URL.endsWith(QLatin1Char('/')))
+        DefTipos.prepend(QLatin1Char('/'));
+    Atributo = MontarAtributo();
+}
+
+bool TNFSeWClass::FecharRaiz()
+{
+    Gerador.Prefixo.clear();
+    Gerador.wGrupo(QStringLiteral("/Rps"));
+    Gerador.gtAjustarRegistros(NFSe->InfID.ID);
+    return Gerador.ListaDeAlertas.isEmpty();
+}
+
 QString TNFSeWClass::DigitosId() const
 {
     return ExtrairDigitos(NFSe->InfID.ID) + QStringLiteral(".xml");

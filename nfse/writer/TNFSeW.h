@@ -43,6 +43,10 @@ protected:
     void IniciarGeracao();
     // The namespace attribute text of the root: " xmlns:p=..." or " xmlns=...".
     QString MontarAtributo() const;
+    // The types file joined to the URL with one "/", then the root's namespace attribute.
+    void PrepararAtributo();
+    // Closes the root without prefix and ends the generation: True when no alert was raised.
+    bool FecharRaiz();
     QString DigitosId() const;
 };
 

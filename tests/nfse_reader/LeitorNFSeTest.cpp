@@ -325,3 +325,66 @@ TEST(NFSeRABRASFv2, SystemProItemsAreReplacedOnASecondRead)
     EXPECT_EQ(n.Servico.ItemServico[2]->Quantidade, Currency::fromInt(1));
     EXPECT_EQ(n.Servico.Valores.ValorPis, Currency::fromInt(3));
 }
+
+TEST(NFSeRABRASFv2, ProviderAnswersReadTheirOwnForms)
+{
+    struct Caso {
+        const char *nome;
+        P provedor;
+        QString declaracao;
+        std::function<void(const TNFSe &)> conferir;
+    };
+    const auto declaracao = [](const QString &corpo) {
+        return QStringLiteral("<DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>") + corpo +
+               QStringLiteral("</InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico>");
+    };
+    const std::vector<Caso> casos = {
+        {"SigCorp: competence as year/month, month-first time, always an RPS", P::proSigCorp,
+         declaracao("<Rps><IdentificacaoRps><Numero>15</Numero><Tipo>3</Tipo></IdentificacaoRps>"
+                    "<DataEmissao>03/04/2026 10:20:30 PM</DataEmissao></Rps><Competencia>202306</Competencia>"),
+         [](const TNFSe &n) {
+             EXPECT_EQ(n.Competencia, QStringLiteral("2023/06"));
+             EXPECT_EQ(n.DataEmissaoRps.date(), QDate(2026, 3, 4));
+             EXPECT_EQ(n.DataEmissaoRps.time(), QTime(22, 20, 30));
+             EXPECT_EQ(n.IdentificacaoRps.Tipo, TnfseTipoRPS::trRPS);
+         }},
+        {"Actcon 2.02: the rate as a fraction", P::proActconv202,
+         declaracao("<Servico><Valores><ValorServicos>100.00</ValorServicos><Aliquota>0.05</Aliquota></Valores>"
+                    "<IssRetido>2</IssRetido></Servico>"),
+         [](const TNFSe &n) {
+             // The body's rate comes first; a note without one takes the service's, scaled.
+             EXPECT_DOUBLE_EQ(n.Servico.Valores.Aliquota, 5);
+         }},
+        {"Adm: Simples as sim, responsible from the withholding", P::proAdm,
+         declaracao("<Competencia>2023-06-01</Competencia><Servico><Valores><ValorServicos>100.00</ValorServicos>"
+                    "</Valores><IssRetido>1</IssRetido></Servico><OptanteSimplesNacional>sim</OptanteSimplesNacional>"
+                    "<IncentivoFiscal>2</IncentivoFiscal>"),
+         [](const TNFSe &n) {
+             EXPECT_EQ(n.OptanteSimplesNacional, TnfseSimNao::snSim);
+             EXPECT_EQ(n.IncentivadorCultural, TnfseSimNao::snNao);
+             EXPECT_EQ(n.Servico.ResponsavelRetencao, TnfseResponsavelRetencao::ptTomador);
+             EXPECT_EQ(n.Competencia, QStringLiteral("junho/2023"));
+         }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QString xml = compNfse(c.declaracao);
+        if (c.provedor == P::proActconv202)
+            xml.replace(QStringLiteral("<Aliquota>5.00</Aliquota>"), QString());
+        TNFSe n;
+        ASSERT_TRUE(ler(n, xml, c.provedor));
+        c.conferir(n);
+    }
+}
+
+TEST(NFSeRABRASFv1, NFSeBrasilTakesTheReceiptNumberFromTheBody)
+{
+    const QString nfse = QStringLiteral(
+        "<Nfse><InfNfse><Numero>8</Numero><NumeroRps>0042</NumeroRps><Servico><Valores>"
+        "<ValorServicos>10.00</ValorServicos></Valores></Servico></InfNfse></Nfse>");
+    TNFSe n;
+    ASSERT_TRUE(ler(n, nfse, P::proNFSeBrasil));
+    EXPECT_EQ(n.IdentificacaoRps.Numero, QStringLiteral("0042"));
+    EXPECT_EQ(n.InfID.ID, QStringLiteral("0042"));
+    EXPECT_EQ(n.Servico.Valores.ValorLiquidoNfse, Currency::fromInt(10));
+}

@@ -1,7 +1,7 @@
 #include "nfse/writer/NFSeW_ABRASFv1.h"
 #include "nfse/writer/NFSeW_ABRASFv2.h"
 #include "nfse/writer/TNFSeW.h"
-#include "tests/nfse_writer/ModeloExemplo.h"
+#include "tests/nfse_writer/EscritaTeste.h"
 
 #include "dfe/util/FxErros.h"
 #include "platform/crypto/SchemaValidator.h"
@@ -21,25 +21,12 @@ const QString kSchemas = qEnvironmentVariable("QUELVAR_SHARED", QStringLiteral(Q
 
 void preencher(TNFSe &n) { teste::PreencherModelo(n); }
 
-struct Escrita {
-    QString xml;
-    bool ok;
-    QStringList alertas;
-};
+using Escrita = teste::RpsEscrito;
 
 Escrita escrever(TNFSe &n, TLayOutXML layout, P provedor, QString prefixo = {}, QString url = {},
                  QString defTipos = {}, QString quebra = QStringLiteral(";"))
 {
-    TNFSeW w(&n);
-    w.SetLayOutXML(layout);
-    auto &c = w.NFSeWClass();
-    c.Provedor = provedor;
-    c.Prefixo4 = prefixo;
-    c.URL = url;
-    c.DefTipos = defTipos;
-    c.QuebradeLinha = quebra;
-    const bool ok = w.GerarXml();
-    return {c.Gerador.ArquivoFormatoXML, ok, c.Gerador.ListaDeAlertas};
+    return teste::EscreverModelo(n, layout, provedor, {QString(), QString(), url, prefixo, defTipos, quebra});
 }
 
 // The RPS inside the schema's batch message; the second layout puts the issuer's document in CpfCnpj.

@@ -1,0 +1,20 @@
+#pragma once
+
+// Groups of the second national layout that only some providers write.
+
+#include "nfse/writer/EscritorCampos.h"
+
+namespace quelvar::nfse {
+
+// SystemPro always, fintelISS outside its home municipality: one Servico per item instead of one Servico.
+bool ListaDeServicosV2(const ContextoEscrita &c);
+void EscreverListaServicosV2(TGerador &g, const ContextoEscrita &c);
+// Elotech's items, last inside Servico.
+void EscreverListaItensServicoV2(TGerador &g, const ContextoEscrita &c);
+void EscreverIntermediarioV2(TGerador &g, const ContextoEscrita &c);
+// Tecnos' closing: nature, Simples, incentive and the tax burden.
+void EscreverCargaTributariaTecnos(TGerador &g, const ContextoEscrita &c);
+void EscreverFixosTecnos(TGerador &g, const ContextoEscrita &c);
+void EscreverValoresServicoFintel(TGerador &g, const ContextoEscrita &c);
+
+} // namespace quelvar::nfse
