@@ -73,7 +73,11 @@ void ServicosIndisponiveis::excluirArquivosEspelho() {
   for (const char* nome : {"EspelhoNF.txt", "EspelhoNFDest.txt"}) QFile::remove(QDir(m_pasta).filePath(QLatin1String(nome)));
 }
 
-void ServicosIndisponiveis::confirmar(EstadoPrincipal&, int) { avisar(QStringLiteral("Confirmar")); }
+void ServicosIndisponiveis::confirmar(EstadoPrincipal& estado, int) {
+  // The sale is paid in the payment window when it exists; the note itself is not issued yet.
+  if (m_pagamentoDaVenda && !m_pagamentoDaVenda->pagarVenda(estado)) return;
+  avisar(QStringLiteral("Confirmar"));
+}
 void ServicosIndisponiveis::mostrarProximoNumero(EstadoPrincipal&) { avisar(QStringLiteral("Número da próxima nota")); }
 bool ServicosIndisponiveis::lancamentoSemFinanceiro(const EstadoPrincipal&) { return false; }
 void ServicosIndisponiveis::abrirVeiculoNovo() { avisar(QStringLiteral("Detalhamento de veículo novo")); }

@@ -103,7 +103,7 @@ TEST_F(Principal, MenuSwitchRefusedWithARecipientAndAllowedWithout) {
   ScriptedMessageService mensagens;
   principal->pgcNFC->setCurrentIndex(1);
   principal->EdtCodigo->setFocus();
-  principal->estado.dest = std::make_unique<DestinatarioDaNota>();
+  principal->estado.dest = std::make_unique<TDestinatario2G>();
   mensagens.expectMessage(ui::Button::Ok)
       .text(QStringLiteral("Não será permitido alternar para NF-c enquanto você estiver com uma NF-e em andamento."))
       .icon(ui::Icon::Warning);
@@ -117,7 +117,7 @@ TEST_F(Principal, MenuSwitchRefusedWithARecipientAndAllowedWithout) {
 
 TEST_F(Principal, TabClickRefusedWithARecipientPutsThePreviousTabBack) {
   ScriptedMessageService mensagens;
-  principal->estado.dest = std::make_unique<DestinatarioDaNota>();
+  principal->estado.dest = std::make_unique<TDestinatario2G>();
   mensagens.expectMessage(ui::Button::Ok)
       .text(QStringLiteral("Não será permitido alternar para NF-e enquanto você estiver com uma NFC-e em andamento."));
   principal->pgcNFC->setCurrentIndex(1);
