@@ -70,7 +70,11 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesItensVenda();
   todas += migracoesTributos();
   todas += migracoesCadastros();
+  todas += migracoesCabecalho();
   todas += migracoesDialogosItem();
+  todas += migracoesNota();
+  todas += migracoesPagamento();
+  todas += migracoesRecibos();
   return todas;
 }
 

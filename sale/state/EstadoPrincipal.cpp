@@ -26,4 +26,5 @@ void EstadoPrincipal::reiniciarCamposDaVenda() {
   precoDeVarejo = true;
   precoItem = 0;
   cdOperadorCancelamento = vCodigoOperador;
+  cabecalho = CabecalhoNFe();
 }

@@ -1,0 +1,197 @@
+#include "app/shell/JanelasCabecalho.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/registrations/TfrmCdPessoa.h"
+#include "app/shell/TPrincipal.h"
+#include "domain/schema/Servidor.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/MessageService.h"
+#include "sale/header/GrupoOpcoes.h"
+#include "sale/header/TFrmDestinatario.h"
+#include "sale/header/TFrmNotaCidada.h"
+#include "sale/header/TabelasCabecalho.h"
+#include "sale/state/EstadoPrincipal.h"
+
+namespace {
+
+Opcao opcao(ServicosTelaVenda::Caixa c) {
+  using C = ServicosTelaVenda::Caixa;
+  switch (c) {
+    case C::GerarFinanceiro: return Opcao::GerarFinanceiro;
+    case C::ImprimirFatura: return Opcao::Fatura;
+    case C::CalcularST: return Opcao::CalcularIcmsSubst;
+    case C::Editar: return Opcao::Editar;
+    case C::ComprasNet: return Opcao::ComprasNet;
+    case C::IsencaoICMS: return Opcao::IsentarIcms;
+    case C::Importacao: return Opcao::Importacao;
+  }
+  return Opcao::Editar;
+}
+
+// The search's choice goes to the window that opened it.
+class DestinoCabecalho : public DestinoBuscaPessoa {
+ public:
+  DestinoCabecalho(TFrmDestinatario* nfe, TFrmNotaCidada* nfce) : m_nfe(nfe), m_nfce(nfce) {}
+  bool isNFC() override { return m_nfce; }
+  void definirDestinatarioNFe(int codigo) override {
+    if (m_nfe) m_nfe->definirDestinatarioEscolhido(codigo);
+  }
+  void definirConsumidorNFCe(const PessoaEncontrada& pessoa) override {
+    if (m_nfce) m_nfce->definirConsumidor(pessoa);
+  }
+
+ private:
+  TFrmDestinatario* m_nfe;
+  TFrmNotaCidada* m_nfce;
+};
+
+}  // namespace
+
+JanelasCabecalho::JanelasCabecalho(db::Connection& conexao, ServicosDialogos& anteriores, ComandosVenda& comandos,
+                                   ServicoCadastros* cadastros)
+    : m_c(conexao), m_anteriores(anteriores), m_comandos(comandos), m_cadastros(cadastros) {}
+
+JanelasCabecalho::~JanelasCabecalho() {
+  delete m_destinatario;
+  delete m_notaCidada;
+}
+
+void JanelasCabecalho::definirPrincipal(TPrincipal& principal) { m_principal = &principal; }
+
+TFrmDestinatario& JanelasCabecalho::criarDestinatario() {
+  if (!m_destinatario) m_destinatario = new TFrmDestinatario(m_c, *this, *this, m_principal);
+  return *m_destinatario;
+}
+
+void JanelasCabecalho::iniciarNFe() {
+  TFrmDestinatario& f = criarDestinatario();
+  f.configurarTela();
+  ui::runModal(f);
+  // Without a recipient the window is not kept.
+  if (m_destinatario && !m_principal->estado.dest) m_destinatario->deleteLater();
+}
+
+bool JanelasCabecalho::selecionarDestinatario(int codigo, int vendedor, Currency taxa) {
+  if (!m_principal->estado.isNFC) return m_destinatario;
+  TFrmDestinatario& f = criarDestinatario();
+  if (codigo > 0) f.EdtCdDestinatario->setText(QString::number(codigo));
+  f.configurarTela();
+  if (vendedor > 0) f.atribuirVendedorNaCombo(vendedor);
+  if (taxa > Currency()) {
+    f.EdtVlFrete->setText(taxa.toString(2, false));
+    f.RGFrete->setItemIndex(1);
+  }
+  ui::runModal(f);
+  return m_destinatario;
+}
+
+bool JanelasCabecalho::janelaDestinatarioVisivel() { return m_destinatario && m_destinatario->isVisible(); }
+int JanelasCabecalho::tipoDeLancamento() { return m_destinatario ? m_destinatario->RgTipo->itemIndex() : -1; }
+int JanelasCabecalho::naturezaOperacao() { return m_destinatario ? m_destinatario->CbxNatureza->currentIndex() : -1; }
+QString JanelasCabecalho::numeroDoLancamento() { return m_destinatario ? m_destinatario->EdtLancto->text() : QString(); }
+
+void JanelasCabecalho::liberarJanelasDaVenda() {
+  // A window may be the one whose button cleared the sale: it goes once its handler has returned.
+  if (m_destinatario) m_destinatario->deleteLater();
+  if (m_notaCidada) m_notaCidada->deleteLater();
+  m_destinatario = nullptr;
+  m_notaCidada = nullptr;
+  m_anteriores.liberarJanelasDaVenda();
+}
+
+bool JanelasCabecalho::identificarConsumidor(EstadoPrincipal& estado) {
+  if (!m_notaCidada)
+    m_notaCidada = new TFrmNotaCidada(m_c, *this, *this,
+                                      [this](int codigo, int vendedor, Currency taxa) {
+                                        return selecionarDestinatario(codigo, vendedor, taxa);
+                                      },
+                                      m_principal);
+  m_notaCidada->fechaForm = false;
+  ui::runModal(*m_notaCidada);
+  return estado.dest != nullptr;
+}
+
+void JanelasCabecalho::executar(ComandoVenda comando, EstadoPrincipal& estado) {
+  if (comando == ComandoVenda::IniciarNFe && !estado.isNFC) iniciarNFe();
+  else if (comando == ComandoVenda::IdentificarConsumidor && abaNFC()) identificarConsumidor(estado);
+  else m_comandos.executar(comando, estado);
+}
+
+EstadoPrincipal& JanelasCabecalho::estado() { return m_principal->estado; }
+bool JanelasCabecalho::abaNFC() const { return m_principal->abaAtiva() == EstadoPrincipal::AbaNFC; }
+bool JanelasCabecalho::marcada(Caixa caixa) const { return m_principal->marcada(opcao(caixa)); }
+
+void JanelasCabecalho::definirCaixa(Caixa caixa, bool habilitada, bool marcada) {
+  m_principal->habilitar(opcao(caixa), habilitada);
+  m_principal->marcar(opcao(caixa), marcada);
+}
+
+QString JanelasCabecalho::freteDaTela() const { return m_principal->EdtVlFrete->text(); }
+
+void JanelasCabecalho::definirFrete(const QString& valor, const QString& rotulo) {
+  m_principal->EdtVlFrete->setText(valor);
+  if (auto* l = m_principal->findChild<QLabel*>(QStringLiteral("lbl30"))) l->setText(rotulo);
+}
+
+void JanelasCabecalho::liberarFrete(bool liberado) { m_principal->EdtVlFrete->setReadOnly(!liberado); }
+
+void JanelasCabecalho::calcularTotaisNF() { m_comandos.executar(ComandoVenda::RecalcularTributos, m_principal->estado); }
+
+void JanelasCabecalho::rotuloIniciarNota(const QString& texto, const QString& dica, bool painelHabilitado) {
+  if (m_principal->lblIniciarNF) {
+    m_principal->lblIniciarNF->setText(texto);
+    m_principal->lblIniciarNF->setToolTip(dica);
+  }
+  m_principal->habilitaPainel(painelHabilitado);
+}
+
+void JanelasCabecalho::focarCodigoProduto() {
+  if (abaNFC()) m_principal->focarCodigoNFC();
+  else m_principal->focarCodigoNFE(false);
+}
+
+void JanelasCabecalho::cancelarTela(int tela) { m_principal->cancelarTela(tela, false, false); }
+QString JanelasCabecalho::numeroPrevenda() const { return m_principal->edtPrevendaC->text().trimmed(); }
+
+void JanelasCabecalho::limparCamposBalcao() {
+  m_principal->edtPrevendaC->clear();
+  m_principal->edtCodigoC->clear();
+  m_principal->edtPrecoC->setText(QStringLiteral("0,00"));
+  m_principal->edtQtdC->setText(QStringLiteral("1"));
+}
+
+void JanelasCabecalho::desbloquearPrevenda(int numero) {
+  if (numero <= 0) return;
+  try {
+    db::Transaction t(m_c, db::Lock::Write);
+    db::Query q(m_c, QStringLiteral("UPDATE Orcamento SET dsEmUso = 'N' WHERE nrOrcamento = :numero "
+                                    "AND COALESCE(dsImpresso, '') <> 'S'"));
+    q.bind(QStringLiteral("numero"), QString::number(numero)).exec();
+    t.commit();
+  } catch (const std::exception&) {
+    // The pre-sale stays as it was; the release is tried again with the next sale.
+  }
+}
+
+QDate JanelasCabecalho::dataServidor() { return esquema::dataHoraServidor(m_c).date(); }
+
+void JanelasCabecalho::buscarDestinatario(const QStringList& tipos, bool cadastroClientes) {
+  DestinoCabecalho destino(m_destinatario, nullptr);
+  TfrmCdPessoa busca(m_c, destino, m_cadastros, m_destinatario);
+  busca.BtnCadastro->setEnabled(cadastroClientes);
+  busca.executaAdoDestinatario(tipos, QString());
+  ui::runModal(busca);
+}
+
+void JanelasCabecalho::buscarConsumidor(const QString& cpfCnpj) {
+  DestinoCabecalho destino(nullptr, m_notaCidada);
+  TfrmCdPessoa busca(m_c, destino, m_cadastros, m_notaCidada);
+  busca.BtnCadastro->setEnabled(true);
+  busca.executaAdoDestinatario({QStringLiteral("C")}, cpfCnpj);
+  ui::runModal(busca);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The NF-e header and the counter's consumer identification as the running program opens them: the
+// windows' one owner, answering the sale screen's window questions, the consumer prompt of the item
+// entry and the commands that open them; the person search behind both; the sale screen's controls
+// offered to them over the main window.
+#include <QPointer>
+
+#include "sale/header/BuscaPessoaCabecalho.h"
+#include "sale/header/TFrmDestinatario.h"
+#include "sale/header/TFrmNotaCidada.h"
+#include "sale/items/ServicosItens.h"
+#include "sale/state/Servicos.h"
+#include "sale/state/ServicosTelaVenda.h"
+
+class TPrincipal;
+namespace db {
+class Connection;
+}
+
+class JanelasCabecalho : public ServicosDialogos,
+                         public ConsumidorVenda,
+                         public ComandosVenda,
+                         public ServicosTelaVenda,
+                         public BuscaPessoaCabecalho {
+ public:
+  // `anteriores` answers the windows not built here; `comandos` runs the other commands.
+  JanelasCabecalho(db::Connection& conexao, ServicosDialogos& anteriores, ComandosVenda& comandos,
+                   ServicoCadastros* cadastros);
+  ~JanelasCabecalho() override;
+  void definirPrincipal(TPrincipal& principal);
+
+  // The openers of the sale screen.
+  void iniciarNFe();
+  bool selecionarDestinatario(int codigo, int vendedor, Currency taxa);
+  TFrmDestinatario* destinatario() const { return m_destinatario; }
+  TFrmNotaCidada* notaCidada() const { return m_notaCidada; }
+
+  // ServicosDialogos.
+  bool janelaDestinatarioExiste() override { return m_destinatario; }
+  bool janelaDestinatarioVisivel() override;
+  int tipoDeLancamento() override;
+  int naturezaOperacao() override;
+  QString numeroDoLancamento() override;
+  void liberarJanelasDaVenda() override;
+  void mostrarDeclaracaoImportacao() override { m_anteriores.mostrarDeclaracaoImportacao(); }
+
+  // ConsumidorVenda.
+  bool identificarConsumidor(EstadoPrincipal& estado) override;
+
+  // ComandosVenda.
+  void executar(ComandoVenda comando, EstadoPrincipal& estado) override;
+  void excluirArquivosEspelho() override { m_comandos.excluirArquivosEspelho(); }
+
+  // ServicosTelaVenda.
+  EstadoPrincipal& estado() override;
+  bool abaNFC() const override;
+  bool marcada(Caixa caixa) const override;
+  void definirCaixa(Caixa caixa, bool habilitada, bool marcada) override;
+  QString freteDaTela() const override;
+  void definirFrete(const QString& valor, const QString& rotulo) override;
+  void liberarFrete(bool liberado) override;
+  void calcularTotaisNF() override;
+  void rotuloIniciarNota(const QString& texto, const QString& dica, bool painelHabilitado) override;
+  void focarCodigoProduto() override;
+  void cancelarTela(int tela) override;
+  QString numeroPrevenda() const override;
+  void limparCamposBalcao() override;
+  void desbloquearPrevenda(int numero) override;
+  QDate dataServidor() override;
+
+  // BuscaPessoaCabecalho.
+  void buscarDestinatario(const QStringList& tipos, bool cadastroClientes) override;
+  void buscarConsumidor(const QString& cpfCnpj) override;
+
+ private:
+  TFrmDestinatario& criarDestinatario();
+
+  db::Connection& m_c;
+  ServicosDialogos& m_anteriores;
+  ComandosVenda& m_comandos;
+  ServicoCadastros* m_cadastros;
+  TPrincipal* m_principal = nullptr;
+  QPointer<TFrmDestinatario> m_destinatario;
+  QPointer<TFrmNotaCidada> m_notaCidada;
+};

@@ -1,0 +1,126 @@
+#pragma once
+// The NF-e header window: kind of launch and nature, dates, presence, the recipient by code or
+// search, the seller, freight, carrier and plate; reduced to recipient and carrier for an NFC-e with
+// home delivery. It keeps the sale's CabecalhoNFe current; the confirmation runs the ordered checks
+// and hands the header over to the sale screen. Messages go through ui::messages().
+#include <QDialog>
+
+#include <optional>
+
+#include "sale/header/ConsultasCabecalho.h"
+
+class BuscaPessoaCabecalho;
+class GrupoOpcoes;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class ServicosTelaVenda;
+struct EstadoPrincipal;
+namespace db {
+class Connection;
+}
+
+class TFrmDestinatario : public QDialog {
+  Q_OBJECT
+ public:
+  TFrmDestinatario(db::Connection& conexao, ServicosTelaVenda& tela, BuscaPessoaCabecalho& busca,
+                   QWidget* pai = nullptr);
+
+  // Header panel.
+  QFrame* pnlOpcoesNFe;
+  GrupoOpcoes* RgTipo;
+  QLineEdit* EdtLancto;
+  QToolButton* SpBPrevendaPedido;
+  QDateEdit *DtLancto, *DtSaida;
+  QComboBox *CbxNatureza, *cbxIndPresenca;
+  QPushButton* BtnReferenciamento;
+  // Recipient and carrier panel.
+  QFrame* pnlDestinatario;
+  QLineEdit *EdtCdDestinatario, *EdtFantasia, *edtRazaoSocial, *EdtCadastradoComo, *EdtEndereco, *EdtNumero,
+      *MskCep, *EdtBairro, *Edtcidade, *edtCdMunicipio, *EdtTelefone, *EdtCnpjCpf, *EdtIERG, *EdtCdPais, *EdtPais;
+  QToolButton *BtnDestinatario, *SpeedButton1;
+  QComboBox* CbxVendedor;
+  QLabel *CbxEstado, *lbl24;
+  QCheckBox* chkEstrangeiro;
+  GrupoOpcoes* RGFrete;
+  QLineEdit *EdtVlFrete, *EdtEndTransp, *EdtCidTransp, *EdtCpf, *EdtRg, *EdtRNTC, *MskPlaca;
+  QComboBox *CbxTransp, *CbxPlaca;
+  QLabel* CbxUFTransp;
+  QPushButton *btnEndEntrega, *btnConfirmarC, *btnSairC, *btnListarPedidos;
+  QMenu* menuPopUpDestinatario;
+
+  void configurarTela();
+  void eventoExitCodigoDestinatario(bool limparListaProdutos);
+  bool atribuiCamposEdits(const PessoaNFe& p, int& codigoVendedor);
+  void atribuirVendedorNaCombo(int codigoVendedor);
+  int retornarVendedor(const QString& codigoCliente);
+  void limparTelaDestinatario(bool limparEditDestinatario);
+  void limparTelaTransportadora();
+  void preencheDadosTransportadora();
+  void setarItenIndexComboTransportadora();
+  // The person search's choice: the code into the field, then the code's exit routine.
+  void definirDestinatarioEscolhido(int codigo);
+  // The header's values as the sale reads them.
+  CabecalhoNFe cabecalho() const;
+  int codigoDoVendedor() const;
+
+  // Handlers (names of the window).
+  void RgTipoClick();
+  void CbxNaturezaChange();
+  void btnConfirmarCClick();
+  void btnSairCClick();
+  void RGFreteClick();
+  void EdtVlFreteExit();
+  void CbxTranspExit();
+  void MskPlacaExit();
+  void chkEstrangeiroClick();
+  void cbxIndPresencaChange();
+  void SpeedButton1Click();
+  void BtnDestinatarioClick();
+  void btnEndEntregaClick();
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void done(int r) override;
+
+ private:
+  void montarCabecalho();
+  void montarDestinatario();
+  void montarMenu();
+  void escolherTipo(int item);
+  void atualizarCampoLancamento();
+  void habilitarOuNaoFinanceiro();
+  void abilitarCamposParaDevolucaoFornecedor(bool abilita);
+  void abrirBusca();
+  bool getDadosPessoaNFE(int codigo, int codigoVendedor);
+  void getDestinatario();
+  bool tipoDestinatarioInvalido(int codigo);
+  void configurarDestinatarioEstrangeiro();
+  void marcarCamposDoExterior();
+  bool confirmarChecagens();
+  bool validarDocumentoEntrega();
+  bool validarBairroEntrega();
+  bool verificarReferenciamento();
+  void entregarCabecalho();
+  void aplicarFreteNaNota();
+  void carregarCombos();
+  bool lojaNaRegra(const char* regra) const;
+  QString cnpjDigitos() const;
+  void travar(QLineEdit* e, bool travado);
+  void FormClose();
+
+  db::Connection& m_c;
+  ServicosTelaVenda& m_tela;
+  EstadoPrincipal& m_estado;
+  BuscaPessoaCabecalho& m_busca;
+  QList<LinhaCombo> m_transportadoras;
+  bool m_fechando = false;
+};

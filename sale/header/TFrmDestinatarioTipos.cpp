@@ -1,0 +1,105 @@
+// Kinds of launch and natures of the header window: which fields each opens, and the finance and
+// tax boxes of the sale screen they set.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "sale/header/GrupoOpcoes.h"
+#include "sale/header/TFrmDestinatario.h"
+#include "sale/header/TabelasCabecalho.h"
+#include "sale/state/EstadoPrincipal.h"
+#include "sale/state/ServicosTelaVenda.h"
+
+using Caixa = ServicosTelaVenda::Caixa;
+
+void TFrmDestinatario::escolherTipo(int item) {
+  if (!RgTipo->isEnabled()) return;
+  RgTipo->setItemIndex(item);
+  RgTipoClick();
+}
+
+void TFrmDestinatario::atualizarCampoLancamento() {
+  const int tipo = RgTipo->itemIndex();
+  const int n = CbxNatureza->currentIndex();
+  const bool aberto = tipo >= 0 && tipoDeLancamento(tipo).campoLancamento;
+  if (aberto || n == 1 || n == 2) {
+    EdtLancto->setEnabled(true);
+  } else {
+    EdtLancto->clear();
+    EdtLancto->setEnabled(false);
+  }
+  BtnReferenciamento->setEnabled((tipo == TipoF7 && (n == 1 || n == 2 || n == 8)) || m_estado.notaCarregadaDoXML);
+}
+
+void TFrmDestinatario::RgTipoClick() {
+  if (!isVisible()) return;
+  const int tipo = RgTipo->itemIndex();
+  CbxNatureza->setEnabled(true);
+  CbxTransp->setEnabled(true);
+  atualizarCampoLancamento();
+  btnListarPedidos->setEnabled(tipo == TipoF6);
+  if (tipo != TipoF7) {
+    CbxNatureza->setEnabled(false);
+    CbxNatureza->setCurrentIndex(-1);
+  }
+  btnSairC->setText(QString::fromUtf8(tipoDeLancamento(tipo).saida));
+  btnSairC->setToolTip(tipoDeLancamento(tipo).campoLancamento ? QStringLiteral("Fechar a tela, e cancelar tudo")
+                                                              : QStringLiteral("Fechar a tela"));
+  const bool codigoAberto = tipo == TipoF7 || tipo == TipoF11 || (tipo == TipoF6 && m_estado.listaDePedidosEstaVazia());
+  EdtCdDestinatario->setEnabled(codigoAberto);
+  BtnDestinatario->setEnabled(codigoAberto);
+  if (!m_tela.marcada(Caixa::Importacao)) {
+    CbxNatureza->setCurrentIndex(tipoDeLancamento(tipo).servico ? 10 : 0);
+  }
+  habilitarOuNaoFinanceiro();
+  m_estado.dest.reset();
+  limparTelaDestinatario(true);
+  EdtCdDestinatario->setEnabled(codigoAberto);
+  if (codigoAberto) {
+    EdtCdDestinatario->selectAll();
+    EdtCdDestinatario->setFocus();
+  } else {
+    EdtLancto->selectAll();
+    EdtLancto->setFocus();
+  }
+  m_estado.cabecalho.tipo = tipo;
+  m_estado.cabecalho.natureza = CbxNatureza->currentIndex();
+}
+
+void TFrmDestinatario::CbxNaturezaChange() {
+  if (m_estado.notaCarregadaDoXML) return;
+  const int n = CbxNatureza->currentIndex();
+  atualizarCampoLancamento();
+  const bool st = n == 1 || n == 2 || n == 6 || n == 9;
+  m_tela.definirCaixa(Caixa::CalcularST, st, st && m_tela.marcada(Caixa::CalcularST));
+  abilitarCamposParaDevolucaoFornecedor(n >= 1);
+  m_tela.definirCaixa(Caixa::Editar, true, n == 8 || n == 12 || (n != 0 && m_tela.marcada(Caixa::Editar)));
+  habilitarOuNaoFinanceiro();
+  limparTelaDestinatario(true);
+  m_estado.dest.reset();
+  m_estado.cabecalho.natureza = n;
+}
+
+void TFrmDestinatario::abilitarCamposParaDevolucaoFornecedor(bool abilita) {
+  const int n = CbxNatureza->currentIndex();
+  if (abilita && (n == 8 || n == 12)) m_tela.definirCaixa(Caixa::Editar, true, true);
+}
+
+void TFrmDestinatario::habilitarOuNaoFinanceiro() {
+  const int tipo = RgTipo->itemIndex();
+  const int n = CbxNatureza->currentIndex();
+  auto caixas = [this](bool gerarHabilitada, bool gerar, bool faturaHabilitada, bool fatura) {
+    m_tela.definirCaixa(Caixa::GerarFinanceiro, gerarHabilitada, gerar);
+    m_tela.definirCaixa(Caixa::ImprimirFatura, faturaHabilitada, fatura);
+  };
+  if (tipo == TipoF5 || tipo == TipoF6 || tipo == TipoF8) {
+    caixas(false, false, true, tipo == TipoF8 ? false : m_tela.marcada(Caixa::ImprimirFatura));
+  } else if ((tipo == TipoF7 && (n == 0 || n == 9)) || tipo == TipoF9 || tipo == TipoF11 || tipo == TipoF12) {
+    caixas(true, true, true, true);
+  } else if (n == 1 || n == 2 || n == 4 || n == 7 || n == 8 || n == 11) {
+    caixas(false, false, false, false);
+  } else if (!(tipo < 0 && n == 9)) {
+    caixas(true, false, false, false);
+  }
+}

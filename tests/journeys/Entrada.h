@@ -1,0 +1,99 @@
+#pragma once
+// The way into the program every journey takes on a fresh data folder, by keys alone: the connection
+// dialog, the first access with the sample company, the login and the notices of the start, up to the
+// main window ready for work.
+#include "journeys/Jornada.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionString.h"
+#include "platform_db/DbTestSupport.h"
+
+#include <QDir>
+#include <QSet>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace jornada {
+
+inline const QString kConexao = QStringLiteral("Conexão");
+inline const QString kDialogoConexao = QStringLiteral("Conexão com o banco de dados");
+inline const QString kPrimeiroAcesso = QStringLiteral("Primeiro acesso");
+inline const QString kLogin = QStringLiteral("Login de Acesso (Quelvar 1.0)");
+
+// A journey on each database: a scratch database and a fresh data folder.
+class PastaNova : public ::testing::TestWithParam<db::Driver> {
+protected:
+  void SetUp() override {
+    testdb::ensureApplication();
+    m_banco = std::make_unique<testdb::ScratchDatabase>(GetParam());
+    if (!m_banco->skipReason().isEmpty()) {
+      if (testsupport::pgServerRequired()) FAIL() << "QUELVAR_PG_REQUIRED is set but no server is described";
+      GTEST_SKIP() << m_banco->skipReason().toStdString();
+    }
+    ASSERT_TRUE(m_pasta.isValid());
+    m_dados = m_pasta.filePath(QStringLiteral("dados"));
+    ASSERT_TRUE(QDir().mkpath(m_dados));
+  }
+
+  std::unique_ptr<testdb::ScratchDatabase> m_banco;
+  QTemporaryDir m_pasta;
+  QString m_dados;
+};
+
+// The connection dialog, filled as a person would: SQLite keeps the proposed file; PostgreSQL is picked
+// with the arrow key and its fields typed in.
+inline void conectar(Programa &p, db::Driver driver, const testdb::ScratchDatabase &banco) {
+  p.digitarEm(kConexao, {});
+  const QJsonObject dialogo = p.esperarJanela(kDialogoConexao);
+  EXPECT_EQ(dialogo[QStringLiteral("foco")].toString(), QStringLiteral("rbSQLite"));
+  if (driver == db::Driver::SQLite) {
+    p.tecla(kDialogoConexao, QStringLiteral("Return"));
+    return;
+  }
+  const auto pg = testsupport::pgServerFromEnvironment();
+  const db::ConnectionString cs = db::ConnectionString::parse(banco.connectionString());
+  p.tecla(kDialogoConexao, QStringLiteral("Down"));
+  for (const auto &[campo, valor] :
+       {std::pair{"edtServidor", cs.server()}, std::pair{"edtPorta", QString::number(cs.port())},
+        std::pair{"edtBanco", cs.database()}, std::pair{"edtUsuario", pg->user}, std::pair{"edtSenha", pg->password}}) {
+    p.tecla(kDialogoConexao, QStringLiteral("Tab"));
+    EXPECT_EQ(p.esperarJanela(kDialogoConexao)[QStringLiteral("foco")].toString().toStdString(), campo);
+    p.tecla(kDialogoConexao, QStringLiteral("Ctrl+A"));
+    p.teclas(kDialogoConexao, valor);
+  }
+  p.tecla(kDialogoConexao, QStringLiteral("Return"));
+}
+
+// The first access (administrator "admin", password "abc123", the sample company) and the login typed
+// in. The notices of the start are answered (the cash opening's question with "Não") and kept in
+// `avisos`; answers the main window as shown, empty when it never came up ready.
+inline QJsonObject primeiroAcessoELogin(Programa &p, QStringList *avisos = nullptr) {
+  p.digitarEm(kPrimeiroAcesso, QStringLiteral("admin"));  // administrator's name
+  p.digitarEm(kPrimeiroAcesso, QStringLiteral("abc123")); // password
+  p.digitarEm(kPrimeiroAcesso, QStringLiteral("abc123")); // confirmation
+  p.digitarEm(kPrimeiroAcesso, QStringLiteral("S"), {});  // the sample company: "Sim"
+
+  const QJsonObject login = p.esperarJanela(kLogin);
+  EXPECT_TRUE(login[QStringLiteral("modal")].toBool());
+  EXPECT_EQ(login[QStringLiteral("foco")].toString(), QStringLiteral("editUsuario"));
+  p.teclas(kLogin, QStringLiteral("admin"));
+  p.tecla(kLogin, QStringLiteral("Tab"));
+  p.teclas(kLogin, QStringLiteral("abc123"));
+  p.tecla(kLogin, QStringLiteral("Return"));
+
+  const QJsonObject principal = p.esperarPrincipal(avisos);
+  EXPECT_FALSE(principal.isEmpty()) << "the main window never came up ready; shown: "
+                                    << QJsonDocument(p.janelas()).toJson(QJsonDocument::Compact).toStdString();
+  return principal;
+}
+
+// The database the program now works on: the file the dialog proposed in the data folder, or the server.
+inline QString bancoDoPrograma(db::Driver driver, const testdb::ScratchDatabase &banco, const QString &dados) {
+  return driver == db::Driver::SQLite
+             ? db::ConnectionString::sqlite(QDir(dados).filePath(QStringLiteral("quelvar.db"))).toString()
+             : banco.connectionString();
+}
+
+} // namespace jornada

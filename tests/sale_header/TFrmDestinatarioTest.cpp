@@ -1,0 +1,235 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "CabecalhoTestSupport.h"
+#include "domain/model/DocumentosVenda.h"
+#include "platform/ui/testing/ScriptedMessageService.h"
+#include "platform_ui/TestApp.h"
+#include "sale/header/GrupoOpcoes.h"
+#include "sale/header/TFrmDestinatario.h"
+
+namespace {
+
+using ui::Button;
+using Caixa = ServicosTelaVenda::Caixa;
+
+class TFrmDestinatarioTest : public testcabecalho::JanelaCabecalho {
+ protected:
+  void SetUp() override {
+    testcabecalho::JanelaCabecalho::SetUp();
+  }
+  std::unique_ptr<TFrmDestinatario> abrir() {
+    auto f = std::make_unique<TFrmDestinatario>(conn(), tela, busca);
+    f->configurarTela();
+    ativar(*f);
+    return f;
+  }
+  // Types the code and leaves the field as the operator does, by Tab.
+  static void digitarCodigo(TFrmDestinatario& f, const char* codigo) {
+    f.EdtCdDestinatario->setFocus();
+    QTest::keyClicks(f.EdtCdDestinatario, QString::fromLatin1(codigo));
+    QTest::keyClick(f.EdtCdDestinatario, Qt::Key_Tab);
+  }
+  // A radio item chosen from the keyboard, as the operator tabs to it.
+  static void escolher(GrupoOpcoes* g, int item) {
+    QRadioButton* b = g->item(item);
+    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->objectName().toStdString();
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Space);
+  }
+};
+
+TEST_P(TFrmDestinatarioTest, KindF7RecipientByCodeFreightAndConfirmationHandOver) {
+  auto f = abrir();
+  EXPECT_EQ(f->windowTitle(), "Seleção de Destinatário e transportador NF-e");
+  EXPECT_EQ(f->RgTipo->itemIndex(), 2);  // F7 when shown without a kind
+  EXPECT_EQ(f->btnSairC->text(), "[F4] Sair");
+  EXPECT_EQ(QApplication::focusWidget(), f->EdtCdDestinatario);
+  QTest::keyClicks(f->EdtCdDestinatario, "2x");  // letters are dropped
+  EXPECT_EQ(f->EdtCdDestinatario->text(), "2");
+  QTest::keyClick(f->EdtCdDestinatario, Qt::Key_Tab);
+  EXPECT_EQ(f->EdtFantasia->text(), "MARIA SOUZA");
+  EXPECT_EQ(f->edtRazaoSocial->text(), "MARIA SOUZA");
+  EXPECT_EQ(f->EdtNumero->text(), "S/N");
+  EXPECT_EQ(f->EdtCnpjCpf->text(), "529.982.247-25");
+  EXPECT_EQ(f->CbxEstado->text(), "AM");
+  EXPECT_EQ(f->EdtCadastradoComo->text(), "CLIENTE");
+  EXPECT_EQ(f->CbxVendedor->currentText(), "JOAO VENDEDOR | 4");
+  ASSERT_TRUE(tela.e.dest);
+  escolher(f->RGFrete, 1);  // "Destinatário (FOB)"
+  EXPECT_FALSE(f->EdtVlFrete->isReadOnly());
+  EXPECT_EQ(QApplication::focusWidget(), f->EdtVlFrete);
+  f->EdtVlFrete->clear();
+  QTest::keyClicks(f->EdtVlFrete, "12.5");
+  QTest::keyClick(f->EdtVlFrete, Qt::Key_Tab);
+  EXPECT_EQ(f->EdtVlFrete->text(), "12,50");
+  f->cbxIndPresenca->setFocus();
+  QTest::keyClick(f->cbxIndPresenca, Qt::Key_End);  // "9 - Operação não presencial, outros"
+  QTest::keyClick(f.get(), Qt::Key_F2);
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(tela.e.dest->_CODIGO, "2");
+  EXPECT_EQ(tela.e.cabecalho.indPres, 9);
+  EXPECT_EQ(tela.e.cabecalho.modFrete, 1);
+  EXPECT_EQ(tela.e.cabecalho.valorFrete, *Currency::fromString("12,50"));
+  EXPECT_EQ(tela.e.cabecalho.codigoVendedor, 4);
+  EXPECT_EQ(tela.e.cabecalho.destinatario.cpfCnpj, "52998224725");
+  EXPECT_EQ(tela.e.cabecalho.destinatario.idDest, 1);
+  EXPECT_EQ(tela.frete, "12,50");
+  EXPECT_EQ(tela.rotuloFrete, "Frete Destinat");
+  EXPECT_EQ(tela.totais, 0);  // no items yet: the value is only copied
+  EXPECT_EQ(tela.rotuloIniciar, "[F5] Destinatário");
+  EXPECT_TRUE(tela.painel);
+}
+
+TEST_P(TFrmDestinatarioTest, PersonKindRefusedByTheNatureAndAcceptedByAnother) {
+  auto f = abrir();
+  mensagens.expectMessage(Button::Ok)
+      .text("Esta nota fiscal não poderá ser emitida para este tipo destinatário")
+      .caption("Atenção");
+  digitarCodigo(*f, "3");  // a supplier on a sale note
+  EXPECT_EQ(f->EdtCdDestinatario->text(), "");
+  EXPECT_FALSE(tela.e.dest);
+  f->CbxNatureza->setFocus();
+  QTest::keyClick(f->CbxNatureza, Qt::Key_Down);
+  QTest::keyClick(f->CbxNatureza, Qt::Key_Down);  // "Saída Devolução p/ Fornecedores"
+  ASSERT_EQ(f->CbxNatureza->currentIndex(), 2);
+  EXPECT_FALSE(tela.caixas.value(int(Caixa::GerarFinanceiro)).first);
+  digitarCodigo(*f, "3");
+  EXPECT_EQ(f->EdtFantasia->text(), "DISTRIBUIDORA X");
+  EXPECT_EQ(f->EdtCnpjCpf->text(), "11.444.777/0001-61");  // stored with blanks
+  EXPECT_EQ(f->EdtCadastradoComo->text(), "FORNECEDOR e ou FABRICANTE");
+  // The search offers the nature's kinds.
+  f->EdtCdDestinatario->setFocus();
+  QTest::keyClick(f->EdtCdDestinatario, '*');
+  ASSERT_EQ(busca.tipos.size(), 1);
+  EXPECT_EQ(busca.tipos[0], (QStringList{"D", "F"}));
+  EXPECT_FALSE(busca.cadastro[0]);
+  mensagens.verify();
+}
+
+TEST_P(TFrmDestinatarioTest, ConfirmationChecksStopInOrderLeavingTheSale) {
+  tela.servidor = QDate::currentDate().addDays(31);
+  auto f = abrir();
+  digitarCodigo(*f, "7");
+  f->CbxVendedor->setCurrentIndex(-1);
+  mensagens.expectMessage(Button::Ok).text("A data de emissão não poderá ser inferior a 30 dias.");
+  clicar(f->btnConfirmarC);
+  tela.servidor = QDate::currentDate();
+  mensagens.expectMessage(Button::Ok).text("Você não preencheu os campos obrigatórios!");  // the seller is required
+  clicar(f->btnConfirmarC);
+  EXPECT_TRUE(f->isVisible());
+  f->CbxVendedor->setCurrentIndex(0);
+  escolher(f->RGFrete, 0);
+  ASSERT_EQ(f->RGFrete->itemIndex(), 0);
+  ASSERT_EQ(f->EdtVlFrete->text(), "0,00");
+  mensagens.expectMessage(Button::No).text("Tem certeza que o valor do frete é 0,00 (zero)?");
+  clicar(f->btnConfirmarC);
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(tela.rotuloFrete, "");  // nothing handed over yet
+  // Kind F5 without any NFC-e in the sale.
+  QTest::keyClick(f.get(), Qt::Key_F5);
+  EXPECT_EQ(f->RgTipo->itemIndex(), 0);
+  EXPECT_EQ(f->btnSairC->text(), "[F4] Cancelar");
+  EXPECT_FALSE(f->EdtCdDestinatario->isEnabled());
+  EXPECT_TRUE(f->EdtLancto->isEnabled());
+  EXPECT_EQ(f->CbxNatureza->currentIndex(), 0);
+  mensagens.verify();
+}
+
+TEST_P(TFrmDestinatarioTest, ComplementNatureGoesWithoutFreightAndEscapeDoesNotClose) {
+  auto f = abrir();
+  QTest::keyClick(f.get(), Qt::Key_Escape);
+  EXPECT_TRUE(f->isVisible());
+  f->CbxNatureza->setFocus();
+  for (int i = 0; i < 8; ++i) QTest::keyClick(f->CbxNatureza, Qt::Key_Down);
+  ASSERT_EQ(f->CbxNatureza->currentText(), "Complementar / Ressarcimento ST");
+  EXPECT_TRUE(f->BtnReferenciamento->isEnabled());
+  EXPECT_TRUE(tela.caixas.value(int(Caixa::Editar)).second);
+  digitarCodigo(*f, "2");
+  tela.e.listas.listaDeReferenciamento = std::make_unique<Lista<TNotaReferenciada>>();
+  tela.e.listas.listaDeReferenciamento->push_back(std::make_unique<TNotaReferenciada>());
+  escolher(f->RGFrete, 0);
+  f->EdtVlFrete->setText("5,00");
+  clicar(f->btnConfirmarC);
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(tela.rotuloFrete, "(Sem Frete)");
+  EXPECT_EQ(tela.e.cabecalho.modFrete, 9);
+  EXPECT_EQ(tela.frete, "0,00");
+}
+
+TEST_P(TFrmDestinatarioTest, CarrierByNameAndPlateOfAnotherState) {
+  auto f = abrir();
+  digitarCodigo(*f, "2");
+  escolher(f->RGFrete, 2);
+  f->CbxTransp->setFocus();
+  QTest::keyClicks(f->CbxTransp, "JOSE FRETES | 6");
+  QTest::keyClick(f->CbxTransp, Qt::Key_Tab);
+  EXPECT_EQ(f->EdtCpf->text(), "11144477735");
+  EXPECT_EQ(f->EdtRg->text(), "RG123");
+  EXPECT_EQ(f->CbxUFTransp->text(), "AM");
+  f->CbxTransp->setFocus();
+  f->CbxTransp->lineEdit()->selectAll();
+  QTest::keyClicks(f->CbxTransp, "NINGUEM");
+  QTest::keyClick(f->CbxTransp, Qt::Key_Tab);
+  EXPECT_EQ(f->EdtCpf->text(), "");  // no line: the carrier fields emptied
+  tela.e.vEstado = "SP";
+  mensagens.expectMessage(Button::Ok).textContains("Essa placa não será adicionada ao XML").caption("Aviso");
+  f->MskPlaca->setFocus();
+  QTest::keyClicks(f->MskPlaca, "abc1d23");
+  QTest::keyClick(f->MskPlaca, Qt::Key_Tab);
+  EXPECT_EQ(f->MskPlaca->text(), "ABC-1D23");
+  EXPECT_EQ(f->cabecalho().placa, "ABC1D23");
+  mensagens.verify();
+}
+
+TEST_P(TFrmDestinatarioTest, HomeDeliveryWithoutDocumentByFreight) {
+  tela.nfc = true;
+  tela.e.isNFC = true;
+  struct {
+    const char* frete;
+    bool fecha;
+  } casos[] = {{"0,40", false}, {"0,60", true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.frete);
+    tela.e.dest.reset();
+    tela.e.isNFC = true;
+    TFrmDestinatario f(conn(), tela, busca);
+    f.EdtCdDestinatario->setText("1");
+    f.configurarTela();
+    f.show();
+    EXPECT_EQ(f.windowTitle(), "Seleção de Destinatário e transportador NFC-e");
+    EXPECT_FALSE(f.pnlOpcoesNFe->isVisible());
+    EXPECT_EQ(f.EdtFantasia->text(), "CONSUMIDOR FINAL");
+    f.RGFrete->setItemIndex(1);
+    f.EdtVlFrete->setText(QString::fromLatin1(c.frete));
+    f.EdtEndereco->setText("RUA X");
+    f.MskCep->setText("69005000");
+    f.EdtBairro->setText("CENTRO");
+    f.Edtcidade->setText("MANAUS");
+    f.edtCdMunicipio->setText("1302603");
+    f.CbxTransp->setCurrentIndex(f.CbxTransp->findText("JOSE FRETES | 6"));
+    f.preencheDadosTransportadora();
+    mensagens.expectMessage(Button::No).textContains("NFC-e com entrega em domicílio é obrigatorio o CPF ou CNPJ");
+    if (!c.fecha) mensagens.expectMessage(Button::Ok).textContains("Selecione a opção [F4] Sair");
+    clicar(f.btnConfirmarC);
+    EXPECT_EQ(f.isVisible(), !c.fecha);
+    if (c.fecha) {
+      EXPECT_EQ(tela.e.cabecalho.indPres, 1);
+      EXPECT_TRUE(tela.e.isNFC);
+      EXPECT_EQ(f.EdtVlFrete->text(), "0,00");
+      EXPECT_EQ(tela.e.cabecalho.modFrete, 9);
+    }
+    mensagens.verify();
+  }
+}
+
+QUELVAR_BOTH_DATABASES(TFrmDestinatarioTest);
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "sale/header/RegrasCabecalho.h"
+#include "sale/header/TabelasCabecalho.h"
+
+namespace {
+
+using namespace cabecalho;
+
+struct CasoNatureza {
+  int natureza;
+  const char* oferecidos;
+  const char* oferecidosNaLista;
+  const char* recusados;  // of the kinds C D F P T U I
+  bool referencia;
+  bool semFrete;
+};
+
+const CasoNatureza kNaturezas[] = {
+    {0, "C", "C", "FT", false, false},           {1, "C", "C", "DFPTUI", true, false},
+    {2, "DF", "CDFPTI", "CDPTUI", true, false},  {3, "CDFPTUI", "CDFPTUI", "", false, false},
+    {4, "DF", "CDFPTI", "", false, false},       {5, "CDFPTUI", "CDFPTUI", "", false, false},
+    {6, "CDFPTUI", "CDFPTUI", "", false, false}, {7, "I", "I", "CDFPTU", false, false},
+    {8, "CDFPTUI", "CDFPTUI", "", true, true},   {9, "DF", "CDFPTI", "", false, false},
+    {10, "C", "C", "", false, false},            {11, "CDFPTUI", "CDFPTUI", "", false, false},
+    {12, "I", "I", "CDFPTU", false, true},
+};
+
+QString juntar(const QStringList& l) { return l.join(QString()); }
+
+TEST(TabelasCabecalho, EachNatureOffersAndRefusesItsPersonKinds) {
+  ASSERT_EQ(quantidadeDeNaturezas(), int(std::size(kNaturezas)));
+  for (const CasoNatureza& c : kNaturezas) {
+    SCOPED_TRACE(c.natureza);
+    EXPECT_EQ(juntar(tiposOferecidos(c.natureza, false)), QLatin1String(c.oferecidos));
+    EXPECT_EQ(juntar(tiposOferecidos(c.natureza, true)), QLatin1String(c.oferecidosNaLista));
+    QString recusados;
+    for (const char* k : {"C", "D", "F", "P", "T", "U", "I"})
+      if (tipoRecusado(c.natureza, QLatin1String(k))) recusados += QLatin1String(k);
+    EXPECT_EQ(recusados, QLatin1String(c.recusados));
+    EXPECT_EQ(naturezaOperacao(c.natureza).referencia, c.referencia);
+    EXPECT_EQ(naturezaOperacao(c.natureza).semFrete, c.semFrete);
+  }
+  EXPECT_TRUE(tiposOferecidos(-1, false).isEmpty());  // no nature, no kinds
+  EXPECT_FALSE(tipoRecusado(-1, QStringLiteral("F")));
+}
+
+TEST(TabelasCabecalho, KindsFreightPresenceAndRegisterTexts) {
+  struct {
+    int item;
+    const char* legenda;
+    bool lancamento, servico;
+    const char* saida;
+  } tipos[] = {{0, "F5 Emitir NF-e de uma NFC-e", true, false, "[F4] Cancelar"},
+               {1, "F6 Pedido (Produtos)", true, false, "[F4] Cancelar"},
+               {2, "F7 Natureza da Operação", false, false, "[F4] Sair"},
+               {3, "F8 Pedido (Serviços)", true, true, "[F4] Cancelar"},
+               {4, "F9 Pré-Venda/OS (Produtos)", true, false, "[F4] Cancelar"},
+               {5, "F11 Serviço", false, true, "[F4] Sair"},
+               {6, "F12 OS (Serviços)", true, true, "[F4] Cancelar"}};
+  ASSERT_EQ(quantidadeDeTipos(), 7);
+  for (const auto& t : tipos) {
+    EXPECT_EQ(QString::fromUtf8(tipoDeLancamento(t.item).legenda), QString::fromUtf8(t.legenda));
+    EXPECT_EQ(tipoDeLancamento(t.item).campoLancamento, t.lancamento) << t.item;
+    EXPECT_EQ(tipoDeLancamento(t.item).servico, t.servico) << t.item;
+    EXPECT_STREQ(tipoDeLancamento(t.item).saida, t.saida);
+  }
+  const char* const rotulos[] = {"Frete Emitente", "Frete Destinat", "Frete Terceir", "Trans Própr Emit",
+                                 "Trans Própr Dest", "(Sem Frete)"};
+  const int modos[] = {0, 1, 2, 3, 4, 9};
+  for (int i = 0; i < quantidadeDeFretes(); ++i) {
+    EXPECT_EQ(QString::fromUtf8(tipoDeFrete(i).rotulo), QString::fromUtf8(rotulos[i]));
+    EXPECT_EQ(tipoDeFrete(i).modFrete, modos[i]);
+  }
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(codigoPresenca(i), i);
+  EXPECT_EQ(codigoPresenca(6), 9);
+  EXPECT_EQ(legendasPresenca().value(6), QStringLiteral("9 - Operação não presencial, outros"));
+  EXPECT_EQ(cadastradoComo("F"), QStringLiteral("FORNECEDOR e ou FABRICANTE"));
+  EXPECT_EQ(cadastradoComo("T"), QStringLiteral("CARTÃO"));
+  EXPECT_EQ(cadastradoComo("X"), QString());
+}
+
+TEST(RegrasCabecalho, NonContributorIssueDateAndDocuments) {
+  EXPECT_TRUE(destinatarioNaoContribuinte("52998224725", "123", 0));      // a CPF
+  EXPECT_TRUE(destinatarioNaoContribuinte("11444777000161", " ", 0));     // no registration
+  EXPECT_TRUE(destinatarioNaoContribuinte("11444777000161", "123", 1));   // marked
+  EXPECT_FALSE(destinatarioNaoContribuinte("11444777000161", "123", 0));  // contributor
+  EXPECT_FALSE(destinatarioNaoContribuinte("123456", "123", 1));          // other length with registration
+  const QDate hoje(2026, 12, 17);
+  EXPECT_TRUE(dataDeEmissaoAceita(hoje.addDays(-30), hoje));
+  EXPECT_FALSE(dataDeEmissaoAceita(hoje.addDays(-31), hoje));
+  EXPECT_EQ(documentosDoTipo(0, false, true, true),
+            "Este tipo de lançamento só é válido quando pelo menos um cupom fiscal estiver selecionado.");
+  EXPECT_EQ(documentosDoTipo(3, true, false, true),
+            "Este tipo de lançamento só é válido quando pelo menos um pedido ou O.S. estiver selecionado.");
+  EXPECT_EQ(documentosDoTipo(4, true, true, false),
+            "Este tipo de lançamento só é válido quando pelo menos uma prevenda estiver selecionado.");
+  EXPECT_TRUE(documentosDoTipo(2, false, false, false).isEmpty());
+  EXPECT_TRUE(documentosDoTipo(0, true, false, false).isEmpty());
+}
+
+TEST(RegrasCabecalho, DocumentsShownCheckedAndDeliveryFreightRounded) {
+  EXPECT_EQ(formatarDocumento("11 444 777 000161"), "11.444.777/0001-61");
+  EXPECT_EQ(formatarDocumento("52998224725"), "529.982.247-25");
+  EXPECT_EQ(formatarDocumento("1144477700016"), "1144477700016");  // 13 digits as stored
+  EXPECT_TRUE(ValidaCpfCnpj("52998224725"));
+  EXPECT_FALSE(ValidaCpfCnpj("52998224726"));  // last digit wrong
+  EXPECT_FALSE(ValidaCpfCnpj("123"));
+  EXPECT_TRUE(ValidaCpfCnpj("11444777000161"));
+  EXPECT_FALSE(ValidaCpfCnpj("11444777000162"));
+  EXPECT_FALSE(ValidaCpfCnpj("-1444777000161"));
+  EXPECT_TRUE(freteArredondadoZero(*Currency::fromString("0,40")));
+  EXPECT_TRUE(freteArredondadoZero(*Currency::fromString("0,50")));  // half to even
+  EXPECT_FALSE(freteArredondadoZero(*Currency::fromString("0,60")));
+}
+
+}  // namespace
