@@ -3,7 +3,7 @@
 
 #include "nfse/retornos/TRetornoNFSe.h"
 
-#include <QLocale>
+#include <algorithm>
 
 namespace quelvar::nfse {
 

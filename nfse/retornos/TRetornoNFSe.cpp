@@ -4,6 +4,8 @@
 #include "nfse/reader/TNFSeR.h"
 #include "nfse/retornos/LimpezaRetornoNFSe.h"
 
+#include <algorithm>
+
 namespace quelvar::nfse {
 
 using P = TnfseProvedor;
