@@ -102,6 +102,7 @@ void TNFeW::prepararGeracao(bool comChave)
 QString TNFeW::GerarGrupo(TGrupoNFe grupo)
 {
     prepararGeracao(false);
+    FChaveNFe = FNFe.infNFe.ID.startsWith(QLatin1String("NFe")) ? FNFe.infNFe.ID.mid(3) : QString();
     FGerador.LayoutArquivoTXT.clear();
     FGerador.ArquivoFormatoXML.clear();
     FGerador.ArquivoFormatoTXT.clear();
@@ -112,6 +113,11 @@ QString TNFeW::GerarGrupo(TGrupoNFe grupo)
     case TGrupoNFe::Dest: GerarDest(); break;
     case TGrupoNFe::Entrega: GerarLocal(FNFe.Entrega, QStringLiteral("entrega"), QStringLiteral("G"), false); break;
     case TGrupoNFe::AutXML: GerarAutXML(); break;
+    case TGrupoNFe::Cobr: GerarCobr(); break;
+    case TGrupoNFe::Pag: GerarPag(); break;
+    case TGrupoNFe::InfAdic: GerarInfAdic(); break;
+    case TGrupoNFe::Exporta: GerarExporta(); break;
+    case TGrupoNFe::InfRespTec: GerarInfRespTec(); break;
     }
     if (FRejeitado)
         FGerador.ArquivoFormatoXML.clear();

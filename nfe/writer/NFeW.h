@@ -7,7 +7,7 @@
 struct TContribuicao;
 
 // The groups that can be written alone.
-enum class TGrupoNFe : quint8 { Ide, NFref, Emit, Dest, Entrega, AutXML };
+enum class TGrupoNFe : quint8 { Ide, NFref, Emit, Dest, Entrega, AutXML, Cobr, Pag, InfAdic, Exporta, InfRespTec };
 
 // Writer options (the NF-e component copies its settings into them before each write).
 class TNFeWOpcoes {
@@ -42,7 +42,8 @@ public:
     bool GerarXml();
 
     // One group alone, from the model, with the same fields and checks as the whole note (a note is
-    // also built group by group). The key is not built: ide writes cNF and cDV as the model has them.
+    // also built group by group). The key is not built: ide writes cNF and cDV as the model has them,
+    // and infRespTec's hash takes the key of infNFe's Id.
     // Empty when the group is refused; Alertas() says why.
     QString GerarGrupo(TGrupoNFe grupo);
     QStringList Alertas() const { return FGerador.ListaDeAlertas; }

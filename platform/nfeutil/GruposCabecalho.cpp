@@ -1,50 +1,13 @@
 // The header groups, written by the NF-e writer's own group routines from a model holding only that
 // group: one field table for both back-ends.
-#include <QDateTime>
-
-#include <stdexcept>
-
 #include "dfe/enums/ConversaoImpostos.h"
 #include "dfe/validators/UFs.h"
-#include "nfe/writer/NFeW.h"
+#include "platform/nfeutil/GruposNFe.h"
 #include "platform/nfeutil/NFeUtil.h"
 
+using namespace grupos_nfe;
+
 namespace {
-
-[[noreturn]] void recusar(const QString& campo, const QString& valor) {
-  throw std::runtime_error(QStringLiteral("Valor inválido em %1: \"%2\"").arg(campo, valor).toStdString());
-}
-
-template <class E>
-E codigo(E (*ler)(bool&, const QString&), const QString& valor, const char* campo) {
-  bool ok = false;
-  const E e = ler(ok, valor.trimmed());
-  if (!ok) recusar(QString::fromLatin1(campo), valor);
-  return e;
-}
-
-template <class E>
-E codigo(E (*ler)(bool&, const QString&), int valor, const char* campo) {
-  return codigo(ler, QString::number(valor), campo);
-}
-
-int numero(const QString& texto) { return texto.trimmed().toInt(); }
-
-QDateTime dataHora(const QString& texto, const char* campo) {
-  if (texto.trimmed().isEmpty()) return {};
-  const QDateTime dh = QDateTime::fromString(texto.trimmed(), Qt::ISODate);
-  if (!dh.isValid()) recusar(QString::fromLatin1(campo), texto);
-  return dh;
-}
-
-// The group, or the writer's refusal as the exception the caller reports.
-QString gerar(TNFe& nfe, TGrupoNFe grupo) {
-  nfe.infNFe.Versao = 4.0;
-  TNFeW w(nfe);
-  const QString xml = w.GerarGrupo(grupo);
-  if (w.Rejeitado()) throw std::runtime_error(w.Alertas().join(QLatin1Char('\n')).toStdString());
-  return xml;
-}
 
 void preencherIde(TIde& ide, int cUF, int cNF, const QString& natOp, int mod, int serie, int nNF,
                   const QString& dhEmi, const QString& dhSaiEnt, int tpNF, int idDest, const QString& cMunFG,
@@ -74,14 +37,6 @@ void preencherIde(TIde& ide, int cUF, int cNF, const QString& natOp, int mod, in
   ide.xJust = xJust;
 }
 
-// The referenced documents go last inside ide, where the writer puts its own list.
-QString comReferencias(QString ide, const QString& nfRef) {
-  const QString fim = QStringLiteral("</ide>");
-  if (!ide.endsWith(fim)) throw std::runtime_error("grupo ide incompleto");
-  ide.insert(ide.size() - fim.size(), nfRef);
-  return ide;
-}
-
 QString referencia(const TNFrefCollectionItem& r) {
   TNFe nfe;
   *nfe.Ide.NFref.New() = r;
@@ -98,7 +53,7 @@ QString NFe_Util_2G_Interface::GeraIde(int cUF, int cNF, const QString& natOp, i
   TNFe nfe;
   preencherIde(nfe.Ide, cUF, cNF, natOp, mod, serie, nNF, dhEmi, dhSaiEnt, tpNF, idDest, cMunFG, tpImp, tpEmis,
                cDV, tpAmb, finNFe, indFinal, indPres, procEmi, verProc, dhCont, xJust);
-  return comReferencias(gerar(nfe, TGrupoNFe::Ide), nfRef);
+  return comFilhos(gerar(nfe, TGrupoNFe::Ide), QStringLiteral("ide"), nfRef);
 }
 
 QString NFe_Util_2G_Interface::GeraIdeIntermed(int cUF, int cNF, const QString& natOp, int mod, int serie, int nNF,
@@ -111,7 +66,7 @@ QString NFe_Util_2G_Interface::GeraIdeIntermed(int cUF, int cNF, const QString& 
   preencherIde(nfe.Ide, cUF, cNF, natOp, mod, serie, nNF, dhEmi, dhSaiEnt, tpNF, idDest, cMunFG, tpImp, tpEmis,
                cDV, tpAmb, finNFe, indFinal, indPres, procEmi, verProc, dhCont, xJust);
   nfe.Ide.indIntermed = codigo(TextoParaIndIntermed, indIntermed, "indIntermed");
-  return comReferencias(gerar(nfe, TGrupoNFe::Ide), nfRef);
+  return comFilhos(gerar(nfe, TGrupoNFe::Ide), QStringLiteral("ide"), nfRef);
 }
 
 QString NFe_Util_2G_Interface::GeraRefNFe(const QString& refNFe) const {

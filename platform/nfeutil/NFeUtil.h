@@ -4,6 +4,7 @@
 // A fresh instance serves each use (CoUtil::Create). An operation that cannot run throws
 // std::runtime_error with its own words; a refusal is a result code with its message.
 // The security text, the CSC and passwords pass through and are never logged or kept.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -63,6 +64,19 @@ class NFe_Util_2G_Interface {
                       const QString& xMun, const QString& UF, const QString& CEP, const QString& cPais,
                       const QString& xPais, const QString& fone, const QString& email, const QString& IE) const;
   QString GeraAutXML(const QString& CNPJ, const QString& CPF) const;
+
+  // Closing groups. Cobr, Pag and InfAdic take their inner fragments already built (duplicates, detPag,
+  // obsCont/obsFisco/procRef); the CSRT passes through into its hash only.
+  QString GeraDup(const QString& nDup, const QDateTime& dVenc, double vDup) const;
+  QString GeraCobr(const QString& nFat, double vOrig, double vDesc, double vLiq, const QString& dup) const;
+  QString GeraDetPag(const QString& indPag, const QString& tPag, const QString& xPag, double vPag,
+                     const QString& tpIntegra, const QString& CNPJ, const QString& tBand, const QString& cAut) const;
+  QString GeraPag(const QString& detPag, double vTroco) const;
+  QString GeraInfAdic(const QString& infAdFisco, const QString& infCpl, const QString& obsCont,
+                      const QString& obsFisco, const QString& procRef) const;
+  QString GeraExporta(const QString& UFSaidaPais, const QString& xLocEmbarq, const QString& xLocDespacho) const;
+  QString GeraInfRespTec(const QString& CNPJ, const QString& xContato, const QString& email, const QString& fone,
+                         const QString& idCSRT, const QString& CSRT, const QString& chaveNFe) const;
 
   // The access key: 5601 when created; cNF is drawn from a cryptographic generator.
   int CriaChaveNFe2G(const QString& cUF, const QString& ano, const QString& mes, const QString& cnpj,

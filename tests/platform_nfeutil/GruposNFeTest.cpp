@@ -1,4 +1,4 @@
-// The stand-in's header groups: written as the whole-note writer writes them, values in their places.
+// The stand-in's group builders: written as the whole-note writer writes them, values in their places.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -55,8 +55,32 @@ struct NotaInteira {
     d.EnderDest = {QStringLiteral("RUA B"), QStringLiteral("S/N"), QString(), QStringLiteral("CENTRO"), 1302603,
                    QStringLiteral("MANAUS"), QStringLiteral("AM"), 69000001, 1058, QStringLiteral("BRASIL"), QString()};
     d.indIEDest = TpcnindIEDest::inNaoContribuinte;
-    nfe.pag.New()->vPag = Currency::fromInt(10);
+    nfe.Cobr.Fat = {QStringLiteral("123"), Currency::fromInt(30), Currency(), Currency::fromInt(30)};
+    for (int k = 1; k <= 2; ++k) {
+      TDupCollectionItem* d = nfe.Cobr.Dup.New();
+      d->nDup = QStringLiteral("00%1").arg(k);
+      d->dVenc = QDateTime(QDate(2021, 5 + k, 30), QTime());
+      d->vDup = Currency::fromInt(15);
+    }
+    TpagCollectionItem* dinheiro = nfe.pag.New();
+    dinheiro->vPag = Currency::fromInt(100);
+    TpagCollectionItem* cartao = nfe.pag.New();
+    cartao->indPag = TpcnIndicadorPagamento::ipPrazo;
+    cartao->tPag = TpcnFormaPagamento::fpCartaoCredito;
+    cartao->vPag = Currency::fromDouble(30.5);
+    cartao->tpIntegra = TtpIntegra::tiPagNaoIntegrado;
+    cartao->CNPJ = QStringLiteral("01027058000191");
+    cartao->tBand = TpcnBandeiraCartao::bcVisa;
+    cartao->cAut = QStringLiteral("A1B2");
+    nfe.pag.vTroco = Currency::fromInt(50);
+    nfe.InfAdic.infCpl = QStringLiteral("ENTREGAR <A TARDE>");
+    nfe.exporta.UFSaidaPais = QStringLiteral("AM");
+    nfe.exporta.xLocExporta = QStringLiteral("PORTO DE MANAUS");
+    nfe.infRespTec = {QStringLiteral("11222333000181"), QStringLiteral("SUPORTE"), QStringLiteral("a@b.com.br"),
+                      QStringLiteral("9233334444"), 0, QString()};
     TNFeW w(nfe);
+    w.IdCSRT = 1;
+    w.CSRT = QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
     w.GerarXml();
     xml = w.Gerador().ArquivoFormatoXML;
   }
@@ -89,6 +113,54 @@ TEST(GruposCabecalho, IgualAoDaNotaInteira) {
       QStringLiteral("AM"), QStringLiteral("69000001"), QStringLiteral("1058"), QStringLiteral("BRASIL"), QString(),
       QStringLiteral("9"), QString(), QString(), QString(), QString());
   EXPECT_EQ(dest.toStdString(), grupo(n.xml, QStringLiteral("dest")).toStdString());
+}
+
+TEST(GruposFechamento, IgualAoDaNotaInteira) {
+  NotaInteira n;
+  ASSERT_FALSE(n.xml.isEmpty());
+  const auto u = CoUtil::Create();
+  auto igual = [&](const QString& grupoDoUtil, const char* tag) {
+    EXPECT_EQ(grupoDoUtil.toStdString(), grupo(n.xml, QString::fromLatin1(tag)).toStdString());
+  };
+  const QString dups = u->GeraDup(QStringLiteral("001"), QDateTime(QDate(2021, 6, 30), QTime()), 15) +
+                       u->GeraDup(QStringLiteral("002"), QDateTime(QDate(2021, 7, 30), QTime()), 15);
+  igual(u->GeraCobr(QStringLiteral("123"), 30, 0, 30, dups), "cobr");
+  const QString detPag =
+      u->GeraDetPag(QString(), QStringLiteral("01"), QString(), 100, QString(), QString(), QString(), QString()) +
+      u->GeraDetPag(QStringLiteral("1"), QStringLiteral("03"), QString(), 30.5, QStringLiteral("2"),
+                    QStringLiteral("01027058000191"), QStringLiteral("01"), QStringLiteral("A1B2"));
+  igual(u->GeraPag(detPag, 50), "pag");
+  igual(u->GeraInfAdic(QString(), QStringLiteral("ENTREGAR <A TARDE>"), QString(), QString(), QString()), "infAdic");
+  igual(u->GeraExporta(QStringLiteral("AM"), QStringLiteral("PORTO DE MANAUS"), QString()), "exporta");
+  const QString chave = n.xml.mid(n.xml.indexOf(QLatin1String("Id=\"NFe")) + 7, 44);
+  const QString resp = u->GeraInfRespTec(QStringLiteral("11222333000181"), QStringLiteral("SUPORTE"),
+                                         QStringLiteral("a@b.com.br"), QStringLiteral("9233334444"), QStringLiteral("01"),
+                                         QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"), chave);
+  igual(resp, "infRespTec");
+  EXPECT_TRUE(resp.contains(QStringLiteral("<hashCSRT>")));
+  EXPECT_FALSE(resp.contains(QStringLiteral("G8063VRT"))) << "the CSRT itself never goes out";
+}
+
+TEST(GruposFechamento, VaziosEFragmentosDentro) {
+  const auto u = CoUtil::Create();
+  const QString n;
+  EXPECT_TRUE(u->GeraCobr(n, 0, 0, 0, n).isEmpty());
+  const QString dup = u->GeraDup(QStringLiteral("001"), QDateTime(QDate(2021, 6, 30), QTime()), 1.01);
+  EXPECT_EQ(dup, QStringLiteral("<dup><nDup>001</nDup><dVenc>2021-06-30</dVenc><vDup>1.01</vDup></dup>"));
+  EXPECT_EQ(u->GeraCobr(n, 0, 0, 0, dup), QStringLiteral("<cobr>") + dup + QStringLiteral("</cobr>"));
+  EXPECT_TRUE(u->GeraInfAdic(n, n, n, n, n).isEmpty());
+  const QString obs = QStringLiteral("<obsCont xCampo=\"PEDIDO\"><xTexto>77</xTexto></obsCont>");
+  EXPECT_EQ(u->GeraInfAdic(n, QStringLiteral("OBS"), obs, n, n),
+            QStringLiteral("<infAdic><infCpl>OBS</infCpl>") + obs + QStringLiteral("</infAdic>"));
+  EXPECT_TRUE(u->GeraExporta(n, n, n).isEmpty());
+  EXPECT_TRUE(u->GeraInfRespTec(n, n, n, n, n, n, n).isEmpty());
+  EXPECT_FALSE(u->GeraInfRespTec(QStringLiteral("11222333000181"), QStringLiteral("SUPORTE"),
+                                 QStringLiteral("a@b.com.br"), QStringLiteral("9233334444"), QStringLiteral("01"),
+                                 QStringLiteral("SEGREDO"), n)
+                   .contains(QStringLiteral("CSRT")))
+      << "without the key there is no hash to write";
+  EXPECT_THROW(u->GeraPag(n, 0), std::runtime_error);
+  EXPECT_THROW(u->GeraDetPag(n, QStringLiteral("77"), n, 1, n, n, n, n), std::runtime_error);
 }
 
 TEST(GruposCabecalho, IntermediadorEReferenciasNoLugar) {

@@ -1,0 +1,80 @@
+// The closing groups (billing, payment, additional data, export, technical contact), written by the
+// NF-e writer's own group routines; the inner fragments built before go inside as they are.
+#include "dfe/enums/ConversaoPagamento.h"
+#include "platform/nfeutil/GruposNFe.h"
+#include "platform/nfeutil/NFeUtil.h"
+
+using namespace grupos_nfe;
+
+QString NFe_Util_2G_Interface::GeraDup(const QString& nDup, const QDateTime& dVenc, double vDup) const {
+  TNFe nfe;
+  TDupCollectionItem* d = nfe.Cobr.Dup.New();
+  d->nDup = nDup;
+  d->dVenc = dVenc;
+  d->vDup = Currency::fromDouble(vDup);
+  return recorte(gerar(nfe, TGrupoNFe::Cobr), QStringLiteral("dup"));
+}
+
+QString NFe_Util_2G_Interface::GeraCobr(const QString& nFat, double vOrig, double vDesc, double vLiq,
+                                        const QString& dup) const {
+  TNFe nfe;
+  nfe.Cobr.Fat = {nFat, Currency::fromDouble(vOrig), Currency::fromDouble(vDesc), Currency::fromDouble(vLiq)};
+  return comFilhos(gerar(nfe, TGrupoNFe::Cobr), QStringLiteral("cobr"), dup);
+}
+
+QString NFe_Util_2G_Interface::GeraDetPag(const QString& indPag, const QString& tPag, const QString& xPag, double vPag,
+                                          const QString& tpIntegra, const QString& CNPJ, const QString& tBand,
+                                          const QString& cAut) const {
+  TNFe nfe;
+  TpagCollectionItem* p = nfe.pag.New();
+  if (!indPag.trimmed().isEmpty()) p->indPag = codigo(TextoParaIndicadorPagamento, indPag, "indPag");
+  p->tPag = codigo(TextoParaFormaPagamento, tPag, "tPag");
+  p->xPag = xPag;
+  p->vPag = Currency::fromDouble(vPag);
+  if (!tpIntegra.trimmed().isEmpty()) p->tpIntegra = codigo(TextoParaTpIntegra, tpIntegra, "tpIntegra");
+  p->CNPJ = CNPJ.trimmed();
+  if (!tBand.trimmed().isEmpty()) p->tBand = codigo(TextoParaBandeiraCartao, tBand, "tBand");
+  p->cAut = cAut;
+  return recorte(gerar(nfe, TGrupoNFe::Pag), QStringLiteral("detPag"));
+}
+
+QString NFe_Util_2G_Interface::GeraPag(const QString& detPag, double vTroco) const {
+  if (detPag.trimmed().isEmpty()) recusar(QStringLiteral("detPag"), detPag);
+  TNFe nfe;
+  nfe.pag.New();  // stands in for the detPag groups given
+  nfe.pag.vTroco = Currency::fromDouble(vTroco);
+  QString pag = gerar(nfe, TGrupoNFe::Pag);
+  const QString lugar = recorte(pag, QStringLiteral("detPag"));
+  return pag.replace(pag.indexOf(lugar), lugar.size(), detPag);
+}
+
+QString NFe_Util_2G_Interface::GeraInfAdic(const QString& infAdFisco, const QString& infCpl, const QString& obsCont,
+                                           const QString& obsFisco, const QString& procRef) const {
+  TNFe nfe;
+  nfe.InfAdic.infAdFisco = infAdFisco;
+  nfe.InfAdic.infCpl = infCpl;
+  return comFilhos(gerar(nfe, TGrupoNFe::InfAdic), QStringLiteral("infAdic"), obsCont + obsFisco + procRef);
+}
+
+QString NFe_Util_2G_Interface::GeraExporta(const QString& UFSaidaPais, const QString& xLocEmbarq,
+                                           const QString& xLocDespacho) const {
+  TNFe nfe;
+  nfe.exporta.UFSaidaPais = UFSaidaPais;
+  nfe.exporta.xLocExporta = xLocEmbarq;
+  nfe.exporta.xLocDespacho = xLocDespacho;
+  return gerar(nfe, TGrupoNFe::Exporta);
+}
+
+QString NFe_Util_2G_Interface::GeraInfRespTec(const QString& CNPJ, const QString& xContato, const QString& email,
+                                              const QString& fone, const QString& idCSRT, const QString& CSRT,
+                                              const QString& chaveNFe) const {
+  TNFe nfe;
+  nfe.infRespTec.CNPJ = CNPJ.trimmed();
+  nfe.infRespTec.xContato = xContato;
+  nfe.infRespTec.email = email;
+  nfe.infRespTec.fone = fone;
+  const QString chave = chaveNFe.trimmed();
+  if (!chave.isEmpty()) nfe.infNFe.ID = QStringLiteral("NFe") + chave;
+  // The hash needs the note's key: without it the CSRT stays out.
+  return gerar(nfe, TGrupoNFe::InfRespTec, chave.isEmpty() ? 0 : numero(idCSRT), CSRT);
+}
