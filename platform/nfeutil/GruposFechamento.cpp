@@ -78,3 +78,49 @@ QString NFe_Util_2G_Interface::GeraInfRespTec(const QString& CNPJ, const QString
   // The hash needs the note's key: without it the CSRT stays out.
   return gerar(nfe, TGrupoNFe::InfRespTec, chave.isEmpty() ? 0 : numero(idCSRT), CSRT);
 }
+
+QString NFe_Util_2G_Interface::GeraTransporta(const QString& CNPJ, const QString& CPF, const QString& xNome,
+                                              const QString& IE, const QString& xEnder, const QString& xMun,
+                                              const QString& UF) const {
+  TNFe nfe;
+  nfe.Transp.Transporta = {CNPJ.trimmed().isEmpty() ? CPF.trimmed() : CNPJ.trimmed(), xNome, IE, xEnder, xMun, UF};
+  const QString transp = gerar(nfe, TGrupoNFe::Transp);
+  return transp.contains(QLatin1String("<transporta>")) ? recorte(transp, QStringLiteral("transporta")) : QString();
+}
+
+QString NFe_Util_2G_Interface::GeraVeicTransp(const QString& placa, const QString& UF, const QString& RNTC) const {
+  TNFe nfe;
+  nfe.Transp.veicTransp = {placa, UF, RNTC};
+  const QString transp = gerar(nfe, TGrupoNFe::Transp);
+  return transp.contains(QLatin1String("<veicTransp>")) ? recorte(transp, QStringLiteral("veicTransp")) : QString();
+}
+
+QString NFe_Util_2G_Interface::GeraVol(double qVol, const QString& esp, const QString& marca, const QString& nVol,
+                                       double pesoL, double pesoB, const QString& nLacre) const {
+  TNFe nfe;
+  TVolCollectionItem* v = nfe.Transp.Vol.New();
+  v->qVol = qRound(qVol);
+  v->esp = esp;
+  v->marca = marca;
+  v->nVol = nVol;
+  v->pesoL = Currency::fromDouble(pesoL);
+  v->pesoB = Currency::fromDouble(pesoB);
+  if (!nLacre.trimmed().isEmpty()) v->Lacres.New()->nLacre = nLacre.trimmed();
+  return recorte(gerar(nfe, TGrupoNFe::Transp), QStringLiteral("vol"));
+}
+
+QString NFe_Util_2G_Interface::GeraTransp(const QString& modFrete, const QString& transporta, const QString& retTransp,
+                                          const QString& veicTransp, const QString& reboque, const QString& vagao,
+                                          const QString& balsa, const QString& vol) const {
+  TNFe nfe;
+  nfe.Transp.modFrete = codigo(TextoParaModalidadeFrete, modFrete, "modFrete");
+  nfe.Transp.vagao = vagao;
+  nfe.Transp.balsa = balsa;
+  QString transp = gerar(nfe, TGrupoNFe::Transp);
+  // Carrier, retention and vehicles follow modFrete; the volumes close the group.
+  const QString depois = QStringLiteral("</modFrete>");
+  const qsizetype lugar = transp.indexOf(depois);
+  if (lugar < 0) recusar(QStringLiteral("modFrete"), modFrete);
+  transp.insert(lugar + depois.size(), transporta + retTransp + veicTransp + reboque);
+  return comFilhos(transp, QStringLiteral("transp"), vol);
+}

@@ -65,6 +65,16 @@ class NFe_Util_2G_Interface {
                       const QString& xPais, const QString& fone, const QString& email, const QString& IE) const;
   QString GeraAutXML(const QString& CNPJ, const QString& CPF) const;
 
+  // Transport: GeraTransp places the fragments built before where the layout wants them.
+  QString GeraTransporta(const QString& CNPJ, const QString& CPF, const QString& xNome, const QString& IE,
+                         const QString& xEnder, const QString& xMun, const QString& UF) const;
+  QString GeraVeicTransp(const QString& placa, const QString& UF, const QString& RNTC) const;
+  QString GeraVol(double qVol, const QString& esp, const QString& marca, const QString& nVol, double pesoL,
+                  double pesoB, const QString& nLacre) const;
+  QString GeraTransp(const QString& modFrete, const QString& transporta, const QString& retTransp,
+                     const QString& veicTransp, const QString& reboque, const QString& vagao, const QString& balsa,
+                     const QString& vol) const;
+
   // Closing groups. Cobr, Pag and InfAdic take their inner fragments already built (duplicates, detPag,
   // obsCont/obsFisco/procRef); the CSRT passes through into its hash only.
   QString GeraDup(const QString& nDup, const QDateTime& dVenc, double vDup) const;

@@ -55,6 +55,17 @@ struct NotaInteira {
     d.EnderDest = {QStringLiteral("RUA B"), QStringLiteral("S/N"), QString(), QStringLiteral("CENTRO"), 1302603,
                    QStringLiteral("MANAUS"), QStringLiteral("AM"), 69000001, 1058, QStringLiteral("BRASIL"), QString()};
     d.indIEDest = TpcnindIEDest::inNaoContribuinte;
+    nfe.Transp.modFrete = TpcnModalidadeFrete::mfContaDestinatario;
+    nfe.Transp.Transporta = {QStringLiteral("11222333000181"), QStringLiteral("TRANSPORTES RIO"),
+                             QStringLiteral("041234567"), QStringLiteral("RUA D, 1"), QStringLiteral("MANAUS"),
+                             QStringLiteral("AM")};
+    nfe.Transp.veicTransp = {QStringLiteral("ABC1D23"), QStringLiteral("AM"), QString()};
+    TVolCollectionItem* vol = nfe.Transp.Vol.New();
+    vol->qVol = 2;
+    vol->esp = QStringLiteral("CAIXA");
+    vol->pesoL = Currency::fromDouble(10.5);
+    vol->pesoB = Currency::fromDouble(11.25);
+    vol->Lacres.New()->nLacre = QStringLiteral("L1");
     nfe.Cobr.Fat = {QStringLiteral("123"), Currency::fromInt(30), Currency(), Currency::fromInt(30)};
     for (int k = 1; k <= 2; ++k) {
       TDupCollectionItem* d = nfe.Cobr.Dup.New();
@@ -122,6 +133,14 @@ TEST(GruposFechamento, IgualAoDaNotaInteira) {
   auto igual = [&](const QString& grupoDoUtil, const char* tag) {
     EXPECT_EQ(grupoDoUtil.toStdString(), grupo(n.xml, QString::fromLatin1(tag)).toStdString());
   };
+  const QString transp = u->GeraTransp(
+      QStringLiteral("1"),
+      u->GeraTransporta(QStringLiteral("11222333000181"), QString(), QStringLiteral("TRANSPORTES RIO"),
+                        QStringLiteral("041234567"), QStringLiteral("RUA D, 1"), QStringLiteral("MANAUS"),
+                        QStringLiteral("AM")),
+      QString(), u->GeraVeicTransp(QStringLiteral("ABC1D23"), QStringLiteral("AM"), QString()), QString(), QString(),
+      QString(), u->GeraVol(2, QStringLiteral("CAIXA"), QString(), QString(), 10.5, 11.25, QStringLiteral("L1")));
+  igual(transp, "transp");
   const QString dups = u->GeraDup(QStringLiteral("001"), QDateTime(QDate(2021, 6, 30), QTime()), 15) +
                        u->GeraDup(QStringLiteral("002"), QDateTime(QDate(2021, 7, 30), QTime()), 15);
   igual(u->GeraCobr(QStringLiteral("123"), 30, 0, 30, dups), "cobr");
@@ -145,6 +164,10 @@ TEST(GruposFechamento, VaziosEFragmentosDentro) {
   const auto u = CoUtil::Create();
   const QString n;
   EXPECT_TRUE(u->GeraCobr(n, 0, 0, 0, n).isEmpty());
+  EXPECT_TRUE(u->GeraTransporta(n, n, n, n, n, n, n).isEmpty());
+  EXPECT_TRUE(u->GeraVeicTransp(n, n, n).isEmpty());
+  EXPECT_EQ(u->GeraTransp(QStringLiteral("9"), n, n, n, n, n, n, n), QStringLiteral("<transp><modFrete>9</modFrete></transp>"));
+  EXPECT_THROW(u->GeraTransp(QStringLiteral("X"), n, n, n, n, n, n, n), std::runtime_error);
   const QString dup = u->GeraDup(QStringLiteral("001"), QDateTime(QDate(2021, 6, 30), QTime()), 1.01);
   EXPECT_EQ(dup, QStringLiteral("<dup><nDup>001</nDup><dVenc>2021-06-30</dVenc><vDup>1.01</vDup></dup>"));
   EXPECT_EQ(u->GeraCobr(n, 0, 0, 0, dup), QStringLiteral("<cobr>") + dup + QStringLiteral("</cobr>"));
