@@ -113,6 +113,7 @@ QString TNFeW::GerarGrupo(TGrupoNFe grupo)
     case TGrupoNFe::Dest: GerarDest(); break;
     case TGrupoNFe::Entrega: GerarLocal(FNFe.Entrega, QStringLiteral("entrega"), QStringLiteral("G"), false); break;
     case TGrupoNFe::AutXML: GerarAutXML(); break;
+    case TGrupoNFe::Total: GerarTotal(); break;
     case TGrupoNFe::Transp: GerarTransp(); break;
     case TGrupoNFe::Cobr: GerarCobr(); break;
     case TGrupoNFe::Pag: GerarPag(); break;

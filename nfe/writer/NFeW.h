@@ -7,7 +7,7 @@
 struct TContribuicao;
 
 // The groups that can be written alone.
-enum class TGrupoNFe : quint8 { Ide, NFref, Emit, Dest, Entrega, AutXML, Transp, Cobr, Pag, InfAdic, Exporta, InfRespTec };
+enum class TGrupoNFe : quint8 { Ide, NFref, Emit, Dest, Entrega, AutXML, Total, Transp, Cobr, Pag, InfAdic, Exporta, InfRespTec };
 
 // Writer options (the NF-e component copies its settings into them before each write).
 class TNFeWOpcoes {

@@ -124,3 +124,28 @@ QString NFe_Util_2G_Interface::GeraTransp(const QString& modFrete, const QString
   transp.insert(lugar + depois.size(), transporta + retTransp + veicTransp + reboque);
   return comFilhos(transp, QStringLiteral("transp"), vol);
 }
+
+QString NFe_Util_2G_Interface::GeraICMSTot(double vBC, double vICMS, double vBCST, double vST, double vProd,
+                                           double vFrete, double vSeg, double vDesc, double vII, double vIPI,
+                                           double vPIS, double vCOFINS, double vOutro, double vNF, double vTotTrib,
+                                           double vICMSDeson, double vICMSUFDest, double vICMSUFRemet,
+                                           double vFCPUFDest, double vFCP, double vFCPST, double vFCPSTRet,
+                                           double vIPIDevol) const {
+  TNFe nfe;
+  TICMSTot& t = nfe.Total.ICMSTot;
+  const std::pair<Currency*, double> valores[] = {
+      {&t.vBC, vBC},         {&t.vICMS, vICMS},           {&t.vBCST, vBCST},           {&t.vST, vST},
+      {&t.vProd, vProd},     {&t.vFrete, vFrete},         {&t.vSeg, vSeg},             {&t.vDesc, vDesc},
+      {&t.vII, vII},         {&t.vIPI, vIPI},             {&t.vPIS, vPIS},             {&t.vCOFINS, vCOFINS},
+      {&t.vOutro, vOutro},   {&t.vNF, vNF},               {&t.vTotTrib, vTotTrib},     {&t.vICMSDeson, vICMSDeson},
+      {&t.vICMSUFDest, vICMSUFDest}, {&t.vICMSUFRemet, vICMSUFRemet}, {&t.vFCPUFDest, vFCPUFDest},
+      {&t.vFCP, vFCP},       {&t.vFCPST, vFCPST},         {&t.vFCPSTRet, vFCPSTRet},   {&t.vIPIDevol, vIPIDevol}};
+  for (const auto& [campo, valor] : valores) *campo = Currency::fromDouble(valor);
+  return recorte(gerar(nfe, TGrupoNFe::Total), QStringLiteral("ICMSTot"));
+}
+
+QString NFe_Util_2G_Interface::GeraTotal(const QString& ICMSTot, const QString& ISSQNtot,
+                                         const QString& retTrib) const {
+  if (ICMSTot.trimmed().isEmpty()) recusar(QStringLiteral("ICMSTot"), ICMSTot);
+  return comFilhos(QString(), QStringLiteral("total"), ICMSTot + ISSQNtot + retTrib);
+}

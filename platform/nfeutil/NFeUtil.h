@@ -65,6 +65,13 @@ class NFe_Util_2G_Interface {
                       const QString& xPais, const QString& fone, const QString& email, const QString& IE) const;
   QString GeraAutXML(const QString& CNPJ, const QString& CPF) const;
 
+  // Totals: ICMSTot from its values; GeraTotal joins ICMSTot, ISSQNtot and retTrib built before.
+  QString GeraICMSTot(double vBC, double vICMS, double vBCST, double vST, double vProd, double vFrete, double vSeg,
+                      double vDesc, double vII, double vIPI, double vPIS, double vCOFINS, double vOutro, double vNF,
+                      double vTotTrib, double vICMSDeson, double vICMSUFDest, double vICMSUFRemet,
+                      double vFCPUFDest, double vFCP, double vFCPST, double vFCPSTRet, double vIPIDevol) const;
+  QString GeraTotal(const QString& ICMSTot, const QString& ISSQNtot, const QString& retTrib) const;
+
   // Transport: GeraTransp places the fragments built before where the layout wants them.
   QString GeraTransporta(const QString& CNPJ, const QString& CPF, const QString& xNome, const QString& IE,
                          const QString& xEnder, const QString& xMun, const QString& UF) const;

@@ -55,6 +55,15 @@ struct NotaInteira {
     d.EnderDest = {QStringLiteral("RUA B"), QStringLiteral("S/N"), QString(), QStringLiteral("CENTRO"), 1302603,
                    QStringLiteral("MANAUS"), QStringLiteral("AM"), 69000001, 1058, QStringLiteral("BRASIL"), QString()};
     d.indIEDest = TpcnindIEDest::inNaoContribuinte;
+    TICMSTot& t = nfe.Total.ICMSTot;
+    t.vBC = Currency::fromInt(100);
+    t.vICMS = Currency::fromInt(18);
+    t.vProd = Currency::fromInt(130);
+    t.vDesc = Currency::fromDouble(12.35);
+    t.vNF = Currency::fromDouble(117.65);
+    t.vTotTrib = Currency::fromDouble(3.5);
+    t.vFCP = Currency::fromInt(2);
+    t.vIPIDevol = Currency::fromDouble(0.01);
     nfe.Transp.modFrete = TpcnModalidadeFrete::mfContaDestinatario;
     nfe.Transp.Transporta = {QStringLiteral("11222333000181"), QStringLiteral("TRANSPORTES RIO"),
                              QStringLiteral("041234567"), QStringLiteral("RUA D, 1"), QStringLiteral("MANAUS"),
@@ -141,6 +150,10 @@ TEST(GruposFechamento, IgualAoDaNotaInteira) {
       QString(), u->GeraVeicTransp(QStringLiteral("ABC1D23"), QStringLiteral("AM"), QString()), QString(), QString(),
       QString(), u->GeraVol(2, QStringLiteral("CAIXA"), QString(), QString(), 10.5, 11.25, QStringLiteral("L1")));
   igual(transp, "transp");
+  igual(u->GeraTotal(u->GeraICMSTot(100, 18, 0, 0, 130, 0, 0, 12.35, 0, 0, 0, 0, 0, 117.65, 3.5, 0, 0, 0, 0, 2, 0, 0,
+                                    0.01),
+                     QString(), QString()),
+        "total");
   const QString dups = u->GeraDup(QStringLiteral("001"), QDateTime(QDate(2021, 6, 30), QTime()), 15) +
                        u->GeraDup(QStringLiteral("002"), QDateTime(QDate(2021, 7, 30), QTime()), 15);
   igual(u->GeraCobr(QStringLiteral("123"), 30, 0, 30, dups), "cobr");
@@ -183,6 +196,7 @@ TEST(GruposFechamento, VaziosEFragmentosDentro) {
                    .contains(QStringLiteral("CSRT")))
       << "without the key there is no hash to write";
   EXPECT_THROW(u->GeraPag(n, 0), std::runtime_error);
+  EXPECT_THROW(u->GeraTotal(n, n, n), std::runtime_error);
   EXPECT_THROW(u->GeraDetPag(n, QStringLiteral("77"), n, 1, n, n, n, n), std::runtime_error);
 }
 
