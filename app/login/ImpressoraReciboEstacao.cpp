@@ -4,7 +4,10 @@
 #include "emission/receipts/ConsultasRecibo.h"
 #include "emission/receipts/EstacaoImpressao.h"
 #include "emission/receipts/VisualizadorComprovante.h"
+#include "platform/core/Caminhos.h"
 #include "platform/core/ConfiguracaoVandrel.h"
+
+#include <QFileInfo>
 
 ConfiguracaoRecibos configuracaoRecibos(const TConfiguracaoPrincipal &cfg, db::Connection *conexao) {
   ConfiguracaoRecibos r;
@@ -26,6 +29,9 @@ ConfiguracaoRecibos configuracaoRecibos(const TConfiguracaoPrincipal &cfg, db::C
   const ConfiguracaoVandrel ini;
   r.linhaContato = ini.ler(QStringLiteral("RECIBO"), QStringLiteral("LinhaContato"), QStringLiteral("Vandrel Informatica"));
   r.telefoneSuporte = ini.ler(QStringLiteral("RECIBO"), QStringLiteral("TelefoneSuporte"));
+  // Only a file name: the program is looked for beside this one, never along a path from the setting.
+  r.programaSenha = arquivoDoPrograma(
+      QFileInfo(ini.ler(QStringLiteral("RECIBO"), QStringLiteral("ProgramaSenha"), QStringLiteral("PrintSenha"))).fileName());
   return r;
 }
 

@@ -45,6 +45,7 @@ void PreparacaoLogin::configurarBalanca() {
 
 void PreparacaoLogin::configurarComponente(ComponenteFiscal c, const QString &nome) {
   IConfiguracaoComponentes &k = *m_s.componentes;
+  if (!k.possui(c)) return k.avisarFalta(c);
   const QString erro = QStringLiteral("Erro ao configurar o componente %1 %2.");
   if (!k.configurarArquivos(c)) falhaComponente(erro.arg(nome, QStringLiteral("Arquivos")));
   if (!k.configurarCertificado(c, m_cfg.numeroSerieCertificado))
@@ -72,6 +73,7 @@ void PreparacaoLogin::configurarNFSe() {
     return;
   m_cfg.vProvedorNFSe = m_cfg.vProvedorNFSe.mid(3);
   IConfiguracaoComponentes &k = *m_s.componentes;
+  if (!k.possui(ComponenteFiscal::FxNFSe)) return k.avisarFalta(ComponenteFiscal::FxNFSe);
   const QString erro = QStringLiteral("Erro ao configurar o componente FxNFSe %1.");
   const QDate data = lerData(m_cfg.vDataBanco).value_or(QDate());
   const QString mes = QStringLiteral("%1-%2").arg(data.month(), 2, 10, QLatin1Char('0')).arg(data.year(), 4, 10, QLatin1Char('0'));

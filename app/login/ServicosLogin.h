@@ -40,6 +40,9 @@ public:
   // reporting each set-up as failed.
   virtual bool disponivel() const { return true; }
   virtual void avisarIndisponivel() {}
+  // One component this version does not have: the login tells so once instead of four failures.
+  virtual bool possui(ComponenteFiscal) const { return true; }
+  virtual void avisarFalta(ComponenteFiscal) {}
   virtual bool configurarArquivos(ComponenteFiscal c) = 0;                               // FxNFe, FxGNRe
   virtual bool configurarFxNFSeArquivos(const QString &pastaMes, const QString &provedor) = 0;
   virtual bool configurarCertificado(ComponenteFiscal c, const QString &certificado) = 0;

@@ -42,6 +42,8 @@ void ServicosLoginIndisponiveis::avisarIndisponivel() {
   avisar(QStringLiteral("Configuração dos componentes fiscais (NF-e, NFC-e, GNRE, NFS-e e DANFE)"));
 }
 
+void ServicosLoginIndisponiveis::avisarFalta(ComponenteFiscal c) { avisar(configuracaoDo(c)); }
+
 bool ServicosLoginIndisponiveis::configurarArquivos(ComponenteFiscal c) { avisar(configuracaoDo(c)); return false; }
 bool ServicosLoginIndisponiveis::configurarFxNFSeArquivos(const QString &, const QString &) {
   avisar(configuracaoDo(ComponenteFiscal::FxNFSe));

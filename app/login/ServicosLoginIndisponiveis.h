@@ -17,6 +17,8 @@ public:
 
   bool disponivel() const override { return false; }
   void avisarIndisponivel() override;
+  bool possui(ComponenteFiscal) const override { return false; }
+  void avisarFalta(ComponenteFiscal c) override;
   bool configurarArquivos(ComponenteFiscal c) override;
   bool configurarFxNFSeArquivos(const QString &, const QString &) override;
   bool configurarCertificado(ComponenteFiscal c, const QString &) override;

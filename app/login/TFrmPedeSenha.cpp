@@ -17,6 +17,7 @@
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -95,6 +96,22 @@ TFrmPedeSenha::TFrmPedeSenha(DependenciasLogin dependencias, QWidget *parent)
       QStringLiteral("Alterar o numero de série Certificado Digital"), this,
       [this] { AlteraronumerodesrieCertificadoDigital1Click(); });
   AlteraronumerodesrieCertificadoDigital1->setVisible(false);
+
+  // The pop-up menu by keys too: the menu key and Shift+F10 open it over the box in use (the boxes'
+  // own edit menus would take the menu key otherwise).
+  editUsuario->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
+  EditSenha->setContextMenuPolicy(Qt::NoContextMenu);
+  auto *abrirMenu = new QAction(this);
+  abrirMenu->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+  abrirMenu->setShortcutContext(Qt::WindowShortcut);
+  connect(abrirMenu, &QAction::triggered, this, [this] { abrirMenuPorTeclado(); });
+  addAction(abrirMenu);
+}
+
+void TFrmPedeSenha::abrirMenuPorTeclado() {
+  QWidget *junto = focusWidget() ? focusWidget() : this;
+  PopupMenu1->popup(junto->mapToGlobal(QPoint(0, junto->height())));
+  PopupMenu1->setActiveAction(Cancelar1);
 }
 
 TFrmPedeSenha::~TFrmPedeSenha() = default;
@@ -163,7 +180,10 @@ void TFrmPedeSenha::FormActivate() {
   BitBtn1->setDefault(false);
 }
 
-void TFrmPedeSenha::contextMenuEvent(QContextMenuEvent *e) { PopupMenu1->popup(e->globalPos()); }
+void TFrmPedeSenha::contextMenuEvent(QContextMenuEvent *e) {
+  if (e->reason() == QContextMenuEvent::Keyboard) return abrirMenuPorTeclado();
+  PopupMenu1->popup(e->globalPos());
+}
 
 void TFrmPedeSenha::reject() { Cancelar1Click(); }
 

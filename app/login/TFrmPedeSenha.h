@@ -79,6 +79,7 @@ protected:
 
 private:
   void executarLogin();
+  void abrirMenuPorTeclado();
   void status(const QString &texto);
   void marcar(const QString &rotulo);
   void encerrar();

@@ -2,7 +2,11 @@
 
 #include <QTableWidget>
 
+#include "app/permissions/Permissoes.h"
+#include "app/permissions/TfrmVerificarPermissao.h"
 #include "app/shell/TPrincipal.h"
+#include "platform/db/Query.h"
+#include "platform/ui/MessageService.h"
 #include "platform/core/Caminhos.h"
 #include "sale/dialogs/JanelasDaVenda.h"
 #include "sale/taxes/ConsultasTributariasBanco.h"
@@ -24,21 +28,53 @@ class GradePrincipal : public NavegacaoGrade {
   TPrincipal& m_p;
 };
 
+// The login's rights, the supervisor release and the store's discount limit.
+class DireitosPrincipal : public DireitosNota {
+ public:
+  DireitosPrincipal(TPrincipal& p, db::Connection& c) : m_p(p), m_c(c) {}
+  bool temPermissao(int tag) override { return UsuarioTemPermissao(QString::number(tag), QStringLiteral("V")); }
+  std::optional<int> liberar(int tag, const QString& titulo) override {
+    int liberador = 0;
+    try {
+      if (!TfrmVerificarPermissao::verificar(&m_p, m_c, QString::number(tag), titulo, m_p.vNomeUsuario, liberador))
+        return std::nullopt;
+    } catch (const std::exception& e) {
+      ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
+      return std::nullopt;
+    }
+    return liberador;
+  }
+  double percentualMaximoDesconto() override {
+    try {
+      return m_c.query(QStringLiteral("SELECT dsPorcDesconto FROM configuracao")).scalar().toDouble();
+    } catch (const std::exception&) {
+      return 0;  // no limit read: every discount asks for the above-limit right
+    }
+  }
+  bool notaDeVenda() override { return m_p.isNotaDeVenda(); }
+
+ private:
+  TPrincipal& m_p;
+  db::Connection& m_c;
+};
+
 }  // namespace
 
 struct JanelasItemPrograma::Dados {
   Dados(TPrincipal& p, db::Connection& c, const Servicos& s)
-      : grade(p), impostos(c, p, s.dialogos), consultas(c),
+      : grade(p), direitos(p, c), impostos(c, p, s.dialogos), consultas(c),
         janelas(ambiente(p, c, s, impostos, grade)) {}
   static AmbienteJanelas ambiente(TPrincipal& p, db::Connection& c, const Servicos& s, ImpostosItem& i, NavegacaoGrade& g) {
     AmbienteJanelas a(p.estado, c, p);
     a.dialogos = s.dialogos;
     a.impostos = &i;
     a.grade = &g;
+    a.direitos = nullptr;
     a.pasta = PastaDoPrograma();
     return a;
   }
   GradePrincipal grade;
+  DireitosPrincipal direitos;
   ImpostosDoMotor impostos;
   ConsultasTributariasBanco consultas;
   JanelasDaVenda janelas;
@@ -60,6 +96,14 @@ JanelasItemPrograma::JanelasItemPrograma(TPrincipal& principal, db::Connection& 
     ContextoTributario ctx = d->impostos.contexto(p->estado);
     MotorTributario motor(ctx, p->estado.listas, p->estado.totaisNF, d->consultas);
     return motor.getBaseCalculoICMS(item, calculoPeloPrecoTotal);
+  };
+  a.direitos = &d->direitos;
+  a.aplicarDescontoNota = [p, d](double percentual) {
+    ContextoTributario ctx = d->impostos.contexto(p->estado);
+    MotorTributario motor(ctx, p->estado.listas, p->estado.totaisNF, d->consultas);
+    motor.recalcularPrecoUnitarioItens(percentual);
+    motor.recalcularDifal();
+    TotaisNota(motor).calcularTotaisNF(percentual);
   };
   principal.usarVizinhosItens(&m_d->janelas, nullptr, nullptr, nullptr);
 }

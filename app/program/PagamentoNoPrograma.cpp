@@ -7,8 +7,10 @@
 PagamentoNoPrograma::PagamentoNoPrograma(db::Connection& conexao, ComandosVenda& venda)
     : m_conexao(conexao), m_venda(venda), m_auditoria(conexao) {}
 
-void PagamentoNoPrograma::definirPrincipal(EstadoPrincipal& estado, QWidget* dono, std::function<QString()> nomeUsuario) {
+void PagamentoNoPrograma::definirPrincipal(EstadoPrincipal& estado, QWidget* dono, std::function<QString()> nomeUsuario,
+                                           std::function<bool()> balcao) {
   m_estado = &estado;
+  m_balcao = std::move(balcao);
   m_dono = dono;
   m_nomeUsuario = std::move(nomeUsuario);
 }
@@ -56,6 +58,31 @@ void PagamentoNoPrograma::voltarPrecos(double acrescimo) {
     item->_PrecoRealTotal = Currency::fromDouble(item->_PrecoRealTotal.toDouble() / k);
     item->_vDesconto = 0;
   }
+}
+
+VendaDoPagamento::Totais PagamentoNoPrograma::totais() {
+  Totais t;
+  t.balcao = !m_balcao || m_balcao();
+  if (!m_estado->totaisNF) return t;
+  const TImpostosNF& n = *m_estado->totaisNF;
+  t.vTotalNF = n._vTotalNF;
+  t.vTotalProdutos = n._vTotalProdutos;
+  t.vDesconto = n._vDesconto;
+  t.acessorios = n._vFrete + n._vSeg + n._vOutrasDespAcessoria;
+  return t;
+}
+
+void PagamentoNoPrograma::zerarDescontoDaNota() {
+  if (!m_estado->totaisNF) return;
+  m_estado->totaisNF->_vDesconto = Currency();
+  m_estado->totaisNF->_vDesconto2Casas = Currency();
+  aplicarDescontoPercentual(Currency());
+}
+
+void PagamentoNoPrograma::fixarPrecoOriginal() {
+  if (!m_estado->listas.listaDeItensNF) return;
+  for (auto& item : *m_estado->listas.listaDeItensNF)
+    if (item) item->_precoOriginal = item->_precoUnitario;
 }
 
 QString PagamentoNoPrograma::recusaDesconto(bool) {

@@ -16,7 +16,8 @@ class PagamentoNoPrograma : public VendaDoPagamento, public DireitosDoPagamento 
  public:
   PagamentoNoPrograma(db::Connection& conexao, ComandosVenda& venda);
   // The main form, once it exists: its sale, its window and the logged-in user's name.
-  void definirPrincipal(EstadoPrincipal& estado, QWidget* dono, std::function<QString()> nomeUsuario);
+  void definirPrincipal(EstadoPrincipal& estado, QWidget* dono, std::function<QString()> nomeUsuario,
+                        std::function<bool()> balcao);
 
   ContextoPagamento contexto() { return {this, this}; }
   TAuditoria& auditoria() { return m_auditoria; }
@@ -29,6 +30,9 @@ class PagamentoNoPrograma : public VendaDoPagamento, public DireitosDoPagamento 
   Currency valorProdutosNaoPodemTerDesconto() override { return valorItens(false); }
   void aplicarDescontoPercentual(Currency percentual) override;
   void voltarPrecos(double acrescimo) override;
+  Totais totais() override;
+  void zerarDescontoDaNota() override;
+  void fixarPrecoOriginal() override;
   bool permitirAlterarPagamentoPrevenda(int) override { return true; }
   QString recusaDesconto(bool percentual) override;
   bool usuarioSemRestricoesFinanceiras(Currency) override { return true; }
@@ -41,6 +45,7 @@ class PagamentoNoPrograma : public VendaDoPagamento, public DireitosDoPagamento 
 
  private:
   Currency valorItens(bool podemTerDesconto) const;
+  std::function<bool()> m_balcao;
   db::Connection& m_conexao;
   EstadoPrincipal* m_estado = nullptr;
   ComandosVenda& m_venda;

@@ -9,6 +9,7 @@
 #include "app/data/VisaoCriarIniSQLQt.h"
 #include "app/program/AuditoriaBanco.h"
 #include "app/program/JanelasItemPrograma.h"
+#include "app/program/LiberacaoNoPrograma.h"
 #include "app/program/PagamentoNoPrograma.h"
 #include "payment/windows/ServicosPagamentoJanelas.h"
 #include "app/registrations/AberturaCadastros.h"
@@ -91,7 +92,10 @@ int executarEntrada(const EntradaPrograma& entrada) {
     ServicosEmissaoNota emissaoNota(*servicos.emissao, servicos);
     servicos.emissao = &emissaoNota;
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
-    vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; });
+    vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; },
+                                      [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; });
+    LiberacaoNoPrograma liberacao(modulo.Conexao, principal, tributos, pagamento);
+    pagamento.definirLiberacao(&liberacao);
     cabecalho.definirPrincipal(principal);
     principal.usarVizinhosItens(nullptr, nullptr, &cabecalho, nullptr);
     JanelasItemPrograma janelasItem(principal, modulo.Conexao, servicos);

@@ -72,6 +72,7 @@ void JanelasCabecalho::iniciarNFe() {
   TFrmDestinatario& f = criarDestinatario();
   f.configurarTela();
   ui::runModal(f);
+  m_principal->activateWindow();
   // Without a recipient the window is not kept.
   if (m_destinatario && !m_principal->estado.dest) m_destinatario->deleteLater();
 }
@@ -113,6 +114,7 @@ bool JanelasCabecalho::identificarConsumidor(EstadoPrincipal& estado) {
                                       m_principal);
   m_notaCidada->fechaForm = false;
   ui::runModal(*m_notaCidada);
+  m_principal->activateWindow();
   return estado.dest != nullptr;
 }
 
@@ -151,6 +153,7 @@ void JanelasCabecalho::rotuloIniciarNota(const QString& texto, const QString& di
 }
 
 void JanelasCabecalho::focarCodigoProduto() {
+  m_principal->activateWindow();
   if (abaNFC()) m_principal->focarCodigoNFC();
   else m_principal->focarCodigoNFE(false);
 }
@@ -185,6 +188,7 @@ void JanelasCabecalho::buscarDestinatario(const QStringList& tipos, bool cadastr
   TfrmCdPessoa busca(m_c, destino, m_cadastros, m_destinatario);
   busca.BtnCadastro->setEnabled(cadastroClientes);
   busca.executaAdoDestinatario(tipos, QString());
+  busca.Edit1->setFocus();  // the operator types the name at once
   ui::runModal(busca);
 }
 
@@ -193,5 +197,6 @@ void JanelasCabecalho::buscarConsumidor(const QString& cpfCnpj) {
   TfrmCdPessoa busca(m_c, destino, m_cadastros, m_notaCidada);
   busca.BtnCadastro->setEnabled(true);
   busca.executaAdoDestinatario({QStringLiteral("C")}, cpfCnpj);
+  busca.Edit1->setFocus();
   ui::runModal(busca);
 }

@@ -188,8 +188,30 @@ void TPrincipal::montarAbaNFE() {
   l->addWidget(pnlButonsE, 5, 0, 1, 10);
 }
 
-void TPrincipal::montarOpcoes(QWidget* dono) {
+namespace {
+// Keeps a sheet at its own height across the top of its box: a box lower than the sheet cuts it off
+// at the bottom instead of squeezing every row of it.
+class FolhaNoTopo : public QObject {
+ public:
+  FolhaNoTopo(QWidget* caixa, QWidget* folha) : QObject(caixa), m_folha(folha) { caixa->installEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest)
+      m_folha->setGeometry(0, 0, static_cast<QWidget*>(o)->width(), m_folha->sizeHint().height());
+    return false;
+  }
+
+ private:
+  QWidget* m_folha;
+};
+}  // namespace
+
+void TPrincipal::montarOpcoes(QWidget* caixa) {
+  auto* dono = new QWidget(caixa);
+  dono->setObjectName(QStringLiteral("pnlOpcaoFolha"));
+  new FolhaNoTopo(caixa, dono);
   auto* l = new QGridLayout(dono);
+  l->setContentsMargins(4, 2, 4, 2);
+  l->setVerticalSpacing(2);
   const QList<std::tuple<Opcao, const char*, const char*>> lista = {
       {Opcao::DataSaida, "CkbDtSaida", "Data e Hr da Saída"},
       {Opcao::GerarFinanceiro, "CkbDuplicata", "Gerar Financeiro"},
@@ -244,14 +266,15 @@ void TPrincipal::montarOpcoes(QWidget* dono) {
   for (Opcao o : {Opcao::Editar, Opcao::IcmsDesonerado})
     connect(caixas.value(o), &QCheckBox::clicked, this, [this] { venda(ComandoVenda::EditarTotais); });
   for (QCheckBox* c : caixas) connect(c, &QCheckBox::clicked, this, [this] { colocarFocoNoCodigoNFE(true); });
-  connect(btnExpandir, &QToolButton::clicked, this, [this] {
+  connect(btnExpandir, &QToolButton::clicked, this, [this, dono] {
     const bool expandir = pnlOpcao->height() <= 56;
-    pnlOpcao->setFixedHeight(expandir ? 215 : 56);
+    pnlOpcao->setFixedHeight(expandir ? qMax(215, dono->sizeHint().height()) : 56);
     btnExpandir->setArrowType(expandir ? Qt::UpArrow : Qt::DownArrow);
     btnExpandir->setToolTip(expandir ? QStringLiteral("Ocultar opções de nota fiscal")
                                      : QStringLiteral("Expandir opções de nota fiscal"));
   });
   connect(BtBTnCarro, &QToolButton::clicked, this, [this] { m_servicos.emissao->abrirVeiculoNovo(); });
+  caixa->setMinimumWidth(dono->sizeHint().width());
   recolherOpcoes();
 }
 

@@ -43,4 +43,5 @@ void TListasVenda::limparListas() {
   listaDeReferenciamento.reset();
   listaDeCFOP.reset();
   listaDeMensagemNCM.reset();
+  listaDeLogEventos.reset();
 }

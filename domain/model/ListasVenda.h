@@ -20,6 +20,8 @@ struct TListasVenda {
   std::unique_ptr<Lista<TNotaReferenciada>> listaDeReferenciamento;
   std::unique_ptr<Lista<TCFOPItem>> listaDeCFOP;
   std::unique_ptr<Lista<TMensagemNCM>> listaDeMensagemNCM;
+  // Audit rows of the sale's discounts and releases, written when the sale is saved.
+  std::unique_ptr<Lista<TLogEvento>> listaDeLogEventos;
 
   // Creates a list on first use.
   template <class T>

@@ -1,5 +1,7 @@
 #include "emission/receipts/ImpressaoDanfce.h"
 
+#include <QDir>
+
 #include <exception>
 
 #include "emission/receipts/Danfce.h"
@@ -71,7 +73,9 @@ int impressaoDanfNFCe(EstacaoImpressao& e, const ImpressaoDanfce& d, PassosAposD
           }
         }
       }
-      if (d.senha) ImprimirSenhaPainel(*d.senha, d.pastaSenha, d.programaSenha);
+      if (d.senha)
+        ImprimirSenhaPainel(*d.senha, d.pastaSenha.isEmpty() ? QDir::currentPath() : d.pastaSenha,
+                            d.programaSenha.isEmpty() ? c.programaSenha : d.programaSenha);
     }
     if (!d.venda.dest.email.isEmpty() || c.tipoDanfNfc == 5) ignorandoFalhas([&] { passos.enviarXmlNFCeEmail(); });
   } catch (const std::exception&) {

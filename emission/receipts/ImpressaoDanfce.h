@@ -32,7 +32,7 @@ struct ImpressaoDanfce {
   QString imprimirPromissoria;       // "S": offer the purchase summary of a store-credit sale
   ResumoCompra resumo;
   std::optional<SenhaPainel> senha;  // the sale's call ticket, when the station uses them
-  QString pastaSenha, programaSenha;
+  QString pastaSenha, programaSenha;  // empty: the working folder and the station's setting
 };
 
 inline const QString kMensagemFalhaDanfce =

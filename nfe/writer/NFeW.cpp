@@ -89,13 +89,38 @@ void TNFeW::montarChave()
     FNFe.Ide.cNF = CodigoNumericoDaChave(FChaveNFe);
 }
 
-bool TNFeW::GerarXml()
+void TNFeW::prepararGeracao(bool comChave)
 {
     FGerador.ListaDeAlertas.clear();
     FRejeitado = false;
     FUsar_tcDe4 = versao() >= 3.10;
     FVersao = FNFe.infNFe.VersaoStr().mid(8, 4);
-    montarChave();
+    if (comChave)
+        montarChave();
+}
+
+QString TNFeW::GerarGrupo(TGrupoNFe grupo)
+{
+    prepararGeracao(false);
+    FGerador.LayoutArquivoTXT.clear();
+    FGerador.ArquivoFormatoXML.clear();
+    FGerador.ArquivoFormatoTXT.clear();
+    switch (grupo) {
+    case TGrupoNFe::Ide: GerarIde(); break;
+    case TGrupoNFe::NFref: GerarIdeNFref(); break;
+    case TGrupoNFe::Emit: GerarEmit(); break;
+    case TGrupoNFe::Dest: GerarDest(); break;
+    case TGrupoNFe::Entrega: GerarLocal(FNFe.Entrega, QStringLiteral("entrega"), QStringLiteral("G"), false); break;
+    case TGrupoNFe::AutXML: GerarAutXML(); break;
+    }
+    if (FRejeitado)
+        FGerador.ArquivoFormatoXML.clear();
+    return FGerador.ArquivoFormatoXML;
+}
+
+bool TNFeW::GerarXml()
+{
+    prepararGeracao(true);
     FGerador.LayoutArquivoTXT.clear();
     if (Opcoes.GerarTXTSimultaneamente)
         FGerador.LayoutArquivoTXT = ObterLayoutTXTNFe(FVersao).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);

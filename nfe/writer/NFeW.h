@@ -6,6 +6,9 @@
 
 struct TContribuicao;
 
+// The groups that can be written alone.
+enum class TGrupoNFe : quint8 { Ide, NFref, Emit, Dest, Entrega, AutXML };
+
 // Writer options (the NF-e component copies its settings into them before each write).
 class TNFeWOpcoes {
 public:
@@ -38,6 +41,12 @@ public:
     // while it is valid and agrees with the note's fields; otherwise builds it from the fields.
     bool GerarXml();
 
+    // One group alone, from the model, with the same fields and checks as the whole note (a note is
+    // also built group by group). The key is not built: ide writes cNF and cDV as the model has them.
+    // Empty when the group is refused; Alertas() says why.
+    QString GerarGrupo(TGrupoNFe grupo);
+    QStringList Alertas() const { return FGerador.ListaDeAlertas; }
+
     bool Usar_tcDe4() const { return FUsar_tcDe4; }
     const QString &Versao() const { return FVersao; }
     const QString &ChaveNFe() const { return FChaveNFe; }
@@ -57,6 +66,7 @@ private:
     QString ufEmitente() const;
     QString dataHoraComFuso(const QDateTime &dh) const;
 
+    void prepararGeracao(bool comChave);
     void montarChave();
     void GerarInfNFe();
     void GerarIde();

@@ -26,7 +26,7 @@ void TNFeW::GerarIde()
         alerta(QStringLiteral("B02"), QStringLiteral("cUF"), QStringLiteral("Código do UF (Unidade da Federação)"),
                kInvalido);
     campo(tcStr, QStringLiteral("B03"), QStringLiteral("cNF"), 8, 8, 1,
-          InteiroParaTextoFixo(CodigoNumericoDaChave(FChaveNFe), 8), QStringLiteral("Número da Nota Fiscal Eletrônica"));
+          InteiroParaTextoFixo(ide.cNF, 8), QStringLiteral("Número da Nota Fiscal Eletrônica"));
     campo(tcStr, QStringLiteral("B04"), QStringLiteral("natOp"), 1, 60, 1, ide.natOp,
           QStringLiteral("Descrição da Natureza da Operação"));
     if (v < 4.0)

@@ -16,6 +16,16 @@ class VendaDoPagamento {
   virtual Currency valorProdutosNaoPodemTerDesconto() = 0;
   // The note's discount percentage (negative: an increase), every item re-taxed and the totals redone.
   virtual void aplicarDescontoPercentual(Currency percentual) = 0;
+  // The note's totals the value discount starts from.
+  struct Totais {
+    Currency vTotalNF, vTotalProdutos, vDesconto, acessorios;  // acessorios: freight, insurance, other charges
+    bool balcao = true;                                         // the counter page is the one on screen
+  };
+  virtual Totais totais() = 0;
+  // The note's discount cleared, every item re-taxed and the totals redone without it.
+  virtual void zerarDescontoDaNota() = 0;
+  // Each item keeps its current unit price as its original one.
+  virtual void fixarPrecoOriginal() = 0;
   // Divides the eligible items' prices back by (acrescimo / 100 + 1).
   virtual void voltarPrecos(double acrescimo) = 0;
   // The pre-sale's payment rule for the kind (2 card, 3 store credit, 4 cheque, 5 credit, 14 transfer).

@@ -1,6 +1,7 @@
 #include "payment/windows/ServicosPagamentoJanelas.h"
 
 #include "payment/model/PagamentoAtual.h"
+#include "payment/windows/TFrmCancelamentoVenda.h"
 #include "payment/windows/TfrmPagamento.h"
 #include "platform/ui/MessageService.h"
 #include "sale/state/EstadoPrincipal.h"
@@ -52,5 +53,14 @@ bool ServicosPagamentoJanelas::pagarVenda(EstadoPrincipal& estado) {
 }
 
 void ServicosPagamentoJanelas::abrirJanelaLiberacao(EstadoPrincipal& estado, int acao, const QString& titulo) {
-  m_outros.abrirJanelaLiberacao(estado, acao, titulo);
+  if (!m_liberacao) return m_outros.abrirJanelaLiberacao(estado, acao, titulo);
+  TFrmCancelamentoVenda janela(nullptr, m_conexao, *m_liberacao, acao, titulo);
+  ui::runModal(janela);
+  if (janela.result() == QDialog::Accepted) estado.cdOperadorCancelamento = janela.cdOperadorCancelamento;
+}
+
+void ServicosPagamentoJanelas::pagarEmTransferenciaNaJanela() {
+  if (!m_janela) return;
+  m_janela->pagarEmTransferencia();
+  m_janela->tratarBotoes();
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The payment subsystem as the shell reaches it: the payment window kept for the sale, the
-// payment it built, and its release at the end of the sale. The release window of the other
-// actions is still the one given (`outros`).
+// payment it built, its release at the end of the sale, and the supervisor release window.
 #include <memory>
 
 #include "payment/windows/ContextoPagamento.h"
 #include "sale/state/Servicos.h"
 
 class TfrmPagamento;
+class AcoesDaLiberacao;
 namespace db {
 class Connection;
 }
@@ -25,10 +25,15 @@ class ServicosPagamentoJanelas : public ServicosPagamento {
   void abrirJanelaLiberacao(EstadoPrincipal& estado, int acao, const QString& titulo) override;
 
   TfrmPagamento* janela() { return m_janela.get(); }
+  // The release window's actions on the main form, once it exists.
+  void definirLiberacao(AcoesDaLiberacao* acoes) { m_liberacao = acoes; }
+  // A transfer released by a supervisor, into the open payment window.
+  void pagarEmTransferenciaNaJanela();
 
  private:
   db::Connection& m_conexao;
   ContextoPagamento m_contexto;
   ServicosPagamento& m_outros;
   std::unique_ptr<TfrmPagamento> m_janela;
+  AcoesDaLiberacao* m_liberacao = nullptr;
 };

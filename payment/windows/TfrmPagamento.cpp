@@ -14,6 +14,7 @@
 #include "payment/model/Calendario.h"
 #include "payment/model/PagamentoAtual.h"
 #include "payment/windows/ContextoPagamento.h"
+#include "payment/windows/TfrmDescontoEmValor.h"
 #include "payment/windows/TfrmDescontoPercentual.h"
 #include "payment/windows/TfrmPagamentoCheque.h"
 #include "payment/windows/TfrmPagamentoCrediario.h"
@@ -185,17 +186,66 @@ void TfrmPagamento::sgCrediarioSelectCell(int linha, int coluna) {
                                         : QAbstractItemView::NoEditTriggers);
 }
 
-void TfrmPagamento::btnDescontoClick() {
+bool TfrmPagamento::admitirDesconto(bool percentual) {
   VendaDoPagamento& venda = *m_contexto.venda;
-  const QString recusa = venda.recusaDesconto(true);
-  if (!recusa.isEmpty()) return ui::information(recusa, kAtencao);
+  const QString recusa = venda.recusaDesconto(percentual);
+  if (!recusa.isEmpty()) {
+    ui::information(recusa, kAtencao);
+    return false;
+  }
   ocultarTroco();
-  if (!isNFC)
-    return ui::information(QStringLiteral("No caso de NF-e, o desconto é aplicado no próprio formulário da NF-e."), kAtencao);
+  if (!isNFC) {
+    ui::information(QStringLiteral("No caso de NF-e, o desconto é aplicado no próprio formulário da NF-e."), kAtencao);
+    return false;
+  }
+  if (venda.valorProdutosPodemTerDesconto().isZero()) {
+    ui::information(QStringLiteral("Nessa venda não existem pordutos com permissão para aplicar desconto."),
+                    ui::captions::aviso());
+    return false;
+  }
+  return true;
+}
+
+void TfrmPagamento::miDescontoRClick() {
+  if (!admitirDesconto(false)) return;
+  VendaDoPagamento& venda = *m_contexto.venda;
+  TPagamentoComposto& p = pagamento();
+  const VendaDoPagamento::Totais antes = venda.totais();
+  if (antes.vDesconto > Currency()) {
+    venda.zerarDescontoDaNota();
+    p.valorDesconto = Currency();
+  } else {
+    venda.aplicarDescontoPercentual(Currency());
+    p.valorDesconto = antes.vDesconto;
+  }
+  const VendaDoPagamento::Totais t = venda.totais();
+  p.valor = t.vTotalNF;
+  try {
+    TfrmDescontoEmValor janela(this, p.valor, p.valorDesconto, t.vTotalProdutos, p, m_contexto);
+    mostrarModal(janela);
+  } catch (const std::exception& e) {
+    ui::error(QString::fromUtf8(e.what()), kAtencao);
+  }
+  const Currency fidelizado = venda.valorProdutoFidelizado();
+  if (fidelizado > Currency()) p.addPagamentoEmCredito(fidelizado);
+  lblSubtotal->setText(mascara2(p.valor));
+  atualizarTotais();
+  const Currency n = venda.valorProdutosNaoPodemTerDesconto();
+  if (n > Currency() && !p.valorDesconto.isZero() && t.vTotalProdutos != n) {
+    // Some items take no discount: the others are priced so that the total is the net typed. An
+    // increase is spread the same way (negative), or the excluded items would skew the total.
+    const Currency x = p.valor - p.valorDesconto - n;
+    venda.aplicarDescontoPercentual(Currency::fromInt(100) - x * Currency::fromInt(100) / (t.vTotalProdutos - n));
+    return;
+  }
+  const Currency a = t.balcao ? t.acessorios : Currency();
+  venda.aplicarDescontoPercentual(p.valor == a ? Currency() : p.getDescontoPorcentagem(a));
+}
+
+void TfrmPagamento::btnDescontoClick() {
+  if (!admitirDesconto(true)) return;
+  VendaDoPagamento& venda = *m_contexto.venda;
   const Currency elegivel = venda.valorProdutosPodemTerDesconto();
-  if (elegivel.isZero())
-    return ui::information(QStringLiteral("Nessa venda não existem pordutos com permissão para aplicar desconto."),
-                           ui::captions::aviso());
   TPagamentoComposto& p = pagamento();
   const Currency antes = p.valorDesconto;
   try {
@@ -429,4 +479,3 @@ void naoDisponivel(const QString& funcao) {
 
 void TfrmPagamento::btnCartaoClick() { naoDisponivel(QStringLiteral("Pagamento com cartão")); }
 void TfrmPagamento::btnCreditoClick() { naoDisponivel(QStringLiteral("Pagamento com crédito")); }
-void TfrmPagamento::miDescontoRClick() { naoDisponivel(QStringLiteral("Desconto ou acréscimo em valor")); }

@@ -76,6 +76,7 @@ class TfrmPagamento : public QDialog {
   QAction* atalho(const QString& texto, const QKeySequence& tecla, void (TfrmPagamento::*acao)());
   void abrir(Currency valorVenda, Currency descontoNF, bool tipoNF);
   void atualizarTotais();
+  bool admitirDesconto(bool percentual);
   void mostrarModal(QDialog& janela);
   void ocultarTroco();
   void montarGradeCrediario();

@@ -31,6 +31,39 @@ class NFe_Util_2G_Interface {
   // [6] expiry date dd/mm/yyyy.
   QStringList certificado(const QString& nomeCertificado) const;
 
+  // Header groups, from the values in the layout's order (texts as the note model keeps them; date-times
+  // "YYYY-MM-DDTHH:MM:SS-hh:mm"). Each returns the group's XML; a refused value throws.
+  // GeraIde's nfRef is the joined XML of the referenced documents, placed where the layout wants it.
+  QString GeraIde(int cUF, int cNF, const QString& natOp, int mod, int serie, int nNF, const QString& dhEmi,
+                  const QString& dhSaiEnt, int tpNF, int idDest, const QString& cMunFG, const QString& nfRef,
+                  int tpImp, int tpEmis, int cDV, int tpAmb, int finNFe, int indFinal, int indPres, int procEmi,
+                  const QString& verProc, const QString& dhCont, const QString& xJust) const;
+  QString GeraIdeIntermed(int cUF, int cNF, const QString& natOp, int mod, int serie, int nNF,
+                          const QString& dhEmi, const QString& dhSaiEnt, int tpNF, int idDest,
+                          const QString& cMunFG, const QString& nfRef, int tpImp, int tpEmis, int cDV, int tpAmb,
+                          int finNFe, int indFinal, int indPres, int procEmi, const QString& verProc,
+                          const QString& dhCont, const QString& xJust, int indIntermed) const;
+  QString GeraRefNFe(const QString& refNFe) const;
+  QString GeraRefNF(int cUF, const QString& AAMM, const QString& CNPJ, int mod, int serie, int nNF) const;
+  QString GeraRefECF(const QString& mod, int nECF, int nCOO) const;
+  // A blank CNPJ takes the CPF.
+  QString GeraEmit(const QString& CNPJ, const QString& CPF, const QString& xNome, const QString& xFant,
+                   const QString& xLgr, const QString& nro, const QString& xCpl, const QString& xBairro,
+                   const QString& cMun, const QString& xMun, const QString& UF, const QString& CEP,
+                   const QString& cPais, const QString& xPais, const QString& fone, const QString& IE,
+                   const QString& IEST, const QString& IM, const QString& CNAE, const QString& CRT) const;
+  // Empty for a recipient without any document (the counter consumer); without street, no address.
+  QString GeraDest(const QString& CNPJ, const QString& CPF, const QString& idEstrangeiro, const QString& xNome,
+                   const QString& xLgr, const QString& nro, const QString& xCpl, const QString& xBairro,
+                   const QString& cMun, const QString& xMun, const QString& UF, const QString& CEP,
+                   const QString& cPais, const QString& xPais, const QString& fone, const QString& indIEDest,
+                   const QString& IE, const QString& ISUF, const QString& IM, const QString& email) const;
+  QString GeraEntrega(const QString& CNPJ, const QString& CPF, const QString& xNome, const QString& xLgr,
+                      const QString& nro, const QString& xCpl, const QString& xBairro, const QString& cMun,
+                      const QString& xMun, const QString& UF, const QString& CEP, const QString& cPais,
+                      const QString& xPais, const QString& fone, const QString& email, const QString& IE) const;
+  QString GeraAutXML(const QString& CNPJ, const QString& CPF) const;
+
   // The access key: 5601 when created; cNF is drawn from a cryptographic generator.
   int CriaChaveNFe2G(const QString& cUF, const QString& ano, const QString& mes, const QString& cnpj,
                      const QString& modelo, const QString& serie, const QString& numero, const QString& tpEmis,

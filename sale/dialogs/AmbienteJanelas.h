@@ -28,6 +28,18 @@ class NavegacaoGrade {
   virtual void selecionarLinha(int aba, int linha) = 0;
 };
 
+// The operator's rights as the note discount asks them (kind "V"), the supervisor release and the
+// store's discount limit.
+class DireitosNota {
+ public:
+  virtual ~DireitosNota() = default;
+  virtual bool temPermissao(int tag) = 0;
+  // The releasing user's code; nothing when the release was refused.
+  virtual std::optional<int> liberar(int tag, const QString& titulo) = 0;
+  virtual double percentualMaximoDesconto() = 0;
+  virtual bool notaDeVenda() = 0;
+};
+
 struct AmbienteJanelas {
   AmbienteJanelas(EstadoPrincipal& e, db::Connection& c, VisaoItens& v) : estado(e), conexao(c), visao(v) {}
 
@@ -48,6 +60,9 @@ struct AmbienteJanelas {
   std::function<void(double)> calcularTotaisNF;
   // The tax engine's ICMS base of one item, from its line total after discount or before it.
   std::function<double(const TItemNF& item, bool calculoPeloPrecoTotal)> baseCalculoICMS;
+  DireitosNota* direitos = nullptr;
+  // A note discount percentage applied: the items' prices, their DIFAL and the note's totals.
+  std::function<void(double)> aplicarDescontoNota;
   // The additional-data text built again on its next opening.
   std::function<void()> limparMemoFormularioObservacao;
 

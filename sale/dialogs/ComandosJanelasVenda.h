@@ -1,6 +1,6 @@
 #pragma once
-// The sale commands whose windows live here, taken before the tax engine's commands: the ICMS
-// base discount of the CST x20 items. Until the windows' neighbours are set (the main form is
+// The sale commands whose windows live here, taken before the tax engine's commands: the note
+// discount by net value and the ICMS base discount of the CST x20 items. Until the windows' neighbours are set (the main form is
 // built after the commands), and for every other command, the one given runs.
 #include "sale/dialogs/AmbienteJanelas.h"
 #include "sale/state/Servicos.h"

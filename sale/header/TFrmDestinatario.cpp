@@ -19,6 +19,7 @@
 #include "sale/header/BuscaPessoaCabecalho.h"
 #include "sale/header/GrupoOpcoes.h"
 #include "sale/header/RegrasCabecalho.h"
+#include "sale/header/TFormExportacao.h"
 #include "sale/header/TabelasCabecalho.h"
 #include "sale/state/EstadoPrincipal.h"
 #include "sale/state/ServicosTelaVenda.h"
@@ -191,6 +192,7 @@ void TFrmDestinatario::abrirBusca() {
   }
   const int n = CbxNatureza->currentIndex();
   m_busca.buscarDestinatario(tiposOferecidos(n, lojaNaRegra("tiposDestinatario")), n == 0 || n == 1 || n == 10);
+  activateWindow();  // back from the search, the keys come here again
   EdtCdDestinatario->selectAll();
   EdtCdDestinatario->setFocus();
   if (EdtCdDestinatario->text().trimmed().isEmpty()) limparTelaDestinatario(true);
@@ -289,7 +291,7 @@ bool TFrmDestinatario::getDadosPessoaNFE(int codigo, int codigoVendedor) {
 }
 
 void TFrmDestinatario::getDestinatario() {
-  m_estado.dest = std::make_unique<DestinatarioDaNota>();
+  m_estado.dest = std::make_unique<TDestinatario2G>();
   m_estado.dest->_CODIGO = EdtCdDestinatario->text().trimmed();
   m_estado.dest->_UF = CbxEstado->text();
   m_estado.cabecalho = cabecalho();
@@ -416,6 +418,13 @@ void TFrmDestinatario::configurarDestinatarioEstrangeiro() {
     if (EdtCdPais->text() == QLatin1String("1058")) EdtCdPais->clear();
     travar(EdtPais, false);
     travar(EdtCdPais, false);
+    const int n = CbxNatureza->currentIndex();
+    if ((n == 0 || (n >= 2 && n <= 6)) &&
+        ui::ask(QStringLiteral("Selecione SIM para exportação, ou NÃO no caso do(s) produto(s) ser(rem) entregue(s) ao "
+                               "destinatário aqui mesmo no Brasil?"),
+                ui::captions::aviso(), ui::Icon::Confirmation, {ui::Button::Yes, ui::Button::No},
+                ui::Button::No) == ui::Button::Yes)
+      subirTelaExportacao();
     return;
   }
   setRequired(EdtCnpjCpf, true);
@@ -425,4 +434,11 @@ void TFrmDestinatario::configurarDestinatarioEstrangeiro() {
   EdtCdPais->setText(QStringLiteral("1058"));
   travar(EdtPais, true);
   travar(EdtCdPais, true);
+}
+
+void TFrmDestinatario::subirTelaExportacao() {
+  if (!m_exportacao) m_exportacao = new TFormExportacao(this);
+  m_exportacao->preencher(cabecalho::estados(m_c, true), m_estado.cabecalho.vendaExportacao);
+  ui::runModal(*m_exportacao);
+  m_estado.cabecalho.vendaExportacao = m_exportacao->resultado();
 }

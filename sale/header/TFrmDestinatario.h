@@ -10,6 +10,7 @@
 #include "sale/header/ConsultasCabecalho.h"
 
 class BuscaPessoaCabecalho;
+class TFormExportacao;
 class GrupoOpcoes;
 class QCheckBox;
 class QComboBox;
@@ -84,6 +85,7 @@ class TFrmDestinatario : public QDialog {
   void SpeedButton1Click();
   void BtnDestinatarioClick();
   void btnEndEntregaClick();
+  void subirTelaExportacao();
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -123,4 +125,5 @@ class TFrmDestinatario : public QDialog {
   BuscaPessoaCabecalho& m_busca;
   QList<LinhaCombo> m_transportadoras;
   bool m_fechando = false;
+  TFormExportacao* m_exportacao = nullptr;  // one, kept for reuse
 };

@@ -127,7 +127,7 @@ CabecalhoNFe TFrmDestinatario::cabecalho() const {
     d.cPais = EdtCdPais->text();
     d.xPais = EdtPais->text();
   }
-  d.idDest = d.uf == QLatin1String("EX") ? 3 : (d.uf.isEmpty() || d.uf == m_estado.vEstado ? 1 : 2);
+  d.idDest = d.uf.isEmpty() || d.uf == m_estado.vEstado ? 1 : 2;
   return c;
 }
 
@@ -278,7 +278,7 @@ void TFrmDestinatario::entregarCabecalho() {
     if (Edtcidade->text().trimmed().isEmpty()) Edtcidade->setText(QStringLiteral("EX"));
     d.bairro = EdtBairro->text();
     d.cidade = Edtcidade->text();
-    d.idDest = 3;
+    if (c.vendaExportacao) d.idDest = 3;
   }
   if (entrega) {
     d.naoContribuinteICMS = true;

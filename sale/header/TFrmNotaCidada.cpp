@@ -233,6 +233,7 @@ void TFrmNotaCidada::buscarPorDocumento() {
 
 void TFrmNotaCidada::abrirBusca(const QString& documento) {
   m_busca.buscarConsumidor(documento);
+  activateWindow();
   if (documento.isEmpty()) {
     EdtCpfCnpj->selectAll();
     EdtCpfCnpj->setFocus();
@@ -283,7 +284,7 @@ QString TFrmNotaCidada::observacao() const {
 void TFrmNotaCidada::getDestinatario(int codigo, int vendedor, const QString& obs) {
   const std::optional<PessoaNFe> p = lerPessoa(m_c, codigo);
   if (!p) return;
-  m_estado.dest = std::make_unique<DestinatarioDaNota>();
+  m_estado.dest = std::make_unique<TDestinatario2G>();
   m_estado.dest->_CODIGO = QString::number(codigo);
   m_estado.dest->_UF = p->uf.isEmpty() ? m_estado.vEstado : p->uf;
   DestinatarioNFe& d = m_estado.cabecalho.destinatario;

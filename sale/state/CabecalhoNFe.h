@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 #include "platform/core/Currency.h"
 
 struct TransportadorNFe {
@@ -21,6 +23,11 @@ struct DestinatarioNFe {
   bool estrangeiro = false;
 };
 
+// The export group of a note to a foreign recipient.
+struct ExportacaoNFe {
+  QString UFSaidaPais, xLocEmbarq, xLocDspacho;
+};
+
 struct CabecalhoNFe {
   int tipo = -1;        // kind of launch, item of the kinds list (F5 ... F12); -1 none
   int natureza = -1;    // operation nature, item of the natures list; -1 none
@@ -33,5 +40,6 @@ struct CabecalhoNFe {
   QString placa, ufPlaca;  // plate without the hyphen
   int codigoVendedor = 0;
   DestinatarioNFe destinatario;
-  bool alterarCfop = false;  // the operator accepted the CFOP change question
+  bool alterarCfop = false;
+  std::optional<ExportacaoNFe> vendaExportacao;  // kept for the rest of the sale once confirmed  // the operator accepted the CFOP change question
 };

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 
@@ -33,6 +34,7 @@ protected:
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("01012100;;0;\"Cavalos\";4.20;6.10;18.00;0.00;;;;;\r\n");
     f.close();
+    ASSERT_TRUE(QDir().mkpath(pastaPrograma() + "/FxDFe/Schemas/NFe")); // the NF-e component's schemas
     DModulo().Conexao.setConnectionString(connectionString());
     DModulo().Conexao.open();
   }
@@ -48,10 +50,10 @@ protected:
     return nullptr;
   }
 
-  // What this version lacks is said plainly, once each; nothing is pretended.
+  // No certificate installed yet, and what this version lacks, said plainly once each.
   static void esperarMensagensDoLogin(ui::testing::ScriptedMessageService &roteiro) {
-    roteiro.expectMessage(Button::Ok).textContains("Escolha do certificado digital").textContains(QString::fromUtf8("não disponível"));
-    roteiro.expectMessage(Button::Ok).textContains("componentes fiscais").textContains(QString::fromUtf8("não disponível"));
+    roteiro.expectMessage(Button::Ok).textContains("Nenhum certificado digital (arquivo .pfx ou .p12) na pasta");
+    roteiro.expectMessage(Button::Ok).textContains("GNRE").textContains(QString::fromUtf8("não disponível"));
     roteiro.expectMessage(Button::No).text("Deseja digitar um valor para abertura de caixa?");
   }
 };
@@ -119,6 +121,38 @@ TEST_P(JanelaPrincipalTest, TheLoginTakesTheKeysWhileTheMainFormWaits) {
   EXPECT_TRUE(principal.isEnabled());
   EXPECT_TRUE(QTest::qWaitForWindowActive(&principal));
   EXPECT_EQ(QApplication::focusWidget(), principal.EdtCodigo); // the NF-e tab's code field
+}
+
+// The login's menu, and the receipt-printer choice in it, by keys from either box: Shift+F10 or the menu key.
+TEST_P(JanelaPrincipalTest, ThePrinterChoiceIsReachedByKeysFromTheLoginMenu) {
+  ServicosIndisponiveis servicos(pastaPrograma());
+  TPrincipal principal(DModulo().Conexao, servicos.servicos(), pastaPrograma());
+  principal.encerrar = [](int) {};
+  principal.show();
+  auto login = criarJanelaLogin(principal);
+  login->mostrar();
+  TFrmPedeSenha *janela = janelaDeLogin();
+  ASSERT_TRUE(janela);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(janela));
+  ui::testing::ScriptedMessageService roteiro;
+  const struct {
+    QWidget *caixa;
+    Qt::Key tecla;
+    Qt::KeyboardModifiers mod;
+  } caminhos[] = {{janela->editUsuario, Qt::Key_F10, Qt::ShiftModifier}, {janela->EditSenha, Qt::Key_Menu, Qt::NoModifier}};
+  for (const auto &c : caminhos) {
+    c.caixa->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), c.tecla, c.mod);
+    QWidget *menu = QApplication::activePopupWidget();
+    ASSERT_EQ(menu, janela->PopupMenu1) << "no menu by keys from " << c.caixa->objectName().toStdString();
+    QTest::keyClick(menu, Qt::Key_Down);
+    EXPECT_EQ(janela->PopupMenu1->activeAction(), janela->DefinirImpressora1);
+    roteiro.expectModal(int(QDialog::Rejected)).caption("Define a marca da Impressora de NFC-e ");
+    QTest::keyClick(menu, Qt::Key_Return);
+    roteiro.verify();
+    EXPECT_FALSE(janela->PopupMenu1->isVisible());
+    EXPECT_TRUE(janela->isVisible());
+  }
 }
 
 TEST_P(JanelaPrincipalTest, EscOnTheLoginEndsTheProgram) {

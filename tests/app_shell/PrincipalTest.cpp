@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 #include "app/shell/TPrincipal.h"
@@ -97,6 +98,34 @@ TEST_F(Principal, RoundedBoxesAndTheGridAreNotClippedToTheirFirstSize) {
     EXPECT_GT(w->width(), 300) << w->objectName().toStdString();
     EXPECT_EQ(w->mask().boundingRect().size(), w->size()) << w->objectName().toStdString();
   }
+}
+
+// Collapsed, the NF-e options box shows its first row at full height (the rest is cut off, never
+// squeezed); opened by its button, every box has its full height inside the box.
+TEST_F(Principal, OptionsBoxCollapsedShowsItsTopRowAndOpenedShowsEveryBoxWhole) {
+  principal->resize(1000, 650);
+  principal->pgcNFC->setCurrentIndex(1);
+  QApplication::processEvents();
+  QWidget* caixa = principal->pnlOpcao;
+  const auto inteira = [caixa](QWidget* w) {
+    const QRect r(w->mapTo(caixa, QPoint(0, 0)), w->size());
+    return w->isVisible() && w->height() >= w->sizeHint().height() && caixa->rect().contains(r);
+  };
+  ASSERT_TRUE(inteira(principal->btnExpandir));
+  EXPECT_TRUE(inteira(principal->caixas.value(Opcao::DataSaida)));
+  EXPECT_TRUE(inteira(principal->caixas.value(Opcao::GerarFinanceiro)));
+  for (QCheckBox* c : principal->caixas)
+    EXPECT_GE(c->height(), c->sizeHint().height()) << c->objectName().toStdString();
+
+  const QPoint meio = principal->btnExpandir->rect().center();
+  QTest::mouseClick(principal->btnExpandir, Qt::LeftButton, Qt::NoModifier, meio);
+  QApplication::processEvents();
+  for (QCheckBox* c : principal->caixas)
+    EXPECT_TRUE(inteira(c)) << c->objectName().toStdString() << " " << c->y() << "+" << c->height() << " in " << caixa->height() << " vis " << c->isVisible();
+  QTest::mouseClick(principal->btnExpandir, Qt::LeftButton, Qt::NoModifier, meio);
+  QApplication::processEvents();
+  EXPECT_FALSE(inteira(principal->caixas.value(Opcao::ZerarIpiIcmsSt)));
+  EXPECT_TRUE(inteira(principal->caixas.value(Opcao::DataSaida)));
 }
 
 TEST_F(Principal, MenuSwitchRefusedWithARecipientAndAllowedWithout) {

@@ -12,6 +12,7 @@
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "testsupport/impressora/DecodificadorEscPos.h"
 #include "testsupport/impressora/ImpressoraDeTeste.h"
+#include "testsupport/impressora/ServidorCups.h"
 
 using namespace testsupport;
 using ui::Button;
@@ -316,6 +317,41 @@ TEST(impressaoDanfNFCe, semPapelDizMenos51) {
   ImpressaoDanfce d = danfcePequeno();
   EXPECT_NE(impressaoDanfNFCe(s.estacao, d, passos), 1);
   s.fechar();
+}
+
+}  // namespace
+
+namespace {
+
+// The same DANFC-e reaches a network printer, a serial one and a CUPS raw queue byte for byte.
+TEST(impressaoDanfNFCe, tcpSerialECupsRecebemOsMesmosBytes) {
+  const auto imprimirEm = [](const QString& porta) {
+    ConfiguracaoRecibos c = configuracao("ELGINI9");
+    c.porta = porta;
+    EstacaoImpressao e;
+    e.definirConfiguracao([c] { return c; });
+    e.prepararCanais(c);
+    TNEGImpressorasNFC::abrirPortaImpressora(e, true, c.modeloImpressora, c.porta, c.velocidade);
+    PassosGravados passos;
+    const int r = impressaoDanfNFCe(e, danfcePequeno(), passos, [] { return kAgora; });
+    TNEGImpressorasNFC::fecharPortaImpressora(e, true, c.modeloImpressora, c.porta);
+    return r;
+  };
+  ImpressoraDeTeste tcp, pty, destino;
+  tcp.iniciarTcp();
+  pty.iniciarPty();
+  EXPECT_EQ(imprimirEm(tcp.porta()), 1);
+  EXPECT_EQ(imprimirEm(pty.porta()), 1);
+  EXPECT_EQ(pty.impresso(), tcp.impresso());
+  EXPECT_TRUE(decodificarEscPos(tcp.impresso()).comandosDesconhecidos.isEmpty());
+
+  destino.iniciarTcp();
+  ServidorCups cups;
+  if (!cups.disponivel()) GTEST_SKIP() << cups.motivo().toStdString();
+  ASSERT_TRUE(cups.criarFila("recibos", "127.0.0.1", destino.porta().section(':', -1).toInt())) << cups.motivo().toStdString();
+  EXPECT_EQ(imprimirEm(QStringLiteral("RAW:recibos")), 1);
+  ASSERT_TRUE(destino.esperar(tcp.impresso().size(), 60000));
+  EXPECT_EQ(decodificarEscPos(destino.bytes()).linhas(), decodificarEscPos(tcp.impresso()).linhas());
 }
 
 }  // namespace

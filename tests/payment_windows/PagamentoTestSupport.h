@@ -21,6 +21,11 @@ struct VendaDupla : VendaDoPagamento {
   QList<Currency> aplicados;
   QList<double> voltas;
   QString recusa;
+  Totais notas;
+  int zerados = 0, fixados = 0;
+  Totais totais() override { return notas; }
+  void zerarDescontoDaNota() override { ++zerados; notas.vDesconto = Currency(); }
+  void fixarPrecoOriginal() override { ++fixados; }
   int codigoDestinatario() override { return cliente; }
   Currency valorProdutoFidelizado() override { return fidelizado; }
   Currency valorDescontoConvenioICMS() override { return convenio; }

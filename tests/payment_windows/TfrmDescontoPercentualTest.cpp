@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "payment/windows/TfrmDescontoEmValor.h"
 #include "payment/windows/TfrmDescontoPercentual.h"
 #include "payment/windows/TfrmPagamento.h"
 
@@ -11,7 +12,20 @@ using namespace pagamentotest;
 using operador::teclar;
 using ui::Button;
 
-class TfrmDescontoPercentualTest : public JanelaPagamentoBase {};
+class TfrmDescontoPercentualTest : public JanelaPagamentoBase {
+ protected:
+  // The value dialog, answered by typing the net total.
+  void netoDigitado(const QString& liquido) {
+    roteiro.expectModal([liquido](QDialog& d) {
+      auto& w = dynamic_cast<TfrmDescontoEmValor&>(d);
+      operador::mostrar(w);
+      EXPECT_FALSE(w.edtValorBruto->isEnabled());
+      preencher(w.edtValorLiquido, liquido);
+      teclar(Qt::Key_F2);
+      return voltar(w);
+    }).caption("Alterar o total da venda em R$");
+  }
+};
 
 TEST_P(TfrmDescontoPercentualTest, TenPercentOnlyOverTheEligibleItems) {
   venda.podem = R("100,00");
@@ -77,6 +91,47 @@ TEST_P(TfrmDescontoPercentualTest, CardAuthorisedBoundsTheDiscount) {
   teclar(Qt::Key_F2);
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(desconto, Currency());
+}
+
+TEST_P(TfrmDescontoPercentualTest, NetTotalInValueGivesTheSameTenPercentOverTheEligibleItems) {
+  venda.podem = R("100,00");
+  venda.naoPodem = R("20,00");
+  venda.notas.vTotalNF = R("120,00");
+  venda.notas.vTotalProdutos = R("120,00");
+  direitos.direitos = {"615"};
+  TfrmPagamento j(nullptr, conn(), contexto, R("120,00"), Currency(), true);
+  operador::mostrar(j);
+  netoDigitado("110,00");
+  teclar(Qt::Key_F3, Qt::ControlModifier);
+  EXPECT_EQ(pagamentoAtual()->valorDesconto, R("10,00"));
+  EXPECT_EQ(j.lblTotal->text(), "110,00");
+  ASSERT_FALSE(venda.aplicados.isEmpty());
+  EXPECT_EQ(venda.aplicados.last(), R("10"));
+  EXPECT_EQ(venda.fixados, 1);
+  ASSERT_EQ(direitos.eventos.size(), 1);
+  EXPECT_EQ(direitos.eventos[0].first, "Deu um desconto de 8,3333 %, (ACIMA do limite)");
+}
+
+TEST_P(TfrmDescontoPercentualTest, IncreaseIsAskedSpreadNegativeAndUndoneByTheCancellation) {
+  venda.podem = R("100,00");
+  venda.notas.vTotalNF = R("100,00");
+  venda.notas.vTotalProdutos = R("100,00");
+  TfrmPagamento j(nullptr, conn(), contexto, R("100,00"), Currency(), true);
+  operador::mostrar(j);
+  netoDigitado("110,00");
+  roteiro.expectMessage(Button::Yes).textContains("Confirma a alteração do valor dessa venda?").defaultButton(Button::No);
+  teclar(Qt::Key_F3, Qt::ControlModifier);
+  EXPECT_EQ(pagamentoAtual()->valorDesconto, R("-10,00"));
+  EXPECT_EQ(j.lblTotal->text(), "110,00");
+  EXPECT_EQ(j.lblDesctoPorcentagem->text(), "-10,0000");
+  EXPECT_EQ(venda.aplicados.last(), R("-10"));
+  EXPECT_TRUE(direitos.eventos.isEmpty());  // an increase needs no release
+  operador::clicar(j.btnCancelar);
+  EXPECT_FALSE(j.isVisible());
+  ASSERT_EQ(venda.voltas.size(), 1);
+  EXPECT_DOUBLE_EQ(venda.voltas[0], 10.0);
+  EXPECT_EQ(venda.aplicados.last(), Currency());
+  EXPECT_EQ(pagamentoAtual(), nullptr);
 }
 
 }  // namespace

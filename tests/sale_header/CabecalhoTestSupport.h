@@ -25,21 +25,23 @@ class BancoCabecalho : public testdominio::BancoMigrado {
              "(3, 'DISTRIBUIDORA X', 'F', 'J', 'S', NULL), (4, 'JOAO VENDEDOR', 'U', 'F', 'S', NULL), "
              "(5, 'TRANSPORTES RAPIDO', 'P', 'J', 'S', NULL), (6, 'JOSE FRETES', 'P', 'F', 'S', NULL), "
              "(7, 'CLIENTE RIO', 'C', 'F', 'S', NULL), (8, 'ANA GERENTE', 'U', 'F', 'S', NULL), "
-             "(9, 'CONSUMIDOR INATIVO', 'C', 'F', 'N', NULL)",
+             "(9, 'CONSUMIDOR INATIVO', 'C', 'F', 'N', NULL), (10, 'ACME INC', 'C', 'J', 'S', NULL)",
              "INSERT INTO Cargo (cdCargo, nmCargo) VALUES (1, 'Vendedor'), (2, 'GERENTE')",
              "INSERT INTO Funcionario (cdPessoa, nmFuncionario, cdCargo) VALUES (4, 'JOAO', 1), (8, 'ANA', 2)",
              "INSERT INTO Cliente (cdPessoa, cdPessoa_1, dsAtacado, cdCodigo) VALUES (1, 4, 'N', 1), (2, 4, 'N', 1), "
-             "(7, 8, 'S', 1)",
+             "(7, 8, 'S', 1), (10, 4, 'N', 1)",
              "INSERT INTO P_Fisica (cdPessoa, dsCPF, dsIdentidade) VALUES (1, '', NULL), (2, '52998224725', NULL), "
              "(6, '11144477735', 'RG123'), (7, '39053344705', NULL)",
              "INSERT INTO P_Juridica (cdPessoa, CGC, nmRazao, dsInscricaoEstadual) VALUES "
-             "(3, '11 444 777 000161', 'DISTRIBUIDORA X LTDA', '12345'), (5, '11222333000181', 'RAPIDO LTDA', '999')",
+             "(3, '11 444 777 000161', 'DISTRIBUIDORA X LTDA', '12345'), (5, '11222333000181', 'RAPIDO LTDA', '999'), "
+             "(10, '', 'ACME INC', '')",
              "INSERT INTO Endereco (cdPessoa, nmLogradouro, nrNumero, dsBairro, dsCidade, dsUF, dsCEP, cdMunicipio) VALUES "
              "(2, 'RUA A', '', 'CENTRO', 'MANAUS', 'AM', '69005000', '1302603'), "
              "(3, 'RUA B', '5', 'DISTRITO', 'MANAUS', 'AM', '69005001', '1302603'), "
              "(5, 'AV DAS CARGAS', '100', 'PORTO', 'SAO PAULO', 'SP', '01001000', '3550308'), "
              "(6, 'RUA DO FRETE', '7', 'VILA', 'MANACAPURU', 'AM', '69400000', '1302504'), "
-             "(7, 'RUA C', '1', 'COPA', 'RIO DE JANEIRO', 'RJ', '22000000', '3304557')",
+             "(7, 'RUA C', '1', 'COPA', 'RIO DE JANEIRO', 'RJ', '22000000', '3304557'), "
+             "(10, 'MAIN STREET', '1', '', '', 'EX', '00000000', '9999999')",
              "INSERT INTO TRANSPORTADORA (cdPessoa, dsRNTC) VALUES (5, ' RNTC5 '), (6, 'RNTC6')",
          })
       exec(QString::fromUtf8(sql));

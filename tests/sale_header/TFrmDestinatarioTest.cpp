@@ -13,6 +13,7 @@
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "platform_ui/TestApp.h"
 #include "sale/header/GrupoOpcoes.h"
+#include "sale/header/TFormExportacao.h"
 #include "sale/header/TFrmDestinatario.h"
 
 namespace {
@@ -228,6 +229,50 @@ TEST_P(TFrmDestinatarioTest, HomeDeliveryWithoutDocumentByFreight) {
     }
     mensagens.verify();
   }
+}
+
+TEST_P(TFrmDestinatarioTest, ForeignRecipientExportGivesIdEstrangeiroAndIdDest3) {
+  auto f = abrir();
+  digitarCodigo(*f, "10");
+  EXPECT_TRUE(f->chkEstrangeiro->isEnabled());
+  EXPECT_TRUE(f->chkEstrangeiro->isChecked());
+  EXPECT_EQ(f->Edtcidade->text(), "EX");
+  EXPECT_FALSE(f->EdtCnpjCpf->isReadOnly());
+  clicar(f->chkEstrangeiro);  // off and on again: the export question
+  EXPECT_EQ(f->lbl24->text(), "CNPJ / CPF");
+  mensagens.expectMessage(Button::Yes).textContains("Selecione SIM para exportação").defaultButton(Button::No);
+  mensagens.expectModal([](QDialog& d) {
+    auto& e = static_cast<TFormExportacao&>(d);
+    e.show();
+    e.cbbUF->setFocus();
+    QTest::keyClicks(e.cbbUF, "SP");
+    e.EdtLocalEmbarque->setFocus();
+    QTest::keyClicks(e.EdtLocalEmbarque, "PORTO DE SANTOS");
+    QTest::mouseClick(e.btnConfirmar, Qt::LeftButton);
+    return e.result();
+  });
+  clicar(f->chkEstrangeiro);
+  EXPECT_EQ(f->lbl24->text(), "Doc do estrangeiro");
+  EXPECT_EQ(f->EdtBairro->text(), "EX");
+  ASSERT_TRUE(tela.e.cabecalho.vendaExportacao);
+  EXPECT_EQ(tela.e.cabecalho.vendaExportacao->UFSaidaPais, "SP");
+  EXPECT_EQ(tela.e.cabecalho.vendaExportacao->xLocEmbarq, "PORTO DE SANTOS");
+  for (auto [campo, texto] : {std::pair{f->EdtCnpjCpf, "P12345"}, std::pair{f->EdtCdPais, "2496"},
+                              std::pair{f->EdtPais, "ESTADOS UNIDOS"}}) {
+    campo->setFocus();
+    QTest::keyClicks(campo, QString::fromLatin1(texto));
+  }
+  clicar(f->btnConfirmarC);
+  EXPECT_FALSE(f->isVisible());
+  const DestinatarioNFe& d = tela.e.cabecalho.destinatario;
+  EXPECT_EQ(d.idEstrangeiro, "P12345");
+  EXPECT_EQ(d.cpfCnpj, "");
+  EXPECT_EQ(d.idDest, 3);
+  EXPECT_EQ(d.cPais, "2496");
+  EXPECT_EQ(d.xPais, "ESTADOS UNIDOS");
+  EXPECT_EQ(d.bairro, "EX");
+  EXPECT_EQ(d.cidade, "EX");
+  mensagens.verify();
 }
 
 QUELVAR_BOTH_DATABASES(TFrmDestinatarioTest);

@@ -7,6 +7,7 @@
 #include "app/login/TFrmPedeSenha.h"
 #include "app/login/principal/BalancaLogin.h"
 #include "app/login/principal/ComponenteFechadoLogin.h"
+#include "app/login/principal/ComponentesFiscaisLogin.h"
 #include "app/permissions/Permissoes.h"
 #include "app/permissions/SenhaUsuario.h"
 #include "app/shell/TPrincipal.h"
@@ -127,6 +128,8 @@ public:
     d.servicos.tela = &m_tela;
     d.servicos.balanca = &m_balanca;
     d.servicos.impressora = &m_impressora;
+    d.servicos.componentes = &m_componentes;
+    d.servicos.certificado = &m_componentes;
     d.servicos.componenteFechado = &m_componenteFechado;
     m_indisponiveis.completar(d.servicos);
     d.cifrarSenha = [](const QString &t) { return CifrarSenhaUsuario(t, QStringLiteral("C")); };
@@ -160,6 +163,7 @@ private:
   balanca::TFxBAL m_FxBAL; // the program's scale
   BalancaLogin m_balanca{m_FxBAL};
   ServicosLoginIndisponiveis m_indisponiveis;
+  ComponentesFiscaisLogin m_componentes{PastaDoPrograma(), m_indisponiveis};
   ImpressoraReciboEstacao m_impressora;
   ComponenteFechadoLogin m_componenteFechado;
   std::unique_ptr<TFrmPedeSenha> m_janela;

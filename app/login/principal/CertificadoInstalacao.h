@@ -1,0 +1,23 @@
+#pragma once
+// Where this installation keeps its A1 certificates and the password that opens them: the PKCS#12
+// files in the owner-only folder "Certificados" of the program's folder, and the password in
+// "Instalacao.ini" (section "Certificado", key "Senha"), encrypted under the installation's own key.
+// The password is never written or shown in clear; a value that no longer opens reads as none.
+#include <QByteArray>
+#include <QString>
+
+class CertificadoInstalacao {
+public:
+  explicit CertificadoInstalacao(QString pastaDoPrograma) : m_pasta(std::move(pastaDoPrograma)) {}
+
+  // The certificates folder, created owner-only when missing.
+  QString pasta() const;
+  // True when the folder holds at least one .pfx or .p12 file.
+  bool temArquivos() const;
+  QByteArray senha() const;
+  // Throws ErroIni / ErroChaveInstalacao when the settings file cannot be written.
+  void gravarSenha(const QByteArray &senha) const;
+
+private:
+  QString m_pasta;
+};

@@ -1,0 +1,192 @@
+#include "app/login/principal/ComponentesFiscaisLogin.h"
+
+#include "dfe/util/FxErros.h"
+#include "platform/ui/MessageService.h"
+
+#include <QDir>
+#include <QInputDialog>
+
+namespace {
+
+const QString kTituloCertificado = QStringLiteral("Certificado digital");
+
+QString descricao(const TDadosCertificado &d) {
+  return QStringLiteral("%1 - CNPJ %2 - válido até %3 - série %4")
+      .arg(d.RazaoSocial(), d.CNPJ(), d.DataVenc.toString(QStringLiteral("dd/MM/yyyy")), d.NumeroSerie);
+}
+
+// One certificate is taken as it is; among several the operator picks one.
+QString escolherDaLista(const TListaCertificados &lista) {
+  if (lista.Count() == 0) return {};
+  if (lista.Count() == 1) return lista.Items(0)->NumeroSerie;
+  QStringList itens;
+  for (qsizetype i = 0; i < lista.Count(); ++i) itens << descricao(*lista.Items(i));
+  QInputDialog dialogo;
+  dialogo.setObjectName(QStringLiteral("EscolhaCertificado"));
+  dialogo.setWindowTitle(kTituloCertificado);
+  dialogo.setLabelText(QStringLiteral("Escolha o certificado digital da empresa:"));
+  dialogo.setComboBoxItems(itens);
+  dialogo.setComboBoxEditable(false);
+  if (ui::runModal(dialogo) != QDialog::Accepted) return {};
+  const qsizetype i = itens.indexOf(dialogo.textValue());
+  return i < 0 ? QString() : lista.Items(i)->NumeroSerie;
+}
+
+TpcnTipoAmbiente ambienteDe(const QString &ambiente, TpcnTipoAmbiente atual) {
+  switch (ambiente.trimmed().toInt()) {
+  case 1:
+  case 6: return TpcnTipoAmbiente::taProducao;
+  case 2: return TpcnTipoAmbiente::taHomologacao;
+  default: return atual; // contingency modes keep the environment as it was
+  }
+}
+
+QString mascara(int casas) {
+  switch (casas) {
+  case 1: return QStringLiteral("0.0");
+  case 3: return QStringLiteral("0.000");
+  default: return QStringLiteral("0.00");
+  }
+}
+
+} // namespace
+
+ComponentesFiscaisLogin::ComponentesFiscaisLogin(QString pastaDoPrograma, IConfiguracaoComponentes &outros)
+    : m_certificados(pastaDoPrograma), m_pasta(std::move(pastaDoPrograma)), m_outros(outros) {
+  FxNFe.Configuracoes()->Geral()->SetSSLLib(TSSLLib::libOpenSSL);
+  FxNFe.SetDANFE(&FxNFeDANFeRL);
+}
+
+void ComponentesFiscaisLogin::ligarCertificados() {
+  FxNFe.SSL()->PastaCertificados = m_certificados.pasta();
+  FxNFe.Configuracoes()->Certificados()->SetSenha(m_certificados.senha());
+}
+
+bool ComponentesFiscaisLogin::configurarArquivos(ComponenteFiscal c) {
+  if (c != ComponenteFiscal::FxNFe) return m_outros.configurarArquivos(c);
+  const QString esquemas = QDir(m_pasta).filePath(QStringLiteral("FxDFe/Schemas/NFe"));
+  if (!QDir(esquemas).exists()) {
+    ui::showMessage(QDir::toNativeSeparators(esquemas), QStringLiteral("A pasta não encontrada"));
+    return false;
+  }
+  FxNFe.Configuracoes()->Arquivos()->SetPathSchemas(esquemas);
+  return true;
+}
+
+bool ComponentesFiscaisLogin::configurarFxNFSeArquivos(const QString &pastaMes, const QString &provedor) {
+  return m_outros.configurarFxNFSeArquivos(pastaMes, provedor);
+}
+
+bool ComponentesFiscaisLogin::configurarCertificado(ComponenteFiscal c, const QString &certificado) {
+  if (c != ComponenteFiscal::FxNFe) return m_outros.configurarCertificado(c, certificado);
+  try {
+    ligarCertificados();
+    FxNFe.Configuracoes()->Certificados()->SetNumeroSerie(certificado);
+    return true;
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
+bool ComponentesFiscaisLogin::configurarGeral(ComponenteFiscal c, const QString &idToken, const QString &csc) {
+  if (c != ComponenteFiscal::FxNFe) return m_outros.configurarGeral(c, idToken, csc);
+  TGeralConfNFe &g = *FxNFe.Configuracoes()->Geral();
+  g.VersaoDF = TpcnVersaoDF::ve400;
+  g.VersaoQRCode = TpcnVersaoQrCode::veqr200;
+  g.ExibirErroSchema = true;
+  return true; // the CSC is set apart (definirCSC)
+}
+
+bool ComponentesFiscaisLogin::configurarFxNFSeGeral(const QString &cdMunicipio, const QString &cnpj, const QString &im,
+                                                    const QString &razaoSocial) {
+  return m_outros.configurarFxNFSeGeral(cdMunicipio, cnpj, im, razaoSocial);
+}
+
+bool ComponentesFiscaisLogin::configurarWebService(ComponenteFiscal c, const QString &ambiente, const QString &host,
+                                                   const QString &porta, const QString &usuario, const QString &senha,
+                                                   const QString &uf, const QString &cuf) {
+  if (c != ComponenteFiscal::FxNFe) return m_outros.configurarWebService(c, ambiente, host, porta, usuario, senha, uf, cuf);
+  try {
+    TWebServicesConf &w = *FxNFe.Configuracoes()->WebServices();
+    w.Ambiente = ambienteDe(ambiente, w.Ambiente);
+    w.SetProxyHost(host);
+    w.SetProxyPort(porta);
+    w.SetProxyUser(usuario);
+    w.SetProxyPass(senha);
+    w.SetUF(uf);
+    return true;
+  } catch (const std::exception &) {
+    return false; // a state the service table does not know
+  }
+}
+
+bool ComponentesFiscaisLogin::configurarDanfNFe(const QString &logomarca, int casasQuantidade, int casasPreco) {
+  TFxDFeDANFeReport &d = FxNFeDANFeRL;
+  d.Logo = logomarca.isEmpty() ? QString() : QDir(m_pasta).filePath(logomarca);
+  d.ImprimeCodigoEan = true;
+  d.ExpandeLogoMarca = false;
+  d.CasasDecimais.SetqCom(casasQuantidade);
+  d.CasasDecimais.SetvUnCom(casasPreco);
+  d.CasasDecimais.MaskqCom = mascara(casasQuantidade);
+  d.CasasDecimais.MaskvUnCom = mascara(casasPreco);
+  return true;
+}
+
+void ComponentesFiscaisLogin::definirCSC(const QString &idToken, const QString &csc) {
+  FxNFe.Configuracoes()->Geral()->SetIdCSC(idToken);
+  FxNFe.Configuracoes()->Geral()->SetCSC(csc);
+}
+
+void ComponentesFiscaisLogin::usarDanfceA4() { FxNFe.SetDANFE(&FxNFeDANFCeFortesA4); }
+
+QString ComponentesFiscaisLogin::SelecionarCertificado() {
+  if (!m_certificados.temArquivos()) {
+    ui::information(QStringLiteral("Nenhum certificado digital (arquivo .pfx ou .p12) na pasta %1.\r\nCopie para ela o "
+                                   "arquivo do certificado A1 da empresa e escolha-o de novo.")
+                        .arg(QDir::toNativeSeparators(m_certificados.pasta())),
+                    ui::captions::atencao());
+    return {};
+  }
+  ligarCertificados();
+  TDFeSSL &ssl = *FxNFe.SSL();
+  bool vazia = false;
+  ssl.OnSelecionarCertificado = [&vazia](const TListaCertificados &lista) {
+    vazia = lista.Count() == 0;
+    return escolherDaLista(lista);
+  };
+  QByteArray senha = m_certificados.senha();
+  bool pedir = senha.isEmpty();
+  for (;;) {
+    if (pedir) {
+      const auto digitada = ui::passwordQuery(kTituloCertificado, QStringLiteral("Senha do certificado digital:"));
+      if (!digitada) return {};
+      senha = digitada->toUtf8();
+    }
+    FxNFe.Configuracoes()->Certificados()->SetSenha(senha);
+    try {
+      const QString serie = ssl.SelecionarCertificado();
+      if (!vazia) {
+        if (!serie.isEmpty() && senha != m_certificados.senha()) m_certificados.gravarSenha(senha);
+        return serie;
+      }
+    } catch (const std::exception &e) {
+      ui::error(QStringLiteral("Não foi possível abrir o certificado digital: %1").arg(QString::fromUtf8(e.what())),
+                ui::captions::erro());
+      return {};
+    }
+    if (pedir) ui::information(QStringLiteral("A senha informada não abre nenhum certificado da pasta."), ui::captions::atencao());
+    pedir = true;
+  }
+}
+
+QString ComponentesFiscaisLogin::getValidadeCertificado() {
+  const QDateTime validade = FxNFe.SSL()->CertDataVenc();
+  if (!validade.isValid()) throw EFxDFeException(QStringLiteral("Certificado digital sem data de validade."));
+  return validade.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString ComponentesFiscaisLogin::getCNPJCertificado() {
+  const QString cnpj = FxNFe.SSL()->CertCNPJ();
+  if (cnpj.isEmpty()) throw EFxDFeException(QStringLiteral("Certificado digital sem CNPJ."));
+  return cnpj;
+}
