@@ -216,15 +216,17 @@ TEST_P(CorpoRequisicaoNFSe, Corpo)
         EXPECT_TRUE(corpo.isEmpty()) << corpo.toStdString();
         return;
     }
-    if (!c.exato.isEmpty())
+    if (!c.exato.isEmpty()) {
         EXPECT_EQ(corpo.toStdString(), c.exato.toStdString());
+    }
     for (const QString &t : c.contem)
         EXPECT_TRUE(corpo.contains(t)) << "falta " << t.toStdString() << "\nem " << corpo.toStdString();
     for (const QString &t : c.naoContem)
         EXPECT_FALSE(corpo.contains(t)) << "sobra " << t.toStdString() << "\nem " << corpo.toStdString();
     EXPECT_EQ(g.PossuiAlertas, c.alertas) << g.Gerador.ListaDeAlertas.join(QLatin1Char('\n')).toStdString();
-    if (c.alertas)
+    if (c.alertas) {
         EXPECT_TRUE(g.Gerador.ListaDeAlertas.join(QString()).contains(S("Nenhum valor informado")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, CorpoRequisicaoNFSe, testing::ValuesIn(casos()),
