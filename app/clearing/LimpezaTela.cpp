@@ -75,6 +75,8 @@ bool LimpezaTela::cancelarTela(int tela, bool fazerPergunta, bool NfcCanceladaNa
   m_estado.totaisNF.reset();
   m_servicos.pagamento->liberarPagamento();
   m_servicos.dialogos->liberarJanelasDaVenda();
+  m_servicos.emissao->liberarJanelasDaNota();
+  m_estado.emissao.cancelarTela();
   if (m_visao.freteNFE() > 0) m_visao.zerarFreteNFE();
   if (tela == Balcao || tela == Ambas) {
     m_visao.limparBalcao();

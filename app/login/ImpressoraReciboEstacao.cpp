@@ -21,6 +21,11 @@ ConfiguracaoRecibos configuracaoRecibos(const TConfiguracaoPrincipal &cfg, db::C
   if (conexao && conexao->isOpen()) r.nomeUsuario = NomeDaPessoa(*conexao, cfg.vCodigoOperador);
   r.vCasasQtd = cfg.vCasasQtd;
   r.vCasasPreco = cfg.vCasasPreco;
+  r.tipoDanfNfc = cfg.tipoDanfNfc;
+  // The maker's contact lines are installation settings, not part of the program.
+  const ConfiguracaoVandrel ini;
+  r.linhaContato = ini.ler(QStringLiteral("RECIBO"), QStringLiteral("LinhaContato"), QStringLiteral("Vandrel Informatica"));
+  r.telefoneSuporte = ini.ler(QStringLiteral("RECIBO"), QStringLiteral("TelefoneSuporte"));
   return r;
 }
 

@@ -56,6 +56,11 @@ JanelasItemPrograma::JanelasItemPrograma(TPrincipal& principal, db::Connection& 
     MotorTributario motor(ctx, p->estado.listas, p->estado.totaisNF, d->consultas);
     TotaisNota(motor).calcularTotaisTributos();
   };
+  a.baseCalculoICMS = [p, d](const TItemNF& item, bool calculoPeloPrecoTotal) {
+    ContextoTributario ctx = d->impostos.contexto(p->estado);
+    MotorTributario motor(ctx, p->estado.listas, p->estado.totaisNF, d->consultas);
+    return motor.getBaseCalculoICMS(item, calculoPeloPrecoTotal);
+  };
   principal.usarVizinhosItens(&m_d->janelas, nullptr, nullptr, nullptr);
 }
 

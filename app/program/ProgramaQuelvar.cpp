@@ -1,6 +1,7 @@
 #include "app/program/ProgramaQuelvar.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 
 #include "app/data/ProtecaoArquivos.h"
@@ -8,6 +9,8 @@
 #include "app/data/VisaoCriarIniSQLQt.h"
 #include "app/program/AuditoriaBanco.h"
 #include "app/program/JanelasItemPrograma.h"
+#include "app/program/PagamentoNoPrograma.h"
+#include "payment/windows/ServicosPagamentoJanelas.h"
 #include "app/registrations/AberturaCadastros.h"
 #include "app/shell/JanelasCabecalho.h"
 #include "app/shell/TPrincipal.h"
@@ -18,7 +21,9 @@
 #include "domain/model/ChavesInstalacao.h"
 #include "emission/receipts/EstacaoImpressao.h"
 #include "emission/receipts/ServicosImpressaoRecibos.h"
+#include "emission/services/ServicosEmissaoNota.h"
 #include "platform/core/Caminhos.h"
+#include "sale/dialogs/ComandosJanelasVenda.h"
 #include "sale/state/ConfiguracaoInstalacao.h"
 #include "platform/ui/MessageService.h"
 #include "sale/totals/ComandosTributos.h"
@@ -71,16 +76,34 @@ int executarEntrada(const EntradaPrograma& entrada) {
     servicos.cadastros = &cadastros;
     ServicosImpressaoRecibos impressao(estacaoImpressao(), *servicos.impressao);
     servicos.impressao = &impressao;
+    impressao.definirConexao(&modulo.Conexao);
     ComandosTributos tributos(*servicos.venda, modulo.Conexao);
     servicos.venda = &tributos;
+    ComandosJanelasVenda comandosJanelas(tributos);
+    servicos.venda = &comandosJanelas;
     JanelasCabecalho cabecalho(modulo.Conexao, *servicos.dialogos, *servicos.venda, &cadastros);
     servicos.dialogos = &cabecalho;
     servicos.venda = &cabecalho;
+    PagamentoNoPrograma vendaDoPagamento(modulo.Conexao, tributos);
+    ServicosPagamentoJanelas pagamento(modulo.Conexao, vendaDoPagamento.contexto(), *servicos.pagamento);
+    servicos.pagamento = &pagamento;
+    indisponiveis.definirPagamentoDaVenda(&pagamento);
+    ServicosEmissaoNota emissaoNota(*servicos.emissao, servicos);
+    servicos.emissao = &emissaoNota;
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
+    vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; });
     cabecalho.definirPrincipal(principal);
     principal.usarVizinhosItens(nullptr, nullptr, &cabecalho, nullptr);
     JanelasItemPrograma janelasItem(principal, modulo.Conexao, servicos);
+    comandosJanelas.usar(&janelasItem.ambiente());
     cadastros.definirPrincipal(principal.estado, &principal);
+    emissaoNota.definirJanela(&principal, modulo.Conexao,
+                              {[&principal](const QString& c) { principal.EdtCodigo->setText(c); },
+                               [&principal] {
+                                 principal.EdtCodigo->selectAll();
+                                 principal.EdtCodigo->setFocus();
+                               }},
+                              [&principal] { return principal.abaAtiva(); });
     tributos.preencherTela = [&principal](ContextoTributario& c) { preencherContextoDaTela(principal, c); };
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };
     const ResultadoInicializacao inicio = principal.FormCreate(*entrada.visaoConexao, lerImpostosLoja);

@@ -46,6 +46,7 @@ void TPrincipal::montarMenus() {
   item(m, tsNFC, QStringLiteral("Pré-venda"), Qt::Key_F5, [this] { venda(ComandoVenda::Prevenda); });
   item(m, tsNFC, QStringLiteral("Comanda"), Qt::Key_F6, [this] { venda(ComandoVenda::Comanda); });
   item(m, tsNFC, QStringLiteral("Abrir gaveta do dinheiro"), Qt::Key_F7, [this] { m_servicos.impressao->abrirGavetaDinheiro(); });
+  item(m, tsNFC, QStringLiteral("Reimprimir a última NFC-e"), Qt::CTRL | Qt::Key_F7, [this] { m_servicos.impressao->reimprimirUltimaNFCe(); });
   item(m, tsNFC, QStringLiteral("Transformar Pedido em NFC-e"), Qt::Key_F8, [this] { venda(ComandoVenda::Pedido); });
   item(m, tsNFC, QStringLiteral("Menu..."), Qt::Key_F9, [this] { abrirMenu(); });
   item(m, tsNFC, QStringLiteral("NF-e"), Qt::Key_F10, [this] { alternarTipoNota(); });
@@ -92,6 +93,7 @@ void TPrincipal::montarMenus() {
        [this] { venda(ComandoVenda::ExibirDescontoPrevenda); });
   item(m, tsNFE, QStringLiteral("Número da próxima nota..."), {}, [this] { m_servicos.emissao->mostrarProximoNumero(estado); });
   item(m, tsNFE, QStringLiteral("Site Vandrel Informática"), {}, site);
+  item(m, tsNFE, QStringLiteral("Reimprimir a última NFC-e"), Qt::CTRL | Qt::Key_F7, [this] { m_servicos.impressao->reimprimirUltimaNFCe(); });
   item(m, tsNFE, QStringLiteral("Sair"), Qt::Key_F12, [this] { sairDoSistema(); });
 
   for (QWidget* w : {tsNFC, tsNFE, static_cast<QWidget*>(pgcNFC), static_cast<QWidget*>(this)}) {

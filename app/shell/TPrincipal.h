@@ -113,6 +113,11 @@ class TPrincipal : public QMainWindow,
   bool lerProduto(const QString& codigo, const QString& tipos, bool premio) { return m_itens->entrada.lerProduto(codigo, tipos, premio); }
   bool cancelarItem(int numero) { return m_itens->cancelamento.cancelarItem(numero); }
   void perguntarQualItemExcluir() { m_itens->cancelamento.perguntarQualItemExcluir(); }
+  void AlterartodososCFOPdositensdaNFCe1Click() { m_itens->regras.alterarCFOPDeTodosItens(); }
+  void AlterartodososCFOPdositensdaNFCe2Click() { m_itens->regras.alterarCFOPDeTodosItens(); }
+  // The CST combo refilled with the codes of the issuer's regime, and its length.
+  void montarComboCST_CSOSN();
+  void definirTamanhoCST(int caracteres);
   QLabel* lblHint = nullptr;
   // The NF-e entry panel's tax fields and the note's entry totals.
   QFrame* pnlCamposImposto = nullptr;
@@ -120,6 +125,9 @@ class TPrincipal : public QMainWindow,
   QLineEdit *EdtIcmsDevolucao = nullptr, *edtReducaoICMS = nullptr, *EdtMVA = nullptr, *EdtIcmsST = nullptr,
             *EdtAliqFCP = nullptr, *EdtIpi = nullptr, *edtImpostoImp = nullptr, *EdtSubTotal = nullptr,
             *EdtDesconto = nullptr, *EdtQtdNota = nullptr;
+  // Import PIS/COFINS rates and the ISSQN retention panel.
+  QLineEdit *EdtPIS = nullptr, *EdtCOFINS = nullptr, *EdtAliqIR = nullptr, *edtAliqCSLL = nullptr, *edtAliqINSS = nullptr;
+  QFrame* pnlAliqAdicionaisISSQN = nullptr;
 
   // VisaoItens.
   int abaDaVenda() const override { return abaAtiva(); }
@@ -229,7 +237,6 @@ class TPrincipal : public QMainWindow,
   JanelasItemIndisponiveis m_janelasIndisponiveis;
   std::unique_ptr<ImpostosDoMotor> m_impostos;
   ConsumidorNaoIdentificado m_consumidorNaoIdentificado;
-  EstoqueSemVerificacao m_estoqueSemVerificacao;
   VizinhosItens m_vizinhosItens;
   std::unique_ptr<ItensVenda> m_itens;
 };

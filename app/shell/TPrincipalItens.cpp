@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "app/permissions/Permissoes.h"
 #include "app/shell/TPrincipal.h"
@@ -40,6 +41,28 @@ void TPrincipal::montarPainelImpostos() {
     p->addWidget(new QLabel(QString::fromUtf8(legenda), pnlCamposImposto), 0, coluna);
     p->addWidget(*membro, 1, coluna++);
   }
+  for (const auto& [membro, nome, legenda] : {std::tuple{&EdtPIS, "EdtPIS", "% PIS"}, std::tuple{&EdtCOFINS, "EdtCOFINS", "% COFINS"}}) {
+    *membro = new QLineEdit(QStringLiteral("0,00"), pnlCamposImposto);
+    (*membro)->setObjectName(QLatin1String(nome));
+    p->addWidget(new QLabel(QString::fromUtf8(legenda), pnlCamposImposto), 0, coluna);
+    p->addWidget(*membro, 1, coluna++);
+  }
+  pnlAliqAdicionaisISSQN = new QFrame(pnlCamposImposto);
+  pnlAliqAdicionaisISSQN->setObjectName(QStringLiteral("pnlAliqAdicionaisISSQN"));
+  auto* r = new QGridLayout(pnlAliqAdicionaisISSQN);
+  r->setContentsMargins(0, 0, 0, 0);
+  int k = 0;
+  for (const auto& [membro, nome, rotulo, legenda] :
+       {std::tuple{&EdtAliqIR, "EdtAliqIR", "Label10", "Alíq IR"}, std::tuple{&edtAliqCSLL, "edtAliqCSLL", "Label11", "Alíq CSLL"},
+        std::tuple{&edtAliqINSS, "edtAliqINSS", "Label12", "Alíq INSS"}}) {
+    *membro = new QLineEdit(QStringLiteral("0,00"), pnlAliqAdicionaisISSQN);
+    (*membro)->setObjectName(QLatin1String(nome));
+    auto* lbl = new QLabel(QString::fromUtf8(legenda), pnlAliqAdicionaisISSQN);
+    lbl->setObjectName(QLatin1String(rotulo));
+    r->addWidget(lbl, 0, k);
+    r->addWidget(*membro, 1, k++);
+  }
+  p->addWidget(pnlAliqAdicionaisISSQN, 0, coluna, 2, 3);
   l->addWidget(pnlCamposImposto, 6, 0, 1, 8);
   auto* totais = new QFrame(tsNFE);
   totais->setObjectName(QStringLiteral("pnlTotais"));
@@ -80,7 +103,8 @@ void TPrincipal::montarItens() {
   m_impostos = std::make_unique<ImpostosDoMotor>(m_conexao, *this, m_servicos.dialogos);
   m_vizinhosItens.impostos = m_impostos.get();
   m_vizinhosItens.consumidor = &m_consumidorNaoIdentificado;
-  m_vizinhosItens.estoque = &m_estoqueSemVerificacao;
+  m_vizinhosItens.pasta = m_pasta;
+  m_vizinhosItens.pagamento = m_servicos.pagamento;
   m_vizinhosItens.direitos = this;
   m_vizinhosItens.dialogos = m_servicos.dialogos;
   m_vizinhosItens.auditoria = m_servicos.auditoria;
@@ -175,9 +199,22 @@ bool TPrincipal::comandoDeItens(ComandoVenda c) {
     case ComandoVenda::AlterarValorUnitario: Alterarvaloritem1Click(); return true;
     case ComandoVenda::ZerarPisCofins: ZerarvalordoPiseCofinsdetodososprodutos1Click(); return true;
     case ComandoVenda::EditarTotais: liberarEdicaoTotaisNFE(); return true;
+    case ComandoVenda::AlterarCfopItens:
+      abaAtiva() == EstadoPrincipal::AbaNFC ? AlterartodososCFOPdositensdaNFCe1Click() : AlterartodososCFOPdositensdaNFCe2Click();
+      return true;
     default: return false;
   }
 }
+
+void TPrincipal::montarComboCST_CSOSN() {
+  const QString texto = cbxCST->currentText();
+  cbxCST->clear();
+  cbxCST->addItems(m_itens->regras.montarComboCST_CSOSN());
+  cbxCST->setCurrentIndex(-1);
+  cbxCST->setEditText(texto);
+}
+
+void TPrincipal::definirTamanhoCST(int caracteres) { cbxCST->lineEdit()->setMaxLength(caracteres); }
 
 bool TPrincipal::temPermissao(const QString& tag) { return UsuarioTemPermissao(tag, QStringLiteral("V")); }
 void TPrincipal::pedirLiberacao(int acao) { subirTelaSenhaParaLibercao(acao); }
@@ -215,7 +252,12 @@ void TPrincipal::focar(CampoItem c, bool selecionar) {
   QLineEdit* e = campo(c);
   if (!e || !e->isEnabled()) return;
   e->setFocus();
-  if (selecionar) e->selectAll();
+  if (!selecionar) return;
+  e->selectAll();
+  // Sent back from its own exit, the field would lose the selection as its focus-out ends.
+  QTimer::singleShot(0, e, [e] {
+    if (e->hasFocus()) e->selectAll();
+  });
 }
 
 bool TPrincipal::habilitado(CampoItem c) const {

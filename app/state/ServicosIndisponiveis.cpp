@@ -73,7 +73,11 @@ void ServicosIndisponiveis::excluirArquivosEspelho() {
   for (const char* nome : {"EspelhoNF.txt", "EspelhoNFDest.txt"}) QFile::remove(QDir(m_pasta).filePath(QLatin1String(nome)));
 }
 
-void ServicosIndisponiveis::confirmar(EstadoPrincipal&, int) { avisar(QStringLiteral("Confirmar")); }
+void ServicosIndisponiveis::confirmar(EstadoPrincipal& estado, int) {
+  // The sale is paid in the payment window when it exists; the note itself is not issued yet.
+  if (m_pagamentoDaVenda && !m_pagamentoDaVenda->pagarVenda(estado)) return;
+  avisar(QStringLiteral("Confirmar"));
+}
 void ServicosIndisponiveis::mostrarProximoNumero(EstadoPrincipal&) { avisar(QStringLiteral("Número da próxima nota")); }
 bool ServicosIndisponiveis::lancamentoSemFinanceiro(const EstadoPrincipal&) { return false; }
 void ServicosIndisponiveis::abrirVeiculoNovo() { avisar(QStringLiteral("Detalhamento de veículo novo")); }
@@ -89,6 +93,7 @@ void ServicosIndisponiveis::abrirGavetaDinheiro() { avisar(QStringLiteral("Abrir
 void ServicosIndisponiveis::imprimirCancelamentoNFCe(const EstadoPrincipal&) {
   avisar(QStringLiteral("Impressão do cancelamento da NFC-e"));
 }
+void ServicosIndisponiveis::reimprimirUltimaNFCe() { avisar(QStringLiteral("Reimprimir a última NFC-e")); }
 void ServicosIndisponiveis::mostrarJanelaPagamento(EstadoPrincipal&) { avisar(QStringLiteral("Formas de Pagamento")); }
 void ServicosIndisponiveis::abrirJanelaLiberacao(EstadoPrincipal&, int, const QString& titulo) { avisar(titulo); }
 void ServicosIndisponiveis::mostrarDeclaracaoImportacao() { avisar(QStringLiteral("Formulário de Importação")); }

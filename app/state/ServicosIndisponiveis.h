@@ -22,6 +22,8 @@ class ServicosIndisponiveis : public ComandosVenda,
   void executar(ComandoVenda comando, EstadoPrincipal& estado) override;
   void excluirArquivosEspelho() override;
 
+  // The payment window the confirmation opens before the emission it stands in for.
+  void definirPagamentoDaVenda(ServicosPagamento* pagamento) { m_pagamentoDaVenda = pagamento; }
   void confirmar(EstadoPrincipal& estado, int aba) override;
   void mostrarProximoNumero(EstadoPrincipal& estado) override;
   bool lancamentoSemFinanceiro(const EstadoPrincipal& estado) override;
@@ -32,6 +34,7 @@ class ServicosIndisponiveis : public ComandosVenda,
   void criarPastasNFe() override;
   void abrirGavetaDinheiro() override;
   void imprimirCancelamentoNFCe(const EstadoPrincipal& estado) override;
+  void reimprimirUltimaNFCe() override;
 
   std::optional<PagamentoDaVenda> pagamentoDaVenda() override { return std::nullopt; }
   bool janelaPagamentoExiste() override { return false; }
@@ -51,6 +54,7 @@ class ServicosIndisponiveis : public ComandosVenda,
  private:
   static void avisar(const QString& funcao);
   QString m_pasta;
+  ServicosPagamento* m_pagamentoDaVenda = nullptr;
 };
 
 // The folders of the fiscal files under the program's folder (created with their parents).

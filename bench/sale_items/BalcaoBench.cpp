@@ -45,9 +45,8 @@ void BM_ItemDoBalcaoNumero500(benchmark::State& state) {
   JanelasItemIndisponiveis janelas;
   ImpostosDoMotor impostos(conexao, visao, nullptr);
   ConsumidorNaoIdentificado consumidor;
-  EstoqueSemVerificacao estoque;
   SemDireitos direitos;
-  VizinhosItens v{&janelas, &impostos, &consumidor, &direitos, &estoque, nullptr, nullptr, {}, {}};
+  VizinhosItens v{&janelas, &impostos, &consumidor, &direitos, nullptr, nullptr, nullptr, {}, {}, pasta.path()};
   ItensVenda itens(estado, conexao, visao, v);
   auto tocar = [&](const char* codigo) {
     visao.definirTexto(CampoItem::QtdC, QStringLiteral("1"));

@@ -172,6 +172,11 @@ QString FusoHorarioDaUF(const QString &uf, const QDateTime &dataHora)
     case TTimeZoneModoDeteccao::tzManual: return conf.TimeZoneStr();
     case TTimeZoneModoDeteccao::tzPCN: break;
     }
+    return FusoHorarioDoEstado(uf, dataHora);
+}
+
+QString FusoHorarioDoEstado(const QString &uf, const QDateTime &dataHora)
+{
     const QString sigla = uf.isEmpty() || uf == QLatin1String("90") || uf == QLatin1String("91")
         ? QStringLiteral("DF")
         : uf;

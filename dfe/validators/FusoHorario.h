@@ -30,6 +30,8 @@ TTimeZoneConf &ConfiguracaoFusoHorario();
 // UTC offset ("-03:00") for a document of that state issued at that wall-clock
 // date-time, by the process-wide setting's mode.
 QString FusoHorarioDaUF(const QString &uf, const QDateTime &dataHora);
+// The state's own offset at that wall-clock date-time, whatever the process-wide setting.
+QString FusoHorarioDoEstado(const QString &uf, const QDateTime &dataHora);
 // The "+hh:mm" text of an offset from UTC in seconds.
 QString TextoDoDeslocamento(int segundos);
 // The offset to write with a date-time: the one it was read with (a date-time with its own offset

@@ -72,6 +72,9 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesCadastros();
   todas += migracoesCabecalho();
   todas += migracoesDialogosItem();
+  todas += migracoesNota();
+  todas += migracoesPagamento();
+  todas += migracoesRecibos();
   return todas;
 }
 

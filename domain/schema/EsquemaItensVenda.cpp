@@ -43,6 +43,11 @@ QList<db::Migration> migracoesItensVenda() {
        [](db::Connection& c) {
          adicionarColunaSeFaltar(c, QStringLiteral("Produto"), QStringLiteral("PrecoMaxConsumidor"), QStringLiteral("{float}"));
        }},
+      {1410, QStringLiteral("Comissões do grupo por forma de pagamento"),
+       [](db::Connection& c) {
+         for (const char* coluna : {"vlComissao1", "vlComissao2"})
+           adicionarColunaSeFaltar(c, QStringLiteral("Grupo"), QLatin1String(coluna), QStringLiteral("{float} NOT NULL DEFAULT 0"));
+       }},
   };
 }
 

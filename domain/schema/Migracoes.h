@@ -15,6 +15,9 @@ QList<db::Migration> migracoesTributos();  // versions 1070-1079
 QList<db::Migration> migracoesCadastros();
 QList<db::Migration> migracoesCabecalho();  // versions 1300-1319
 QList<db::Migration> migracoesDialogosItem();  // versions 1320-1339
+QList<db::Migration> migracoesNota();  // versions 1340-1369
+QList<db::Migration> migracoesPagamento();  // versions 1370-1399
+QList<db::Migration> migracoesRecibos();  // versions 1400-1409
 
 // Every step above, in version order.
 QList<db::Migration> migracoesDominio();

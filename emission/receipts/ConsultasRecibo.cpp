@@ -17,6 +17,14 @@ QString NomeDaPessoa(db::Connection& c, const QString& codigo) {
   return q.next() ? q.text(QStringLiteral("nmPessoa")) : QString();
 }
 
+QString XmlDaUltimaNFCe(db::Connection& c) {
+  db::Query q(c, QStringLiteral("Select arquivo From xml_emitidos%1 Where dsModelo = '65' and arquivo is not null "
+                                "and coalesce(dsCancelado, 'N') <> 'S' Order by dtemissao desc, cdXml desc")
+                     .arg(c.dialect().noLock()));
+  q.exec();
+  return q.next() ? q.text(QStringLiteral("arquivo")) : QString();
+}
+
 QString CodigoENomeCliente(db::Connection& c, int codigo) {
   db::Query q(c, QStringLiteral("Select P.cdPessoa, P.nmPessoa From Pessoa P%1 Where P.cdPessoa = :CODIGOCLIENTE").arg(c.dialect().noLock()));
   q.bind(QStringLiteral("CODIGOCLIENTE"), codigo).exec();

@@ -25,7 +25,8 @@ Modelo modeloDe(const QString& m) {
   if (m == QLatin1String("BEMATECH")) return Modelo::Bematech;
   if (m == QLatin1String("DARUMA")) return Modelo::Daruma;
   if (m == QLatin1String("EPSON")) return Modelo::Epson;
-  if (m == QLatin1String("ELGINI9")) return Modelo::Elgin;
+  // SPOOLER takes the component's markup as ELGINI9 does, so it gets the same reprint.
+  if (m == QLatin1String("ELGINI9") || m == QLatin1String("SPOOLER")) return Modelo::Elgin;
   return Modelo::Nenhum;
 }
 
@@ -354,7 +355,7 @@ bool ReimprimirDanfceDoXML(EstacaoImpressao& e, const QString& xml, const ApoioR
   const ConfiguracaoRecibos c = e.configuracao();
   try {
     const bool v310 = ehLayout310(xml);
-    if (v310 && c.modeloImpressora == QLatin1String("ELGINI9")) {
+    if (v310 && modeloDe(c.modeloImpressora) == Modelo::Elgin) {
       // The older layout prints on this brand through the NF-e component's own report.
       if (apoio.imprimeDanfeNFCeFX) apoio.imprimeDanfeNFCeFX(xml, false);
       return true;

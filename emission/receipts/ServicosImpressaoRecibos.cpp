@@ -4,7 +4,11 @@
 
 #include "domain/model/ImpostosNF.h"
 #include "domain/model/ItemNF.h"
+#include "emission/receipts/ConsultasRecibo.h"
 #include "emission/receipts/EstacaoImpressao.h"
+#include "emission/receipts/ReimpressaoDanfce.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/MessageService.h"
 #include "emission/receipts/FormatacaoRecibo.h"
 #include "sale/state/EstadoPrincipal.h"
 
@@ -17,6 +21,23 @@ void ServicosImpressaoRecibos::abrirGavetaDinheiro() {
 void ServicosImpressaoRecibos::imprimirCancelamentoNFCe(const EstadoPrincipal& estado) {
   const ConfiguracaoRecibos c = m_estacao.configuracao();
   ImprimirCancelamentoNFCe(m_estacao, cancelamentoDaVenda(estado, c.vCasasQtd, c.vCasasPreco));
+}
+
+void ServicosImpressaoRecibos::reimprimirUltimaNFCe() {
+  const QString xml = m_conexao && m_conexao->isOpen() ? XmlDaUltimaNFCe(*m_conexao) : QString();
+  if (xml.isEmpty()) {
+    ui::information(QStringLiteral("Nenhuma NFC-e emitida com XML para reimprimir."), ui::captions::aviso());
+    return;
+  }
+  const ConfiguracaoRecibos c = m_estacao.configuracao();
+  m_estacao.prepararCanais(c);
+  TNEGImpressorasNFC::abrirPortaImpressora(m_estacao, c.atendRequisito(), c.modeloImpressora, c.porta, c.velocidade);
+  ApoioReimpressao apoio;
+  apoio.pagamentosCaixa = [this, &c](const QString& cliente, const QString& numero) {
+    return MontarPagamentosCaixa(*m_conexao, c.modeloImpressora, cliente, numero);
+  };
+  ReimprimirDanfceDoXML(m_estacao, xml, apoio);
+  TNEGImpressorasNFC::fecharPortaImpressora(m_estacao, true, c.modeloImpressora, c.porta);
 }
 
 CancelamentoNFCe cancelamentoDaVenda(const EstadoPrincipal& estado, int casasQtd, int casasPreco) {

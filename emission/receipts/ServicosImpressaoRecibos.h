@@ -5,6 +5,9 @@
 #include "sale/state/Servicos.h"
 
 class EstacaoImpressao;
+namespace db {
+class Connection;
+}
 
 class ServicosImpressaoRecibos : public ServicosImpressao {
  public:
@@ -13,10 +16,14 @@ class ServicosImpressaoRecibos : public ServicosImpressao {
   void criarPastasNFe() override { m_pastas.criarPastasNFe(); }
   void abrirGavetaDinheiro() override;
   void imprimirCancelamentoNFCe(const EstadoPrincipal& estado) override;
+  // Needs the shop's database (definirConexao); asks receipt or A4 as the reprint does.
+  void reimprimirUltimaNFCe() override;
+  void definirConexao(db::Connection* c) { m_conexao = c; }
 
  private:
   EstacaoImpressao& m_estacao;
   ServicosImpressao& m_pastas;
+  db::Connection* m_conexao = nullptr;
 };
 
 // The goods of the sale on screen as the cancellation slip lists them.

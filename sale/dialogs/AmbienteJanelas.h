@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "domain/model/ItemNF.h"
 #include "sale/items/PonteEditorItem.h"
 #include "sale/items/ServicosItens.h"
 #include "sale/items/VisaoItens.h"
@@ -45,6 +46,8 @@ struct AmbienteJanelas {
   std::function<void()> calcularTotaisTributos;
   // The note totals recomputed with that discount percentage and shown.
   std::function<void(double)> calcularTotaisNF;
+  // The tax engine's ICMS base of one item, from its line total after discount or before it.
+  std::function<double(const TItemNF& item, bool calculoPeloPrecoTotal)> baseCalculoICMS;
   // The additional-data text built again on its next opening.
   std::function<void()> limparMemoFormularioObservacao;
 

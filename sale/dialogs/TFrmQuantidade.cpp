@@ -22,6 +22,7 @@ TFrmQuantidade::TFrmQuantidade(const QString& atual, bool nfe, int casasQtd, std
   EdtQuantidade->setToolTip(QStringLiteral("Ditite aqui a quantidade para venda deste ítem"));
   EdtQuantidade->setAlignment(Qt::AlignRight);
   EdtQuantidade->installEventFilter(this);
+  EdtQuantidade->selectAll();  // the first key replaces the quantity shown
   l->addWidget(x);
   l->addWidget(EdtQuantidade);
   l->addWidget(new QLabel(QStringLiteral("Digite a quantidade ou coloque o produto na balança"), this));

@@ -59,7 +59,9 @@ QWidget* TfrmEditarItem::montarGrupo(editor::Aba aba, QWidget* dono) {
       l->addWidget(c, linha + 1, coluna);
       continue;
     }
-    l->addWidget(new QLabel(QString::fromUtf8(k.rotulo), g), linha, coluna);
+    auto* rotulo = new QLabel(QString::fromUtf8(k.rotulo), g);
+    rotulo->setObjectName(QStringLiteral("lbl") + nome);
+    l->addWidget(rotulo, linha, coluna);
     if (k.entrada == Entrada::Memo) {
       mmoInfAdicional = new QPlainTextEdit(g);
       mmoInfAdicional->setObjectName(nome);
@@ -123,6 +125,7 @@ void TfrmEditarItem::montar() {
   }
   l->addWidget(pgcItem);
   m_edits.value(QStringLiteral("edtReducaoBaseSubstituto"))->setVisible(false);
+  findChild<QLabel*>(QStringLiteral("lbledtReducaoBaseSubstituto"))->setVisible(false);
   m_edits.value(QStringLiteral("EdtMotDesoneracao"))->setToolTip(
       QStringLiteral("Motivo da desoneração do ICMS. Informe zero quando a operação não tenha isenção condicional."));
   auto* b = new QHBoxLayout;

@@ -35,6 +35,7 @@ struct AmbienteItens {
   ServicosDialogos* dialogos = nullptr;
   ServicoAuditoria* auditoria = nullptr;
   ProdutoAtual produto;  // the current product, read right before its item is built
+  ServicosPagamento* pagamento = nullptr;
 
   bool balcao() const { return visao.abaDaVenda() == EstadoPrincipal::AbaNFC; }
   int natureza() const { return dialogos ? dialogos->naturezaOperacao() : -1; }

@@ -4,6 +4,7 @@
 #include "platform/ui/EnterToTab.h"
 #include "platform/ui/MessageService.h"
 #include "sale/items/AmbienteItens.h"
+#include "sale/items/EspelhoItens.h"
 #include "sale/items/FormatosItem.h"
 #include "sale/items/GradeItens.h"
 #include "sale/items/MontagemItem.h"
@@ -81,6 +82,7 @@ bool CancelamentoItem::cancelarItem(int numero) {
     m_montagem.recalcularTotais(itens::valorDoTexto(m_a.visao.texto(CampoItem::Desconto)));
     m_a.visao.definirTexto(CampoItem::SubTotal, formatarNumeroBr(m_a.estado.totaisNF->_vTotalProdutos.toDouble(), 2));
   }
+  m_espelho.preencherEspelhoNF(nullptr);
   const bool semFinanceiro = m_semFinanceiro && m_semFinanceiro();
   if (!semFinanceiro && m_a.auditoria)
     m_a.auditoria->registrar(QStringLiteral("Cancelamento item ") + codigo + QLatin1Char('-') + descricao +

@@ -1,16 +1,21 @@
 #include "sale/items/ItensVenda.h"
 
 ItensVenda::ItensVenda(EstadoPrincipal& estado, db::Connection& conexao, VisaoItens& visao, VizinhosItens v)
-    : ambiente{estado, conexao, visao, *v.janelas, *v.impostos, *v.consumidor, *v.direitos, *v.estoque,
-               v.dialogos, v.auditoria, {}},
+    : ambiente{estado, conexao, visao, *v.janelas, *v.impostos, *v.consumidor, *v.direitos,
+               v.estoque ? *v.estoque : estoqueProduto, v.dialogos, v.auditoria, {}},
+      espelho(estado, v.pasta, v.semFinanceiro),
       grade(ambiente),
       verificacao(ambiente),
       lotes(ambiente),
-      montagem(ambiente, grade, verificacao, lotes),
+      montagem(ambiente, grade, verificacao, lotes, espelho),
       preco(ambiente, montagem),
       composicao(ambiente, montagem, preco),
       painel(ambiente, montagem, verificacao, composicao, preco),
       entrada(ambiente, montagem, verificacao, composicao, preco, painel),
-      cancelamento(ambiente, montagem, preco, std::move(v.abandonarVenda), std::move(v.semFinanceiro)),
+      cancelamento(ambiente, montagem, preco, espelho, std::move(v.abandonarVenda), std::move(v.semFinanceiro)),
       editor(ambiente, preco),
-      totais(ambiente, montagem) {}
+      totais(ambiente, montagem),
+      regras(ambiente, grade) {
+  estoqueProduto.usar(ambiente);
+  ambiente.pagamento = v.pagamento;
+}

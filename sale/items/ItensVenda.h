@@ -8,6 +8,8 @@
 #include "sale/items/CancelamentoItem.h"
 #include "sale/items/ComposicaoProduto.h"
 #include "sale/items/EntradaItem.h"
+#include "sale/items/EspelhoItens.h"
+#include "sale/items/EstoqueProduto.h"
 #include "sale/items/GradeItens.h"
 #include "sale/items/LoteItem.h"
 #include "sale/items/MontagemItem.h"
@@ -15,6 +17,7 @@
 #include "sale/items/PainelTotaisNFe.h"
 #include "sale/items/PonteEditorItem.h"
 #include "sale/items/PrecoItem.h"
+#include "sale/items/RegrasItem.h"
 #include "sale/items/VerificacaoItem.h"
 
 struct VizinhosItens {
@@ -27,13 +30,17 @@ struct VizinhosItens {
   ServicoAuditoria* auditoria = nullptr;
   std::function<void()> abandonarVenda;   // the counter side cleared without question
   std::function<bool()> semFinanceiro;    // the sale creates no receivables
+  QString pasta;                          // the program's folder, where the mirror lies
+  ServicosPagamento* pagamento = nullptr;
 };
 
 class ItensVenda {
  public:
   ItensVenda(EstadoPrincipal& estado, db::Connection& conexao, VisaoItens& visao, VizinhosItens v);
 
+  EstoqueProduto estoqueProduto;  // the stock check unless the shell passes another
   AmbienteItens ambiente;
+  EspelhoItens espelho;
   GradeItens grade;
   VerificacaoItem verificacao;
   LoteItem lotes;
@@ -45,4 +52,5 @@ class ItensVenda {
   CancelamentoItem cancelamento;
   PonteEditorItem editor;
   PainelTotaisNFe totais;
+  RegrasItem regras;
 };

@@ -7,6 +7,7 @@
 #include "platform/core/NumeroBr.h"
 #include "platform/ui/MessageService.h"
 #include "sale/items/AmbienteItens.h"
+#include "sale/items/EspelhoItens.h"
 #include "sale/items/FormatosItem.h"
 #include "sale/items/GradeItens.h"
 #include "sale/items/LoteItem.h"
@@ -63,6 +64,7 @@ bool MontagemItem::setDadosItem(const DadosItem& d) {
 }
 
 bool MontagemItem::instanciarItem(const DadosItem& d, int& posicao) {
+  bool existe = false;
   try {
     TListasVenda::garantir(m_a.estado.listas.listaDeItensCancelados);
     Lista<TItemNF>& itens = m_a.itens();
@@ -71,6 +73,7 @@ bool MontagemItem::instanciarItem(const DadosItem& d, int& posicao) {
     TItemNF* item = existente;
     double preco = itens::valorDoTexto(d.precoUnitario);
     const double quantidade = itens::valorDoTexto(d.quantidade);
+    existe = existente != nullptr;
     if (existente) {
       posicao = existente->_numeroItem;
       preco = (existente->_PrecoRealTotal.toDouble() + quantidade * preco) / (existente->_quantidade + quantidade);
@@ -100,10 +103,12 @@ bool MontagemItem::instanciarItem(const DadosItem& d, int& posicao) {
     m_grade.atualizarCSTNaGrid(item->_CST_ICMS, posicao);
     if (m_a.balcao()) avisarCodigosNFCe(*item);
     recalcularTotais(m_a.balcao() ? 0.0 : itens::valorDoTexto(m_a.visao.texto(CampoItem::Desconto)));
-    return true;
   } catch (const std::exception&) {
     return false;
   }
+  // A merged item changed a line already written: the file is written again rather than doubled.
+  m_espelho.preencherEspelhoNF(existe ? nullptr : m_a.itens().back().get());
+  return true;
 }
 
 void MontagemItem::preencherItem(TItemNF& item, const DadosItem& d, bool novo) {

@@ -9,6 +9,7 @@ struct AmbienteItens;
 class GradeItens;
 class VerificacaoItem;
 class LoteItem;
+class EspelhoItens;
 class TItemNF;
 
 struct DadosItem {
@@ -23,8 +24,8 @@ struct DadosItem {
 
 class MontagemItem {
  public:
-  MontagemItem(AmbienteItens& a, GradeItens& grade, VerificacaoItem& verificacao, LoteItem& lotes)
-      : m_a(a), m_grade(grade), m_verificacao(verificacao), m_lotes(lotes) {}
+  MontagemItem(AmbienteItens& a, GradeItens& grade, VerificacaoItem& verificacao, LoteItem& lotes, EspelhoItens& espelho)
+      : m_a(a), m_grade(grade), m_verificacao(verificacao), m_lotes(lotes), m_espelho(espelho) {}
   // True when the entry check passed; whether the item was built is what the screen shows.
   bool setDadosItem(const DadosItem& d);
   bool instanciarItem(const DadosItem& d, int& posicao);
@@ -44,5 +45,6 @@ class MontagemItem {
   GradeItens& m_grade;
   VerificacaoItem& m_verificacao;
   LoteItem& m_lotes;
+  EspelhoItens& m_espelho;
   bool m_construido = false;
 };

@@ -51,5 +51,7 @@ ProdutoAtual ProdutoAtual::consultar(db::Connection& c, const QString& codigo, i
   p.dsflag = q.text(QStringLiteral("dsflag")).trimmed().toUpper();
   p.MEMONCM = q.text(QStringLiteral("MEMONCM"));
   p.memoadic = q.text(QStringLiteral("memoadic"));
+  p.nrQtdReal = q.real(QStringLiteral("nrQtdReal"));
+  p.nrQtdContab = q.real(QStringLiteral("nrQtdContab"));
   return p;
 }

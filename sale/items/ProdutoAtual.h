@@ -28,6 +28,7 @@ struct ProdutoAtual {
   int codigoNCM = 0;
   double aliquotaICMS_ISSQN = 0, reducaoICMS = 0;
   QString dsflag, MEMONCM, memoadic;
+  double nrQtdReal = 0, nrQtdContab = 0;  // real and fiscal stock
 
   bool ehKit() const { return tipoComposicao == 2; }
   // The look-up's first row; an empty value when there is none.

@@ -36,7 +36,7 @@ void JanelasItemIndisponiveis::editarItem(const DadosEditorItem&, bool) {
 }
 
 bool ConsumidorNaoIdentificado::identificarConsumidor(EstadoPrincipal& estado) {
-  estado.dest = std::make_unique<DestinatarioDaNota>();
+  estado.dest = std::make_unique<TDestinatario2G>();
   estado.isNFC = true;
   return true;
 }

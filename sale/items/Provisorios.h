@@ -1,7 +1,7 @@
 #pragma once
 // What the running program uses where a neighbour of the item entry is not in the tree yet: the
 // sale-dialog windows tell the operator they are not available; the counter's consumer is the
-// unidentified consumer an NFC-e allows; the stock check lets the line through.
+// unidentified consumer an NFC-e allows.
 #include "sale/items/ServicosItens.h"
 
 class JanelasItemIndisponiveis : public JanelasItem {
@@ -18,9 +18,4 @@ class JanelasItemIndisponiveis : public JanelasItem {
 class ConsumidorNaoIdentificado : public ConsumidorVenda {
  public:
   bool identificarConsumidor(EstadoPrincipal& estado) override;
-};
-
-class EstoqueSemVerificacao : public EstoqueItem {
- public:
-  bool verificarEstoque(int, double) override { return true; }
 };

@@ -10,16 +10,12 @@
 #include <optional>
 #include <vector>
 
+#include "domain/model/Destinatario2G.h"
 #include "domain/model/ImpostosNF.h"
 #include "domain/model/ListasVenda.h"
 #include "sale/state/CabecalhoNFe.h"
+#include "emission/state/EstadoEmissao.h"
 #include "platform/core/Currency.h"
-
-// The recipient chosen for the note on screen; the emission's record takes its place once it exists.
-struct DestinatarioDaNota {
-  QString _CODIGO;
-  QString _UF;  // the recipient's state; empty for an unidentified consumer
-};
 
 struct EstadoPrincipal {
   enum Aba { AbaNFC = 0, AbaNFE = 1 };
@@ -27,7 +23,7 @@ struct EstadoPrincipal {
   // Sale in progress.
   TListasVenda listas;
   std::unique_ptr<std::vector<int>> listaDeMesas;
-  std::unique_ptr<DestinatarioDaNota> dest;
+  std::unique_ptr<TDestinatario2G> dest;  // the recipient of the note; _UF empty for an unidentified consumer
   std::unique_ptr<TImpostosNF> totaisNF;
   CabecalhoNFe cabecalho;  // the NF-e header, kept current by the header form
 
@@ -77,6 +73,9 @@ struct EstadoPrincipal {
   double mvaSTTemp = 0;
   int cdOperadorCancelamento = 0;
   int vflagSenha = -1;
+
+  // The document being built, numbered, sent and saved from this main form.
+  EstadoEmissao emissao;
 
   // State tests.
   bool listaDeItensEstaVazia() const { return !listas.listaDeItensNF || listas.listaDeItensNF->empty(); }

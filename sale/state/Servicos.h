@@ -40,6 +40,8 @@ class ServicosEmissao {
   // Switches off the off-line mode and its mark when the emission switched it on by itself.
   virtual void desligarOffLineAutomatico() = 0;
   virtual void abrirVeiculoNovo() = 0;
+  // The note's windows of the sale (the new-vehicle window) destroyed when the screen is cleared.
+  virtual void liberarJanelasDaNota() {}
 };
 
 // Emission follow-up and receipt printing.
@@ -50,12 +52,15 @@ class ServicosImpressao {
   virtual void criarPastasNFe() = 0;
   virtual void abrirGavetaDinheiro() = 0;
   virtual void imprimirCancelamentoNFCe(const EstadoPrincipal& estado) = 0;
+  // The DANFC-e of the last NFC-e issued, printed again from its stored XML.
+  virtual void reimprimirUltimaNFCe() = 0;
 };
 
 // The payment of the sale, as the cancel command needs it.
 struct PagamentoDaVenda {
   Currency valor;
   Currency valorCartao;
+  Currency valorCrediario;  // the instalment (crediário) part
   QStringList autorizacoesCartao;  // one per card; empty text: not authorised
   bool temCartaoAutorizado() const;
 };
@@ -69,6 +74,9 @@ class ServicosPagamento {
   // The payment window, modal, where the operator reverses the cards.
   virtual void mostrarJanelaPagamento(EstadoPrincipal& estado) = 0;
   virtual void liberarPagamento() = 0;
+  // The sale screen's confirmation step: the payment window over the note's total and discount;
+  // true when the operator confirmed the payment.
+  virtual bool pagarVenda(EstadoPrincipal& estado) { return false; }
   // The supervisor release window for the action (its caption given); it carries the action out.
   virtual void abrirJanelaLiberacao(EstadoPrincipal& estado, int acao, const QString& titulo) = 0;
 };
@@ -82,6 +90,7 @@ class ServicosDialogos {
   virtual int tipoDeLancamento() = 0;   // RgTipo, -1 without the window
   virtual int naturezaOperacao() = 0;   // CbxNatureza, -1 without the window
   virtual QString numeroDoLancamento() { return QString(); }  // EdtLancto, the document number
+  virtual bool gerarFinanceiro() { return false; }  // CkbDuplicata, "Gerar Financeiro"
   // Opens or closes the window's fields of a return to a supplier.
   virtual void abilitarCamposParaDevolucaoFornecedor(bool) {}
   virtual void liberarJanelasDaVenda() = 0;

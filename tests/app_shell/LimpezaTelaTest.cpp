@@ -95,7 +95,7 @@ TEST_F(Limpeza, NoAtTheQuestionChangesNothing) {
   pagamento->autorizacao.clear();
   ScriptedMessageService mensagens;
   mensagens.expectMessage(ui::Button::No).text(QStringLiteral("Deseja cancelar este lançamento?"));
-  principal->estado.dest = std::make_unique<DestinatarioDaNota>();
+  principal->estado.dest = std::make_unique<TDestinatario2G>();
   principal->cancelarLancamento();
   EXPECT_FALSE(principal->listaDeItensEstaVazia());
   EXPECT_TRUE(principal->estado.dest);

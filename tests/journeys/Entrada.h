@@ -83,26 +83,7 @@ inline QJsonObject primeiroAcessoELogin(Programa &p, QStringList *avisos = nullp
   p.teclas(kLogin, QStringLiteral("abc123"));
   p.tecla(kLogin, QStringLiteral("Return"));
 
-  QJsonObject principal;
-  QSet<int> respondidas;
-  const QDeadlineTimer prazo(kLimiteMs);
-  while (!prazo.hasExpired() && !p.terminou()) {
-    for (const auto &v : p.janelas()) {
-      const QJsonObject o = v.toObject();
-      const QString titulo = o[QStringLiteral("titulo")].toString();
-      if (!o[QStringLiteral("ativa")].toBool() || !o[QStringLiteral("habilitada")].toBool()) continue;
-      if (titulo.startsWith(QStringLiteral("Software:  Quelvar"))) principal = o;
-      else if (o[QStringLiteral("classe")].toString() == QStringLiteral("QMessageBox") &&
-               !respondidas.contains(o[QStringLiteral("serie")].toInt())) {
-        respondidas.insert(o[QStringLiteral("serie")].toInt());
-        const QString texto = o[QStringLiteral("texto")].toString();
-        if (avisos) *avisos << texto;
-        p.tecla(titulo, texto.contains(QStringLiteral("abertura de caixa")) ? QStringLiteral("N") : QStringLiteral("Return"));
-      }
-    }
-    if (!principal.isEmpty()) break;
-    QThread::msleep(50);
-  }
+  const QJsonObject principal = p.esperarPrincipal(avisos);
   EXPECT_FALSE(principal.isEmpty()) << "the main window never came up ready; shown: "
                                     << QJsonDocument(p.janelas()).toJson(QJsonDocument::Compact).toStdString();
   return principal;

@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QThread>
 
@@ -105,6 +107,31 @@ public:
     return {};
   }
 
+  // Answers the start-up's boxes (each told once; "Não" to the cash opening's question) until the
+  // main window is shown, enabled and active; its description, or empty after the limit. The texts
+  // answered go to `avisos` when given.
+  QJsonObject esperarPrincipal(QStringList *avisos = nullptr) {
+    QSet<int> respondidas;
+    const QDeadlineTimer prazo(kLimiteMs);
+    while (!prazo.hasExpired() && !terminou()) {
+      for (const auto &v : janelas()) {
+        const QJsonObject o = v.toObject();
+        const QString titulo = o[QStringLiteral("titulo")].toString();
+        if (!o[QStringLiteral("ativa")].toBool() || !o[QStringLiteral("habilitada")].toBool()) continue;
+        if (titulo.startsWith(QStringLiteral("Software:  Quelvar"))) return o;
+        if (o[QStringLiteral("classe")].toString() == QStringLiteral("QMessageBox") &&
+            !respondidas.contains(o[QStringLiteral("serie")].toInt())) {
+          respondidas.insert(o[QStringLiteral("serie")].toInt());
+          const QString texto = o[QStringLiteral("texto")].toString();
+          if (avisos) *avisos << texto;
+          tecla(titulo, texto.contains(QStringLiteral("abertura de caixa")) ? QStringLiteral("N") : QStringLiteral("Return"));
+        }
+      }
+      QThread::msleep(50);
+    }
+    return {};
+  }
+
   void teclas(const QString &titulo, const QString &texto) { enviar("teclas", titulo, texto); }
   void tecla(const QString &titulo, const QString &tecla) { enviar("tecla", titulo, tecla); }
   // Waits for the window and then types: the usual step of a journey.
@@ -112,6 +139,26 @@ public:
     esperarJanela(titulo);
     if (!texto.isEmpty()) teclas(titulo, texto);
     if (!depois.isEmpty()) tecla(titulo, depois);
+  }
+
+  // What the window's widget of that object name shows; fails when there is none.
+  QString texto(const QString &titulo, const QString &nome) {
+    const QString resposta = pedir(QStringLiteral("texto\t%1\t%2").arg(titulo, nome));
+    EXPECT_TRUE(resposta.startsWith(QLatin1String("ok\t"))) << nome.toStdString() << ": " << resposta.toStdString();
+    return resposta.mid(3);
+  }
+
+  // Waits until that widget shows `esperado`; fails with what it showed last.
+  bool esperarTexto(const QString &titulo, const QString &nome, const QString &esperado) {
+    const QDeadlineTimer prazo(kLimiteMs);
+    QString visto;
+    while (!prazo.hasExpired() && !terminou()) {
+      if ((visto = texto(titulo, nome)) == esperado) return true;
+      QThread::msleep(50);
+    }
+    ADD_FAILURE() << nome.toStdString() << " never showed \"" << esperado.toStdString() << "\"; it showed \""
+                  << visto.toStdString() << "\"";
+    return false;
   }
 
   // True once the program has ended (its exit code in codigoSaida()).

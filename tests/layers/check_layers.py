@@ -22,6 +22,8 @@ allowed = {
     "platform": ["platform"],
 }
 core_only = ["dfe", "nfe", "nfse", "boleto", "tables"]
+# The closed NF-e component's stand-in is the one platform folder built on the fiscal libraries.
+above_libraries = {"platform/nfeutil": ["platform", "nfe", "dfe", "tables"]}
 include = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 faults = []
 for top in allowed:
@@ -39,11 +41,13 @@ for top in allowed:
                     kind, target = m.groups()
                     where = f"{rel}:{number}: {target}"
                     first = target.split("/")[0]
+                    sub = "/".join(rel.split(os.sep)[:2])
+                    mayUse = above_libraries.get(sub, allowed[top])
                     if kind == '"' and "/" in target:
                         if first == "app":
                             if not target.startswith("app/helpers/") or top not in below_app:
                                 faults.append(where + " (app/ is above this folder)")
-                        elif first in allowed and first not in allowed[top]:
+                        elif first in allowed and first not in mayUse:
                             faults.append(where + f" ({first}/ is not below {top}/)")
                     if kind == "<" and top in core_only and re.match(r"Q[A-Za-z]+$|Qt[A-Za-z]+/", target):
                         header = target.split("/")[-1]

@@ -69,7 +69,7 @@ TEST_P(TFrmQuantidadeNaVenda, MaisNoCodigoDoBalcaoPedeAQuantidadeEDepoisVende) {
   m.expectModal(janela<TFrmQuantidade>([](TFrmQuantidade& f) {
     EXPECT_TRUE(f.EdtQuantidade->isEnabled());
     EXPECT_EQ(f.windowTitle(), "Multiplicar a quantidade  por:");
-    f.EdtQuantidade->selectAll();
+    EXPECT_EQ(f.EdtQuantidade->selectedText(), "1") << "the first key replaces the quantity shown";
     QTest::keyClicks(f.EdtQuantidade, "2.5");
     QTest::keyClick(f.EdtQuantidade, Qt::Key_Return);
   }));

@@ -71,8 +71,10 @@ class ServicosDuble : public ServicosIndisponiveis {
   bool janelaDestinatarioExiste() override { return natureza >= 0; }
   int naturezaOperacao() override { return natureza; }
   int tipoDeLancamento() override { return tipo; }
+  bool lancamentoSemFinanceiro(const EstadoPrincipal&) override { return semFinanceiro; }
   int natureza = -1;
   int tipo = -1;
+  bool semFinanceiro = false;
 };
 
 class Balcao : public appshelltest::ComBancoAtualizado {
@@ -151,6 +153,10 @@ class Balcao : public appshelltest::ComBancoAtualizado {
     for (int r = 0; r < principal->sgProdutosC->rowCount(); ++r)
       if (auto* i = principal->sgProdutosC->item(r, 0); i && !i->text().isEmpty()) ++n;
     return n;
+  }
+  QString espelho() const {
+    QFile f(pasta.filePath(QStringLiteral("EspelhoNF.txt")));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(sem arquivo)");
   }
   int itens() const { return static_cast<int>(principal->estado.listas.listaDeItensNF ? principal->estado.listas.listaDeItensNF->size() : 0); }
   int auditorias(const QString& inicio, double* valor = nullptr) {

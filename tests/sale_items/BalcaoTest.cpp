@@ -307,7 +307,7 @@ TEST_P(Balcao, LoteDaPrevendaSemEstoqueFicaSemEstoque) {
   principal->estado.vEstqNegativo = QStringLiteral("N");
   produto(70, "DIPIRONA GOTAS", "7890000000700", 12.0);
   conexao.exec("INSERT INTO IteLote (cdProduto, nrLote, validade, dtFabricacao, nrQtd) VALUES (70, 'L1', '2099-01-31', '2025-01-01', 2)");
-  principal->estado.dest = std::make_unique<DestinatarioDaNota>();
+  principal->estado.dest = std::make_unique<TDestinatario2G>();
   principal->estado.isNFC = true;
   principal->itens().ambiente.produto = ProdutoAtual::consultar(conexao, "70", 3, "00,", "S");
   DadosItem d;

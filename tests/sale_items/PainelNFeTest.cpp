@@ -19,7 +19,7 @@ class PainelNFe : public Balcao {
     Balcao::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     principal->ativarAbaPorCodigo(EstadoPrincipal::AbaNFE);
-    principal->estado.dest = std::make_unique<DestinatarioDaNota>();
+    principal->estado.dest = std::make_unique<TDestinatario2G>();
     principal->estado.dest->_CODIGO = QStringLiteral("3");
     principal->estado.dest->_UF = QStringLiteral("SP");
     servicos->natureza = natureza::Venda;
@@ -178,6 +178,47 @@ TEST_P(PainelNFe, ZerarPisECofinsDeTodosOsItens) {
   zerar();
   EXPECT_DOUBLE_EQ(principal->estado.listas.listaDeItensNF->front()->_pPIS, 0.0);
   EXPECT_EQ(principal->estado.listas.listaDeItensNF->front()->_CST_COFINS, "06");
+}
+
+TEST_P(PainelNFe, EstoqueSoQuandoOCfopEACaixaMovemEAhNaturezaSai) {
+  ScriptedMessageService m;
+  principal->estado.vEstqNegativo = QStringLiteral("N");
+  conexao.exec("UPDATE Produto SET nrQtdReal = 1 WHERE cdProduto = 1");
+  principal->abrirPrecoNFE(false);
+  const auto leitura = [&](const char* cfop) {
+    ler("1");
+    principal->EdtCFOP->setText(QString::fromLatin1(cfop));
+    QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+    principal->EdtQtd->selectAll();
+    QTest::keyClicks(principal->EdtQtd, "2");
+    QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  };
+  principal->marcar(Opcao::AlterarEstoque, true);
+  m.expectMessage(ui::Button::Ok)
+      .text("O produto código: 1 - ARROZ TIPO 1 5KG (EXEMPLO), não tem a quantidade 2,000 disponível em estoque.")
+      .icon(ui::Icon::Warning);
+  leitura("5102");
+  EXPECT_EQ(itens(), 0);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), principal->EdtQtd);  // the quantity again, selected
+  EXPECT_EQ(principal->EdtQtd->selectedText(), principal->EdtQtd->text());
+  principal->EdtCodigo->clear();
+  leitura("5915");  // a CFOP that moves no stock
+  EXPECT_EQ(itens(), 1);
+  auto* baixa = principal->findChild<QCheckBox*>(QStringLiteral("chkBaixaEstoque"));
+  {
+    const QSignalBlocker semPermissao(baixa);  // the right to untick it is not the subject here
+    baixa->setChecked(false);
+  }
+  principal->EdtCodigo->clear();
+  leitura("5102");
+  EXPECT_EQ(itens(), 2);
+  principal->marcar(Opcao::AlterarEstoque, true);
+  servicos->natureza = natureza::DevolucaoCliente;
+  principal->EdtCodigo->clear();
+  leitura("1202");
+  EXPECT_EQ(itens(), 3);
+  EXPECT_EQ(m.pending(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, PainelNFe, ::testing::Values(db::Driver::SQLite, db::Driver::PostgreSQL),

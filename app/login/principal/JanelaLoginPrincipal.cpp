@@ -6,6 +6,7 @@
 #include "app/login/ServicosLoginIndisponiveis.h"
 #include "app/login/TFrmPedeSenha.h"
 #include "app/login/principal/BalancaLogin.h"
+#include "app/login/principal/ComponenteFechadoLogin.h"
 #include "app/permissions/Permissoes.h"
 #include "app/permissions/SenhaUsuario.h"
 #include "app/shell/TPrincipal.h"
@@ -53,6 +54,9 @@ void TelaPrincipalLogin::habilitarEdicaoItens() {
     c->raise();
   }
 }
+
+void TelaPrincipalLogin::montarComboCST_CSOSN() { m_p.montarComboCST_CSOSN(); }
+void TelaPrincipalLogin::definirTamanhoCST(int caracteres) { m_p.definirTamanhoCST(caracteres); }
 
 void TelaPrincipalLogin::restaurarVendaPendente() {
   if (QFileInfo::exists(arquivoDoPrograma(QStringLiteral("EspelhoNF.txt"))))
@@ -123,6 +127,7 @@ public:
     d.servicos.tela = &m_tela;
     d.servicos.balanca = &m_balanca;
     d.servicos.impressora = &m_impressora;
+    d.servicos.componenteFechado = &m_componenteFechado;
     m_indisponiveis.completar(d.servicos);
     d.cifrarSenha = [](const QString &t) { return CifrarSenhaUsuario(t, QStringLiteral("C")); };
     d.bloqueioVosk = m_principal.estado.bloqueioVosk;
@@ -156,6 +161,7 @@ private:
   BalancaLogin m_balanca{m_FxBAL};
   ServicosLoginIndisponiveis m_indisponiveis;
   ImpressoraReciboEstacao m_impressora;
+  ComponenteFechadoLogin m_componenteFechado;
   std::unique_ptr<TFrmPedeSenha> m_janela;
 };
 

@@ -17,8 +17,8 @@ public:
   void ativarAbaNFC(bool balcao) override;
   void atribuirLogoMarca() override;
   void defaltCheckBox() override;
-  void montarComboCST_CSOSN() override {} // the CST combo belongs to the sale screen, not built yet
-  void definirTamanhoCST(int) override {}
+  void montarComboCST_CSOSN() override;
+  void definirTamanhoCST(int caracteres) override;
   void mostrarIsencaoICMS(bool visivel) override;
   void habilitarEdicaoItens() override;
   // The sale recovery belongs to the sale screen: while it is missing, a mirror left behind is announced.

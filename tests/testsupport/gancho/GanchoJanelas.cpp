@@ -5,6 +5,7 @@
 //                                 state, focus, text)
 //   teclas <TAB> título <TAB> texto   types the text into the window's focused widget
 //   tecla <TAB> título <TAB> tecla    one key or combination ("Return", "Tab", "Alt+S", "F12")
+//   texto <TAB> título <TAB> nome     what the window's widget of that object name shows (its text)
 // Keys enter through the window system's own path, so a blocked window or a disabled widget takes
 // none, as for a person at the keyboard. The answer comes before the keys are delivered: a key that
 // opens a modal window must not hold the test's reading; the keys before it have all been handled.
@@ -122,6 +123,10 @@ private:
     QWidget *w = janela(campos[1]);
     if (!w) return QStringLiteral("erro: janela não encontrada");
     const QString comando = campos[0], valor = campos[2];
+    if (comando == QLatin1String("texto")) {
+      QWidget *alvo = w->findChild<QWidget *>(valor);
+      return alvo ? QStringLiteral("ok\t") + alvo->property("text").toString() : QStringLiteral("erro: campo não encontrado");
+    }
     QList<Tecla> teclas;
     if (comando == QLatin1String("teclas")) teclas = teclasDoTexto(w->windowHandle(), valor);
     else if (comando == QLatin1String("tecla")) teclas = {teclaDoNome(w->windowHandle(), valor)};

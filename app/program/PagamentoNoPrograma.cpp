@@ -1,0 +1,87 @@
+#include "app/program/PagamentoNoPrograma.h"
+
+#include "app/permissions/Permissoes.h"
+#include "app/permissions/TfrmVerificarPermissao.h"
+#include "platform/db/Query.h"
+
+PagamentoNoPrograma::PagamentoNoPrograma(db::Connection& conexao, ComandosVenda& venda)
+    : m_conexao(conexao), m_venda(venda), m_auditoria(conexao) {}
+
+void PagamentoNoPrograma::definirPrincipal(EstadoPrincipal& estado, QWidget* dono, std::function<QString()> nomeUsuario) {
+  m_estado = &estado;
+  m_dono = dono;
+  m_nomeUsuario = std::move(nomeUsuario);
+}
+
+int PagamentoNoPrograma::codigoDestinatario() { return m_estado->dest ? m_estado->dest->_CODIGO.toInt() : 0; }
+
+Currency PagamentoNoPrograma::valorItens(bool podemTerDesconto) const {
+  Currency soma;
+  if (!m_estado->listas.listaDeItensNF) return soma;
+  for (const auto& item : *m_estado->listas.listaDeItensNF)
+    if (item && item->_temDesconto == podemTerDesconto) soma += item->_PrecoRealTotal;
+  return soma.arredondado(2);
+}
+
+Currency PagamentoNoPrograma::valorProdutoFidelizado() {
+  Currency soma;
+  if (!m_estado->listas.listaDeItensNF) return soma;
+  for (const auto& item : *m_estado->listas.listaDeItensNF)
+    if (item && item->_itemFidelidade) soma += item->_precoTotal;
+  return soma;
+}
+
+Currency PagamentoNoPrograma::valorDescontoConvenioICMS() {
+  double soma = 0;
+  if (m_estado->listas.listaDeItensNF)
+    for (const auto& item : *m_estado->listas.listaDeItensNF)
+      if (item) soma += item->_vDescontoConvenioICMS;
+  return Currency::fromDouble(soma).arredondado(2);
+}
+
+void PagamentoNoPrograma::aplicarDescontoPercentual(Currency percentual) {
+  if (!m_estado->totaisNF) return;
+  m_estado->totaisNF->_pDesconto = percentual.toDouble();
+  m_venda.executar(ComandoVenda::RecalcularTributos, *m_estado);
+}
+
+void PagamentoNoPrograma::voltarPrecos(double acrescimo) {
+  if (!m_estado->listas.listaDeItensNF) return;
+  const double k = acrescimo / 100 + 1;
+  for (auto& item : *m_estado->listas.listaDeItensNF) {
+    if (!item || !item->_temDesconto) continue;
+    item->_precoUnitario = Currency::fromDouble(item->_precoUnitario / k).toDouble();
+    item->_precoReal = Currency::fromDouble(item->_precoReal / k).toDouble();
+    item->_precoTotal = Currency::fromDouble(item->_precoTotal.toDouble() / k);
+    item->_PrecoRealTotal = Currency::fromDouble(item->_PrecoRealTotal.toDouble() / k);
+    item->_vDesconto = 0;
+  }
+}
+
+QString PagamentoNoPrograma::recusaDesconto(bool) {
+  const bool dePrevenda = !m_estado->listaDePrevendaEstaVazia();
+  if (dePrevenda || !m_estado->listaDePedidosEstaVazia())
+    return QStringLiteral("Não é permitido dar desconto em um lançamento cuja origem é uma prevenda ou pedido.");
+  return QString();
+}
+
+bool PagamentoNoPrograma::usuarioTemPermissao(const QString& codigo) {
+  return UsuarioTemPermissao(codigo, QStringLiteral("V"));
+}
+
+bool PagamentoNoPrograma::verificarPermissao(const QString& codigo, const QString& titulo, int& cdUsuario) {
+  return TfrmVerificarPermissao::verificar(m_dono, m_conexao, codigo, titulo,
+                                           m_nomeUsuario ? m_nomeUsuario() : QString(), cdUsuario);
+}
+
+double PagamentoNoPrograma::percentualMaximoDesconto() {
+  db::Query q(m_conexao, QStringLiteral("SELECT dsPorcDesconto FROM configuracao") + m_conexao.dialect().noLock());
+  q.exec();
+  return q.next() ? q.real(QStringLiteral("dsPorcDesconto")) : 0.0;
+}
+
+void PagamentoNoPrograma::registrarDesconto(const QString& texto, int cdUsuario) {
+  const double desconto = m_estado->totaisNF ? m_estado->totaisNF->_vDesconto.toDouble() : 0.0;
+  m_auditoria.SalvarLogEventos(texto, QDateTime(m_auditoria.PegaDatabanco(), QTime()), m_auditoria.pegaHoraBanco(),
+                               QString(), QString(), desconto, cdUsuario, opcaoLog::desconto, false, true);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// What the payment windows read of the running program: the sale on the main form, the
+// logged-in user's rights and the supervisor prompt. Discount audit rows are kept for the
+// sale's save.
+#include <QString>
+#include <functional>
+
+#include "domain/neg/Auditoria.h"
+#include "payment/windows/ContextoPagamento.h"
+#include "sale/state/EstadoPrincipal.h"
+#include "sale/state/Servicos.h"
+
+class QWidget;
+
+class PagamentoNoPrograma : public VendaDoPagamento, public DireitosDoPagamento {
+ public:
+  PagamentoNoPrograma(db::Connection& conexao, ComandosVenda& venda);
+  // The main form, once it exists: its sale, its window and the logged-in user's name.
+  void definirPrincipal(EstadoPrincipal& estado, QWidget* dono, std::function<QString()> nomeUsuario);
+
+  ContextoPagamento contexto() { return {this, this}; }
+  TAuditoria& auditoria() { return m_auditoria; }
+
+  int codigoDestinatario() override;
+  Currency valorProdutoFidelizado() override;
+  Currency valorDescontoConvenioICMS() override;
+  Currency valorIssqnRetido() override { return {}; }
+  Currency valorProdutosPodemTerDesconto() override { return valorItens(true); }
+  Currency valorProdutosNaoPodemTerDesconto() override { return valorItens(false); }
+  void aplicarDescontoPercentual(Currency percentual) override;
+  void voltarPrecos(double acrescimo) override;
+  bool permitirAlterarPagamentoPrevenda(int) override { return true; }
+  QString recusaDesconto(bool percentual) override;
+  bool usuarioSemRestricoesFinanceiras(Currency) override { return true; }
+
+  bool usuarioTemPermissao(const QString& codigo) override;
+  bool verificarPermissao(const QString& codigo, const QString& titulo, int& cdUsuario) override;
+  int codigoUsuarioLogado() override { return m_estado->vCodigoOperador; }
+  double percentualMaximoDesconto() override;
+  void registrarDesconto(const QString& texto, int cdUsuario) override;
+
+ private:
+  Currency valorItens(bool podemTerDesconto) const;
+  db::Connection& m_conexao;
+  EstadoPrincipal* m_estado = nullptr;
+  ComandosVenda& m_venda;
+  std::function<QString()> m_nomeUsuario;
+  QWidget* m_dono = nullptr;
+  TAuditoria m_auditoria;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// What the note building answers the shell: whether the sale creates receivables, and the new-vehicle
+// window. The sending commands stay with the service given (until the emission itself is wired).
+#include <QPointer>
+
+#include "emission/forms/TFormInfoCarro.h"
+#include "sale/state/Servicos.h"
+
+class IPagamentoEmissao;
+
+class ServicosEmissaoNota : public ServicosEmissao {
+ public:
+  // `servicos` is read at each call, so a recipient form or payment set later is seen.
+  ServicosEmissaoNota(ServicosEmissao& restante, const Servicos& servicos,
+                      const IPagamentoEmissao* pagamento = nullptr);
+  ~ServicosEmissaoNota() override;
+  // The main window the vehicle window is centred on, the connection of its look-up, the item box
+  // and which tab is active (EstadoPrincipal::Aba).
+  void definirJanela(QWidget* principal, db::Connection& conexao, CodigoDoItem codigoDoItem,
+                     std::function<int()> abaAtiva);
+
+  bool lancamentoSemFinanceiro(const EstadoPrincipal& estado) override;
+  // Created on first use and shown modally; a failure while showing destroys it.
+  void abrirVeiculoNovo() override;
+  void liberarJanelasDaNota() override;
+  TFormInfoCarro* janelaVeiculo() const { return m_veiculo; }
+
+  void confirmar(EstadoPrincipal& estado, int aba) override { m_restante.confirmar(estado, aba); }
+  void mostrarProximoNumero(EstadoPrincipal& estado) override { m_restante.mostrarProximoNumero(estado); }
+  bool offLineLigado() override { return m_restante.offLineLigado(); }
+  void desligarOffLineAutomatico() override { m_restante.desligarOffLineAutomatico(); }
+
+ private:
+  ServicosEmissao& m_restante;
+  const Servicos& m_servicos;
+  const IPagamentoEmissao* m_pagamento;
+  QWidget* m_principal = nullptr;
+  db::Connection* m_conexao = nullptr;
+  CodigoDoItem m_codigoDoItem;
+  std::function<int()> m_abaAtiva;
+  QPointer<TFormInfoCarro> m_veiculo;
+};

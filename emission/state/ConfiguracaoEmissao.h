@@ -1,0 +1,19 @@
+#pragma once
+// The settings that choose how a note is issued, loaded at login and only read while emitting.
+// The CSC, the security text and the proxy password are secrets: nothing here prints, logs or
+// stores them.
+#include <QString>
+
+struct ConfiguracaoEmissao {
+  int modoEmissao = 1;      // 1 production, 2 homologation, 4 security-form contingency, 6 SVC-AN, 7 SVC-RS
+  int dllEnvio = 1;         // 1 the closed NF-e component, 2 the NF-e component
+  QString siglaAutorizador; // the issuer's state letters for the web services
+  QString certificadoDigital;
+  QString idTokenCSC, tokenCSC;
+  QString proxyHost, proxyUsuario, proxySenha;
+  QString provedorNFSe;     // "NENHUM": the program's own service-note path
+  QString codigoUsuarioLogado;
+  QString vTipoNF;          // "0": the shop issues paper notes
+  QString modeloImpressora;
+  QString verProc;          // the process-version text written in the note
+};

@@ -1,0 +1,44 @@
+#pragma once
+// What the payment windows ask of the sale screen and of the login's rights, one narrow
+// interface each, so every check runs in tests without the main form behind it.
+#include <QString>
+
+#include "platform/core/Currency.h"
+
+class VendaDoPagamento {
+ public:
+  virtual ~VendaDoPagamento() = default;
+  virtual int codigoDestinatario() = 0;
+  virtual Currency valorProdutoFidelizado() = 0;     // loyalty-premium items
+  virtual Currency valorDescontoConvenioICMS() = 0;  // NFC-e discounts under an ICMS agreement
+  virtual Currency valorIssqnRetido() = 0;           // NF-e not of sale with ISS withheld, else 0
+  virtual Currency valorProdutosPodemTerDesconto() = 0;
+  virtual Currency valorProdutosNaoPodemTerDesconto() = 0;
+  // The note's discount percentage (negative: an increase), every item re-taxed and the totals redone.
+  virtual void aplicarDescontoPercentual(Currency percentual) = 0;
+  // Divides the eligible items' prices back by (acrescimo / 100 + 1).
+  virtual void voltarPrecos(double acrescimo) = 0;
+  // The pre-sale's payment rule for the kind (2 card, 3 store credit, 4 cheque, 5 credit, 14 transfer).
+  virtual bool permitirAlterarPagamentoPrevenda(int tipo) = 0;
+  // The sale's own refusal of a discount (loyalty premium, pre-sale or order origin); empty admits.
+  virtual QString recusaDesconto(bool percentual) = 0;
+  // The customer's credit check before cheque or store credit; it shows its own messages.
+  virtual bool usuarioSemRestricoesFinanceiras(Currency valorAFaturar) = 0;
+};
+
+class DireitosDoPagamento {
+ public:
+  virtual ~DireitosDoPagamento() = default;
+  virtual bool usuarioTemPermissao(const QString& codigo) = 0;  // column "V"
+  // The supervisor prompt for the code; true when released, `cdUsuario` the releasing user.
+  virtual bool verificarPermissao(const QString& codigo, const QString& titulo, int& cdUsuario) = 0;
+  virtual int codigoUsuarioLogado() = 0;
+  virtual double percentualMaximoDesconto() = 0;
+  // A discount audit row kept with the sale (option "18"), written when the sale is saved.
+  virtual void registrarDesconto(const QString& texto, int cdUsuario) = 0;
+};
+
+struct ContextoPagamento {
+  VendaDoPagamento* venda = nullptr;
+  DireitosDoPagamento* direitos = nullptr;
+};

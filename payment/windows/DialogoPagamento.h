@@ -1,0 +1,43 @@
+#pragma once
+// The common shape of the small payment dialogs: F2 confirms, F4 and Esc cancel, Enter moves to
+// the next box, money boxes filter their keys and show "0,00" until typed.
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+class QGridLayout;
+
+class DialogoPagamento : public QDialog {
+  Q_OBJECT
+ public:
+  explicit DialogoPagamento(QWidget* owner, const QString& titulo, const QString& nome);
+
+  QPushButton* btnConfirmar = nullptr;
+  QPushButton* btnCancelar = nullptr;
+
+ protected:
+  virtual void confirmar() = 0;
+  virtual void cancelar() { reject(); }
+  // A money box labelled in the form's grid, at the next row.
+  QLineEdit* caixaValor(const QString& nome, const QString& rotulo);
+  QLineEdit* caixaNumero(const QString& nome, const QString& rotulo, int maximo);
+  // The money box is rewritten with the mask "0.00" each time the operator leaves it.
+  void formatarAoSair(QLineEdit* caixa);
+  // Called after a box the operator left was rewritten.
+  virtual void aoSair(QLineEdit* caixa) {}
+  // A focus change the operator made (a message box or pop-up taking the focus is not one).
+  static bool operadorSaiu(QEvent* e);
+  bool eventFilter(QObject* o, QEvent* e) override;
+  // Selects and focuses the box at fault.
+  static void focar(QLineEdit* caixa);
+  void keyPressEvent(QKeyEvent* e) override;
+  void reject() override;
+  QGridLayout* grade = nullptr;
+  void montarBotoes();
+
+ private:
+  bool m_cancelando = false;
+  QList<QLineEdit*> m_formatadas;
+};

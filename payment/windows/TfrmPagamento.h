@@ -1,0 +1,92 @@
+#pragma once
+// "Formas de Pagamento": the operator settles the sale in parts (cash, store credit, discount,
+// ...), sees the running totals and confirms only when the parts pay the total to the cent.
+// The outcome is pagamentoAtual: empty (cancelled), confirmed, or unconfirmed as it stood.
+#include <QDialog>
+
+#include "platform/core/Currency.h"
+#include "platform/troco/TFxTroco.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class QTableWidget;
+class TPagamentoComposto;
+struct ContextoPagamento;
+namespace db {
+class Connection;
+}
+
+class TfrmPagamento : public QDialog {
+  Q_OBJECT
+ public:
+  TfrmPagamento(QWidget* owner, db::Connection& conexao, ContextoPagamento& contexto, Currency valorVenda,
+                Currency descontoNF, bool tipoNF);
+
+  bool isNFC = false;
+  bool exibirTroco = true;
+
+  QPushButton *btnDinheiro = nullptr, *btnDesconto = nullptr, *btnCartao = nullptr, *btnDeposito = nullptr,
+              *btnCrediario = nullptr, *btnCheque = nullptr, *btnCredito = nullptr;
+  QCheckBox* chkRecibo = nullptr;
+  QStackedWidget* pilha = nullptr;
+  QTabWidget* pg = nullptr;
+  QWidget *tabCartao = nullptr, *tabCrediario = nullptr, *tabCheque = nullptr, *TabTransferencia = nullptr;
+  QTableWidget *sgCartao = nullptr, *sgCrediario = nullptr, *sgCheque = nullptr, *sgTransferencia = nullptr;
+  QLabel* lblTipoCobranca = nullptr;
+  QPlainTextEdit* mmTroco = nullptr;
+  QLabel *lblDinheiro = nullptr, *lblCartao = nullptr, *lblCrediario = nullptr, *lblCheque = nullptr,
+         *lblCredito = nullptr, *lblDesctoPorcentagem = nullptr, *lblRecebido = nullptr, *lblTransf = nullptr,
+         *lblSubtotal = nullptr, *lblDesctoValor = nullptr, *lblTotal = nullptr, *lblTrocoDinheiro = nullptr;
+  QPushButton *btnConfirmar = nullptr, *btnTroco = nullptr, *btnCancelar = nullptr;
+  QMenu* ppmPagamentos = nullptr;
+  TFxTroco FxTroco1;
+
+  void tratarBotoes();
+  void pagarEmTransferencia();
+  void sgTransferenciaDblClick(int linha);
+  void voltarPrecos(double acrescimo);
+
+  void btnDinheiroClick();
+  void btnCrediarioClick();
+  void btnDescontoClick();
+  void btnTrocoClick();
+  void btnConfirmarClick();
+  void btnCancelarClick();
+  void finalizacaoRapida();
+  void sgCrediarioSelectCell(int linha, int coluna);
+  void btnCartaoClick();
+  void btnChequeClick();
+  void btnCreditoClick();
+  void btnDepositoClick();
+  void miDescontoRClick();
+  void confirmarPorTecla();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void reject() override;
+
+ private:
+  void montarTela();
+  QAction* atalho(const QString& texto, const QKeySequence& tecla, void (TfrmPagamento::*acao)());
+  void abrir(Currency valorVenda, Currency descontoNF, bool tipoNF);
+  void atualizarTotais();
+  void mostrarModal(QDialog& janela);
+  void ocultarTroco();
+  void montarGradeCrediario();
+  void montarGradeTransferencias();
+  bool conferirParcelas();
+  void selecionarCelula(int linha, int coluna);
+  TPagamentoComposto& pagamento();
+  // The note's total as the sale screen passed it.
+  Currency valorTotalNota() const { return m_valorVenda; }
+  Currency m_valorVenda;
+  db::Connection& m_conexao;
+  ContextoPagamento& m_contexto;
+  bool m_saindo = false;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// Small rules the item steps share: the CST/CSOSN combo's codes, one CFOP for every item of the
+// note, a group's commission, the item's CEST and the ISSQN retention boxes.
+#include <QString>
+#include <QStringList>
+
+struct AmbienteItens;
+class GradeItens;
+class TItemNF;
+
+class RegrasItem {
+ public:
+  RegrasItem(AmbienteItens& a, GradeItens& grade) : m_a(a), m_grade(grade) {}
+  // The codes the CST combo offers: the CSOSN with origin (4 characters) for a Simples Nacional
+  // issuer, the CST with origin (3) otherwise.
+  QStringList montarComboCST_CSOSN();
+  static int tamanhoCST(const QString& vTipoEmpresa) { return vTipoEmpresa == QLatin1String("S") ? 4 : 3; }
+  // Asks one CFOP and gives it to every item of the note, checked for the tab first.
+  void alterarCFOPDeTodosItens();
+  void aplicarCFOPEmTodosItens(const QString& cfop);
+  // The group's commission: the instalment rate when the payment has an instalment part, the card
+  // rate when it has a card part, the plain rate otherwise; 0 without the group.
+  double getPercentualComissaoGrupo(int grupo);
+  // The CEST of the item's NCM; set on the item when there is one.
+  QString getCEST(TItemNF& item);
+  // The retention boxes (IR, CSLL, INSS) enabled or locked together.
+  void habilitarCamposISSQN(bool habilitado);
+
+ private:
+  bool notaDeServico() const;
+  AmbienteItens& m_a;
+  GradeItens& m_grade;
+};

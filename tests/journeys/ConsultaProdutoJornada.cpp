@@ -1,0 +1,87 @@
+// A cashier on a fresh machine: from the first start through the login to the counter, where
+// "*" opens the product search, the description typed finds the product, Enter hands its code
+// back into the code field and Enter rings it up; the search keeps its mode and text.
+#include "journeys/Jornada.h"
+
+#include "platform_db/DbTestSupport.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+using jornada::Programa;
+
+const QString kConsulta = QStringLiteral("Consulta de Produtos");
+
+// The main window once the start-up's boxes are answered.
+QJsonObject principalPronta(Programa &p) {
+  const QJsonObject o = p.esperarPrincipal();
+  if (o.isEmpty())
+    ADD_FAILURE() << "the main window never came up ready; shown: "
+                  << QJsonDocument(p.janelas()).toJson(QJsonDocument::Compact).toStdString();
+  return o;
+}
+
+// Waits until the main window's focus is on that field with that text (the offscreen platform
+// does not make the main window active again when a modal window closes).
+QJsonObject focoEm(Programa &p, const QString &campo, const QString &texto) {
+  const QDeadlineTimer prazo(jornada::kLimiteMs);
+  QJsonObject o;
+  while (!prazo.hasExpired() && !p.terminou()) {
+    for (const auto &v : p.janelas())
+      if (v.toObject()[QStringLiteral("classe")].toString() == QStringLiteral("TPrincipal")) o = v.toObject();
+    if (o[QStringLiteral("foco")].toString() == campo && o[QStringLiteral("focoTexto")].toString() == texto) return o;
+    QThread::msleep(50);
+  }
+  ADD_FAILURE() << "focus never on " << campo.toStdString() << " with \"" << texto.toStdString()
+                << "\"; main window: " << QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+  return o;
+}
+
+TEST(ConsultaProdutoJornada, AsteriscoNoBalcaoAchaPorDescricaoEVende) {
+  testdb::ensureApplication();
+  QTemporaryDir pasta;
+  ASSERT_TRUE(pasta.isValid());
+  const QString dados = pasta.filePath(QStringLiteral("dados"));
+  ASSERT_TRUE(QDir().mkpath(dados));
+  Programa p(dados);
+  p.digitarEm(QStringLiteral("Conexão"), {});
+  p.esperarJanela(QStringLiteral("Conexão com o banco de dados"));
+  p.tecla(QStringLiteral("Conexão com o banco de dados"), QStringLiteral("Return"));  // the proposed SQLite file
+  const QString primeiro = QStringLiteral("Primeiro acesso");
+  p.digitarEm(primeiro, QStringLiteral("admin"));
+  p.digitarEm(primeiro, QStringLiteral("abc123"));
+  p.digitarEm(primeiro, QStringLiteral("abc123"));
+  p.digitarEm(primeiro, QStringLiteral("S"), {});  // the sample company and its products
+  const QString login = QStringLiteral("Login de Acesso (Quelvar 1.0)");
+  p.esperarJanela(login);
+  p.teclas(login, QStringLiteral("admin"));
+  p.tecla(login, QStringLiteral("Tab"));
+  p.teclas(login, QStringLiteral("abc123"));
+  p.tecla(login, QStringLiteral("Return"));
+
+  const QString titulo = principalPronta(p)[QStringLiteral("titulo")].toString();
+  ASSERT_FALSE(titulo.isEmpty());
+  p.tecla(titulo, QStringLiteral("F10"));  // the counter tab
+  focoEm(p, QStringLiteral("edtCodigoC"), QString());
+  p.teclas(titulo, QStringLiteral("*"));
+  const QJsonObject consulta = p.esperarJanela(kConsulta);
+  EXPECT_EQ(consulta[QStringLiteral("foco")].toString(), QStringLiteral("EdtConsulta"));
+  p.teclas(kConsulta, QStringLiteral("cafe"));
+  p.tecla(kConsulta, QStringLiteral("Return"));
+  focoEm(p, QStringLiteral("edtCodigoC"), QStringLiteral("3"));  // the sample coffee's code, handed back
+  p.tecla(titulo, QStringLiteral("Return"));                     // rings it up
+  // The first code asks who the consumer is: the generic one with the sample seller.
+  p.esperarJanela(QStringLiteral("Identificação do destinatário"));
+  p.tecla(QStringLiteral("Identificação do destinatário"), QStringLiteral("F2"));
+  focoEm(p, QStringLiteral("edtCodigoC"), QString());
+
+  // Where it landed: the search mode and text kept for the next opening.
+  QSettings ini(QDir(dados).filePath(QStringLiteral("Vandrel.ini")), QSettings::IniFormat);
+  EXPECT_EQ(ini.value(QStringLiteral("FrmConsultaProduto/RadioGroup1.ItemIndex")).toString(), QStringLiteral("1"));
+  EXPECT_EQ(ini.value(QStringLiteral("FrmConsultaProduto/EdtConsulta.Text")).toString(), QStringLiteral("cafe"));
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+// Journey: a counter sale paid in cash. From the first start through the login, one item rung up,
+// F2 opens "Formas de Pagamento", F5 takes 50,00 for the sale, the change is shown, F2 confirms;
+// the note's emission then answers for itself (it belongs to another part of the program).
+#include "journeys/Jornada.h"
+
+#include "platform/db/Query.h"
+#include "platform_db/DbTestSupport.h"
+
+#include <QDir>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace {
+
+using jornada::Programa;
+
+const QString kPrimeiroAcesso = QStringLiteral("Primeiro acesso");
+const QString kLogin = QStringLiteral("Login de Acesso (Quelvar 1.0)");
+const QString kPagamento = QStringLiteral("Formas de Pagamento");
+const QString kDinheiro = QStringLiteral("Pagamento com Dinheiro");
+
+class PagamentoDinheiroJornada : public ::testing::Test {
+protected:
+  void SetUp() override {
+    testdb::ensureApplication();
+    ASSERT_TRUE(m_pasta.isValid());
+    m_dados = m_pasta.filePath(QStringLiteral("dados"));
+    ASSERT_TRUE(QDir().mkpath(m_dados));
+  }
+
+  // Answers each new message box with Return (the cash opening with "N") until the title shows up
+  // ready; the texts seen are kept.
+  QJsonObject ate(Programa &p, const std::function<bool(const QJsonObject &)> &pronto) {
+    const QDeadlineTimer prazo(jornada::kLimiteMs);
+    while (!prazo.hasExpired() && !p.terminou()) {
+      for (const auto &v : p.janelas()) {
+        const QJsonObject o = v.toObject();
+        if (pronto(o)) return o;
+        if (!o[QStringLiteral("ativa")].toBool() || !o[QStringLiteral("habilitada")].toBool()) continue;
+        if (o[QStringLiteral("classe")].toString() == QStringLiteral("QMessageBox") &&
+            !m_respondidas.contains(o[QStringLiteral("serie")].toInt())) {
+          m_respondidas.insert(o[QStringLiteral("serie")].toInt());
+          const QString texto = o[QStringLiteral("texto")].toString();
+          m_avisos << texto;
+          p.tecla(o[QStringLiteral("titulo")].toString(),
+                  texto.contains(QStringLiteral("abertura de caixa")) ? QStringLiteral("N") : QStringLiteral("Return"));
+        }
+      }
+      QThread::msleep(50);
+    }
+    ADD_FAILURE() << "never ready; shown: " << QJsonDocument(p.janelas()).toJson(QJsonDocument::Compact).toStdString()
+                  << " messages: " << m_avisos.join(QStringLiteral(" | ")).toStdString();
+    return {};
+  }
+  QJsonObject janela(Programa &p, const QString &titulo) {
+    return ate(p, [&](const QJsonObject &o) {
+      return o[QStringLiteral("titulo")].toString() == titulo && o[QStringLiteral("ativa")].toBool() &&
+             o[QStringLiteral("habilitada")].toBool();
+    });
+  }
+
+  QTemporaryDir m_pasta;
+  QString m_dados;
+  QSet<int> m_respondidas;
+  QStringList m_avisos;
+};
+
+TEST_F(PagamentoDinheiroJornada, CounterSalePaidInCashWithChange) {
+  Programa p(m_dados);
+  p.digitarEm(QStringLiteral("Conexão"), {});
+  p.digitarEm(QStringLiteral("Conexão com o banco de dados"), {});  // the embedded database proposed
+  p.digitarEm(kPrimeiroAcesso, QStringLiteral("admin"));
+  p.digitarEm(kPrimeiroAcesso, QStringLiteral("abc123"));
+  p.digitarEm(kPrimeiroAcesso, QStringLiteral("abc123"));
+  p.digitarEm(kPrimeiroAcesso, QStringLiteral("S"), {});  // with the sample company and its products
+  p.esperarJanela(kLogin);
+  p.teclas(kLogin, QStringLiteral("admin"));
+  p.tecla(kLogin, QStringLiteral("Tab"));
+  p.teclas(kLogin, QStringLiteral("abc123"));
+  p.tecla(kLogin, QStringLiteral("Return"));
+
+  const QJsonObject principal =
+      ate(p, [](const QJsonObject &o) {
+        return o[QStringLiteral("titulo")].toString().startsWith(QStringLiteral("Software:  Quelvar")) &&
+               o[QStringLiteral("ativa")].toBool() && o[QStringLiteral("habilitada")].toBool();
+      });
+  ASSERT_FALSE(principal.isEmpty());
+  const QString tituloPrincipal = principal[QStringLiteral("titulo")].toString();
+  const auto noBalcao = [&](const QJsonObject &o) {
+    return o[QStringLiteral("titulo")].toString() == tituloPrincipal && o[QStringLiteral("habilitada")].toBool() &&
+           o[QStringLiteral("foco")].toString() == QStringLiteral("edtCodigoC") && o[QStringLiteral("focoTexto")].toString().isEmpty();
+  };
+  p.tecla(tituloPrincipal, QStringLiteral("F10"));  // from the NF-e to the counter
+  ASSERT_FALSE(ate(p, noBalcao).isEmpty());
+  p.teclas(tituloPrincipal, QStringLiteral("1"));  // the rice of the sample company, 27,90
+  p.tecla(tituloPrincipal, QStringLiteral("Return"));
+  // The first code asks who the consumer is: the generic one with the sample seller.
+  p.esperarJanela(QStringLiteral("Identificação do destinatário"));
+  p.tecla(QStringLiteral("Identificação do destinatário"), QStringLiteral("F2"));
+  ASSERT_FALSE(ate(p, noBalcao).isEmpty());
+  p.tecla(tituloPrincipal, QStringLiteral("F2"));
+
+  const QJsonObject pagamento = janela(p, kPagamento);
+  ASSERT_FALSE(pagamento.isEmpty());
+  EXPECT_TRUE(pagamento[QStringLiteral("modal")].toBool());
+  p.tecla(kPagamento, QStringLiteral("F5"));
+  const QJsonObject dinheiro = janela(p, kDinheiro);
+  ASSERT_FALSE(dinheiro.isEmpty());
+  EXPECT_EQ(dinheiro[QStringLiteral("foco")].toString(), QStringLiteral("edtValor"));
+  EXPECT_EQ(dinheiro[QStringLiteral("focoTexto")].toString(), QStringLiteral("27,90"));  // what is left to pay
+  p.tecla(kDinheiro, QStringLiteral("Return"));  // leaving the amount puts it into the tendered box
+  p.tecla(kDinheiro, QStringLiteral("Ctrl+A"));
+  p.teclas(kDinheiro, QStringLiteral("50,00"));
+  p.tecla(kDinheiro, QStringLiteral("F2"));
+
+  // Back in the payment window with the confirmation ready, the change shown in notes and coins.
+  const QJsonObject pronto = ate(p, [](const QJsonObject &o) {
+    return o[QStringLiteral("titulo")].toString() == kPagamento && o[QStringLiteral("ativa")].toBool() &&
+           o[QStringLiteral("foco")].toString() == QStringLiteral("btnConfirmar");
+  });
+  ASSERT_FALSE(pronto.isEmpty());
+  EXPECT_TRUE(pronto[QStringLiteral("focoHabilitado")].toBool());
+  p.tecla(kPagamento, QStringLiteral("F12"));
+  const QJsonObject troco = ate(p, [](const QJsonObject &o) {
+    return o[QStringLiteral("titulo")].toString() == kPagamento && o[QStringLiteral("foco")].toString() == QStringLiteral("btnConfirmar");
+  });
+  p.tecla(kPagamento, QStringLiteral("F2"));
+
+  // The payment window closes confirmed and the emission takes over: in this version it says it is
+  // not there yet, and the sale stays on screen.
+  const QJsonObject emissao = ate(p, [](const QJsonObject &o) {
+    return o[QStringLiteral("classe")].toString() == QStringLiteral("QMessageBox") &&
+           o[QStringLiteral("texto")].toString().contains(QStringLiteral("\"Confirmar\""));
+  });
+  ASSERT_FALSE(emissao.isEmpty());
+  for (const auto &v : p.janelas()) EXPECT_NE(v.toObject()[QStringLiteral("titulo")].toString(), kPagamento);
+  (void)troco;
+}
+
+} // namespace

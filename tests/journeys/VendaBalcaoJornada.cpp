@@ -1,0 +1,72 @@
+// A counter sale rung up by keys alone in the running program: internal code, bar code, a line
+// cleared with Esc, an item cancelled with F3. Nothing of the sale is stored before it is paid; what
+// ringing up leaves is the mirror of the items the next start restores from, and that is checked.
+#include "journeys/Entrada.h"
+
+#include "platform/db/Query.h"
+
+#include <QFile>
+
+namespace {
+
+using jornada::Programa;
+
+class VendaBalcaoJornada : public jornada::PastaNova {
+protected:
+  QString espelho() const {
+    QFile f(QDir(m_dados).filePath(QStringLiteral("EspelhoNF.txt")));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(sem arquivo)");
+  }
+};
+
+TEST_P(VendaBalcaoJornada, ItensRegistradosPorTeclasFicamNoEspelhoDaVenda) {
+  Programa p(m_dados);
+  jornada::conectar(p, GetParam(), *m_banco);
+  const QJsonObject principal = jornada::primeiroAcessoELogin(p);
+  ASSERT_FALSE(principal.isEmpty());
+  const QString janela = principal[QStringLiteral("titulo")].toString();
+
+  p.tecla(janela, QStringLiteral("F10")); // the counter tab
+  const QDeadlineTimer prazo(jornada::kLimiteMs);
+  while (!prazo.hasExpired() && p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QLatin1String("edtCodigoC"))
+    QThread::msleep(50);
+  ASSERT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), QStringLiteral("edtCodigoC"));
+
+  p.teclas(janela, QStringLiteral("1"));
+  p.tecla(janela, QStringLiteral("Return"));
+  // The first code asks who the consumer is: the generic one with the sample seller.
+  p.esperarJanela(QStringLiteral("Identificação do destinatário"));
+  p.tecla(QStringLiteral("Identificação do destinatário"), QStringLiteral("F2"));
+  EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 27,90")));
+  EXPECT_EQ(p.texto(janela, QStringLiteral("edtCaixaLivreC")), QStringLiteral("ARROZ TIPO 1 5KG (EXEMPLO)   R$  27,90"));
+
+  p.teclas(janela, QStringLiteral("7890000000024")); // a bar code
+  p.tecla(janela, QStringLiteral("Return"));
+  EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 36,39")));
+
+  p.teclas(janela, QStringLiteral("55")); // typed and thought better of
+  p.tecla(janela, QStringLiteral("Escape"));
+  EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("edtCodigoC"), QString()));
+  p.tecla(janela, QStringLiteral("Return")); // an empty Enter reads nothing
+  EXPECT_EQ(espelho(), QStringLiteral("1|1|1|27,9\n2|2|1|8,49\n"));
+
+  p.tecla(janela, QStringLiteral("F3"));
+  p.digitarEm(QStringLiteral("Cancelamento de item"), QStringLiteral("2"));
+  EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 27,90")));
+  EXPECT_EQ(p.texto(janela, QStringLiteral("edtCaixaLivreC")),
+            QStringLiteral("Cancelado o item: (Canc) FEIJAO CARIOCA 1KG (EXEMPLO)"));
+  EXPECT_EQ(espelho(), QStringLiteral("1|1|1|27,9\n"));
+
+  // The cancellation's audit row, where the shop's reports read it.
+  db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM LogEventos WHERE dsEvento LIKE 'Cancelamento item 2-FEIJAO%' "
+                                   "AND cdOpcao = '9'"))
+                .scalar()
+                .toInt(),
+            1);
+}
+
+} // namespace
+
+QUELVAR_BOTH_DATABASES(VendaBalcaoJornada);

@@ -1,0 +1,196 @@
+#include "payment_windows/PagamentoTestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+
+#include "payment/windows/TfrmPagamento.h"
+#include "payment/windows/TfrmPagamentoCrediario.h"
+#include "payment/windows/TfrmPagamentoDinheiro.h"
+
+namespace {
+
+using namespace pagamentotest;
+using operador::teclar;
+using ui::Button;
+
+class TfrmPagamentoTest : public JanelaPagamentoBase {
+ protected:
+  std::unique_ptr<TfrmPagamento> abrir(const char* total, const char* desconto = "0,00", bool nfc = true) {
+    auto j = std::make_unique<TfrmPagamento>(nullptr, conn(), contexto, R(total), R(desconto), nfc);
+    operador::mostrar(*j);
+    return j;
+  }
+  // Types into a cell of the instalment grid as the operator does: click, type, Enter.
+  static void editar(TfrmPagamento& j, int linha, int coluna, const QString& texto) {
+    QTableWidget* g = j.sgCrediario;
+    const QRect r = g->visualItemRect(g->item(linha, coluna));
+    operador::clicar(g->viewport(), r.center());
+    operador::digitar(texto.left(1));  // the first key opens the cell's editor, which takes the rest
+    operador::digitar(texto.mid(1));
+    teclar(Qt::Key_Return);
+    QApplication::processEvents();  // the grid takes the edited text on its next turn of the loop
+    ASSERT_EQ(g->item(linha, coluna)->text().toStdString(), texto.toStdString())
+        << "triggers " << int(g->editTriggers()) << " current " << g->currentRow() << "," << g->currentColumn()
+        << " focus " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+  }
+  // The cash window, answered by typing the tendered amount after leaving the proposed amount.
+  void pagarEmDinheiro(const QString& valor, const QString& recebido) {
+    roteiro.expectModal([=](QDialog& d) {
+      auto& c = dynamic_cast<TfrmPagamentoDinheiro&>(d);
+      operador::mostrar(c);
+      if (!valor.isEmpty()) preencher(c.edtValor, valor);
+      operador::clicar(c.edtValor);
+      teclar(Qt::Key_Return);
+      selecionarTudo();
+      operador::digitar(recebido);
+      teclar(Qt::Key_F2);
+      return voltar(c);
+    }).caption("Pagamento com Dinheiro");
+  }
+};
+
+TEST_P(TfrmPagamentoTest, CashWithChangeShownInNotesAndCoinsThenConfirmed) {
+  auto j = abrir("42,30");
+  EXPECT_EQ(j->windowTitle(), "Formas de Pagamento");
+  EXPECT_EQ(j->lblSubtotal->text(), "42,30");
+  EXPECT_EQ(j->lblTotal->text(), "42,30");
+  EXPECT_EQ(j->lblDesctoPorcentagem->text(), "0,0000");
+  EXPECT_FALSE(j->btnConfirmar->isEnabled());
+  teclar(Qt::Key_F2);  // nothing: the parts do not pay the total
+  EXPECT_TRUE(j->isVisible());
+
+  pagarEmDinheiro(QString(), "50,00");
+  teclar(Qt::Key_F5);
+  EXPECT_EQ(j->lblDinheiro->text(), "42,30");
+  EXPECT_EQ(j->lblTrocoDinheiro->text(), "7,70");
+  EXPECT_EQ(j->lblRecebido->text(), "50,00");
+  ASSERT_TRUE(j->btnConfirmar->isEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), j->btnConfirmar);
+
+  teclar(Qt::Key_F12);
+  EXPECT_EQ(j->pilha->currentWidget(), j->mmTroco);
+  EXPECT_EQ(j->btnTroco->text(), "F12 Ocultar Troco");
+  EXPECT_EQ(j->mmTroco->toPlainText(), "1 Cédula de Cinco Reais\n1 Cédula de Dois Reais\n"
+                                       "1 Moeda de Cinquenta Centavos\n2 Moedas de Dez Centavos");
+  operador::clicar(j->btnTroco);
+  EXPECT_EQ(j->pilha->currentWidget(), j->pg);
+  EXPECT_EQ(j->btnTroco->text(), "F12 Exibir Troco");
+
+  operador::clicar(j->chkRecibo);
+  teclar(Qt::Key_F2);
+  EXPECT_FALSE(j->isVisible());
+  ASSERT_NE(pagamentoAtual(), nullptr);
+  EXPECT_TRUE(pagamentoAtual()->confirmado);
+  EXPECT_TRUE(pagamentoAtual()->imprimirRecibo);
+}
+
+TEST_P(TfrmPagamentoTest, ConfirmStaysOffOneCentShortAndZeroChangeIsSaid) {
+  auto j = abrir("42,30");
+  pagarEmDinheiro("42,29", "42,29");
+  operador::clicar(j->btnDinheiro);
+  EXPECT_FALSE(j->btnConfirmar->isEnabled());
+  EXPECT_EQ(j->lblTrocoDinheiro->text(), "0,00");
+  roteiro.expectMessage(Button::Ok).text("Troco igual a zero.").caption("Atenção");
+  teclar(Qt::Key_F12);
+  EXPECT_EQ(j->pilha->currentWidget(), j->pg);
+  roteiro.expectMessage(Button::Ok).text(
+      "Esta operação não é permitida quando já existe pelo menos uma forma de pagamento selecionada pelo usuário.");
+  teclar(Qt::Key_F11, Qt::ControlModifier);
+  EXPECT_TRUE(j->isVisible());
+  teclar(Qt::Key_F4);
+  EXPECT_FALSE(j->isVisible());
+  EXPECT_EQ(pagamentoAtual(), nullptr);
+}
+
+TEST_P(TfrmPagamentoTest, QuickCashFinishOnAnUntouchedPaymentConfirmsWithoutChange) {
+  venda.convenio = R("2,00");
+  auto j = abrir("98,00", "3,00");  // note total after its discount of 3,00, 2,00 of it an ICMS agreement
+  EXPECT_EQ(j->lblSubtotal->text(), "101,00");
+  EXPECT_EQ(j->lblDesctoValor->text(), "1,00");
+  EXPECT_EQ(j->lblTotal->text(), "98,00");
+  teclar(Qt::Key_F11, Qt::ControlModifier);
+  EXPECT_FALSE(j->isVisible());
+  ASSERT_NE(pagamentoAtual(), nullptr);
+  EXPECT_TRUE(pagamentoAtual()->confirmado);
+  EXPECT_EQ(pagamentoAtual()->dinheiro.valor, R("98,00"));
+  EXPECT_EQ(pagamentoAtual()->getTrocoEmDinheiro(), Currency());
+}
+
+TEST_P(TfrmPagamentoTest, CancelIsRefusedWhileACardIsAuthorisedAndEscNeverLeaves) {
+  auto j = abrir("50,00");
+  TCartao c;
+  c.valor = R("50,00");
+  c.identificacao = "123";
+  pagamentoAtual()->cartao.cartoes << c;
+  pagamentoAtual()->cartao.valor = c.valor;
+  teclar(Qt::Key_Escape);
+  EXPECT_TRUE(j->isVisible());
+  roteiro.expectMessage(Button::Ok).textContains("Cancele o recebimento do cartão para sair.");
+  operador::clicar(j->btnCancelar);
+  EXPECT_TRUE(j->isVisible());
+  roteiro.expectMessage(Button::Ok).text("Cancele o pagamento em cartão.");
+  EXPECT_FALSE(j->close());
+  // Reopened with the card: the payment is kept and its card listed.
+  auto outra = std::make_unique<TfrmPagamento>(nullptr, conn(), contexto, R("50,00"), Currency(), true);
+  EXPECT_EQ(outra->lblCartao->text(), "50,00");
+  ASSERT_NE(outra->sgCartao->item(0, 4), nullptr);
+  EXPECT_EQ(outra->sgCartao->item(0, 4)->text(), "123");
+  EXPECT_TRUE(outra->btnConfirmar->isEnabled());
+}
+
+TEST_P(TfrmPagamentoTest, StoreCreditInstalmentsAreCheckedBeforeTheConfirmation) {
+  auto j = abrir("100,00");
+  roteiro.expectModal([](QDialog& d) {
+    auto& c = dynamic_cast<TfrmPagamentoCrediario&>(d);
+    operador::mostrar(c);
+    EXPECT_EQ(c.edtValor->text(), "100,00");
+    preencher(c.edtNumParcelas, "3");
+    operador::clicar(c.cbxTipoCobranca);  // the list opens; the first key finds the line
+    operador::digitar("1");
+    teclar(Qt::Key_Return);
+    EXPECT_EQ(c.cbxTipoCobranca->currentText(), "1 | CARTEIRA");
+    operador::clicar(c.btnConfirmar);
+    return voltar(c);
+  }).caption("Pagamento com Crediário");
+  teclar(Qt::Key_F7);
+  EXPECT_EQ(j->lblCrediario->text(), "100,00");
+  EXPECT_EQ(j->lblTipoCobranca->text(), "CARTEIRA");
+  EXPECT_EQ(j->sgCrediario->item(0, 1)->text(), "33,34");
+  EXPECT_EQ(j->sgCrediario->item(2, 1)->text(), "33,33");
+  ASSERT_TRUE(j->btnConfirmar->isEnabled());
+
+  // The operator edits the second value: the sum no longer matches.
+  editar(*j, 1, 1, "30,00");
+  editar(*j, 0, 2, "01/04/2024");
+  editar(*j, 1, 2, "02/04/2024");
+  editar(*j, 2, 2, "03/04/2024");
+  roteiro.expectMessage(Button::Ok).text(
+      "A soma dos valores das parcelas está diferente do valor no Crediário. Soma: 96,67");
+  teclar(Qt::Key_F2);
+  EXPECT_TRUE(j->isVisible());
+  editar(*j, 1, 1, "33,33");
+  editar(*j, 0, 2, "31/03/2024");  // a Sunday
+  roteiro.expectMessage(Button::No)
+      .text("O vencimento da parcela 1, 31/03/2024, não é um dia útil. Deseja continuar?")
+      .defaultButton(Button::No);
+  teclar(Qt::Key_F2);
+  EXPECT_TRUE(j->isVisible());
+  EXPECT_EQ(j->sgCrediario->currentRow(), 0);
+  EXPECT_EQ(j->sgCrediario->currentColumn(), 2);
+  teclar(Qt::Key_Escape);  // leaves the cell editing the refusal started
+  editar(*j, 0, 2, "01/04/2024");
+  editar(*j, 2, 3, "na loja");
+  operador::clicar(j->btnConfirmar);
+  EXPECT_FALSE(j->isVisible());
+  ASSERT_NE(pagamentoAtual(), nullptr);
+  EXPECT_EQ(pagamentoAtual()->crediario.parcelas[2].observacao, "na loja");
+  EXPECT_EQ(pagamentoAtual()->crediario.parcelas[0].dataVencimento, QDate(2024, 4, 1));
+}
+
+}  // namespace
+
+QUELVAR_BOTH_DATABASES(TfrmPagamentoTest);

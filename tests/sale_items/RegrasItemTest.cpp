@@ -1,0 +1,103 @@
+// The small item rules on the real main form: one CFOP for every item through the popup menus, the CST
+// combo of the issuer's regime, a group's commission by the sale's payment, the CEST of the NCM.
+#include "sale_items/BalcaoFixture.h"
+
+#include <QComboBox>
+#include <QMenu>
+
+namespace saleitemstest {
+namespace {
+
+using ui::testing::ScriptedMessageService;
+
+QAction* acao(QMenu* menu, const QString& texto) {
+  for (QAction* a : menu->actions())
+    if (a->text() == texto) return a;
+  return nullptr;
+}
+
+class PagamentoDuble : public ServicosIndisponiveis {
+ public:
+  using ServicosIndisponiveis::ServicosIndisponiveis;
+  std::optional<PagamentoDaVenda> pagamentoDaVenda() override { return pagamento; }
+  std::optional<PagamentoDaVenda> pagamento;
+};
+
+TEST_P(Balcao, TodosOsCfopDaNFCePeloMenu) {
+  ScriptedMessageService m;
+  QAction* alterar = acao(principal->PopupMenuNFC, QStringLiteral("Alterar todos os CFOP dos itens da NFC-e"));
+  ASSERT_TRUE(alterar);
+  m.expectMessage(ui::Button::Ok).text("Não existem itens selecionados nesta nota.").caption("Aviso");
+  alterar->trigger();
+  digitar("1");
+  digitar("2");
+  m.expectInput(QStringLiteral("6102")).caption("Alterar todos os CFOP dos produtos dessa nota fiscal").text("Digite o CFOP:");
+  m.expectMessage(ui::Button::Ok).text("Este CFOP não é permitido para NFC-e.").caption("Aviso");
+  alterar->trigger();
+  EXPECT_EQ(celula(1, 8), "5101");
+  m.expectInput(std::nullopt);  // cancelled: nothing changes
+  alterar->trigger();
+  m.expectInput(QStringLiteral(" 5405 "));
+  alterar->trigger();
+  for (int i : {1, 2}) {
+    EXPECT_EQ(celula(i, 8), "5405");
+    EXPECT_EQ(principal->estado.listas.listaDeItensNF->at(i - 1)->_CFOP, "5405");
+  }
+  EXPECT_EQ(m.pending(), 0);
+}
+
+TEST_P(Balcao, ComboDoCstSegueORegimeDoEmitente) {
+  for (const char* cst : {"0102", "0500", "000", "060"})
+    conexao.exec(QStringLiteral("INSERT INTO CodigoST (cdCodigoST, dsCodigoST) VALUES ('%1', '%1')").arg(QLatin1String(cst)));
+  const auto itensDoCombo = [&] {
+    QStringList r;
+    for (int i = 0; i < principal->cbxCST->count(); ++i) r << principal->cbxCST->itemText(i);
+    return r;
+  };
+  principal->estado.vTipoEmpresa = QStringLiteral("S");
+  principal->montarComboCST_CSOSN();
+  EXPECT_EQ(itensDoCombo(), (QStringList{"0102", "0500"}));
+  principal->estado.vTipoEmpresa = QStringLiteral("N");
+  principal->montarComboCST_CSOSN();
+  EXPECT_EQ(itensDoCombo(), (QStringList{"000", "060", "101", "102", "103", "201", "202", "203", "300", "400", "500", "900"}));
+  principal->definirTamanhoCST(3);
+  principal->ativarAbaPorCodigo(EstadoPrincipal::AbaNFE);
+  principal->cbxCST->setEnabled(true);
+  principal->cbxCST->setFocus();
+  principal->cbxCST->lineEdit()->clear();
+  QTest::keyClicks(principal->cbxCST, "0601");
+  EXPECT_EQ(principal->cbxCST->currentText(), "060");
+}
+
+TEST_P(Balcao, ComissaoDoGrupoPelaFormaDePagamento) {
+  conexao.exec("UPDATE Grupo SET vlComissao = 1, vlComissao1 = 2, vlComissao2 = 3 WHERE cdGrupo = (SELECT cdGrupo FROM Produto WHERE cdProduto = 1)");
+  const int grupo = conexao.query(QStringLiteral("SELECT cdGrupo FROM Produto WHERE cdProduto = 1")).scalar().toInt();
+  PagamentoDuble pagamento(pasta.path());
+  principal->itens().ambiente.pagamento = &pagamento;
+  RegrasItem& r = principal->itens().regras;
+  EXPECT_DOUBLE_EQ(r.getPercentualComissaoGrupo(grupo), 1.0);  // no payment yet
+  pagamento.pagamento = PagamentoDaVenda{};
+  pagamento.pagamento->valorCartao = Currency::fromInt(10);
+  EXPECT_DOUBLE_EQ(r.getPercentualComissaoGrupo(grupo), 3.0);
+  pagamento.pagamento->valorCrediario = Currency::fromInt(5);
+  EXPECT_DOUBLE_EQ(r.getPercentualComissaoGrupo(grupo), 2.0);
+  EXPECT_DOUBLE_EQ(r.getPercentualComissaoGrupo(99999), 0.0);
+}
+
+TEST_P(Balcao, CestDoNcmDoItem) {
+  conexao.exec("INSERT INTO TB_CEST (IdCEST, CEST) VALUES (7, '1700700')");
+  conexao.exec("UPDATE ClFiscal SET IdCEST = 7 WHERE cdCodigo = (SELECT cdClassificacaoFiscal FROM Produto WHERE cdProduto = 1)");
+  digitar("1");
+  digitar("2");
+  TItemNF& arroz = *principal->estado.listas.listaDeItensNF->at(0);
+  TItemNF& feijao = *principal->estado.listas.listaDeItensNF->at(1);
+  feijao._CEST_Opc = QStringLiteral("antes");
+  RegrasItem& r = principal->itens().regras;
+  EXPECT_EQ(r.getCEST(arroz), "1700700");
+  EXPECT_EQ(arroz._CEST_Opc, "1700700");
+  EXPECT_EQ(r.getCEST(feijao), "");
+  EXPECT_EQ(feijao._CEST_Opc, "antes");  // no row leaves the item as it was
+}
+
+}  // namespace
+}  // namespace saleitemstest
