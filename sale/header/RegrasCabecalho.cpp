@@ -48,4 +48,29 @@ bool ValidaCpfCnpj(const QString& texto) {
 
 bool freteArredondadoZero(Currency valor) { return std::nearbyint(valor.toDouble()) == 0.0; }
 
+void preencherDestinatario(TDestinatario2G& d, const CabecalhoNFe& c) {
+  const DestinatarioNFe& r = c.destinatario;
+  d._CODIGO = QString::number(r.codigo);
+  d._xNome = r.razaoSocial.isEmpty() ? r.nome : r.razaoSocial;
+  d._CNPJ = r.cpfCnpj.size() == 14 ? r.cpfCnpj : QString();
+  d._CPF = r.cpfCnpj.size() == 11 ? r.cpfCnpj : QString();
+  d._idEstrangeiro = r.idEstrangeiro;
+  d._IE = r.ie;
+  d._xLgr = r.endereco;
+  d._nro = r.numero;
+  d._xBairro = r.bairro;
+  d._cMun = r.codigoMunicipio;
+  d._xMun = r.cidade;
+  d._UF = r.uf;
+  d._CEP = r.cep;
+  d._cPais = r.cPais;
+  d._xPais = r.xPais;
+  d._fone = somenteDigitos(r.telefone);
+  d._email = r.email;
+  d._observacao = r.observacao;
+  d._codigoVendedor = QString::number(c.codigoVendedor);
+  d._idDest = r.idDest;
+  d._naoContribuinteICMS = r.naoContribuinteICMS;
+}
+
 }  // namespace cabecalho

@@ -5,7 +5,9 @@
 #include <QDate>
 #include <QString>
 
+#include "domain/model/Destinatario2G.h"
 #include "platform/core/Currency.h"
+#include "sale/state/CabecalhoNFe.h"
 
 namespace cabecalho {
 
@@ -22,5 +24,8 @@ QString formatarDocumento(const QString& documento);
 bool ValidaCpfCnpj(const QString& texto);
 // The freight rounded to a whole number, half to even, is zero.
 bool freteArredondadoZero(Currency valor);
+
+// The note's recipient object from the header's recipient and seller.
+void preencherDestinatario(TDestinatario2G& d, const CabecalhoNFe& c);
 
 }  // namespace cabecalho

@@ -292,9 +292,8 @@ bool TFrmDestinatario::getDadosPessoaNFE(int codigo, int codigoVendedor) {
 
 void TFrmDestinatario::getDestinatario() {
   m_estado.dest = std::make_unique<TDestinatario2G>();
-  m_estado.dest->_CODIGO = EdtCdDestinatario->text().trimmed();
-  m_estado.dest->_UF = CbxEstado->text();
   m_estado.cabecalho = cabecalho();
+  cabecalho::preencherDestinatario(*m_estado.dest, m_estado.cabecalho);
 }
 
 bool TFrmDestinatario::atribuiCamposEdits(const PessoaNFe& p, int& codigoVendedor) {

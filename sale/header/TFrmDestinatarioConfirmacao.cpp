@@ -285,6 +285,7 @@ void TFrmDestinatario::entregarCabecalho() {
     d.idDest = 1;
   }
   m_estado.cabecalho = c;
+  if (m_estado.dest) preencherDestinatario(*m_estado.dest, c);
   if (d.uf != m_estado.vEstado) m_tela.definirCaixa(ServicosTelaVenda::Caixa::ComprasNet, false, false);
 }
 

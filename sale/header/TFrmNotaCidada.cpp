@@ -285,7 +285,6 @@ void TFrmNotaCidada::getDestinatario(int codigo, int vendedor, const QString& ob
   const std::optional<PessoaNFe> p = lerPessoa(m_c, codigo);
   if (!p) return;
   m_estado.dest = std::make_unique<TDestinatario2G>();
-  m_estado.dest->_CODIGO = QString::number(codigo);
   m_estado.dest->_UF = p->uf.isEmpty() ? m_estado.vEstado : p->uf;
   DestinatarioNFe& d = m_estado.cabecalho.destinatario;
   d = DestinatarioNFe();
@@ -306,6 +305,7 @@ void TFrmNotaCidada::getDestinatario(int codigo, int vendedor, const QString& ob
   d.idDest = 1;
   if (chkEmail->isChecked() && !edtEmail->text().trimmed().isEmpty()) d.email = edtEmail->text().trimmed();
   m_estado.cabecalho.codigoVendedor = vendedor;
+  preencherDestinatario(*m_estado.dest, m_estado.cabecalho);
 }
 
 void TFrmNotaCidada::BtnConfirmarClick() {
@@ -325,7 +325,10 @@ void TFrmNotaCidada::BtnConfirmarClick() {
   const int codigo = edtCodCliente->text().toInt();
   if (!lojaNaRegra("precoDeVarejo")) m_estado.precoDeVarejo = precoDeVarejo(m_c, codigo);
   const int vendedor = ExtrairCampoSeparado(cbbVendedor->currentText(), QStringLiteral("|"), 2).trimmed().toInt();
-  if (m_estado.dest) m_estado.cabecalho.codigoVendedor = vendedor;
+  if (m_estado.dest) {
+    m_estado.cabecalho.codigoVendedor = vendedor;
+    m_estado.dest->_codigoVendedor = QString::number(vendedor);
+  }
   else getDestinatario(codigo, vendedor, observacao());
   if (m_estado.dest && lojaNaRegra("calcularSTNaoContribuinte") && recusarNaoContribuinte()) {
     m_estado.dest.reset();

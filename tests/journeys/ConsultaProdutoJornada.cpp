@@ -73,6 +73,9 @@ TEST(ConsultaProdutoJornada, AsteriscoNoBalcaoAchaPorDescricaoEVende) {
   p.tecla(kConsulta, QStringLiteral("Return"));
   focoEm(p, QStringLiteral("edtCodigoC"), QStringLiteral("3"));  // the sample coffee's code, handed back
   p.tecla(titulo, QStringLiteral("Return"));                     // rings it up
+  // The first code asks who the consumer is: the generic one with the sample seller.
+  p.esperarJanela(QStringLiteral("Identificação do destinatário"));
+  p.tecla(QStringLiteral("Identificação do destinatário"), QStringLiteral("F2"));
   focoEm(p, QStringLiteral("edtCodigoC"), QString());
 
   // Where it landed: the search mode and text kept for the next opening.

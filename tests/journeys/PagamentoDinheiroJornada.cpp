@@ -94,6 +94,9 @@ TEST_F(PagamentoDinheiroJornada, CounterSalePaidInCashWithChange) {
   ASSERT_FALSE(ate(p, noBalcao).isEmpty());
   p.teclas(tituloPrincipal, QStringLiteral("1"));  // the rice of the sample company, 27,90
   p.tecla(tituloPrincipal, QStringLiteral("Return"));
+  // The first code asks who the consumer is: the generic one with the sample seller.
+  p.esperarJanela(QStringLiteral("Identificação do destinatário"));
+  p.tecla(QStringLiteral("Identificação do destinatário"), QStringLiteral("F2"));
   ASSERT_FALSE(ate(p, noBalcao).isEmpty());
   p.tecla(tituloPrincipal, QStringLiteral("F2"));
 

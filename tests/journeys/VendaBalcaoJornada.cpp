@@ -34,6 +34,9 @@ TEST_P(VendaBalcaoJornada, ItensRegistradosPorTeclasFicamNoEspelhoDaVenda) {
 
   p.teclas(janela, QStringLiteral("1"));
   p.tecla(janela, QStringLiteral("Return"));
+  // The first code asks who the consumer is: the generic one with the sample seller.
+  p.esperarJanela(QStringLiteral("Identificação do destinatário"));
+  p.tecla(QStringLiteral("Identificação do destinatário"), QStringLiteral("F2"));
   EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 27,90")));
   EXPECT_EQ(p.texto(janela, QStringLiteral("edtCaixaLivreC")), QStringLiteral("ARROZ TIPO 1 5KG (EXEMPLO)   R$  27,90"));
 
