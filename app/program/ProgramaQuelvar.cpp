@@ -42,22 +42,6 @@ int executarPrograma(int argc, char* argv[]) {
   return executarEntrada(entrada);
 }
 
-// What the tax engine reads of the shell's NF-e options.
-static void preencherContextoDaTela(const TPrincipal& p, ContextoTributario& c) {
-  c.aba = p.abaAtiva();
-  c.comprasNet = p.marcada(Opcao::ComprasNet);
-  c.removeIpiIcmsSt = p.marcada(Opcao::ZerarIpiIcmsSt);
-  c.agregarIpiIcms = p.marcada(Opcao::AgregarIpiIcms);
-  c.agregarFreteAoIPI = p.marcada(Opcao::AgregarFreteIpi);
-  c.importacao = p.marcada(Opcao::Importacao);
-  c.editar = p.marcada(Opcao::Editar);
-  c.desonerado = p.marcada(Opcao::IcmsDesonerado);
-  c.calcularST = p.marcada(Opcao::CalcularIcmsSubst);
-  c.isencaoICMS = p.marcada(Opcao::IsentarIcms);
-  c.bcIcmsSoItens = p.marcada(Opcao::BcIcmsSoItens);
-  c.gnre = p.marcada(Opcao::GNRE);
-}
-
 int executarEntrada(const EntradaPrograma& entrada) {
   TDModulo& modulo = *entrada.modulo;
   QPointer<TfrmSobre> sobre;
@@ -108,7 +92,8 @@ int executarEntrada(const EntradaPrograma& entrada) {
                                  principal.EdtCodigo->setFocus();
                                }},
                               [&principal] { return principal.abaAtiva(); });
-    tributos.preencherTela = [&principal](ContextoTributario& c) { preencherContextoDaTela(principal, c); };
+    tributos.visao = &principal;
+    tributos.dialogos = servicos.dialogos;
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };
     const ResultadoInicializacao inicio = principal.FormCreate(*entrada.visaoConexao, lerImpostosLoja);
     if (inicio == ResultadoInicializacao::SemBanco || inicio == ResultadoInicializacao::Cancelada) {

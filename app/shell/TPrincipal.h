@@ -14,6 +14,7 @@
 #include "app/permissions/LiberacaoSupervisor.h"
 #include "app/shell/BarraBotoes.h"
 #include "app/shell/ComandosShell.h"
+#include "app/shell/DireitosDescontoShell.h"
 #include "app/shell/VisaoShell.h"
 #include "app/startup/PassosInicializacao.h"
 #include "sale/state/EstadoPrincipal.h"
@@ -21,6 +22,7 @@
 #include "sale/items/ImpostosDoMotor.h"
 #include "sale/items/ItensVenda.h"
 #include "sale/items/Provisorios.h"
+#include "sale/totals/DescontosDaVenda.h"
 
 class QCheckBox;
 class QComboBox;
@@ -94,6 +96,9 @@ class TPrincipal : public QMainWindow,
 
   // Item entry, grids, cancellation and price change.
   ItensVenda& itens() { return *m_itens; }
+  // The sale's discounts (note percentage, item price) with the shell's rights and release.
+  DescontosDaVenda& descontos() { return *m_descontos; }
+  DireitosDesconto& direitosDesconto() { return *m_direitosDesconto; }
   // Puts other neighbours behind the item entry (a null one keeps the current).
   void usarVizinhosItens(JanelasItem* janelas, ImpostosItem* impostos, ConsumidorVenda* consumidor,
                          EstoqueItem* estoque);
@@ -142,6 +147,8 @@ class TPrincipal : public QMainWindow,
   void definirTextoDoCampo(const QString& nome, const QString& texto) override;
   void habilitarCampo(const QString& nome, bool habilitado) override;
   bool marcado(const QString& caixa) const override;
+  bool campoHabilitado(const QString& nome) const override;
+  bool itemDaLista(const QString& combo) const override;
   void liberarEdicaoTotaisNFE() { m_itens->totais.liberarEdicaoTotaisNFE(); }
   void limpaTotaisNFE() { m_itens->totais.limpaTotaisNFE(); }
   void ZerarvalordoPiseCofinsdetodososprodutos1Click() { m_itens->totais.ZerarvalordoPiseCofinsdetodososprodutos1Click(); }
@@ -238,5 +245,7 @@ class TPrincipal : public QMainWindow,
   std::unique_ptr<ImpostosDoMotor> m_impostos;
   ConsumidorNaoIdentificado m_consumidorNaoIdentificado;
   VizinhosItens m_vizinhosItens;
+  std::unique_ptr<DireitosDescontoShell> m_direitosDesconto;
+  std::unique_ptr<DescontosDaVenda> m_descontos;
   std::unique_ptr<ItensVenda> m_itens;
 };

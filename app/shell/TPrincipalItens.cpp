@@ -105,6 +105,10 @@ void TPrincipal::montarItens() {
   m_vizinhosItens.consumidor = &m_consumidorNaoIdentificado;
   m_vizinhosItens.pasta = m_pasta;
   m_vizinhosItens.pagamento = m_servicos.pagamento;
+  m_direitosDesconto = std::make_unique<DireitosDescontoShell>(
+      this, m_conexao, estado, [this] { return vNomeUsuario; }, [this] { return abaAtiva(); });
+  m_descontos = std::make_unique<DescontosDaVenda>(m_conexao, this, m_servicos.dialogos, *m_direitosDesconto);
+  m_vizinhosItens.descontos = m_descontos.get();
   m_vizinhosItens.direitos = this;
   m_vizinhosItens.dialogos = m_servicos.dialogos;
   m_vizinhosItens.auditoria = m_servicos.auditoria;
@@ -302,6 +306,7 @@ void TPrincipal::removerLinha(int aba, int item) {
 
 QString TPrincipal::textoDoCampo(const QString& nome) const {
   if (auto* e = findChild<QLineEdit*>(nome)) return e->text();
+  if (auto* c = findChild<QComboBox*>(nome)) return c->currentText();
   if (auto* l = findChild<QLabel*>(nome)) return l->text();
   return QString();
 }
@@ -313,11 +318,24 @@ void TPrincipal::definirTextoDoCampo(const QString& nome, const QString& t) {
 
 void TPrincipal::habilitarCampo(const QString& nome, bool h) {
   auto* e = findChild<QLineEdit*>(nome);
-  if (!e) return;
+  if (!e) {
+    if (auto* w = findChild<QWidget*>(nome)) w->setEnabled(h);
+    return;
+  }
   e->setEnabled(h);
   QPalette p = e->palette();
   p.setColor(QPalette::Base, h ? palette().color(QPalette::Base) : palette().color(QPalette::ToolTipBase));
   e->setPalette(p);
+}
+
+bool TPrincipal::campoHabilitado(const QString& nome) const {
+  const QWidget* w = findChild<QWidget*>(nome);
+  return w && w->isEnabled();
+}
+
+bool TPrincipal::itemDaLista(const QString& combo) const {
+  const auto* c = findChild<QComboBox*>(combo);
+  return c && !c->currentText().isEmpty() && c->findText(c->currentText()) >= 0;
 }
 
 bool TPrincipal::marcado(const QString& caixa) const {

@@ -25,6 +25,8 @@ class VisaoMemoria : public VisaoItens {
   void definirTextoDoCampo(const QString& n, const QString& t) override { nomeados.insert(n, t); }
   void habilitarCampo(const QString&, bool) override {}
   bool marcado(const QString&) const override { return false; }
+  bool campoHabilitado(const QString&) const override { return true; }
+  bool itemDaLista(const QString&) const override { return false; }
   QHash<QString, QString> nomeados;
   void mostrarCaixaLivre(bool livre) override {
     caixaLivre = livre;

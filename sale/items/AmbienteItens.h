@@ -8,6 +8,8 @@
 #include "sale/state/EstadoPrincipal.h"
 #include "sale/state/Servicos.h"
 
+class DescontosDaVenda;
+
 namespace db {
 class Connection;
 }
@@ -36,6 +38,7 @@ struct AmbienteItens {
   ServicoAuditoria* auditoria = nullptr;
   ProdutoAtual produto;  // the current product, read right before its item is built
   ServicosPagamento* pagamento = nullptr;
+  DescontosDaVenda* descontos = nullptr;
 
   bool balcao() const { return visao.abaDaVenda() == EstadoPrincipal::AbaNFC; }
   int natureza() const { return dialogos ? dialogos->naturezaOperacao() : -1; }

@@ -18,6 +18,7 @@ class ImpostosDoMotor : public ImpostosItem, private AvisosTributarios {
   bool validarCFOPDoItem(const QString& cfop, bool notaDeEntrada, const QString& uf, const EstadoPrincipal& e) override;
   void calcularImpostos(TItemNF& item, const ProdutoAtual& produto, EstadoPrincipal& estado) override;
   void calcularTotais(EstadoPrincipal& estado, double pDesconto) override;
+  double aliquotaIPIDaTabela(const QString& codigoIPI) override;
 
   // What the engine reads of the screen now.
   ContextoTributario contexto(const EstadoPrincipal& estado) const;

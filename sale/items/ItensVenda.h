@@ -32,6 +32,7 @@ struct VizinhosItens {
   std::function<bool()> semFinanceiro;    // the sale creates no receivables
   QString pasta;                          // the program's folder, where the mirror lies
   ServicosPagamento* pagamento = nullptr;
+  DescontosDaVenda* descontos = nullptr;
 };
 
 class ItensVenda {
@@ -42,6 +43,7 @@ class ItensVenda {
   AmbienteItens ambiente;
   EspelhoItens espelho;
   GradeItens grade;
+  RegrasItem regras;
   VerificacaoItem verificacao;
   LoteItem lotes;
   MontagemItem montagem;
@@ -52,5 +54,4 @@ class ItensVenda {
   CancelamentoItem cancelamento;
   PonteEditorItem editor;
   PainelTotaisNFe totais;
-  RegrasItem regras;
 };

@@ -108,6 +108,18 @@ bool MontagemItem::instanciarItem(const DadosItem& d, int& posicao) {
   }
   // A merged item changed a line already written: the file is written again rather than doubled.
   m_espelho.preencherEspelhoNF(existe ? nullptr : m_a.itens().back().get());
+  if (TItemNF* feito = TItemNF::retonrarItemNF(m_a.estado.listas, posicao)) {
+    feito->_codigoTotalizadorECF = m_a.produto.dscodtributacao;
+    if (feito->_isProduto && feito->_NCM.size() != 8)
+      ui::information(QStringLiteral("Este produto está com o campo NCM preenchido incorretamente, ou em branco!"),
+                      ui::captions::atencao());
+    else if (!feito->_isProduto && feito->_NCM.size() < 4)
+      ui::information(QStringLiteral("Este serviço está com o campo NCM preenchido incorretamente, ou em branco!"),
+                      ui::captions::atencao());
+  }
+  // A note that moves no stock keeps it so: the box cannot be ticked again for this note.
+  if (!m_a.balcao() && !m_a.visao.marcado(QStringLiteral("chkBaixaEstoque")))
+    m_a.visao.habilitarCampo(QStringLiteral("chkBaixaEstoque"), false);
   return true;
 }
 

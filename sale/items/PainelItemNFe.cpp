@@ -10,7 +10,10 @@
 #include "sale/items/FormatosItem.h"
 #include "sale/items/MontagemItem.h"
 #include "sale/items/PrecoItem.h"
+#include "sale/items/RegrasItem.h"
+#include "sale/taxes/RegrasCST.h"
 #include "sale/items/VerificacaoItem.h"
+#include "sale/totals/DescontosDaVenda.h"
 
 void PainelItemNFe::preencherPainel(bool quantidadeDaEtiqueta) {
   const ProdutoAtual& p = m_a.produto;
@@ -20,6 +23,44 @@ void PainelItemNFe::preencherPainel(bool quantidadeDaEtiqueta) {
   m_a.visao.definirTexto(CampoItem::Descricao, p.dsprodutonota);
   if (!quantidadeDaEtiqueta) m_a.visao.definirTexto(CampoItem::Qtd, QStringLiteral("1,00"));
   m_preco.retornarPrecoDoProduto(0);
+  propostasDoProduto();
+}
+
+// The rates, commission and IPI the product proposes for the boxes the note leaves open.
+void PainelItemNFe::propostasDoProduto() {
+  const ProdutoAtual& p = m_a.produto;
+  const VisaoItens& v = m_a.visao;
+  const int nat = m_a.natureza();
+  const auto duas = [](double x) { return formatarMascara(QStringLiteral("0.00"), x); };
+  const auto seAberta = [&](const char* nome, const QString& texto) {
+    if (v.campoHabilitado(QLatin1String(nome))) m_a.visao.definirTextoDoCampo(QLatin1String(nome), texto);
+  };
+  if (v.campoHabilitado(QStringLiteral("pnlCamposImposto"))) {
+    const QString uf = m_a.estado.dest ? m_a.estado.dest->_UF : m_a.estado.vEstado;
+    double aliquota = p.aliquotaICMS_ISSQN;
+    if (uf != m_a.estado.vEstado && cst::importadoTributado(m_a.visao.texto(CampoItem::CST))) aliquota = 4;
+    else if (nat == natureza::DevolucaoFornecedor || (nat == natureza::OutrasSaidas && m_a.cnpjNaRegra("icmsDeCompraOutrasSaidas")))
+      aliquota = p.IcmsDeCompra;
+    seAberta("EdtIcmsDevolucao", duas(aliquota));
+  }
+  seAberta("edtReducaoICMS", duas(p.reducaoICMS));
+  seAberta("EdtMVA", duas(p.mvast));
+  if (v.marcado(QStringLiteral("chkCalcularST"))) {
+    m_a.visao.definirTextoDoCampo(QStringLiteral("EdtMVA"), formatarMascara(QStringLiteral("0.000"), p.mvastret));
+    m_a.visao.definirTextoDoCampo(QStringLiteral("EdtIcmsST"), duas(p.nricmssub));
+  }
+  if ((m_a.estado.tipoAtividade == QLatin1String("D") || m_a.chaveCliente(36)) && nat == natureza::Venda &&
+      m_a.estado.listaDePrevendaEstaVazia())
+    m_a.visao.definirTextoDoCampo(QStringLiteral("EdtComissao"), duas(m_regras.getPercentualComissaoGrupo(p.cdGrupo)));
+  if (nat == natureza::DevolucaoFornecedor) {
+    m_a.visao.definirTextoDoCampo(QStringLiteral("EdtIpi"), duas(p.nripi));
+  } else if (v.marcado(QStringLiteral("ckbHabilitarCampoIPI"))) {
+    const double ipi = m_a.impostos.aliquotaIPIDaTabela(p.cdIPI);
+    m_a.visao.definirTextoDoCampo(QStringLiteral("EdtIpi"), duas(ipi));
+    const QString semIpi = m_regras.retirarIPIDoPreco(m_a.visao.texto(CampoItem::Preco), duas(ipi));
+    m_a.visao.definirTexto(CampoItem::Preco, semIpi);
+    m_a.estado.precoItem = itens::valorDoTexto(semIpi);
+  }
 }
 
 bool PainelItemNFe::notaDeEntrada() const {
@@ -67,8 +108,19 @@ void PainelItemNFe::EdtPrecoExit() {
     else
       m_a.visao.definirTexto(CampoItem::Preco, QString::number(itens::valorDoTexto(preco)).replace('.', ','));
     if (!m_a.produto.encontrado) return;
-    adicionarItemNFe(QString::number(m_a.produto.cdproduto), m_a.visao.texto(CampoItem::Und), false,
-                     m_a.visao.texto(CampoItem::Preco), m_a.visao.texto(CampoItem::Qtd), m_a.visao.texto(CampoItem::CFOP));
+    const QString codigo = QString::number(m_a.produto.cdproduto);
+    // A price typed below the one read passes the item-discount rights, or comes back.
+    if (m_a.descontos && m_a.descontos->isNotaDeVenda(m_a.estado) &&
+        !m_a.descontos->verificarPossibilidadeDescontoItem(
+            m_a.estado, Currency::fromDouble(itens::valorDoTexto(m_a.visao.texto(CampoItem::Preco))),
+            Currency::fromDouble(m_a.estado.precoItem), codigo)) {
+      m_a.visao.definirTexto(CampoItem::Preco, itens::retornarPrecoFormatado(formatarNumeroBr(m_a.estado.precoItem, 6, false),
+                                                                             m_a.estado.vCasasPreco));
+      m_a.visao.focar(CampoItem::Codigo, false);
+      return;
+    }
+    adicionarItemNFe(codigo, m_a.visao.texto(CampoItem::Und), false, m_a.visao.texto(CampoItem::Preco),
+                     m_a.visao.texto(CampoItem::Qtd), m_a.visao.texto(CampoItem::CFOP));
   } catch (const std::exception&) {
     m_a.visao.definirTexto(CampoItem::Preco, QStringLiteral("0,000"));
     m_a.estado.precoItem = 0;

@@ -9,10 +9,12 @@ class MontagemItem;
 class PrecoItem;
 class VerificacaoItem;
 
+class RegrasItem;
+
 class PainelItemNFe {
  public:
-  PainelItemNFe(AmbienteItens& a, MontagemItem& m, VerificacaoItem& v, ComposicaoProduto& c, PrecoItem& p)
-      : m_a(a), m_montagem(m), m_verificacao(v), m_composicao(c), m_preco(p) {}
+  PainelItemNFe(AmbienteItens& a, MontagemItem& m, VerificacaoItem& v, ComposicaoProduto& c, PrecoItem& p, RegrasItem& r)
+      : m_a(a), m_montagem(m), m_verificacao(v), m_composicao(c), m_preco(p), m_regras(r) {}
   // `quantidadeDaEtiqueta`: a scale label left its quantity in the field.
   void preencherPainel(bool quantidadeDaEtiqueta);
   void EdtCFOPEnter();
@@ -27,10 +29,12 @@ class PainelItemNFe {
 
  private:
   bool notaDeEntrada() const;
+  void propostasDoProduto();
   bool m_adicionando = false;  // a refusal moving the focus must not add again
   AmbienteItens& m_a;
   MontagemItem& m_montagem;
   VerificacaoItem& m_verificacao;
   ComposicaoProduto& m_composicao;
   PrecoItem& m_preco;
+  RegrasItem& m_regras;
 };

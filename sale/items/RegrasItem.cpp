@@ -1,5 +1,6 @@
 #include "sale/items/RegrasItem.h"
 
+#include "platform/core/NumeroBr.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/EnterToTab.h"
@@ -89,6 +90,13 @@ QString RegrasItem::getCEST(TItemNF& item) {
   } catch (const std::exception&) {
     return QString();
   }
+}
+
+QString RegrasItem::retirarIPIDoPreco(const QString& preco, const QString& ipi) {
+  const double aliquota = itens::valorDoTexto(ipi);
+  if (!m_a.cnpjNaRegra(kRegraPrecoComIPI) || aliquota <= 0) return preco;
+  const double semIpi = itens::valorDoTexto(preco) * 100.0 / (100.0 + aliquota);
+  return itens::retornarPrecoFormatado(formatarNumeroBr(semIpi, 6, false), m_a.estado.vCasasPreco);
 }
 
 void RegrasItem::habilitarCamposISSQN(bool habilitado) {

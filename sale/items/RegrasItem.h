@@ -25,6 +25,9 @@ class RegrasItem {
   QString getCEST(TItemNF& item);
   // The retention boxes (IR, CSLL, INSS) enabled or locked together.
   void habilitarCamposISSQN(bool habilitado);
+  // The price without IPI, for the issuer whose prices include it and a positive rate.
+  static constexpr const char* kRegraPrecoComIPI = "precoComIPI";
+  QString retirarIPIDoPreco(const QString& preco, const QString& ipi);
 
  private:
   bool notaDeServico() const;

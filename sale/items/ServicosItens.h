@@ -51,6 +51,8 @@ class ImpostosItem {
   virtual void calcularImpostos(TItemNF& item, const ProdutoAtual& produto, EstadoPrincipal& estado) = 0;
   // The note's totals over the items, with the note discount in percent.
   virtual void calcularTotais(EstadoPrincipal& estado, double pDesconto) = 0;
+  // The rate of the IPI code in its table, 0 without a row.
+  virtual double aliquotaIPIDaTabela(const QString& codigoIPI) = 0;
 };
 
 // The rights matrix of the login and the supervisor release.

@@ -4,15 +4,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "sale/totals/VisaoTributaria.h"
+
 enum class CampoItem {
   CodigoC, QtdC, PrecoC, CaixaLivreC, SubTotalC,
   Codigo, Descricao, Und, Qtd, Preco, CFOP, CST, SubTotal, Desconto,
 };
 
-class VisaoItens {
+class VisaoItens : public VisaoTributaria {
  public:
-  virtual ~VisaoItens() = default;
-  virtual int abaDaVenda() const = 0;  // 0 counter, 1 NF-e
   virtual QString texto(CampoItem campo) const = 0;
   virtual void definirTexto(CampoItem campo, const QString& texto) = 0;
   virtual void focar(CampoItem campo, bool selecionarTexto) = 0;
@@ -20,12 +20,9 @@ class VisaoItens {
   virtual bool especificacao() const = 0;  // the one-item CkbEspecificacao box is ticked
   virtual bool loteValidade() const = 0;   // the lot box is ticked
   virtual bool importacao() const = 0;     // the import-note box is ticked
-  // Any field, box or label of the form by its name.
-  virtual QString textoDoCampo(const QString& nome) const = 0;
   virtual void definirTextoDoCampo(const QString& nome, const QString& texto) = 0;
   // Enabled in the window colour, or locked in the information colour.
   virtual void habilitarCampo(const QString& nome, bool habilitado) = 0;
-  virtual bool marcado(const QString& caixa) const = 0;
   // The counter's idle look ("Caixa Livre") or its item-shown look.
   virtual void mostrarCaixaLivre(bool livre) = 0;
   // Appends a row (the 10 cells) to the grid of that tab and answers its item number.

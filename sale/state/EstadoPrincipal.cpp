@@ -13,6 +13,7 @@ void EstadoPrincipal::reiniciarCamposDaVenda() {
   observacaoNFCe.clear();
   sequenciaPainel.clear();
   numeroDaNota.clear();
+  descontosAuditar.clear();
   dataXmlRestaruado.clear();
   loteComEstoqueNegativo = mostrarDescontoDadoNaPrevenda = entrouNaRegraPrecoAtacadoForcado = false;
   notaComplementarDeValor = notaComplementarDeQuantidade = gerouCreditoNaDevolucao = false;

@@ -50,6 +50,11 @@ struct EstadoPrincipal {
   QString vEstado;         // the company's state
   bool usarLoteValidade = false;
   QString clienteConserssionaria;
+  // Tax settings of the issuer (login).
+  QString cdMunicipioDoEmitente, vAtacadista, destacarIcmsNotaDeCupom;
+  bool vDescontoCliente = false;
+  double aliquotaInterna_ICMS = 0;
+  double descontoPermitido = 0;  // the note discount allowed without a release, in percent
 
   // Item entry settings (login).
   int vCasasPreco = 2, vCasasQtd = 2;
@@ -72,6 +77,8 @@ struct EstadoPrincipal {
   double vCalcSub = 0;
   double mvaSTTemp = 0;
   int cdOperadorCancelamento = 0;
+  // Discount audit rows kept until the sale is saved.
+  std::vector<std::pair<QString, double>> descontosAuditar;
   int vflagSenha = -1;
 
   // The document being built, numbered, sent and saved from this main form.

@@ -4,6 +4,7 @@
 #include "sale/taxes/ConsultasTributariasBanco.h"
 #include "sale/taxes/MotorTributario.h"
 #include "sale/totals/TotaisNota.h"
+#include "sale/totals/VisaoTributaria.h"
 
 void ComandosTributos::executar(ComandoVenda comando, EstadoPrincipal& estado) {
   if (comando == ComandoVenda::RecalcularTributos) return recalcularTributos(estado);
@@ -11,36 +12,20 @@ void ComandosTributos::executar(ComandoVenda comando, EstadoPrincipal& estado) {
 }
 
 ContextoTributario ComandosTributos::contextoDoEstado(const EstadoPrincipal& e) {
-  ContextoTributario c;
-  c.aba = EstadoPrincipal::AbaNFE;
-  c.vEstado = e.vEstado;
-  c.tipoAtividade = e.tipoAtividade;
-  c.vEmpresa = e.vEmpresa;
-  c.cnpjEmitente = e.cnpjEmitente;
-  c.impostosFederais = e.impostosFederais;
-  c.AliquotaIcmsSimples = e.AliquotaIcmsSimples;
-  c.aliquotaCreditoSimplesNacional = e.aliquotaCreditoSimplesNacional;
-  c.notaCarregadaDoXML = e.notaCarregadaDoXML;
-  c.existeVendaPendente = e.existeVendaPendente;
-  c.notaComplementarDeValor = e.notaComplementarDeValor;
-  c.notaComplementarDeQuantidade = e.notaComplementarDeQuantidade;
-  c.entrouNaRegraPrecoAtacadoForcado = e.entrouNaRegraPrecoAtacadoForcado;
-  c.vCalcSub = e.vCalcSub != 0;
-  c.mvaSTTemp = e.mvaSTTemp;
-  c.dest.existe = e.dest != nullptr;
-  if (e.dest) c.dest.CODIGO = e.dest->_CODIGO;
-  c.dest.UF = c.vEstado;
-  c.dest.idDest = 1;
+  ContextoTributario c = contextoDaVenda(e, visao, dialogos);
+  if (!visao) c.aba = EstadoPrincipal::AbaNFE;
+  // Before a login has copied them, the regime and the state come from the configuration row.
   try {
-    auto q = m_c.query(QStringLiteral("SELECT tpEmpresa, dsUF, Codigo_Municipio FROM configuracao"));
-    q.exec();
-    if (q.next()) {
-      c.vTipoEmpresa = q.text(QStringLiteral("tpEmpresa")).trimmed();
-      if (c.vEstado.isEmpty()) c.vEstado = c.dest.UF = q.text(QStringLiteral("dsUF")).trimmed().toUpper();
-      c.cdMunicipioDoEmitente = q.text(QStringLiteral("Codigo_Municipio")).trimmed();
+    if (c.vTipoEmpresa.isEmpty() || c.vEstado.isEmpty() || c.cdMunicipioDoEmitente.isEmpty()) {
+      auto q = m_c.query(QStringLiteral("SELECT tpEmpresa, dsUF, Codigo_Municipio FROM configuracao"));
+      q.exec();
+      if (q.next()) {
+        if (c.vTipoEmpresa.isEmpty()) c.vTipoEmpresa = q.text(QStringLiteral("tpEmpresa")).trimmed();
+        if (c.vEstado.isEmpty()) c.vEstado = c.dest.UF = q.text(QStringLiteral("dsUF")).trimmed().toUpper();
+        if (c.cdMunicipioDoEmitente.isEmpty()) c.cdMunicipioDoEmitente = q.text(QStringLiteral("Codigo_Municipio")).trimmed();
+      }
     }
-    c.aliquotaInterna_ICMS =
-        ConsultasTributariasBanco(m_c).estado(c.vEstado).nrICMS;
+    if (c.aliquotaInterna_ICMS == 0) c.aliquotaInterna_ICMS = ConsultasTributariasBanco(m_c).estado(c.vEstado).nrICMS;
   } catch (...) {
     // without the configuration row the regime stays empty and the rates read 0
   }

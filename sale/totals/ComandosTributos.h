@@ -8,12 +8,18 @@
 #include "sale/state/Servicos.h"
 #include "sale/taxes/ContextoTributario.h"
 
+class VisaoTributaria;
+class ServicosDialogos;
+
 class ComandosTributos : public ComandosVenda {
  public:
   ComandosTributos(ComandosVenda& outros, db::Connection& conexao) : m_outros(outros), m_c(conexao) {}
 
   // Fills the snapshot with what the screen shows (tab, boxes); set by the shell.
   std::function<void(ContextoTributario&)> preencherTela;
+  // The screen's boxes and the recipient window, read as the item entry reads them; set by the shell.
+  const VisaoTributaria* visao = nullptr;
+  ServicosDialogos* dialogos = nullptr;
 
   void executar(ComandoVenda comando, EstadoPrincipal& estado) override;
   void excluirArquivosEspelho() override { m_outros.excluirArquivosEspelho(); }

@@ -60,6 +60,7 @@ class ImpostosDuble : public ImpostosItem {
     motor->calcularImpostos(item, p, e);
   }
   void calcularTotais(EstadoPrincipal& e, double pDesconto) override { motor->calcularTotais(e, pDesconto); }
+  double aliquotaIPIDaTabela(const QString& c) override { return motor->aliquotaIPIDaTabela(c); }
   std::unique_ptr<ImpostosDoMotor> motor;
   bool falhar = false;
 };

@@ -317,6 +317,7 @@ TEST_P(Balcao, LoteDaPrevendaSemEstoqueFicaSemEstoque) {
   d.quantidade = "5";
   d.precoUnitario = "12,00";
   d.cstIcms = "0102";
+  d.NCM = "30049099";
   d.CFOP = "5102";
   d.lote = "L1";
   d.itemDePrevenda = true;

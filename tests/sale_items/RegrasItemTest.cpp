@@ -67,6 +67,7 @@ TEST_P(Balcao, ComboDoCstSegueORegimeDoEmitente) {
   principal->cbxCST->lineEdit()->clear();
   QTest::keyClicks(principal->cbxCST, "0601");
   EXPECT_EQ(principal->cbxCST->currentText(), "060");
+  EXPECT_TRUE(principal->itemDaLista(QStringLiteral("cbxCST")));
 }
 
 TEST_P(Balcao, ComissaoDoGrupoPelaFormaDePagamento) {
@@ -97,6 +98,21 @@ TEST_P(Balcao, CestDoNcmDoItem) {
   EXPECT_EQ(arroz._CEST_Opc, "1700700");
   EXPECT_EQ(r.getCEST(feijao), "");
   EXPECT_EQ(feijao._CEST_Opc, "antes");  // no row leaves the item as it was
+}
+
+TEST_P(Balcao, NcmIncompletoAvisaEOItemFica) {
+  ScriptedMessageService m;
+  produto(91, "PARAFUSO", "7890000000910", 1.5);
+  conexao.exec("INSERT INTO ClFiscal (cdCodigo, cdClassificacao) VALUES (9191, '7318')");
+  conexao.exec("UPDATE Produto SET cdClassificacaoFiscal = 9191 WHERE cdProduto = 91");
+  m.expectMessage(ui::Button::Ok)
+      .text("Este produto está com o campo NCM preenchido incorretamente, ou em branco!")
+      .caption("Atenção")
+      .icon(ui::Icon::Information);
+  digitar("91");
+  ASSERT_EQ(itens(), 1);
+  EXPECT_EQ(principal->estado.listas.listaDeItensNF->front()->_codigoTotalizadorECF, "T18");
+  EXPECT_EQ(m.pending(), 0);
 }
 
 }  // namespace

@@ -96,6 +96,12 @@ void copiarLoginParaPrincipal(TConfiguracaoPrincipal &cfg, TPrincipal &principal
   e.vAmbienteEmissao = cfg.vAmbienteEmissao;
   e.vEstqNegativo = cfg.vEstqNegativo;
   e.vTipoEmpresa = cfg.vTipoEmpresa;
+  e.cdMunicipioDoEmitente = cfg.cdMunicipioDoEmitente;
+  e.vAtacadista = cfg.vAtacadista;
+  e.destacarIcmsNotaDeCupom = cfg.destacarIcmsNotaDeCupom;
+  e.vDescontoCliente = cfg.vDescontoCliente;
+  e.aliquotaInterna_ICMS = cfg.aliquotaInterna_ICMS;
+  e.descontoPermitido = cfg.descontoPermitido;
   e.modeloImpressora = cfg.modeloImpressora;
   e.isAtacarejo = cfg.isAtacarejo;
   e.forcarNumeroPedido = cfg.forcarNumeroPedido;
