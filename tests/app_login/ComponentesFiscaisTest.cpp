@@ -65,6 +65,8 @@ protected:
 };
 
 TEST_F(ComponentesFiscaisTest, NoCertificateFileIsToldAndNothingIsChosen) {
+  ASSERT_TRUE(QDir().mkpath(pasta.filePath("Certificados"))); // made by the shop, open to all
+  QFile::setPermissions(pasta.filePath("Certificados"), QFileDevice::Permissions(0x7755));
   roteiro.expectMessage(Button::Ok).textContains("Nenhum certificado digital (arquivo .pfx ou .p12) na pasta");
   EXPECT_EQ(componentes.SelecionarCertificado(), QString());
   EXPECT_EQ(QFileInfo(CertificadoInstalacao(pasta.path()).pasta()).permissions() & 0x0077, QFileDevice::Permissions());

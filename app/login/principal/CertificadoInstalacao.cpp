@@ -21,8 +21,8 @@ quelvar::crypto::SecretCipher cifra(const QString &pasta) {
 
 QString CertificadoInstalacao::pasta() const {
   const QString p = QDir(m_pasta).filePath(QStringLiteral("Certificados"));
-  if (!QDir(p).exists() && QDir().mkpath(p))
-    QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  // Owner-only also when the shop made the folder itself: the files in it open with the kept password.
+  if (QDir().mkpath(p)) QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   return p;
 }
 

@@ -10,7 +10,7 @@ class CertificadoInstalacao {
 public:
   explicit CertificadoInstalacao(QString pastaDoPrograma) : m_pasta(std::move(pastaDoPrograma)) {}
 
-  // The certificates folder, created owner-only when missing.
+  // The certificates folder, created when missing and kept owner-only.
   QString pasta() const;
   // True when the folder holds at least one .pfx or .p12 file.
   bool temArquivos() const;
