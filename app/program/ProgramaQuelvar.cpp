@@ -11,6 +11,7 @@
 #include "app/program/JanelasItemPrograma.h"
 #include "app/program/LiberacaoNoPrograma.h"
 #include "app/program/PagamentoNoPrograma.h"
+#include "payment/model/PagamentoEmissao.h"
 #include "payment/windows/ServicosPagamentoJanelas.h"
 #include "app/registrations/AberturaCadastros.h"
 #include "app/shell/JanelasCabecalho.h"
@@ -73,7 +74,8 @@ int executarEntrada(const EntradaPrograma& entrada) {
     ServicosPagamentoJanelas pagamento(modulo.Conexao, vendaDoPagamento.contexto(), *servicos.pagamento);
     servicos.pagamento = &pagamento;
     indisponiveis.definirPagamentoDaVenda(&pagamento);
-    ServicosEmissaoNota emissaoNota(*servicos.emissao, servicos);
+    PagamentoEmissaoAtual pagamentoEmissao(&modulo.Conexao);
+    ServicosEmissaoNota emissaoNota(*servicos.emissao, servicos, &pagamentoEmissao);
     servicos.emissao = &emissaoNota;
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
     vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; },

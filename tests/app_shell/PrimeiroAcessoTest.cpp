@@ -20,10 +20,11 @@ class PrimeiroAcessoTest : public appshelltest::ComBancoAtualizado {
     q.bind(QStringLiteral("n"), nome);
     return q.scalar().toString();
   }
-  void nadaCriado() {
+  // `pessoasAntes`: the employee rows already there (the sample company brings its salesman).
+  void nadaCriado(int pessoasAntes = 0) {
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Senha")), 0);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Permissao")), 0);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Pessoa WHERE Ser = 'U'")), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Pessoa WHERE Ser = 'U'")), pessoasAntes);
   }
 };
 
@@ -87,6 +88,7 @@ TEST_P(PrimeiroAcessoTest, RefusedSampleCompanyKeepsNoAdministratorEither) {
   // Products already there: the sample company is refused, and the user created with it goes too.
   esquema::criarDadosDemonstracao(conexao);
   const int produtos = contar(QStringLiteral("SELECT COUNT(*) FROM Produto"));
+  const int pessoas = contar(QStringLiteral("SELECT COUNT(*) FROM Pessoa WHERE Ser = 'U'"));
   ScriptedMessageService m;
   responderPrimeiroAcesso(m, QStringLiteral("admin"), QStringLiteral("abc123"), true);
   m.expectMessage(Button::Ok).textContains(QStringLiteral("sem produtos")).caption(PrimeiroAcesso::titulo());
@@ -99,7 +101,7 @@ TEST_P(PrimeiroAcessoTest, RefusedSampleCompanyKeepsNoAdministratorEither) {
   m.expectMessage(Button::Ok).text(PrimeiroAcesso::textoCancelado());
   EXPECT_FALSE(PrimeiroAcesso(conexao).executar());
   m.verify();
-  nadaCriado();
+  nadaCriado(pessoas);
   EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Produto")), produtos);
 }
 
