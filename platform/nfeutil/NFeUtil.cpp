@@ -26,7 +26,7 @@ QStringList NFe_Util_2G_Interface::certificado(const QString& nomeCertificado) c
   for (const auto& e : loja.list()) {
     const auto& c = e.certificate;
     const bool mesmo = !procurado.isEmpty() &&
-                       (c.serialNumber() == serie || c.subjectName().contains(procurado, Qt::CaseInsensitive));
+                       (CertificateStore::normalizedSerial(c.serialNumber()) == serie || c.subjectName().contains(procurado, Qt::CaseInsensitive));
     if (!mesmo) continue;
     return {QStringLiteral("6000 - Certificado encontrado"), c.subjectName(), c.issuerName(), c.serialNumber(),
             c.notBefore().toString(QStringLiteral("dd/MM/yyyy")), c.thumbprint(),
