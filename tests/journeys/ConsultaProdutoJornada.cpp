@@ -1,7 +1,7 @@
 // A cashier on a fresh machine: from the first start through the login to the counter, where
 // "*" opens the product search, the description typed finds the product, Enter hands its code
 // back into the code field and Enter rings it up; the search keeps its mode and text.
-#include "journeys/Jornada.h"
+#include "journeys/Entrada.h"
 
 #include "platform_db/DbTestSupport.h"
 
@@ -14,15 +14,6 @@ namespace {
 using jornada::Programa;
 
 const QString kConsulta = QStringLiteral("Consulta de Produtos");
-
-// The main window once the start-up's boxes are answered.
-QJsonObject principalPronta(Programa &p) {
-  const QJsonObject o = p.esperarPrincipal();
-  if (o.isEmpty())
-    ADD_FAILURE() << "the main window never came up ready; shown: "
-                  << QJsonDocument(p.janelas()).toJson(QJsonDocument::Compact).toStdString();
-  return o;
-}
 
 // Waits until the main window's focus is on that field with that text (the offscreen platform
 // does not make the main window active again when a modal window closes).
@@ -47,22 +38,7 @@ TEST(ConsultaProdutoJornada, AsteriscoNoBalcaoAchaPorDescricaoEVende) {
   const QString dados = pasta.filePath(QStringLiteral("dados"));
   ASSERT_TRUE(QDir().mkpath(dados));
   Programa p(dados);
-  p.digitarEm(QStringLiteral("Conexão"), {});
-  p.esperarJanela(QStringLiteral("Conexão com o banco de dados"));
-  p.tecla(QStringLiteral("Conexão com o banco de dados"), QStringLiteral("Return"));  // the proposed SQLite file
-  const QString primeiro = QStringLiteral("Primeiro acesso");
-  p.digitarEm(primeiro, QStringLiteral("admin"));
-  p.digitarEm(primeiro, QStringLiteral("abc123"));
-  p.digitarEm(primeiro, QStringLiteral("abc123"));
-  p.digitarEm(primeiro, QStringLiteral("S"), {});  // the sample company and its products
-  const QString login = QStringLiteral("Login de Acesso (Quelvar 1.0)");
-  p.esperarJanela(login);
-  p.teclas(login, QStringLiteral("admin"));
-  p.tecla(login, QStringLiteral("Tab"));
-  p.teclas(login, QStringLiteral("abc123"));
-  p.tecla(login, QStringLiteral("Return"));
-
-  const QString titulo = principalPronta(p)[QStringLiteral("titulo")].toString();
+  const QString titulo = jornada::entrarComBancoProposto(p)[QStringLiteral("titulo")].toString();
   ASSERT_FALSE(titulo.isEmpty());
   p.tecla(titulo, QStringLiteral("F10"));  // the counter tab
   focoEm(p, QStringLiteral("edtCodigoC"), QString());

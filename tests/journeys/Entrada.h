@@ -89,6 +89,14 @@ inline QJsonObject primeiroAcessoELogin(Programa &p, QStringList *avisos = nullp
   return principal;
 }
 
+// The embedded database the connection dialog proposes, then the first access and the login: the
+// main window as shown, empty when it never came up ready.
+inline QJsonObject entrarComBancoProposto(Programa &p, QStringList *avisos = nullptr) {
+  p.digitarEm(kConexao, {});
+  p.digitarEm(kDialogoConexao, {});
+  return primeiroAcessoELogin(p, avisos);
+}
+
 // The database the program now works on: the file the dialog proposed in the data folder, or the server.
 inline QString bancoDoPrograma(db::Driver driver, const testdb::ScratchDatabase &banco, const QString &dados) {
   return driver == db::Driver::SQLite

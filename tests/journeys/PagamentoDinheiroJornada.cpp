@@ -1,7 +1,7 @@
 // Journey: a counter sale paid in cash. From the first start through the login, one item rung up,
 // F2 opens "Formas de Pagamento", F5 takes 50,00 for the sale, the change is shown, F2 confirms;
 // the note's emission then answers for itself (it belongs to another part of the program).
-#include "journeys/Jornada.h"
+#include "journeys/Entrada.h"
 
 #include "platform/db/Query.h"
 #include "platform_db/DbTestSupport.h"
@@ -14,8 +14,6 @@ namespace {
 
 using jornada::Programa;
 
-const QString kPrimeiroAcesso = QStringLiteral("Primeiro acesso");
-const QString kLogin = QStringLiteral("Login de Acesso (Quelvar 1.0)");
 const QString kPagamento = QStringLiteral("Formas de Pagamento");
 const QString kDinheiro = QStringLiteral("Pagamento com Dinheiro");
 
@@ -67,23 +65,7 @@ protected:
 
 TEST_F(PagamentoDinheiroJornada, CounterSalePaidInCashWithChange) {
   Programa p(m_dados);
-  p.digitarEm(QStringLiteral("Conexão"), {});
-  p.digitarEm(QStringLiteral("Conexão com o banco de dados"), {});  // the embedded database proposed
-  p.digitarEm(kPrimeiroAcesso, QStringLiteral("admin"));
-  p.digitarEm(kPrimeiroAcesso, QStringLiteral("abc123"));
-  p.digitarEm(kPrimeiroAcesso, QStringLiteral("abc123"));
-  p.digitarEm(kPrimeiroAcesso, QStringLiteral("S"), {});  // with the sample company and its products
-  p.esperarJanela(kLogin);
-  p.teclas(kLogin, QStringLiteral("admin"));
-  p.tecla(kLogin, QStringLiteral("Tab"));
-  p.teclas(kLogin, QStringLiteral("abc123"));
-  p.tecla(kLogin, QStringLiteral("Return"));
-
-  const QJsonObject principal =
-      ate(p, [](const QJsonObject &o) {
-        return o[QStringLiteral("titulo")].toString().startsWith(QStringLiteral("Software:  Quelvar")) &&
-               o[QStringLiteral("ativa")].toBool() && o[QStringLiteral("habilitada")].toBool();
-      });
+  const QJsonObject principal = jornada::entrarComBancoProposto(p, &m_avisos);  // with the sample company
   ASSERT_FALSE(principal.isEmpty());
   const QString tituloPrincipal = principal[QStringLiteral("titulo")].toString();
   const auto noBalcao = [&](const QJsonObject &o) {

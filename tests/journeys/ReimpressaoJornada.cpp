@@ -1,7 +1,7 @@
 // The counter reprints the last NFC-e: first start and login by keys on a fresh folder whose
 // station has a network receipt printer (the loopback double), an authorised NFC-e in the issued-XML
 // table, Ctrl+F7 on the main window, "Sim" for the receipt printer; the bytes the printer got are read back.
-#include "journeys/Jornada.h"
+#include "journeys/Entrada.h"
 
 #include "platform/db/Query.h"
 #include "platform_db/DbTestSupport.h"
@@ -33,27 +33,6 @@ QString notaAutorizada() {
       .arg(kChave);
 }
 
-// Answers every notice of the entry with Enter ("Não" to the cash opening) until the main window is ready.
-QJsonObject entrarAteAPrincipal(Programa& p) {
-  QSet<int> respondidas;
-  const QDeadlineTimer prazo(jornada::kLimiteMs);
-  while (!prazo.hasExpired() && !p.terminou()) {
-    for (const auto& v : p.janelas()) {
-      const QJsonObject o = v.toObject();
-      if (!o[QStringLiteral("ativa")].toBool() || !o[QStringLiteral("habilitada")].toBool()) continue;
-      const QString titulo = o[QStringLiteral("titulo")].toString();
-      if (titulo.startsWith(QStringLiteral("Software:  Quelvar"))) return o;
-      if (o[QStringLiteral("classe")].toString() != QStringLiteral("QMessageBox") || respondidas.contains(o[QStringLiteral("serie")].toInt()))
-        continue;
-      respondidas.insert(o[QStringLiteral("serie")].toInt());
-      p.tecla(titulo, o[QStringLiteral("texto")].toString().contains(QStringLiteral("abertura de caixa")) ? QStringLiteral("N")
-                                                                                                    : QStringLiteral("Return"));
-    }
-    QThread::msleep(50);
-  }
-  return {};
-}
-
 TEST(ReimpressaoJornada, UltimaNFCeSaiNaImpressoraDeRede) {
   testdb::ensureApplication();
   QTemporaryDir pasta;
@@ -70,20 +49,7 @@ TEST(ReimpressaoJornada, UltimaNFCeSaiNaImpressoraDeRede) {
                   .toUtf8());
   }
   Programa p(dados);
-  p.digitarEm(QStringLiteral("Conexão"), {});
-  p.digitarEm(QStringLiteral("Conexão com o banco de dados"), {});
-  const QString primeiro = QStringLiteral("Primeiro acesso");
-  p.digitarEm(primeiro, QStringLiteral("admin"));
-  p.digitarEm(primeiro, QStringLiteral("abc123"));
-  p.digitarEm(primeiro, QStringLiteral("abc123"));
-  p.digitarEm(primeiro, QStringLiteral("S"), {});
-  const QString login = QStringLiteral("Login de Acesso (Quelvar 1.0)");
-  p.esperarJanela(login);
-  p.teclas(login, QStringLiteral("admin"));
-  p.tecla(login, QStringLiteral("Tab"));
-  p.teclas(login, QStringLiteral("abc123"));
-  p.tecla(login, QStringLiteral("Return"));
-  const QJsonObject principal = entrarAteAPrincipal(p);
+  const QJsonObject principal = jornada::entrarComBancoProposto(p);
   ASSERT_FALSE(principal.isEmpty()) << QJsonDocument(p.janelas()).toJson(QJsonDocument::Compact).toStdString();
 
   db::Connection c(db::ConnectionString::sqlite(QDir(dados).filePath(QStringLiteral("quelvar.db"))).toString());
