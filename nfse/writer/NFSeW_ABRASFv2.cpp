@@ -3,6 +3,7 @@
 #include "nfse/writer/NFSeW_ABRASFv2Partes.h"
 #include "nfse/writer/PartesABRASF.h"
 #include "nfse/writer/PerfilABRASFv2.h"
+#include "nfse/writer/TomadorABRASFv2.h"
 
 #include "dfe/util/FxTexto.h"
 
@@ -19,23 +20,6 @@ using P = TnfseProvedor;
 
 const TValores &val(const ContextoEscrita &c) { return c.nfse.Servico.Valores; }
 QString municipioServico(const ContextoEscrita &c) { return c.nfse.Servico.CodigoMunicipio; }
-
-// The national schemas name the taker TomadorServico from version 2.04 on; for the providers that send
-// them the version given decides.
-const Provedores kTomadorPelaVersao = {P::proABRASFv2, P::proSmarAPDABRASF, P::proSmarAPDv23, P::proDSFv2};
-
-QString nomeTomador(const ContextoEscrita &c)
-{
-    const QString m = municipioServico(c);
-    if (kTomadorPelaVersao.contains(c.provedor) && !c.versaoDados.isEmpty())
-        return c.versaoDados == QStringLiteral("2.04") ? QStringLiteral("TomadorServico") : QStringLiteral("Tomador");
-    const bool servico = kTomadorServicoV2.contains(c.provedor) ||
-                         ((c.provedor == P::proActconv2 || c.provedor == P::proActconv201) &&
-                          c.versaoDados == QStringLiteral("2.01")) ||
-                         (c.provedor == P::profintelISS && m != QStringLiteral("3136702")) ||
-                         (c.provedor == P::proVersaTecnologia && m != QStringLiteral("3115300"));
-    return servico ? QStringLiteral("TomadorServico") : QStringLiteral("Tomador");
-}
 
 void escreverCompetencia(TGerador &g, const ContextoEscrita &c)
 {
@@ -81,96 +65,6 @@ void escreverCompetencia(TGerador &g, const ContextoEscrita &c)
     } else {
         g.wCampo(tcStr, id, tag, 19, 19, 1, comp);
     }
-}
-
-void escreverTomador(TGerador &g, const ContextoEscrita &c)
-{
-    const TDadosTomador &t = c.nfse.Tomador;
-    const P p = c.provedor;
-    if (TomadorVazio(t)) {
-        if (p == P::proGiss)
-            return;
-        const bool servico = p == P::proVersaTecnologia || p == P::proSmarAPDABRASF || p == P::proAdm ||
-                             p == P::proSmarAPDv23;
-        const QString nome = kTomadorPelaVersao.contains(p) && !c.versaoDados.isEmpty() ? nomeTomador(c)
-                             : servico ? QStringLiteral("TomadorServico")
-                                       : QStringLiteral("Tomador");
-        g.wCampo(tcStr, QStringLiteral("#"), nome, 0, 1, 1, QString());
-        return;
-    }
-    const QString grupo = nomeTomador(c);
-    g.wGrupo(grupo);
-    const auto &id = t.IdentificacaoTomador;
-    const bool semUf = t.Endereco.UF.isEmpty() && (p == P::proGoiania || p == P::proMegaSoft);
-    if ((!t.Endereco.UF.isEmpty() || semUf) && t.Endereco.UF != QStringLiteral("EX") &&
-        (!id.CpfCnpj.isEmpty() || !id.InscricaoMunicipal.isEmpty() || !id.InscricaoEstadual.isEmpty())) {
-        g.wGrupo(QStringLiteral("IdentificacaoTomador"));
-        if (!id.CpfCnpj.isEmpty())
-            EscreverCpfCnpj(g, QStringLiteral("#36"), id.CpfCnpj);
-        g.wCampo(tcStr, QStringLiteral("#37"), QStringLiteral("InscricaoMunicipal"), 1, 15, 0, id.InscricaoMunicipal);
-        if (p == P::proCoplan)
-            g.wCampo(tcStr, QStringLiteral("#38"), QStringLiteral("InscricaoEstadual"), 1, 30, 0, id.InscricaoEstadual);
-        g.wGrupo(QStringLiteral("/IdentificacaoTomador"));
-    }
-    const TEndereco &e = t.Endereco;
-    const bool exterior = e.UF == QStringLiteral("EX") && (p == P::proSmarAPDABRASF || p == P::proISSJoinville);
-    if (exterior)
-        g.wCampo(tcStr, QStringLiteral("#38"), QStringLiteral("NifTomador"), 1, 40, 0, t.NifTomador);
-    g.wCampo(tcStr, QStringLiteral("#38"), QStringLiteral("RazaoSocial"), 1, 115, 0, t.RazaoSocial);
-    if (exterior && !e.Endereco.isEmpty()) {
-        g.wGrupo(QStringLiteral("EnderecoExterior"));
-        g.wCampo(tcInt, QStringLiteral("#34"), QStringLiteral("CodigoPais"), 4, 4, 0, e.CodigoPais);
-        g.wCampo(tcStr, QStringLiteral("#39"), QStringLiteral("EnderecoCompletoExterior"), 1, 255, 0, e.Endereco);
-        g.wGrupo(QStringLiteral("/EnderecoExterior"));
-    } else if (!e.Endereco.isEmpty()) {
-        const bool megaSoft = p == P::proMegaSoft;
-        g.wGrupo(QStringLiteral("Endereco"));
-        if (p == P::proSigep) {
-            g.wCampo(tcStr, QStringLiteral("#39"), QStringLiteral("TipoLogradouro"), 1, 50, 0, e.TipoLogradouro);
-            g.wCampo(tcStr, QStringLiteral("#39"), QStringLiteral("Logradouro"), 1, 125, 0, e.Endereco);
-        } else {
-            g.wCampo(tcStr, QStringLiteral("#39"), QStringLiteral("Endereco"), 1, 125, 0, e.Endereco);
-        }
-        g.wCampo(tcStr, QStringLiteral("#40"), QStringLiteral("Numero"), 1, 10, 0, e.Numero);
-        g.wCampo(tcStr, QStringLiteral("#41"), QStringLiteral("Complemento"), 1, 60, p == P::ProTecnos ? 1 : 0,
-                 e.Complemento);
-        g.wCampo(tcStr, QStringLiteral("#42"), QStringLiteral("Bairro"), 1, 60, 0, e.Bairro);
-        if (megaSoft)
-            g.wCampo(tcStr, QStringLiteral("#45"), QStringLiteral("Cep"), 8, 8, 0, ExtrairDigitos(e.CEP));
-        g.wCampo(tcStr, QStringLiteral("#43"), QStringLiteral("CodigoMunicipio"), 7, 7, 0,
-                 ExtrairDigitos(e.CodigoMunicipio));
-        if (!megaSoft)
-            g.wCampo(tcStr, QStringLiteral("#44"), QStringLiteral("Uf"), 2, 2, 0, e.UF);
-        static const Provedores semPais = {
-            P::proDigifred, P::proPronimv2, P::proSmarAPDABRASF, P::proActconv204, P::proSigep, P::proISSJoinville,
-            P::proELv2, P::proGiss, P::proTcheInfov2, P::proElotech, P::proiiBrasilv2, P::proMegaSoft,
-            P::proModernizacaoPublica, P::proSiapSistemas, P::proSmarAPDv23, P::proAbacov2};
-        const bool estrangeiro = ExtrairDigitos(e.CodigoMunicipio) == QStringLiteral("9999999") &&
-                                 (p == P::proPronimv2 || p == P::proElotech || p == P::proModernizacaoPublica);
-        if (!semPais.contains(p) || estrangeiro)
-            g.wCampo(tcInt, QStringLiteral("#34"), QStringLiteral("CodigoPais"), 4, 4, 0, e.CodigoPais);
-        if (!megaSoft)
-            g.wCampo(tcStr, QStringLiteral("#45"), QStringLiteral("Cep"), 8, 8,
-                     (p == P::proActconv204 || p == P::proELv2) ? 1 : 0, ExtrairDigitos(e.CEP));
-        g.wGrupo(QStringLiteral("/Endereco"));
-    }
-    const bool contatoSempre = p == P::ProTecnos;
-    if (p != P::proMegaSoft && (contatoSempre || !t.Contato.Telefone.isEmpty() || !t.Contato.Email.isEmpty())) {
-        const qint16 occ = contatoSempre ? 1 : 0;
-        g.wGrupo(QStringLiteral("Contato"));
-        g.wCampo(tcStr, QStringLiteral("#46"), QStringLiteral("Telefone"), 1, 11, occ, ExtrairDigitos(t.Contato.Telefone));
-        if (p == P::proSigep) {
-            g.wCampo(tcStr, QStringLiteral("#048"), QStringLiteral("Ddd"), 1, 3, 0, t.Contato.DDD);
-            g.wCampo(tcStr, QStringLiteral("#049"), QStringLiteral("TipoTelefone"), 1, 2, 0, t.Contato.TipoTelefone);
-        }
-        g.wCampo(tcStr, QStringLiteral("#47"), QStringLiteral("Email"), 1, 80, occ, t.Contato.Email);
-        g.wGrupo(QStringLiteral("/Contato"));
-    }
-    if (p == P::proiiBrasilv2) {
-        g.wCampo(tcStr, QStringLiteral("#"), QStringLiteral("AtualizaTomador"), 1, 1, 1, NfseSimNaoParaTexto(t.AtualizaTomador));
-        g.wCampo(tcStr, QStringLiteral("#"), QStringLiteral("TomadorExterior"), 1, 1, 1, NfseSimNaoParaTexto(t.TomadorExterior));
-    }
-    g.wGrupo(QLatin1Char('/') + grupo);
 }
 
 LayoutCampos montarLayout()
@@ -290,7 +184,7 @@ LayoutCampos montarLayout()
         }
     }));
     add(FimGrupo("Prestador"));
-    add(Bloco("Tomador", escreverTomador));
+    addTodas(LinhasTomadorV2());
     add(Bloco("Intermediario", EscreverIntermediarioV2));
     addTodas(LinhasConstrucaoCivil());
     add(Campo("NaturezaOperacao", "#5", "NaturezaOperacao", tcStr, 1, 1, 1, [](const ContextoEscrita &c) {

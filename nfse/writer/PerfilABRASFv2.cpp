@@ -1,6 +1,7 @@
 #include "nfse/writer/PerfilABRASFv2.h"
 
 #include "nfse/writer/PartesABRASF.h"
+#include "nfse/writer/TomadorABRASFv2.h"
 
 #include "dfe/util/FxTexto.h"
 
@@ -64,7 +65,7 @@ void occ(PerfilProvedor &p, const QString &chave, const Provedores &provedores, 
 PerfilProvedor montar()
 {
     PerfilProvedor p;
-    // Step 4 and 6: identification and status.
+    // Identification and status.
     p.push_back(ajuste(A::Omitir, "IdentificacaoRps.Serie", {P::proSigep, P::proMegaSoft}));
     p.push_back(ajuste(A::Omitir, "IdentificacaoRps.Tipo", {P::proMegaSoft}));
     AjusteCampo r1 = ajuste(A::Valor, "IdentificacaoRps.Tipo", {P::proSigep});
@@ -81,14 +82,14 @@ PerfilProvedor montar()
     t2.chave = QStringLiteral("Status");
     p.push_back(t2);
 
-    // Step 5: the emission date.
+    // The emission date.
     tipo(p, "DataEmissao", kDataSimples, tcDat, 10, 10, 1);
     tipo(p, "DataEmissao", {P::proActconv202}, tcDat, 10, 10, 0);
     tipo(p, "DataEmissao", {P::proActconv202}, tcDatHor, 19, 19, 0, {"3101508"});
     tipo(p, "DataEmissao", {P::profintelISS}, tcDatHor, 19, 19, 0);
     tipo(p, "DataEmissao", {P::profintelISS}, tcDat, 10, 10, 0, {"3136702"});
 
-    // Step 9: the values. Tecnos wraps the service in its own group and opens the values with two zeros.
+    // The values. Tecnos wraps the service in its own group and opens the values with two zeros.
     p.push_back(AjusteInserir(A::InserirApos, "Servico", {P::ProTecnos}, {Grupo("tcDadosServico")}));
     p.push_back(AjusteInserir(A::InserirAntes, "/Servico", {P::ProTecnos}, {FimGrupo("tcDadosServico")}));
     const auto zero = [](const ContextoEscrita &) { return QVariant(0.0); };
@@ -150,7 +151,7 @@ PerfilProvedor montar()
     occ(p, "DescontoIncondicionado", {P::proProdata, P::proMegaSoft}, 1);
     occ(p, "DescontoCondicionado.Apos", descontosObrigatorios, 1);
 
-    // Step 10: the service after the values.
+    // The service after the values.
     p.push_back(ajuste(A::Omitir, "IssRetido", {P::proGoiania, P::proSigep}));
     p.push_back(ajuste(A::Omitir, "ItemListaServico", {P::proGoiania, P::proElotech, P::proMegaSoft}));
     p.push_back(ajuste(A::Omitir, "CodigoCnae", {P::proGoiania, P::proElotech, P::proMegaSoft}));
@@ -201,10 +202,12 @@ PerfilProvedor montar()
                               {codigoTributacao, Bloco("Discriminacao.Depois", EscreverDiscriminacao)}));
     p.push_back(ajuste(A::Somente, "ListaItensServico", {P::proElotech}));
 
-    // Step 16: Tecnos writes the works group even without a works code.
+    AjustesTomadorV2(p);
+
+    // Tecnos writes the works group even without a works code.
     p.push_back(ajuste(A::Sempre, "ConstrucaoCivil", {P::ProTecnos}));
 
-    // Step 17: the closing elements.
+    // The closing elements.
     p.push_back(ajuste(A::Omitir, "RegimeEspecialTributacao", {P::proSigep, P::proiiBrasilv2, P::proMegaSoft,
                                                               P::proSiapSistemas}));
     p.push_back(ajuste(A::Omitir, "OptanteSimplesNacional", {P::proGoiania, P::ProTecnos, P::proSigep,
