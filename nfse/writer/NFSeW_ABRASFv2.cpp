@@ -185,7 +185,7 @@ LayoutCampos montarLayout()
     }));
     add(FimGrupo("Prestador"));
     addTodas(LinhasTomadorV2());
-    add(Bloco("Intermediario", EscreverIntermediarioV2));
+    addTodas(LinhasIntermediarioV2());
     addTodas(LinhasConstrucaoCivil());
     add(Campo("NaturezaOperacao", "#5", "NaturezaOperacao", tcStr, 1, 1, 1, [](const ContextoEscrita &c) {
         return NfseNaturezaOperacaoParaTexto(c.nfse.NaturezaOperacao);

@@ -103,33 +103,43 @@ void EscreverListaItensServicoV2(TGerador &g, const ContextoEscrita &c)
     g.wGrupo(QStringLiteral("/ListaItensServico"));
 }
 
-void EscreverIntermediarioV2(TGerador &g, const ContextoEscrita &c)
+LayoutCampos LinhasIntermediarioV2()
 {
-    const auto &i = c.nfse.IntermediarioServico;
-    if (i.RazaoSocial.isEmpty() && i.CpfCnpj.isEmpty())
-        return;
-    const P p = c.provedor;
-    const bool virtualP = p == P::proVirtual;
-    g.wGrupo(QStringLiteral("Intermediario"));
-    g.wGrupo(QStringLiteral("IdentificacaoIntermediario"));
-    if (virtualP) {
-        // Virtual wants both document elements, the one not given empty.
-        const QString digitos = ExtrairDigitos(i.CpfCnpj);
+    const auto inter = [](const ContextoEscrita &c) -> const TIdentificacaoIntermediarioServico & {
+        return c.nfse.IntermediarioServico;
+    };
+    LayoutCampos l;
+    l.push_back(Grupo("Intermediario", [inter](const ContextoEscrita &c) {
+        return !inter(c).RazaoSocial.isEmpty() || !inter(c).CpfCnpj.isEmpty();
+    }));
+    l.push_back(Grupo("IdentificacaoIntermediario"));
+    l.push_back(Bloco("Intermediario.CpfCnpj", [inter](TGerador &g, const ContextoEscrita &c) {
+        EscreverCpfCnpj(g, QStringLiteral("#49"), inter(c).CpfCnpj);
+    }));
+    // Virtual wants both document elements, the one not given empty.
+    l.push_back(Bloco("Intermediario.CpfECnpj", [inter](TGerador &g, const ContextoEscrita &c) {
+        const QString digitos = ExtrairDigitos(inter(c).CpfCnpj);
         const bool cnpj = digitos.size() > 11;
         g.wGrupo(QStringLiteral("CpfCnpj"));
         g.wCampo(tcStr, QStringLiteral("#49"), QStringLiteral("Cpf"), 11, 11, 1, cnpj ? QString() : digitos);
         g.wCampo(tcStr, QStringLiteral("#49"), QStringLiteral("Cnpj"), 14, 14, 1, cnpj ? digitos : QString());
         g.wGrupo(QStringLiteral("/CpfCnpj"));
-    } else {
-        EscreverCpfCnpj(g, QStringLiteral("#49"), i.CpfCnpj);
-    }
-    g.wCampo(tcStr, QStringLiteral("#50"), QStringLiteral("InscricaoMunicipal"), 1, 15, virtualP ? 1 : 0,
-             i.InscricaoMunicipal);
-    g.wGrupo(QStringLiteral("/IdentificacaoIntermediario"));
-    const bool razaoObrigatoria = virtualP || p == P::proVersaTecnologia || p == P::proAdm;
-    g.wCampo(tcStr, QStringLiteral("#48"), QStringLiteral("RazaoSocial"), 1, 115, razaoObrigatoria ? 1 : 0,
-             i.RazaoSocial);
-    g.wGrupo(QStringLiteral("/Intermediario"));
+    }));
+    l.push_back(Campo("Intermediario.InscricaoMunicipal", "#50", "InscricaoMunicipal", tcStr, 1, 15, 0,
+                      [inter](const ContextoEscrita &c) { return QVariant(inter(c).InscricaoMunicipal); }));
+    l.push_back(FimGrupo("IdentificacaoIntermediario"));
+    l.push_back(Campo("Intermediario.RazaoSocial", "#48", "RazaoSocial", tcStr, 1, 115, 0,
+                      [inter](const ContextoEscrita &c) { return QVariant(inter(c).RazaoSocial); }));
+    l.push_back(FimGrupo("Intermediario"));
+    return l;
+}
+
+void AjustesIntermediarioV2(PerfilProvedor &p)
+{
+    p.push_back(Ajuste(AjusteCampo::Acao::Omitir, "Intermediario.CpfCnpj", {P::proVirtual}));
+    p.push_back(Ajuste(AjusteCampo::Acao::Somente, "Intermediario.CpfECnpj", {P::proVirtual}));
+    p.push_back(AjusteOcorrencia("Intermediario.InscricaoMunicipal", {P::proVirtual}, 1));
+    p.push_back(AjusteOcorrencia("Intermediario.RazaoSocial", {P::proVirtual, P::proVersaTecnologia, P::proAdm}, 1));
 }
 
 void EscreverCargaTributariaTecnos(TGerador &g, const ContextoEscrita &c)

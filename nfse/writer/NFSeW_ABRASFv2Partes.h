@@ -11,7 +11,8 @@ bool ListaDeServicosV2(const ContextoEscrita &c);
 void EscreverListaServicosV2(TGerador &g, const ContextoEscrita &c);
 // Elotech's items, last inside Servico.
 void EscreverListaItensServicoV2(TGerador &g, const ContextoEscrita &c);
-void EscreverIntermediarioV2(TGerador &g, const ContextoEscrita &c);
+LayoutCampos LinhasIntermediarioV2();
+void AjustesIntermediarioV2(PerfilProvedor &perfil);
 // Tecnos' closing: nature, Simples, incentive and the tax burden.
 void EscreverCargaTributariaTecnos(TGerador &g, const ContextoEscrita &c);
 void EscreverFixosTecnos(TGerador &g, const ContextoEscrita &c);

@@ -1,5 +1,6 @@
 #include "nfse/writer/PerfilABRASFv2.h"
 
+#include "nfse/writer/NFSeW_ABRASFv2Partes.h"
 #include "nfse/writer/PartesABRASF.h"
 #include "nfse/writer/TomadorABRASFv2.h"
 
@@ -203,6 +204,7 @@ PerfilProvedor montar()
     p.push_back(ajuste(A::Somente, "ListaItensServico", {P::proElotech}));
 
     AjustesTomadorV2(p);
+    AjustesIntermediarioV2(p);
 
     // Tecnos writes the works group even without a works code.
     p.push_back(ajuste(A::Sempre, "ConstrucaoCivil", {P::ProTecnos}));
