@@ -203,44 +203,29 @@ LayoutCampos montarLayout()
     add(CampoOptanteSimples());
     add(Campo("IncentivoFiscal", "#8", "IncentivoFiscal", tcStr, 1, 1, 1,
               [](const ContextoEscrita &c) { return NfseSimNaoParaTexto(c.nfse.IncentivadorCultural); }));
-    add(Bloco("Fechamento", [](TGerador &g, const ContextoEscrita &c) {
-        const TNFSe &n = c.nfse;
-        const P p = c.provedor;
-        if (p == P::proAdm) {
-            // Adm inverts the yes/no codes: "0" yes, "1" no.
-            g.wCampo(tcStr, QStringLiteral("#7"), QStringLiteral("OptanteSimplesNacional"), 1, 1, 1,
-                     n.OptanteSimplesNacional == TnfseSimNao::snSim ? QStringLiteral("0") : QStringLiteral("1"));
-            g.wCampo(tcStr, QStringLiteral("#8"), QStringLiteral("IncentivadorCultural"), 1, 1, 1,
-                     n.IncentivadorCultural == TnfseSimNao::snSim ? QStringLiteral("0") : QStringLiteral("1"));
-        }
-        if (p == P::ProTecnos)
-            g.wCampo(tcStr, QStringLiteral("#9"), QStringLiteral("OutrasInformacoes"), 0, 255, 0, n.OutrasInformacoes);
-        static const Provedores complementares = {P::proSmarAPDABRASF, P::proActconv204, P::proISSJoinville,
-                                                  P::proELv2, P::proSmarAPDv23};
-        if (complementares.contains(p))
-            g.wCampo(tcStr, QStringLiteral("#9"), QStringLiteral("InformacoesComplementares"), 0, 2000, 0,
-                     n.InformacoesComplementares);
-        if (p == P::profintelISS && municipioServico(c) != QStringLiteral("3136702"))
-            EscreverValoresServicoFintel(g, c);
-        if (p == P::proISSDigital)
-            g.wCampo(tcStr, QStringLiteral("#9"), QStringLiteral("Producao"), 1, 1, 1, NfseSimNaoParaTexto(n.Producao));
-        if (p == P::ProTecnos)
-            EscreverFixosTecnos(g, c);
-        if (p == P::proiiBrasilv2 && n.Quartos.Count() > 0) {
-            g.wGrupo(QStringLiteral("Quartos"));
-            for (int i = 0; i < n.Quartos.Count(); ++i) {
-                const auto *q = n.Quartos[i];
-                g.wGrupo(QStringLiteral("Quarto"));
-                g.wCampo(tcInt, QString(), QStringLiteral("CodigoInternoQuarto"), 1, 9, 1, q->CodigoInternoQuarto);
-                g.wCampo(tcInt, QString(), QStringLiteral("QtdHospedes"), 1, 9, 1, q->QtdHospedes);
-                g.wCampo(tcDat, QString(), QStringLiteral("CheckIn"), 10, 10, 1, q->CheckIn.date());
-                g.wCampo(tcInt, QString(), QStringLiteral("QtdDiaria"), 1, 9, 1, q->QtdDiarias);
-                g.wCampo(tcDe2, QString(), QStringLiteral("ValorDiaria"), 1, 15, 1, Moeda(q->ValorDiaria));
-                g.wGrupo(QStringLiteral("/Quarto"));
-            }
-            g.wGrupo(QStringLiteral("/Quartos"));
-        }
-    }));
+    // Adm inverts the yes/no codes: "0" yes, "1" no.
+    const auto invertido = [](TnfseSimNao TNFSe::*campo) {
+        return [campo](const ContextoEscrita &c) {
+            return QVariant(c.nfse.*campo == TnfseSimNao::snSim ? QStringLiteral("0") : QStringLiteral("1"));
+        };
+    };
+    add(Campo("OptanteSimplesNacional.Invertido", "#7", "OptanteSimplesNacional", tcStr, 1, 1, 1,
+              invertido(&TNFSe::OptanteSimplesNacional)));
+    add(Campo("IncentivadorCultural", "#8", "IncentivadorCultural", tcStr, 1, 1, 1,
+              invertido(&TNFSe::IncentivadorCultural)));
+    add(Campo("OutrasInformacoes", "#9", "OutrasInformacoes", tcStr, 0, 255, 0,
+              [](const ContextoEscrita &c) { return QVariant(c.nfse.OutrasInformacoes); }));
+    add(Campo("InformacoesComplementares", "#9", "InformacoesComplementares", tcStr, 0, 2000, 0,
+              [](const ContextoEscrita &c) { return QVariant(c.nfse.InformacoesComplementares); }));
+    LinhaCampo resumo = Bloco("ValoresServico", EscreverValoresServicoFintel);
+    resumo.condicao = ListaDeServicosV2;
+    add(std::move(resumo));
+    add(Campo("Producao", "#9", "Producao", tcStr, 1, 1, 1,
+              [](const ContextoEscrita &c) { return QVariant(NfseSimNaoParaTexto(c.nfse.Producao)); }));
+    add(Bloco("FixosTecnos", EscreverFixosTecnos));
+    LinhaCampo quartos = Bloco("Quartos", EscreverQuartosV2);
+    quartos.condicao = [](const ContextoEscrita &c) { return c.nfse.Quartos.Count() > 0; };
+    add(std::move(quartos));
     return l;
 }
 

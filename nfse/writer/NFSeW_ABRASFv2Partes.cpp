@@ -192,4 +192,21 @@ void EscreverValoresServicoFintel(TGerador &g, const ContextoEscrita &c)
     g.wGrupo(QStringLiteral("/ValoresServico"));
 }
 
+void EscreverQuartosV2(TGerador &g, const ContextoEscrita &c)
+{
+    const auto &quartos = c.nfse.Quartos;
+    g.wGrupo(QStringLiteral("Quartos"));
+    for (int i = 0; i < quartos.Count(); ++i) {
+        const auto *q = quartos[i];
+        g.wGrupo(QStringLiteral("Quarto"));
+        g.wCampo(tcInt, QString(), QStringLiteral("CodigoInternoQuarto"), 1, 9, 1, q->CodigoInternoQuarto);
+        g.wCampo(tcInt, QString(), QStringLiteral("QtdHospedes"), 1, 9, 1, q->QtdHospedes);
+        g.wCampo(tcDat, QString(), QStringLiteral("CheckIn"), 10, 10, 1, q->CheckIn.date());
+        g.wCampo(tcInt, QString(), QStringLiteral("QtdDiaria"), 1, 9, 1, q->QtdDiarias);
+        g.wCampo(tcDe2, QString(), QStringLiteral("ValorDiaria"), 1, 15, 1, Moeda(q->ValorDiaria));
+        g.wGrupo(QStringLiteral("/Quarto"));
+    }
+    g.wGrupo(QStringLiteral("/Quartos"));
+}
+
 } // namespace quelvar::nfse

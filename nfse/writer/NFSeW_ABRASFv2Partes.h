@@ -17,5 +17,7 @@ void AjustesIntermediarioV2(PerfilProvedor &perfil);
 void EscreverCargaTributariaTecnos(TGerador &g, const ContextoEscrita &c);
 void EscreverFixosTecnos(TGerador &g, const ContextoEscrita &c);
 void EscreverValoresServicoFintel(TGerador &g, const ContextoEscrita &c);
+// iiBrasil's rooms, one Quarto each.
+void EscreverQuartosV2(TGerador &g, const ContextoEscrita &c);
 
 } // namespace quelvar::nfse

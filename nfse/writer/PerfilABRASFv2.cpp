@@ -216,6 +216,15 @@ PerfilProvedor montar()
                                                             P::proiiBrasilv2, P::proMegaSoft, P::proElotech}));
     p.push_back(ajuste(A::Somente, "NaturezaOperacao", {P::proAdm}));
     p.push_back(ajuste(A::Somente, "CargaTributaria", {P::ProTecnos}));
+    p.push_back(ajuste(A::Somente, "OptanteSimplesNacional.Invertido", {P::proAdm}));
+    p.push_back(ajuste(A::Somente, "IncentivadorCultural", {P::proAdm}));
+    p.push_back(ajuste(A::Somente, "OutrasInformacoes", {P::ProTecnos}));
+    p.push_back(ajuste(A::Somente, "InformacoesComplementares", {P::proSmarAPDABRASF, P::proActconv204,
+                                                                 P::proISSJoinville, P::proELv2, P::proSmarAPDv23}));
+    p.push_back(ajuste(A::Somente, "ValoresServico", {P::profintelISS}));
+    p.push_back(ajuste(A::Somente, "Producao", {P::proISSDigital}));
+    p.push_back(ajuste(A::Somente, "FixosTecnos", {P::ProTecnos}));
+    p.push_back(ajuste(A::Somente, "Quartos", {P::proiiBrasilv2}));
     p.push_back(ajuste(A::Omitir, "OptanteSimplesNacional", {P::proAdm}));
     p.push_back(ajuste(A::Omitir, "IncentivoFiscal", {P::proAdm}));
     p.push_back(ajuste(A::Omitir, "IncentivoFiscal", {P::proGoiania, P::ProTecnos, P::proSigep, P::proiiBrasilv2,
