@@ -165,24 +165,21 @@ LayoutCampos montarLayout()
     add(Bloco("Prestador.CpfCnpj", [](TGerador &g, const ContextoEscrita &c) {
         EscreverCpfCnpj(g, QStringLiteral("#34"), c.nfse.Prestador.Cnpj);
     }));
-    add(Bloco("Prestador.Identificacao", [](TGerador &g, const ContextoEscrita &c) {
-        const TIdentificacaoPrestador &pr = c.nfse.Prestador;
-        if (c.provedor == P::ProTecnos)
-            g.wCampo(tcStr, QStringLiteral("#35"), QStringLiteral("RazaoSocial"), 1, 15, 1,
-                     c.nfse.PrestadorServico.RazaoSocial);
-        g.wCampo(tcStr, QStringLiteral("#35"), QStringLiteral("InscricaoMunicipal"), 1, 15, 0, pr.InscricaoMunicipal);
-        if (c.provedor == P::proAsten)
-            g.wCampo(tcStr, QStringLiteral("#35"), QStringLiteral("Token"), 1, 50, 0, pr.Token);
-        if (c.provedor == P::proISSDigital) {
-            g.wCampo(tcStr, QStringLiteral("#36"), QStringLiteral("Senha"), 1, 255, 1, pr.Senha);
-            g.wCampo(tcStr, QStringLiteral("#37"), QStringLiteral("FraseSecreta"), 1, 255, 1, pr.FraseSecreta);
-        }
-        if (c.provedor == P::proAdm) {
-            g.wCampo(tcStr, QStringLiteral("#36"), QStringLiteral("Key"), 1, 255, 1, pr.Key);
-            g.wCampo(tcStr, QStringLiteral("#37"), QStringLiteral("Auth"), 1, 255, 1, pr.Auth);
-            g.wCampo(tcStr, QStringLiteral("#37"), QStringLiteral("RequestId"), 1, 255, 1, pr.RequestId);
-        }
-    }));
+    const auto prestador = [](QString TIdentificacaoPrestador::*campo) {
+        return [campo](const ContextoEscrita &c) { return QVariant(c.nfse.Prestador.*campo); };
+    };
+    add(Campo("Prestador.RazaoSocial", "#35", "RazaoSocial", tcStr, 1, 15, 1,
+              [](const ContextoEscrita &c) { return QVariant(c.nfse.PrestadorServico.RazaoSocial); }));
+    add(Campo("Prestador.InscricaoMunicipal", "#35", "InscricaoMunicipal", tcStr, 1, 15, 0,
+              prestador(&TIdentificacaoPrestador::InscricaoMunicipal)));
+    // Portal credentials some providers take inside the receipt.
+    add(Campo("Prestador.Token", "#35", "Token", tcStr, 1, 50, 0, prestador(&TIdentificacaoPrestador::Token)));
+    add(Campo("Prestador.Senha", "#36", "Senha", tcStr, 1, 255, 1, prestador(&TIdentificacaoPrestador::Senha)));
+    add(Campo("Prestador.FraseSecreta", "#37", "FraseSecreta", tcStr, 1, 255, 1,
+              prestador(&TIdentificacaoPrestador::FraseSecreta)));
+    add(Campo("Prestador.Key", "#36", "Key", tcStr, 1, 255, 1, prestador(&TIdentificacaoPrestador::Key)));
+    add(Campo("Prestador.Auth", "#37", "Auth", tcStr, 1, 255, 1, prestador(&TIdentificacaoPrestador::Auth)));
+    add(Campo("Prestador.RequestId", "#37", "RequestId", tcStr, 1, 255, 1, prestador(&TIdentificacaoPrestador::RequestId)));
     add(FimGrupo("Prestador"));
     addTodas(LinhasTomadorV2());
     addTodas(LinhasIntermediarioV2());

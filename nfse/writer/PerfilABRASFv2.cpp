@@ -203,6 +203,12 @@ PerfilProvedor montar()
                               {codigoTributacao, Bloco("Discriminacao.Depois", EscreverDiscriminacao)}));
     p.push_back(ajuste(A::Somente, "ListaItensServico", {P::proElotech}));
 
+    p.push_back(ajuste(A::Somente, "Prestador.RazaoSocial", {P::ProTecnos}));
+    p.push_back(ajuste(A::Somente, "Prestador.Token", {P::proAsten}));
+    for (const char *chave : {"Prestador.Senha", "Prestador.FraseSecreta"})
+        p.push_back(ajuste(A::Somente, chave, {P::proISSDigital}));
+    for (const char *chave : {"Prestador.Key", "Prestador.Auth", "Prestador.RequestId"})
+        p.push_back(ajuste(A::Somente, chave, {P::proAdm}));
     AjustesTomadorV2(p);
     AjustesIntermediarioV2(p);
 
