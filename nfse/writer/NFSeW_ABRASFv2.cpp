@@ -21,50 +21,79 @@ using P = TnfseProvedor;
 const TValores &val(const ContextoEscrita &c) { return c.nfse.Servico.Valores; }
 QString municipioServico(const ContextoEscrita &c) { return c.nfse.Servico.CodigoMunicipio; }
 
+struct FormaCompetencia {
+    Provedores provedores;
+    TpcnTipoCampo tipo;
+    qint16 min, max, ocorrencia;
+};
+
+// How the competence is written when the note gives it as text; the last row is everyone else's.
+const std::vector<FormaCompetencia> &formasComTexto()
+{
+    static const std::vector<FormaCompetencia> formas = {
+        {{P::proISSDigital, P::proVirtual, P::proPVH, P::proMitra, P::proSisPMJP, P::proSystemPro, P::proEReceita,
+          P::proNEAInformatica},
+         tcStr, 10, 10, 1},
+        // proABRASFv2 sends the national schema itself, whose competence is a date.
+        {{P::proABRASFv2, P::proWebISSv2, P::proGovDigital, P::proNotaInteligente, P::proPronimv2, P::proABase,
+          P::proVersaTecnologia, P::proBethav2, P::proFriburgo, P::proSmarAPDABRASF, P::proActconv202,
+          P::proActconv204, P::proSH3, P::proSIAPNet, P::proBelford, P::proISSJoinville, P::proAsten, P::proELv2,
+          P::proTiplanv2, P::proGiss, P::proDeISS, P::proTcheInfov2, P::proDataSmart, P::proDesenvolve, P::proRLZ,
+          P::proSigCorp, P::proElotech, P::proiiBrasilv2, P::proSimplISSv2, P::proModernizacaoPublica,
+          P::proFuturize, P::proSiapSistemas, P::proAdm, P::proSmarAPDv23, P::proAbacov2},
+         tcDat, 10, 10, 1},
+        {{P::proDigifred, P::ProTecnos, P::proCenti}, tcDatHor, 19, 19, 0},
+        {{}, tcStr, 19, 19, 1},
+    };
+    return formas;
+}
+
+// And when it is taken from the emission date.
+const std::vector<FormaCompetencia> &formasDaEmissao()
+{
+    static const std::vector<FormaCompetencia> formas = {
+        {{P::proDigifred, P::pro4R, P::ProTecnos, P::proActconv2, P::proSafeWeb, P::proCenti}, tcDatHor, 19, 19, 0},
+        {{}, tcDat, 10, 10, 1},
+    };
+    return formas;
+}
+
+const FormaCompetencia &formaDe(const std::vector<FormaCompetencia> &formas, P p)
+{
+    for (const FormaCompetencia &f : formas)
+        if (f.provedores.contains(p))
+            return f;
+    return formas.back();
+}
+
 void escreverCompetencia(TGerador &g, const ContextoEscrita &c)
 {
-    static const Provedores texto10 = {P::proISSDigital, P::proVirtual, P::proPVH, P::proMitra, P::proSisPMJP,
-                                       P::proSystemPro, P::proEReceita, P::proNEAInformatica};
-    // proABRASFv2 sends the national schema itself, whose competence is a date.
-    static const Provedores data = {
-        P::proABRASFv2, P::proWebISSv2, P::proGovDigital, P::proNotaInteligente, P::proPronimv2, P::proABase, P::proVersaTecnologia,
-        P::proBethav2, P::proFriburgo, P::proSmarAPDABRASF, P::proActconv202, P::proActconv204, P::proSH3,
-        P::proSIAPNet, P::proBelford, P::proISSJoinville, P::proAsten, P::proELv2, P::proTiplanv2, P::proGiss,
-        P::proDeISS, P::proTcheInfov2, P::proDataSmart, P::proDesenvolve, P::proRLZ, P::proSigCorp, P::proElotech,
-        P::proiiBrasilv2, P::proSimplISSv2, P::proModernizacaoPublica, P::proFuturize, P::proSiapSistemas,
-        P::proAdm, P::proSmarAPDv23, P::proAbacov2};
-    static const Provedores dataHora = {P::proDigifred, P::ProTecnos, P::proCenti};
-    static const Provedores dataHoraEmissao = {P::proDigifred, P::pro4R, P::ProTecnos, P::proActconv2,
-                                               P::proSafeWeb, P::proCenti};
     const P p = c.provedor;
     if (p == P::proGoiania || p == P::proSigep || p == P::proMegaSoft)
         return;
     const QString id = QStringLiteral("#4"), tag = QStringLiteral("Competencia");
     const QString &comp = c.nfse.Competencia;
-    const QDateTime lida = QDateTime::fromString(comp.left(19), Qt::ISODate);
+    const QDateTime quando = comp.isEmpty() ? c.nfse.DataEmissao : QDateTime::fromString(comp.left(19), Qt::ISODate);
     if (p == P::profintelISS) {
+        // Its home municipality takes a date; elsewhere the text or the emission's date and time.
         if (municipioServico(c) == QStringLiteral("3136702"))
-            g.wCampo(tcDat, id, tag, 10, 10, 0, (comp.isEmpty() ? c.nfse.DataEmissao : lida).date());
+            g.wCampo(tcDat, id, tag, 10, 10, 0,
+                     comp.isEmpty() ? quando.date() : QDate::fromString(comp.left(10), Qt::ISODate));
         else if (comp.isEmpty())
-            g.wCampo(tcDatHor, id, tag, 19, 19, 1, c.nfse.DataEmissao);
+            g.wCampo(tcDatHor, id, tag, 19, 19, 1, quando);
         else
             g.wCampo(tcStr, id, tag, 10, 19, 1, comp);
         return;
     }
-    if (comp.isEmpty()) {
-        if (dataHoraEmissao.contains(p))
-            g.wCampo(tcDatHor, id, tag, 19, 19, 0, c.nfse.DataEmissao);
-        else
-            g.wCampo(tcDat, id, tag, 10, 10, 1, c.nfse.DataEmissao.date());
-    } else if (texto10.contains(p)) {
-        g.wCampo(tcStr, id, tag, 10, 10, 1, comp);
-    } else if (data.contains(p)) {
-        g.wCampo(tcDat, id, tag, 10, 10, 1, QDate::fromString(comp.left(10), Qt::ISODate));
-    } else if (dataHora.contains(p)) {
-        g.wCampo(tcDatHor, id, tag, 19, 19, 0, lida);
-    } else {
-        g.wCampo(tcStr, id, tag, 19, 19, 1, comp);
-    }
+    const FormaCompetencia &f = formaDe(comp.isEmpty() ? formasDaEmissao() : formasComTexto(), p);
+    QVariant valor;
+    if (f.tipo == tcStr)
+        valor = comp;
+    else if (f.tipo == tcDat)
+        valor = comp.isEmpty() ? quando.date() : QDate::fromString(comp.left(10), Qt::ISODate);
+    else
+        valor = quando;
+    g.wCampo(f.tipo, id, tag, f.min, f.max, f.ocorrencia, valor);
 }
 
 LayoutCampos montarLayout()
