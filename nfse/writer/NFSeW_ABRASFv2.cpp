@@ -74,18 +74,25 @@ void escreverCompetencia(TGerador &g, const ContextoEscrita &c)
     const QString id = QStringLiteral("#4"), tag = QStringLiteral("Competencia");
     const QString &comp = c.nfse.Competencia;
     const QDateTime quando = comp.isEmpty() ? c.nfse.DataEmissao : QDateTime::fromString(comp.left(19), Qt::ISODate);
+    // A competence given as text that is no date would otherwise be left out without a word.
+    const auto conferirData = [&](TpcnTipoCampo tipo) {
+        if (tipo != tcStr && !comp.isEmpty() && !QDate::fromString(comp.left(10), Qt::ISODate).isValid())
+            g.wAlerta(id, tag, QStringLiteral("Competência"), QStringLiteral("Data inválida: ") + comp);
+    };
     if (p == P::profintelISS) {
         // Its home municipality takes a date; elsewhere the text or the emission's date and time.
-        if (municipioServico(c) == QStringLiteral("3136702"))
+        if (municipioServico(c) == QStringLiteral("3136702")) {
+            conferirData(tcDat);
             g.wCampo(tcDat, id, tag, 10, 10, 0,
                      comp.isEmpty() ? quando.date() : QDate::fromString(comp.left(10), Qt::ISODate));
-        else if (comp.isEmpty())
+        } else if (comp.isEmpty())
             g.wCampo(tcDatHor, id, tag, 19, 19, 1, quando);
         else
             g.wCampo(tcStr, id, tag, 10, 19, 1, comp);
         return;
     }
     const FormaCompetencia &f = formaDe(comp.isEmpty() ? formasDaEmissao() : formasComTexto(), p);
+    conferirData(f.tipo);
     QVariant valor;
     if (f.tipo == tcStr)
         valor = comp;

@@ -308,3 +308,19 @@ TEST(NFSeWABRASFv2, EmissionDateAndCompetenceByProviderGroup)
         EXPECT_TRUE(r.xml.contains(QString::fromLatin1(f.esperado))) << f.esperado << "\n" << r.xml.toStdString();
     }
 }
+
+TEST(NFSeWABRASFv2, ACompetenceThatIsNoDateIsAnAlertNotAnError)
+{
+    for (P p : {P::proBethav2, P::proDigifred, P::profintelISS}) {
+        SCOPED_TRACE(NfseProvedorParaTexto(p).toStdString());
+        RpsEscrito r;
+        EXPECT_NO_THROW(r = EscreverRps(TLayOutXML::loABRASFv2, p, [](TNFSe &n) {
+            n.Competencia = QStringLiteral("março");
+            n.Servico.CodigoMunicipio = QStringLiteral("3136702");
+        }));
+        EXPECT_TRUE(r.xml.endsWith(QStringLiteral("</Rps>")));
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.alertas.join(QLatin1Char('\n')).contains(QStringLiteral("Data inválida: março")))
+            << r.alertas.join(QLatin1Char('\n')).toStdString();
+    }
+}
