@@ -11,6 +11,7 @@ bool ListaDeServicosV2(const ContextoEscrita &c);
 void EscreverListaServicosV2(TGerador &g, const ContextoEscrita &c);
 // Elotech's items, last inside Servico.
 void EscreverListaItensServicoV2(TGerador &g, const ContextoEscrita &c);
+// The intermediary: Virtual writes both document elements, some providers require its name.
 LayoutCampos LinhasIntermediarioV2();
 void AjustesIntermediarioV2(PerfilProvedor &perfil);
 // Tecnos' closing: nature, Simples, incentive and the tax burden.
