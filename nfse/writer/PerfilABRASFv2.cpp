@@ -2,7 +2,7 @@
 
 #include "nfse/writer/NFSeW_ABRASFv2Partes.h"
 #include "nfse/writer/PartesABRASF.h"
-#include "nfse/writer/TomadorABRASFv2.h"
+#include "nfse/writer/TomadorABRASF.h"
 
 #include "dfe/util/FxTexto.h"
 

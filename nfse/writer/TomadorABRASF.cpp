@@ -1,4 +1,4 @@
-#include "nfse/writer/TomadorABRASFv2.h"
+#include "nfse/writer/TomadorABRASF.h"
 
 #include "nfse/writer/PartesABRASF.h"
 #include "nfse/writer/PerfilABRASFv2.h"
@@ -53,28 +53,34 @@ LinhaCampo texto(const char *chave, const char *id, const char *tag, qint16 min,
                  [valor](const ContextoEscrita &c) { return QVariant(valor(c)); }, std::move(condicao));
 }
 
-} // namespace
+// What differs between the layouts' takers beyond single rows.
+struct FormaTomador {
+    std::function<QString(const ContextoEscrita &)> nome;
+    CondicaoCampo identificacao;
+    CondicaoCampo endereco;
+};
 
-LayoutCampos LinhasTomadorV2()
+bool temDocumento(const ContextoEscrita &c)
+{
+    const auto &id = tom(c).IdentificacaoTomador;
+    return !id.CpfCnpj.isEmpty() || !id.InscricaoMunicipal.isEmpty() || !id.InscricaoEstadual.isEmpty();
+}
+
+LayoutCampos linhasTomador(const FormaTomador &forma)
 {
     LayoutCampos l;
     const auto digitos = [](const QString &s) { return ExtrairDigitos(s); };
-    LinhaCampo vazio = Bloco("Tomador.Vazio", [](TGerador &g, const ContextoEscrita &c) {
-        g.wCampo(tcStr, QStringLiteral("#"), nomeTomador(c), 0, 1, 1, QString());
+    const auto nome = forma.nome;
+    LinhaCampo vazio = Bloco("Tomador.Vazio", [nome](TGerador &g, const ContextoEscrita &c) {
+        g.wCampo(tcStr, QStringLiteral("#"), nome(c), 0, 1, 1, QString());
     });
     vazio.condicao = [](const ContextoEscrita &c) { return TomadorVazio(tom(c)); };
     l.push_back(vazio);
     LinhaCampo grupo = Grupo("Tomador", [](const ContextoEscrita &c) { return !TomadorVazio(tom(c)); });
-    grupo.nome = nomeTomador;
+    grupo.nome = nome;
     l.push_back(grupo);
 
-    l.push_back(Grupo("IdentificacaoTomador", [](const ContextoEscrita &c) {
-        const auto &id = tom(c).IdentificacaoTomador;
-        const QString &uf = end(c).UF;
-        const bool temUf = !uf.isEmpty() || kIdentificadoSemUf.contains(c.provedor);
-        return temUf && uf != QStringLiteral("EX") &&
-               (!id.CpfCnpj.isEmpty() || !id.InscricaoMunicipal.isEmpty() || !id.InscricaoEstadual.isEmpty());
-    }));
+    l.push_back(Grupo("IdentificacaoTomador", forma.identificacao));
     LinhaCampo doc = Bloco("Tomador.CpfCnpj", [](TGerador &g, const ContextoEscrita &c) {
         EscreverCpfCnpj(g, QStringLiteral("#36"), tom(c).IdentificacaoTomador.CpfCnpj);
     });
@@ -99,7 +105,7 @@ LayoutCampos LinhasTomadorV2()
                       [](const ContextoEscrita &c) { return end(c).Endereco; }));
     l.push_back(FimGrupo("EnderecoExterior"));
 
-    l.push_back(Grupo("Endereco", [](const ContextoEscrita &c) { return !noExterior(c) && !end(c).Endereco.isEmpty(); }));
+    l.push_back(Grupo("Endereco", forma.endereco));
     l.push_back(texto("Tomador.TipoLogradouro", "#39", "TipoLogradouro", 1, 50,
                       [](const ContextoEscrita &c) { return end(c).TipoLogradouro; }));
     l.push_back(texto("Tomador.Endereco", "#39", "Endereco", 1, 125, [](const ContextoEscrita &c) { return end(c).Endereco; }));
@@ -121,6 +127,10 @@ LayoutCampos LinhasTomadorV2()
     l.push_back(texto("Tomador.Cep", "#45", "Cep", 8, 8, cep));
     l.push_back(FimGrupo("Endereco"));
 
+    l.push_back(texto("Tomador.Email.Solto", "#47", "Email", 1, 80, [](const ContextoEscrita &c) { return tom(c).Contato.Email; }));
+    l.push_back(texto("Tomador.Telefone.Solto", "#46", "Telefone", 1, 11,
+                      [digitos](const ContextoEscrita &c) { return digitos(tom(c).Contato.Telefone); }));
+
     l.push_back(Grupo("Contato", [](const ContextoEscrita &c) {
         return !tom(c).Contato.Telefone.isEmpty() || !tom(c).Contato.Email.isEmpty();
     }));
@@ -138,13 +148,74 @@ LayoutCampos LinhasTomadorV2()
     l.push_back(Campo("Tomador.AtualizaTomador", "#", "AtualizaTomador", tcStr, 1, 1, 1, simNao(&TDadosTomador::AtualizaTomador)));
     l.push_back(Campo("Tomador.TomadorExterior", "#", "TomadorExterior", tcStr, 1, 1, 1, simNao(&TDadosTomador::TomadorExterior)));
     LinhaCampo fim = FimGrupo("Tomador");
-    fim.nome = nomeTomador;
+    fim.nome = nome;
     l.push_back(fim);
     return l;
 }
 
+// Rows of the second layout only, left out of the first.
+const char *const kSoDaSegunda[] = {"Tomador.NifTomador", "EnderecoExterior", "Tomador.TipoLogradouro",
+                                    "Tomador.Cep.Antes", "Tomador.CodigoPais", "Tomador.Ddd",
+                                    "Tomador.TipoTelefone", "Tomador.AtualizaTomador", "Tomador.TomadorExterior"};
+
+} // namespace
+
+LayoutCampos LinhasTomadorV1()
+{
+    static const Provedores identificadoSempre = {P::proISSNet, P::proSimplISS, P::proFISSLex, P::proPronim,
+                                                  P::proLexsom};
+    return linhasTomador({[](const ContextoEscrita &) { return QStringLiteral("Tomador"); },
+                          [](const ContextoEscrita &c) {
+                              return (end(c).UF != QStringLiteral("EX") && temDocumento(c)) ||
+                                     identificadoSempre.contains(c.provedor);
+                          },
+                          [](const ContextoEscrita &c) {
+                              const TEndereco &e = end(c);
+                              return !e.Endereco.isEmpty() || !e.Numero.isEmpty() || !e.Bairro.isEmpty() ||
+                                     !e.CodigoMunicipio.isEmpty() || !e.UF.isEmpty() || !e.CEP.isEmpty();
+                          }});
+}
+
+LayoutCampos LinhasTomadorV2()
+{
+    return linhasTomador({nomeTomador,
+                          [](const ContextoEscrita &c) {
+                              const QString &uf = end(c).UF;
+                              const bool temUf = !uf.isEmpty() || kIdentificadoSemUf.contains(c.provedor);
+                              return temUf && uf != QStringLiteral("EX") && temDocumento(c);
+                          },
+                          [](const ContextoEscrita &c) { return !noExterior(c) && !end(c).Endereco.isEmpty(); }});
+}
+
+void AjustesTomadorV1(PerfilProvedor &p)
+{
+    for (const char *chave : kSoDaSegunda)
+        p.push_back(Ajuste(A::Omitir, chave));
+    p.push_back(Ajuste(A::Somente, "Tomador.InscricaoEstadual", {P::proBetha, P::proSimplISS, P::proFISSLex}));
+    AjusteCampo tamanho = Ajuste(A::Tamanho, "Tomador.InscricaoEstadual");
+    tamanho.min = 1;
+    tamanho.max = 20;
+    p.push_back(tamanho);
+    p.push_back(AjusteOcorrencia("Tomador.Complemento", {P::proNFSeBrasil}, 1));
+    // ISSNet names the municipality and the state of the address its own way.
+    AjusteCampo cidade = Ajuste(A::Tag, "Tomador.CodigoMunicipio", {P::proISSNet});
+    cidade.texto = QStringLiteral("Cidade");
+    p.push_back(cidade);
+    AjusteCampo estado = Ajuste(A::Tag, "Tomador.Uf", {P::proISSNet});
+    estado.texto = QStringLiteral("Estado");
+    p.push_back(estado);
+    // NFSe Brasil writes e-mail and telephone loose, both required, and no contact group.
+    p.push_back(Ajuste(A::Somente, "Tomador.Email.Solto", {P::proNFSeBrasil}));
+    p.push_back(Ajuste(A::Somente, "Tomador.Telefone.Solto", {P::proNFSeBrasil}));
+    p.push_back(AjusteOcorrencia("Tomador.Email.Solto", {P::proNFSeBrasil}, 1));
+    p.push_back(AjusteOcorrencia("Tomador.Telefone.Solto", {P::proNFSeBrasil}, 1));
+    p.push_back(Ajuste(A::Omitir, "Contato", {P::proNFSeBrasil}));
+}
+
 void AjustesTomadorV2(PerfilProvedor &p)
 {
+    p.push_back(Ajuste(A::Omitir, "Tomador.Email.Solto"));
+    p.push_back(Ajuste(A::Omitir, "Tomador.Telefone.Solto"));
     // An empty taker: Giss writes nothing, the others one empty element of the taker's name.
     p.push_back(Ajuste(A::Omitir, "Tomador.Vazio", {P::proGiss}));
     p.push_back(Ajuste(A::Somente, "Tomador.InscricaoEstadual", {P::proCoplan}));
