@@ -7,6 +7,7 @@
 #include "app/data/TDModulo.h"
 #include "app/data/VisaoCriarIniSQLQt.h"
 #include "app/program/AuditoriaBanco.h"
+#include "app/program/JanelasItemPrograma.h"
 #include "app/registrations/AberturaCadastros.h"
 #include "app/shell/TPrincipal.h"
 #include "app/startup/PassosInicializacao.h"
@@ -72,6 +73,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     ComandosTributos tributos(*servicos.venda, modulo.Conexao);
     servicos.venda = &tributos;
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
+    JanelasItemPrograma janelasItem(principal, modulo.Conexao, servicos);
     cadastros.definirPrincipal(principal.estado, &principal);
     tributos.preencherTela = [&principal](ContextoTributario& c) { preencherContextoDaTela(principal, c); };
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };

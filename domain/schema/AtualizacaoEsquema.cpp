@@ -70,6 +70,7 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesItensVenda();
   todas += migracoesTributos();
   todas += migracoesCadastros();
+  todas += migracoesDialogosItem();
   return todas;
 }
 

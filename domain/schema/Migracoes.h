@@ -13,6 +13,7 @@ QList<db::Migration> migracoesDadosReferencia();
 QList<db::Migration> migracoesItensVenda();  // versions 1040-1059
 QList<db::Migration> migracoesTributos();  // versions 1070-1079
 QList<db::Migration> migracoesCadastros();
+QList<db::Migration> migracoesDialogosItem();  // versions 1320-1339
 
 // Every step above, in version order.
 QList<db::Migration> migracoesDominio();

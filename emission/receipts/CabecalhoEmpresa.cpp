@@ -41,12 +41,20 @@ QString MontarCabecalhoEmpresaCupom(const QString& marca, const EmitenteRecibo& 
   if (marca == QLatin1String("ELGINI9") || marca == QLatin1String("SPOOLER"))
     return QStringLiteral("</zera><a><n><ce>") + nome + QStringLiteral("</ce></n></a>\n") + envolver(l, ce, fce, "\n");
   if (marca == QLatin1String("BEMATECH")) {
-    bematech.FormataTX(CentralizarTexto(48, nome.trimmed()) + QLatin1Char('\n'), 2, 0, 0, 0, 1);
-    QString r;
-    for (const QString& x : l) r += CentralizarTexto(48, x) + QLatin1Char('\n');
-    return r;
+    bematech.FormataTX(NomeEmpresaBematech(e), 2, 0, 0, 0, 1);
+    return LinhasEmpresaBematech(e);
   }
   return texto;
+}
+
+QString NomeEmpresaBematech(const EmitenteRecibo& e) {
+  return CentralizarTexto(48, valorSeguroMarcacao(e.razaoSocial).trimmed()) + QLatin1Char('\n');
+}
+
+QString LinhasEmpresaBematech(const EmitenteRecibo& e) {
+  QString r;
+  for (const QString& x : linhasEmitente(e)) r += CentralizarTexto(48, x) + QLatin1Char('\n');
+  return r;
 }
 
 QString MontarCabecalhoEmpresaTexto(const EmitenteRecibo& e) {

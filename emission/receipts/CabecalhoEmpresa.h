@@ -13,6 +13,9 @@ class BibliotecaBematech;
 // returned; a brand without markup returns `texto` as it came.
 QString MontarCabecalhoEmpresaCupom(const QString& marca, const EmitenteRecibo& e, posprinter::BibliotecaBematech& bematech,
                                     const QString& texto = {});
+// BEMATECH's two parts: the bold company line and the other four lines.
+QString NomeEmpresaBematech(const EmitenteRecibo& e);
+QString LinhasEmpresaBematech(const EmitenteRecibo& e);
 // Five lines, centred in 40 columns but the address.
 QString MontarCabecalhoEmpresaTexto(const EmitenteRecibo& e);
 // ELGINI9 only (upper-case centring tags and a rule); empty for every other brand.

@@ -18,6 +18,10 @@ struct ConfiguracaoRecibos {
   EmitenteRecibo emitente;
   QString codigoUsuario, nomeUsuario;  // the operator line: code, "-", name
   int vCasasQtd = 3, vCasasPreco = 2;
+  int tipoDanfNfc = 4;          // 0 asks before printing; 4 and 5 print at once
+  QString linhaContato;         // the software maker's name and telephone, closing the DANFC-e
+  QString telefoneSuporte;      // the help-desk telephone of the reprint's closing line
+  bool danfceEmDobro = false;   // the issuer a customer key names gets the component's DANFC-e twice
 
   // The port condition of a station that issues NFC-e.
   bool atendRequisito() const { return !isECF && !dsCSC.isEmpty(); }

@@ -8,3 +8,9 @@ class Connection;
 
 // The person's name; empty when the code is not a number or names nobody.
 QString NomeDaPessoa(db::Connection& c, const QString& codigo);
+// The code, "|" and the name; "|" alone when nobody has the code.
+QString CodigoENomeCliente(db::Connection& c, int codigo);
+// The payment lines of a stored sale from the cash table, one per payment kind, 48 columns each,
+// joined for `marca` (BEMATECH and EPSON without separator, DARUMA with "<l></l>"); empty for
+// any other brand. The customer "NF" (homologation notes) is customer 1.
+QString MontarPagamentosCaixa(db::Connection& c, const QString& marca, const QString& cliente, const QString& numero);

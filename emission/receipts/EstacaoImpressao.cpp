@@ -103,7 +103,7 @@ bool VerificarRetornoImpressora(int codigo, const QString& marca, const QString&
   return false;
 }
 
-void MostrarRetornoDaruma(int codigo, const QString& captionInesperado) {
+void MostrarRetornoDaruma(int codigo, const QString& captionInesperado, const QString& textoInesperado) {
   static const QHash<int, QString> textos = {
       {0, "[0] - Impressora desligada"},
       {-1, "[-1] - Arquivo de formato inválido"},
@@ -116,7 +116,7 @@ void MostrarRetornoDaruma(int codigo, const QString& captionInesperado) {
       {-11, "[-11] - Impressora matricial, não permite esta impressão"}};
   if (codigo == 1) return;
   if (textos.contains(codigo)) ui::information(textos.value(codigo), QStringLiteral("Impressora Daruma"));
-  else ui::error(QStringLiteral("Retorno não esperado"), captionInesperado);
+  else ui::error(textoInesperado.isEmpty() ? QStringLiteral("Retorno não esperado") : textoInesperado + QLatin1Char(' ') + QString::number(codigo), captionInesperado);
 }
 
 bool AbrirGavetaDinheiro(EstacaoImpressao& e, const QString& marca) {

@@ -52,7 +52,8 @@ bool fecharPortaImpressora(EstacaoImpressao& e, bool atendRequisito, const QStri
 // step's caption (and the device's reason when it gave one).
 bool VerificarRetornoImpressora(int codigo, const QString& marca, const QString& caption, bool mostrar,
                                 const QString& motivo = {});
-// The Daruma print-result table; nothing for 1.
-void MostrarRetornoDaruma(int codigo, const QString& captionInesperado = QStringLiteral("Impressora Daruma"));
+// The Daruma print-result table; nothing for 1. An unexpected code gets `textoInesperado` and the code.
+void MostrarRetornoDaruma(int codigo, const QString& captionInesperado = QStringLiteral("Impressora Daruma"),
+                          const QString& textoInesperado = {});
 bool AbrirGavetaDinheiro(EstacaoImpressao& e, const QString& marca);
 bool VerificarImpressoraDaruma(EstacaoImpressao& e, bool buscarPorta);

@@ -1,0 +1,143 @@
+#include "sale/dialogs/ConsultaProdutos.h"
+
+#include <QVariantList>
+
+#include "domain/schema/Procedimentos.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+namespace {
+
+// A LIKE pattern matching the text literally, with "!" as the escape sign.
+QString literal(const QString& t) {
+  QString r;
+  for (QChar ch : t) {
+    if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_')) r += QLatin1Char('!');
+    r += ch;
+  }
+  return r;
+}
+
+QString filtroDoTipo(const db::Dialect& d, int tipo) {
+  const auto like = [&d](const char* coluna, const char* parametro) {
+    return d.likeInsensitive(QLatin1String(coluna), QLatin1String(parametro)) + QStringLiteral(" ESCAPE '!'");
+  };
+  switch (tipo) {
+    case 1: return QStringLiteral("P.cdFabricante = :cd");
+    case 2: return like("P.dsReferencia", ":inicio");
+    case 3: return QStringLiteral("CAST(P.cdProduto AS VARCHAR(15)) = :cd");
+    case 5: return like("P.cdCodigoDic", ":inicio");
+    case 6: return like("P.nmProduto", ":meio");
+    case 7:
+      return QStringLiteral("EXISTS (SELECT 1 FROM CodAdicional CA WHERE CA.cdProduto = P.cdProduto AND ") +
+             like("CA.cdAdicional", ":meio") + QLatin1Char(')');
+    default: return like("P.nmProduto", ":inicio");
+  }
+}
+
+}  // namespace
+
+std::vector<ProdutoConsulta> VND_PRODUTOS_NOTA(db::Connection& c, const ParametrosConsulta& p) {
+  const QString sql = QStringLiteral(
+      "SELECT P.cdProduto, P.cdFabricante, P.dsReferencia, P.cdCodigoDic, P.nmProduto, P.dsUnidade, "
+      "P.dsEspecificacao, P.dsProdutoNota, P.dsPrateleira, "
+      "CASE WHEN :preco = 1 THEN P.vlPreco ELSE P.vlAtacado END AS precoUnitario, "
+      "CASE WHEN I.dsPromocao = 'S' THEN (CASE WHEN :preco = 1 THEN I.vlPreco ELSE I.vlAtacado END) "
+      "ELSE (CASE WHEN :preco = 1 THEN P.vlPreco ELSE P.vlAtacado END) END AS precoPromocao, "
+      "P.nrQtdReal AS Estoque, P.nrQtdAtacarejo AS FatorAtacarejo, P.vlAtacado AS PrecoAtacado, "
+      "F.nmPessoa AS Fabricante, "
+      "CASE WHEN A.dsFlag = 'S' THEN S.cdClassificacao ELSE C.cdClassificacao END AS NCM "
+      "FROM Produto P "
+      "INNER JOIN ItePromocao I ON I.cdProduto = P.cdProduto "
+      "INNER JOIN Aliquotas A ON A.dsCodTributacao = P.dsCodTributacao "
+      "INNER JOIN CodigoST ST ON ST.cdCodigoST = P.dsSituacaoTributaria "
+      "LEFT JOIN Pessoa F ON F.cdPessoa = P.cdPessoa_1 "
+      "LEFT JOIN ClFiscal C ON C.cdCodigo = P.cdClassificacaoFiscal "
+      "LEFT JOIN clServico S ON S.cdCodigo = P.cdClassificacaoFiscal "
+      "WHERE P.dsAtivo = 'S' AND P.dsTIPO_ITEM IN (:tipos) AND (:flag = '' OR A.dsFlag = :flag) AND %1 "
+      "ORDER BY P.nmProduto, P.cdProduto").arg(filtroDoTipo(c.dialect(), p.TIPO));
+  db::Query q(c, sql);
+  QVariantList tipos;
+  for (const QString& t : esquema::split(p.TIPO_ITEM)) tipos << t;
+  q.bindList(QStringLiteral("tipos"), tipos);
+  q.bind(QStringLiteral("preco"), p.PRECO).bind(QStringLiteral("flag"), p.ICMS_ISSQN.trimmed());
+  q.bind(QStringLiteral("cd"), p.CDPRODUTO).bind(QStringLiteral("inicio"), literal(p.CDPRODUTO) + QLatin1Char('%'));
+  q.bind(QStringLiteral("meio"), QLatin1Char('%') + literal(p.CDPRODUTO) + QLatin1Char('%'));
+  q.exec();
+  std::vector<ProdutoConsulta> linhas;
+  while (q.next()) {
+    ProdutoConsulta r;
+    r.cdproduto = q.integer(QStringLiteral("cdProduto"));
+    r.cdfabricante = q.text(QStringLiteral("cdFabricante"));
+    r.dsreferencia = q.text(QStringLiteral("dsReferencia"));
+    r.cdCodigoDic = q.text(QStringLiteral("cdCodigoDic"));
+    r.nmproduto = q.text(QStringLiteral("nmProduto"));
+    r.dsunidade = q.text(QStringLiteral("dsUnidade"));
+    r.dsespecificacao = q.text(QStringLiteral("dsEspecificacao"));
+    r.dsprodutonota = q.text(QStringLiteral("dsProdutoNota"));
+    r.dsprateleira = q.text(QStringLiteral("dsPrateleira"));
+    r.Fabricante = q.text(QStringLiteral("Fabricante"));
+    r.NCM = q.text(QStringLiteral("NCM"));
+    r.precoUnitario = q.real(QStringLiteral("precoUnitario"));
+    r.precoPromocao = q.real(QStringLiteral("precoPromocao"));
+    r.Estoque = q.real(QStringLiteral("Estoque"));
+    r.FatorAtacarejo = q.real(QStringLiteral("FatorAtacarejo"));
+    r.PrecoAtacado = q.real(QStringLiteral("PrecoAtacado"));
+    linhas.push_back(std::move(r));
+  }
+  return linhas;
+}
+
+namespace consulta {
+
+int tipoDoModo(int indiceRadio) {
+  static const int kTipos[] = {3, 4, 1, 2, 5, 6, 7};
+  return indiceRadio >= 0 && indiceRadio < 7 ? kTipos[indiceRadio] : 4;
+}
+
+QString textoEnviado(int indiceRadio, const QString& texto) {
+  if (tipoDoModo(indiceRadio) == 1 && texto.startsWith(QLatin1Char('2'))) return texto.left(7);
+  return texto;
+}
+
+QString tiposDeItem(bool balcao, int natureza) {
+  if (balcao) return QStringLiteral("00,01,04,09,");
+  if (natureza == 0) return QStringLiteral("00,01,04,09,99,");
+  return QStringLiteral("00,01,02,03,04,05,06,07,08,09,10,99,");
+}
+
+bool combina(const QString& valor, const QString& padrao) {
+  const QStringList partes = padrao.split(QLatin1Char('%'));
+  int pos = 0;
+  for (int i = 0; i < partes.size(); ++i) {
+    const QString& p = partes[i];
+    if (p.isEmpty()) continue;
+    if (i == 0) {
+      if (!valor.startsWith(p, Qt::CaseInsensitive)) return false;
+      pos = p.size();
+      continue;
+    }
+    const int achou = valor.indexOf(p, pos, Qt::CaseInsensitive);
+    if (achou < 0) return false;
+    pos = achou + p.size();
+  }
+  return true;
+}
+
+std::vector<int> filtrar(const std::vector<ProdutoConsulta>& linhas, int indiceRadio, const QString& texto) {
+  std::vector<int> r;
+  QString padrao = texto;
+  const bool barras = indiceRadio == 2;
+  if (barras) {
+    padrao.clear();
+    for (QChar ch : texto)
+      if (ch.isDigit()) padrao += ch;
+  }
+  const bool todos = (indiceRadio != 1 && !barras) || padrao.isEmpty() || (!barras && texto == QLatin1String("%"));
+  r.reserve(linhas.size());
+  for (int i = 0; i < static_cast<int>(linhas.size()); ++i)
+    if (todos || combina(barras ? linhas[i].cdfabricante : linhas[i].nmproduto, padrao)) r.push_back(i);
+  return r;
+}
+
+}  // namespace consulta

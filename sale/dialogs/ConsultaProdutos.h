@@ -1,0 +1,46 @@
+#pragma once
+// The product search: the rows the sale screen's search window lists, read by one query on
+// either database with the parameters the window derives from the sale, and the in-memory
+// filters of the description and bar-code modes. Failures throw db::DbError with the database's text.
+#include <QString>
+
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+struct ProdutoConsulta {
+  int cdproduto = 0;
+  QString cdfabricante, dsreferencia, cdCodigoDic, nmproduto, dsunidade, dsespecificacao, dsprodutonota,
+      dsprateleira, Fabricante, NCM;
+  double precoUnitario = 0, precoPromocao = 0, Estoque = 0, FatorAtacarejo = 0, PrecoAtacado = 0;
+};
+
+struct ParametrosConsulta {
+  QString CDPRODUTO;
+  int TIPO = 4;         // 1 bar code, 2 maker's reference, 3 code, 4 description start, 5 internal
+                        // reference, 6 description containing, 7 additional code
+  int PRECO = 1;        // 1 retail, 2 wholesale
+  QString TIPO_ITEM;    // comma-terminated SPED item types
+  QString ICMS_ISSQN;   // "C", "S" or empty for both
+};
+
+// The active products matching the search, ordered by description.
+std::vector<ProdutoConsulta> VND_PRODUTOS_NOTA(db::Connection& c, const ParametrosConsulta& p);
+
+namespace consulta {
+
+// The search kind of each radio item ("F2 Código" ... "F8 Código adicional").
+int tipoDoModo(int indiceRadio);
+// The search text sent: in the bar-code mode a scale label (first character "2") is cut to 7.
+QString textoEnviado(int indiceRadio, const QString& texto);
+// Item types: counter tab, or the NF-e tab with the header's nature (-1 without the header).
+QString tiposDeItem(bool balcao, int natureza);
+
+// The in-memory filters: a text start matched without regard to case, "%" standing for any run.
+bool combina(const QString& valor, const QString& padrao);
+// Positions of the rows the description (indiceRadio 1) or bar-code (2) filter keeps; all for another mode.
+std::vector<int> filtrar(const std::vector<ProdutoConsulta>& linhas, int indiceRadio, const QString& texto);
+
+}  // namespace consulta

@@ -1,0 +1,148 @@
+// The product search on both databases: the seven modes and their parameters over fixture
+// products, the in-memory filters, and the window opened by "*" on the counter, typed into and
+// handing its product back so the counter rings it up.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QButtonGroup>
+#include <QTableView>
+
+#include "app/helpers/RotinasArquivo.h"
+#include "sale/dialogs/ConsultaProdutos.h"
+#include "sale/dialogs/TFrmConsultaProduto.h"
+#include "sale_dialogs/JanelasFixture.h"
+
+namespace saledialogstest {
+namespace {
+
+class TFrmConsultaProduto_ : public Janelas {
+ protected:
+  void SetUp() override {
+    Janelas::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    produto(20, QStringLiteral("COPO D'AGUA 50% OFF"), QStringLiteral("7891000100103"), 3.5);
+    produto(21, QStringLiteral("café especial"), QStringLiteral("2000021000007"), 40);
+    conexao.exec(QStringLiteral("UPDATE Produto SET dsReferencia = 'REF-77', cdCodigoDic = 'INT9' WHERE cdProduto = 20"));
+    conexao.exec(QStringLiteral("UPDATE Produto SET dsReferencia = 'REF-7', cdCodigoDic = 'INT90' WHERE cdProduto = 21"));
+    conexao.exec(QStringLiteral("INSERT INTO CodAdicional (cdProduto, cdAdicional) VALUES (21, 'ADX-4455')"));
+  }
+  std::vector<int> codigos(int tipo, const QString& texto, const QString& tipos = QStringLiteral("00,")) {
+    ParametrosConsulta p;
+    p.TIPO = tipo;
+    p.CDPRODUTO = texto;
+    p.TIPO_ITEM = tipos;
+    p.ICMS_ISSQN = QStringLiteral("C");
+    std::vector<int> r;
+    for (const auto& l : VND_PRODUTOS_NOTA(conexao, p)) r.push_back(l.cdproduto);
+    std::sort(r.begin(), r.end());
+    return r;
+  }
+};
+
+TEST_P(TFrmConsultaProduto_, SeteModosDePesquisa) {
+  using V = std::vector<int>;
+  EXPECT_EQ(codigos(1, "7890000000024"), V{2});
+  EXPECT_EQ(codigos(1, "789000000002"), V{}) << "the bar code is matched whole";
+  EXPECT_EQ(codigos(2, "REF-7"), (V{20, 21}));
+  EXPECT_EQ(codigos(2, "REF-77"), V{20});
+  EXPECT_EQ(codigos(3, "3"), V{3});
+  EXPECT_EQ(codigos(4, "fei"), V{2});
+  EXPECT_EQ(codigos(4, "CAF"), (V{3, 21})) << "description start, whatever the case";
+  EXPECT_EQ(codigos(5, "INT9"), (V{20, 21}));
+  EXPECT_EQ(codigos(6, "MUSSA"), V{4});
+  EXPECT_EQ(codigos(6, "50%"), V{20}) << "a percent sign is matched literally";
+  EXPECT_EQ(codigos(6, "0_"), V{}) << "so is an underscore";
+  EXPECT_EQ(codigos(6, "D'AG"), V{20}) << "a quote is matched literally";
+  EXPECT_EQ(codigos(7, "4455"), V{21});
+  EXPECT_EQ(codigos(4, "", "99,"), V{}) << "only the item types asked";
+  conexao.exec(QStringLiteral("UPDATE Produto SET dsAtivo = 'N' WHERE cdProduto = 2"));
+  EXPECT_EQ(codigos(1, "7890000000024"), V{});
+}
+
+TEST_P(TFrmConsultaProduto_, ParametrosDaVenda) {
+  EXPECT_EQ(consulta::tipoDoModo(0), 3);
+  EXPECT_EQ(consulta::tipoDoModo(1), 4);
+  EXPECT_EQ(consulta::tipoDoModo(2), 1);
+  EXPECT_EQ(consulta::tipoDoModo(6), 7);
+  EXPECT_EQ(consulta::textoEnviado(2, "2000021000007"), "2000021") << "a scale label is cut to 7";
+  EXPECT_EQ(consulta::textoEnviado(2, "7891000100103"), "7891000100103");
+  EXPECT_EQ(consulta::textoEnviado(1, "2000021000007"), "2000021000007");
+  EXPECT_EQ(consulta::tiposDeItem(true, 0), "00,01,04,09,");
+  EXPECT_EQ(consulta::tiposDeItem(false, 0), "00,01,04,09,99,");
+  EXPECT_EQ(consulta::tiposDeItem(false, 2), "00,01,02,03,04,05,06,07,08,09,10,99,");
+  EXPECT_EQ(consulta::tiposDeItem(false, -1), "00,01,02,03,04,05,06,07,08,09,10,99,");
+  // Without a recipient the retail price is asked.
+  TFrmConsultaProduto f(ambiente());
+  f.definirModo(0);
+  QTest::keyClicks(f.EdtConsulta, "20");
+  ASSERT_NE(f.atual(), nullptr);
+  EXPECT_DOUBLE_EQ(f.atual()->precoUnitario, 3.5);
+}
+
+TEST_P(TFrmConsultaProduto_, AsteriscoNoBalcaoEscolhePorDescricaoEVende) {
+  ScriptedMessageService m;
+  m.expectModal(janela<TFrmConsultaProduto>([](TFrmConsultaProduto& f) {
+    EXPECT_EQ(f.rgPesquisa->checkedId(), 1) << "F3 Descrição";
+    EXPECT_EQ(f.LblListados->text(), "Encontrados--> 7");
+    QTest::keyClicks(f.EdtConsulta, "caf");
+    EXPECT_EQ(f.LblListados->text(), "Encontrados--> 2");
+    QTest::keyClicks(f.EdtConsulta, "e");
+    EXPECT_EQ(f.LblListados->text(), "Encontrados--> 1") << "\"cafe\" is not \"café\"";
+    QTest::keyClick(f.EdtConsulta, Qt::Key_Up);
+    EXPECT_EQ(f.atual()->cdproduto, 3);
+    QTest::keyClick(f.EdtConsulta, Qt::Key_Return);
+  }));
+  QTest::keyClick(principal->edtCodigoC, '*');
+  EXPECT_EQ(principal->edtCodigoC->text(), "3");
+  EXPECT_EQ(principal->edtCaixaLivreC->text(), "CAFE TORRADO 500G (EXEMPLO)");
+  EXPECT_EQ(principal->edtPrecoC->text(), "18,75");
+  QTest::keyClick(principal->edtCodigoC, Qt::Key_Return);
+  EXPECT_EQ(celula(1, 1), "3");
+  EXPECT_EQ(celula(1, 6), "18,75");
+  EXPECT_EQ(m.pending(), 0);
+}
+
+TEST_P(TFrmConsultaProduto_, TeclasDeModoFiltrosEscEModoGuardado) {
+  ScriptedMessageService m;
+  principal->edtPrecoC->setText(QStringLiteral("9,99"));
+  m.expectModal(janela<TFrmConsultaProduto>([](TFrmConsultaProduto& f) {
+    QTest::keyClicks(f.EdtConsulta, "%");
+    EXPECT_EQ(f.LblListados->text(), "Encontrados--> 7") << "\"%\" lists every loaded row";
+    f.EdtConsulta->clear();
+    QTest::keyClicks(f.EdtConsulta, "copo d'");
+    EXPECT_EQ(f.LblListados->text(), "Encontrados--> 1");
+    QTest::keyClick(&f, Qt::Key_F4);
+    EXPECT_EQ(f.rgPesquisa->checkedId(), 2);
+    EXPECT_EQ(f.EdtConsulta->text(), "") << "a new mode clears the text";
+    QTest::keyClicks(f.EdtConsulta, "7891");
+    EXPECT_EQ(f.LblListados->text(), "Encontrados--> 1");
+    QTest::keyClick(f.EdtConsulta, Qt::Key_Return);
+    EXPECT_TRUE(f.isVisible()) << "Enter in the bar-code mode neither chooses nor closes";
+    QTest::keyClick(&f, Qt::Key_F7);
+    QTest::keyClicks(f.EdtConsulta, "ESPECIAL");
+    EXPECT_EQ(f.LblListados->text(), "Encontrados--> 1");
+    QTest::keyClick(f.EdtConsulta, Qt::Key_Escape);
+  }));
+  QTest::keyClick(principal->edtCodigoC, '*');
+  EXPECT_EQ(principal->edtCodigoC->text(), "");
+  EXPECT_EQ(principal->edtPrecoC->text(), "0,00");
+  EXPECT_EQ(LerIniVandrel("FrmConsultaProduto", "RadioGroup1.ItemIndex", ""), "5");
+  EXPECT_EQ(LerIniVandrel("FrmConsultaProduto", "EdtConsulta.Text", ""), "ESPECIAL");
+  m.expectModal(janela<TFrmConsultaProduto>([](TFrmConsultaProduto& f) {
+    EXPECT_EQ(f.rgPesquisa->checkedId(), 5) << "the mode of the last opening";
+    QTest::keyClicks(f.EdtConsulta, "NADA ASSIM");
+    EXPECT_EQ(f.LblListados->text(), "Encontrados--> 0");
+    QTest::mouseClick(f.btnSair, Qt::LeftButton);
+  }));
+  QTest::keyClick(principal->edtCodigoC, '*');
+  EXPECT_EQ(principal->edtCodigoC->text(), "");
+  EXPECT_EQ(linhasComItem(), 0);
+  EXPECT_EQ(m.pending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bancos, TFrmConsultaProduto_, ::testing::Values(db::Driver::SQLite, db::Driver::PostgreSQL),
+                         [](const auto& i) { return i.param == db::Driver::SQLite ? "SQLite" : "PostgreSQL"; });
+
+}  // namespace
+}  // namespace saledialogstest
