@@ -111,7 +111,12 @@ LayoutCampos AplicarPerfil(const LayoutCampos &layout, const PerfilProvedor &per
 {
     LayoutCampos saida;
     saida.reserve(layout.size());
+    int omitindo = 0;  // depth inside an omitted group
     for (const LinhaCampo &original : layout) {
+        if (omitindo > 0) {
+            omitindo += original.tipo == LinhaCampo::Tipo::Grupo ? 1 : original.tipo == LinhaCampo::Tipo::FimGrupo ? -1 : 0;
+            continue;
+        }
         LinhaCampo linha = original;
         bool omitir = false;
         std::vector<LinhaCampo> antes, depois;
@@ -135,6 +140,8 @@ LayoutCampos AplicarPerfil(const LayoutCampos &layout, const PerfilProvedor &per
         saida.insert(saida.end(), antes.begin(), antes.end());
         if (!omitir)
             saida.push_back(std::move(linha));
+        else if (linha.tipo == LinhaCampo::Tipo::Grupo)
+            omitindo = 1;
         saida.insert(saida.end(), depois.begin(), depois.end());
     }
     return saida;
@@ -153,7 +160,7 @@ void EscreverCampos(TGerador &gerador, const LayoutCampos &linhas, const Context
             break;
         case LinhaCampo::Tipo::Grupo:
             if (ativa) {
-                gerador.wGrupo(l.tag + l.atributo);
+                gerador.wGrupo((l.nome ? l.nome(contexto) : l.tag) + l.atributo);
                 break;
             }
             // Skip to the matching closing row.
@@ -166,7 +173,7 @@ void EscreverCampos(TGerador &gerador, const LayoutCampos &linhas, const Context
             }
             break;
         case LinhaCampo::Tipo::FimGrupo:
-            gerador.wGrupo(QLatin1Char('/') + l.tag);
+            gerador.wGrupo(QLatin1Char('/') + (l.nome ? l.nome(contexto) : l.tag));
             break;
         case LinhaCampo::Tipo::Bloco:
             if (ativa && l.bloco)

@@ -42,6 +42,7 @@ struct LinhaCampo {
     BlocoCampo bloco;
     bool prepararTexto = true;
     QString atributo;  // group rows: text written after the tag name
+    std::function<QString(const ContextoEscrita &)> nome;  // group rows whose name depends on the note
 };
 
 using LayoutCampos = std::vector<LinhaCampo>;
@@ -83,7 +84,7 @@ void AjustarTipo(PerfilProvedor &perfil, const QString &chave, const Provedores 
                  qint16 min, qint16 max, qint16 ocorrencia, const QStringList &municipios = {});
 
 // The layout with every adjustment of the profile that applies to this provider and municipality.
-// Somente omits the row for every provider outside the list.
+// Somente omits the row for every provider outside the list; an omitted group takes its rows with it.
 LayoutCampos AplicarPerfil(const LayoutCampos &layout, const PerfilProvedor &perfil, TnfseProvedor provedor,
                            const QString &municipio);
 

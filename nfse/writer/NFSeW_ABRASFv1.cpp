@@ -1,6 +1,7 @@
 #include "nfse/writer/NFSeW_ABRASFv1.h"
 
 #include "nfse/writer/PartesABRASF.h"
+#include "nfse/writer/TomadorABRASF.h"
 
 #include "dfe/util/FxTexto.h"
 
@@ -134,7 +135,8 @@ LayoutCampos montarLayout()
               [](const ContextoEscrita &c) { return c.nfse.Prestador.InscricaoMunicipal; }));
     add(FimGrupo("Prestador"));
 
-    add(Bloco("Tomador", EscreverTomadorABRASFv1));
+    for (LinhaCampo &linha : LinhasTomadorV1())
+        add(std::move(linha));
     add(Bloco("IntermediarioServico", [](TGerador &g, const ContextoEscrita &c) {
         const auto &i = c.nfse.IntermediarioServico;
         if (i.RazaoSocial.isEmpty() && i.CpfCnpj.isEmpty())
@@ -198,6 +200,7 @@ PerfilProvedor montarPerfil()
     p.push_back(municipio);
     p.push_back(ajuste(A::Somente, "ItensServico", {P::proSimplISS}));
 
+    AjustesTomadorV1(p);
     p.push_back(ajuste(A::Omitir, "Prestador.Cnpj", {P::proISSNet, P::proActcon}));
     p.push_back(ajuste(A::Somente, "Prestador.CpfCnpj", {P::proISSNet, P::proActcon}));
     return p;

@@ -3,6 +3,7 @@
 #include "nfse/writer/NFSeW_ABRASFv2Partes.h"
 #include "nfse/writer/PartesABRASF.h"
 #include "nfse/writer/PerfilABRASFv2.h"
+#include "nfse/writer/TomadorABRASF.h"
 
 #include "dfe/util/FxTexto.h"
 
@@ -20,157 +21,86 @@ using P = TnfseProvedor;
 const TValores &val(const ContextoEscrita &c) { return c.nfse.Servico.Valores; }
 QString municipioServico(const ContextoEscrita &c) { return c.nfse.Servico.CodigoMunicipio; }
 
-// The national schemas name the taker TomadorServico from version 2.04 on; for the providers that send
-// them the version given decides.
-const Provedores kTomadorPelaVersao = {P::proABRASFv2, P::proSmarAPDABRASF, P::proSmarAPDv23, P::proDSFv2};
+struct FormaCompetencia {
+    Provedores provedores;
+    TpcnTipoCampo tipo;
+    qint16 min, max, ocorrencia;
+};
 
-QString nomeTomador(const ContextoEscrita &c)
+// How the competence is written when the note gives it as text; the last row is everyone else's.
+const std::vector<FormaCompetencia> &formasComTexto()
 {
-    const QString m = municipioServico(c);
-    if (kTomadorPelaVersao.contains(c.provedor) && !c.versaoDados.isEmpty())
-        return c.versaoDados == QStringLiteral("2.04") ? QStringLiteral("TomadorServico") : QStringLiteral("Tomador");
-    const bool servico = kTomadorServicoV2.contains(c.provedor) ||
-                         ((c.provedor == P::proActconv2 || c.provedor == P::proActconv201) &&
-                          c.versaoDados == QStringLiteral("2.01")) ||
-                         (c.provedor == P::profintelISS && m != QStringLiteral("3136702")) ||
-                         (c.provedor == P::proVersaTecnologia && m != QStringLiteral("3115300"));
-    return servico ? QStringLiteral("TomadorServico") : QStringLiteral("Tomador");
+    static const std::vector<FormaCompetencia> formas = {
+        {{P::proISSDigital, P::proVirtual, P::proPVH, P::proMitra, P::proSisPMJP, P::proSystemPro, P::proEReceita,
+          P::proNEAInformatica},
+         tcStr, 10, 10, 1},
+        // proABRASFv2 sends the national schema itself, whose competence is a date.
+        {{P::proABRASFv2, P::proWebISSv2, P::proGovDigital, P::proNotaInteligente, P::proPronimv2, P::proABase,
+          P::proVersaTecnologia, P::proBethav2, P::proFriburgo, P::proSmarAPDABRASF, P::proActconv202,
+          P::proActconv204, P::proSH3, P::proSIAPNet, P::proBelford, P::proISSJoinville, P::proAsten, P::proELv2,
+          P::proTiplanv2, P::proGiss, P::proDeISS, P::proTcheInfov2, P::proDataSmart, P::proDesenvolve, P::proRLZ,
+          P::proSigCorp, P::proElotech, P::proiiBrasilv2, P::proSimplISSv2, P::proModernizacaoPublica,
+          P::proFuturize, P::proSiapSistemas, P::proAdm, P::proSmarAPDv23, P::proAbacov2},
+         tcDat, 10, 10, 1},
+        {{P::proDigifred, P::ProTecnos, P::proCenti}, tcDatHor, 19, 19, 0},
+        {{}, tcStr, 19, 19, 1},
+    };
+    return formas;
+}
+
+// And when it is taken from the emission date.
+const std::vector<FormaCompetencia> &formasDaEmissao()
+{
+    static const std::vector<FormaCompetencia> formas = {
+        {{P::proDigifred, P::pro4R, P::ProTecnos, P::proActconv2, P::proSafeWeb, P::proCenti}, tcDatHor, 19, 19, 0},
+        {{}, tcDat, 10, 10, 1},
+    };
+    return formas;
+}
+
+const FormaCompetencia &formaDe(const std::vector<FormaCompetencia> &formas, P p)
+{
+    for (const FormaCompetencia &f : formas)
+        if (f.provedores.contains(p))
+            return f;
+    return formas.back();
 }
 
 void escreverCompetencia(TGerador &g, const ContextoEscrita &c)
 {
-    static const Provedores texto10 = {P::proISSDigital, P::proVirtual, P::proPVH, P::proMitra, P::proSisPMJP,
-                                       P::proSystemPro, P::proEReceita, P::proNEAInformatica};
-    // proABRASFv2 sends the national schema itself, whose competence is a date.
-    static const Provedores data = {
-        P::proABRASFv2, P::proWebISSv2, P::proGovDigital, P::proNotaInteligente, P::proPronimv2, P::proABase, P::proVersaTecnologia,
-        P::proBethav2, P::proFriburgo, P::proSmarAPDABRASF, P::proActconv202, P::proActconv204, P::proSH3,
-        P::proSIAPNet, P::proBelford, P::proISSJoinville, P::proAsten, P::proELv2, P::proTiplanv2, P::proGiss,
-        P::proDeISS, P::proTcheInfov2, P::proDataSmart, P::proDesenvolve, P::proRLZ, P::proSigCorp, P::proElotech,
-        P::proiiBrasilv2, P::proSimplISSv2, P::proModernizacaoPublica, P::proFuturize, P::proSiapSistemas,
-        P::proAdm, P::proSmarAPDv23, P::proAbacov2};
-    static const Provedores dataHora = {P::proDigifred, P::ProTecnos, P::proCenti};
-    static const Provedores dataHoraEmissao = {P::proDigifred, P::pro4R, P::ProTecnos, P::proActconv2,
-                                               P::proSafeWeb, P::proCenti};
     const P p = c.provedor;
     if (p == P::proGoiania || p == P::proSigep || p == P::proMegaSoft)
         return;
     const QString id = QStringLiteral("#4"), tag = QStringLiteral("Competencia");
     const QString &comp = c.nfse.Competencia;
-    const QDateTime lida = QDateTime::fromString(comp.left(19), Qt::ISODate);
+    const QDateTime quando = comp.isEmpty() ? c.nfse.DataEmissao : QDateTime::fromString(comp.left(19), Qt::ISODate);
+    // A competence given as text that is no date would otherwise be left out without a word.
+    const auto conferirData = [&](TpcnTipoCampo tipo) {
+        if (tipo != tcStr && !comp.isEmpty() && !QDate::fromString(comp.left(10), Qt::ISODate).isValid())
+            g.wAlerta(id, tag, QStringLiteral("Competência"), QStringLiteral("Data inválida: ") + comp);
+    };
     if (p == P::profintelISS) {
-        if (municipioServico(c) == QStringLiteral("3136702"))
-            g.wCampo(tcDat, id, tag, 10, 10, 0, (comp.isEmpty() ? c.nfse.DataEmissao : lida).date());
-        else if (comp.isEmpty())
-            g.wCampo(tcDatHor, id, tag, 19, 19, 1, c.nfse.DataEmissao);
+        // Its home municipality takes a date; elsewhere the text or the emission's date and time.
+        if (municipioServico(c) == QStringLiteral("3136702")) {
+            conferirData(tcDat);
+            g.wCampo(tcDat, id, tag, 10, 10, 0,
+                     comp.isEmpty() ? quando.date() : QDate::fromString(comp.left(10), Qt::ISODate));
+        } else if (comp.isEmpty())
+            g.wCampo(tcDatHor, id, tag, 19, 19, 1, quando);
         else
             g.wCampo(tcStr, id, tag, 10, 19, 1, comp);
         return;
     }
-    if (comp.isEmpty()) {
-        if (dataHoraEmissao.contains(p))
-            g.wCampo(tcDatHor, id, tag, 19, 19, 0, c.nfse.DataEmissao);
-        else
-            g.wCampo(tcDat, id, tag, 10, 10, 1, c.nfse.DataEmissao.date());
-    } else if (texto10.contains(p)) {
-        g.wCampo(tcStr, id, tag, 10, 10, 1, comp);
-    } else if (data.contains(p)) {
-        g.wCampo(tcDat, id, tag, 10, 10, 1, QDate::fromString(comp.left(10), Qt::ISODate));
-    } else if (dataHora.contains(p)) {
-        g.wCampo(tcDatHor, id, tag, 19, 19, 0, lida);
-    } else {
-        g.wCampo(tcStr, id, tag, 19, 19, 1, comp);
-    }
-}
-
-void escreverTomador(TGerador &g, const ContextoEscrita &c)
-{
-    const TDadosTomador &t = c.nfse.Tomador;
-    const P p = c.provedor;
-    if (TomadorVazio(t)) {
-        if (p == P::proGiss)
-            return;
-        const bool servico = p == P::proVersaTecnologia || p == P::proSmarAPDABRASF || p == P::proAdm ||
-                             p == P::proSmarAPDv23;
-        const QString nome = kTomadorPelaVersao.contains(p) && !c.versaoDados.isEmpty() ? nomeTomador(c)
-                             : servico ? QStringLiteral("TomadorServico")
-                                       : QStringLiteral("Tomador");
-        g.wCampo(tcStr, QStringLiteral("#"), nome, 0, 1, 1, QString());
-        return;
-    }
-    const QString grupo = nomeTomador(c);
-    g.wGrupo(grupo);
-    const auto &id = t.IdentificacaoTomador;
-    const bool semUf = t.Endereco.UF.isEmpty() && (p == P::proGoiania || p == P::proMegaSoft);
-    if ((!t.Endereco.UF.isEmpty() || semUf) && t.Endereco.UF != QStringLiteral("EX") &&
-        (!id.CpfCnpj.isEmpty() || !id.InscricaoMunicipal.isEmpty() || !id.InscricaoEstadual.isEmpty())) {
-        g.wGrupo(QStringLiteral("IdentificacaoTomador"));
-        if (!id.CpfCnpj.isEmpty())
-            EscreverCpfCnpj(g, QStringLiteral("#36"), id.CpfCnpj);
-        g.wCampo(tcStr, QStringLiteral("#37"), QStringLiteral("InscricaoMunicipal"), 1, 15, 0, id.InscricaoMunicipal);
-        if (p == P::proCoplan)
-            g.wCampo(tcStr, QStringLiteral("#38"), QStringLiteral("InscricaoEstadual"), 1, 30, 0, id.InscricaoEstadual);
-        g.wGrupo(QStringLiteral("/IdentificacaoTomador"));
-    }
-    const TEndereco &e = t.Endereco;
-    const bool exterior = e.UF == QStringLiteral("EX") && (p == P::proSmarAPDABRASF || p == P::proISSJoinville);
-    if (exterior)
-        g.wCampo(tcStr, QStringLiteral("#38"), QStringLiteral("NifTomador"), 1, 40, 0, t.NifTomador);
-    g.wCampo(tcStr, QStringLiteral("#38"), QStringLiteral("RazaoSocial"), 1, 115, 0, t.RazaoSocial);
-    if (exterior && !e.Endereco.isEmpty()) {
-        g.wGrupo(QStringLiteral("EnderecoExterior"));
-        g.wCampo(tcInt, QStringLiteral("#34"), QStringLiteral("CodigoPais"), 4, 4, 0, e.CodigoPais);
-        g.wCampo(tcStr, QStringLiteral("#39"), QStringLiteral("EnderecoCompletoExterior"), 1, 255, 0, e.Endereco);
-        g.wGrupo(QStringLiteral("/EnderecoExterior"));
-    } else if (!e.Endereco.isEmpty()) {
-        const bool megaSoft = p == P::proMegaSoft;
-        g.wGrupo(QStringLiteral("Endereco"));
-        if (p == P::proSigep) {
-            g.wCampo(tcStr, QStringLiteral("#39"), QStringLiteral("TipoLogradouro"), 1, 50, 0, e.TipoLogradouro);
-            g.wCampo(tcStr, QStringLiteral("#39"), QStringLiteral("Logradouro"), 1, 125, 0, e.Endereco);
-        } else {
-            g.wCampo(tcStr, QStringLiteral("#39"), QStringLiteral("Endereco"), 1, 125, 0, e.Endereco);
-        }
-        g.wCampo(tcStr, QStringLiteral("#40"), QStringLiteral("Numero"), 1, 10, 0, e.Numero);
-        g.wCampo(tcStr, QStringLiteral("#41"), QStringLiteral("Complemento"), 1, 60, p == P::ProTecnos ? 1 : 0,
-                 e.Complemento);
-        g.wCampo(tcStr, QStringLiteral("#42"), QStringLiteral("Bairro"), 1, 60, 0, e.Bairro);
-        if (megaSoft)
-            g.wCampo(tcStr, QStringLiteral("#45"), QStringLiteral("Cep"), 8, 8, 0, ExtrairDigitos(e.CEP));
-        g.wCampo(tcStr, QStringLiteral("#43"), QStringLiteral("CodigoMunicipio"), 7, 7, 0,
-                 ExtrairDigitos(e.CodigoMunicipio));
-        if (!megaSoft)
-            g.wCampo(tcStr, QStringLiteral("#44"), QStringLiteral("Uf"), 2, 2, 0, e.UF);
-        static const Provedores semPais = {
-            P::proDigifred, P::proPronimv2, P::proSmarAPDABRASF, P::proActconv204, P::proSigep, P::proISSJoinville,
-            P::proELv2, P::proGiss, P::proTcheInfov2, P::proElotech, P::proiiBrasilv2, P::proMegaSoft,
-            P::proModernizacaoPublica, P::proSiapSistemas, P::proSmarAPDv23, P::proAbacov2};
-        const bool estrangeiro = ExtrairDigitos(e.CodigoMunicipio) == QStringLiteral("9999999") &&
-                                 (p == P::proPronimv2 || p == P::proElotech || p == P::proModernizacaoPublica);
-        if (!semPais.contains(p) || estrangeiro)
-            g.wCampo(tcInt, QStringLiteral("#34"), QStringLiteral("CodigoPais"), 4, 4, 0, e.CodigoPais);
-        if (!megaSoft)
-            g.wCampo(tcStr, QStringLiteral("#45"), QStringLiteral("Cep"), 8, 8,
-                     (p == P::proActconv204 || p == P::proELv2) ? 1 : 0, ExtrairDigitos(e.CEP));
-        g.wGrupo(QStringLiteral("/Endereco"));
-    }
-    const bool contatoSempre = p == P::ProTecnos;
-    if (p != P::proMegaSoft && (contatoSempre || !t.Contato.Telefone.isEmpty() || !t.Contato.Email.isEmpty())) {
-        const qint16 occ = contatoSempre ? 1 : 0;
-        g.wGrupo(QStringLiteral("Contato"));
-        g.wCampo(tcStr, QStringLiteral("#46"), QStringLiteral("Telefone"), 1, 11, occ, ExtrairDigitos(t.Contato.Telefone));
-        if (p == P::proSigep) {
-            g.wCampo(tcStr, QStringLiteral("#048"), QStringLiteral("Ddd"), 1, 3, 0, t.Contato.DDD);
-            g.wCampo(tcStr, QStringLiteral("#049"), QStringLiteral("TipoTelefone"), 1, 2, 0, t.Contato.TipoTelefone);
-        }
-        g.wCampo(tcStr, QStringLiteral("#47"), QStringLiteral("Email"), 1, 80, occ, t.Contato.Email);
-        g.wGrupo(QStringLiteral("/Contato"));
-    }
-    if (p == P::proiiBrasilv2) {
-        g.wCampo(tcStr, QStringLiteral("#"), QStringLiteral("AtualizaTomador"), 1, 1, 1, NfseSimNaoParaTexto(t.AtualizaTomador));
-        g.wCampo(tcStr, QStringLiteral("#"), QStringLiteral("TomadorExterior"), 1, 1, 1, NfseSimNaoParaTexto(t.TomadorExterior));
-    }
-    g.wGrupo(QLatin1Char('/') + grupo);
+    const FormaCompetencia &f = formaDe(comp.isEmpty() ? formasDaEmissao() : formasComTexto(), p);
+    conferirData(f.tipo);
+    QVariant valor;
+    if (f.tipo == tcStr)
+        valor = comp;
+    else if (f.tipo == tcDat)
+        valor = comp.isEmpty() ? quando.date() : QDate::fromString(comp.left(10), Qt::ISODate);
+    else
+        valor = quando;
+    g.wCampo(f.tipo, id, tag, f.min, f.max, f.ocorrencia, valor);
 }
 
 LayoutCampos montarLayout()
@@ -271,27 +201,24 @@ LayoutCampos montarLayout()
     add(Bloco("Prestador.CpfCnpj", [](TGerador &g, const ContextoEscrita &c) {
         EscreverCpfCnpj(g, QStringLiteral("#34"), c.nfse.Prestador.Cnpj);
     }));
-    add(Bloco("Prestador.Identificacao", [](TGerador &g, const ContextoEscrita &c) {
-        const TIdentificacaoPrestador &pr = c.nfse.Prestador;
-        if (c.provedor == P::ProTecnos)
-            g.wCampo(tcStr, QStringLiteral("#35"), QStringLiteral("RazaoSocial"), 1, 15, 1,
-                     c.nfse.PrestadorServico.RazaoSocial);
-        g.wCampo(tcStr, QStringLiteral("#35"), QStringLiteral("InscricaoMunicipal"), 1, 15, 0, pr.InscricaoMunicipal);
-        if (c.provedor == P::proAsten)
-            g.wCampo(tcStr, QStringLiteral("#35"), QStringLiteral("Token"), 1, 50, 0, pr.Token);
-        if (c.provedor == P::proISSDigital) {
-            g.wCampo(tcStr, QStringLiteral("#36"), QStringLiteral("Senha"), 1, 255, 1, pr.Senha);
-            g.wCampo(tcStr, QStringLiteral("#37"), QStringLiteral("FraseSecreta"), 1, 255, 1, pr.FraseSecreta);
-        }
-        if (c.provedor == P::proAdm) {
-            g.wCampo(tcStr, QStringLiteral("#36"), QStringLiteral("Key"), 1, 255, 1, pr.Key);
-            g.wCampo(tcStr, QStringLiteral("#37"), QStringLiteral("Auth"), 1, 255, 1, pr.Auth);
-            g.wCampo(tcStr, QStringLiteral("#37"), QStringLiteral("RequestId"), 1, 255, 1, pr.RequestId);
-        }
-    }));
+    const auto prestador = [](QString TIdentificacaoPrestador::*campo) {
+        return [campo](const ContextoEscrita &c) { return QVariant(c.nfse.Prestador.*campo); };
+    };
+    add(Campo("Prestador.RazaoSocial", "#35", "RazaoSocial", tcStr, 1, 15, 1,
+              [](const ContextoEscrita &c) { return QVariant(c.nfse.PrestadorServico.RazaoSocial); }));
+    add(Campo("Prestador.InscricaoMunicipal", "#35", "InscricaoMunicipal", tcStr, 1, 15, 0,
+              prestador(&TIdentificacaoPrestador::InscricaoMunicipal)));
+    // Portal credentials some providers take inside the receipt.
+    add(Campo("Prestador.Token", "#35", "Token", tcStr, 1, 50, 0, prestador(&TIdentificacaoPrestador::Token)));
+    add(Campo("Prestador.Senha", "#36", "Senha", tcStr, 1, 255, 1, prestador(&TIdentificacaoPrestador::Senha)));
+    add(Campo("Prestador.FraseSecreta", "#37", "FraseSecreta", tcStr, 1, 255, 1,
+              prestador(&TIdentificacaoPrestador::FraseSecreta)));
+    add(Campo("Prestador.Key", "#36", "Key", tcStr, 1, 255, 1, prestador(&TIdentificacaoPrestador::Key)));
+    add(Campo("Prestador.Auth", "#37", "Auth", tcStr, 1, 255, 1, prestador(&TIdentificacaoPrestador::Auth)));
+    add(Campo("Prestador.RequestId", "#37", "RequestId", tcStr, 1, 255, 1, prestador(&TIdentificacaoPrestador::RequestId)));
     add(FimGrupo("Prestador"));
-    add(Bloco("Tomador", escreverTomador));
-    add(Bloco("Intermediario", EscreverIntermediarioV2));
+    addTodas(LinhasTomadorV2());
+    addTodas(LinhasIntermediarioV2());
     addTodas(LinhasConstrucaoCivil());
     add(Campo("NaturezaOperacao", "#5", "NaturezaOperacao", tcStr, 1, 1, 1, [](const ContextoEscrita &c) {
         return NfseNaturezaOperacaoParaTexto(c.nfse.NaturezaOperacao);
@@ -309,44 +236,29 @@ LayoutCampos montarLayout()
     add(CampoOptanteSimples());
     add(Campo("IncentivoFiscal", "#8", "IncentivoFiscal", tcStr, 1, 1, 1,
               [](const ContextoEscrita &c) { return NfseSimNaoParaTexto(c.nfse.IncentivadorCultural); }));
-    add(Bloco("Fechamento", [](TGerador &g, const ContextoEscrita &c) {
-        const TNFSe &n = c.nfse;
-        const P p = c.provedor;
-        if (p == P::proAdm) {
-            // Adm inverts the yes/no codes: "0" yes, "1" no.
-            g.wCampo(tcStr, QStringLiteral("#7"), QStringLiteral("OptanteSimplesNacional"), 1, 1, 1,
-                     n.OptanteSimplesNacional == TnfseSimNao::snSim ? QStringLiteral("0") : QStringLiteral("1"));
-            g.wCampo(tcStr, QStringLiteral("#8"), QStringLiteral("IncentivadorCultural"), 1, 1, 1,
-                     n.IncentivadorCultural == TnfseSimNao::snSim ? QStringLiteral("0") : QStringLiteral("1"));
-        }
-        if (p == P::ProTecnos)
-            g.wCampo(tcStr, QStringLiteral("#9"), QStringLiteral("OutrasInformacoes"), 0, 255, 0, n.OutrasInformacoes);
-        static const Provedores complementares = {P::proSmarAPDABRASF, P::proActconv204, P::proISSJoinville,
-                                                  P::proELv2, P::proSmarAPDv23};
-        if (complementares.contains(p))
-            g.wCampo(tcStr, QStringLiteral("#9"), QStringLiteral("InformacoesComplementares"), 0, 2000, 0,
-                     n.InformacoesComplementares);
-        if (p == P::profintelISS && municipioServico(c) != QStringLiteral("3136702"))
-            EscreverValoresServicoFintel(g, c);
-        if (p == P::proISSDigital)
-            g.wCampo(tcStr, QStringLiteral("#9"), QStringLiteral("Producao"), 1, 1, 1, NfseSimNaoParaTexto(n.Producao));
-        if (p == P::ProTecnos)
-            EscreverFixosTecnos(g, c);
-        if (p == P::proiiBrasilv2 && n.Quartos.Count() > 0) {
-            g.wGrupo(QStringLiteral("Quartos"));
-            for (int i = 0; i < n.Quartos.Count(); ++i) {
-                const auto *q = n.Quartos[i];
-                g.wGrupo(QStringLiteral("Quarto"));
-                g.wCampo(tcInt, QString(), QStringLiteral("CodigoInternoQuarto"), 1, 9, 1, q->CodigoInternoQuarto);
-                g.wCampo(tcInt, QString(), QStringLiteral("QtdHospedes"), 1, 9, 1, q->QtdHospedes);
-                g.wCampo(tcDat, QString(), QStringLiteral("CheckIn"), 10, 10, 1, q->CheckIn.date());
-                g.wCampo(tcInt, QString(), QStringLiteral("QtdDiaria"), 1, 9, 1, q->QtdDiarias);
-                g.wCampo(tcDe2, QString(), QStringLiteral("ValorDiaria"), 1, 15, 1, Moeda(q->ValorDiaria));
-                g.wGrupo(QStringLiteral("/Quarto"));
-            }
-            g.wGrupo(QStringLiteral("/Quartos"));
-        }
-    }));
+    // Adm inverts the yes/no codes: "0" yes, "1" no.
+    const auto invertido = [](TnfseSimNao TNFSe::*campo) {
+        return [campo](const ContextoEscrita &c) {
+            return QVariant(c.nfse.*campo == TnfseSimNao::snSim ? QStringLiteral("0") : QStringLiteral("1"));
+        };
+    };
+    add(Campo("OptanteSimplesNacional.Invertido", "#7", "OptanteSimplesNacional", tcStr, 1, 1, 1,
+              invertido(&TNFSe::OptanteSimplesNacional)));
+    add(Campo("IncentivadorCultural", "#8", "IncentivadorCultural", tcStr, 1, 1, 1,
+              invertido(&TNFSe::IncentivadorCultural)));
+    add(Campo("OutrasInformacoes", "#9", "OutrasInformacoes", tcStr, 0, 255, 0,
+              [](const ContextoEscrita &c) { return QVariant(c.nfse.OutrasInformacoes); }));
+    add(Campo("InformacoesComplementares", "#9", "InformacoesComplementares", tcStr, 0, 2000, 0,
+              [](const ContextoEscrita &c) { return QVariant(c.nfse.InformacoesComplementares); }));
+    LinhaCampo resumo = Bloco("ValoresServico", EscreverValoresServicoFintel);
+    resumo.condicao = ListaDeServicosV2;
+    add(std::move(resumo));
+    add(Campo("Producao", "#9", "Producao", tcStr, 1, 1, 1,
+              [](const ContextoEscrita &c) { return QVariant(NfseSimNaoParaTexto(c.nfse.Producao)); }));
+    add(Bloco("FixosTecnos", EscreverFixosTecnos));
+    LinhaCampo quartos = Bloco("Quartos", EscreverQuartosV2);
+    quartos.condicao = [](const ContextoEscrita &c) { return c.nfse.Quartos.Count() > 0; };
+    add(std::move(quartos));
     return l;
 }
 

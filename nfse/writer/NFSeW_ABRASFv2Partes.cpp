@@ -103,33 +103,43 @@ void EscreverListaItensServicoV2(TGerador &g, const ContextoEscrita &c)
     g.wGrupo(QStringLiteral("/ListaItensServico"));
 }
 
-void EscreverIntermediarioV2(TGerador &g, const ContextoEscrita &c)
+LayoutCampos LinhasIntermediarioV2()
 {
-    const auto &i = c.nfse.IntermediarioServico;
-    if (i.RazaoSocial.isEmpty() && i.CpfCnpj.isEmpty())
-        return;
-    const P p = c.provedor;
-    const bool virtualP = p == P::proVirtual;
-    g.wGrupo(QStringLiteral("Intermediario"));
-    g.wGrupo(QStringLiteral("IdentificacaoIntermediario"));
-    if (virtualP) {
-        // Virtual wants both document elements, the one not given empty.
-        const QString digitos = ExtrairDigitos(i.CpfCnpj);
+    const auto inter = [](const ContextoEscrita &c) -> const TIdentificacaoIntermediarioServico & {
+        return c.nfse.IntermediarioServico;
+    };
+    LayoutCampos l;
+    l.push_back(Grupo("Intermediario", [inter](const ContextoEscrita &c) {
+        return !inter(c).RazaoSocial.isEmpty() || !inter(c).CpfCnpj.isEmpty();
+    }));
+    l.push_back(Grupo("IdentificacaoIntermediario"));
+    l.push_back(Bloco("Intermediario.CpfCnpj", [inter](TGerador &g, const ContextoEscrita &c) {
+        EscreverCpfCnpj(g, QStringLiteral("#49"), inter(c).CpfCnpj);
+    }));
+    // Virtual wants both document elements, the one not given empty.
+    l.push_back(Bloco("Intermediario.CpfECnpj", [inter](TGerador &g, const ContextoEscrita &c) {
+        const QString digitos = ExtrairDigitos(inter(c).CpfCnpj);
         const bool cnpj = digitos.size() > 11;
         g.wGrupo(QStringLiteral("CpfCnpj"));
         g.wCampo(tcStr, QStringLiteral("#49"), QStringLiteral("Cpf"), 11, 11, 1, cnpj ? QString() : digitos);
         g.wCampo(tcStr, QStringLiteral("#49"), QStringLiteral("Cnpj"), 14, 14, 1, cnpj ? digitos : QString());
         g.wGrupo(QStringLiteral("/CpfCnpj"));
-    } else {
-        EscreverCpfCnpj(g, QStringLiteral("#49"), i.CpfCnpj);
-    }
-    g.wCampo(tcStr, QStringLiteral("#50"), QStringLiteral("InscricaoMunicipal"), 1, 15, virtualP ? 1 : 0,
-             i.InscricaoMunicipal);
-    g.wGrupo(QStringLiteral("/IdentificacaoIntermediario"));
-    const bool razaoObrigatoria = virtualP || p == P::proVersaTecnologia || p == P::proAdm;
-    g.wCampo(tcStr, QStringLiteral("#48"), QStringLiteral("RazaoSocial"), 1, 115, razaoObrigatoria ? 1 : 0,
-             i.RazaoSocial);
-    g.wGrupo(QStringLiteral("/Intermediario"));
+    }));
+    l.push_back(Campo("Intermediario.InscricaoMunicipal", "#50", "InscricaoMunicipal", tcStr, 1, 15, 0,
+                      [inter](const ContextoEscrita &c) { return QVariant(inter(c).InscricaoMunicipal); }));
+    l.push_back(FimGrupo("IdentificacaoIntermediario"));
+    l.push_back(Campo("Intermediario.RazaoSocial", "#48", "RazaoSocial", tcStr, 1, 115, 0,
+                      [inter](const ContextoEscrita &c) { return QVariant(inter(c).RazaoSocial); }));
+    l.push_back(FimGrupo("Intermediario"));
+    return l;
+}
+
+void AjustesIntermediarioV2(PerfilProvedor &p)
+{
+    p.push_back(Ajuste(AjusteCampo::Acao::Omitir, "Intermediario.CpfCnpj", {P::proVirtual}));
+    p.push_back(Ajuste(AjusteCampo::Acao::Somente, "Intermediario.CpfECnpj", {P::proVirtual}));
+    p.push_back(AjusteOcorrencia("Intermediario.InscricaoMunicipal", {P::proVirtual}, 1));
+    p.push_back(AjusteOcorrencia("Intermediario.RazaoSocial", {P::proVirtual, P::proVersaTecnologia, P::proAdm}, 1));
 }
 
 void EscreverCargaTributariaTecnos(TGerador &g, const ContextoEscrita &c)
@@ -180,6 +190,23 @@ void EscreverValoresServicoFintel(TGerador &g, const ContextoEscrita &c)
     moeda(g, "#13", "ValorLiquidoNfse", 1, v.ValorLiquidoNfse);
     moeda(g, "#13", "ValorServicos", 1, v.ValorServicos);
     g.wGrupo(QStringLiteral("/ValoresServico"));
+}
+
+void EscreverQuartosV2(TGerador &g, const ContextoEscrita &c)
+{
+    const auto &quartos = c.nfse.Quartos;
+    g.wGrupo(QStringLiteral("Quartos"));
+    for (int i = 0; i < quartos.Count(); ++i) {
+        const auto *q = quartos[i];
+        g.wGrupo(QStringLiteral("Quarto"));
+        g.wCampo(tcInt, QString(), QStringLiteral("CodigoInternoQuarto"), 1, 9, 1, q->CodigoInternoQuarto);
+        g.wCampo(tcInt, QString(), QStringLiteral("QtdHospedes"), 1, 9, 1, q->QtdHospedes);
+        g.wCampo(tcDat, QString(), QStringLiteral("CheckIn"), 10, 10, 1, q->CheckIn.date());
+        g.wCampo(tcInt, QString(), QStringLiteral("QtdDiaria"), 1, 9, 1, q->QtdDiarias);
+        g.wCampo(tcDe2, QString(), QStringLiteral("ValorDiaria"), 1, 15, 1, Moeda(q->ValorDiaria));
+        g.wGrupo(QStringLiteral("/Quarto"));
+    }
+    g.wGrupo(QStringLiteral("/Quartos"));
 }
 
 } // namespace quelvar::nfse

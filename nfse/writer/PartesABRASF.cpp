@@ -7,10 +7,6 @@ namespace quelvar::nfse {
 
 using P = TnfseProvedor;
 
-namespace {
-bool em(P p, std::initializer_list<P> lista) { return std::find(lista.begin(), lista.end(), p) != lista.end(); }
-} // namespace
-
 LayoutCampos LinhasIdentificacaoRps(bool substituido)
 {
     const QString grupo = substituido ? QStringLiteral("RpsSubstituido") : QStringLiteral("IdentificacaoRps");
@@ -106,57 +102,6 @@ bool TomadorVazio(const TDadosTomador &t)
 {
     return t.IdentificacaoTomador.CpfCnpj.isEmpty() && t.RazaoSocial.isEmpty() && t.Endereco.Endereco.isEmpty() &&
            t.Contato.Telefone.isEmpty() && t.Contato.Email.isEmpty();
-}
-
-void EscreverTomadorABRASFv1(TGerador &g, const ContextoEscrita &c)
-{
-    const TDadosTomador &t = c.nfse.Tomador;
-    const P p = c.provedor;
-    if (TomadorVazio(t)) {
-        g.wCampo(tcStr, QStringLiteral("#"), QStringLiteral("Tomador"), 0, 1, 1, QString());
-        return;
-    }
-    g.wGrupo(QStringLiteral("Tomador"));
-    const auto &id = t.IdentificacaoTomador;
-    const bool temDocumento = !id.CpfCnpj.isEmpty() || !id.InscricaoMunicipal.isEmpty() ||
-                              !id.InscricaoEstadual.isEmpty();
-    if ((t.Endereco.UF != QStringLiteral("EX") && temDocumento) ||
-        em(p, {P::proISSNet, P::proSimplISS, P::proFISSLex, P::proPronim, P::proLexsom})) {
-        g.wGrupo(QStringLiteral("IdentificacaoTomador"));
-        if (!id.CpfCnpj.isEmpty())
-            EscreverCpfCnpj(g, QStringLiteral("#36"), id.CpfCnpj);
-        g.wCampo(tcStr, QStringLiteral("#37"), QStringLiteral("InscricaoMunicipal"), 1, 15, 0, id.InscricaoMunicipal);
-        if (em(p, {P::proBetha, P::proSimplISS, P::proFISSLex}))
-            g.wCampo(tcStr, QStringLiteral("#38"), QStringLiteral("InscricaoEstadual"), 1, 20, 0, id.InscricaoEstadual);
-        g.wGrupo(QStringLiteral("/IdentificacaoTomador"));
-    }
-    g.wCampo(tcStr, QStringLiteral("#38"), QStringLiteral("RazaoSocial"), 1, 115, 0, t.RazaoSocial);
-    const TEndereco &e = t.Endereco;
-    if (!e.Endereco.isEmpty() || !e.Numero.isEmpty() || !e.Bairro.isEmpty() || !e.CodigoMunicipio.isEmpty() ||
-        !e.UF.isEmpty() || !e.CEP.isEmpty()) {
-        const bool issnet = p == P::proISSNet;
-        g.wGrupo(QStringLiteral("Endereco"));
-        g.wCampo(tcStr, QStringLiteral("#39"), QStringLiteral("Endereco"), 1, 125, 0, e.Endereco);
-        g.wCampo(tcStr, QStringLiteral("#40"), QStringLiteral("Numero"), 1, 10, 0, e.Numero);
-        g.wCampo(tcStr, QStringLiteral("#41"), QStringLiteral("Complemento"), 1, 60, p == P::proNFSeBrasil ? 1 : 0,
-                 e.Complemento);
-        g.wCampo(tcStr, QStringLiteral("#42"), QStringLiteral("Bairro"), 1, 60, 0, e.Bairro);
-        g.wCampo(tcStr, QStringLiteral("#43"), issnet ? QStringLiteral("Cidade") : QStringLiteral("CodigoMunicipio"),
-                 7, 7, 0, ExtrairDigitos(e.CodigoMunicipio));
-        g.wCampo(tcStr, QStringLiteral("#44"), issnet ? QStringLiteral("Estado") : QStringLiteral("Uf"), 2, 2, 0, e.UF);
-        g.wCampo(tcStr, QStringLiteral("#45"), QStringLiteral("Cep"), 8, 8, 0, ExtrairDigitos(e.CEP));
-        g.wGrupo(QStringLiteral("/Endereco"));
-    }
-    if (p == P::proNFSeBrasil) {
-        g.wCampo(tcStr, QStringLiteral("#47"), QStringLiteral("Email"), 1, 80, 1, t.Contato.Email);
-        g.wCampo(tcStr, QStringLiteral("#46"), QStringLiteral("Telefone"), 1, 11, 1, ExtrairDigitos(t.Contato.Telefone));
-    } else if (!t.Contato.Telefone.isEmpty() || !t.Contato.Email.isEmpty()) {
-        g.wGrupo(QStringLiteral("Contato"));
-        g.wCampo(tcStr, QStringLiteral("#46"), QStringLiteral("Telefone"), 1, 11, 0, ExtrairDigitos(t.Contato.Telefone));
-        g.wCampo(tcStr, QStringLiteral("#47"), QStringLiteral("Email"), 1, 80, 0, t.Contato.Email);
-        g.wGrupo(QStringLiteral("/Contato"));
-    }
-    g.wGrupo(QStringLiteral("/Tomador"));
 }
 
 void EscreverCondicaoPagamentoABRASFv1(TGerador &g, const ContextoEscrita &c)

@@ -22,7 +22,6 @@ LinhaCampo CampoOptanteSimples();
 // Semicolons become the provider's line break; the text is always escaped. Municipality 3304557 only
 // skips the accent and blank clean-up.
 void EscreverDiscriminacao(TGerador &g, const ContextoEscrita &c);
-void EscreverTomadorABRASFv1(TGerador &g, const ContextoEscrita &c);
 void EscreverCondicaoPagamentoABRASFv1(TGerador &g, const ContextoEscrita &c);
 // True when the taker has none of document, name, street, telephone and e-mail.
 bool TomadorVazio(const TDadosTomador &t);

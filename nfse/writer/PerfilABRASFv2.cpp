@@ -1,6 +1,8 @@
 #include "nfse/writer/PerfilABRASFv2.h"
 
+#include "nfse/writer/NFSeW_ABRASFv2Partes.h"
 #include "nfse/writer/PartesABRASF.h"
+#include "nfse/writer/TomadorABRASF.h"
 
 #include "dfe/util/FxTexto.h"
 
@@ -64,7 +66,7 @@ void occ(PerfilProvedor &p, const QString &chave, const Provedores &provedores, 
 PerfilProvedor montar()
 {
     PerfilProvedor p;
-    // Step 4 and 6: identification and status.
+    // Identification and status.
     p.push_back(ajuste(A::Omitir, "IdentificacaoRps.Serie", {P::proSigep, P::proMegaSoft}));
     p.push_back(ajuste(A::Omitir, "IdentificacaoRps.Tipo", {P::proMegaSoft}));
     AjusteCampo r1 = ajuste(A::Valor, "IdentificacaoRps.Tipo", {P::proSigep});
@@ -81,14 +83,14 @@ PerfilProvedor montar()
     t2.chave = QStringLiteral("Status");
     p.push_back(t2);
 
-    // Step 5: the emission date.
+    // The emission date.
     tipo(p, "DataEmissao", kDataSimples, tcDat, 10, 10, 1);
     tipo(p, "DataEmissao", {P::proActconv202}, tcDat, 10, 10, 0);
     tipo(p, "DataEmissao", {P::proActconv202}, tcDatHor, 19, 19, 0, {"3101508"});
     tipo(p, "DataEmissao", {P::profintelISS}, tcDatHor, 19, 19, 0);
     tipo(p, "DataEmissao", {P::profintelISS}, tcDat, 10, 10, 0, {"3136702"});
 
-    // Step 9: the values. Tecnos wraps the service in its own group and opens the values with two zeros.
+    // The values. Tecnos wraps the service in its own group and opens the values with two zeros.
     p.push_back(AjusteInserir(A::InserirApos, "Servico", {P::ProTecnos}, {Grupo("tcDadosServico")}));
     p.push_back(AjusteInserir(A::InserirAntes, "/Servico", {P::ProTecnos}, {FimGrupo("tcDadosServico")}));
     const auto zero = [](const ContextoEscrita &) { return QVariant(0.0); };
@@ -150,7 +152,7 @@ PerfilProvedor montar()
     occ(p, "DescontoIncondicionado", {P::proProdata, P::proMegaSoft}, 1);
     occ(p, "DescontoCondicionado.Apos", descontosObrigatorios, 1);
 
-    // Step 10: the service after the values.
+    // The service after the values.
     p.push_back(ajuste(A::Omitir, "IssRetido", {P::proGoiania, P::proSigep}));
     p.push_back(ajuste(A::Omitir, "ItemListaServico", {P::proGoiania, P::proElotech, P::proMegaSoft}));
     p.push_back(ajuste(A::Omitir, "CodigoCnae", {P::proGoiania, P::proElotech, P::proMegaSoft}));
@@ -201,16 +203,34 @@ PerfilProvedor montar()
                               {codigoTributacao, Bloco("Discriminacao.Depois", EscreverDiscriminacao)}));
     p.push_back(ajuste(A::Somente, "ListaItensServico", {P::proElotech}));
 
-    // Step 16: Tecnos writes the works group even without a works code.
+    p.push_back(ajuste(A::Somente, "Prestador.RazaoSocial", {P::ProTecnos}));
+    p.push_back(ajuste(A::Somente, "Prestador.Token", {P::proAsten}));
+    for (const char *chave : {"Prestador.Senha", "Prestador.FraseSecreta"})
+        p.push_back(ajuste(A::Somente, chave, {P::proISSDigital}));
+    for (const char *chave : {"Prestador.Key", "Prestador.Auth", "Prestador.RequestId"})
+        p.push_back(ajuste(A::Somente, chave, {P::proAdm}));
+    AjustesTomadorV2(p);
+    AjustesIntermediarioV2(p);
+
+    // Tecnos writes the works group even without a works code.
     p.push_back(ajuste(A::Sempre, "ConstrucaoCivil", {P::ProTecnos}));
 
-    // Step 17: the closing elements.
+    // The closing elements.
     p.push_back(ajuste(A::Omitir, "RegimeEspecialTributacao", {P::proSigep, P::proiiBrasilv2, P::proMegaSoft,
                                                               P::proSiapSistemas}));
     p.push_back(ajuste(A::Omitir, "OptanteSimplesNacional", {P::proGoiania, P::ProTecnos, P::proSigep,
                                                             P::proiiBrasilv2, P::proMegaSoft, P::proElotech}));
     p.push_back(ajuste(A::Somente, "NaturezaOperacao", {P::proAdm}));
     p.push_back(ajuste(A::Somente, "CargaTributaria", {P::ProTecnos}));
+    p.push_back(ajuste(A::Somente, "OptanteSimplesNacional.Invertido", {P::proAdm}));
+    p.push_back(ajuste(A::Somente, "IncentivadorCultural", {P::proAdm}));
+    p.push_back(ajuste(A::Somente, "OutrasInformacoes", {P::ProTecnos}));
+    p.push_back(ajuste(A::Somente, "InformacoesComplementares", {P::proSmarAPDABRASF, P::proActconv204,
+                                                                 P::proISSJoinville, P::proELv2, P::proSmarAPDv23}));
+    p.push_back(ajuste(A::Somente, "ValoresServico", {P::profintelISS}));
+    p.push_back(ajuste(A::Somente, "Producao", {P::proISSDigital}));
+    p.push_back(ajuste(A::Somente, "FixosTecnos", {P::ProTecnos}));
+    p.push_back(ajuste(A::Somente, "Quartos", {P::proiiBrasilv2}));
     p.push_back(ajuste(A::Omitir, "OptanteSimplesNacional", {P::proAdm}));
     p.push_back(ajuste(A::Omitir, "IncentivoFiscal", {P::proAdm}));
     p.push_back(ajuste(A::Omitir, "IncentivoFiscal", {P::proGoiania, P::ProTecnos, P::proSigep, P::proiiBrasilv2,

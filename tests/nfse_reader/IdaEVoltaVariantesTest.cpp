@@ -56,6 +56,9 @@ TEST(NFSeIdaEVoltaABRASF, VariantGroupsOfTheSecondLayout)
         EXPECT_EQ(lido.Tomador.RazaoSocial, QStringLiteral("Cliente Exemplo"));
         EXPECT_EQ(lido.Tomador.IdentificacaoTomador.CpfCnpj, QStringLiteral("12345678901"));
         EXPECT_EQ(lido.Tomador.Endereco.Bairro, QStringLiteral("Centro"));
+        if (p == P::ProTecnos) {  // its competence comes back as the pt-BR date and time, whatever the locale
+            EXPECT_EQ(lido.Competencia, QStringLiteral("04/03/2026 10:20:30"));
+        }
     }
 }
 

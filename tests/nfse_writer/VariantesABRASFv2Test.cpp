@@ -243,3 +243,84 @@ TEST(NFSeWABRASFv2, ClosingElements)
         {"ISSDigital production flag", P::proISSDigital, {}, {"<Producao>"}, {}},
     });
 }
+
+TEST(NFSeWABRASFv2, IdsAndOpeningAttributesByProviderGroup)
+{
+    struct Forma {
+        P provedor;
+        const char *id;
+        const char *abertura;  // the declaration's and the inner receipt's opening tags
+    };
+    const std::vector<Forma> formas = {
+        {P::proFiorilli, "rps0015A", "<InfDeclaracaoPrestacaoServico Id=\"rps0015A\"><Rps>"},
+        {P::proSaatri, "RPS0015A1", "<InfDeclaracaoPrestacaoServico Id=\"Declaracao_11222333000181\"><Rps Id=\"RPS0015A1\">"},
+        {P::proISSDigital, "11222333000181123457" "0015",
+         "<InfDeclaracaoPrestacaoServico Id=\"11222333000181123457" "0015\" xmlns=\"http://www.abrasf.org.br/nfse.xsd\">"
+         "<Rps Id=\"70015\">"},
+        {P::proGovDigital, "Rps0015", "<InfDeclaracaoPrestacaoServico Id=\"Rps0015\"><Rps>"},
+        {P::proBethav2, "rps0015", "<InfDeclaracaoPrestacaoServico Id=\"rps0015\"><Rps>"},
+        {P::proNotaInteligente, "0015", "<InfDeclaracaoPrestacaoServico Id=\"0015\"><Rps>"},
+        {P::proPronimv2, "", "<InfDeclaracaoPrestacaoServico><Rps>"},
+        {P::proDeISS, "0015A", "<InfDeclaracaoPrestacaoServico Id=\"dec0015A\"><Rps Id=\"rps0015A\">"},
+        {P::proSmarAPDv23, "0015A", "<InfDeclaracaoPrestacaoServico Id=\"declaracao_0015A\"><Rps Id=\"rps0015A\">"},
+        {P::proTiplanv2, "0015A", "<InfDeclaracaoPrestacaoServico xmlns=\"http://www.abrasf.org.br/nfse.xsd\" Id=\"0015A\"><Rps>"},
+        {P::proWebISSv2, "0015A", "<InfDeclaracaoPrestacaoServico Id=\"0015A\"><Rps Id=\"rps0015A\">"},
+        {P::proABRASFv2, "0015A", "<InfDeclaracaoPrestacaoServico><Rps Id=\"rps0015A\">"},
+    };
+    for (const Forma &f : formas) {
+        SCOPED_TRACE(NfseProvedorParaTexto(f.provedor).toStdString());
+        const RpsEscrito r = EscreverRps(TLayOutXML::loABRASFv2, f.provedor, [](TNFSe &n) {
+            n.NumeroLote = QStringLiteral("7");
+            n.Prestador.InscricaoMunicipal = QStringLiteral("123.45");
+        });
+        EXPECT_EQ(r.id, QString::fromLatin1(f.id));
+        EXPECT_TRUE(r.xml.contains(QString::fromLatin1(f.abertura))) << f.abertura << "\n" << r.xml.toStdString();
+    }
+}
+
+TEST(NFSeWABRASFv2, EmissionDateAndCompetenceByProviderGroup)
+{
+    struct Forma {
+        P provedor;
+        const char *municipio;
+        const char *competencia;  // the model's text; empty: from the emission date
+        const char *esperado;     // the two elements as written ("" where one is left out)
+    };
+    const std::vector<Forma> formas = {
+        {P::proWebISSv2, "", "", "<DataEmissao>2026-03-04</DataEmissao><Status>1</Status></Rps><Competencia>2026-03-04</Competencia>"},
+        {P::proMitra, "", "2026-02-01", "<Competencia>2026-02-01</Competencia>"},
+        {P::proBethav2, "", "2026-02-01T00:00:00", "<Competencia>2026-02-01</Competencia>"},
+        {P::proDigifred, "", "2026-02-01T08:00:00", "<Competencia>2026-02-01T08:00:00</Competencia>"},
+        {P::pro4R, "", "", "<DataEmissao>2026-03-04T10:20:30</DataEmissao><Status>1</Status></Rps><Competencia>2026-03-04T10:20:30</Competencia>"},
+        {P::proLink3, "", "2026-02-01T08:00:00", "<DataEmissao>2026-03-04T10:20:30</DataEmissao><Status>1</Status></Rps><Competencia>2026-02-01T08:00:00</Competencia>"},
+        {P::proActconv202, "3101508", "", "<DataEmissao>2026-03-04T10:20:30</DataEmissao>"},
+        {P::proActconv202, "3106200", "", "<DataEmissao>2026-03-04</DataEmissao>"},
+        {P::profintelISS, "3136702", "", "<DataEmissao>2026-03-04</DataEmissao><Status>1</Status></Rps><Competencia>2026-03-04</Competencia>"},
+        {P::proGoiania, "", "2026-02-01", "<Status>1</Status></Rps><Servico>"},
+    };
+    for (const Forma &f : formas) {
+        SCOPED_TRACE(NfseProvedorParaTexto(f.provedor).toStdString() + " " + f.municipio);
+        const RpsEscrito r = EscreverRps(TLayOutXML::loABRASFv2, f.provedor, [&f](TNFSe &n) {
+            if (*f.municipio)
+                n.Servico.CodigoMunicipio = QString::fromLatin1(f.municipio);
+            n.Competencia = QString::fromLatin1(f.competencia);
+        });
+        EXPECT_TRUE(r.xml.contains(QString::fromLatin1(f.esperado))) << f.esperado << "\n" << r.xml.toStdString();
+    }
+}
+
+TEST(NFSeWABRASFv2, ACompetenceThatIsNoDateIsAnAlertNotAnError)
+{
+    for (P p : {P::proBethav2, P::proDigifred, P::profintelISS}) {
+        SCOPED_TRACE(NfseProvedorParaTexto(p).toStdString());
+        RpsEscrito r;
+        EXPECT_NO_THROW(r = EscreverRps(TLayOutXML::loABRASFv2, p, [](TNFSe &n) {
+            n.Competencia = QStringLiteral("março");
+            n.Servico.CodigoMunicipio = QStringLiteral("3136702");
+        }));
+        EXPECT_TRUE(r.xml.endsWith(QStringLiteral("</Rps>")));
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.alertas.join(QLatin1Char('\n')).contains(QStringLiteral("Data inválida: março")))
+            << r.alertas.join(QLatin1Char('\n')).toStdString();
+    }
+}
