@@ -68,10 +68,29 @@ void criarTabelasFinanceiras(db::Connection& c) {
   c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_Caixa_lancto ON Caixa (dsLancamento, cdPessoa, dsStatus)"));
 }
 
+// The note counters: every one NOT NULL from 0 (a null one would stay null after the advance),
+// and the NFC-e counter kept per series, today's single row becoming series 1.
+void prepararNumeracao(db::Connection& c) {
+  for (const char* coluna : {"nrNotaServico", "nrLote", "nrPedidos"})
+    adicionarColunaSeFaltar(c, QStringLiteral("Sequencial"), QString::fromLatin1(coluna), QStringLiteral("INTEGER NOT NULL DEFAULT 0"));
+  c.exec(QStringLiteral("UPDATE Sequencial SET nrNota = COALESCE(nrNota, 0), nrNotaSCAN = COALESCE(nrNotaSCAN, 0), "
+                        "nrNotaD1 = COALESCE(nrNotaD1, 0), nrNotaServico = COALESCE(nrNotaServico, 0), "
+                        "nrLote = COALESCE(nrLote, 0), nrPedidos = COALESCE(nrPedidos, 0)"));
+  adicionarColunaSeFaltar(c, QStringLiteral("SequencialNFC"), QStringLiteral("nrSerie"), QStringLiteral("VARCHAR(3)"));
+  const bool novo = adicionarColunaSeFaltar(c, QStringLiteral("SequencialNFC"), QStringLiteral("nrNFC"),
+                                            QStringLiteral("INTEGER NOT NULL DEFAULT 0"));
+  if (novo && colunaExiste(c, QStringLiteral("SequencialNFC"), QStringLiteral("nrNota")))
+    c.exec(QStringLiteral("UPDATE SequencialNFC SET nrNFC = COALESCE(nrNota, 0)"));
+  c.exec(QStringLiteral("UPDATE SequencialNFC SET nrNFC = COALESCE(nrNFC, 0)"));
+  c.exec(QStringLiteral("UPDATE SequencialNFC SET nrSerie = CAST(cdCodigo AS VARCHAR(3)) WHERE nrSerie IS NULL"));
+  c.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_SequencialNFC_serie ON SequencialNFC (nrSerie)"));
+}
+
 }  // namespace
 
 QList<db::Migration> migracoesFinanceiro() {
-  return {{1450, QStringLiteral("Parcelas, recibos, movimento bancário e cheques"), criarTabelasFinanceiras}};
+  return {{1450, QStringLiteral("Parcelas, recibos, movimento bancário e cheques"), criarTabelasFinanceiras},
+          {1451, QStringLiteral("Numeração das notas por série"), prepararNumeracao}};
 }
 
 }  // namespace esquema
