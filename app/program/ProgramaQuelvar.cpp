@@ -29,6 +29,7 @@
 #include "sale/state/ConfiguracaoInstalacao.h"
 #include "platform/ui/MessageService.h"
 #include "sale/totals/ComandosTributos.h"
+#include "sale/totals/TotaisNota.h"
 
 int executarPrograma(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -95,6 +96,10 @@ int executarEntrada(const EntradaPrograma& entrada) {
                                }},
                               [&principal] { return principal.abaAtiva(); });
     tributos.visao = &principal;
+    tributos.mostrarTotais = [&principal](const ExibicaoTotais& t) {
+      if (principal.abaAtiva() != EstadoPrincipal::AbaNFE) return;
+      for (const auto& [nome, texto] : t.camposNFe()) principal.definirTextoDoCampo(nome, texto);
+    };
     tributos.dialogos = servicos.dialogos;
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };
     const ResultadoInicializacao inicio = principal.FormCreate(*entrada.visaoConexao, lerImpostosLoja);
