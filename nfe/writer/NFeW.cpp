@@ -120,6 +120,7 @@ QString TNFeW::GerarGrupo(TGrupoNFe grupo)
     case TGrupoNFe::InfAdic: GerarInfAdic(); break;
     case TGrupoNFe::Exporta: GerarExporta(); break;
     case TGrupoNFe::InfRespTec: GerarInfRespTec(); break;
+    default: GerarGrupoItem(grupo); break;
     }
     if (FRejeitado)
         FGerador.ArquivoFormatoXML.clear();

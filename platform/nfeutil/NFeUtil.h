@@ -65,6 +65,61 @@ class NFe_Util_2G_Interface {
                       const QString& xPais, const QString& fone, const QString& email, const QString& IE) const;
   QString GeraAutXML(const QString& CNPJ, const QString& CPF) const;
 
+  // Item groups. Quantities and prices come as the sale formats them ("1,5" or "1.5"); DI, detExport,
+  // DetEspecifico (veicProd, med or comb) and rastro are fragments built before, placed where the layout
+  // wants them. GeraDet numbers the item and joins prod, imposto and infAdProd (impostoDevol when pDevol > 0).
+  QString GeraProd(const QString& cProd, const QString& cEAN, const QString& xProd, const QString& NCM,
+                   const QString& NVE, const QString& CEST, const QString& indEscala, const QString& CNPJFab,
+                   const QString& cBenef, const QString& EXTIPI, int CFOP, const QString& uCom, const QString& qCom,
+                   const QString& vUnCom, double vProd, const QString& cEANTrib, const QString& uTrib,
+                   const QString& qTrib, const QString& vUnTrib, double vFrete, double vSeg, double vDesc,
+                   double vOutro, int indTot, const QString& DI, const QString& detExport,
+                   const QString& DetEspecifico, const QString& xPed, const QString& nItemPed, const QString& nFCI,
+                   const QString& rastro) const;
+  QString GeraDet(int nItem, const QString& prod, const QString& imposto, const QString& infAdProd, double pDevol,
+                  double vIPIDevol) const;
+  // ISSQN stands for ICMS, IPI and II of a service item; the layout takes one or the other.
+  QString GeraImposto(double vTotTrib, const QString& ICMS, const QString& IPI, const QString& II,
+                      const QString& PIS, const QString& PISST, const QString& COFINS, const QString& COFINSST,
+                      const QString& ISSQN, const QString& ICMSUFDest) const;
+  // A CST of three digits is a Simples Nacional CSOSN.
+  QString GeraICMS(const QString& orig, const QString& CST, int modBC, double pRedBC, double vBC, double pICMS,
+                   double vICMS, int modBCST, double pMVAST, double pRedBCST, double vBCST, double pICMSST,
+                   double vICMSST, double vBCSTRet, double vICMSSTRet, double vBCSTDest, double vICMSSTDest,
+                   int motDesICMS, double pBCOp, const QString& UFST, double pCredSN, double vCredICMSSN,
+                   double vICMSDeson, double vICMSOp, double pDif, double vICMSDif, double vBCFCP, double pFCP,
+                   double vFCP, double vBCFCPST, double pFCPST, double vFCPST, double vBCFCPSTRet, double pFCPSTRet,
+                   double vFCPSTRet, double pST) const;
+  QString GeraIPI(const QString& CNPJProd, const QString& cSelo, double qSelo, const QString& cEnq,
+                  const QString& CST, double vBC, double pIPI, double vIPI, double qUnid, double vUnid) const;
+  // Empty when every value is 0: outside an import the layout wants no II group then.
+  QString GeraII(double vBC, double vDespAdu, double vII, double vIOF) const;
+  QString GeraPIS(const QString& CST, double vBC, double pPIS, double vPIS, double qBCProd, double vAliqProd) const;
+  QString GeraCOFINS(const QString& CST, double vBC, double pCOFINS, double vCOFINS, double qBCProd,
+                     double vAliqProd) const;
+  QString GeraICMSUFDest(double vBCUFDest, double vBCFCPUFDest, double pFCPUFDest, double pICMSUFDest,
+                         double pICMSInter, double pICMSInterPart, double vFCPUFDest, double vICMSUFDest,
+                         double vICMSUFRemet) const;
+  QString GeraVeicProd(int tpOp, const QString& chassi, const QString& cCor, const QString& xCor, const QString& pot,
+                       const QString& cilin, const QString& pesoL, const QString& pesoB, const QString& nSerie,
+                       const QString& tpComb, const QString& nMotor, const QString& CMT, const QString& dist,
+                       const QString& anoMod, const QString& anoFab, const QString& tpPint, const QString& tpVeic,
+                       const QString& espVeic, const QString& VIN, const QString& condVeic, const QString& cMod,
+                       const QString& cCorDENATRAN, const QString& lota, const QString& tpRest) const;
+  // encerrante is a fragment built before.
+  QString GeraComb(const QString& cProdANP, const QString& descANP, double pGLP, double pGNn, double pGNi,
+                   double vPart, const QString& CODIF, double qTemp, const QString& UFCons, double qBCProd,
+                   double vAliqProd, double vCIDE, const QString& encerrante) const;
+  QString GeraMed(const QString& cProdANVISA, const QString& xMotivoIsencao, double vPMC) const;
+  QString GeraRastro(const QString& nLote, double qLote, const QDateTime& dFab, const QDateTime& dVal,
+                     const QString& cAgreg) const;
+  // Dates "yyyy-mm-dd"; adi is the joined XML of the additions.
+  QString GeraDI(const QString& nDI, const QString& dDI, const QString& xLocDesemb, const QString& UFDesemb,
+                 const QString& dDesemb, int tpViaTransp, double vAFRMM, int tpIntermedio, const QString& CNPJ,
+                 const QString& UFTerceiro, const QString& cExportador, const QString& adi) const;
+  QString GeraAdi(int nAdicao, int nSeqAdic, const QString& cFabricante, double vDescDI) const;
+  QString GeraInfAdProd(const QString& infAdProd) const;
+
   // Totals: ICMSTot from its values; GeraTotal joins ICMSTot, ISSQNtot and retTrib built before.
   QString GeraICMSTot(double vBC, double vICMS, double vBCST, double vST, double vProd, double vFrete, double vSeg,
                       double vDesc, double vII, double vIPI, double vPIS, double vCOFINS, double vOutro, double vNF,
