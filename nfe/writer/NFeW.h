@@ -9,7 +9,7 @@ struct TContribuicao;
 // The groups that can be written alone. The item's groups are written from the model's first item.
 enum class TGrupoNFe : quint8 {
     Ide, NFref, Emit, Dest, Entrega, AutXML, Total, Transp, Cobr, Pag, InfAdic, Exporta, InfRespTec,
-    Prod, DI, Rastro, VeicProd, Med, Comb, TotTrib, ICMS, IPI, II, PIS, COFINS, ICMSUFDest, ImpostoDevol, InfAdProd
+    Prod, DI, Rastro, VeicProd, Med, Comb, TotTrib, ICMS, IPI, II, PIS, COFINS, ICMSUFDest, ImpostoDevol, InfAdProd, InfNFeSupl
 };
 
 // Writer options (the NF-e component copies its settings into them before each write).
@@ -125,6 +125,7 @@ private:
     void GerarCompra();
     void GerarCana();
     void GerarInfRespTec();
+    void GerarInfNFeSupl();
 
     TNFe &FNFe;
     TGerador FGerador;

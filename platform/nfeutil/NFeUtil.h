@@ -31,6 +31,8 @@ class NFe_Util_2G_Interface {
   // ("6006" when none is found), [1] subject, [2] issuer, [3] serial, [4] valid from, [5] thumbprint,
   // [6] expiry date dd/mm/yyyy.
   QStringList certificado(const QString& nomeCertificado) const;
+  // The file of that certificate in the certificates folder; empty when none is found.
+  static QString arquivoDoCertificado(const QString& nomeCertificado);
 
   // Header groups, from the values in the layout's order (texts as the note model keeps them; date-times
   // "YYYY-MM-DDTHH:MM:SS-hh:mm"). Each returns the group's XML; a refused value throws.
@@ -150,6 +152,20 @@ class NFe_Util_2G_Interface {
   QString GeraInfRespTec(const QString& CNPJ, const QString& xContato, const QString& email, const QString& fone,
                          const QString& idCSRT, const QString& CSRT, const QString& chaveNFe) const;
 
+  // The unsigned note: version "4.00", the access key as Id and the groups built before, each in the
+  // layout's place (autXML after the delivery place). The key must be valid and state the
+  // identification's and the issuer's fields; a missing or misplaced group is refused. Throws.
+  QString MontaNFe(const QString& versao, const QString& id, const QString& ide, const QString& emitente,
+                   const QString& avulsa, const QString& dest, const QString& retirada, const QString& entrega,
+                   const QString& det, const QString& total, const QString& transp, const QString& cobr,
+                   const QString& pag, const QString& infAdic, const QString& exporta, const QString& compra,
+                   const QString& cana, const QString& autXML) const;
+  QString MontaNFeRespTec(const QString& versao, const QString& id, const QString& ide, const QString& emitente,
+                          const QString& avulsa, const QString& dest, const QString& retirada, const QString& entrega,
+                          const QString& det, const QString& total, const QString& transp, const QString& cobr,
+                          const QString& pag, const QString& infAdic, const QString& exporta, const QString& compra,
+                          const QString& cana, const QString& autXML, const QString& infRespTec) const;
+
   // The access key: 5601 when created; cNF is drawn from a cryptographic generator.
   int CriaChaveNFe2G(const QString& cUF, const QString& ano, const QString& mes, const QString& cnpj,
                      const QString& modelo, const QString& serie, const QString& numero, const QString& tpEmis,
@@ -160,6 +176,16 @@ class NFe_Util_2G_Interface {
   // the lines of the errors, each naming its element as 'nfe:element'.
   int ValidaXML(const QString& xml, int tipoSchema, QString& msgResultado, int& qtdErros,
                 QString& listaErros) const;
+
+  // Signs the note with the installation's certificate of that name (5300). With nfce "1" the QR-code
+  // supplement (version "2") follows the signature, with the state's addresses given (the service
+  // table's when empty). 5301 certificate not found, 5302 signing refused (issuer's CNPJ not the
+  // certificate's ...), 5303 an NFC-e without CSC.
+  int AssinarNFCE(const QString& xml, const QString& certificado, const QString& idCSC, const QString& CSC,
+                  const QString& versaoQRCode, const QString& urlQRCode, const QString& urlChave, const QString& nfce,
+                  QString& msgResultado, QString& xmlAssinado) const;
+  // The text of a note file: 0 when read, 7331 missing, 7332 unreadable or too large, 7333 not XML.
+  int LeArquivoXML(const QString& caminho, QString& msgResultado, QString& xml) const;
 
   // The NFC-e's QR-code address (8400): the note's own infNFeSupl address when it has one, else the
   // state's address of the service table with the note's fields and the CSC.
