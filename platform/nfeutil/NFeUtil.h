@@ -15,6 +15,10 @@ struct ConfiguracaoNFeUtil {
   QString pastaCertificados;   // *.pfx / *.p12 files
   QByteArray senhaCertificados;
   QString pastaSchemas;        // the official NF-e 4.00 layout (PL_009)
+  QString arquivoServicos;     // addresses over the built-in service table (empty: the table's own)
+  QString arquivoCAs;          // authorities trusted for the servers (empty: the system's)
+  int tempoLimiteMs = 30000;   // each exchange with the authority
+  int tpAmb = 2;               // the installation's environment, for consultations by key
   static ConfiguracaoNFeUtil& instancia();
 };
 
@@ -187,10 +191,40 @@ class NFe_Util_2G_Interface {
   // The text of a note file: 0 when read, 7331 missing, 7332 unreadable or too large, 7333 not XML.
   int LeArquivoXML(const QString& caminho, QString& msgResultado, QString& xml) const;
 
+  // Sending and consulting over the NF-e component's services; the web-service identifier picks the
+  // service table's section (the state's acronym, "svrs", "SVC-AN" or "SVC-RS"). The result is the
+  // authority's cStat, or a transmission code of the table in TransmissaoNFe.cpp: 5006 the request
+  // certainly never left, 5013 time-out while sending, 5014 no answer in time, 5015 HTTP error, empty,
+  // cut or unreadable answer. The proxy is "host:port".
+  // Synchronous: 100 authorised, 204 duplicate, 301-303 denied ...; a note the authority protocolled
+  // (authorised or denied) comes back as its nfeProc in xmlAutorizado.
+  int EnviaNFeSinc2G(const QString& siglaWS, const QString& xml, const QString& certificado, const QString& versao,
+                     const QString& proxy, const QString& usuario, const QString& senha, QString& msgResultado,
+                     QString& motivo, QString& protocolo, QString& dhRecbto, QString& xmlEnviado,
+                     QString& xmlAutorizado) const;
+  // Batch: below 104 received (103), with the receipt number.
+  int EnviaLoteNFe2G(const QString& siglaWS, const QString& xml, const QString& certificado, const QString& versao,
+                     const QString& proxy, const QString& usuario, const QString& senha, QString& msgResultado,
+                     QString& recibo, QString& xmlEnviado) const;
+  // One receipt query: 105 still processing; the note's own cStat once processed (100 with its nfeProc).
+  int BuscaReciboNFe2G(const QString& siglaWS, int tpEmis, const QString& xml, const QString& recibo,
+                       const QString& certificado, const QString& versao, const QString& proxy,
+                       QString& msgResultado, QString& motivo, QString& protocolo, QString& xmlAutorizado) const;
+  // The note's situation by its key (100, 101, 110 ...), with the authority's answer.
+  int ConsultaNFe2G(const QString& siglaWS, int tpEmis, const QString& certificado, const QString& versao,
+                    const QString& chave, const QString& proxy, QString& msgResultado, QString& motivo,
+                    QString& xmlResposta) const;
+
   // The NFC-e's QR-code address (8400): the note's own infNFeSupl address when it has one, else the
   // state's address of the service table with the note's fields and the CSC.
   int GeraURLQRCode(const QString& idCSC, const QString& CSC, const QString& versao, const QString& xml,
                     QString& url, QString& msgResultado) const;
+
+ private:
+  int enviar(bool sincrono, const QString& siglaWS, const QString& xml, const QString& certificado,
+             const QString& versao, const QString& proxy, const QString& usuario, const QString& senha,
+             QString& msgResultado, QString& motivo, QString& protocolo, QString& dhRecbto, QString& xmlEnviado,
+             QString& xmlAutorizado) const;
 };
 
 namespace CoUtil {
