@@ -44,11 +44,14 @@ bool TEnviaNFe::executarEnvio() {
     e.falhaRetorno = false;
     e.notaAutorizada = false;
   } else {
+    const bool salva = m_p.gravacao->salvarNotaFiscal_Fase2(e.notaDenegada);
+    if (salva && m_a.janela) {
+      m_a.janela->informar(QStringLiteral("Processo finalizado"));
+      m_a.janela->marcarEtapa(EtapaEmissao::GravacaoBanco);
+    }
     if (e.notaDenegada) {
-      m_p.gravacao->salvarNotaFiscal_Fase2(true);
       ui::warning(QStringLiteral("Esta nota fiscal foi denegada pela Sefaz."), ui::captions::atencao());
     } else {
-      m_p.gravacao->salvarNotaFiscal_Fase2(false);
       if (m_a.isNFC && m_a.janela) {
         const QString url = qrCodeDaNota(e.xmlAutorizadoNF.isEmpty() ? e.xmlEnviado : e.xmlAutorizadoNF);
         m_a.janela->definirUrlConsulta(url);
