@@ -79,4 +79,6 @@ class ITransmissorNota {
   // The note as signed (signing it when the back-end signs only while sending): what an off-line or
   // pending note is kept as.
   virtual QString notaAssinada(EstadoEmissao& estado) = 0;
+  // A stored signed note made the one to send, as it is (its digest is printed in its QR code).
+  virtual bool carregarNota(EstadoEmissao& estado, const QString& xml) = 0;
 };

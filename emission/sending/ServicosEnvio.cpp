@@ -21,6 +21,8 @@ QString ServicosEnvio::dataDoServidor() {
   return (d.isValid() ? d : QDate::currentDate()).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+TFrmAguardaNFe* ServicosEnvio::FrmAguardaNFe() const { return m_janela.data(); }
+
 bool ServicosEnvio::offLineLigado() { return m_estado && m_estado->emissao.nfceOffline; }
 
 void ServicosEnvio::desligarOffLineAutomatico() {
@@ -66,8 +68,15 @@ bool ServicosEnvio::iniciarfinalizacaoNFE(EstadoPrincipal& estado, bool) {
   if (cfg.dllEnvio != 1 && cfg.dllEnvio != 2) return true;
   if (cfg.modoEmissao == 2) estado.dest->_xNome = QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
   const PassosDoEnvio passos = m_a.passos ? m_a.passos(estado) : PassosDoEnvio{};
-  if (!passos.numeracao || !passos.gravacao || !passos.construcao || !passos.transmissor) {
-    ui::warning(QStringLiteral("A emissão da nota fiscal não está disponível nesta instalação."), ui::captions::aviso());
+  QStringList faltam;
+  if (!passos.construcao) faltam << QStringLiteral("a montagem da nota");
+  if (!passos.gravacao) faltam << QStringLiteral("a gravação da venda");
+  if (!passos.transmissor) faltam << QStringLiteral("o envio pelo componente configurado");
+  if (!passos.numeracao) faltam << QStringLiteral("a numeração");
+  if (!faltam.isEmpty()) {
+    ui::warning(QStringLiteral("A emissão da nota fiscal não está disponível nesta versão: falta ") +
+                    faltam.join(QStringLiteral(", ")) + QLatin1Char('.'),
+                ui::captions::aviso());
     return false;
   }
   bool tratada = false;

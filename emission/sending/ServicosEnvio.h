@@ -28,12 +28,18 @@ struct AmbienteConfirmacao {
 
 class ServicosEnvio : public ServicosEmissao {
  public:
-  ServicosEnvio(ServicosEmissao& restante, const Servicos& servicos, AmbienteConfirmacao ambiente)
+  ServicosEnvio(ServicosEmissao& restante, const Servicos& servicos, AmbienteConfirmacao ambiente = {})
       : m_restante(restante), m_servicos(servicos), m_a(std::move(ambiente)) {}
+
+  void definirAmbiente(AmbienteConfirmacao ambiente) { m_a = std::move(ambiente); }
+  void definirPrincipal(QWidget* principal, std::function<void(int)> cancelarTela) {
+    m_a.principal = principal;
+    m_a.cancelarTela = std::move(cancelarTela);
+  }
 
   void confirmar(EstadoPrincipal& estado, int aba) override;
   bool iniciarfinalizacaoNFE(EstadoPrincipal& estado, bool enviarDanfPorEmail);
-  TFrmAguardaNFe* FrmAguardaNFe() const { return m_janela; }
+  TFrmAguardaNFe* FrmAguardaNFe() const;
 
   bool offLineLigado() override;
   void desligarOffLineAutomatico() override;

@@ -74,7 +74,10 @@ RespostaEnvio TransmissorFxNFe::enviar(EstadoEmissao& estado, const QString&, bo
   r.xmlAssinado = n.XMLAssinado();
   QString textoFalha;
   try {
-    executarForaDaTela([&] { m_nfe.Enviar(QStringLiteral("1"), false, sincrono, false); });
+    // Signed and validated before: the very bytes kept are the ones sent.
+    m_nfe.WebServices()->Enviar.Clear();
+    m_nfe.WebServices()->Retorno.Clear();
+    executarForaDaTela([&] { m_nfe.WebServices()->Envia(QStringLiteral("1"), sincrono, false); });
   } catch (const std::exception& e) {
     textoFalha = QString::fromUtf8(e.what());
   }
@@ -130,4 +133,13 @@ QString TransmissorFxNFe::notaAssinada(EstadoEmissao& estado) {
   NotaFiscal& n = notaZero(m_nfe);
   estado.xmlEnviado = n.XMLAssinado();
   return estado.xmlEnviado;
+}
+
+bool TransmissorFxNFe::carregarNota(EstadoEmissao& estado, const QString& xml) {
+  m_nfe.NotasFiscais()->Clear();
+  if (!m_nfe.NotasFiscais()->LoadFromString(xml)) return false;
+  NotaFiscal& n = notaZero(m_nfe);
+  estado.chaveAcessoNF = n.NumID();
+  estado.xmlEnviado = n.XMLAssinado();
+  return true;
 }

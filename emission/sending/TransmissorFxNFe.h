@@ -16,6 +16,7 @@ class TransmissorFxNFe : public ITransmissorNota {
   RespostaEnvio enviar(EstadoEmissao& estado, const QString& servico, bool sincrono) override;
   RespostaConsulta consultar(EstadoEmissao& estado, const QString& servico) override;
   QString notaAssinada(EstadoEmissao& estado) override;
+  bool carregarNota(EstadoEmissao& estado, const QString& xml) override;
 
  private:
   TFxNFe& m_nfe;

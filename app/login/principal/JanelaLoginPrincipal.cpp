@@ -146,6 +146,7 @@ public:
     m_janela = std::make_unique<TFrmPedeSenha>(d);
     QObject::connect(m_janela.get(), &QDialog::accepted, &m_principal, [this] {
       copiarLoginParaPrincipal(m_cfg, m_principal);
+      m_logado = true;
       m_tela.entregarAoOperador();
     });
     try {
@@ -161,6 +162,8 @@ public:
   }
 
   TConfiguracaoPrincipal &configuracao() { return m_cfg; }
+  const TConfiguracaoPrincipal *configuracao() const override { return m_logado ? &m_cfg : nullptr; }
+  TFxNFe *componenteNFe() override { return m_logado ? &m_componentes.FxNFe : nullptr; }
 
 private:
   TPrincipal &m_principal;
@@ -173,6 +176,7 @@ private:
   ImpressoraReciboEstacao m_impressora;
   ComponenteFechadoLogin m_componenteFechado;
   std::unique_ptr<TFrmPedeSenha> m_janela;
+  bool m_logado = false;
 };
 
 } // namespace
