@@ -1,26 +1,9 @@
 #include "app/program/EmissaoNoPrograma.h"
 
 #include "app/login/ConfiguracaoPrincipal.h"
+#include "app/login/principal/EmissaoDoLogin.h"
 #include "emission/sending/TransmissorFxNFe.h"
 #include "sale/state/EstadoPrincipal.h"
-
-ConfiguracaoEmissao configuracaoEmissao(const TConfiguracaoPrincipal& cfg) {
-  ConfiguracaoEmissao c;
-  c.modoEmissao = cfg.vAmbienteEmissao;
-  c.dllEnvio = cfg.dllEnvio;
-  c.siglaAutorizador = cfg.vAutorizadorUF;
-  c.certificadoDigital = cfg.dllEnvio == 2 ? cfg.numeroSerieCertificado : cfg.vCertificado;
-  c.idTokenCSC = cfg.vIdToken;
-  c.tokenCSC = cfg.vCSC;
-  c.proxyHost = cfg.vProxyHost;
-  c.proxyUsuario = cfg.vProxyUsuario;
-  c.proxySenha = cfg.vProxySenha;
-  c.provedorNFSe = cfg.vProvedorNFSe;
-  c.codigoUsuarioLogado = cfg.vCodigoOperador;
-  c.vTipoNF = cfg.vTipoNF;
-  c.modeloImpressora = cfg.modeloImpressora;
-  return c;
-}
 
 NotaNumerada NumeracaoDaVenda::nota() const {
   NotaNumerada n;

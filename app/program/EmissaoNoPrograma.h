@@ -22,9 +22,6 @@ struct LoginDaEmissao {
   std::function<TFxNFe*()> componente;
 };
 
-// The settings of the emission from those the login read.
-ConfiguracaoEmissao configuracaoEmissao(const TConfiguracaoPrincipal& cfg);
-
 class NumeracaoDaVenda : public INumeracaoEmissao {
  public:
   NumeracaoDaVenda(db::Connection& conexao, EstadoPrincipal& estado, const ConfiguracaoEmissao& cfg)

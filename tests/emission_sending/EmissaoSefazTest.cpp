@@ -101,3 +101,34 @@ TEST_P(EmissaoSefaz, DuasEstacoesNaoRepetemNumero) {
 QUELVAR_BOTH_DATABASES(EmissaoSefaz);
 
 }  // namespace
+
+namespace {
+
+class EmissaoSemEnvio : public EmissaoSefaz {};
+
+// Off-line by the operator (NFC-e) and the security form (NF-e, mode 4): signed, committed unsent, no
+// call to the authority, the note kept where its later sending finds it.
+TEST_P(EmissaoSemEnvio, OffLineDoOperadorEFormularioDeSeguranca) {
+  for (const int modelo : {65, 55}) {
+    SCOPED_TRACE(modelo);
+    conn().exec(QStringLiteral("DELETE FROM LanctoTeste"));
+    Estacao s(conn(), e, modelo);
+    if (modelo == 65) s.estado.nfceOffline = true;
+    else s.cfg.modoEmissao = 4;
+    const int antes = e.sefaz.pedidosRecebidos();
+    ASSERT_TRUE(s.confirmar()) << s.janela.erros.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(e.sefaz.pedidosRecebidos(), antes);
+    EXPECT_TRUE(s.estado.protocoloNF.isEmpty());
+    EXPECT_TRUE(s.estado.notaAutorizada);
+    EXPECT_EQ(cabecalhos(conn()), QStringList{QStringLiteral("1|%1||N|assinada").arg(s.estado.chaveAcessoNF)});
+    const ArquivosEmissao arq(s.programa.path(), QStringLiteral("01-2024"));
+    const QString guardado = modelo == 65 ? arq.xmlDoMes(QStringLiteral("1")) : arq.contingencia(s.estado.chaveAcessoNF);
+    EXPECT_TRUE(ler(guardado).contains("<Signature")) << guardado.toStdString();
+    EXPECT_TRUE(s.janela.continuar);
+    if (modelo == 65) EXPECT_FALSE(s.janela.url.isEmpty()) << "the off-line NFC-e prints its QR code too";
+  }
+}
+
+QUELVAR_BOTH_DATABASES(EmissaoSemEnvio);
+
+}  // namespace

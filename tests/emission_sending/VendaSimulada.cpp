@@ -55,14 +55,14 @@ bool VendaSimulada::salvarNotaFiscal_Fase2(bool denegada) {
   return true;
 }
 
-QString VendaSimulada::nota(int modelo, int numero, int tpEmis, int cNF) {
+QString VendaSimulada::nota(int modelo, int numero, int tpEmis, int cNF, int itens) {
   const QString base = QStringLiteral("35240111222333000181") + QString::number(modelo) + QStringLiteral("001") +
                        QString::number(numero).rightJustified(9, QLatin1Char('0')) + QString::number(tpEmis) +
                        QString::number(cNF).rightJustified(8, QLatin1Char('0'));
   int dv = 0;
   DigitoChaveAcesso(base, dv);
   const QString chave = base + QString::number(dv);
-  QString xml = QString::fromUtf8(quelvar::testsupport::sampleNFe(2))
+  QString xml = QString::fromUtf8(quelvar::testsupport::sampleNFe(itens))
                     .replace(QString::fromLatin1(quelvar::testsupport::sampleNFeKey()), chave)
                     .replace(QStringLiteral("<cNF>00000001</cNF>"),
                              QStringLiteral("<cNF>%1</cNF>").arg(cNF, 8, 10, QLatin1Char('0')))
@@ -82,7 +82,7 @@ QString VendaSimulada::nota(int modelo, int numero, int tpEmis, int cNF) {
 bool VendaSimulada::notaEletronicaFlexDocs() {
   nfe.NotasFiscais()->Clear();
   const int tpEmis = estado.nfceOffline && modelo == 65 ? 9 : 1;
-  estado.xmlNotaGerada = nota(modelo, numero.toInt(), tpEmis, cNF);
+  estado.xmlNotaGerada = nota(modelo, numero.toInt(), tpEmis, cNF, itens);
   if (!nfe.NotasFiscais()->LoadFromString(estado.xmlNotaGerada)) return false;
   estado.chaveAcessoNF = nfe.NotasFiscais()->Items(0)->NumID();
   return true;

@@ -40,7 +40,7 @@ struct VendaSimulada : INumeracaoEmissao, IGravacaoEmissao, IConstrucaoNota {
   QString serieDaNota() const override { return QStringLiteral("1"); }
 
   // The sample note of the sale with that number and form of emission.
-  static QString nota(int modelo, int numero, int tpEmis, int cNF = 12345678);
+  static QString nota(int modelo, int numero, int tpEmis, int cNF = 12345678, int itens = 2);
 
   db::Connection& c;
   TFxNFe& nfe;
@@ -48,6 +48,7 @@ struct VendaSimulada : INumeracaoEmissao, IGravacaoEmissao, IConstrucaoNota {
   QString& numero;
   int modelo;
   int cNF = 12345678;
+  int itens = 2;
   QStringList fase2;  // "N" / "S" per call, with the protocol
   QStringList pulados;
 };
