@@ -8,6 +8,7 @@
 #include "app/data/TDModulo.h"
 #include "app/data/VisaoCriarIniSQLQt.h"
 #include "app/program/AuditoriaBanco.h"
+#include "app/program/EmissaoNoPrograma.h"
 #include "app/program/JanelasItemPrograma.h"
 #include "app/program/LiberacaoNoPrograma.h"
 #include "app/program/PagamentoNoPrograma.h"
@@ -78,7 +79,10 @@ int executarEntrada(const EntradaPrograma& entrada) {
     PagamentoEmissaoAtual pagamentoEmissao(&modulo.Conexao);
     ServicosEmissaoNota emissaoNota(*servicos.emissao, servicos, &pagamentoEmissao);
     servicos.emissao = &emissaoNota;
+    EmissaoNoPrograma envio(modulo.Conexao, emissaoNota, servicos, entrada.pasta);
+    servicos.emissao = &envio.servicos();
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
+    envio.definirPrincipal(&principal, [&principal](int tela) { principal.cancelarTela(tela, false, false); });
     vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; },
                                       [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; });
     LiberacaoNoPrograma liberacao(modulo.Conexao, principal, tributos, pagamento);
@@ -113,6 +117,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     principal.show();
 
     auto login = entrada.criarLogin(principal);
+    envio.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); }});
     login->mostrar();
     if (sobre) sobre->close();
 

@@ -77,6 +77,7 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesRecibos();
   todas += migracoesItensNota();
   todas += migracoesFinanceiro();
+  todas += migracoesEnvio();
   return todas;
 }
 
