@@ -1,0 +1,122 @@
+#include "platform/report/Fontes.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QRegularExpression>
+
+namespace relatorio {
+namespace {
+
+struct Face {
+  const char* nome;
+  const char* arquivo;
+  const char* familia;
+};
+constexpr Face kFaces[] = {
+    {"Arial", "LiberationSans", "Liberation Sans"},
+    {"Times New Roman", "LiberationSerif", "Liberation Serif"},
+    {"Courier New", "LiberationMono", "Liberation Mono"},
+};
+
+QString familiaDe(const QString& nome) {
+  for (const Face& f : kFaces)
+    if (nome.compare(QLatin1String(f.nome), Qt::CaseInsensitive) == 0) return QLatin1String(f.familia);
+  return QLatin1String(kFaces[0].familia);
+}
+
+const QImage& dispositivo() {
+  static const QImage imagem = [] {
+    QImage i(4, 4, QImage::Format_RGB32);
+    const int dpm = qRound(96 / 0.0254);
+    i.setDotsPerMeterX(dpm);
+    i.setDotsPerMeterY(dpm);
+    return i;
+  }();
+  return imagem;
+}
+
+const QFontMetricsF& metricas(const Fonte& f) {
+  static QMutex trava;
+  // Never destroyed: the measures live as long as the process, past the application object.
+  static auto* const cache = new QHash<QString, QFontMetricsF>();
+  const QString chave = f.nome + QLatin1Char('|') + QString::number(f.tamanho) + (f.negrito ? QStringLiteral("b") : QStringLiteral("n"));
+  QMutexLocker l(&trava);
+  auto it = cache->find(chave);
+  if (it == cache->end()) {
+    registrarFontes();
+    it = cache->insert(chave, QFontMetricsF(fonteQt(f), &dispositivo()));
+  }
+  return *it;
+}
+
+}  // namespace
+
+bool registrarFontes() {
+  static const bool ok = [] {
+    const QStringList pastas = {QStringLiteral("/usr/share/fonts/truetype/liberation2"),
+                                QStringLiteral("/usr/share/fonts/truetype/liberation")};
+    bool todas = true;
+    for (const Face& f : kFaces) {
+      bool achou = false;
+      for (const char* estilo : {"-Regular.ttf", "-Bold.ttf"})
+        for (const QString& p : pastas)
+          if (QFontDatabase::addApplicationFont(p + QLatin1Char('/') + QLatin1String(f.arquivo) +
+                                                QLatin1String(estilo)) >= 0) {
+            achou = true;
+            break;
+          }
+      todas = todas && achou;
+    }
+    return todas;
+  }();
+  return ok;
+}
+
+QFont fonteQt(const Fonte& f, double dpi) {
+  QFont q(familiaDe(f.nome));
+  q.setPointSizeF(f.tamanho * 96.0 / dpi);
+  q.setBold(f.negrito);
+  q.setHintingPreference(QFont::PreferNoHinting);
+  q.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
+  q.setKerning(false);
+  return q;
+}
+
+double larguraTexto(const QString& texto, const Fonte& f) { return metricas(f).horizontalAdvance(texto); }
+double alturaLinha(const Fonte& f) { return metricas(f).height(); }
+double ascendente(const Fonte& f) { return metricas(f).ascent(); }
+
+QStringList quebrarLinhas(const QString& texto, const Fonte& f, double largura) {
+  QStringList linhas;
+  const QString normal = QString(texto).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+  const QFontMetricsF& m = metricas(f);
+  for (const QString& paragrafo : normal.split(u'\n')) {
+    QString atual;
+    bool primeira = true;
+    for (QString palavra : paragrafo.split(u' ')) {
+      const QString tentativa = primeira ? palavra : atual + u' ' + palavra;
+      if (m.horizontalAdvance(tentativa) <= largura) {
+        atual = tentativa;
+        primeira = false;
+        continue;
+      }
+      if (!primeira) linhas << atual;
+      // A word wider than the line is cut where it no longer fits.
+      while (m.horizontalAdvance(palavra) > largura && palavra.size() > 1) {
+        qsizetype n = 1;
+        while (n < palavra.size() && m.horizontalAdvance(palavra.left(n + 1)) <= largura) ++n;
+        linhas << palavra.left(n);
+        palavra = palavra.mid(n);
+      }
+      atual = palavra;
+      primeira = false;
+    }
+    linhas << atual;
+  }
+  return linhas;
+}
+
+}  // namespace relatorio
