@@ -27,10 +27,14 @@ QString familiaDe(const QString& nome) {
   return QLatin1String(kFaces[0].familia);
 }
 
+// Measured a hundred times larger than report pixels, so the font engine's whole-pixel sizes do
+// not show in the measures.
+constexpr double kEscalaMedida = 100;
+
 const QImage& dispositivo() {
   static const QImage imagem = [] {
     QImage i(4, 4, QImage::Format_RGB32);
-    const int dpm = qRound(96 / 0.0254);
+    const int dpm = qRound(96 * kEscalaMedida / 0.0254);
     i.setDotsPerMeterX(dpm);
     i.setDotsPerMeterY(dpm);
     return i;
@@ -85,29 +89,30 @@ QFont fonteQt(const Fonte& f, double dpi) {
   return q;
 }
 
-double larguraTexto(const QString& texto, const Fonte& f) { return metricas(f).horizontalAdvance(texto); }
-double alturaLinha(const Fonte& f) { return metricas(f).height(); }
-double ascendente(const Fonte& f) { return metricas(f).ascent(); }
+double larguraTexto(const QString& texto, const Fonte& f) { return metricas(f).horizontalAdvance(texto) / kEscalaMedida; }
+double alturaLinha(const Fonte& f) { return metricas(f).height() / kEscalaMedida; }
+double ascendente(const Fonte& f) { return metricas(f).ascent() / kEscalaMedida; }
 
 QStringList quebrarLinhas(const QString& texto, const Fonte& f, double largura) {
   QStringList linhas;
   const QString normal = QString(texto).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+  const double limite = largura * kEscalaMedida;
   const QFontMetricsF& m = metricas(f);
   for (const QString& paragrafo : normal.split(u'\n')) {
     QString atual;
     bool primeira = true;
     for (QString palavra : paragrafo.split(u' ')) {
       const QString tentativa = primeira ? palavra : atual + u' ' + palavra;
-      if (m.horizontalAdvance(tentativa) <= largura) {
+      if (m.horizontalAdvance(tentativa) <= limite) {
         atual = tentativa;
         primeira = false;
         continue;
       }
       if (!primeira) linhas << atual;
       // A word wider than the line is cut where it no longer fits.
-      while (m.horizontalAdvance(palavra) > largura && palavra.size() > 1) {
+      while (m.horizontalAdvance(palavra) > limite && palavra.size() > 1) {
         qsizetype n = 1;
-        while (n < palavra.size() && m.horizontalAdvance(palavra.left(n + 1)) <= largura) ++n;
+        while (n < palavra.size() && m.horizontalAdvance(palavra.left(n + 1)) <= limite) ++n;
         linhas << palavra.left(n);
         palavra = palavra.mid(n);
       }
