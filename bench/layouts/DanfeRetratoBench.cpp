@@ -29,4 +29,12 @@ void DanfeRetratoPdf(benchmark::State& estado) {
 }
 BENCHMARK(DanfeRetratoPdf)->Arg(100)->Arg(990)->Unit(benchmark::kMillisecond);
 
+// The layout alone, without painting: where the time goes.
+void DanfeRetratoPaginas(benchmark::State& estado) {
+  auto nota = notas::autorizada(static_cast<int>(estado.range(0)));
+  TFxNFeDANFeRL danfe;
+  for (auto _ : estado) benchmark::DoNotOptimize(danfe.PrepararPaginas({nota.get()}));
+}
+BENCHMARK(DanfeRetratoPaginas)->Arg(990)->Unit(benchmark::kMillisecond);
+
 }  // namespace

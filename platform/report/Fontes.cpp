@@ -42,18 +42,46 @@ const QImage& dispositivo() {
   return imagem;
 }
 
-const QFontMetricsF& metricas(const Fonte& f) {
-  static QMutex trava;
+// One face at one size: its line measures and the advance of each character met so far. Text
+// widths add up character by character (kerning is off), so a text is never shaped to be measured.
+// Used from the user-interface thread only.
+struct Medidas {
+  double altura = 0, subida = 0;
+  QFontMetricsF metricas;
+  QHash<char16_t, double> avancos;
+  explicit Medidas(const QFont& f) : metricas(f, &dispositivo()) {
+    altura = metricas.height() / kEscalaMedida;
+    subida = metricas.ascent() / kEscalaMedida;
+  }
+  double avanco(QChar c) {
+    auto it = avancos.find(c.unicode());
+    if (it == avancos.end()) it = avancos.insert(c.unicode(), metricas.horizontalAdvance(c) / kEscalaMedida);
+    return *it;
+  }
+  double largura(QStringView t) {
+    double w = 0;
+    for (QChar c : t) w += avanco(c);
+    return w;
+  }
+};
+
+Medidas& medidas(const Fonte& f) {
   // Never destroyed: the measures live as long as the process, past the application object.
-  static auto* const cache = new QHash<QString, QFontMetricsF>();
+  static auto* const cache = new QHash<QString, Medidas*>();
+  static QMutex trava;
+  thread_local Fonte ultima;
+  thread_local Medidas* ultimas = nullptr;
+  if (ultimas && ultima == f) return *ultimas;
   const QString chave = f.nome + QLatin1Char('|') + QString::number(f.tamanho) + (f.negrito ? QStringLiteral("b") : QStringLiteral("n"));
   QMutexLocker l(&trava);
   auto it = cache->find(chave);
   if (it == cache->end()) {
     registrarFontes();
-    it = cache->insert(chave, QFontMetricsF(fonteQt(f), &dispositivo()));
+    it = cache->insert(chave, new Medidas(fonteQt(f)));
   }
-  return *it;
+  ultima = f;
+  ultimas = *it;
+  return **it;
 }
 
 }  // namespace
@@ -89,34 +117,40 @@ QFont fonteQt(const Fonte& f, double dpi) {
   return q;
 }
 
-double larguraTexto(const QString& texto, const Fonte& f) { return metricas(f).horizontalAdvance(texto) / kEscalaMedida; }
-double alturaLinha(const Fonte& f) { return metricas(f).height() / kEscalaMedida; }
-double ascendente(const Fonte& f) { return metricas(f).ascent() / kEscalaMedida; }
+double larguraTexto(const QString& texto, const Fonte& f) { return medidas(f).largura(texto); }
+double alturaLinha(const Fonte& f) { return medidas(f).altura; }
+double ascendente(const Fonte& f) { return medidas(f).subida; }
 
 QStringList quebrarLinhas(const QString& texto, const Fonte& f, double largura) {
   QStringList linhas;
   const QString normal = QString(texto).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-  const double limite = largura * kEscalaMedida;
-  const QFontMetricsF& m = metricas(f);
+  Medidas& m = medidas(f);
+  const double espaco = m.avanco(u' ');
   for (const QString& paragrafo : normal.split(u'\n')) {
     QString atual;
+    double larguraAtual = 0;
     bool primeira = true;
     for (QString palavra : paragrafo.split(u' ')) {
-      const QString tentativa = primeira ? palavra : atual + u' ' + palavra;
-      if (m.horizontalAdvance(tentativa) <= limite) {
-        atual = tentativa;
+      double w = m.largura(palavra);
+      const double tentativa = primeira ? w : larguraAtual + espaco + w;
+      if (tentativa <= largura + 1e-9) {
+        atual = primeira ? palavra : atual + u' ' + palavra;
+        larguraAtual = tentativa;
         primeira = false;
         continue;
       }
       if (!primeira) linhas << atual;
       // A word wider than the line is cut where it no longer fits.
-      while (m.horizontalAdvance(palavra) > limite && palavra.size() > 1) {
+      while (w > largura && palavra.size() > 1) {
         qsizetype n = 1;
-        while (n < palavra.size() && m.horizontalAdvance(palavra.left(n + 1)) <= limite) ++n;
+        double parte = m.avanco(palavra[0]);
+        while (n < palavra.size() && parte + m.avanco(palavra[n]) <= largura) parte += m.avanco(palavra[n++]);
         linhas << palavra.left(n);
         palavra = palavra.mid(n);
+        w = m.largura(palavra);
       }
       atual = palavra;
+      larguraAtual = w;
       primeira = false;
     }
     linhas << atual;

@@ -19,8 +19,21 @@ double inicioHorizontal(const Colocado& c, const QString& linha) {
   return c.ret.left();
 }
 
+// The Qt font of the last report font painted: most elements in a row share one.
+const QFont& fonteDe(const Fonte& f, double dpi) {
+  thread_local Fonte ultima{QString(), -1, false};
+  thread_local double ultimoDpi = 0;
+  thread_local QFont fonte;
+  if (!(ultima == f) || ultimoDpi != dpi) {
+    ultima = f;
+    ultimoDpi = dpi;
+    fonte = fonteQt(f, dpi);
+  }
+  return fonte;
+}
+
 void pintarTexto(QPainter& p, const Colocado& c, double dpi) {
-  p.setFont(fonteQt(c.fonte, dpi));
+  p.setFont(fonteDe(c.fonte, dpi));
   p.setPen(c.cor);
   const double lh = alturaLinha(c.fonte);
   const double total = c.linhas.size() * lh;
@@ -50,10 +63,18 @@ void pintarModulos(QPainter& p, const Colocado& c) {
   double lm = c.ret.width() / colunas;
   double hm = c.ret.height() / linhas;
   if (c.tipo == Tipo::Matriz) lm = hm = std::min(lm, hm);
+  // Runs of dark modules are painted as one rectangle.
   for (int y = 0; y < linhas; ++y)
-    for (int x = 0; x < colunas; ++x)
-      if (c.modulos[static_cast<size_t>(y * colunas + x)])
-        p.fillRect(QRectF(c.ret.left() + x * lm, c.ret.top() + y * hm, lm, hm), Qt::black);
+    for (int x = 0; x < colunas;) {
+      if (!c.modulos[static_cast<size_t>(y * colunas + x)]) {
+        ++x;
+        continue;
+      }
+      int fim = x;
+      while (fim < colunas && c.modulos[static_cast<size_t>(y * colunas + fim)]) ++fim;
+      p.fillRect(QRectF(c.ret.left() + x * lm, c.ret.top() + y * hm, (fim - x) * lm, hm), Qt::black);
+      x = fim;
+    }
 }
 
 void pintarImagem(QPainter& p, const Colocado& c) {
