@@ -4,6 +4,7 @@
 #include "dfe/util/FxErros.h"
 #include "dfe/util/FxNumeros.h"
 #include "layouts/DANFeRLRetrato.h"
+#include "layouts/DANFeRLSimplificado.h"
 
 TfrlDANFeRL::TfrlDANFeRL(const TNFe& nfe, TFxNFeDANFeRL& danfe) : fpNFe(&nfe), fpDANFe(&danfe) {
   RLNFe.legendaVisualizacao = QStringLiteral("DANFe");
@@ -12,7 +13,12 @@ TfrlDANFeRL::TfrlDANFeRL(const TNFe& nfe, TFxNFeDANFeRL& danfe) : fpNFe(&nfe), f
 }
 
 std::unique_ptr<TfrlDANFeRL> TfrlDANFeRL::Criar(const TNFe& nfe, TFxNFeDANFeRL& danfe) {
-  return std::make_unique<TfrlDANFeRLRetrato>(nfe, danfe);
+  switch (danfe.TipoDANFE()) {
+  case TpcnTipoImpressao::tiSimplificado: return std::make_unique<TfrlDANFeRLSimplificado>(nfe, danfe);
+  case TpcnTipoImpressao::tiPaisagem:
+    throw EFxNFeException(QStringLiteral("O DANFE em paisagem não está disponível nesta versão; use o retrato."));
+  default: return std::make_unique<TfrlDANFeRLRetrato>(nfe, danfe);
+  }
 }
 
 std::vector<relatorio::Pagina> TfrlDANFeRL::Preparar(TFxNFeDANFeRL& danfe, const std::vector<const TNFe*>& notas) {

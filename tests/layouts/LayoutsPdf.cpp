@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString layout = args[1];
-  if (layout != QLatin1String("retrato")) {
+  if (layout != QLatin1String("retrato") && layout != QLatin1String("simplificado")) {
     erro << "layout ainda não disponível: " << layout << '\n';
     return 3;
   }
@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
   try {
     TFxNFe nfe;
     TFxNFeDANFeRL danfe;
-    danfe.SetTipoDANFE(TpcnTipoImpressao::tiRetrato);
+    danfe.SetTipoDANFE(layout == QLatin1String("simplificado") ? TpcnTipoImpressao::tiSimplificado
+                                                               : TpcnTipoImpressao::tiRetrato);
     danfe.MostraPreview = false;
     danfe.SetFxNFe(&nfe);
     danfe.SetPathPDF(args[3]);
