@@ -76,6 +76,7 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesPagamento();
   todas += migracoesRecibos();
   todas += migracoesFinanceiro();
+  todas += migracoesCaixa();
   return todas;
 }
 

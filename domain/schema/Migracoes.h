@@ -19,6 +19,7 @@ QList<db::Migration> migracoesNota();  // versions 1340-1369
 QList<db::Migration> migracoesPagamento();  // versions 1370-1399
 QList<db::Migration> migracoesRecibos();  // versions 1400-1409
 QList<db::Migration> migracoesFinanceiro();  // versions 1450-1469
+QList<db::Migration> migracoesCaixa();  // versions 1510-1519
 
 // Every step above, in version order.
 QList<db::Migration> migracoesDominio();
