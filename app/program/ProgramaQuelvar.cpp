@@ -8,6 +8,7 @@
 #include "app/data/TDModulo.h"
 #include "app/data/VisaoCriarIniSQLQt.h"
 #include "app/program/AuditoriaBanco.h"
+#include "app/program/CaixaNoPrograma.h"
 #include "app/program/EmissaoNoPrograma.h"
 #include "app/program/JanelasItemPrograma.h"
 #include "app/program/LiberacaoNoPrograma.h"
@@ -76,6 +77,8 @@ int executarEntrada(const EntradaPrograma& entrada) {
     ServicosPagamentoJanelas pagamento(modulo.Conexao, vendaDoPagamento.contexto(), *servicos.pagamento);
     servicos.pagamento = &pagamento;
     indisponiveis.definirPagamentoDaVenda(&pagamento);
+    CaixaNoPrograma caixa(modulo.Conexao, vendaDoPagamento);
+    servicos.recebimentos = caixa.opcoes();
     PagamentoEmissaoAtual pagamentoEmissao(&modulo.Conexao);
     ServicosEmissaoNota emissaoNota(*servicos.emissao, servicos, &pagamentoEmissao);
     servicos.emissao = &emissaoNota;
@@ -85,6 +88,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     envio.definirPrincipal(&principal, [&principal](int tela) { principal.cancelarTela(tela, false, false); });
     vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; },
                                       [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; });
+    caixa.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; });
     LiberacaoNoPrograma liberacao(modulo.Conexao, principal, tributos, pagamento);
     pagamento.definirLiberacao(&liberacao);
     cabecalho.definirPrincipal(principal);

@@ -78,6 +78,7 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesItensNota();
   todas += migracoesFinanceiro();
   todas += migracoesEnvio();
+  todas += migracoesCaixa();
   return todas;
 }
 

@@ -5,6 +5,7 @@
 #include "app/login/ImpressoraReciboEstacao.h"
 #include "app/login/ServicosLoginIndisponiveis.h"
 #include "app/login/TFrmPedeSenha.h"
+#include "app/login/principal/CaixaLogin.h"
 #include "app/login/principal/BalancaLogin.h"
 #include "app/login/principal/ComponenteFechadoLogin.h"
 #include "app/login/principal/ComponentesFiscaisLogin.h"
@@ -104,6 +105,9 @@ void copiarLoginParaPrincipal(TConfiguracaoPrincipal &cfg, TPrincipal &principal
   e.aliquotaInterna_ICMS = cfg.aliquotaInterna_ICMS;
   e.descontoPermitido = cfg.descontoPermitido;
   e.modeloImpressora = cfg.modeloImpressora;
+  e.numeroDoCaixaECF = cfg.numeroDoCaixaECF;
+  e.vTurno = cfg.vTurno;
+  e.vDataBanco = cfg.vDataBanco;
   e.isAtacarejo = cfg.isAtacarejo;
   e.forcarNumeroPedido = cfg.forcarNumeroPedido;
   principal.vNomeUsuario = cfg.nomeUsuarioLogado;
@@ -135,6 +139,7 @@ public:
     d.servicos.tela = &m_tela;
     d.servicos.balanca = &m_balanca;
     d.servicos.impressora = &m_impressora;
+    d.servicos.caixa = &m_caixa;
     d.servicos.componentes = &m_componentes;
     d.servicos.certificado = &m_componentes;
     d.servicos.componenteFechado = &m_componenteFechado;
@@ -176,6 +181,7 @@ private:
   ServicosLoginIndisponiveis m_indisponiveis;
   ComponentesFiscaisLogin m_componentes{PastaDoPrograma(), m_indisponiveis};
   ImpressoraReciboEstacao m_impressora;
+  CaixaLogin m_caixa{DModulo().Conexao, m_cfg, m_principal.estado, m_impressora};
   ComponenteFechadoLogin m_componenteFechado;
   ReenvioNoLogin m_reenvio{DModulo().Conexao, m_cfg, m_componentes.FxNFe, PastaDoPrograma()};
   std::unique_ptr<TFrmPedeSenha> m_janela;
