@@ -1,0 +1,174 @@
+#include "emission/assembly/MontagemPagamento.h"
+
+using namespace nota;
+
+namespace {
+
+Currency centavos(Currency c) { return c.arredondado(2); }
+
+QString juntar(const QList<Ref<TdetPag>>& lista) {
+  QString xml;
+  for (const auto& p : lista) xml += p->getXML();
+  return xml;
+}
+
+Ref<TdetPag> linha(const char* indPag, const char* tPag, Currency valor, const QString& xPag = QString(),
+                   const QString& tpIntegra = QString(), const QString& CNPJ = QString(),
+                   const QString& tBand = QString(), const QString& cAut = QString()) {
+  return TdetPag::Novo(QString::fromLatin1(indPag), QString::fromLatin1(tPag), xPag, valor, CNPJ, tBand, cAut,
+                       tpIntegra);
+}
+
+const QString kCredito = QStringLiteral("Credito devolucao");
+
+// The kinds of cash row an imported order can carry.
+enum class Tipo { Desconhecido, Dinheiro, Deposito, Cheque, Credito, Cartao, Prazo };
+
+Tipo tipoDaLinha(const QString& extenso) {
+  const QString e = extenso.toUpper();
+  if (e == QStringLiteral("DINHEIRO")) return Tipo::Dinheiro;
+  if (e == QStringLiteral("DEPÓST BANCÁRIO")) return Tipo::Deposito;
+  if (e == QStringLiteral("CH A PRAZO") || e == QStringLiteral("CH A VISTA")) return Tipo::Cheque;
+  if (e == QStringLiteral("TICKET") || e == QStringLiteral("CREDITO")) return Tipo::Credito;
+  if (e == QStringLiteral("CARTÃO")) return Tipo::Cartao;
+  if (e == QStringLiteral("VEND PRAZO") || e == QStringLiteral("COMPRA PRAZO")) return Tipo::Prazo;
+  return Tipo::Desconhecido;
+}
+
+}  // namespace
+
+QString MontagemPagamento::gePagamentoFD() {
+  IPagamentoEmissao* p = m_t.pagamento;
+  const bool comPagamento =
+      p && p->existe() &&
+      (p->valorDinheiro() + p->valorCheque() + p->valorCredito() + p->valorCartao() + p->valorTransferencia() +
+       p->valorCrediario()) > Currency();
+  if (!comPagamento) {
+    if (m_t.pedidosImportados == 1) return doPedidoImportado();
+    return Tpagamento400::Novo(linha("1", "90", Currency())->getXML(), Currency())->getXML();
+  }
+  m_lista.clear();
+  const Currency troco = p->getTrocoEmDinheiro();
+  if (p->valorDinheiro() > Currency())
+    m_lista.append(linha("0", "01", p->valorDinheiro() + (m_t.dllEnvio == 1 ? troco : Currency())));
+  if (p->valorCheque() > Currency()) m_lista.append(linha("0", "02", p->valorCheque()));
+  if (p->valorCredito() > Currency()) m_lista.append(linha("0", "99", p->valorCredito(), kCredito));
+  if (p->valorCartao() > Currency())
+    for (const CartaoEmissao& c : p->cartoes()) {
+      const bool debito = c.tipoTransacao == QLatin1String("20");
+      m_lista.append(linha(debito ? "0" : "1", debito ? "04" : "03", c.valor, QString(), c.tpIntegra, c.CNPJ, c.tBand,
+                           c.cAut));
+    }
+  if (p->valorTransferencia() > Currency())
+    for (const TransferenciaEmissao& t : p->transferencias()) {
+      const QByteArray tPag = t.tPag.size() == 2 ? t.tPag.toLatin1() : QByteArray("17");
+      m_lista.append(linha("0", tPag.constData(), t.valor));
+    }
+  if (p->valorCrediario() > Currency()) m_lista.append(linha("1", "15", p->valorCrediario()));
+  return Tpagamento400::Novo(juntar(m_lista), troco)->getXML();
+}
+
+QString MontagemPagamento::doPedidoImportado() {
+  const QList<LinhaCaixaPedido> linhas = m_t.caixaDoPedido ? m_t.caixaDoPedido() : QList<LinhaCaixaPedido>();
+  if (linhas.isEmpty()) return QString();
+  Currency s1;
+  for (const auto& l : linhas) s1 += l.valor;
+  const Currency total = m_t.totalNota;
+  const double fator = s1 > total ? total.toDouble() / s1.toDouble() : 1.0;
+  auto escalado = [&](Currency v) { return Currency::fromDouble(v.toDouble() * fator); };
+  Currency s2;
+  for (const auto& l : linhas)
+    if (tipoDaLinha(l.extenso) != Tipo::Desconhecido) s2 = centavos(escalado(l.valor) + s2);
+  // Only the rounding of rows scaled down to the note goes to the first line; what the rows leave
+  // uncovered goes to a last line of its own below.
+  Currency resto = fator < 1.0 && total != s2 ? total - s2 : Currency();
+  if (resto > Currency() && resto < Currency::fromDouble(0.01)) resto = Currency::fromDouble(-0.01);
+
+  IPagamentoEmissao* p = m_t.pagamento;
+  if (p) p->reiniciar(total);
+  m_lista.clear();
+  for (const auto& l : linhas) {
+    const Tipo tipo = tipoDaLinha(l.extenso);
+    if (tipo == Tipo::Desconhecido) continue;
+    const Currency v = centavos(escalado(l.valor) + resto);
+    resto = Currency();
+    switch (tipo) {
+      case Tipo::Dinheiro:
+        m_lista.append(linha("0", "01", v));
+        if (p) p->addPagamentoEmDinheiro(v, v);
+        break;
+      case Tipo::Deposito: {
+        const QByteArray tPag = l.dstPag.size() == 2 ? l.dstPag.toLatin1() : QByteArray("17");
+        m_lista.append(linha("0", tPag.constData(), v));
+        if (p) p->addPagamentoEmTransferencia(v, QString(), l.dstPag, l.cdParticipante);
+        break;
+      }
+      case Tipo::Cheque:
+        m_lista.append(linha("0", "02", v));
+        if (p) p->addPagamentoEmCheque(v);
+        break;
+      case Tipo::Credito:
+        m_lista.append(linha("0", "99", v, kCredito));
+        if (p) p->addPagamentoEmCredito(v);
+        break;
+      case Tipo::Cartao: {
+        const bool debito = l.cdTipoCartao == 2;
+        CartaoEmissao c;
+        c.codigo = 1;
+        c.valor = v;
+        c.nomeCartaoSistema = QStringLiteral("REDE");
+        c.dataTransacao = m_t.agoraServidor;
+        c.tipoTransacao = debito ? QStringLiteral("20") : QStringLiteral("10");
+        c.tpIntegra = QStringLiteral("2");
+        m_lista.append(linha(debito ? "0" : "1", debito ? "04" : "03", v, QString(), c.tpIntegra));
+        if (p) p->addCartao(c);
+        break;
+      }
+      case Tipo::Prazo:
+        m_lista.append(linha("1", "15", v));
+        if (p) p->addPagamentoEmCrediario(v);
+        break;
+      case Tipo::Desconhecido: break;
+    }
+  }
+  Currency s3;
+  for (const auto& l : m_lista) s3 += centavos(l->_vPag);
+  Currency diferenca;
+  if (total > s3) {
+    diferenca = total - s3;
+    m_lista.append(linha("0", "99", diferenca, QStringLiteral("Dinheiro")));
+  } else if (s3 > total) {
+    diferenca = s3 - total;
+  }
+  const Currency troco = p ? p->getTrocoEmDinheiro() : Currency::fromInt(-1);
+  return Tpagamento400::Novo(juntar(m_lista), troco >= Currency() ? troco : diferenca)->getXML();
+}
+
+Ref<QList<Ref<TDup>>> MontagemPagamento::getListaDuplicataFD() {
+  auto lista = std::make_shared<QList<Ref<TDup>>>();
+  IPagamentoEmissao* p = m_t.pagamento;
+  if (!m_t.isNFC && !m_t.imprimirFatura) return nullptr;
+  if (p && p->existe() && !m_t.semFinanceiro && p->valorCrediario() > Currency()) {
+    int n = 0;
+    for (const ParcelaEmissao& parcela : p->parcelasCrediario())
+      lista->append(TDup::Novo({QStringLiteral("%1").arg(++n, 3, 10, QLatin1Char('0')), parcela.dataVencimento,
+                                parcela.valor.toDouble()}));
+  }
+  return lista;
+}
+
+Ref<TCobr> MontagemPagamento::getCobrancaFD() {
+  if (m_t.isNFC) return nullptr;
+  IPagamentoEmissao* p = m_t.pagamento;
+  const bool comPagamento = p && p->existe();
+  const bool gera = comPagamento ? p->valorCrediario() > Currency() && m_t.imprimirFatura &&
+                                       !(m_t.semFinanceiro && m_t.pedidosImportados == 0)
+                                 : m_t.imprimirFatura && m_t.pedidosImportados == 1;
+  if (!gera) return nullptr;
+  auto dups = getListaDuplicataFD();
+  if (!dups || dups->isEmpty()) return nullptr;
+  double soma = 0;
+  for (const auto& d : *dups) soma += d->_vDup;
+  // One cent of discount, as the invoice has always carried.
+  return TCobr::Novo({m_t.numeroDaNota, soma + 0.01, 0.01, soma, dups});
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The note's payment and billing groups from the sale's composite payment, or rebuilt from the cash
+// rows of a single imported order. The payment lines also stay in listaDePagamentosNF for the NF-e
+// component's path.
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+#include "emission/model/Nota.h"
+#include "emission/state/IPagamentoEmissao.h"
+
+// One cash row of the imported order, highest value first.
+struct LinhaCaixaPedido {
+  Currency valor;
+  QString extenso;  // upper case
+  int cdTipoCartao = 0;
+  QString dstPag, cdParticipante;
+};
+
+struct PagamentoDaTela {
+  IPagamentoEmissao* pagamento = nullptr;
+  bool isNFC = false;
+  int dllEnvio = 1;
+  bool imprimirFatura = false;    // the "Imprimir Fatura" box
+  bool semFinanceiro = false;     // the sale creates no receivables
+  int pedidosImportados = 0;
+  QString numeroDaNota;
+  Currency totalNota;
+  QDateTime agoraServidor;
+  // The imported order's cash rows (query of the order and its customer).
+  std::function<QList<LinhaCaixaPedido>()> caixaDoPedido;
+};
+
+class MontagemPagamento {
+ public:
+  explicit MontagemPagamento(PagamentoDaTela& tela, QList<nota::Ref<nota::TdetPag>>& lista)
+      : m_t(tela), m_lista(lista) {}
+
+  QString gePagamentoFD();
+  nota::Ref<nota::TCobr> getCobrancaFD();
+  nota::Ref<QList<nota::Ref<nota::TDup>>> getListaDuplicataFD();
+
+ private:
+  QString doPedidoImportado();
+  PagamentoDaTela& m_t;
+  QList<nota::Ref<nota::TdetPag>>& m_lista;
+};
