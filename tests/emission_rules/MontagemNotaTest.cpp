@@ -1,0 +1,136 @@
+// The whole note from the screen's snapshots: a counter NFC-e paid in cash becomes XML valid against
+// the official layout, signed and verified; a failing group gives the assembly's own message.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "PagamentoFixo.h"
+#include "emission/assembly/MontagemNota.h"
+#include "emission/classification/ClassificacaoVenda.h"
+#include "emission/state/EstadoEmissao.h"
+#include "platform/nfeutil/NFeUtil.h"
+#include "platform/ui/testing/ScriptedMessageService.h"
+#include "testsupport/https/TestPki.h"
+#include "testsupport/https/XmlSecCli.h"
+
+using quelvar::testsupport::TestPki;
+
+namespace {
+
+struct Balcao {
+  Lista<TItemNF> itens;
+  TImpostosNF totais;
+  PagamentoFixo pagamento;
+  TDestinatario2G consumidor;
+  NotaDaTela tela;
+  Balcao() {
+    TelaDaNota& c = tela.cabecalho;
+    c.identificacao.isNFC = true;
+    c.identificacao.cnpjEmitente = QStringLiteral("11222333000181");
+    c.identificacao.vTipoNF = QStringLiteral("1");
+    c.identificacao.modoEmissao = 2;
+    c.numeroDaNota = QStringLiteral("321");
+    c.cUF = QStringLiteral("13");
+    c.vEstado = QStringLiteral("AM");
+    c.cdMunicipioDoEmitente = QStringLiteral("1302603");
+    c.vTipoEmpresa = QStringLiteral("S");
+    c.verProc = QStringLiteral("Quelvar 1.0");
+    c.empresa = {QStringLiteral("EMPRESA TESTE LTDA"), QStringLiteral("LOJA"), QStringLiteral("RUA A"),
+                 QStringLiteral("10"), {}, QStringLiteral("CENTRO"), QStringLiteral("MANAUS"),
+                 QStringLiteral("69000000"), QStringLiteral("9233334444"), QStringLiteral("041234567")};
+    c.indPres = 1;
+    c.tpImp = 4;
+    c.dataServidorTexto = QStringLiteral("15/06/2021");
+    c.itens = {{QStringLiteral("5102"), true}};
+    c.instante = QDateTime(QDate(2021, 6, 15), QTime(14, 5, 9), Qt::UTC);
+    consumidor._idDest = 1;
+    consumidor._indFinal = 1;
+    c.dest = &consumidor;
+    auto i = std::make_unique<TItemNF>();
+    i->_codigo = QStringLiteral("1");
+    i->_descricao = QStringLiteral("ARROZ TIPO 1");
+    i->_unidade = QStringLiteral("UN");
+    i->_NCM = QStringLiteral("10063021");
+    i->_CFOP = QStringLiteral("5102");
+    i->_isProduto = true;
+    i->_quantidade = 2;
+    i->_precoReal = 25;
+    i->_PrecoRealTotal = Currency::fromInt(50);
+    i->_CST_ICMS = QStringLiteral("0102");
+    i->_Orig_ICMS = QStringLiteral("0");
+    i->_CST_PIS = i->_CST_COFINS = QStringLiteral("49");
+    i->_CST_IPI = QStringLiteral("99");
+    itens.push_back(std::move(i));
+    totais._vTotalProdutos = totais._vTotalNF = Currency::fromInt(50);
+    tela.itens.itens = &itens;
+    tela.itens.totais = &totais;
+    tela.itens.isNFC = true;
+    tela.itens.ufDestinatario = tela.itens.ufEmpresa = QStringLiteral("AM");
+    tela.fechamento.isNFC = true;
+    tela.fechamento.vEstado = QStringLiteral("AM");
+    tela.fechamento.cUFEmitente = 13;
+    tela.fechamento.totais = totais;
+    tela.fechamento.obsDanfNFC = QStringLiteral("VOLTE SEMPRE");
+    tela.fechamento.respTecCNPJ = QStringLiteral("11222333000181");
+    tela.fechamento.respTecContato = QStringLiteral("SUPORTE");
+    tela.fechamento.respTecEmail = QStringLiteral("suporte@empresa.com.br");
+    tela.fechamento.respTecFone = QStringLiteral("9233334444");
+    tela.pagamento.pagamento = &pagamento;
+    tela.pagamento.isNFC = true;
+    tela.pagamento.totalNota = totais._vTotalNF;
+    pagamento.dinheiro = Currency::fromInt(50);
+    pagamento.recebido = Currency::fromInt(100);
+    tela.codigoSeguranca = QStringLiteral("x").repeated(72);
+    tela.cnpjEmitente = QStringLiteral("11.222.333/0001-81");
+  }
+};
+
+}  // namespace
+
+TEST(MontagemNota, NFCeDoBalcaoValidaEAssinada) {
+  QTemporaryDir pasta;
+  TestPki pki;
+  const auto a1 = pki.issueClient({});
+  TestPki::write(pasta.filePath(QStringLiteral("a1.pfx")), a1.pfx);
+  auto& cfg = ConfiguracaoNFeUtil::instancia();
+  cfg.pastaCertificados = pasta.path();
+  cfg.senhaCertificados = "1234";
+  cfg.pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4");
+
+  Balcao b;
+  EstadoEmissao estado;
+  MontagemNota m(estado, b.tela);
+  ui::testing::ScriptedMessageService falas;
+  ASSERT_TRUE(m.notaEletronicaFlexDocs()) << m.erro().toStdString();
+  const QString xml = estado.xmlNotaGerada;
+  EXPECT_TRUE(xml.contains(QStringLiteral("Id=\"NFe") + estado.chaveAcessoNF + QLatin1Char('"')));
+  EXPECT_EQ(estado.chaveAcessoNF.mid(2, 4), QStringLiteral("2106")) << "the key's month is the note's";
+  EXPECT_TRUE(xml.contains(QStringLiteral("<vPag>100.00</vPag>"))) << "cash as tendered";
+  EXPECT_TRUE(xml.contains(QStringLiteral("<vTroco>50.00</vTroco>")));
+  EXPECT_TRUE(xml.contains(QStringLiteral("<infRespTec>"))) << "Amazonas asks for the technical contact";
+  QString msg, erros;
+  int qtd = 0;
+  EXPECT_EQ(CoUtil::Create()->ValidaXML(xml, 68, msg, qtd, erros), 5506) << erros.toStdString();
+  QString assinado;
+  ASSERT_EQ(CoUtil::Create()->AssinarNFCE(xml, a1.serial, QStringLiteral("1"), QStringLiteral("CSCDETESTE"),
+                                          QStringLiteral("2"), {}, {}, QStringLiteral("1"), msg, assinado),
+            5300)
+      << msg.toStdString();
+  const auto v = quelvar::testsupport::xmlsecVerify(assinado.toUtf8(), pki.caPem());
+  EXPECT_TRUE(v.ok) << v.output.toStdString();
+  EXPECT_EQ(CoUtil::Create()->ValidaXML(assinado, 68, msg, qtd, erros), 5506) << erros.toStdString();
+  ConfiguracaoNFeUtil::instancia() = {};
+}
+
+TEST(MontagemNota, FalhaDeUmGrupoDaAMensagemDaMontagem) {
+  Balcao b;
+  b.itens.front()->_CST_PIS.clear();  // a PIS group without its situation is refused
+  EstadoEmissao estado;
+  ui::testing::ScriptedMessageService falas;
+  falas.expectMessage(ui::Button::Ok).caption(QStringLiteral("Erro")).icon(ui::Icon::Error)
+      .text(QStringLiteral("Erro ao criar o xml, método: NotaEletronicaFlexDocs"));
+  EXPECT_FALSE(MontagemNota(estado, b.tela).notaEletronicaFlexDocs());
+  EXPECT_TRUE(estado.xmlNotaGerada.isEmpty());
+  EXPECT_FALSE(estado.chaveAcessoNF.isEmpty()) << "the key was created: no number is spent here";
+  EXPECT_TRUE(estado.xmlNotaGerada.isEmpty());
+}
