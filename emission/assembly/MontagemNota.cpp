@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "emission/assembly/MapeamentoNFe.h"
 #include "emission/state/EstadoEmissao.h"
 #include "platform/ui/MessageService.h"
 
@@ -20,6 +21,7 @@ QString MontagemNota::xmlDaNota() {
   MontagemItens itens(m_t.itens);
   const MontagemFechamento fechamento(m_t.fechamento);
   m_t.pagamento.numeroDaNota = cab.numeroDaNota;
+  m_t.pagamento.dllEnvio = m_t.dllEnvio;
   MontagemPagamento pagamento(m_t.pagamento, m_pagamentos);
 
   auto identificador = cabecalho.getIdentificadorFD();
@@ -38,9 +40,12 @@ QString MontagemNota::xmlDaNota() {
   auto respTec = fechamento.getInfRespTec();
   m_nota = TNota::Novo(m_estado.chaveAcessoNF, identificador, emitente, std::move(destinatario), entrega, produtos,
                        totais, transporte, infAdic, cobr, pag, autXML, exporta, respTec);
-  if (m_t.dllEnvio != 1)
-    throw std::runtime_error("o caminho do componente NF-e monta a nota pelo seu mapeamento");
-  return m_nota->getXML();
+  if (m_t.dllEnvio == 1) return m_nota->getXML();
+  if (!m_t.componenteNFe) throw std::runtime_error("componente NF-e não configurado");
+  IPagamentoEmissao* p = m_t.pagamento.pagamento;
+  const bool comCredito = p && p->existe() && p->valorCredito() > Currency();
+  return TZEZORAvNFe::gerarNota(*m_t.componenteNFe, cab.numeroDaNota, getModeloNF(cab.identificacao), *m_nota,
+                                &m_pagamentos, m_DI, m_estado.dataEntradaContingencia, comCredito);
 }
 
 bool MontagemNota::notaEletronicaFlexDocs() {

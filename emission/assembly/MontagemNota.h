@@ -8,6 +8,7 @@
 #include "emission/assembly/MontagemPagamento.h"
 
 struct EstadoEmissao;
+class TFxNFe;
 
 struct NotaDaTela {
   TelaDaNota cabecalho;
@@ -16,7 +17,8 @@ struct NotaDaTela {
   PagamentoDaTela pagamento;
   QString codigoSeguranca;  // the installation's security text (secret)
   QString cnpjEmitente;
-  int dllEnvio = 1;         // 1 the closed NF-e component
+  int dllEnvio = 1;         // 1 the closed NF-e component, else the NF-e component below
+  TFxNFe* componenteNFe = nullptr;
 };
 
 class MontagemNota {

@@ -8,6 +8,8 @@
 #include "emission/assembly/MontagemNota.h"
 #include "emission/classification/ClassificacaoVenda.h"
 #include "emission/state/EstadoEmissao.h"
+#include "nfe/component/FxNFe.h"
+#include "nfe/reader/NFeR.h"
 #include "platform/nfeutil/NFeUtil.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "testsupport/https/TestPki.h"
@@ -133,4 +135,55 @@ TEST(MontagemNota, FalhaDeUmGrupoDaAMensagemDaMontagem) {
   EXPECT_TRUE(estado.xmlNotaGerada.isEmpty());
   EXPECT_FALSE(estado.chaveAcessoNF.isEmpty()) << "the key was created: no number is spent here";
   EXPECT_TRUE(estado.xmlNotaGerada.isEmpty());
+}
+
+TEST(MontagemNota, OsDoisCaminhosLidosDeVoltaIguais) {
+  auto& cfg = ConfiguracaoNFeUtil::instancia();
+  cfg.pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4");
+  std::vector<TNFe> lidas;
+  for (const int dll : {1, 2}) {
+    SCOPED_TRACE(dll);
+    Balcao b;
+    b.itens.front()->_CST_ICMS = QStringLiteral("0101");
+    b.itens.front()->_pCredSN = 1.25;
+    b.itens.front()->_vCredICMSSN = 0.63;
+    b.tela.dllEnvio = dll;
+    TFxNFe componente;
+    b.tela.componenteNFe = &componente;
+    EstadoEmissao estado;
+    MontagemNota m(estado, b.tela);
+    ui::testing::ScriptedMessageService falas;
+    ASSERT_TRUE(m.notaEletronicaFlexDocs()) << m.erro().toStdString();
+    QString msg, erros;
+    int qtd = 0;
+    EXPECT_EQ(CoUtil::Create()->ValidaXML(estado.xmlNotaGerada, 68, msg, qtd, erros), 5506) << erros.toStdString();
+    TNFe n;
+    TNFeR leitor(n);
+    leitor.Arquivo = estado.xmlNotaGerada;
+    ASSERT_TRUE(leitor.LerXml());
+    EXPECT_EQ(n.infNFe.ID, QStringLiteral("NFe") + estado.chaveAcessoNF) << "the key the component drew is the note's";
+    lidas.push_back(std::move(n));
+  }
+  ASSERT_EQ(lidas.size(), 2u);
+  const TNFe& a = lidas[0];
+  const TNFe& b = lidas[1];
+  EXPECT_EQ(a.Ide.nNF, b.Ide.nNF);
+  EXPECT_EQ(a.Ide.serie, b.Ide.serie);
+  EXPECT_EQ(a.Ide.dEmi, b.Ide.dEmi);
+  EXPECT_EQ(a.Emit.CNPJCPF, b.Emit.CNPJCPF);
+  ASSERT_EQ(a.Det.Count(), b.Det.Count());
+  EXPECT_EQ(a.Det[0]->Prod.vProd, b.Det[0]->Prod.vProd);
+  EXPECT_EQ(a.Det[0]->Prod.qCom, b.Det[0]->Prod.qCom);
+  EXPECT_EQ(a.Det[0]->Imposto.ICMS.CSOSN, b.Det[0]->Imposto.ICMS.CSOSN);
+  EXPECT_EQ(a.Det[0]->Imposto.ICMS.vCredICMSSN, b.Det[0]->Imposto.ICMS.vCredICMSSN) << "the Simples credit on both";
+  EXPECT_EQ(b.Det[0]->Imposto.ICMS.vCredICMSSN, Currency::fromDouble(0.63));
+  EXPECT_EQ(a.Total.ICMSTot.vNF, b.Total.ICMSTot.vNF);
+  EXPECT_EQ(a.pag.vTroco, b.pag.vTroco);
+  ASSERT_EQ(a.pag.Count(), 1);
+  ASSERT_EQ(b.pag.Count(), 1);
+  // Cash goes as tendered on the closed component, as its value on the other.
+  EXPECT_EQ(a.pag[0]->vPag, Currency::fromInt(100));
+  EXPECT_EQ(b.pag[0]->vPag, Currency::fromInt(50));
+  EXPECT_EQ(a.infRespTec.CNPJ, b.infRespTec.CNPJ);
+  ConfiguracaoNFeUtil::instancia() = {};
 }
