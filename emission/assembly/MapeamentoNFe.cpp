@@ -7,6 +7,7 @@
 #include "nfe/component/FxNFe.h"
 #include "nfe/component/NotasFiscais.h"
 #include "nfe/model/ConversaoNFe.h"
+#include "nfe/reader/NFeR.h"
 #include "platform/core/Arredondamento.h"
 #include "platform/ui/MessageService.h"
 
@@ -143,6 +144,22 @@ void mapearIcms(TImposto& imp, const nota::Ticms400& i) {
   x.vICMSSTRet = c(i._vICMSSTRet);
 }
 
+// The item's traceability and specific group (medicine, fuel or vehicle) the model keeps as
+// fragments, read back into the component's product: a medicine never goes without its batches.
+void mapearDetalhes(TProd& x, const nota::TProduto400& pr) {
+  if (pr._rastro_Opc.isEmpty() && pr._DetEspecifico.isEmpty()) return;
+  TNFe lida;
+  TNFeR leitor(lida);
+  leitor.Arquivo = QStringLiteral("<infNFe versao=\"4.00\" Id=\"NFe1\"><det nItem=\"1\"><prod>") + pr._rastro_Opc +
+                   pr._DetEspecifico + QStringLiteral("</prod></det></infNFe>");
+  if (!leitor.LerXml() || lida.Det.Count() != 1) throw std::runtime_error("grupos do item ilegíveis");
+  TProd& y = lida.Det[0]->Prod;
+  x.rastro = std::move(y.rastro);
+  x.med = std::move(y.med);
+  x.comb = std::move(y.comb);
+  x.veicProd = std::move(y.veicProd);
+}
+
 void mapearItem(TDetCollectionItem& d, int nItem, const nota::TProduto& p, const nota::Ref<nota::TDI>& DI) {
   const nota::TProduto400& pr = *p._detalhe;
   TProd& x = d.Prod;
@@ -168,6 +185,7 @@ void mapearItem(TDetCollectionItem& d, int nItem, const nota::TProduto& p, const
   x.CEST = pr._CEST_opc;
   x.xPed = pr._xPed;
   x.nItemPed = pr._nItemPed;
+  mapearDetalhes(x, pr);
   if (p._infAdProd) d.infAdProd = p._infAdProd->_infAdProd;
   if (DI) {
     TDICollectionItem* di = x.DI.New();

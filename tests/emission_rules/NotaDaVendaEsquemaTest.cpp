@@ -1,0 +1,264 @@
+// Sales of every kind become notes valid against the official layout on both back-ends, and the two
+// read back alike: the closed component's groups and the NF-e component's mapping of the same model.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "PagamentoFixo.h"
+#include "emission/assembly/MontagemNota.h"
+#include "emission/classification/ClassificacaoVenda.h"
+#include "emission/state/EstadoEmissao.h"
+#include "nfe/component/FxNFe.h"
+#include "nfe/reader/NFeR.h"
+#include "platform/nfeutil/NFeUtil.h"
+#include "platform/ui/testing/ScriptedMessageService.h"
+
+namespace {
+
+Currency c(double v) { return Currency::fromDouble(v); }
+
+// A sale on the NF-e tab of a regime-normal issuer in Amazonas to a company in the same state.
+struct VendaNFe {
+  Lista<TItemNF> itens;
+  TImpostosNF totais;
+  PagamentoFixo pagamento;
+  TDestinatario2G cliente;
+  NotaDaTela tela;
+  VendaNFe() {
+    TelaDaNota& t = tela.cabecalho;
+    t.identificacao.cnpjEmitente = QStringLiteral("11222333000181");
+    t.identificacao.vTipoNF = QStringLiteral("1");
+    t.identificacao.modoEmissao = 2;
+    t.numeroDaNota = QStringLiteral("777");
+    t.cUF = QStringLiteral("13");
+    t.vEstado = QStringLiteral("AM");
+    t.cdMunicipioDoEmitente = QStringLiteral("1302603");
+    t.vTipoEmpresa = QStringLiteral("N");
+    t.verProc = QStringLiteral("Quelvar 1.0");
+    t.empresa = {QStringLiteral("EMPRESA TESTE LTDA"), QStringLiteral("LOJA"), QStringLiteral("RUA A"),
+                 QStringLiteral("10"), {}, QStringLiteral("CENTRO"), QStringLiteral("MANAUS"),
+                 QStringLiteral("69000000"), QStringLiteral("9233334444"), QStringLiteral("041234567")};
+    t.tipo = tipo_nota::Natureza;
+    t.natureza = natureza_nota::Venda;
+    t.indPres = 1;
+    t.tpImp = 1;
+    t.dataLancamento = QDate(2021, 6, 15);
+    t.dataServidorTexto = QStringLiteral("15/06/2021");
+    t.itens = {{QStringLiteral("5102"), true}};
+    t.instante = QDateTime(QDate(2021, 6, 15), QTime(14, 5, 9), Qt::UTC);
+    cliente = *TDestinatario2G::Novo(QStringLiteral("11444777000161"), {}, {}, QStringLiteral("CLIENTE LTDA"),
+                                     QStringLiteral("RUA B"), QStringLiteral("1"), {}, QStringLiteral("CENTRO"),
+                                     QStringLiteral("1302603"), QStringLiteral("MANAUS"), QStringLiteral("AM"),
+                                     QStringLiteral("69000001"), QStringLiteral("1058"), QStringLiteral("BRASIL"), {},
+                                     QStringLiteral("9"), {}, {}, {}, {});
+    cliente._idDest = 1;
+    cliente._indFinal = 1;
+    t.dest = &cliente;
+    linha("1", "5102");
+    tela.itens.itens = &itens;
+    tela.itens.totais = &totais;
+    tela.itens.pagina = 1;
+    tela.itens.natureza = natureza_nota::Venda;
+    tela.itens.ufDestinatario = tela.itens.ufEmpresa = QStringLiteral("AM");
+    tela.fechamento.vEstado = QStringLiteral("AM");
+    tela.fechamento.cUFEmitente = 13;
+    tela.fechamento.ufDestinatario = QStringLiteral("AM");
+    tela.pagamento.pagamento = &pagamento;
+    pagamento.dinheiro = c(20);
+    tela.codigoSeguranca = QStringLiteral("x").repeated(72);
+    tela.cnpjEmitente = QStringLiteral("11222333000181");
+  }
+  TItemNF& linha(const char* codigo, const char* cfop) {
+    auto i = std::make_unique<TItemNF>();
+    i->_codigo = QString::fromLatin1(codigo);
+    i->_descricao = QStringLiteral("PRODUTO ") + i->_codigo;
+    i->_unidade = QStringLiteral("UN");
+    i->_NCM = QStringLiteral("22021000");
+    i->_CFOP = QString::fromLatin1(cfop);
+    i->_isProduto = true;
+    i->_quantidade = 2;
+    i->_precoReal = 10;
+    i->_PrecoRealTotal = c(20);
+    i->_CST_ICMS = QStringLiteral("000");
+    i->_Orig_ICMS = QStringLiteral("0");
+    i->_modBC_ICMS = 3;
+    i->_vBC_ICMS = 20;
+    i->_pAliquota_ICMS = 18;
+    i->_vICMS = 3.6;
+    i->_CST_PIS = i->_CST_COFINS = QStringLiteral("01");
+    i->_vBC_PIS = i->_vBC_COFINS = 20;
+    i->_pPIS = 1.65;
+    i->_vPIS = 0.33;
+    i->_pCOFINS = 7.6;
+    i->_vCOFINS = 1.52;
+    i->_CST_IPI = QStringLiteral("99");
+    itens.push_back(std::move(i));
+    totais._vTotalProdutos += c(20);
+    totais._vTotalNF += c(20);
+    totais._vBcIcmsProdutos += c(20);
+    totais._vIcmsProdutos += c(3.6);
+    totais._vPisProdutos += c(0.33);
+    totais._vCofinsProdutos += c(1.52);
+    return *itens.back();
+  }
+};
+
+struct Caso {
+  const char* nome;
+  std::function<void(VendaNFe&)> preparar;
+};
+
+}  // namespace
+
+TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
+  ConfiguracaoNFeUtil::instancia().pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4");
+  const Caso casos[] = {
+      {"venda simples", [](VendaNFe&) {}},
+      {"interestadual com ST, FCP e DIFAL",
+       [](VendaNFe& v) {
+         v.cliente._UF = QStringLiteral("SP");
+         v.cliente._cMun = QStringLiteral("3550308");
+         v.cliente._xMun = QStringLiteral("SAO PAULO");
+         v.cliente._idDest = 2;
+         v.tela.itens.ufDestinatario = v.tela.fechamento.ufDestinatario = QStringLiteral("SP");
+         TItemNF& i = *v.itens.front();
+         i._CFOP = QStringLiteral("6102");
+         i._CST_ICMS = QStringLiteral("010");
+         i._modBC_ST = 4;
+         i._pMVAST = 40;
+         i._vBC_ST = 28;
+         i._pICMS_ST = 18;
+         i._vICMS_ST = 1.44;
+         i._vBCFCP = c(20);
+         i._pFCP = c(2);
+         i._vFCP = c(0.4);
+         i._vBCUFDest = i._vBCFCPUFDest = 20;
+         i._pICMSUFDest = 18;
+         i._pICMSInter = 12;
+         i._pICMSInterPart = 100;
+         i._vICMSUFDest = 1.2;
+         v.totais._vBcIcmsSTProdutos = c(28);
+         v.totais._vIcmsSTProdutos = c(1.44);
+         v.totais._vICMSUFDest_Opc = c(1.2);
+         v.totais._vTotalNF = c(21.44);
+         v.tela.cabecalho.itens = {{QStringLiteral("6102"), true}};
+       }},
+      {"medicamento com dois lotes",
+       [](VendaNFe& v) {
+         TItemNF& i = *v.itens.front();
+         i._codigoANVISA = QStringLiteral("1234567890123");
+         for (int k = 1; k <= 2; ++k) {
+           auto lote = std::make_unique<TLoteValidade>();
+           lote->_nLote = QStringLiteral("L%1").arg(k);
+           lote->_qLote = 1;
+           lote->_dFab = QDateTime(QDate(2021, k, 1), QTime(0, 0));
+           lote->_dVal = QDateTime(QDate(2023, k, 1), QTime(0, 0));
+           i.Add(std::move(lote));
+         }
+         v.tela.itens.precoMaximo = [](int) { return 45.9; };
+       }},
+      {"combustível",
+       [](VendaNFe& v) {
+         v.itens.front()->_CFOP = QStringLiteral("5656");
+         v.itens.front()->_codigoANP = QStringLiteral("320102001");
+         v.tela.itens.descricaoANP = [](const QString&) { return QStringLiteral("GASOLINA C COMUM"); };
+       }},
+      {"veículo novo",
+       [](VendaNFe& v) {
+         VeiculoDaTela carro;
+         carro.tpOp = 1;
+         carro.chassi = QStringLiteral("9BWZZZ377VT004251");
+         carro.cCor = QStringLiteral("1");
+         carro.xCor = QStringLiteral("PRATA");
+         carro.pot = QStringLiteral("110");
+         carro.cilin = QStringLiteral("1598");
+         carro.pesoL = QStringLiteral("1100");
+         carro.pesoB = QStringLiteral("1150");
+         carro.nSerie = QStringLiteral("1");
+         carro.tpComb = QStringLiteral("16");
+         carro.nMotor = QStringLiteral("MOT123");
+         carro.CMT = QStringLiteral("1600");
+         carro.dist = QStringLiteral("2600");
+         carro.anoMod = QStringLiteral("2022");
+         carro.anoFab = QStringLiteral("2021");
+         carro.tpPint = QStringLiteral("M");
+         carro.tpVeic = QStringLiteral("06 - AUTOMOVEL");
+         carro.espVeic = QStringLiteral("1 - PASSAGEIRO");
+         carro.VIN = QStringLiteral("N");
+         carro.cMod = QStringLiteral("123456");
+         carro.cCorDENATRAN = QStringLiteral("10 - PRATA");
+         carro.lota = QStringLiteral("5");
+         carro.tpRest = QStringLiteral("0 - NAO HA");
+         v.tela.itens.veiculo = carro;
+       }},
+      {"três parcelas com fatura, transportadora e volumes",
+       [](VendaNFe& v) {
+         v.pagamento.dinheiro = Currency();
+         v.pagamento.crediario = {c(6), c(7), c(7)};
+         v.tela.pagamento.imprimirFatura = true;
+         v.tela.fechamento.transporte = {true, 0, QStringLiteral("TRANSPORTES RIO"), QStringLiteral("11.222.333/0001-81"),
+                                         {}, QStringLiteral("RUA D, 1"), QStringLiteral("MANAUS"), QStringLiteral("AM"),
+                                         QStringLiteral("ABC1D23"), QStringLiteral("AM"), {}};
+         v.tela.fechamento.qtdVolumes = QStringLiteral("2");
+         v.tela.fechamento.especie = QStringLiteral("CAIXA");
+       }},
+      {"cartão e transferência com troco",
+       [](VendaNFe& v) {
+         v.pagamento.dinheiro = c(5);
+         v.pagamento.recebido = c(10);
+         CartaoEmissao cartao;
+         cartao.valor = c(10);
+         cartao.tipoTransacao = QStringLiteral("10");
+         cartao.tpIntegra = QStringLiteral("2");
+         cartao.tBand = QStringLiteral("01");
+         v.pagamento.listaCartoes = {cartao};
+         v.pagamento.transferencia = c(5);
+         v.pagamento.listaTransferencias = {{c(5), {}, {}, {}}};
+       }},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    std::vector<TNFe> lidas;
+    for (const int dll : {1, 2}) {
+      SCOPED_TRACE(dll);
+      VendaNFe v;
+      caso.preparar(v);
+      v.tela.fechamento.totais = v.totais;
+      v.tela.pagamento.totalNota = v.totais._vTotalNF;
+      v.tela.dllEnvio = dll;
+      TFxNFe componente;
+      v.tela.componenteNFe = &componente;
+      EstadoEmissao estado;
+      MontagemNota m(estado, v.tela);
+      ui::testing::ScriptedMessageService falas;
+      ASSERT_TRUE(m.notaEletronicaFlexDocs()) << m.erro().toStdString();
+      QString msg, erros;
+      int qtd = 0;
+      EXPECT_EQ(CoUtil::Create()->ValidaXML(estado.xmlNotaGerada, 68, msg, qtd, erros), 5506)
+          << erros.toStdString() << "\n" << estado.xmlNotaGerada.toStdString();
+      TNFe n;
+      TNFeR leitor(n);
+      leitor.Arquivo = estado.xmlNotaGerada;
+      ASSERT_TRUE(leitor.LerXml());
+      lidas.push_back(std::move(n));
+    }
+    const TNFe& a = lidas[0];
+    const TNFe& b = lidas[1];
+    EXPECT_EQ(a.Ide.idDest, b.Ide.idDest);
+    EXPECT_EQ(a.Dest.CNPJCPF, b.Dest.CNPJCPF);
+    ASSERT_EQ(a.Det.Count(), b.Det.Count());
+    EXPECT_EQ(a.Det[0]->Prod.vProd, b.Det[0]->Prod.vProd);
+    EXPECT_EQ(a.Det[0]->Prod.rastro.Count(), b.Det[0]->Prod.rastro.Count());
+    EXPECT_EQ(a.Det[0]->Prod.med.Count(), b.Det[0]->Prod.med.Count());
+    EXPECT_EQ(a.Det[0]->Prod.comb.cProdANP, b.Det[0]->Prod.comb.cProdANP);
+    EXPECT_EQ(a.Det[0]->Prod.veicProd.chassi, b.Det[0]->Prod.veicProd.chassi);
+    EXPECT_EQ(a.Det[0]->Imposto.ICMS.vICMSST, b.Det[0]->Imposto.ICMS.vICMSST);
+    EXPECT_EQ(a.Det[0]->Imposto.ICMS.vFCP, b.Det[0]->Imposto.ICMS.vFCP);
+    EXPECT_EQ(a.Det[0]->Imposto.ICMSUFDest.vICMSUFDest, b.Det[0]->Imposto.ICMSUFDest.vICMSUFDest);
+    EXPECT_EQ(a.Total.ICMSTot.vNF, b.Total.ICMSTot.vNF);
+    EXPECT_EQ(a.Cobr.Dup.Count(), b.Cobr.Dup.Count());
+    EXPECT_EQ(a.pag.Count(), b.pag.Count());
+    EXPECT_EQ(a.Transp.Transporta.CNPJCPF, b.Transp.Transporta.CNPJCPF);
+  }
+  ConfiguracaoNFeUtil::instancia() = {};
+}
