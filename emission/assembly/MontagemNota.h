@@ -28,7 +28,7 @@ class MontagemNota {
   // True when the key was created and the XML built; the XML stays in the emission state whenever it
   // could be built, even under a refused key.
   bool notaEletronicaFlexDocs();
-  nota::Ref<nota::TNota> nota() const { return m_nota; }
+  nota::Ref<nota::TNota> notaMontada() const { return m_nota; }
   QList<nota::Ref<nota::TdetPag>>& listaDePagamentosNF() { return m_pagamentos; }
   nota::Ref<nota::TDI> DI() const { return m_DI; }
   // What failed in the last build, for the log (the operator sees the assembly's message).
