@@ -2,7 +2,11 @@
 
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "app/login/principal/EmissaoDoLogin.h"
+#include "emission/sending/TransmissorFlexDocs.h"
 #include "emission/sending/TransmissorFxNFe.h"
+
+#include <QEventLoop>
+#include <QTimer>
 #include "sale/state/EstadoPrincipal.h"
 
 NotaNumerada NumeracaoDaVenda::nota() const {
@@ -50,6 +54,16 @@ PassosDoEnvio EmissaoNoPrograma::passos(EstadoPrincipal& estado) {
   if (m_cfg.dllEnvio == 2 && nfe) {
     m_transmissor = std::make_unique<TransmissorFxNFe>(*nfe, m_pasta);
     p.transmissor = m_transmissor.get();
+  } else if (m_cfg.dllEnvio == 1) {
+    m_fechado = std::make_unique<TransmissorFlexDocs>(m_cfg, m_pasta, estado.vEstado, estado.isNFC);
+    const int polls = cfg ? cfg->vnrSegundos.trimmed().toInt() : 0;
+    m_fechado->consultasDoRecibo = polls > 5 ? polls : 40;
+    m_fechado->esperar = [](int ms) {
+      QEventLoop espera;
+      QTimer::singleShot(ms, &espera, &QEventLoop::quit);
+      espera.exec();
+    };
+    p.transmissor = m_fechado.get();
   }
   // The building of the note and its save come with their own parts of the program.
   return p;

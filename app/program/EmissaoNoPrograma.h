@@ -15,6 +15,7 @@
 struct TConfiguracaoPrincipal;
 class TFxNFe;
 class TransmissorFxNFe;
+class TransmissorFlexDocs;
 
 // What the login leaves for the emission: its settings and the NF-e component it set up.
 struct LoginDaEmissao {
@@ -55,4 +56,5 @@ class EmissaoNoPrograma {
   ServicosEnvio m_envio;
   std::unique_ptr<NumeracaoDaVenda> m_numeracao;
   std::unique_ptr<TransmissorFxNFe> m_transmissor;
+  std::unique_ptr<TransmissorFlexDocs> m_fechado;
 };

@@ -1,6 +1,7 @@
 #include "AmbienteEmissao.h"
 
 #include "nfe/component/ConfiguracoesNFe.h"
+#include "platform/nfeutil/NFeUtil.h"
 
 #include <QFile>
 
@@ -8,8 +9,30 @@ namespace emissaoteste {
 
 using quelvar::testsupport::EmissaoComponente;
 
-Estacao::Estacao(db::Connection& c, EmissaoComponente& comp, int mod)
-    : conexao(c), e(comp), modelo(mod), venda(c, comp.nfe, estado, numero, mod), transmissor(comp.nfe, programa.path()) {
+Estacao::Estacao(db::Connection& c, EmissaoComponente& comp, int mod, int dllEnvio)
+    : conexao(c),
+      e(comp),
+      modelo(mod),
+      venda(c, comp.nfe, estado, numero, mod),
+      transmissorFx(comp.nfe, programa.path()),
+      transmissorFechado(cfg, programa.path(), QStringLiteral("SP"), mod == 65),
+      transmissor(dllEnvio == 1 ? static_cast<ITransmissorNota&>(transmissorFechado) : transmissorFx) {
+  cfg.dllEnvio = dllEnvio;
+  cfg.certificadoDigital = quelvar::testsupport::pki().cliente.serial;
+  cfg.idTokenCSC = QStringLiteral("000001");
+  cfg.tokenCSC = kCsc;
+  transmissorFechado.esperar = [](int) {};
+  if (dllEnvio == 1) {
+    quelvar::testsupport::TestPki::write(programa.filePath(QStringLiteral("a1.pfx")), quelvar::testsupport::pki().cliente.pfx);
+    auto& u = ConfiguracaoNFeUtil::instancia();
+    u.pastaCertificados = programa.path();
+    u.senhaCertificados = "1234";
+    u.pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4");
+    u.arquivoServicos = e.nfe.Configuracoes()->Arquivos()->IniServicos();
+    u.arquivoCAs = quelvar::testsupport::pki().ca;
+    u.tempoLimiteMs = quelvar::testsupport::kTempoResposta;
+    u.tpAmb = 2;
+  }
   TConfiguracoesNFe& conf = *e.nfe.Configuracoes();
   conf.Geral()->SetModeloDF(modelo == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe);
   conf.Geral()->SetIdCSC(QStringLiteral("1"));
@@ -17,7 +40,6 @@ Estacao::Estacao(db::Connection& c, EmissaoComponente& comp, int mod)
   enderecos(e.server->url());
   estado.dataServidorTexto = QStringLiteral("15/01/2024");
   cfg.modoEmissao = 2;
-  cfg.dllEnvio = 2;
   cfg.siglaAutorizador = QStringLiteral("SP");
 }
 
@@ -38,6 +60,10 @@ void Estacao::enderecos(const QString& url) {
   f.close();
   c.WebServices()->Params.clear();
   e.nfe.CarregarIniServicos(false);
+}
+
+Estacao::~Estacao() {
+  if (cfg.dllEnvio == 1) ConfiguracaoNFeUtil::instancia() = {};
 }
 
 bool Estacao::confirmar() {

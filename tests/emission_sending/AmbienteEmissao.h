@@ -5,6 +5,7 @@
 #include "AmbienteServicos.h"
 #include "VendaSimulada.h"
 #include "emission/sending/TEnviaNFe.h"
+#include "emission/sending/TransmissorFlexDocs.h"
 #include "emission/sending/TransmissorFxNFe.h"
 #include "emission/state/ConfiguracaoEmissao.h"
 #include "platform/db/Connection.h"
@@ -19,7 +20,9 @@ inline const QString kCsc = QStringLiteral("A3D5F1C7E9B2468013579BDF02468ACE1357
 inline const QString kQrCode = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode");
 
 struct Estacao {
-  Estacao(db::Connection& conexao, quelvar::testsupport::EmissaoComponente& e, int modelo);
+  // dllEnvio 1: the closed component's stand-in over the same double; 2: the NF-e component.
+  Estacao(db::Connection& conexao, quelvar::testsupport::EmissaoComponente& e, int modelo, int dllEnvio = 2);
+  ~Estacao();
   // Every service address of both models to this server address (a closed port: the authority is out of reach).
   void enderecos(const QString& url);
   // One confirmed sale through the job; true when the note was handled.
@@ -34,7 +37,9 @@ struct Estacao {
   QString numero;
   JanelaGravada janela;
   VendaSimulada venda;
-  TransmissorFxNFe transmissor;
+  TransmissorFxNFe transmissorFx;
+  TransmissorFlexDocs transmissorFechado;
+  ITransmissorNota& transmissor;
   int consultas = 3;
 };
 

@@ -7,6 +7,7 @@
 #include "emission/sending/TEnviaNFe.h"
 #include "nfe/component/ConfiguracoesNFe.h"
 #include "nfe/component/NotasFiscais.h"
+#include "platform/nfeutil/NFeUtil.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "platform_db/DbTestSupport.h"
 #include "testsupport/TempoLimite.h"
@@ -32,15 +33,18 @@ struct Caso {
   Fim nfce, nfe;
 };
 
-// The note of number 1 sent beforehand by the component itself (the same bytes the sale will build).
+// The note of number 1 sent beforehand through the same back-end (the same bytes the sale will build).
 void jaEnviada(Estacao& s, int cStat) {
+  EstadoEmissao previa;
+  previa.dataServidorTexto = s.estado.dataServidorTexto;
+  previa.xmlNotaGerada = VendaSimulada::nota(s.modelo, 1, 1);
   s.e.nfe.NotasFiscais()->Clear();
-  ASSERT_TRUE(s.e.nfe.NotasFiscais()->LoadFromString(VendaSimulada::nota(s.modelo, 1, 1)));
+  ASSERT_TRUE(s.e.nfe.NotasFiscais()->LoadFromString(previa.xmlNotaGerada));
+  previa.chaveAcessoNF = s.e.nfe.NotasFiscais()->Items(0)->NumID();
+  ASSERT_TRUE(s.transmissor.ValidarXML(previa, nullptr));
   if (cStat != 100) s.e.sefaz.roteirizar(Servico::Autorizacao, cStat);
-  try {
-    s.e.nfe.Enviar(QStringLiteral("1"), false, true);
-  } catch (const std::exception&) {
-  }
+  const RespostaEnvio r = s.transmissor.enviar(previa, QStringLiteral("SP"), true);
+  ASSERT_EQ(r.codigo, cStat) << r.motivo.toStdString();
 }
 
 void prazoCurto(Estacao& s) { s.e.nfe.Configuracoes()->WebServices()->SetTimeOut(kTempoCurto); }
@@ -102,13 +106,14 @@ class EmissaoFalhasSefaz : public testdb::BothDatabases {
 };
 
 TEST_P(EmissaoFalhasSefaz, CadaDesfechoNaTelaNasLinhasNosArquivosENoContador) {
-  for (const int modelo : {65, 55}) {
+  for (const auto& [modelo, dll] : {std::pair{65, 2}, std::pair{55, 2}, std::pair{65, 1}, std::pair{55, 1}}) {
     for (const Caso& caso : casos()) {
-      SCOPED_TRACE(std::string(caso.nome) + (modelo == 65 ? " NFC-e" : " NF-e"));
+      SCOPED_TRACE(std::string(caso.nome) + (modelo == 65 ? " NFC-e" : " NF-e") + " back-end " + std::to_string(dll));
       limpar();
       ui::testing::ScriptedMessageService mensagens;
       auto e = std::make_unique<EmissaoComponente>();
-      Estacao s(conn(), *e, modelo);
+      Estacao s(conn(), *e, modelo, dll);
+      if (dll == 1) ConfiguracaoNFeUtil::instancia().tempoLimiteMs = std::string(caso.nome).rfind("demora", 0) == 0 ? kTempoCurto : kTempoResposta;
       const Fim fim = modelo == 65 ? caso.nfce : caso.nfe;
       caso.preparar(s);
       if (fim == Fim::Denegada)
@@ -150,6 +155,7 @@ TEST_P(EmissaoFalhasSefaz, CadaDesfechoNaTelaNasLinhasNosArquivosENoContador) {
       // A second sale once the authority is back: the next number in the sequence.
       s.enderecos(e->server->url());
       s.e.nfe.Configuracoes()->WebServices()->SetTimeOut(kTempoResposta);
+      if (dll == 1) ConfiguracaoNFeUtil::instancia().tempoLimiteMs = kTempoResposta;
       s.estado.cancelarTela();
       const bool segunda = s.confirmar();
       EXPECT_TRUE(segunda) << s.janela.erros.join(QLatin1Char('|')).toStdString();

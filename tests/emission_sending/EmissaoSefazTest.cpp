@@ -35,18 +35,21 @@ QByteArray ler(const QString& caminho) {
 }
 
 TEST_P(EmissaoSefaz, NFCeENFeAutorizadasGravadasComProtocoloENfeProcValido) {
-  for (const int modelo : {65, 55}) {
-    SCOPED_TRACE(modelo);
-    Estacao s(conn(), e, modelo);
+  int numero = 0;
+  for (const auto& [modelo, dll] : {std::pair{65, 2}, std::pair{55, 2}, std::pair{65, 1}, std::pair{55, 1}}) {
+    SCOPED_TRACE(std::to_string(modelo) + " back-end " + std::to_string(dll));
+    conn().exec(QStringLiteral("UPDATE SeqTeste SET proximo = %1").arg(++numero));
+    Estacao s(conn(), e, modelo, dll);
     ASSERT_TRUE(s.confirmar()) << s.janela.erros.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(s.numero, QStringLiteral("1"));
+    const QString n = QString::number(numero);
+    EXPECT_EQ(s.numero, n);
     EXPECT_TRUE(s.estado.notaAutorizada);
     EXPECT_FALSE(s.estado.notaDenegada);
     EXPECT_EQ(s.venda.fase2, QStringList{QStringLiteral("N")});
-    EXPECT_EQ(proximoNumero(conn(), modelo), 2);
+    EXPECT_EQ(proximoNumero(conn(), modelo), numero + 1);
     EXPECT_TRUE(s.janela.continuar);
-    EXPECT_TRUE(s.janela.info.contains(modelo == 65 ? QStringLiteral("Processo em andamento da NFC-e :1")
-                                                    : QStringLiteral("Processo em andamento: da NF-e :1")));
+    EXPECT_TRUE(s.janela.info.contains((modelo == 65 ? QStringLiteral("Processo em andamento da NFC-e :")
+                                                     : QStringLiteral("Processo em andamento: da NF-e :")) + n));
 
     const QString chave = s.estado.chaveAcessoNF;
     QString sefaz;
@@ -54,20 +57,20 @@ TEST_P(EmissaoSefaz, NFCeENFeAutorizadasGravadasComProtocoloENfeProcValido) {
       if (n.chave == chave) sefaz = n.nProt;
     ASSERT_FALSE(sefaz.isEmpty()) << "the double never authorised the note";
     EXPECT_EQ(s.estado.protocoloNF, sefaz);
-    EXPECT_TRUE(cabecalhos(conn()).contains(QStringLiteral("1|%1|%2|N|nfeProc").arg(chave, sefaz)))
+    EXPECT_TRUE(cabecalhos(conn()).contains(QStringLiteral("%1|%2|%3|N|nfeProc").arg(n, chave, sefaz)))
         << cabecalhos(conn()).join(QLatin1Char(' ')).toStdString();
 
     // The month files: the note as sent and the authorised document, valid and signed.
     const ArquivosEmissao arq(s.programa.path(), QStringLiteral("01-2024"));
-    const QByteArray proc = ler(arq.distribuicao(QStringLiteral("1")));
-    EXPECT_EQ(s.estado.caminhoXmlDistribuicao, arq.distribuicao(QStringLiteral("1")));
+    const QByteArray proc = ler(arq.distribuicao(n));
+    EXPECT_EQ(s.estado.caminhoXmlDistribuicao, arq.distribuicao(n));
     EXPECT_TRUE(proc.contains("<nfeProc"));
     EXPECT_TRUE(proc.contains(("<nProt>" + sefaz + "</nProt>").toUtf8()));
     const auto v = quelvar::crypto::validateAgainstSchema(proc, kSchemasNFe + QStringLiteral("procNFe_v4.00.xsd"));
     EXPECT_TRUE(v.valid) << v.errors.toStdString();
     const CliResult assinatura = xmlsecVerify(proc, pki().pki.caPem());
     EXPECT_TRUE(assinatura.ok) << assinatura.output.toStdString();
-    EXPECT_TRUE(ler(arq.xmlDoMes(QStringLiteral("1"))).contains("<Signature"));
+    EXPECT_TRUE(ler(arq.xmlDoMes(n)).contains("<Signature"));
     if (modelo == 65) {
       EXPECT_TRUE(s.janela.url.startsWith(emissaoteste::kQrCode + QStringLiteral("?p=") + chave)) << s.janela.url.toStdString();
       EXPECT_TRUE(proc.contains(("<qrCode>" + s.janela.url + "</qrCode>").toUtf8()));
@@ -76,7 +79,7 @@ TEST_P(EmissaoSefaz, NFCeENFeAutorizadasGravadasComProtocoloENfeProcValido) {
     }
     conn().exec(QStringLiteral("DELETE FROM LanctoTeste"));
   }
-  conferirHttps(e, 2);
+  conferirHttps(e, 4);
 }
 
 TEST_P(EmissaoSefaz, DuasEstacoesNaoRepetemNumero) {

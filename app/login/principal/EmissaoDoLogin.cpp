@@ -1,9 +1,9 @@
 #include "app/login/principal/EmissaoDoLogin.h"
 
 #include "emission/sending/ReenvioOffLine.h"
+#include "emission/sending/TransmissorFlexDocs.h"
 #include "emission/sending/TransmissorFxNFe.h"
 #include "emission/state/EstadoEmissao.h"
-#include "platform/ui/MessageService.h"
 
 ConfiguracaoEmissao configuracaoEmissao(const TConfiguracaoPrincipal &cfg) {
   ConfiguracaoEmissao c;
@@ -25,15 +25,10 @@ ConfiguracaoEmissao configuracaoEmissao(const TConfiguracaoPrincipal &cfg) {
 
 void ReenvioNoLogin::ReenviarNFCeOffLine(int origem) {
   const ConfiguracaoEmissao cfg = configuracaoEmissao(m_cfg);
-  if (cfg.dllEnvio != 2) {
-    // The closed component's sending is not part of this version: the notes wait for it.
-    if (origem != 0)
-      ui::warning(QStringLiteral("O reenvio de NFC-e off-line pelo componente configurado não está disponível nesta versão."),
-                  ui::captions::aviso());
-    return;
-  }
   EstadoEmissao estado;
   estado.dataServidorTexto = m_cfg.vDataBanco;
-  TransmissorFxNFe transmissor(m_nfe, m_pasta);
+  TransmissorFxNFe componente(m_nfe, m_pasta);
+  TransmissorFlexDocs fechado(cfg, m_pasta, m_cfg.vEstado, true);
+  ITransmissorNota &transmissor = cfg.dllEnvio == 2 ? static_cast<ITransmissorNota &>(componente) : fechado;
   ReenvioOffLine(m_conexao, estado, cfg, transmissor, m_pasta, m_cfg.vEstado).ReenviarNFCeOffLine(origem != 0);
 }
