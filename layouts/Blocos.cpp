@@ -8,6 +8,24 @@ Fonte legenda() { return {QStringLiteral("Arial"), 5, false}; }
 Fonte titulo() { return {QStringLiteral("Arial"), 6, true}; }
 Fonte valor() { return {QStringLiteral("Arial"), 8, false}; }
 
+Banda banda(const QString& nome, TipoBanda tipo, double altura) {
+  Banda b;
+  b.nome = nome;
+  b.tipo = tipo;
+  b.altura = altura;
+  return b;
+}
+
+PrimeiraCelulaFatura primeiraCelulaFatura(double versao, TpcnIndicadorPagamento indPag, bool comFatura,
+                                          const QString& textoVersao4) {
+  if (versao >= 4.0) return {textoVersao4, comFatura};
+  switch (indPag) {
+  case TpcnIndicadorPagamento::ipVista: return {QStringLiteral("PAGAMENTO A VISTA"), true};
+  case TpcnIndicadorPagamento::ipPrazo: return {QStringLiteral("PAGAMENTO A PRAZO"), true};
+  default: return {QStringLiteral("OUTROS"), comFatura};
+  }
+}
+
 Elemento rotulo(const QString& nome, const QRectF& ret, const QString& texto, const Fonte& f, Qt::Alignment a,
                 int marca) {
   Elemento e;

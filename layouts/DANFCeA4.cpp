@@ -22,13 +22,6 @@ QString reais(double v) { return QStringLiteral("R$ ") + FormatarNumeroBrasileir
 QString reais(Currency v) { return reais(v.toDouble()); }
 QString quatro(double v) { return FormatarNumeroBrasileiro(v, QStringLiteral(",0.00##")); }
 
-Banda banda(const QString& nome, TipoBanda tipo, double altura) {
-  Banda b;
-  b.nome = nome;
-  b.tipo = tipo;
-  b.altura = altura;
-  return b;
-}
 
 // A summary row: caption on the left half, value right-aligned.
 Banda linhaTotal(const QString& nome, const QString& legenda, const QString& valor, double w, bool negrito = false) {
