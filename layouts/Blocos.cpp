@@ -1,5 +1,8 @@
 #include "layouts/Blocos.h"
 
+#include "dfe/report/TFxDFeReport.h"
+#include "platform/report/Codigos.h"
+
 namespace blocos {
 
 using namespace relatorio;
@@ -35,6 +38,17 @@ Elemento rotulo(const QString& nome, const QRectF& ret, const QString& texto, co
   e.fonte = f;
   e.alinhamento = a;
   e.marca = marca;
+  return e;
+}
+
+Elemento qrcode(const QString& nome, const QRectF& ret, const QString& texto) {
+  TFxBitmap mapa;
+  TFxDFeReport::DesenharQRCode(texto, mapa, TQRCodeEncoding::qrUTF8NoBOM);
+  std::vector<bool> modulos(static_cast<size_t>(mapa.Width) * mapa.Height);
+  for (int y = 0; y < mapa.Height; ++y)
+    for (int x = 0; x < mapa.Width; ++x) modulos[static_cast<size_t>(y) * mapa.Width + x] = mapa.Pixel(x, y) == 0;
+  Elemento e = matriz(nome, ret, std::move(modulos), mapa.Width);
+  e.texto = texto;
   return e;
 }
 

@@ -26,6 +26,8 @@ relatorio::Banda banda(const QString& nome, relatorio::TipoBanda tipo, double al
 relatorio::Elemento rotulo(const QString& nome, const QRectF& ret, const QString& texto, const relatorio::Fonte& f,
                            Qt::Alignment a = Qt::AlignLeft | Qt::AlignTop, int marca = 0);
 relatorio::Elemento quadro(const QRectF& ret);
+// The QR code of the text (UTF-8, no byte-order mark) filling `ret`; the element keeps the text.
+relatorio::Elemento qrcode(const QString& nome, const QRectF& ret, const QString& texto);
 relatorio::Elemento linha(const QPointF& de, const QPointF& ate);
 relatorio::Elemento fundo(const QRectF& ret, const QColor& cor);
 
