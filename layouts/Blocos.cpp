@@ -1,5 +1,8 @@
 #include "layouts/Blocos.h"
 
+#include "dfe/report/TFxDFeReport.h"
+#include "platform/report/Codigos.h"
+
 namespace blocos {
 
 using namespace relatorio;
@@ -7,6 +10,24 @@ using namespace relatorio;
 Fonte legenda() { return {QStringLiteral("Arial"), 5, false}; }
 Fonte titulo() { return {QStringLiteral("Arial"), 6, true}; }
 Fonte valor() { return {QStringLiteral("Arial"), 8, false}; }
+
+Banda banda(const QString& nome, TipoBanda tipo, double altura) {
+  Banda b;
+  b.nome = nome;
+  b.tipo = tipo;
+  b.altura = altura;
+  return b;
+}
+
+PrimeiraCelulaFatura primeiraCelulaFatura(double versao, TpcnIndicadorPagamento indPag, bool comFatura,
+                                          const QString& textoVersao4) {
+  if (versao >= 4.0) return {textoVersao4, comFatura};
+  switch (indPag) {
+  case TpcnIndicadorPagamento::ipVista: return {QStringLiteral("PAGAMENTO A VISTA"), true};
+  case TpcnIndicadorPagamento::ipPrazo: return {QStringLiteral("PAGAMENTO A PRAZO"), true};
+  default: return {QStringLiteral("OUTROS"), comFatura};
+  }
+}
 
 Elemento rotulo(const QString& nome, const QRectF& ret, const QString& texto, const Fonte& f, Qt::Alignment a,
                 int marca) {
@@ -17,6 +38,17 @@ Elemento rotulo(const QString& nome, const QRectF& ret, const QString& texto, co
   e.fonte = f;
   e.alinhamento = a;
   e.marca = marca;
+  return e;
+}
+
+Elemento qrcode(const QString& nome, const QRectF& ret, const QString& texto) {
+  TFxBitmap mapa;
+  TFxDFeReport::DesenharQRCode(texto, mapa, TQRCodeEncoding::qrUTF8NoBOM);
+  std::vector<bool> modulos(static_cast<size_t>(mapa.Width) * mapa.Height);
+  for (int y = 0; y < mapa.Height; ++y)
+    for (int x = 0; x < mapa.Width; ++x) modulos[static_cast<size_t>(y) * mapa.Width + x] = mapa.Pixel(x, y) == 0;
+  Elemento e = matriz(nome, ret, std::move(modulos), mapa.Width);
+  e.texto = texto;
   return e;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Building blocks of the A4 layouts: captioned cells in rows, block titles and plain labels, in
 // the element marks the font rules read.
+#include "dfe/enums/Conversao.h"
 #include "platform/report/Relatorio.h"
 
 namespace blocos {
@@ -21,9 +22,12 @@ relatorio::Fonte legenda();
 relatorio::Fonte titulo();
 relatorio::Fonte valor();
 
+relatorio::Banda banda(const QString& nome, relatorio::TipoBanda tipo, double altura);
 relatorio::Elemento rotulo(const QString& nome, const QRectF& ret, const QString& texto, const relatorio::Fonte& f,
                            Qt::Alignment a = Qt::AlignLeft | Qt::AlignTop, int marca = 0);
 relatorio::Elemento quadro(const QRectF& ret);
+// The QR code of the text (UTF-8, no byte-order mark) filling `ret`; the element keeps the text.
+relatorio::Elemento qrcode(const QString& nome, const QRectF& ret, const QString& texto);
 relatorio::Elemento linha(const QPointF& de, const QPointF& ate);
 relatorio::Elemento fundo(const QRectF& ret, const QColor& cor);
 
@@ -32,5 +36,14 @@ double linhaCelulas(relatorio::Banda& b, double x, double y, double largura, dou
                     const std::vector<Celula>& celulas);
 // The block title over the row at the band's top; returns the height it takes.
 double tituloBloco(relatorio::Banda& b, const QString& texto);
+
+// The invoice block's first cell by layout version and payment indication, and whether the
+// block prints (a 4.00 note or "other" payment only with an invoice number).
+struct PrimeiraCelulaFatura {
+  QString texto;
+  bool visivel;
+};
+PrimeiraCelulaFatura primeiraCelulaFatura(double versao, TpcnIndicadorPagamento indPag, bool comFatura,
+                                          const QString& textoVersao4);
 
 }  // namespace blocos

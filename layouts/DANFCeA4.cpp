@@ -22,13 +22,6 @@ QString reais(double v) { return QStringLiteral("R$ ") + FormatarNumeroBrasileir
 QString reais(Currency v) { return reais(v.toDouble()); }
 QString quatro(double v) { return FormatarNumeroBrasileiro(v, QStringLiteral(",0.00##")); }
 
-Banda banda(const QString& nome, TipoBanda tipo, double altura) {
-  Banda b;
-  b.nome = nome;
-  b.tipo = tipo;
-  b.altura = altura;
-  return b;
-}
 
 // A summary row: caption on the left half, value right-aligned.
 Banda linhaTotal(const QString& nome, const QString& legenda, const QString& valor, double w, bool negrito = false) {
@@ -357,14 +350,7 @@ Banda TfrmFxDANFCeFortesFrA4::rodape() {
   b.add(rotulo(QString(), QRectF(0, 2, W, 12), QStringLiteral("Consulta via leitor de QR Code"), kNegrito, Qt::AlignHCenter));
   const QString qr = FComponente.TextoQRCode(FNFe);
   if (!qr.isEmpty()) {
-    TFxBitmap mapa;
-    TFxDFeReport::DesenharQRCode(qr, mapa, TQRCodeEncoding::qrUTF8NoBOM);
-    std::vector<bool> modulos(static_cast<size_t>(mapa.Width) * mapa.Height);
-    for (int y = 0; y < mapa.Height; ++y)
-      for (int x = 0; x < mapa.Width; ++x) modulos[static_cast<size_t>(y) * mapa.Width + x] = mapa.Pixel(x, y) == 0;
-    Elemento e = matriz(QStringLiteral("imgQRCode"), QRectF((W - 150) / 2, 16, 150, 150), std::move(modulos), mapa.Width);
-    e.texto = qr;
-    b.add(std::move(e));
+    b.add(qrcode(QStringLiteral("imgQRCode"), QRectF((W - 150) / 2, 16, 150, 150), qr));
   }
   const TProcNFe& p = FNFe.procNFe;
   b.add(rotulo(QStringLiteral("lblProtocolo"), QRectF(0, 170, W, 12),

@@ -48,13 +48,6 @@ bool emContingenciaVisivel(const TNFe& n) {
   return n.Ide.tpEmis != TpcnTipoEmissao::teDPEC || n.procNFe.nProt.isEmpty();
 }
 
-Banda banda(const QString& nome, TipoBanda tipo, double altura) {
-  Banda b;
-  b.nome = nome;
-  b.tipo = tipo;
-  b.altura = altura;
-  return b;
-}
 
 }  // namespace
 

@@ -10,13 +10,7 @@ using namespace blocos;
 
 namespace {
 
-Banda banda(const QString& nome, double altura) {
-  Banda b;
-  b.nome = nome;
-  b.tipo = TipoBanda::Titulo;
-  b.altura = altura;
-  return b;
-}
+Banda banda(const QString& nome, double altura) { return blocos::banda(nome, TipoBanda::Titulo, altura); }
 
 // A block of casas in rows of `colunas`, grown by rows until every entry prints (27 pixels for one
 // row, 13 for each further one).
@@ -50,20 +44,11 @@ Banda TfrlDANFeRLRetrato::rlbFaturaReal() {
   tituloBloco(b, QStringLiteral("FATURA"));
   const TFat& f = n.Cobr.Fat;
   const bool comFatura = !f.nFat.isEmpty();
-  QString primeira;
-  QString legendaPrimeira = QStringLiteral("PAGAMENTO");
-  if (n.infNFe.ObterVersao() < 4.0) {
-    switch (n.Ide.indPag) {
-    case TpcnIndicadorPagamento::ipVista: primeira = QStringLiteral("PAGAMENTO A VISTA"); break;
-    case TpcnIndicadorPagamento::ipPrazo: primeira = QStringLiteral("PAGAMENTO A PRAZO"); break;
-    default: primeira = QStringLiteral("OUTROS"); b.visivel = comFatura; break;
-    }
-  } else {
-    legendaPrimeira.clear();
-    primeira = QStringLiteral("DADOS DA FATURA");
-    b.visivel = comFatura;
-  }
-  b.visivel = b.visivel && fpDANFe->ExibeCampoFatura;
+  const double versao = n.infNFe.ObterVersao();
+  const PrimeiraCelulaFatura celula = primeiraCelulaFatura(versao, n.Ide.indPag, comFatura, QStringLiteral("DADOS DA FATURA"));
+  const QString primeira = celula.texto;
+  const QString legendaPrimeira = versao >= 4.0 ? QString() : QStringLiteral("PAGAMENTO");
+  b.visivel = celula.visivel && fpDANFe->ExibeCampoFatura;
   auto v = [comFatura](const QString& t) { return comFatura ? t : QString(); };
   const double w = W / 5;
   linhaCelulas(b, 0, 10, W, fpDANFe->AltLinhaComun,

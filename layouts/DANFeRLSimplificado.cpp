@@ -16,13 +16,6 @@ namespace {
 const Fonte kTimes{QStringLiteral("Times New Roman"), 7, false};
 const Fonte kTimesNegrito{QStringLiteral("Times New Roman"), 7, true};
 
-Banda banda(const QString& nome, TipoBanda tipo, double altura) {
-  Banda b;
-  b.nome = nome;
-  b.tipo = tipo;
-  b.altura = altura;
-  return b;
-}
 
 bool contingencia(const TNFe& n) {
   return n.Ide.tpEmis == TpcnTipoEmissao::teContingencia || n.Ide.tpEmis == TpcnTipoEmissao::teFSDA;
@@ -250,17 +243,10 @@ Banda TfrlDANFeRLSimplificado::rlbFaturaReal() {
   const TFat& f = n.Cobr.Fat;
   const bool comFatura = !f.nFat.isEmpty();
   Banda b = banda(QStringLiteral("rlbFaturaReal"), TipoBanda::Sumario, 40);
-  QString primeira = QStringLiteral("Fatura");
-  if (n.infNFe.ObterVersao() < 4.0) {
-    switch (n.Ide.indPag) {
-    case TpcnIndicadorPagamento::ipVista: primeira = QStringLiteral("PAGAMENTO A VISTA"); break;
-    case TpcnIndicadorPagamento::ipPrazo: primeira = QStringLiteral("PAGAMENTO A PRAZO"); break;
-    default: primeira = QStringLiteral("OUTROS"); b.visivel = comFatura; break;
-    }
-  } else {
-    b.visivel = comFatura;
-  }
-  b.visivel = b.visivel && fpDANFe->ExibeCampoFatura;
+  const PrimeiraCelulaFatura celula =
+      primeiraCelulaFatura(n.infNFe.ObterVersao(), n.Ide.indPag, comFatura, QStringLiteral("Fatura"));
+  const QString primeira = celula.texto;
+  b.visivel = celula.visivel && fpDANFe->ExibeCampoFatura;
   b.add(rotulo(QString(), QRectF(0, 1, W, 12), QStringLiteral("FATURA"), kTimesNegrito, Qt::AlignHCenter));
   const QString legendas[] = {QStringLiteral("PAGAMENTO"), comFatura ? QStringLiteral("NÚMERO") : QString(),
                               comFatura ? QStringLiteral("Valor") : QString(), comFatura ? QStringLiteral("Desconto") : QString(),
