@@ -7,6 +7,8 @@
 #include "app/login/principal/CertificadoInstalacao.h"
 #include "app/login/principal/ComponenteNFSeLogin.h"
 #include "dfe/report/TFxDFeDANFeReport.h"
+#include "layouts/FxNFeDANFCeFortesA4.h"
+#include "layouts/FxNFeDANFeRL.h"
 #include "nfe/component/FxNFe.h"
 
 class ComponentesFiscaisLogin : public IConfiguracaoComponentes, public ICertificadoFiscal {
@@ -36,11 +38,12 @@ public:
   QString getCNPJCertificado() override;
 
   TFxNFe FxNFe;
-  TFxDFeDANFeReport FxNFeDANFeRL;
-  TFxDFeDANFeReport FxNFeDANFCeFortesA4;
+  TFxNFeDANFeRL FxNFeDANFeRL;
+  TFxNFeDANFCeFortesA4 FxNFeDANFCeFortesA4;
   ComponenteNFSeLogin NFSe;
 
 private:
+  void prepararDanfe();
   // The store and its password handed to the component's signing facade.
   void ligarCertificados();
   CertificadoInstalacao m_certificados;
