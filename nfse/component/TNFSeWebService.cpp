@@ -93,6 +93,7 @@ void TNFSeWebService::Clear()
     ArqEnv = QString::fromLatin1(D.ArqEnv);
     ArqResp = QString::fromLatin1(D.ArqResp);
     aMsg.clear();
+    Transmitido = false;
     FRetornoNFSe.reset();
 }
 
@@ -198,6 +199,23 @@ void TNFSeWebService::GravarArquivoEnvio()
         FxNFSe->Gravar(prefixo + '-' + ArqEnv + QStringLiteral(".xml"), Mascarar(DadosMsg));
     if (Cfg()->WebServices()->Salvar)
         FxNFSe->Gravar(prefixo + '-' + ArqEnv + QStringLiteral("-soap.xml"), Mascarar(EnvelopeSoap));
+}
+
+void TNFSeWebService::Transmitir()
+{
+    Transmitido = true;
+    TDFeWebService::Transmitir();
+}
+
+void TNFSeWebService::SalvarResposta()
+{
+    if (ArqResp.isEmpty())
+        return;
+    const QString prefixo = PrefixoArquivo();
+    if (Cfg()->Geral()->Salvar)
+        FxNFSe->Gravar(prefixo + '-' + ArqResp + QStringLiteral(".xml"), Mascarar(RetWS));
+    if (Cfg()->WebServices()->Salvar)
+        FxNFSe->Gravar(prefixo + '-' + ArqResp + QStringLiteral("-soap.xml"), Mascarar(RetornoWS));
 }
 
 void TNFSeWebService::EncerrarServico() { FxNFSe->SetStatus(TStatusFxNFSe::stNFSeIdle); }

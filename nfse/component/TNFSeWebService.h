@@ -40,6 +40,8 @@ public:
     QString TagGrupo, TagElemento, DocElemento, InfElemento, IDLote, vNotas, XML_NFSe;
     QString Protocolo, NumeroLote;
     bool FCabecalhoStr = false, FDadosStr = false;
+    // The request of the last call left the machine (it may have reached the provider).
+    bool Transmitido = false;
     QDateTime DataRecebimento;
     bool LoteNaoProc = false;
     TRetornoNFSe *RetornoNFSe() const { return FRetornoNFSe.get(); }
@@ -56,7 +58,9 @@ protected:
     void DefinirServicoEAction() override;
     void DefinirURL() override;
     void MontarEnvelopeSoap() override;
+    void Transmitir() override;
     void GravarArquivoEnvio() override;
+    void SalvarResposta() override;
     void EncerrarServico() override;
     QString MontarMensagemLog() override { return aMsg; }
     QString MontarMensagemErro(const std::exception &) override { return {}; }

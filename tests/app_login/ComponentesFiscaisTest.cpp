@@ -174,4 +174,39 @@ TEST_F(ComponentesFiscaisTest, SetUpOfTheComponentAndItsDanfe) {
   componentes.avisarFalta(ComponenteFiscal::FxGNRe);
 }
 
+TEST_F(ComponentesFiscaisTest, SetUpOfTheNFSeComponentLoadsTheMunicipality) {
+  using namespace quelvar::nfse;
+  TFxNFSe &nfse = componentes.NFSe.FxNFSe;
+  EXPECT_TRUE(componentes.possui(ComponenteFiscal::FxNFSe));
+  roteiro.expectMessage(Button::Ok).caption("A pasta não encontrada").textContains("Schemas");
+  EXPECT_FALSE(componentes.configurarFxNFSeArquivos("12-2026", "ELv2"));
+
+  const QString tabelas = pasta.filePath("FxDFe/Ini/NFSe/ArqINI");
+  ASSERT_TRUE(QDir().mkpath(tabelas));
+  ASSERT_TRUE(QDir().mkpath(pasta.filePath("FxDFe/Schemas/NFSe/ELv2")));
+  for (const char *f : {"Cidades.ini", "ELv2.ini"})
+    ASSERT_TRUE(QFile::copy(QString(QUELVAR_NFSE_ARQINI "/") + f, QDir(tabelas).filePath(f)));
+  EXPECT_TRUE(componentes.configurarFxNFSeArquivos("12-2026", "ELv2"));
+  const TArquivosConfNFSe &a = *nfse.Configuracoes()->Arquivos();
+  EXPECT_TRUE(a.PathSchemas().startsWith(pasta.filePath("FxDFe/Schemas/NFSe/ELv2")));
+  EXPECT_EQ(a.PathNFSe, pasta.filePath("Nota Fiscal de Servico/12-2026"));
+  EXPECT_EQ(a.PathGer, pasta.filePath("Nota Fiscal de Servico/RPS/12-2026"));
+  EXPECT_TRUE(a.TabServicosExt);
+
+  EXPECT_FALSE(componentes.configurarFxNFSeGeral("9999999", "11222333000181", "12345", "EMPRESA"));
+  EXPECT_TRUE(componentes.configurarFxNFSeGeral("1100205", "11222333000181", "12345", "EMPRESA TESTE LTDA"));
+  const TGeralConfNFSe &g = *nfse.Configuracoes()->Geral();
+  EXPECT_EQ(g.Provedor(), TnfseProvedor::proELv2);
+  EXPECT_EQ(g.Emitente().InscMun, "12345");
+  EXPECT_FALSE(g.ConfigSoapAction().RecSincrono.isEmpty());
+  EXPECT_TRUE(g.ConsultaLoteAposEnvio);
+
+  EXPECT_TRUE(componentes.configurarWebService(ComponenteFiscal::FxNFSe, "2", "", "", "", "", "RO", "11"));
+  EXPECT_EQ(nfse.Configuracoes()->WebServices()->Ambiente, TpcnTipoAmbiente::taHomologacao);
+  EXPECT_EQ(nfse.Configuracoes()->WebServices()->UF(), "RO");
+  EXPECT_TRUE(nfse.Configuracoes()->WebServices()->Visualizar);
+  EXPECT_TRUE(componentes.configurarCertificado(ComponenteFiscal::FxNFSe, "ABC123"));
+  EXPECT_EQ(nfse.Configuracoes()->Certificados()->NumeroSerie(), "ABC123");
+}
+
 } // namespace

@@ -24,7 +24,8 @@ QString falhaDe(Instalacao &i, int lote = 1)
 TEST(EnvioSincronoNFSe, NotaEmitidaNaHoraVoltaConfirmadaESalva)
 {
     Instalacao i;
-    i.adicionarRps(15);
+    // Typed text reaches the municipality as typed: no placeholder expands, no markup is added.
+    i.adicionarRps(15).NFSe().Servico.Discriminacao = QStringLiteral("Obra %inscricaoMunicipal% <b> & cia");
     ASSERT_TRUE(i.nfse.EnviarSincrono(1, false)) << i.prefeitura.erros().join('\n').toStdString();
     EXPECT_TRUE(i.prefeitura.erros().isEmpty()) << i.prefeitura.erros().join('\n').toStdString();
 
@@ -41,10 +42,22 @@ TEST(EnvioSincronoNFSe, NotaEmitidaNaHoraVoltaConfirmadaESalva)
     ASSERT_EQ(i.prefeitura.rps().size(), 1);
     EXPECT_EQ(i.prefeitura.rps().at(0).numero, "15");
     EXPECT_TRUE(i.prefeitura.rps().at(0).xml.contains("<Signature"));
+    EXPECT_TRUE(i.prefeitura.rps().at(0).xml.contains("Obra %inscricaoMunicipal% &lt;b&gt; &amp; cia"))
+        << i.prefeitura.rps().at(0).xml.toStdString();
     ASSERT_EQ(i.server->received().size(), 1);
     EXPECT_TRUE(i.server->received().at(0).clientSubject.contains("EMPRESA TESTE LTDA"));
     EXPECT_EQ(i.server->received().at(0).headers.value("content-type").left(8), "text/xml");
     EXPECT_TRUE(i.esperas.empty());
+}
+
+TEST(EnvioSincronoNFSe, Futurize203EmitidaNaHora)
+{
+    Instalacao i(QStringLiteral("Futurize"), QStringLiteral("2.03"));
+    i.adicionarRps(21);
+    ASSERT_TRUE(i.nfse.EnviarSincrono(1, false)) << i.prefeitura.erros().join('\n').toStdString();
+    EXPECT_TRUE(i.nfse.NotasFiscais().Items(0).Confirmada);
+    EXPECT_EQ(i.prefeitura.rps().size(), 1);
+    EXPECT_FALSE(i.ler("/1A-nfse.xml").isEmpty());
 }
 
 TEST(EnvioSincronoNFSe, ArquivosDoEnvioSemCredenciais)

@@ -17,9 +17,15 @@ void escrever(const QString &caminho, const QByteArray &conteudo)
     f.write(conteudo);
 }
 
-testsupport::PrefeituraSimulada::Opcoes opcoesPrefeitura()
+QString pastaEsquemas(const QString &versao)
 {
-    return {QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/2.04/nfse_v2-04.xsd"), pkiNFSe().pki.caPem(), true};
+    return QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/") + versao;
+}
+
+testsupport::PrefeituraSimulada::Opcoes opcoesPrefeitura(const QString &versao)
+{
+    return {pastaEsquemas(versao) + QStringLiteral("/nfse_v") + QString(versao).replace('.', '-') + QStringLiteral(".xsd"),
+            pkiNFSe().pki.caPem(), true};
 }
 
 } // namespace
@@ -30,16 +36,17 @@ PkiNFSe &pkiNFSe()
     return p;
 }
 
-Instalacao::Instalacao() : prefeitura(opcoesPrefeitura())
+Instalacao::Instalacao(const QString &nomeProvedor, const QString &versaoSchema)
+    : prefeitura(opcoesPrefeitura(versaoSchema)), provedor(nomeProvedor)
 {
     PkiNFSe &p = pkiNFSe();
     server = std::make_unique<testsupport::HttpsTestServer>(
         testsupport::HttpsTestServer::Options{p.servidor.certPem, p.servidor.keyPem, p.pki.caPem(), true});
     server->setHandler([this](const testsupport::HttpsTestServer::Request &r) { return prefeitura.responder(r); });
-    QFile modelo(QStringLiteral(QUELVAR_FIXTURES_DIR "/ArqINI/ELv2.ini"));
+    QFile modelo(QStringLiteral(QUELVAR_FIXTURES_DIR "/ArqINI/") + provedor + QStringLiteral(".ini"));
     modelo.open(QIODevice::ReadOnly);
-    escrever(pasta("ELv2.ini"), modelo.readAll().replace("%URL%", server->url().toUtf8()));
-    escrever(pasta("Cidades.ini"), "[1100205]\nProvedor=ELv2\nNome=Porto Velho\nUF=RO\n");
+    escrever(pasta(provedor + QStringLiteral(".ini")), modelo.readAll().replace("%URL%", server->url().toUtf8()));
+    escrever(pasta("Cidades.ini"), "[1100205]\nProvedor=" + provedor.toUtf8() + "\nNome=Porto Velho\nUF=RO\n");
 
     TConfiguracoesNFSe &c = *nfse.Configuracoes();
     c.Geral()->SetSSLLib(TSSLLib::libWinCrypt);
@@ -57,7 +64,7 @@ Instalacao::Instalacao() : prefeitura(opcoesPrefeitura())
     g.Emitente().WebSenha = kSenhaWeb;
     g.ConsultaLoteAposEnvio = true;
     c.Arquivos()->SetPathSalvar(pasta("salvar"));
-    c.Arquivos()->SetPathSchemas(QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/2.04"));
+    c.Arquivos()->SetPathSchemas(pastaEsquemas(versaoSchema));
     c.Arquivos()->PathNFSe = pasta("nfse");
     c.Arquivos()->PathRPS = pasta("rps");
     c.WebServices()->Ambiente = TpcnTipoAmbiente::taHomologacao;
@@ -69,11 +76,11 @@ Instalacao::Instalacao() : prefeitura(opcoesPrefeitura())
 
 void Instalacao::semValidacao()
 {
-    QFile f(pasta("ELv2.ini"));
+    QFile f(pasta(provedor + QStringLiteral(".ini")));
     f.open(QIODevice::ReadOnly);
     const QByteArray conteudo = f.readAll().replace("[Schemas]\n", "[Schemas]\nValidar=0\n");
     f.close();
-    escrever(pasta("ELv2.ini"), conteudo);
+    escrever(pasta(provedor + QStringLiteral(".ini")), conteudo);
     nfse.Configuracoes()->Geral()->SetCodigoMunicipio(1100205);
 }
 

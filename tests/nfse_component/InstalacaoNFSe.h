@@ -34,7 +34,9 @@ struct Instalacao {
     TFxNFSe nfse;
     std::vector<int> esperas;
 
-    Instalacao();
+    // The provider's fixture file (ArqINI/<provedor>.ini) and the schema version it speaks.
+    explicit Instalacao(const QString &provedor = QStringLiteral("ELv2"), const QString &versaoSchema = QStringLiteral("2.04"));
+    QString provedor;
     // One RPS of the sample issuer with this number.
     NotaFiscal &adicionarRps(int numero);
     // The provider file without schema validation, read again.

@@ -52,7 +52,7 @@ QString mascara(int casas) {
 } // namespace
 
 ComponentesFiscaisLogin::ComponentesFiscaisLogin(QString pastaDoPrograma, IConfiguracaoComponentes &outros)
-    : m_certificados(pastaDoPrograma), m_pasta(std::move(pastaDoPrograma)), m_outros(outros) {
+    : NFSe(pastaDoPrograma), m_certificados(pastaDoPrograma), m_pasta(std::move(pastaDoPrograma)), m_outros(outros) {
   FxNFe.Configuracoes()->Geral()->SetSSLLib(TSSLLib::libOpenSSL);
   FxNFe.SetDANFE(&FxNFeDANFeRL);
   prepararDanfe();
@@ -93,10 +93,11 @@ bool ComponentesFiscaisLogin::configurarArquivos(ComponenteFiscal c) {
 }
 
 bool ComponentesFiscaisLogin::configurarFxNFSeArquivos(const QString &pastaMes, const QString &provedor) {
-  return m_outros.configurarFxNFSeArquivos(pastaMes, provedor);
+  return NFSe.configurarArquivos(pastaMes, provedor);
 }
 
 bool ComponentesFiscaisLogin::configurarCertificado(ComponenteFiscal c, const QString &certificado) {
+  if (c == ComponenteFiscal::FxNFSe) return NFSe.configurarCertificado(m_certificados.pasta(), m_certificados.senha(), certificado);
   if (c != ComponenteFiscal::FxNFe) return m_outros.configurarCertificado(c, certificado);
   try {
     ligarCertificados();
@@ -118,12 +119,16 @@ bool ComponentesFiscaisLogin::configurarGeral(ComponenteFiscal c, const QString 
 
 bool ComponentesFiscaisLogin::configurarFxNFSeGeral(const QString &cdMunicipio, const QString &cnpj, const QString &im,
                                                     const QString &razaoSocial) {
-  return m_outros.configurarFxNFSeGeral(cdMunicipio, cnpj, im, razaoSocial);
+  return NFSe.configurarGeral(cdMunicipio, cnpj, im, razaoSocial);
 }
 
 bool ComponentesFiscaisLogin::configurarWebService(ComponenteFiscal c, const QString &ambiente, const QString &host,
                                                    const QString &porta, const QString &usuario, const QString &senha,
                                                    const QString &uf, const QString &cuf) {
+  if (c == ComponenteFiscal::FxNFSe) {
+    const TpcnTipoAmbiente atual = NFSe.FxNFSe.Configuracoes()->WebServices()->Ambiente;
+    return NFSe.configurarWebService(ambienteDe(ambiente, atual), host, porta, usuario, senha, uf);
+  }
   if (c != ComponenteFiscal::FxNFe) return m_outros.configurarWebService(c, ambiente, host, porta, usuario, senha, uf, cuf);
   try {
     TWebServicesConf &w = *FxNFe.Configuracoes()->WebServices();

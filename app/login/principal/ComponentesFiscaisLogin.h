@@ -1,10 +1,11 @@
 #pragma once
-// The login's set-up of the NF-e component and its DANFE printers, and the certificate the component
-// signs with: the real TFxNFe over this platform's certificate store (the installation's PKCS#12 files,
-// see CertificadoInstalacao). Components this version does not have (GNRE, NFS-e) go to `outros`,
-// which says so. Each set-up answers false when its settings failed and never throws.
+// The login's set-up of the NF-e and NFS-e components and the DANFE printers, and the certificate the
+// components sign with: the real TFxNFe and TFxNFSe over this platform's certificate store (the
+// installation's PKCS#12 files, see CertificadoInstalacao). Components this version does not have
+// (GNRE) go to `outros`, which says so. Each set-up answers false when its settings failed and never throws.
 #include "app/login/ServicosLogin.h"
 #include "app/login/principal/CertificadoInstalacao.h"
+#include "app/login/principal/ComponenteNFSeLogin.h"
 #include "dfe/report/TFxDFeDANFeReport.h"
 #include "layouts/FxNFeDANFCeFortesA4.h"
 #include "layouts/FxNFeDANFeRL.h"
@@ -14,7 +15,9 @@ class ComponentesFiscaisLogin : public IConfiguracaoComponentes, public ICertifi
 public:
   ComponentesFiscaisLogin(QString pastaDoPrograma, IConfiguracaoComponentes &outros);
 
-  bool possui(ComponenteFiscal c) const override { return c == ComponenteFiscal::FxNFe || m_outros.possui(c); }
+  bool possui(ComponenteFiscal c) const override {
+    return c == ComponenteFiscal::FxNFe || c == ComponenteFiscal::FxNFSe || m_outros.possui(c);
+  }
   void avisarFalta(ComponenteFiscal c) override { m_outros.avisarFalta(c); }
   bool configurarArquivos(ComponenteFiscal c) override;
   bool configurarFxNFSeArquivos(const QString &pastaMes, const QString &provedor) override;
@@ -37,6 +40,7 @@ public:
   TFxNFe FxNFe;
   TFxNFeDANFeRL FxNFeDANFeRL;
   TFxNFeDANFCeFortesA4 FxNFeDANFCeFortesA4;
+  ComponenteNFSeLogin NFSe;
 
 private:
   void prepararDanfe();

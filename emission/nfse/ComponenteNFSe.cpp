@@ -1,0 +1,57 @@
+#include "emission/nfse/ComponenteNFSe.h"
+
+#include "dfe/util/FxErros.h"
+#include "nfse/component/OperacoesEnvioNFSe.h"
+#include "nfse/component/TFxNFSe.h"
+
+using namespace quelvar::nfse;
+
+namespace {
+
+QString mensagemDe(const std::exception &e) {
+  const auto *fx = dynamic_cast<const EFxException *>(&e);
+  return fx ? fx->Message() : QString::fromUtf8(e.what());
+}
+
+// After the request left: a fault the municipality wrote is a refusal; silence, a cut answer or a
+// time-out may hide an issued note.
+ResultadoEnvioNFSe depoisDoEnvio(TFxNFSe &c, const TNFSeEnviarSincrono &envio, const QString &mensagem) {
+  if (!envio.Protocolo.isEmpty()) return ResultadoEnvioNFSe::Pendente;
+  const QByteArray &corpo = c.SSL()->SSLHttpClass()->DataResp;
+  const bool falhaEscrita = c.SSL()->HTTPResultCode() == 500 &&
+                            (corpo.contains("Fault>") || mensagem.contains(QLatin1String("Fault>")));
+  const bool mensagens = envio.RetEnvLote() && envio.RetEnvLote()->InfRec.MsgRetorno.Count() > 0;
+  return falhaEscrita || mensagens ? ResultadoEnvioNFSe::Recusado : ResultadoEnvioNFSe::Pendente;
+}
+
+} // namespace
+
+EnvioNFSe ComponenteNFSe::EnviarSincrono(const std::function<void(TNFSe &)> &preencherRps, const QString &lote) {
+  EnvioNFSe r;
+  r.lote = lote;
+  TNotasFiscais &notas = m_nfse.NotasFiscais();
+  notas.Clear();
+  NotaFiscal &nota = notas.Add();
+  preencherRps(nota.NFSe());
+  TNFSeEnviarSincrono &envio = m_nfse.WebServices().EnviarSincrono;
+  try {
+    m_nfse.EnviarSincrono(lote, false);
+  } catch (const std::exception &e) {
+    r.mensagem = mensagemDe(e);
+    r.resultado = envio.Transmitido ? depoisDoEnvio(m_nfse, envio, r.mensagem) : ResultadoEnvioNFSe::NaoEnviado;
+  }
+  r.protocolo = envio.Protocolo;
+  if (!envio.NumeroLote.isEmpty()) r.lote = envio.NumeroLote;
+  r.xmlRps = nota.XMLAssinado().isEmpty() ? nota.XMLOriginal() : nota.XMLAssinado();
+  if (nota.Confirmada) {
+    r.resultado = ResultadoEnvioNFSe::Emitido;
+    r.numero = nota.NFSe().Numero;
+    r.codigoVerificacao = nota.NFSe().CodigoVerificacao;
+    r.link = nota.NFSe().Link;
+    r.xmlNFSe = nota.XMLNFSe;
+    r.arquivoNFSe = nota.NomeArq;
+  } else if (r.mensagem.isEmpty()) {
+    r.resultado = ResultadoEnvioNFSe::Pendente; // accepted without a note: only the consultation will tell
+  }
+  return r;
+}

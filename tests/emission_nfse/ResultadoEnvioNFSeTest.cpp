@@ -1,0 +1,78 @@
+// What the emission learns of a send: issued, refused, pending (the request left) or not sent, over the
+// real component and the municipality double.
+#include "emission/nfse/ComponenteNFSe.h"
+#include "nfse_component/InstalacaoNFSe.h"
+#include "nfse_writer/ModeloExemplo.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using quelvar::nfse::TNFSe;
+using quelvar::nfse::teste::Instalacao;
+using quelvar::testsupport::PrefeituraSimulada;
+
+void rps(TNFSe &n, int numero) {
+  quelvar::nfse::teste::PreencherModelo(n);
+  n.IdentificacaoRps.Numero = QString::number(numero);
+  n.Prestador.Cnpj = QStringLiteral("11222333000181");
+  n.Servico.CodigoMunicipio = QStringLiteral("1100205");
+}
+
+struct Caso {
+  const char *nome;
+  std::function<void(Instalacao &)> preparar;
+  ResultadoEnvioNFSe esperado;
+  bool comProtocolo;
+};
+
+class ResultadoEnvioNFSeTest : public ::testing::TestWithParam<Caso> {};
+
+TEST_P(ResultadoEnvioNFSeTest, DesfechoDoEnvio) {
+  Instalacao i;
+  GetParam().preparar(i);
+  ComponenteNFSe c(i.nfse);
+  const EnvioNFSe e = c.EnviarSincrono([](TNFSe &n) { rps(n, 77); }, QStringLiteral("5"));
+  EXPECT_EQ(e.resultado, GetParam().esperado) << e.mensagem.toStdString();
+  EXPECT_EQ(!e.protocolo.isEmpty(), GetParam().comProtocolo) << e.protocolo.toStdString();
+  if (e.resultado == ResultadoEnvioNFSe::Emitido) {
+    EXPECT_EQ(e.numero, "1");
+    EXPECT_FALSE(e.codigoVerificacao.isEmpty());
+    EXPECT_TRUE(e.xmlNFSe.contains("<CompNfse"));
+    EXPECT_TRUE(e.xmlRps.contains("<Signature"));
+  } else {
+    EXPECT_FALSE(e.mensagem.isEmpty());
+  }
+  if (e.resultado == ResultadoEnvioNFSe::NaoEnviado) EXPECT_TRUE(i.server->received().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, ResultadoEnvioNFSeTest,
+    ::testing::Values(
+        Caso{"emitido", [](Instalacao &) {}, ResultadoEnvioNFSe::Emitido, true},
+        Caso{"semInscricao", [](Instalacao &i) { i.nfse.Configuracoes()->Geral()->Emitente().InscMun.clear(); },
+             ResultadoEnvioNFSe::NaoEnviado, false},
+        Caso{"recusado",
+             [](Instalacao &i) { i.prefeitura.recusar({{"E160", "Campo inválido.", "Corrija."}}); },
+             ResultadoEnvioNFSe::Recusado, false},
+        Caso{"falhaHttp500",
+             [](Instalacao &i) { i.prefeitura.falhar(PrefeituraSimulada::Falha::Http500SoapFault); },
+             ResultadoEnvioNFSe::Recusado, false},
+        Caso{"demoraDepois",
+             [](Instalacao &i) {
+               i.nfse.Configuracoes()->WebServices()->SetTimeOut(3000);
+               i.prefeitura.falhar(PrefeituraSimulada::Falha::DemoraDepois, 8000);
+             },
+             ResultadoEnvioNFSe::Pendente, false},
+        Caso{"truncada", [](Instalacao &i) { i.prefeitura.falhar(PrefeituraSimulada::Falha::RespostaTruncada); },
+             ResultadoEnvioNFSe::Pendente, false},
+        Caso{"consultasEsgotadas",
+             [](Instalacao &i) {
+               i.prefeitura.roteirizar(PrefeituraSimulada::Roteiro::Protocolo);
+               i.prefeitura.setConsultasEmProcessamento(100);
+               i.nfse.Configuracoes()->WebServices()->SetTentativas(1);
+             },
+             ResultadoEnvioNFSe::Pendente, true}),
+    [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nome); });
+
+} // namespace

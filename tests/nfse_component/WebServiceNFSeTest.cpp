@@ -1,0 +1,91 @@
+#include "InstalacaoNFSe.h"
+
+#include "nfse/conversao/EFxNFSeException.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace quelvar::nfse::teste {
+
+namespace {
+
+struct Transmissao {
+    QString dados, url, acao, mime;
+};
+
+// The component's transmission hook records what would go out and answers the double's reply.
+std::vector<Transmissao> gravar(Instalacao &i)
+{
+    auto gravadas = std::make_shared<std::vector<Transmissao>>();
+    i.nfse.OnTransmit = [&i, gravadas](const QString &dados, const QString &url, const QString &acao, const QString &mime,
+                                       QString &resposta, int &http, int &) {
+        gravadas->push_back({dados, url, acao, mime});
+        testsupport::HttpsTestServer::Request p;
+        p.body = dados.toUtf8();
+        const auto r = i.prefeitura.responder(p);
+        http = r.status;
+        resposta = QString::fromUtf8(r.body);
+    };
+    i.nfse.EnviarSincrono(1, false);
+    return *gravadas;
+}
+
+void trocarNoProvedor(Instalacao &i, const QByteArray &de, const QByteArray &para)
+{
+    QFile f(i.pasta("ELv2.ini"));
+    f.open(QIODevice::ReadOnly);
+    const QByteArray conteudo = f.readAll().replace(de, para);
+    f.close();
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(conteudo);
+    f.close();
+    i.nfse.Configuracoes()->Geral()->SetCodigoMunicipio(1100205);
+}
+
+TEST(WebServiceNFSe, TipoMimePelaVersaoSoap)
+{
+    for (const auto &[versao, mime] : {std::pair{"VersaoSoap=1.1", "text/xml"}, std::pair{"VersaoSoap=1.2", "application/soap+xml"},
+                                      std::pair{"VersaoSoap=", "application/xml"}}) {
+        Instalacao i;
+        trocarNoProvedor(i, "VersaoSoap=1.1", versao);
+        i.adicionarRps(1);
+        const auto t = gravar(i);
+        ASSERT_EQ(t.size(), 1u) << versao;
+        EXPECT_EQ(t[0].mime, mime) << versao;
+        EXPECT_EQ(t[0].acao, "http://nfse.abrasf.org.br/RecepcionarLoteRpsSincrono");
+        EXPECT_TRUE(i.prefeitura.erros().isEmpty()) << i.prefeitura.erros().join('\n').toStdString();
+    }
+}
+
+TEST(WebServiceNFSe, CorpoEscapadoOuDentroDoEnvelope)
+{
+    for (const char *dados : {"Dados=1", "Dados=0"}) {
+        Instalacao i;
+        trocarNoProvedor(i, "Dados=1", dados);
+        i.adicionarRps(2);
+        const auto t = gravar(i);
+        ASSERT_EQ(t.size(), 1u);
+        EXPECT_EQ(t[0].dados.contains("&lt;EnviarLoteRpsSincronoEnvio"), QByteArray(dados) == "Dados=1");
+        EXPECT_EQ(i.prefeitura.rps().size(), 1);
+        EXPECT_TRUE(i.nfse.NotasFiscais().Items(0).Confirmada);
+    }
+}
+
+TEST(WebServiceNFSe, OperacaoQueOProvedorNaoOferece)
+{
+    Instalacao i;
+    trocarNoProvedor(i, "[RecSincrono]", "[RecSincronoAusente]");
+    i.adicionarRps(3);
+    try {
+        gravar(i);
+        ADD_FAILURE();
+    } catch (const EFxNFSeException &e) {
+        EXPECT_EQ(e.Message(), "A funcionalidade [Enviar Sincrono] não foi disponibilizada pelo provedor: ELv2");
+    }
+    EXPECT_TRUE(i.prefeitura.corpos("EnviarLoteRpsSincronoEnvio").isEmpty());
+}
+
+} // namespace
+
+} // namespace quelvar::nfse::teste
