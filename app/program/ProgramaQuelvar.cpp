@@ -9,6 +9,7 @@
 #include "app/data/VisaoCriarIniSQLQt.h"
 #include "app/program/AuditoriaBanco.h"
 #include "app/program/CaixaNoPrograma.h"
+#include "app/program/EmissaoNoPrograma.h"
 #include "app/program/JanelasItemPrograma.h"
 #include "app/program/LiberacaoNoPrograma.h"
 #include "app/program/PagamentoNoPrograma.h"
@@ -30,6 +31,7 @@
 #include "sale/state/ConfiguracaoInstalacao.h"
 #include "platform/ui/MessageService.h"
 #include "sale/totals/ComandosTributos.h"
+#include "sale/totals/TotaisNota.h"
 
 int executarPrograma(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -80,7 +82,10 @@ int executarEntrada(const EntradaPrograma& entrada) {
     PagamentoEmissaoAtual pagamentoEmissao(&modulo.Conexao);
     ServicosEmissaoNota emissaoNota(*servicos.emissao, servicos, &pagamentoEmissao);
     servicos.emissao = &emissaoNota;
+    EmissaoNoPrograma envio(modulo.Conexao, emissaoNota, servicos, entrada.pasta);
+    servicos.emissao = &envio.servicos();
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
+    envio.definirPrincipal(&principal, [&principal](int tela) { principal.cancelarTela(tela, false, false); });
     vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; },
                                       [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; });
     caixa.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; });
@@ -99,6 +104,10 @@ int executarEntrada(const EntradaPrograma& entrada) {
                                }},
                               [&principal] { return principal.abaAtiva(); });
     tributos.visao = &principal;
+    tributos.mostrarTotais = [&principal](const ExibicaoTotais& t) {
+      if (principal.abaAtiva() != EstadoPrincipal::AbaNFE) return;
+      for (const auto& [nome, texto] : t.camposNFe()) principal.definirTextoDoCampo(nome, texto);
+    };
     tributos.dialogos = servicos.dialogos;
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };
     const ResultadoInicializacao inicio = principal.FormCreate(*entrada.visaoConexao, lerImpostosLoja);
@@ -112,6 +121,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     principal.show();
 
     auto login = entrada.criarLogin(principal);
+    envio.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); }});
     login->mostrar();
     if (sobre) sobre->close();
 

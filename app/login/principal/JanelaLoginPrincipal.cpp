@@ -9,6 +9,7 @@
 #include "app/login/principal/BalancaLogin.h"
 #include "app/login/principal/ComponenteFechadoLogin.h"
 #include "app/login/principal/ComponentesFiscaisLogin.h"
+#include "app/login/principal/EmissaoDoLogin.h"
 #include "app/permissions/Permissoes.h"
 #include "app/permissions/SenhaUsuario.h"
 #include "app/shell/TPrincipal.h"
@@ -142,6 +143,7 @@ public:
     d.servicos.componentes = &m_componentes;
     d.servicos.certificado = &m_componentes;
     d.servicos.componenteFechado = &m_componenteFechado;
+    d.servicos.emissao = &m_reenvio;
     m_indisponiveis.completar(d.servicos);
     d.cifrarSenha = [](const QString &t) { return CifrarSenhaUsuario(t, QStringLiteral("C")); };
     d.bloqueioVosk = m_principal.estado.bloqueioVosk;
@@ -151,6 +153,7 @@ public:
     m_janela = std::make_unique<TFrmPedeSenha>(d);
     QObject::connect(m_janela.get(), &QDialog::accepted, &m_principal, [this] {
       copiarLoginParaPrincipal(m_cfg, m_principal);
+      m_logado = true;
       m_tela.entregarAoOperador();
     });
     try {
@@ -166,6 +169,8 @@ public:
   }
 
   TConfiguracaoPrincipal &configuracao() { return m_cfg; }
+  const TConfiguracaoPrincipal *configuracao() const override { return m_logado ? &m_cfg : nullptr; }
+  TFxNFe *componenteNFe() override { return m_logado ? &m_componentes.FxNFe : nullptr; }
 
 private:
   TPrincipal &m_principal;
@@ -178,7 +183,9 @@ private:
   ImpressoraReciboEstacao m_impressora;
   CaixaLogin m_caixa{DModulo().Conexao, m_cfg, m_principal.estado, m_impressora};
   ComponenteFechadoLogin m_componenteFechado;
+  ReenvioNoLogin m_reenvio{DModulo().Conexao, m_cfg, m_componentes.FxNFe, PastaDoPrograma()};
   std::unique_ptr<TFrmPedeSenha> m_janela;
+  bool m_logado = false;
 };
 
 } // namespace
