@@ -3,6 +3,7 @@
 #include "emission/receipts/ComprovanteCaixa.h"
 #include "emission/receipts/EstacaoImpressao.h"
 #include "emission/receipts/VisualizadorComprovante.h"
+#include "platform/core/DataBr.h"
 #include "platform/ui/MessageService.h"
 #include "sale/state/EstadoPrincipal.h"
 
@@ -22,7 +23,9 @@ void BaixaNoPrograma::calcularJuros(int, const QString&) { indisponivel(QStringL
 
 CaixaNoPrograma::CaixaNoPrograma(db::Connection& conexao, DireitosDoPagamento& direitos)
     : m_caixa({&conexao, [this] { return contexto(); }, this, {}}),
-      m_opcoes({&conexao, &m_caixa, &direitos, &m_baixa, [this] { return m_estado; }, [this] { return m_dono; }}) {}
+      m_meios(estacaoImpressao(), [this] { return m_estado && m_estado->isECF; }),
+      m_opcoes({&conexao, &m_caixa, &direitos, &m_baixa, [this] { return m_estado; }, [this] { return m_dono; }, &m_meios,
+                [this] { return contextoMeios(); }}) {}
 
 void CaixaNoPrograma::definirPrincipal(const EstadoPrincipal& estado, QWidget* dono,
                                        std::function<QString()> nomeUsuario) {
@@ -42,4 +45,11 @@ void CaixaNoPrograma::impressaoSuprimSangriaAbertura(const QString& titulo, cons
                                                      const QString& motivo, const QString& movimento, Currency valor) {
   ::impressaoSuprimSangriaAbertura(estacaoImpressao(), visualizadorPadrao(),
                                    {titulo, rotuloValor, motivo, movimento, valor.toDouble()});
+}
+
+ContextoMeios CaixaNoPrograma::contextoMeios() const {
+  const ContextoCaixa c = contexto();
+  const ConfiguracaoRecibos r = estacaoImpressao().configuracao();
+  return {lerData(c.dataServidor).value_or(QDate::currentDate()), c.operador, c.nomeUsuario, c.numeroDoCaixaECF,
+          c.modeloImpressora, r.linhaContato, r.telefoneSuporte};
 }

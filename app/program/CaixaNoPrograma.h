@@ -2,6 +2,7 @@
 // The cash movements of the running program after the login: the main form's login values, the
 // station's receipt printer for the vouchers and the payment windows' rights.
 #include "payment/cash/MovimentosCaixa.h"
+#include "app/program/MeiosNoPrograma.h"
 #include "payment/cash/OpcoesCaixa.h"
 #include "payment/receivables/TFrmReceberParcial.h"
 
@@ -30,10 +31,12 @@ class CaixaNoPrograma : public ComprovanteCaixa {
 
  private:
   ContextoCaixa contexto() const;
+  ContextoMeios contextoMeios() const;
   const EstadoPrincipal* m_estado = nullptr;
   QWidget* m_dono = nullptr;
   std::function<QString()> m_nomeUsuario;
   TCaixaMovimentos m_caixa;
   BaixaNoPrograma m_baixa;
+  MeiosNoPrograma m_meios;
   OpcoesCaixa m_opcoes;
 };

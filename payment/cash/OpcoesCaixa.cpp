@@ -2,6 +2,7 @@
 
 #include "payment/cash/SuprimentoCaixa.h"
 #include "payment/cash/TFormSangria.h"
+#include "payment/cash/TFrmMeiosPagamento.h"
 #include "payment/receivables/ConfiguracaoBaixa.h"
 #include "platform/ui/MessageService.h"
 
@@ -20,6 +21,6 @@ void OpcoesCaixa::abrirSangria() {
 }
 
 void OpcoesCaixa::abrirMeiosPagamento() {
-  ui::warning(QStringLiteral("Meios de pagamento: função ainda não disponível nesta versão do Quelvar."),
-              ui::captions::atencao());
+  TFrmMeiosPagamento janela(m_d.dono(), *m_d.conexao, *m_d.impressoraMeios, m_d.contextoMeios());
+  ui::runModal(janela);
 }

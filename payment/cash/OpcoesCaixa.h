@@ -8,6 +8,8 @@
 class QWidget;
 class DireitosDoPagamento;
 class ServicosBaixaParcelas;
+class ImpressoraMeios;
+struct ContextoMeios;
 class TCaixaMovimentos;
 struct EstadoPrincipal;
 namespace db {
@@ -21,6 +23,8 @@ struct DependenciasOpcoesCaixa {
   ServicosBaixaParcelas* baixa = nullptr;  // what follows a settlement
   std::function<const EstadoPrincipal*()> estado;
   std::function<QWidget*()> dono;
+  ImpressoraMeios* impressoraMeios = nullptr;
+  std::function<ContextoMeios()> contextoMeios;
 };
 
 class OpcoesCaixa : public ServicosRecebimentosCaixa {
