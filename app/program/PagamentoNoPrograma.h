@@ -35,7 +35,9 @@ class PagamentoNoPrograma : public VendaDoPagamento, public DireitosDoPagamento 
   void fixarPrecoOriginal() override;
   bool permitirAlterarPagamentoPrevenda(int tipo) override;
   QString recusaDesconto(bool percentual) override;
-  bool usuarioSemRestricoesFinanceiras(Currency) override { return true; }
+  // The customer's credit check of the emission, once the main form gives it.
+  bool usuarioSemRestricoesFinanceiras(Currency valor) override { return restricoes ? restricoes(valor) : true; }
+  std::function<bool(Currency)> restricoes;
 
   bool usuarioTemPermissao(const QString& codigo) override;
   bool verificarPermissao(const QString& codigo, const QString& titulo, int& cdUsuario) override;

@@ -25,6 +25,7 @@
 #include "domain/model/ChavesInstalacao.h"
 #include "emission/receipts/EstacaoImpressao.h"
 #include "emission/receipts/ServicosImpressaoRecibos.h"
+#include "emission/saving/CreditoVenda.h"
 #include "emission/services/ServicosEmissaoNota.h"
 #include "platform/core/Caminhos.h"
 #include "sale/dialogs/ComandosJanelasVenda.h"
@@ -89,6 +90,10 @@ int executarEntrada(const EntradaPrograma& entrada) {
     vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; },
                                       [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; });
     caixa.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; });
+    vendaDoPagamento.restricoes = [&](Currency valor) {
+      return restricoesFinanceiras(modulo.Conexao, principal.estado, principal.abaAtiva() == EstadoPrincipal::AbaNFC,
+                                   *servicos.dialogos, &pagamentoEmissao, valor);
+    };
     LiberacaoNoPrograma liberacao(modulo.Conexao, principal, tributos, pagamento);
     pagamento.definirLiberacao(&liberacao);
     cabecalho.definirPrincipal(principal);

@@ -1,6 +1,7 @@
 #include "emission/saving/NumeracaoNotas.h"
 
 #include "platform/db/DbError.h"
+#include "platform/ui/MessageService.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -159,4 +160,12 @@ NumeracaoNotas::Proximas NumeracaoNotas::proximasNotas(db::Connection& conexao, 
     p.erro = QString::fromUtf8(e.what());
   }
   return p;
+}
+
+void mostrarNumeroProximasNotas(db::Connection& conexao, const QString& serieNFCe) {
+  const NumeracaoNotas::Proximas p = NumeracaoNotas::proximasNotas(conexao, serieNFCe);
+  ui::information(p.texto(), ui::captions::informacao());
+  if (!p.erro.isEmpty())
+    ui::information(QStringLiteral("Ocorreu um erro ao localizar o número das próximas notas, tente novamente."),
+                    ui::captions::informacao());
 }

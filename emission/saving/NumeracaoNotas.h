@@ -64,3 +64,7 @@ class NumeracaoNotas {
 
 // Zero padding that never cuts: formatarNumero(12345678, 7) == "12345678".
 QString formatarNumero(qint64 numero, int digitos);
+
+// "Número da próxima nota": the next NFC-e (of the series), NF-e and RPS numbers in one information
+// box, read without locks; a failed read still shows what was read, then says so.
+void mostrarNumeroProximasNotas(db::Connection& conexao, const QString& serieNFCe);

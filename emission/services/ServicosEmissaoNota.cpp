@@ -1,6 +1,9 @@
 #include "emission/services/ServicosEmissaoNota.h"
 
+#include "domain/model/ChavesInstalacao.h"
+#include "emission/assembly/RegrasIdentificacao.h"
 #include "emission/classification/ClassificacaoDaTela.h"
+#include "emission/saving/NumeracaoNotas.h"
 #include "platform/ui/MessageService.h"
 #include "sale/state/EstadoPrincipal.h"
 
@@ -39,3 +42,15 @@ void ServicosEmissaoNota::abrirVeiculoNovo() {
 }
 
 void ServicosEmissaoNota::liberarJanelasDaNota() { delete m_veiculo.data(); }
+
+void ServicosEmissaoNota::mostrarProximoNumero(EstadoPrincipal& estado) {
+  if (!m_conexao) {
+    m_restante.mostrarProximoNumero(estado);
+    return;
+  }
+  TelaIdentificacao t;
+  t.isNFC = true;
+  t.cnpjEmitente = estado.cnpjEmitente;
+  t.series = SeriesConfiguradas::de(TChavesInstalacao::instancia());
+  mostrarNumeroProximasNotas(*m_conexao, getSerieNF(t));
+}

@@ -26,7 +26,8 @@ class ServicosEmissaoNota : public ServicosEmissao {
   TFormInfoCarro* janelaVeiculo() const { return m_veiculo; }
 
   void confirmar(EstadoPrincipal& estado, int aba) override { m_restante.confirmar(estado, aba); }
-  void mostrarProximoNumero(EstadoPrincipal& estado) override { m_restante.mostrarProximoNumero(estado); }
+  // "Número da próxima nota", read from the shared counters.
+  void mostrarProximoNumero(EstadoPrincipal& estado) override;
   bool offLineLigado() override { return m_restante.offLineLigado(); }
   void desligarOffLineAutomatico() override { m_restante.desligarOffLineAutomatico(); }
 

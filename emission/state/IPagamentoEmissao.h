@@ -10,6 +10,12 @@
 
 #include "platform/core/Currency.h"
 
+struct ParcelaEmissao {
+  Currency valor, desconto;
+  QDateTime dataVencimento;
+  QString observacao;
+};
+
 struct CartaoEmissao {
   int codigo = 0;  // the card administrator's person code
   Currency valor;
@@ -17,6 +23,7 @@ struct CartaoEmissao {
   QString tipoTransacao;  // "20" debit, "10" credit
   QString tpIntegra, CNPJ, tBand, cAut, nomeCartaoSistema;
   QDateTime dataTransacao;
+  QList<ParcelaEmissao> parcelas;  // the card's instalments
 };
 
 struct ChequeEmissao {
@@ -36,12 +43,6 @@ struct CreditoEmissao {
 struct TransferenciaEmissao {
   Currency valor;
   QString tPag, participante, conta;
-};
-
-struct ParcelaEmissao {
-  Currency valor, desconto;
-  QDateTime dataVencimento;
-  QString observacao;
 };
 
 class IPagamentoEmissao {

@@ -1,0 +1,182 @@
+#include "emission/saving/CreditoVenda.h"
+
+#include "domain/schema/ProcedimentosCredito.h"
+#include "emission/classification/ClassificacaoDaTela.h"
+#include "platform/ui/MessageService.h"
+#include "platform/db/Query.h"
+
+RegrasCredito RegrasCredito::ler(db::Connection& c) {
+  RegrasCredito r;
+  auto q = c.query(QStringLiteral("SELECT dsbloqatrazo, dsbloqlimite, dschequedev, campo_16, dsDiasAtrazo FROM configuracao WHERE cdConfiguracao = 1"));
+  q.exec();
+  if (!q.next()) return r;
+  r.bloqueioAtraso = q.text(QStringLiteral("dsbloqatrazo")) == QLatin1String("S");
+  r.bloqueioLimite = q.text(QStringLiteral("dsbloqlimite")) == QLatin1String("S");
+  r.bloqueioChequeDevolvido = q.text(QStringLiteral("dschequedev")) == QLatin1String("S");
+  r.verificadoNaPrevenda = q.text(QStringLiteral("campo_16")).trimmed() == QLatin1String("1");
+  r.diasAtraso = q.integer(QStringLiteral("dsDiasAtrazo"));
+  return r;
+}
+
+namespace {
+
+Currency coluna(db::Query q, const QString& nome) { return q.next() ? q.currency(nome) : Currency(); }
+
+}  // namespace
+
+bool CreditoVenda::usuarioSemRestrincoesFinanceiras(double valorAFaturar,
+                                                    const std::function<std::unique_ptr<IJanelaLiberacao>()>& janela) {
+  const ClassificacaoVenda cls = m_v.classificacao();
+  if (cls.getCentroDeCusto() == 16 || cls.lancamentoSemFinanceiro() || valorAFaturar == 0) return true;
+  const RegrasCredito regras = RegrasCredito::ler(m_c);
+  if (!regras.bloqueioAtraso && !regras.bloqueioLimite && !regras.bloqueioChequeDevolvido) return true;
+  if (m_v.prevendaImportada() && regras.verificadoNaPrevenda) return true;
+  const int cliente = m_v.codigoPessoa();
+  const QDate hoje = m_v.dataServidor();
+  const Currency valor = Currency::fromDouble(valorAFaturar);
+  const Currency limite = coluna(esquema::SP_LIBERACAOVENDAS01(m_c, cliente), QStringLiteral("dsLimCredito"));
+  const Currency aVencer = coluna(esquema::SP_LIBERACAOVENDAS02(m_c, cliente, hoje.addDays(5000)), QStringLiteral("Saldo"));
+  Currency atraso;
+  if (aVencer > Currency())
+    atraso = coluna(esquema::SP_LIBERACAOVENDAS02(m_c, cliente, hoje.addDays(-regras.diasAtraso)), QStringLiteral("Saldo"));
+  const Currency pre = coluna(esquema::SP_LIBERACAOVENDAS03(m_c, cliente, hoje), QStringLiteral("Saldo2"));
+  const Currency devolvidos = coluna(esquema::SP_LIBERACAOVENDAS04(m_c, cliente), QStringLiteral("Saldo"));
+  const bool restrito = (regras.bloqueioLimite && limite < valor + aVencer + pre) ||
+                        (regras.bloqueioChequeDevolvido && devolvidos > Currency()) ||
+                        (regras.bloqueioAtraso && atraso > Currency());
+  if (!restrito) return true;
+  if (!janela) return false;
+  try {
+    std::unique_ptr<IJanelaLiberacao> j = janela();
+    if (!j) return false;
+    IJanelaLiberacao::Posicao p;
+    p.cliente = QString::number(cliente) + QStringLiteral(" | ") + (m_v.estado().dest ? m_v.estado().dest->_xNome : QString());
+    p.limite = limite;
+    p.aVencer = aVencer;
+    p.chequesPre = pre;
+    p.saldoDevedor = aVencer + pre;
+    p.chequesDevolvidos = devolvidos;
+    p.emAtraso = atraso;
+    p.aFaturar = valor;
+    j->preencher(p);
+    j->mostrarModal();
+    return j->permissaoLiberada();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+int CreditoVenda::inserirRecibo(Currency valor, bool automatico) {
+  auto r = m_c.query(QStringLiteral("INSERT INTO Recibo (cdPessoa, dtEmissao, cdPessoa_1, vlValor, dsObs) VALUES "
+                                    "(:pessoa, :data, :vendedor, :valor, :obs)"));
+  r.bind(QStringLiteral("pessoa"), m_v.codigoPessoa()).bind(QStringLiteral("data"), m_v.dataServidor());
+  r.bind(QStringLiteral("vendedor"), m_v.codigoVendedor().toInt()).bind(QStringLiteral("valor"), valor);
+  if (automatico) r.bind(QStringLiteral("obs"), QStringLiteral(""));
+  else r.bind(QStringLiteral("obs"), db::NullOf::Text);
+  const auto id = r.insertReturningId(QStringLiteral("nrRecibo"));
+  return id > 0 ? static_cast<int>(id) : 1;
+}
+
+void CreditoVenda::linha(int recibo, const QString& lancamento, const QString& documento, const QDateTime& vencimento,
+                         Currency pagamento, Currency valorParcela) {
+  auto i = m_c.query(QStringLiteral(
+      "INSERT INTO IteRecibo (nrRecibo, dsLancamento, dsDocumento, vlpagamento, dtEmissao_Doc, dtVencimento_Doc, "
+      "vlAcrescimo, vlDesconto, vlValorParcela) VALUES (:recibo, :lancamento, :documento, :pagamento, :emissao, "
+      ":vencimento, 0, 0, :parcela)"));
+  i.bind(QStringLiteral("recibo"), recibo).bind(QStringLiteral("lancamento"), lancamento);
+  i.bind(QStringLiteral("documento"), documento).bind(QStringLiteral("pagamento"), pagamento);
+  i.bind(QStringLiteral("emissao"), m_v.dataServidor()).bind(QStringLiteral("vencimento"), vencimento.date());
+  i.bind(QStringLiteral("parcela"), valorParcela).exec();
+}
+
+void CreditoVenda::amortizar(const QString& lancamento, const QString& documento, Currency valor, bool quitada) {
+  auto u = m_c.query(QStringLiteral("UPDATE Parcela SET dtPagamento = :pagamento, vlAmortizado = vlAmortizado + :valor "
+                                    "WHERE dsLancamento = :lancamento AND cdPessoa = :pessoa AND dsDocumento = :documento "
+                                    "AND dsStatus = 'Y'"));
+  if (quitada) u.bind(QStringLiteral("pagamento"), m_v.dataServidor());
+  else u.bind(QStringLiteral("pagamento"), db::NullOf::DateTime);
+  u.bind(QStringLiteral("valor"), valor).bind(QStringLiteral("lancamento"), lancamento);
+  u.bind(QStringLiteral("pessoa"), m_v.codigoPessoa()).bind(QStringLiteral("documento"), documento).exec();
+}
+
+void CreditoVenda::salvarBaixaAutomaticaCredito(double valorCredito) {
+  const QString modo = m_v.contexto().vBaixaAutomatica_Credito;
+  if (modo == QLatin1String("D")) {
+    const int recibo = inserirRecibo(m_v.pagamento().valorCredito(), false);
+    for (const CreditoEmissao& c : m_v.pagamento().creditos()) {
+      linha(recibo, c.lancamento, c.documento, c.vencimento, c.valor, c.valor);
+      amortizar(c.lancamento, c.documento, c.valor, c.usouTotal);
+    }
+    return;
+  }
+  const Currency valor = Currency::fromDouble(valorCredito);
+  if (!(valor > Currency())) return;
+  struct Entrada {
+    QString lancamento, documento;
+    QDateTime vencimento;
+    Currency saldo;
+  };
+  QList<Entrada> entradas;
+  auto q = esquema::SP_CONSULTA_CREDITO(m_c, QStringLiteral("P"), m_v.codigoPessoa());
+  while (q.next())
+    entradas.append({q.text(QStringLiteral("Lançamento")), q.text(QStringLiteral("Documento")),
+                     q.dateTime(QStringLiteral("Vencimento")), q.currency(QStringLiteral("Saldo"))});
+  q.finish();
+  Currency restante = valor;
+  int recibo = 0;
+  for (const Entrada& e : entradas) {
+    if (!(restante > Currency())) break;
+    if (recibo == 0) recibo = inserirRecibo(valor, true);
+    const bool inteira = e.saldo <= restante;
+    linha(recibo, e.lancamento, e.documento, e.vencimento, inteira ? e.saldo : restante, e.saldo);
+    amortizar(e.lancamento, e.documento, inteira ? e.saldo : restante, inteira);
+    restante -= e.saldo;
+  }
+}
+
+bool baixarCreditoComSavepoint(db::Connection& c, const std::function<void()>& baixa, QString* erro) {
+  c.exec(QStringLiteral("SAVEPOINT baixa_credito"));
+  try {
+    baixa();
+    c.exec(QStringLiteral("RELEASE SAVEPOINT baixa_credito"));
+    return true;
+  } catch (const std::exception& e) {
+    if (erro) *erro = QString::fromUtf8(e.what());
+    c.exec(QStringLiteral("ROLLBACK TO SAVEPOINT baixa_credito"));
+    c.exec(QStringLiteral("RELEASE SAVEPOINT baixa_credito"));
+    return false;
+  }
+}
+
+namespace {
+
+// Without the release window the operator still sees why the sale stops.
+class AvisoRestricao : public IJanelaLiberacao {
+ public:
+  void preencher(const Posicao& p) override { m_p = p; }
+  void mostrarModal() override {
+    ui::warning(QStringLiteral("O cliente %1 possui restrição financeira.\r\nLimite de crédito: %2\r\nParcela(s) a vencer: %3\r\n"
+                               "Total em cheque(s) pré-datados: %4\r\nTotal em cheque(s) devolvido(s): %5\r\n"
+                               "Parcela(s) em atraso: %6\r\nValor a faturar: %7")
+                    .arg(m_p.cliente, m_p.limite.toString(2), m_p.aVencer.toString(2), m_p.chequesPre.toString(2),
+                         m_p.chequesDevolvidos.toString(2), m_p.emAtraso.toString(2), m_p.aFaturar.toString(2)),
+                QStringLiteral("Restrições"));
+  }
+  bool permissaoLiberada() const override { return false; }
+
+ private:
+  Posicao m_p;
+};
+
+}  // namespace
+
+bool restricoesFinanceiras(db::Connection& c, EstadoPrincipal& estado, bool abaNFC, ServicosDialogos& dialogos,
+                           const IPagamentoEmissao* pagamento, Currency valorAFaturar) {
+  ContextoGravacao ctx;
+  ctx.estado = &estado;
+  ctx.pagamento = pagamento;
+  ctx.classificacao = telaClassificacao(estado, abaNFC, dialogos, pagamento);
+  const VendaGravada v(ctx);
+  return CreditoVenda(c, v).usuarioSemRestrincoesFinanceiras(valorAFaturar.toDouble(),
+                                                              [] { return std::make_unique<AvisoRestricao>(); });
+}

@@ -1,0 +1,170 @@
+#include "emission/saving/DemaisPagamentos.h"
+
+#include <QTime>
+
+#include "emission/saving/FinanceiroVenda.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+namespace {
+
+const char kLanctoCartao[] =
+    "INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, cdTipo, dtEmissao, Dt_Efefiva_E_S, dtMaterial, dsCFOP, "
+    "dsModelo, Codigo_Municipio, dsCancelado, AIDF, CDCOBRANCA, cdMedico, cdConvenio_H, cdPaciente, NRCHVACESSO, "
+    "nrParcelas, vlValor, vlDesconto, vlAcrescimo, nrBaseCalculoIcms, nrValorIcms, nrBaseIcmsSub, nrIcmsSub, vlFrete, "
+    "vlvalorProd, vlIpi_Nota, vlDesPAcessorias, vlSeguro, vlComissao, vlPIS, vlCOFINS, dsUf, nrFrete, dsSerie, "
+    "cdComissao, dsEmitente, CDCONVENIO, cdTipoCartao, IND_PGTO) VALUES (:lancamento, :pessoa, 'B', :tipo, :data, :data, "
+    "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, :parcelas, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+    "0, 0, :uf, 9, '1', :vendedor, 'P', :convenio, :tipoCartao, '2')";
+
+}  // namespace
+
+void DemaisPagamentos::salvarCheques() {
+  if (!m_v.temPagamento()) return;
+  const IPagamentoEmissao& p = m_v.pagamento();
+  if (!(p.valorCheque() > Currency())) return;
+  const QString usuario = (m_v.contexto().codigoUsuarioLogado + QLatin1Char(' ') + m_v.contexto().usuarioPainel).left(10);
+  for (const ChequeEmissao& ch : p.cheques()) {
+    auto q = m_c.query(QStringLiteral(
+        "INSERT INTO Cheque (nrCodigo, DtCompensacao, dtBompara, vlCheque, dtcadastro, dtAlteracao, dsstatus, dsDeb_Cred, "
+        "dsCheque, nrConta, dsMemo, cdBanco, cdPessoa, dscomp, dsAgencia, CpfCnpj, dsUsuario, dsVendedor, dsCorrentista, "
+        "dsNota, dsTel, dsSitCheque) VALUES (:codigo, :data, :data, :valor, :hoje, :hoje, 'A', 'C', :cheque, :conta, :memo, "
+        ":banco, :pessoa, :comp, :agencia, :cpfcnpj, :usuario, :vendedor, :correntista, :nota, :tel, NULL)"));
+    q.bind(QStringLiteral("codigo"), FinanceiroVenda::proximoCodigo(m_c, QStringLiteral("Cheque"), QStringLiteral("nrCodigo")));
+    q.bind(QStringLiteral("data"), ch.data).bind(QStringLiteral("valor"), ch.valor).bind(QStringLiteral("hoje"), m_v.dataServidor());
+    q.bind(QStringLiteral("cheque"), ch.numeroCheque).bind(QStringLiteral("conta"), ch.numeroConta);
+    q.bind(QStringLiteral("memo"), ch.observacao).bind(QStringLiteral("banco"), ch.numeroBanco);
+    q.bind(QStringLiteral("pessoa"), m_v.codigoPessoa()).bind(QStringLiteral("comp"), ch.compensacao);
+    q.bind(QStringLiteral("agencia"), ch.agencia).bind(QStringLiteral("cpfcnpj"), ch.CnpjTitular);
+    q.bind(QStringLiteral("usuario"), usuario).bind(QStringLiteral("vendedor"), m_v.codigoVendedor());
+    q.bind(QStringLiteral("correntista"), ch.nomeTitular).bind(QStringLiteral("nota"), m_v.numero());
+    q.bind(QStringLiteral("tel"), ch.foneTitular).exec();
+  }
+}
+
+void DemaisPagamentos::salvarTabOrcamento() {
+  const auto& lista = m_v.estado().listas.listaDePrevendas;
+  if (!lista) return;
+  for (const auto& pv : *lista) {
+    if (!pv->_cdMesa.isEmpty() && pv->_cdMesa != QLatin1String("0")) {
+      auto aberta = m_c.query(QStringLiteral("SELECT COUNT(*) FROM comanda C JOIN Orcamento O ON O.nrOrcamento = "
+                                             "C.nrOrcamento WHERE C.finalizada = 0 AND O.cdMesa = :mesa"));
+      aberta.bind(QStringLiteral("mesa"), pv->_cdMesa);
+      if (aberta.scalar().toInt() == 0) {
+        auto livre = m_c.query(QStringLiteral("UPDATE Mesa SET EmUso = 0 WHERE cdMesa = :mesa"));
+        livre.bind(QStringLiteral("mesa"), pv->_cdMesa.toInt()).exec();
+      }
+    }
+    bool ok = false;
+    const int numero = pv->_numero.toInt(&ok);
+    auto u = m_c.query(QStringLiteral("UPDATE Orcamento SET dsImpresso = 'S', dtEntrega = :data, dsLancamento_1 = :nota "
+                                      "WHERE nrOrcamento = :orcamento"));
+    u.bind(QStringLiteral("data"), m_v.dataServidor()).bind(QStringLiteral("nota"), m_v.numero());
+    // The pre-sale key is text; its number written back the way the pre-sale screen keys it.
+    u.bind(QStringLiteral("orcamento"), QString::number(ok ? numero : 0)).exec();
+  }
+}
+
+void DemaisPagamentos::salvarDemaisCartoes() {
+  if (m_v.classificacao().lancamentoSemFinanceiro() || !m_v.temPagamento()) return;
+  const IPagamentoEmissao& p = m_v.pagamento();
+  const auto cartoes = p.cartoes();
+  const bool crediario = p.valorCrediario() > Currency();
+  if (!(p.valorCartao() > Currency()) || cartoes.isEmpty() || (cartoes.size() == 1 && !crediario)) return;
+  const int inicio = crediario ? 0 : 1;
+  QString prefixo;
+  int j = inicio + 1;
+  FinanceiroVenda financeiro(m_c, m_v);
+  const int fim = std::min<int>(static_cast<int>(cartoes.size()) - 1, 6);
+  for (int indice = inicio; indice <= fim; ++indice) {
+    const CartaoEmissao& cartao = cartoes.at(indice);
+    const int ordem = indice - inicio;  // 0: first card handled
+    QString lancamento = m_v.numero();
+    const int pessoa = ordem == 0 ? m_v.codigoPessoa() : cartao.codigo;
+    if (ordem >= 2) {
+      static const char* const kZeros[] = {"", "", "0", "00", "000", "0000"};
+      if (j >= 2 && j <= 5) prefixo = QString::fromLatin1(kZeros[j]);
+      ++j;
+      lancamento = prefixo + lancamento;
+    }
+    lancamento = lancamento.left(10);
+    auto l = m_c.query(QString::fromLatin1(kLanctoCartao));
+    l.bind(QStringLiteral("lancamento"), lancamento).bind(QStringLiteral("pessoa"), pessoa);
+    l.bind(QStringLiteral("tipo"), m_v.classificacao().getCentroDeCusto()).bind(QStringLiteral("data"), m_v.dataServidor());
+    l.bind(QStringLiteral("parcelas"), cartao.numeroParcelas);
+    l.bind(QStringLiteral("uf"), m_v.estado().dest ? m_v.estado().dest->_UF : QString());
+    l.bind(QStringLiteral("vendedor"), m_v.codigoVendedor()).bind(QStringLiteral("convenio"), cartao.codigo);
+    l.bind(QStringLiteral("tipoCartao"), codigoTipoCartao(cartao.tipoTransacao)).exec();
+    FinanceiroVenda::LinhaCaixa c;
+    c.lancamento = lancamento;
+    c.pessoa = pessoa;
+    c.status = QStringLiteral("B");
+    c.valor = cartao.valor;
+    c.debCred = QStringLiteral("C");
+    c.extenso = QStringLiteral("Cartão");
+    c.descricao = QStringLiteral("Venda de Produtos");
+    financeiro.salvarTabCaixa(c);
+    auto par = m_c.query(QStringLiteral(
+        "INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, nrParcelas, dsDocumento, vlValor, dtVencimento, "
+        "vlDesconto, vlAcrescimo, vlAmortizado) VALUES (:lancamento, :pessoa, 'B', :k, :documento, :valor, :vencimento, "
+        ":desconto, 0, 0)"));
+    int k = 0;
+    for (const ParcelaEmissao& parcela : cartao.parcelas) {
+      ++k;
+      QString documento = formatarNumeroDocumento(lancamento, cartao.numeroParcelas, k);
+      if (indice <= 1 && documento.size() > 6) documento = documento.mid(indice, documento.size() - 1);
+      par.bind(QStringLiteral("lancamento"), lancamento).bind(QStringLiteral("pessoa"), pessoa).bind(QStringLiteral("k"), k);
+      par.bind(QStringLiteral("documento"), documento).bind(QStringLiteral("valor"), parcela.valor);
+      par.bind(QStringLiteral("vencimento"), parcela.dataVencimento).bind(QStringLiteral("desconto"), parcela.desconto);
+      par.exec();
+    }
+  }
+}
+
+void DemaisPagamentos::salvarLogVenda(const QString& cancelado, const QString& versao) {
+  const EstadoPrincipal& e = m_v.estado();
+  QString documento, evento;
+  if (m_v.isNFC()) {
+    documento = e.isECF ? QStringLiteral("Cupom Fiscal ") : QStringLiteral("NFC-e ");
+    evento = documento + (m_v.prevendaImportada() ? QStringLiteral("c/ Pré-Venda(s) (")
+                          : m_v.pedidoImportado() ? QStringLiteral("c/ Pedido(s) (")
+                                                  : QStringLiteral("("));
+  } else {
+    documento = m_v.contexto().textoOpcoesNFe;
+    evento = m_v.contexto().vTipoNF == QLatin1String("0") ? QStringLiteral("NF ") : QStringLiteral("NF-e ");
+    const bool devCliente = m_v.natureza() == natureza_nota::DevolucaoCliente;
+    const bool devFornecedor = m_v.natureza() == natureza_nota::DevolucaoFornecedor;
+    const bool referenciada = e.listas.listaDeReferenciamento && !e.listas.listaDeReferenciamento->empty();
+    if (m_v.prevendaImportada()) evento += QStringLiteral("c/ Pré-Venda (");
+    else if (m_v.cupomImportado()) evento += QStringLiteral("c/ Cupm Fiscal (");
+    else if (m_v.pedidoImportado()) evento += QStringLiteral("c/ Pedido (");
+    else if (devCliente) evento += referenciada ? QStringLiteral("Devolução cliente com referenciamento (")
+                                                : QStringLiteral("Devolução cliente sem Referenciamento (");
+    else if (devFornecedor) evento += referenciada ? QStringLiteral("Devolução fornecedor com referenciamento (")
+                                                   : QStringLiteral("Devolução fornecedor sem Referenciamento (");
+    else evento += QStringLiteral("(");
+    evento += versao + QStringLiteral(")");
+    if ((devCliente || devFornecedor) && e.gerouCreditoNaDevolucao) evento += QStringLiteral(" gerou crédito");
+  }
+  if (m_v.isNFC()) evento += versao + QStringLiteral(")");
+  try {
+    db::Transaction tx(m_c);
+    auto q = m_c.query(QStringLiteral("INSERT INTO LogEventos (dtEvento, hrEvento, dsEvento, dsLancamento, dsDocumento, "
+                                      "vlValor, cdUsuario, cdOpcao) VALUES (:data, :hora, :evento, :lancamento, :documento, "
+                                      ":valor, :usuario, :opcao)"));
+    q.bind(QStringLiteral("data"), m_v.dataServidor()).bind(QStringLiteral("hora"), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    q.bind(QStringLiteral("lancamento"), m_v.numero()).bind(QStringLiteral("documento"), documento.left(12));
+    if (cancelado == QLatin1String("N")) {
+      q.bind(QStringLiteral("evento"), evento.left(180)).bind(QStringLiteral("valor"), m_v.totais()._vTotalNF.toDouble());
+      q.bind(QStringLiteral("usuario"), m_v.contexto().codigoUsuarioLogado.toInt()).bind(QStringLiteral("opcao"), QStringLiteral("8"));
+    } else {
+      q.bind(QStringLiteral("evento"), QStringLiteral("Cancelamento de Cupom Fiscal, dest: ") + QString::number(m_v.codigoPessoa()));
+      q.bind(QStringLiteral("valor"), m_v.totais()._vTotalNF.toDouble());
+      q.bind(QStringLiteral("usuario"), e.cdOperadorCancelamento).bind(QStringLiteral("opcao"), QStringLiteral("9"));
+    }
+    q.exec();
+    tx.commit();
+  } catch (const std::exception&) {
+    // The sale is saved; a lost audit row does not undo it.
+  }
+}

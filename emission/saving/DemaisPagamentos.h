@@ -1,0 +1,21 @@
+#pragma once
+// What phase 2 writes after the receivables: the cheques received, the imported pre-sales closed
+// (their restaurant tables freed), a card launch for each card the receivables did not write, and,
+// after the commit, the sale's audit rows.
+#include "emission/saving/VendaGravada.h"
+#include "platform/db/Connection.h"
+
+class DemaisPagamentos {
+ public:
+  DemaisPagamentos(db::Connection& c, const VendaGravada& v) : m_c(c), m_v(v) {}
+
+  void salvarCheques();
+  void salvarTabOrcamento();
+  void salvarDemaisCartoes();
+  // After the commit; its own failures are ignored. versao: the program's modification stamp.
+  void salvarLogVenda(const QString& cancelado, const QString& versao);
+
+ private:
+  db::Connection& m_c;
+  const VendaGravada& m_v;
+};

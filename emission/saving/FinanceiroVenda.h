@@ -1,0 +1,37 @@
+#pragma once
+// The financial side of a saved sale: instalments (Parcela), the receipt of what was paid at once
+// (Recibo and IteRecibo), one cash row per payment part (Caixa) and the bank movements of transfers
+// to an account (MovConta); or, for a note without receivables, the imported orders' and coupons'
+// instalments re-pointed to the note.
+#include "emission/saving/VendaGravada.h"
+#include "platform/db/Connection.h"
+
+class FinanceiroVenda {
+ public:
+  FinanceiroVenda(db::Connection& c, const VendaGravada& v) : m_c(c), m_v(v) {}
+
+  void salvarFinanceiro();
+  // The receipt of valorPagoAvista; 0 (nothing written) when nothing was paid at once.
+  int salvarTabRecibo(const QString& documento);
+  struct LinhaCaixa {
+    int recibo = 0;  // written only when at least 1
+    QString debCred, participante, tPag, descricao, extenso;
+    Currency valor;
+    QString status;  // empty: the note's status letter
+    QString lancamento;  // empty: the note's number
+    int pessoa = -1;     // -1: the note's recipient
+  };
+  void salvarTabCaixa(const LinhaCaixa& linha);
+  // Description and debit/credit letter of the cash rows, by tab and nature.
+  std::pair<QString, QString> descricaoELetra() const;
+
+  // Next greatest-plus-one code of a table, from the locked counter.
+  static int proximoCodigo(db::Connection& c, const QString& tabela, const QString& coluna);
+
+ private:
+  void inserirParcela(int n, int total, Currency valor, const QDateTime& vencimento, Currency desconto,
+                      Currency amortizado, const QString& observacao, bool pagaAgora);
+  void repontarImportados();
+  db::Connection& m_c;
+  const VendaGravada& m_v;
+};
