@@ -75,6 +75,7 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesNota();
   todas += migracoesPagamento();
   todas += migracoesRecibos();
+  todas += migracoesImportacoes();
   return todas;
 }
 
