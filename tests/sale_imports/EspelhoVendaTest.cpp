@@ -126,7 +126,7 @@ TEST(NFeArmazenada, TresItensSemReferenciasCincoLinhasETresItensLidosDeVolta) {
   const QStringList linhas = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(linhas.size(), 5);
   EXPECT_EQ(linhas[0], "REG0|2|0|1|5|0,00|");
-  EXPECT_EQ(linhas[1], "REG1|15| |3|TRANSP   LTDA|0,00||||||||");
+  EXPECT_EQ(linhas[1], "REG1|15| |3|TRANSP   LTDA|0,00|||||||");
   EXPECT_EQ(linhas[3], "REG2|102-PARAFUSO   3MM|5102||0|0|| |3|10,9||||");
   const auto lidos = n.lerItens();
   ASSERT_EQ(lidos.size(), 3u);
