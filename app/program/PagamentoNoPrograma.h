@@ -33,7 +33,7 @@ class PagamentoNoPrograma : public VendaDoPagamento, public DireitosDoPagamento 
   Totais totais() override;
   void zerarDescontoDaNota() override;
   void fixarPrecoOriginal() override;
-  bool permitirAlterarPagamentoPrevenda(int) override { return true; }
+  bool permitirAlterarPagamentoPrevenda(int tipo) override;
   QString recusaDesconto(bool percentual) override;
   bool usuarioSemRestricoesFinanceiras(Currency) override { return true; }
 

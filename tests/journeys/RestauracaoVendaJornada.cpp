@@ -1,7 +1,7 @@
 // An interrupted counter sale brought back by the next login: the running program rings up an item
 // at 10,9 and is killed; started again, it restores the sale from its mirror. Then a pre-sale
 // is brought in by F5 and its number, the program is killed again and the next login imports the
-// pre-sale once more, marked in use, instead of the mirrored items.
+// pre-sale once more, marked in use; with a pre-sale in the sale the typed items are not rung up again.
 #include "journeys/Entrada.h"
 
 #include "platform/db/Query.h"
@@ -68,7 +68,7 @@ TEST_P(RestauracaoVendaJornada, VendaMortaVoltaNoProximoLoginComSeusItensEPreven
     EXPECT_TRUE(avisos.contains(kAviso)) << avisos.join(QLatin1Char('/')).toStdString();
     ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 10,90")));
 
-    // The restored sale is cleared with F4 and a pre-sale of that customer comes in by F5.
+    // A pre-sale of that customer comes in by F5 on top of the restored sale.
     db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
     c.open();
     auto o = c.query(QStringLiteral("INSERT INTO Orcamento (nrOrcamento, cdPessoa, cdCliente, vlValor, dsFormatacao, "
@@ -76,17 +76,11 @@ TEST_P(RestauracaoVendaJornada, VendaMortaVoltaNoProximoLoginComSeusItensEPreven
     o.bind("v", vendedor).bind("c", cliente).exec();
     c.exec(QStringLiteral("INSERT INTO IteOrcamento (nrOrcamento, nrItem, cdProduto, NrQtd, vlPreco, vlDesconto) "
                           "VALUES ('700', 1, 1, 2, 10.9, 10.9)"));
-    p.tecla(janela, QStringLiteral("F4"));
-    p.digitarEm(QStringLiteral("Confirmação"), QStringLiteral("S"), {});
-    ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 0,00")));
-    EXPECT_EQ(arquivo("EspelhoNF.txt"), QStringLiteral("(sem arquivo)"));
     p.tecla(janela, QStringLiteral("F5"));
     aguardarFoco(p, janela, QStringLiteral("edtPrevendaC"));
     p.teclas(janela, QStringLiteral("700"));
     p.tecla(janela, QStringLiteral("Return"));
-    p.esperarJanela(kConsumidor);
-    p.tecla(kConsumidor, QStringLiteral("F2"));
-    ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 21,80")));
+    ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 32,70")));
     EXPECT_TRUE(arquivo("EspelhoNFDest.txt").endsWith(QStringLiteral("\n700|%1|%2|21,8\n").arg(vendedor).arg(cliente)))
         << arquivo("EspelhoNFDest.txt").toStdString();
     EXPECT_EQ(c.query(QStringLiteral("SELECT dsEmUso FROM Orcamento WHERE nrOrcamento = '700'")).scalar().toString(), "S");
