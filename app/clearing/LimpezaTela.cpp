@@ -69,6 +69,10 @@ bool LimpezaTela::cancelarTela(int tela, bool fazerPergunta, bool NfcCanceladaNa
   } catch (const std::exception&) {
     // Printing, drawer and audit failures never keep the screen from being cleared.
   }
+  try {
+    if (liberarDocumentos) liberarDocumentos();
+  } catch (const std::exception&) {
+  }
   m_estado.reiniciarCamposDaVenda();
   m_estado.limparListas();
   m_estado.dest.reset();

@@ -11,6 +11,8 @@ class LimpezaTela {
   // defaltCheckBox: the options box reset; liberarSupervisor: the release call with an action.
   LimpezaTela(EstadoPrincipal& estado, VisaoLimpeza& visao, Servicos servicos, std::function<void()> defaltCheckBox,
               std::function<void(int)> liberarSupervisor);
+  // The imported documents given back as the screen is cleared (the pre-sales' in-use marks).
+  std::function<void()> liberarDocumentos;
 
   enum Tela { Balcao = 1, NFe = 2, Ambas = 3 };
   // False when the operator answered No (nothing changed).

@@ -97,6 +97,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     LiberacaoNoPrograma liberacao(modulo.Conexao, principal, tributos, pagamento);
     pagamento.definirLiberacao(&liberacao);
     cabecalho.definirPrincipal(principal);
+    principal.usarJanelasImportacao(&cabecalho);
     principal.usarVizinhosItens(nullptr, nullptr, &cabecalho, nullptr);
     JanelasItemPrograma janelasItem(principal, modulo.Conexao, servicos);
     comandosJanelas.usar(&janelasItem.ambiente());

@@ -9,12 +9,12 @@
 #include "app/shell/TPrincipal.h"
 #include "domain/schema/Servidor.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 #include "platform/ui/MessageService.h"
 #include "sale/header/GrupoOpcoes.h"
 #include "sale/header/TFrmDestinatario.h"
 #include "sale/header/TFrmNotaCidada.h"
 #include "sale/header/TabelasCabecalho.h"
+#include "sale/imports/ConsultasImportacao.h"
 #include "sale/state/EstadoPrincipal.h"
 
 namespace {
@@ -73,6 +73,7 @@ void JanelasCabecalho::iniciarNFe() {
   f.configurarTela();
   ui::runModal(f);
   m_principal->activateWindow();
+  espelharDestinatario();
   // Without a recipient the window is not kept.
   if (m_destinatario && !m_principal->estado.dest) m_destinatario->deleteLater();
 }
@@ -88,6 +89,7 @@ bool JanelasCabecalho::selecionarDestinatario(int codigo, int vendedor, Currency
     f.RGFrete->setItemIndex(1);
   }
   ui::runModal(f);
+  espelharDestinatario();
   return m_destinatario;
 }
 
@@ -105,16 +107,22 @@ void JanelasCabecalho::liberarJanelasDaVenda() {
   m_anteriores.liberarJanelasDaVenda();
 }
 
-bool JanelasCabecalho::identificarConsumidor(EstadoPrincipal& estado) {
+TFrmNotaCidada& JanelasCabecalho::criarNotaCidada() {
   if (!m_notaCidada)
     m_notaCidada = new TFrmNotaCidada(m_c, *this, *this,
                                       [this](int codigo, int vendedor, Currency taxa) {
                                         return selecionarDestinatario(codigo, vendedor, taxa);
                                       },
                                       m_principal);
+  return *m_notaCidada;
+}
+
+bool JanelasCabecalho::identificarConsumidor(EstadoPrincipal& estado) {
+  criarNotaCidada();
   m_notaCidada->fechaForm = false;
   ui::runModal(*m_notaCidada);
   m_principal->activateWindow();
+  espelharDestinatario();
   return estado.dest != nullptr;
 }
 
@@ -168,18 +176,7 @@ void JanelasCabecalho::limparCamposBalcao() {
   m_principal->edtQtdC->setText(QStringLiteral("1"));
 }
 
-void JanelasCabecalho::desbloquearPrevenda(int numero) {
-  if (numero <= 0) return;
-  try {
-    db::Transaction t(m_c, db::Lock::Write);
-    db::Query q(m_c, QStringLiteral("UPDATE Orcamento SET dsEmUso = 'N' WHERE nrOrcamento = :numero "
-                                    "AND COALESCE(dsImpresso, '') <> 'S'"));
-    q.bind(QStringLiteral("numero"), QString::number(numero)).exec();
-    t.commit();
-  } catch (const std::exception&) {
-    // The pre-sale stays as it was; the release is tried again with the next sale.
-  }
-}
+void JanelasCabecalho::desbloquearPrevenda(int numero) { importacao::DesbloqueiaAlteracaoPreVenda(m_c, numero); }
 
 QDate JanelasCabecalho::dataServidor() { return esquema::dataHoraServidor(m_c).date(); }
 

@@ -8,6 +8,7 @@
 #include "sale/header/BuscaPessoaCabecalho.h"
 #include "sale/header/TFrmDestinatario.h"
 #include "sale/header/TFrmNotaCidada.h"
+#include "sale/imports/JanelasImportacao.h"
 #include "sale/items/ServicosItens.h"
 #include "sale/state/Servicos.h"
 #include "sale/state/ServicosTelaVenda.h"
@@ -21,7 +22,8 @@ class JanelasCabecalho : public ServicosDialogos,
                          public ConsumidorVenda,
                          public ComandosVenda,
                          public ServicosTelaVenda,
-                         public BuscaPessoaCabecalho {
+                         public BuscaPessoaCabecalho,
+                         public JanelasImportacao {
  public:
   // `anteriores` answers the windows not built here; `comandos` runs the other commands.
   JanelasCabecalho(db::Connection& conexao, ServicosDialogos& anteriores, ComandosVenda& comandos,
@@ -49,7 +51,7 @@ class JanelasCabecalho : public ServicosDialogos,
 
   // ComandosVenda.
   void executar(ComandoVenda comando, EstadoPrincipal& estado) override;
-  void excluirArquivosEspelho() override { m_comandos.excluirArquivosEspelho(); }
+  void excluirArquivosEspelho() override;
 
   // ServicosTelaVenda.
   EstadoPrincipal& estado() override;
@@ -68,12 +70,29 @@ class JanelasCabecalho : public ServicosDialogos,
   void desbloquearPrevenda(int numero) override;
   QDate dataServidor() override;
 
+  // JanelasImportacao.
+  bool identificarConsumidorNFCe(int codigoCliente, int codigoVendedor, Currency taxaEntrega) override;
+  bool getDadosPessoaNFE(int codigoPessoa, int codigoVendedor) override;
+  void consultarPrevendas() override;
+  QString textoPrevenda() const override { return numeroPrevenda(); }
+  void definirPrevenda(const QString& texto) override;
+  void focarPrevenda() override;
+  void limparNumeroDoLancamento() override;
+  void freteDaPrevenda(Currency taxa) override;
+  bool restaurarDestinatarioNFe(int tipo, int indPres, int codigo, int vendedor, bool mostrar) override;
+  void mostrarDestinatario() override;
+  QString selecionarComanda() override;
+  std::optional<CabecalhoDaJanela> cabecalhoDaJanela() const override;
+
   // BuscaPessoaCabecalho.
   void buscarDestinatario(const QStringList& tipos, bool cadastroClientes) override;
   void buscarConsumidor(const QString& cpfCnpj) override;
 
  private:
   TFrmDestinatario& criarDestinatario();
+  TFrmNotaCidada& criarNotaCidada();
+  // The recipient mirror written once a window confirmed a recipient.
+  void espelharDestinatario();
 
   db::Connection& m_c;
   ServicosDialogos& m_anteriores;

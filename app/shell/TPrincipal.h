@@ -22,9 +22,12 @@
 #include "sale/items/ImpostosDoMotor.h"
 #include "sale/items/ItensVenda.h"
 #include "sale/items/Provisorios.h"
+#include "sale/imports/ImportacoesVenda.h"
 #include "sale/totals/DescontosDaVenda.h"
+#include "sale/totals/FidelidadeVenda.h"
 
 class QCheckBox;
+class QKeyEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -81,6 +84,21 @@ class TPrincipal : public QMainWindow,
   bool listaDeCuponsEstaVazia() const { return estado.listaDeCuponsEstaVazia(); }
   bool aNotaIsServico() { return m_comandos->aNotaIsServico(); }
   bool isNotaDeVenda() { return m_comandos->isNotaDeVenda(); }
+
+  // Imports, the recipient mirror and the restore of an interrupted sale (null until the windows
+  // behind them are given).
+  void usarJanelasImportacao(JanelasImportacao* janelas);
+  ImportacoesVenda* importacoes() { return m_importacoes.get(); }
+  void restaurarVendaPendente() { if (m_importacoes) m_importacoes->restaurarVendaPendente(); }
+  bool exitPrevenda() { return m_importacoes && m_importacoes->prevenda.exitPrevenda(); }
+  void edtPrevendaCKeyPress(QChar& key) { if (m_importacoes) m_importacoes->prevenda.edtPrevendaCKeyPress(key); }
+  void edtPrevendaCEnter();
+  // The loyalty prize once the customer is confirmed; the value of the prize lines.
+  void fidelidadeCliente() { if (m_fidelidade) m_fidelidade->fidelidadeCliente(); }
+  QString getValorProdutoFidelizado() const { return m_fidelidade ? m_fidelidade->getValorProdutoFidelizado() : QStringLiteral("0.00"); }
+  bool carregarPrevendaSelecionada(int numero) {
+    return m_importacoes && m_importacoes->prevenda.carregarPrevendaSelecionada(numero);
+  }
 
   // Clearing and options box.
   bool cancelarTela(int tela, bool fazerPergunta, bool NfcCanceladaNaTela) {
@@ -227,7 +245,12 @@ class TPrincipal : public QMainWindow,
   bool comandoDeItens(ComandoVenda c);
   void montarItens();
   void montarPainelImpostos();
+  // The key as the handlers take it (Enter, Esc, backspace, paste or a printable character).
+  static bool caractereDaTecla(QKeyEvent* k, QChar& tecla);
   bool teclaDeCodigo(QObject* o, QEvent* e);
+  bool teclaDePrevenda(QObject* o, QEvent* e);
+  bool comandoDeImportacao(ComandoVenda c);
+  void montarImportacoes();
   QLineEdit* campo(CampoItem c) const;
   bool temPermissao(const QString& tag) override;
   void pedirLiberacao(int acao) override;
@@ -248,4 +271,8 @@ class TPrincipal : public QMainWindow,
   std::unique_ptr<DireitosDescontoShell> m_direitosDesconto;
   std::unique_ptr<DescontosDaVenda> m_descontos;
   std::unique_ptr<ItensVenda> m_itens;
+  JanelasImportacao* m_janelasImportacao = nullptr;
+  std::unique_ptr<ImportacoesVenda> m_importacoes;
+  std::unique_ptr<TelaFidelidade> m_telaFidelidade;
+  std::unique_ptr<FidelidadeVenda> m_fidelidade;
 };

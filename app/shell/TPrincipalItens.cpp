@@ -136,9 +136,21 @@ void TPrincipal::usarVizinhosItens(JanelasItem* janelas, ImpostosItem* impostos,
   if (estoque) m_vizinhosItens.estoque = estoque;
   m_vizinhosItens.auditoria = m_servicos.auditoria;
   m_itens = std::make_unique<ItensVenda>(estado, m_conexao, *this, m_vizinhosItens);
+  montarImportacoes();
+}
+
+bool TPrincipal::caractereDaTecla(QKeyEvent* k, QChar& tecla) {
+  if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) tecla = QLatin1Char('\r');
+  else if (k->key() == Qt::Key_Escape) tecla = QChar(0x1b);
+  else if (k->key() == Qt::Key_Backspace) tecla = QChar(0x08);
+  else if (k->matches(QKeySequence::Paste)) tecla = QChar(0x16);
+  else if (!k->text().isEmpty() && k->text().at(0).isPrint()) tecla = k->text().at(0);
+  else return false;
+  return true;
 }
 
 bool TPrincipal::teclaDeCodigo(QObject* o, QEvent* e) {
+  if (o == edtPrevendaC) return teclaDePrevenda(o, e);
   if (e->type() == QEvent::FocusIn && o == EdtCFOP) EdtCFOPEnter();
   if (e->type() == QEvent::FocusOut) {
     // Leaving a field for another of the form; a box or another window taking the focus is no exit.
@@ -156,14 +168,8 @@ bool TPrincipal::teclaDeCodigo(QObject* o, QEvent* e) {
   if (e->type() == QEvent::FocusIn && o == edtCodigoC) edtCodigoCEnter();
   if (e->type() == QEvent::FocusOut && o == edtCodigoC) edtCodigoCExit();
   if (e->type() != QEvent::KeyPress) return false;
-  auto* k = static_cast<QKeyEvent*>(e);
   QChar tecla;
-  if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) tecla = QLatin1Char('\r');
-  else if (k->key() == Qt::Key_Escape) tecla = QChar(0x1b);
-  else if (k->key() == Qt::Key_Backspace) tecla = QChar(0x08);
-  else if (k->matches(QKeySequence::Paste)) tecla = QChar(0x16);
-  else if (!k->text().isEmpty() && k->text().at(0).isPrint()) tecla = k->text().at(0);
-  else return false;
+  if (!caractereDaTecla(static_cast<QKeyEvent*>(e), tecla)) return false;
   if (o == edtCodigoC) edtCodigoCKeyPress(tecla);
   else EdtCodigoKeyPress(tecla);
   // A swallowed key never reaches the field; Enter and Escape have done their work here.
@@ -196,6 +202,7 @@ void TPrincipal::ExcluirItem2Click() {
 }
 
 bool TPrincipal::comandoDeItens(ComandoVenda c) {
+  if (comandoDeImportacao(c)) return true;
   switch (c) {
     case ComandoVenda::ExcluirItem:
       abaAtiva() == EstadoPrincipal::AbaNFC ? ExcluirItem1Click() : ExcluirItem2Click();

@@ -79,6 +79,7 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesFinanceiro();
   todas += migracoesEnvio();
   todas += migracoesCaixa();
+  todas += migracoesImportacoes();
   return todas;
 }
 

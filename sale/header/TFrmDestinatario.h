@@ -67,6 +67,8 @@ class TFrmDestinatario : public QDialog {
   void setarItenIndexComboTransportadora();
   // The person search's choice: the code into the field, then the code's exit routine.
   void definirDestinatarioEscolhido(int codigo);
+  // The recipient fields from the person's row, and the recipient built when there is none.
+  bool getDadosPessoaNFE(int codigo, int codigoVendedor);
   // The header's values as the sale reads them.
   CabecalhoNFe cabecalho() const;
   int codigoDoVendedor() const;
@@ -102,7 +104,6 @@ class TFrmDestinatario : public QDialog {
   void habilitarOuNaoFinanceiro();
   void abilitarCamposParaDevolucaoFornecedor(bool abilita);
   void abrirBusca();
-  bool getDadosPessoaNFE(int codigo, int codigoVendedor);
   void getDestinatario();
   bool tipoDestinatarioInvalido(int codigo);
   void configurarDestinatarioEstrangeiro();

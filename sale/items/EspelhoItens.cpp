@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QSaveFile>
 
 #include "domain/model/ItemNF.h"
 #include "platform/core/Caminhos.h"
@@ -33,10 +34,14 @@ void EspelhoItens::preencherEspelhoNF(const TItemNF* item) {
     int numero = 0;
     for (const auto& i : *itens) texto += linha(++numero, *i) + QLatin1Char('\n');
   }
-  QFile f(arquivo());
-  // A mirror that cannot be written costs the restore, never the item already in the sale.
-  if (!f.open(item ? QIODevice::Append | QIODevice::WriteOnly : QIODevice::WriteOnly | QIODevice::Truncate) ||
-      f.write(texto.toUtf8()) < 0 || !f.flush())
+  // A mirror that cannot be written costs the restore, never the item already in the sale. The whole
+  // list goes to a temporary file renamed into place; a new item is appended.
+  QSaveFile inteiro(arquivo());
+  QFile novo(arquivo());
+  QFileDevice& f = item ? static_cast<QFileDevice&>(novo) : static_cast<QFileDevice&>(inteiro);
+  const bool gravou = item ? novo.open(QIODevice::Append | QIODevice::WriteOnly) && novo.write(texto.toUtf8()) >= 0 && novo.flush()
+                           : inteiro.open(QIODevice::WriteOnly) && inteiro.write(texto.toUtf8()) >= 0 && inteiro.commit();
+  if (!gravou)
     ui::error(QStringLiteral("Não foi possível gravar o espelho da venda (%1): %2").arg(f.fileName(), f.errorString()),
               ui::captions::atencao());
 }

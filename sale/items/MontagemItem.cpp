@@ -195,3 +195,5 @@ void MontagemItem::mostrarSubtotal() {
   const double total = m_a.estado.totaisNF ? m_a.estado.totaisNF->_vTotalNF.toDouble() : 0;
   m_a.visao.definirTexto(CampoItem::SubTotalC, QStringLiteral("R$ ") + formatarNumeroBr(total, 2));
 }
+
+void MontagemItem::espelharItens() { m_espelho.preencherEspelhoNF(nullptr); }

@@ -36,6 +36,8 @@ class MontagemItem {
   // Totals recomputed with the discount of the sale, and the subtotal shown.
   void recalcularTotais(double pDesconto);
   void mostrarSubtotal();
+  // The items' mirror written again after an item changed in place.
+  void espelharItens();
 
  private:
   void notaComplementarOuCredito(const DadosItem& d);

@@ -101,6 +101,8 @@ bool PrecoItem::alterarPrecoUnitarioNFCe() {
                                                        formatarNumeroBr(novo * item->_quantidade, 10, false),
                                                        m_a.estado.vCasasPreco));
   if (m_a.balcao()) m_montagem.mostrarSubtotal();
+  // A restore must never bring the old price back.
+  m_montagem.espelharItens();
   auditar(item->_codigo, item->_descricao, novo);
   if (m_a.balcao()) m_a.visao.focar(CampoItem::CodigoC, false);
   return false;

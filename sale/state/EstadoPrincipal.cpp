@@ -28,4 +28,6 @@ void EstadoPrincipal::reiniciarCamposDaVenda() {
   precoItem = 0;
   cdOperadorCancelamento = vCodigoOperador;
   cabecalho = CabecalhoNFe();
+  clienteSelecionado.reset();
+  premioFidelidade.reset();
 }

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "domain/model/DOMPessoa.h"
+#include "domain/model/DOMPremio.h"
 #include "domain/model/Destinatario2G.h"
 #include "domain/model/ImpostosNF.h"
 #include "domain/model/ListasVenda.h"
@@ -26,6 +28,8 @@ struct EstadoPrincipal {
   std::unique_ptr<TDestinatario2G> dest;  // the recipient of the note; _UF empty for an unidentified consumer
   std::unique_ptr<TImpostosNF> totaisNF;
   CabecalhoNFe cabecalho;  // the NF-e header, kept current by the header form
+  std::unique_ptr<TCliente> clienteSelecionado;  // the sale's loyalty member
+  std::unique_ptr<TPremio> premioFidelidade;     // the prize chosen for the sale
 
   // Start-up.
   std::uint32_t vInicioTempo = 0;
@@ -65,6 +69,12 @@ struct EstadoPrincipal {
   int vAmbienteEmissao = 1;    // 2: homologation
   QString vEstqNegativo, vTipoEmpresa, modeloImpressora;
   bool statusTruncamentoECF = false, isAtacarejo = false, forcarNumeroPedido = false;
+  // Import settings (login): honour the pre-sale in-use mark, require the conference, the ERP's
+  // delivery and comanda module, show the pre-sale item discount, the SPED file, the discount kind,
+  // the turnstile drop folder.
+  bool vPreVendaEmUso = false, vConferencia = false, UsaVoskDelivery = false, mostrarDescontoItemPrevenda = false,
+       gerarSpedFiscal = false;
+  QString vTpDesconto, vCaminhoCatraca;
 
   // Per sale (reset by the clearing).
   bool isNFC = false, precoDeVarejo = true;

@@ -46,3 +46,7 @@ bool DescontosDaVenda::verificarPossibilidadeDescontoItem(EstadoPrincipal& e, Cu
     return d.verificarPossibilidadeDescontoItem(digitado, doItem, c.produto(produto));
   });
 }
+
+bool DescontosDaVenda::calcularDescontoPrevendaPedido(EstadoPrincipal& e) {
+  return executar(e, [](Descontos& d, ConsultasTributarias&) { return d.calcularDescontoPrevendaPedido(); });
+}

@@ -29,6 +29,8 @@ class DescontosDaVenda {
   void aplicarPercentualNota(EstadoPrincipal& e, double percentual, bool auditar);
   // True when the product may enter at the typed price.
   bool verificarPossibilidadeDescontoItem(EstadoPrincipal& e, Currency digitado, Currency doItem, const QString& produto);
+  // The note discount that makes the note match the imported documents.
+  bool calcularDescontoPrevendaPedido(EstadoPrincipal& e);
   // A sale note (the counter, or an NF-e of nature sale with its kind of entry).
   bool isNotaDeVenda(const EstadoPrincipal& e) const;
 

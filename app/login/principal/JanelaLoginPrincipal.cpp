@@ -62,9 +62,9 @@ void TelaPrincipalLogin::montarComboCST_CSOSN() { m_p.montarComboCST_CSOSN(); }
 void TelaPrincipalLogin::definirTamanhoCST(int caracteres) { m_p.definirTamanhoCST(caracteres); }
 
 void TelaPrincipalLogin::restaurarVendaPendente() {
-  if (QFileInfo::exists(arquivoDoPrograma(QStringLiteral("EspelhoNF.txt"))))
-    ui::warning(ServicosLoginIndisponiveis::mensagem(QStringLiteral("Restauração da venda interrompida")),
-                ui::captions::aviso());
+  // The interrupted sale is rebuilt with the formats and tax settings of this login.
+  copiarLoginParaPrincipal(m_cfg, m_p);
+  m_p.restaurarVendaPendente();
 }
 
 void TelaPrincipalLogin::entregarAoOperador() {
@@ -110,6 +110,13 @@ void copiarLoginParaPrincipal(TConfiguracaoPrincipal &cfg, TPrincipal &principal
   e.vDataBanco = cfg.vDataBanco;
   e.isAtacarejo = cfg.isAtacarejo;
   e.forcarNumeroPedido = cfg.forcarNumeroPedido;
+  e.vPreVendaEmUso = cfg.vPreVendaEmUso;
+  e.vConferencia = cfg.vConferencia;
+  e.UsaVoskDelivery = cfg.UsaVoskDelivery;
+  e.mostrarDescontoItemPrevenda = cfg.mostrarDescontoItemPrevenda;
+  e.gerarSpedFiscal = cfg.gerarSpedFiscal;
+  e.vTpDesconto = cfg.vTpDesconto;
+  e.vCaminhoCatraca = cfg.vCaminhoCatraca;
   principal.vNomeUsuario = cfg.nomeUsuarioLogado;
   definirMatrizPermissoes(&cfg.matrizPermissoes); // the rights tests read the login's own matrix
 }

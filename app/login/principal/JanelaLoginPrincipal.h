@@ -10,7 +10,7 @@ class TPrincipal;
 
 class TelaPrincipalLogin : public ITelaPrincipalLogin {
 public:
-  TelaPrincipalLogin(TPrincipal &principal, const TConfiguracaoPrincipal &cfg) : m_p(principal), m_cfg(cfg) {}
+  TelaPrincipalLogin(TPrincipal &principal, TConfiguracaoPrincipal &cfg) : m_p(principal), m_cfg(cfg) {}
   void habilitar(bool habilitada) override;
   void fecharAplicacao(int codigoSaida) override;
   void definirPainelStatus(int painel, const QString &texto) override;
@@ -29,7 +29,7 @@ public:
 
 private:
   TPrincipal &m_p;
-  const TConfiguracaoPrincipal &m_cfg;
+  TConfiguracaoPrincipal &m_cfg;
 };
 
 // Copies what the rest of the program reads of the login into the main form's state and the rights matrix.

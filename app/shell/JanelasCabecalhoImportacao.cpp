@@ -1,0 +1,155 @@
+// The header and consumer windows as the imports use them: the consumer filled with an imported
+// document's customer, the NF-e recipient read from the person, the fee written after an import and
+// the recipient window set up for an interrupted NF-e.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/shell/JanelasCabecalho.h"
+#include "app/shell/TPrincipal.h"
+#include "domain/registrations/BuscaPessoa.h"
+#include "platform/ui/MessageService.h"
+#include "sale/header/ConsultasCabecalho.h"
+#include "sale/header/GrupoOpcoes.h"
+#include "sale/header/TabelasCabecalho.h"
+#include "sale/state/EstadoPrincipal.h"
+
+#include <QComboBox>
+
+void JanelasCabecalho::excluirArquivosEspelho() {
+  if (m_principal && m_principal->importacoes()) m_principal->importacoes()->excluirArquivosEspelho();
+  else m_comandos.excluirArquivosEspelho();
+}
+
+void JanelasCabecalho::espelharDestinatario() {
+  if (!m_principal || !m_principal->estado.dest) return;
+  if (m_principal->importacoes()) m_principal->importacoes()->preencherEspelhoNFDestinatario();
+  m_principal->fidelidadeCliente();
+}
+
+bool JanelasCabecalho::identificarConsumidorNFCe(int codigo, int vendedor, Currency taxa) {
+  EstadoPrincipal& e = m_principal->estado;
+  if (e.dest) return false;
+  if (!abaNFC()) {
+    e.isNFC = false;
+    iniciarNFe();
+    return false;
+  }
+  e.isNFC = true;
+  TFrmNotaCidada& n = criarNotaCidada();
+  n.fechaForm = false;
+  if (taxa > Currency()) ui::information(QStringLiteral("Essa NFCe possui taxa de entrega."), ui::captions::aviso());
+  n.BtnConfirmar->setEnabled(taxa <= Currency());
+  if (codigo == -1) {
+    ui::runModal(n);
+    return false;
+  }
+  const std::optional<PessoaNFe> p = cabecalho::lerPessoa(m_c, codigo);
+  if (!p || p->ser != QLatin1String("C") || n.clienteDeOutroEstado(p->uf)) {
+    m_principal->edtPrevendaC->clear();
+    delete m_notaCidada;
+    return false;
+  }
+  e.precoDeVarejo = !p->atacado;
+  PessoaEncontrada encontrada;
+  encontrada.codigo = codigo;
+  encontrada.nome = p->nome;
+  encontrada.cpfCnpj = p->cnpj;
+  encontrada.uf = p->uf;
+  n.definirConsumidor(encontrada);
+  n.EdtNome->setReadOnly(true);
+  n.inserirVendedorCombo(vendedor);
+  ui::runModal(n);
+  m_principal->activateWindow();
+  espelharDestinatario();
+  return true;
+}
+
+bool JanelasCabecalho::getDadosPessoaNFE(int codigo, int vendedor) {
+  const bool lido = criarDestinatario().getDadosPessoaNFE(codigo, vendedor);
+  espelharDestinatario();
+  return lido;
+}
+
+void JanelasCabecalho::consultarPrevendas() {
+  ui::information(QStringLiteral("A janela \"Consulta Pré Venda\" ainda não está disponível nesta versão do Quelvar.\n"
+                                 "Digite o número da pré-venda e pressione Enter."),
+                  ui::captions::atencao());
+}
+
+QString JanelasCabecalho::selecionarComanda() {
+  ui::information(QStringLiteral("A janela \"Seleção de comandas\" ainda não está disponível nesta versão do Quelvar.\n"
+                                 "Nada foi feito."),
+                  ui::captions::atencao());
+  return QString();
+}
+
+void JanelasCabecalho::definirPrevenda(const QString& texto) { m_principal->edtPrevendaC->setText(texto); }
+
+void JanelasCabecalho::focarPrevenda() {
+  if (!m_principal->edtPrevendaC->isEnabled()) return;
+  m_principal->activateWindow();
+  m_principal->edtPrevendaC->selectAll();
+  m_principal->edtPrevendaC->setFocus();
+}
+
+void JanelasCabecalho::limparNumeroDoLancamento() {
+  if (!m_destinatario) return;
+  m_destinatario->EdtLancto->clear();
+  m_destinatario->EdtLancto->setFocus();
+}
+
+void JanelasCabecalho::freteDaPrevenda(Currency taxa) {
+  if (!m_destinatario) return;
+  if (!m_destinatario->EdtLancto->isEnabled()) {
+    m_destinatario->btnSairC->setText(QStringLiteral("F4 Continuar..."));
+    return;
+  }
+  m_destinatario->EdtVlFrete->setText(taxa.toString(2, false));
+  if (taxa > Currency()) m_destinatario->RGFrete->setItemIndex(1);
+  limparNumeroDoLancamento();
+}
+
+bool JanelasCabecalho::restaurarDestinatarioNFe(int tipo, int indPres, int codigo, int vendedor, bool mostrar) {
+  TFrmDestinatario& f = criarDestinatario();
+  f.configurarTela();
+  if (tipo >= 0) f.RgTipo->setItemIndex(tipo);
+  f.CbxNatureza->setCurrentIndex(0);
+  for (int i = 0; i < f.cbxIndPresenca->count(); ++i)
+    if (codigoPresenca(i) == indPres) f.cbxIndPresenca->setCurrentIndex(i);
+  for (QWidget* w : {static_cast<QWidget*>(f.CbxNatureza), static_cast<QWidget*>(f.RgTipo),
+                     static_cast<QWidget*>(f.cbxIndPresenca), static_cast<QWidget*>(f.EdtCdDestinatario)})
+    w->setEnabled(false);
+  f.btnConfirmarC->setEnabled(true);
+  f.btnSairC->setEnabled(false);
+  const bool lido = f.getDadosPessoaNFE(codigo, vendedor);
+  espelharDestinatario();
+  if (mostrar) mostrarDestinatario();
+  return lido;
+}
+
+void JanelasCabecalho::mostrarDestinatario() {
+  if (!m_destinatario) return;
+  ui::runModal(*m_destinatario);
+  m_principal->activateWindow();
+}
+
+std::optional<CabecalhoDaJanela> JanelasCabecalho::cabecalhoDaJanela() const {
+  if (!m_destinatario) return std::nullopt;
+  const TFrmDestinatario& f = *m_destinatario;
+  CabecalhoDaJanela c;
+  c.tipo = f.RgTipo->itemIndex();
+  c.natureza = f.CbxNatureza->currentIndex();
+  c.presenca = f.cbxIndPresenca->currentIndex();
+  c.frete = f.RGFrete->itemIndex();
+  c.valorFrete = f.EdtVlFrete->text();
+  c.transportadora = f.CbxTransp->currentText();
+  c.enderecoTransp = f.EdtEndTransp->text();
+  c.cidadeTransp = f.EdtCidTransp->text();
+  c.ufTransp = f.CbxUFTransp->text();
+  c.cpfTransp = f.EdtCpf->text();
+  c.rgTransp = f.EdtRg->text();
+  c.placa = f.MskPlaca->text();
+  c.ufPlaca = f.CbxPlaca->currentText();
+  return c;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The reads and writes of the imports on the main connection: the pre-sale's in-use mark, its
+// comandas and service-order state, the person and customer rows of the recipient. Values are always
+// bound; a database error reaches the caller unless the operation says it is swallowed.
+#include <QString>
+
+#include <optional>
+
+namespace db {
+class Connection;
+}
+
+namespace importacao {
+
+// The in-use mark. `condicional`: set with one conditional statement, false when another counter
+// already holds the pre-sale (no row changed); otherwise written as it is, errors swallowed.
+bool marcarPrevendaEmUso(db::Connection& c, int nrOrcamento, bool condicional);
+// The mark freed unless the pre-sale became a document; errors are swallowed.
+void DesbloqueiaAlteracaoPreVenda(db::Connection& c, int nrOrcamento);
+
+struct MarcaPrevenda {
+  bool emUso = false;
+  bool conferido = false;
+};
+std::optional<MarcaPrevenda> lerMarcaPrevenda(db::Connection& c, int nrOrcamento);
+
+bool existeComandaAbertaDaPrevenda(db::Connection& c, int nrOrcamento);
+// A service order whose status is "5" (not finished).
+bool osNaoFinalizada(db::Connection& c, int nrOrcamento);
+// Sum of the pre-sale's line discounts is not 0.
+bool prevendaTemDescontoNosItens(db::Connection& c, int nrOrcamento);
+
+// "cdPessoa|nmPessoa", each empty without a row.
+QString CodigoENomeCliente(db::Connection& c, int codigo);
+
+// The person of a recipient: kind (natural "F"), role, NF-e e-mail and SUFRAMA registration.
+struct PessoaDestinatario {
+  bool fisica = false;
+  QString ser, email, suframa;
+  bool aVista = false;  // Cliente.DSVISTA "S"
+  bool isento = false;  // Cliente.dsIsento "S"
+};
+std::optional<PessoaDestinatario> lerPessoaDestinatario(db::Connection& c, int codigo);
+
+// Cliente due days, read when an interrupted counter sale is restored.
+struct VencimentoCliente {
+  int nrDiaVenc = 0, nrDiaVenc2 = 0;
+  QString dsPublicoPrivado;
+};
+VencimentoCliente PegaVencimento(db::Connection& c, int cdPessoa);
+
+}  // namespace importacao

@@ -1,0 +1,57 @@
+#pragma once
+// The imports of the sale screen put together: the pre-sale import, the recipient mirror and the
+// restore of an interrupted sale at login, the counter's CPF command, the release of the sale's
+// pre-sales when the screen is cleared. The main form holds one and calls it by the handlers' names.
+#include <QString>
+
+#include <functional>
+
+#include "domain/neg/Catraca.h"
+#include "sale/imports/Comandas.h"
+#include "sale/imports/EspelhoVenda.h"
+#include "sale/imports/ImportacaoPrevenda.h"
+#include "sale/imports/NFeArmazenada.h"
+
+class ItensVenda;
+class JanelasImportacao;
+struct AmbienteItens;
+
+struct VizinhosImportacao {
+  std::function<bool()> semFinanceiro;   // the sale creates no receivables
+  std::function<bool()> notaDeServico;   // a service note on the NF-e tab
+  std::function<void(int aba)> ativarAba;
+};
+
+class ImportacoesVenda {
+ public:
+  ImportacoesVenda(ItensVenda& itens, JanelasImportacao& janelas, QString pasta, VizinhosImportacao v);
+
+  ImportacaoPrevenda prevenda;
+  EspelhoVenda espelho;
+  NFeArmazenada nfeArmazenada;
+
+  // "Salvar NF-e" of the NF-e tab.
+  void armazenarNFe();
+
+  // EspelhoNFDest.txt written again; a failure is reported, the sale stays.
+  void preencherEspelhoNFDestinatario();
+  void restaurarVendaPendente();
+  void excluirArquivosEspelho();
+  // "Incluir ou alterar o CPF para NFC-e...": the consumer's CPF (or CNPJ) typed again.
+  void IncluiroualteraroCPFparaNFCe1Click();
+  // The screen is being cleared: a comanda sale undone, every pre-sale's in-use mark freed.
+  void liberarPrevendas();
+  // Comandas: F6 starts a comanda sale; Ctrl+F12 releases one at the turnstile (right 632).
+  Comandas comandas();
+  void abrirVendaComanda();
+  void DesbloquearComandacatraca1Click();
+
+ private:
+  void restaurarBalcao(const DestinatarioEspelhado& d);
+  void restaurarItens();
+  AmbienteItens& m_a;
+  ItensVenda& m_itens;
+  JanelasImportacao& m_janelas;
+  VizinhosImportacao m_v;
+  CatracaHenrry m_catraca;
+};

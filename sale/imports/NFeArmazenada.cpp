@@ -1,0 +1,160 @@
+#include "sale/imports/NFeArmazenada.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QTimeZone>
+
+#include <stdexcept>
+
+#include "domain/model/ItemNF.h"
+#include "platform/core/Caminhos.h"
+#include "platform/ui/MessageService.h"
+#include "sale/imports/EspelhoVenda.h"
+#include "sale/state/EstadoPrincipal.h"
+
+namespace {
+
+constexpr int kTipoNatureza = 2;
+
+QString campo(QString t) { return t.replace(QLatin1Char('|'), QLatin1Char(' ')).remove(QLatin1Char('\n')).remove(QLatin1Char('\r')); }
+
+QString linha(const QStringList& campos) {
+  QStringList limpos;
+  for (const QString& c : campos) limpos << campo(c);
+  return limpos.join(QLatin1Char('|'));
+}
+
+QString inteiro(int v) { return QString::number(v); }
+
+void gravar(const QString& caminho, const QStringList& linhas) {
+  QSaveFile f(caminho);
+  QByteArray texto;
+  for (const QString& l : linhas) texto += l.toUtf8() + '\n';
+  if (!f.open(QIODevice::WriteOnly) || f.write(texto) < 0 || !f.commit())
+    throw std::runtime_error((caminho + QStringLiteral(": ") + f.errorString()).toStdString());
+}
+
+enum Tipo { Inteiro, Real, Logico, Texto, Moeda, DataHora };
+
+template <class F>
+void campos(F&& f) {
+#define CAMPO(tipo, membro) f(tipo, QStringLiteral(#membro), &TItemNF::membro);
+#include "sale/imports/CamposItemNF.inc"
+#undef CAMPO
+}
+
+struct ParaJson {
+  const TItemNF& i;
+  QJsonObject& o;
+  void operator()(Tipo, const QString& n, int TItemNF::*m) const { o[n] = i.*m; }
+  void operator()(Tipo, const QString& n, double TItemNF::*m) const { o[n] = i.*m; }
+  void operator()(Tipo, const QString& n, bool TItemNF::*m) const { o[n] = i.*m; }
+  void operator()(Tipo, const QString& n, QString TItemNF::*m) const { o[n] = i.*m; }
+  void operator()(Tipo, const QString& n, Currency TItemNF::*m) const { o[n] = (i.*m).toString(4, false); }
+  void operator()(Tipo, const QString& n, QDateTime TItemNF::*m) const {
+    o[n] = (i.*m).isValid() ? (i.*m).toUTC().toString(Qt::ISODateWithMs) : QString();
+  }
+};
+
+struct DeJson {
+  TItemNF& i;
+  const QJsonObject& o;
+  void operator()(Tipo, const QString& n, int TItemNF::*m) const { i.*m = o[n].toInt(); }
+  void operator()(Tipo, const QString& n, double TItemNF::*m) const { i.*m = o[n].toDouble(); }
+  void operator()(Tipo, const QString& n, bool TItemNF::*m) const { i.*m = o[n].toBool(); }
+  void operator()(Tipo, const QString& n, QString TItemNF::*m) const { i.*m = o[n].toString(); }
+  void operator()(Tipo, const QString& n, Currency TItemNF::*m) const {
+    i.*m = Currency::fromString(o[n].toString()).value_or(Currency());
+  }
+  void operator()(Tipo, const QString& n, QDateTime TItemNF::*m) const {
+    const QString t = o[n].toString();
+    i.*m = t.isEmpty() ? QDateTime() : QDateTime::fromString(t, Qt::ISODateWithMs).toLocalTime();
+  }
+};
+
+}  // namespace
+
+namespace armazenamento {
+
+QStringList linhasNF(const EstadoPrincipal& e, const CabecalhoDaJanela& c) {
+  QStringList l;
+  l << linha({QStringLiteral("REG0"), inteiro(c.tipo), inteiro(c.natureza), inteiro(c.presenca), inteiro(c.frete),
+              c.valorFrete, QString()});
+  const TDestinatario2G* d = e.dest.get();
+  l << linha({QStringLiteral("REG1"), d ? d->_CODIGO : QString(), QStringLiteral(" "), d ? d->_codigoVendedor : QString(),
+              c.transportadora, c.valorFrete, c.enderecoTransp, c.cidadeTransp, c.ufTransp, c.cpfTransp, c.rgTransp,
+              c.placa, c.ufPlaca});
+  if (e.listas.listaDeItensNF)
+    for (const auto& i : *e.listas.listaDeItensNF)
+      l << linha({QStringLiteral("REG2"), i->_codigo + QLatin1Char('-') + i->_descricao, i->_CFOP, i->_CST_ICMS,
+                  espelho::decimal(i->_pAliquota_ICMS), espelho::decimal(i->_pIPI), i->_codigoANVISA, QStringLiteral(" "),
+                  espelho::decimal(i->_quantidade), espelho::decimal(i->_precoUnitario), i->_codigoProdutoNoDestinatario,
+                  i->_unidade, i->_NCM, i->_codigoSIMPRO});
+  if (e.listas.listaDeReferenciamento)
+    for (const auto& r : *e.listas.listaDeReferenciamento)
+      l << linha({QStringLiteral("REG3"), r->_numero, r->_emissao, r->_modelo, r->_serie, r->_chaveAcesso,
+                  r->_gerarCredito ? QStringLiteral("-1") : QStringLiteral("0"), r->_tipoEmisao, inteiro(r->_tipoOperacao),
+                  inteiro(r->_codigoPessoa)});
+  return l;
+}
+
+QJsonObject itemParaJson(const TItemNF& item) {
+  QJsonObject o;
+  campos(ParaJson{item, o});
+  return o;
+}
+
+std::unique_ptr<TItemNF> itemDeJson(const QJsonObject& o) {
+  auto i = TItemNF::novo();
+  campos(DeJson{*i, o});
+  return i;
+}
+
+}  // namespace armazenamento
+
+QString NFeArmazenada::arquivoNF() const {
+  return QDir(m_pasta.isEmpty() ? PastaDoPrograma() : m_pasta).filePath(QStringLiteral("temp_NF.txt"));
+}
+
+QString NFeArmazenada::arquivoItens() const {
+  return QDir(m_pasta.isEmpty() ? PastaDoPrograma() : m_pasta).filePath(QStringLiteral("tempItens_NF.txt"));
+}
+
+void NFeArmazenada::armazenarNFe(const EstadoPrincipal& e, const std::optional<CabecalhoDaJanela>& c) {
+  QString recusa;
+  if (e.isNFC) recusa = QStringLiteral("Opção disponível somente para NF-e.");
+  else if (e.listaDeItensEstaVazia()) recusa = QStringLiteral("Para este procedimento, é necessário pelo menos um item na NF-e.");
+  else if (!c || c->tipo != kTipoNatureza)
+    recusa = QStringLiteral("Opção válida somente para o tipo \"[F7] Natureza da Operação\".");
+  if (!recusa.isEmpty()) {
+    ui::warning(recusa, ui::captions::atencao());
+    return;
+  }
+  try {
+    gravar(arquivoNF(), armazenamento::linhasNF(e, *c));
+    QStringList itens;
+    for (const auto& i : *e.listas.listaDeItensNF)
+      itens << QString::fromUtf8(QJsonDocument(armazenamento::itemParaJson(*i)).toJson(QJsonDocument::Compact));
+    gravar(arquivoItens(), itens);
+  } catch (const std::exception& ex) {
+    ui::error(QStringLiteral("Ocorreu um erro ao armazenar esta NF-e! ") + QString::fromUtf8(ex.what()),
+              ui::captions::atencao());
+    return;
+  }
+  ui::information(QStringLiteral("NF-e armazenada com sucesso! Esta nota, somente poderá ser recuperada neste mesmo "
+                                 "computador."),
+                  ui::captions::informacao());
+}
+
+std::vector<std::unique_ptr<TItemNF>> NFeArmazenada::lerItens() const {
+  std::vector<std::unique_ptr<TItemNF>> itens;
+  QFile f(arquivoItens());
+  if (!f.open(QIODevice::ReadOnly)) return itens;
+  for (const QByteArray& l : f.readAll().split('\n')) {
+    const QJsonDocument d = QJsonDocument::fromJson(l);
+    if (d.isObject()) itens.push_back(armazenamento::itemDeJson(d.object()));
+  }
+  return itens;
+}

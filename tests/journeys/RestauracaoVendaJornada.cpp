@@ -1,0 +1,103 @@
+// An interrupted counter sale brought back by the next login: the running program rings up an item
+// at 10,9 and is killed; started again, it restores the sale from its mirror. Then a pre-sale
+// is brought in by F5 and its number, the program is killed again and the next login imports the
+// pre-sale once more, marked in use; with a pre-sale in the sale the typed items are not rung up again.
+#include "journeys/Entrada.h"
+
+#include "platform/db/Query.h"
+
+#include <QFile>
+
+namespace {
+
+using jornada::Programa;
+
+const QString kConsumidor = QStringLiteral("Identificação do destinatário");
+const QString kAviso = QStringLiteral("Existe uma venda em aberto. Pressione enter para recuperar as informações!");
+
+class RestauracaoVendaJornada : public jornada::PastaNova {
+protected:
+  QString arquivo(const char *nome) const {
+    QFile f(QDir(m_dados).filePath(QLatin1String(nome)));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(sem arquivo)");
+  }
+  // The login of a program that already knows its database; the start's boxes are answered with Enter.
+  QString entrar(Programa &p, QStringList *avisos) {
+    const QJsonObject login = p.esperarJanela(jornada::kLogin);
+    p.teclas(jornada::kLogin, QStringLiteral("admin"));
+    p.tecla(jornada::kLogin, QStringLiteral("Tab"));
+    p.teclas(jornada::kLogin, QStringLiteral("abc123"));
+    p.tecla(jornada::kLogin, QStringLiteral("Return"));
+    return p.esperarPrincipal(avisos)[QStringLiteral("titulo")].toString();
+  }
+  void aguardarFoco(Programa &p, const QString &janela, const QString &campo) {
+    const QDeadlineTimer prazo(jornada::kLimiteMs);
+    while (!prazo.hasExpired() && p.esperarJanela(janela)[QStringLiteral("foco")].toString() != campo) QThread::msleep(50);
+    EXPECT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), campo);
+  }
+};
+
+TEST_P(RestauracaoVendaJornada, VendaMortaVoltaNoProximoLoginComSeusItensEPrevenda) {
+  int cliente = 0, vendedor = 0;
+  {
+    Programa p(m_dados);
+    jornada::conectar(p, GetParam(), *m_banco);
+    const QString janela = jornada::primeiroAcessoELogin(p)[QStringLiteral("titulo")].toString();
+    ASSERT_FALSE(janela.isEmpty());
+    db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    c.open();
+    c.exec(QStringLiteral("UPDATE Produto SET vlPreco = 10.9 WHERE cdProduto = 1"));
+    p.tecla(janela, QStringLiteral("F10"));
+    aguardarFoco(p, janela, QStringLiteral("edtCodigoC"));
+    p.teclas(janela, QStringLiteral("1"));
+    p.tecla(janela, QStringLiteral("Return"));
+    p.esperarJanela(kConsumidor);
+    p.tecla(kConsumidor, QStringLiteral("F2"));
+    ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 10,90")));
+    EXPECT_EQ(arquivo("EspelhoNF.txt"), QStringLiteral("1|1|1|10,9\n"));
+    EXPECT_TRUE(arquivo("EspelhoNFDest.txt").contains(QStringLiteral("|NFC-e|"))) << arquivo("EspelhoNFDest.txt").toStdString();
+    cliente = arquivo("EspelhoNFDest.txt").section(QLatin1Char('|'), 0, 0).toInt();
+    vendedor = arquivo("EspelhoNFDest.txt").section(QLatin1Char('|'), 1, 1).toInt();
+  }  // killed: a power cut
+  ASSERT_GT(cliente, 0);
+  {
+    Programa p(m_dados);
+    QStringList avisos;
+    const QString janela = entrar(p, &avisos);
+    ASSERT_FALSE(janela.isEmpty());
+    EXPECT_TRUE(avisos.contains(kAviso)) << avisos.join(QLatin1Char('/')).toStdString();
+    ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 10,90")));
+
+    // A pre-sale of that customer comes in by F5 on top of the restored sale.
+    db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    c.open();
+    auto o = c.query(QStringLiteral("INSERT INTO Orcamento (nrOrcamento, cdPessoa, cdCliente, vlValor, dsFormatacao, "
+                                    "dsImpresso, nrObjeto, dsEmUso, Conferido) VALUES ('700', :v, :c, 21.8, 1, 'N', 0, 'N', 1)"));
+    o.bind("v", vendedor).bind("c", cliente).exec();
+    c.exec(QStringLiteral("INSERT INTO IteOrcamento (nrOrcamento, nrItem, cdProduto, NrQtd, vlPreco, vlDesconto) "
+                          "VALUES ('700', 1, 1, 2, 10.9, 10.9)"));
+    p.tecla(janela, QStringLiteral("F5"));
+    aguardarFoco(p, janela, QStringLiteral("edtPrevendaC"));
+    p.teclas(janela, QStringLiteral("700"));
+    p.tecla(janela, QStringLiteral("Return"));
+    ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 32,70")));
+    EXPECT_TRUE(arquivo("EspelhoNFDest.txt").endsWith(QStringLiteral("\n700|%1|%2|21,8\n").arg(vendedor).arg(cliente)))
+        << arquivo("EspelhoNFDest.txt").toStdString();
+    EXPECT_EQ(c.query(QStringLiteral("SELECT dsEmUso FROM Orcamento WHERE nrOrcamento = '700'")).scalar().toString(), "S");
+  }  // killed again
+  {
+    Programa p(m_dados);
+    QStringList avisos;
+    const QString janela = entrar(p, &avisos);
+    ASSERT_FALSE(janela.isEmpty());
+    EXPECT_TRUE(avisos.contains(kAviso));
+    EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 21,80")));
+    db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    c.open();
+    EXPECT_EQ(c.query(QStringLiteral("SELECT dsEmUso FROM Orcamento WHERE nrOrcamento = '700'")).scalar().toString(), "S");
+  }
+}
+
+} // namespace
+
+QUELVAR_BOTH_DATABASES(RestauracaoVendaJornada);

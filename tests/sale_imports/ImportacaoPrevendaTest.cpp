@@ -1,0 +1,194 @@
+// The counter's pre-sale import typed key by key on the real main form, on SQLite and PostgreSQL.
+#include <QApplication>
+#include <QMenu>
+
+#include "sale/imports/ConsultasImportacao.h"
+#include "sale_imports/ImportacaoFixture.h"
+
+namespace saleimportstest {
+namespace {
+
+using ui::testing::ScriptedMessageService;
+
+class Prevenda : public Importacao {
+ protected:
+  void SetUp() override {
+    Importacao::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    produto(101, "CAFE 500G", "7890000001011", 10.0);
+    produto(102, "MONTAGEM", "7890000001028", 50.0, "UN", 0, "S05");
+    produto(103, "ACUCAR 1KG", "7890000001035", 4.0);
+  }
+  TItemNF& item(int n) { return *principal->estado.listas.listaDeItensNF->at(n - 1); }
+};
+
+TEST_P(Prevenda, F5NumeroEEnterTrazAsLinhasMarcaEmUsoEEspelhaODestinatario) {
+  ScriptedMessageService m;
+  prevenda(500, maria, {{101, 2, 10.0}, {103, 1.5, 4.0}});
+  importarPorTeclas(500);
+  EXPECT_EQ(m.pending(), 0);
+  ASSERT_EQ(itens(), 2);
+  EXPECT_EQ(celula(1, 2), "CAFE 500G");
+  EXPECT_EQ(celula(2, 4), "1,500");
+  EXPECT_TRUE(item(1)._itemDePrevenda);
+  EXPECT_EQ(prevendas(), 1);
+  EXPECT_EQ(principal->estado.listas.listaDePrevendas->front()->_valor, Currency::fromString("26").value());
+  EXPECT_EQ(janelasImportacao->consumidores, 1);
+  EXPECT_EQ(principal->estado.dest->_CODIGO, QString::number(maria));
+  EXPECT_EQ(emUso(500), "S");
+  EXPECT_EQ(arquivo("EspelhoNFDest.txt"), QStringLiteral("%1|%2|NFC-e||%1-CLIENTE|1\n500|%2|%1|26\n").arg(maria).arg(vendedor));
+  // Twice: a silent no.
+  EXPECT_FALSE(principal->carregarPrevendaSelecionada(500));
+  EXPECT_EQ(itens(), 2);
+  EXPECT_EQ(m.pending(), 0);
+  // "*" opens the look-up and never reaches the edit; letters are dropped.
+  principal->edtPrevendaC->clear();
+  principal->edtPrevendaC->setFocus();
+  QTest::keyClicks(principal->edtPrevendaC, "4*a");
+  EXPECT_EQ(janelasImportacao->consultas, 1);
+  EXPECT_EQ(principal->edtPrevendaC->text(), "4");
+  // Clearing the screen frees the mark.
+  principal->cancelarTela(1, false, false);
+  EXPECT_EQ(emUso(500), "N");
+}
+
+TEST_P(Prevenda, SegundaPrevendaOutraFormaOuOutroClienteRecusada) {
+  ScriptedMessageService m;
+  prevenda(501, maria, {{101, 1, 10.0}});
+  prevenda(502, maria, {{103, 1, 4.0}}, 2);
+  prevenda(503, consumidor, {{103, 1, 4.0}});
+  prevenda(504, maria, {{103, 2, 4.0}});
+  ASSERT_TRUE(principal->carregarPrevendaSelecionada(501));
+  m.expectMessage(ui::Button::Ok)
+      .text("Só é permitido adicionar mais de uma pré-vendas, se forem do mesmo cliente e possuam a forma de pagamento iguais.")
+      .caption("Atenção");
+  EXPECT_FALSE(principal->carregarPrevendaSelecionada(502));
+  m.expectMessage(ui::Button::Ok).text("O cliente selecionado nessa NFC-e, difere do cliente desta pré-venda ou O.S.!");
+  EXPECT_FALSE(principal->carregarPrevendaSelecionada(503));
+  EXPECT_EQ(itens(), 1);
+  EXPECT_EQ(emUso(502), "N");
+  EXPECT_EQ(emUso(503), "N");
+  EXPECT_TRUE(principal->carregarPrevendaSelecionada(504));
+  EXPECT_EQ(itens(), 2);
+  EXPECT_EQ(prevendas(), 2);
+  // In a comanda sale of the delivery module another customer comes in.
+  principal->estado.UsaVoskDelivery = principal->estado.vendaComCamanda = true;
+  EXPECT_TRUE(principal->carregarPrevendaSelecionada(503));
+  EXPECT_EQ(m.pending(), 0);
+}
+
+TEST_P(Prevenda, SoServicosNoBalcaoTaxaDeEntregaEPrevendaDeValorZero) {
+  ScriptedMessageService m;
+  prevenda(510, maria, {{102, 1, 50.0}});
+  m.expectMessage(ui::Button::Ok).text("Ausencia de produtos nesta pré-venda").caption("Atenção");
+  importarPorTeclas(510);
+  EXPECT_EQ(itens(), 0);
+  EXPECT_EQ(principal->edtPrevendaC->text(), "") << "the refusal clears the edit";
+  EXPECT_EQ(emUso(510), "N");
+  // A presencial sale keeps the fee out of the pre-sale's fee but not out of its value.
+  principal->estado.cabecalho.indPres = 1;
+  prevenda(511, maria, {{101, 1, 10.0}}, 1, 5.0);
+  ASSERT_TRUE(principal->carregarPrevendaSelecionada(511));
+  const TPrevenda& p = *principal->estado.listas.listaDePrevendas->back();
+  EXPECT_EQ(p._txEntrega, Currency());
+  EXPECT_EQ(p._valor, Currency::fromString("10").value());
+  EXPECT_EQ(janelasImportacao->taxaRecebida, Currency::fromString("5").value());
+  // Its whole value is the fee: the items come, the pre-sale goes out again.
+  prevenda(512, maria, {{103, 1, 0.0}}, 1, 5.0, 0, 5.0);
+  EXPECT_FALSE(principal->carregarPrevendaSelecionada(512));
+  EXPECT_EQ(prevendas(), 1);
+  EXPECT_EQ(itens(), 2);
+  EXPECT_EQ(m.pending(), 0);
+}
+
+TEST_P(Prevenda, DescontosDosItensEOrdemDeServicoEMarkup) {
+  ScriptedMessageService m;
+  principal->estado.mostrarDescontoDadoNaPrevenda = true;
+  // Discounted item by item (8 of 10), and raised (12 of 10) without the item flag.
+  prevenda(520, maria, {{101, 1, 10.0, 8.0, 0, true}, {103, 1, 10.0, 12.0, 0, false}});
+  ASSERT_TRUE(principal->carregarPrevendaSelecionada(520));
+  EXPECT_DOUBLE_EQ(item(1)._precoUnitario, 8.0);
+  EXPECT_DOUBLE_EQ(item(1)._precoOriginal, 8.0);
+  EXPECT_DOUBLE_EQ(item(2)._precoUnitario, 12.0);
+  EXPECT_EQ(principal->estado.totaisNF->_vTotalNF, Currency::fromString("20").value());
+  principal->cancelarTela(1, false, false);
+
+  // A service order: the price after the order's discount spread over the quantity.
+  prevenda(521, maria, {{101, 2, 10.0, 10.0, 4.0}}, 1, 0, 7);
+  ASSERT_TRUE(principal->carregarPrevendaSelecionada(521));
+  EXPECT_TRUE(principal->estado.lancamentoDeOS);
+  EXPECT_DOUBLE_EQ(item(1)._precoOriginal, 10.0) << "built at the order's price";
+  EXPECT_EQ(principal->estado.totaisNF->_vTotalNF, Currency::fromString("16").value())
+      << "the order's own discount brings the note down to its value";
+  principal->cancelarTela(1, false, false);
+
+  // Customer key 14 raises every price by the percentage typed.
+  TChavesInstalacao::instancia().definirChaveCliente(QStringLiteral("14"), principal->estado.vEmpresa = QStringLiteral("LOJA14"));
+  prevenda(522, maria, {{101, 1, 10.0}});
+  m.expectInput(QStringLiteral("10")).caption("Markup");
+  ASSERT_TRUE(principal->carregarPrevendaSelecionada(522));
+  EXPECT_EQ(celula(1, 5), "11,00");
+  EXPECT_EQ(m.pending(), 0);
+}
+
+TEST_P(Prevenda, EstoqueDaNotaSomadoAoDaPrevendaERecusaCitandoAQuantidade) {
+  ScriptedMessageService m;
+  principal->estado.vEstqNegativo = QStringLiteral("N");
+  conexao.exec(QStringLiteral("UPDATE Produto SET nrQtdReal = 4 WHERE cdProduto = 101"));
+  principal->estado.dest = std::make_unique<TDestinatario2G>();
+  principal->estado.dest->_CODIGO = QString::number(maria);
+  principal->edtQtdC->setText(QStringLiteral("3"));
+  digitar("101");
+  ASSERT_EQ(itens(), 1);
+  prevenda(530, maria, {{101, 2, 10.0}});
+  m.expectMessage(ui::Button::Ok)
+      .text("O produto código: 101 - CAFE 500G, não tem a quantidade 5,000 disponível em estoque. Por favor contact o "
+            "vendedor para refazer essa pré-venda.")
+      .caption("Atenção");
+  principal->edtPrevendaC->setText(QStringLiteral("530"));
+  EXPECT_FALSE(principal->exitPrevenda());
+  EXPECT_EQ(itens(), 1);
+  EXPECT_EQ(emUso(530), "N");
+  EXPECT_EQ(m.pending(), 0);
+}
+
+TEST_P(Prevenda, MarcaEmUsoDeOutroCaixaEConferencia) {
+  ScriptedMessageService m;
+  principal->estado.vPreVendaEmUso = true;
+  prevenda(540, maria, {{101, 1, 10.0}});
+  conexao.exec(QStringLiteral("UPDATE Orcamento SET dsEmUso = 'S' WHERE nrOrcamento = '540'"));
+  m.expectMessage(ui::Button::Ok).text("Pré-Venda/Orçamento está em alteração. Verifique!").caption("Atenção");
+  EXPECT_FALSE(principal->carregarPrevendaSelecionada(540));
+  principal->estado.vConferencia = true;
+  prevenda(541, maria, {{101, 1, 10.0}});
+  conexao.exec(QStringLiteral("UPDATE Orcamento SET Conferido = 0 WHERE nrOrcamento = '541'"));
+  m.expectMessage(ui::Button::Ok).text("Pré-Venda aguardando liberação da conferência!");
+  EXPECT_FALSE(principal->carregarPrevendaSelecionada(541));
+  EXPECT_EQ(itens(), 0);
+  EXPECT_FALSE(principal->estado.dest);
+  EXPECT_EQ(m.pending(), 0);
+}
+
+// Two counters, each on its own connection, both read the pre-sale free, then both mark it: one gets it.
+TEST_P(Prevenda, DoisCaixasAoMesmoTempoSoUmLevaAPrevenda) {
+  prevenda(550, maria, {{101, 1, 10.0}});
+  db::Connection outra(conexao.connectionString());
+  outra.open();
+  ASSERT_FALSE(importacao::lerMarcaPrevenda(conexao, 550)->emUso);
+  ASSERT_FALSE(importacao::lerMarcaPrevenda(outra, 550)->emUso);
+  EXPECT_TRUE(importacao::marcarPrevendaEmUso(conexao, 550, true));
+  EXPECT_FALSE(importacao::marcarPrevendaEmUso(outra, 550, true));
+  EXPECT_TRUE(importacao::marcarPrevendaEmUso(outra, 550, false)) << "unguarded, the mark is only written";
+  // The full road on the second counter's form, after the first marked it between check and mark.
+  ScriptedMessageService m;
+  principal->estado.vPreVendaEmUso = true;
+  m.expectMessage(ui::Button::Ok).text("Pré-Venda/Orçamento está em alteração. Verifique!");
+  EXPECT_FALSE(principal->carregarPrevendaSelecionada(550));
+  EXPECT_EQ(m.pending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bancos, Prevenda, ::testing::Values(db::Driver::SQLite, db::Driver::PostgreSQL),
+                         ::testdb::driverLabel);
+
+}  // namespace
+}  // namespace saleimportstest
