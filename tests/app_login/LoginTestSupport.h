@@ -8,6 +8,7 @@
 #include "platform/db/Migration.h"
 #include "platform/db/Query.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
+#include "domain_schema/EsquemaTestSupport.h"
 #include "platform_db/DbTestSupport.h"
 
 #include <QApplication>
@@ -165,8 +166,8 @@ protected:
     QFile ini(pastaPrograma() + "/Vandrel.ini");
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.close();
-    db::MigrationRunner(conn()).add(esquema::migracoesDominio()).run();
   }
+  const testdb::Modelo* modelo() const override { return &testdominio::modeloDominio(); }
   void TearDown() override {
     qunsetenv("QUELVAR_HOME");
     qunsetenv("QUELVAR_UNIDADE_C");

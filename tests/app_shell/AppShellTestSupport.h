@@ -51,7 +51,7 @@ class ComPastaEBanco : public ::testing::TestWithParam<db::Driver> {
     ASSERT_TRUE(pasta.isValid());
     m_home = qgetenv("QUELVAR_HOME");
     qputenv("QUELVAR_HOME", pasta.path().toUtf8());
-    banco = std::make_unique<testdb::ScratchDatabase>(GetParam());
+    banco = std::make_unique<testdb::ScratchDatabase>(GetParam(), modelo());
     if (!banco->skipReason().isEmpty()) {
       if (testsupport::pgServerRequired()) FAIL() << "QUELVAR_PG_REQUIRED is set but no server is described";
       GTEST_SKIP() << banco->skipReason().toStdString();
@@ -66,6 +66,8 @@ class ComPastaEBanco : public ::testing::TestWithParam<db::Driver> {
       qputenv("QUELVAR_HOME", m_home);
   }
   QString arquivo(const QString& nome) const { return pasta.filePath(nome); }
+  // A fixture whose databases all start prepared the same way names its model here.
+  virtual const testdb::Modelo* modelo() const { return nullptr; }
 
   QTemporaryDir pasta;
   std::unique_ptr<testdb::ScratchDatabase> banco;
@@ -83,7 +85,11 @@ class ComBancoAtualizado : public ComPastaEBanco {
     if (IsSkipped() || HasFatalFailure()) return;
     conexao.setConnectionString(banco->connectionString());
     conexao.open();
-    PassosInicializacao::atualizarEsquema(conexao);
+  }
+  // The program's schema steps, run once per test program into the model.
+  const testdb::Modelo* modelo() const override {
+    static const testdb::Modelo m{QStringLiteral("programa"), [](db::Connection& c) { PassosInicializacao::atualizarEsquema(c); }};
+    return &m;
   }
   db::Connection conexao;
 };

@@ -6,15 +6,19 @@
 
 namespace testdominio {
 
+// The domain's schema steps, run once per test program into the model every database copies.
+inline const testdb::Modelo& modeloDominio() {
+  static const testdb::Modelo m{QStringLiteral("dominio"), [](db::Connection& c) {
+                                  db::MigrationRunner r(c);
+                                  r.add(esquema::migracoesDominio());
+                                  r.run();
+                                }};
+  return m;
+}
+
 class BancoMigrado : public testdb::BothDatabases {
  protected:
-  void SetUp() override {
-    testdb::BothDatabases::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    db::MigrationRunner r(conn());
-    r.add(esquema::migracoesDominio());
-    r.run();
-  }
+  const testdb::Modelo* modelo() const override { return &modeloDominio(); }
   int contar(const QString& sql) { return conn().query(sql).scalar().toInt(); }
   void exec(const QString& sql) { conn().exec(sql); }
 };

@@ -16,6 +16,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "testsupport/PgServer.h"
+#include "platform_db/ModeloBanco.h"
 
 namespace testdb {
 
@@ -38,11 +39,14 @@ inline QString pgAdminString(const testsupport::PgServer& pg) {
 class ScratchDatabase {
  public:
   // Empty connectionString() with a reason in skipReason() when PostgreSQL is not there.
-  explicit ScratchDatabase(db::Driver driver) : m_driver(driver) {
+  // With a model, the database starts as a copy of it (see ModeloBanco.h).
+  explicit ScratchDatabase(db::Driver driver, const Modelo* modelo = nullptr) : m_driver(driver) {
     ensureApplication();
     if (driver == db::Driver::SQLite) {
       m_dir = std::make_unique<QTemporaryDir>();
-      m_text = db::ConnectionString::sqlite(m_dir->filePath(QStringLiteral("quelvar.db"))).toString();
+      const QString arquivo = m_dir->filePath(QStringLiteral("quelvar.db"));
+      if (modelo) modelo::copiarSQLite(*modelo, arquivo);
+      m_text = db::ConnectionString::sqlite(arquivo).toString();
       return;
     }
     const auto pg = testsupport::pgServerFromEnvironment();
@@ -54,8 +58,14 @@ class ScratchDatabase {
     m_name = QStringLiteral("qvt_%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
     db::Connection admin(m_admin);
     admin.open();
-    admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(m_name));
-    m_text = db::ConnectionString::postgres(pg->host, pg->port, m_name, pg->user, pg->password).toString();
+    auto texto = [&pg](const QString& nome) {
+      return db::ConnectionString::postgres(pg->host, pg->port, nome, pg->user, pg->password).toString();
+    };
+    if (modelo)
+      modelo::copiarPostgres(*modelo, admin, texto, m_name);
+    else
+      admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(m_name));
+    m_text = texto(m_name);
   }
   ~ScratchDatabase() {
     if (m_name.isEmpty()) return;
@@ -83,8 +93,10 @@ class ScratchDatabase {
 
 class BothDatabases : public ::testing::TestWithParam<db::Driver> {
  protected:
+  // A fixture whose databases all start prepared the same way names its model here.
+  virtual const Modelo* modelo() const { return nullptr; }
   void SetUp() override {
-    m_db = std::make_unique<ScratchDatabase>(GetParam());
+    m_db = std::make_unique<ScratchDatabase>(GetParam(), modelo());
     if (!m_db->skipReason().isEmpty()) {
       if (testsupport::pgServerRequired()) FAIL() << "QUELVAR_PG_REQUIRED is set but no server is described";
       GTEST_SKIP() << m_db->skipReason().toStdString();
