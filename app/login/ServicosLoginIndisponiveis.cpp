@@ -24,7 +24,6 @@ void ServicosLoginIndisponiveis::completar(ServicosLogin &s) {
   if (!s.componenteFechado) s.componenteFechado = this;
   if (!s.impressora) s.impressora = this;
   if (!s.emissao) s.emissao = this;
-  if (!s.caixa) s.caixa = this;
   if (!s.balanca) s.balanca = this;
 }
 
@@ -113,11 +112,6 @@ void ServicosLoginIndisponiveis::impressaoSuprimSangriaAbertura(const QString &,
   avisar(QStringLiteral("Impressão do comprovante de caixa"));
 }
 void ServicosLoginIndisponiveis::ReenviarNFCeOffLine(int) { avisar(QStringLiteral("Reenvio de NFC-e off-line")); }
-std::optional<QString> ServicosLoginIndisponiveis::salvarSupSangAberturaCaixa(int, Currency, const QString &,
-                                                                         const QString &, int) {
-  avisar(QStringLiteral("Abertura de caixa"));
-  return std::nullopt;
-}
 void ServicosLoginIndisponiveis::configurarBalanca(const QString &, const QString &, const QString &) {
   avisar(QStringLiteral("Balança"));
 }

@@ -9,7 +9,6 @@ class ServicosLoginIndisponiveis : public IConfiguracaoComponentes,
                               public IComponenteFechado,
                               public IImpressoraRecibo,
                               public IEmissaoLogin,
-                              public ICaixaLogin,
                               public IBalancaLogin {
 public:
   // Fills every service of `s` that is still empty (the main form is never stood in for).
@@ -46,8 +45,6 @@ public:
                                       Currency) override;
 
   void ReenviarNFCeOffLine(int) override;
-
-  std::optional<QString> salvarSupSangAberturaCaixa(int, Currency, const QString &, const QString &, int) override;
 
   void configurarBalanca(const QString &, const QString &, const QString &) override;
   void abrirPorta() override;

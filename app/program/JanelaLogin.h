@@ -4,11 +4,16 @@
 #include <memory>
 
 class TPrincipal;
+class TFxNFe;
+struct TConfiguracaoPrincipal;
 
 class JanelaLogin {
  public:
   virtual ~JanelaLogin() = default;
   virtual void mostrar() = 0;
+  // What the login read and the NF-e component it set up; none before a login.
+  virtual const TConfiguracaoPrincipal* configuracao() const { return nullptr; }
+  virtual TFxNFe* componenteNFe() { return nullptr; }
 };
 
 // Supplied by the login.

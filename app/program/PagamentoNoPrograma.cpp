@@ -1,5 +1,7 @@
 #include "app/program/PagamentoNoPrograma.h"
 
+#include "payment/receivables/PagamentoPrevenda.h"
+
 #include "app/permissions/Permissoes.h"
 #include "app/permissions/TfrmVerificarPermissao.h"
 #include "platform/db/Query.h"
@@ -111,4 +113,9 @@ void PagamentoNoPrograma::registrarDesconto(const QString& texto, int cdUsuario)
   const double desconto = m_estado->totaisNF ? m_estado->totaisNF->_vDesconto.toDouble() : 0.0;
   m_auditoria.SalvarLogEventos(texto, QDateTime(m_auditoria.PegaDatabanco(), QTime()), m_auditoria.pegaHoraBanco(),
                                QString(), QString(), desconto, cdUsuario, opcaoLog::desconto, false, true);
+}
+
+// The comanda sale window is not part of this program yet, so it is never open here.
+bool PagamentoNoPrograma::permitirAlterarPagamentoPrevenda(int tipo) {
+  return !m_estado || PermitirAlterarPagamentoPrevenda(tipo, *m_estado, false, *this);
 }

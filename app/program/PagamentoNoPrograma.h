@@ -33,7 +33,7 @@ class PagamentoNoPrograma : public VendaDoPagamento, public DireitosDoPagamento 
   Totais totais() override;
   void zerarDescontoDaNota() override;
   void fixarPrecoOriginal() override;
-  bool permitirAlterarPagamentoPrevenda(int) override { return true; }
+  bool permitirAlterarPagamentoPrevenda(int tipo) override;
   QString recusaDesconto(bool percentual) override;
   // The customer's credit check of the emission, once the main form gives it.
   bool usuarioSemRestricoesFinanceiras(Currency valor) override { return restricoes ? restricoes(valor) : true; }

@@ -8,6 +8,8 @@
 #include "app/data/TDModulo.h"
 #include "app/data/VisaoCriarIniSQLQt.h"
 #include "app/program/AuditoriaBanco.h"
+#include "app/program/CaixaNoPrograma.h"
+#include "app/program/EmissaoNoPrograma.h"
 #include "app/program/JanelasItemPrograma.h"
 #include "app/program/LiberacaoNoPrograma.h"
 #include "app/program/PagamentoNoPrograma.h"
@@ -30,6 +32,7 @@
 #include "sale/state/ConfiguracaoInstalacao.h"
 #include "platform/ui/MessageService.h"
 #include "sale/totals/ComandosTributos.h"
+#include "sale/totals/TotaisNota.h"
 
 int executarPrograma(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -75,16 +78,22 @@ int executarEntrada(const EntradaPrograma& entrada) {
     ServicosPagamentoJanelas pagamento(modulo.Conexao, vendaDoPagamento.contexto(), *servicos.pagamento);
     servicos.pagamento = &pagamento;
     indisponiveis.definirPagamentoDaVenda(&pagamento);
+    CaixaNoPrograma caixa(modulo.Conexao, vendaDoPagamento);
+    servicos.recebimentos = caixa.opcoes();
     PagamentoEmissaoAtual pagamentoEmissao(&modulo.Conexao);
     ServicosEmissaoNota emissaoNota(*servicos.emissao, servicos, &pagamentoEmissao);
     servicos.emissao = &emissaoNota;
+    EmissaoNoPrograma envio(modulo.Conexao, emissaoNota, servicos, entrada.pasta);
+    servicos.emissao = &envio.servicos();
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
+    envio.definirPrincipal(&principal, [&principal](int tela) { principal.cancelarTela(tela, false, false); });
     vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; },
                                       [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; });
     vendaDoPagamento.restricoes = [&](Currency valor) {
       return restricoesFinanceiras(modulo.Conexao, principal.estado, principal.abaAtiva() == EstadoPrincipal::AbaNFC,
                                    *servicos.dialogos, &pagamentoEmissao, valor);
     };
+    caixa.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; });
     LiberacaoNoPrograma liberacao(modulo.Conexao, principal, tributos, pagamento);
     pagamento.definirLiberacao(&liberacao);
     cabecalho.definirPrincipal(principal);
@@ -100,6 +109,10 @@ int executarEntrada(const EntradaPrograma& entrada) {
                                }},
                               [&principal] { return principal.abaAtiva(); });
     tributos.visao = &principal;
+    tributos.mostrarTotais = [&principal](const ExibicaoTotais& t) {
+      if (principal.abaAtiva() != EstadoPrincipal::AbaNFE) return;
+      for (const auto& [nome, texto] : t.camposNFe()) principal.definirTextoDoCampo(nome, texto);
+    };
     tributos.dialogos = servicos.dialogos;
     principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };
     const ResultadoInicializacao inicio = principal.FormCreate(*entrada.visaoConexao, lerImpostosLoja);
@@ -113,6 +126,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     principal.show();
 
     auto login = entrada.criarLogin(principal);
+    envio.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); }});
     login->mostrar();
     if (sobre) sobre->close();
 

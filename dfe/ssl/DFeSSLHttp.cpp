@@ -27,6 +27,7 @@ void TDFeSSLHttpClass::PrepararTransporte()
     DataResp.clear();
     HTTPResultCode = 0;
     InternalErrorCode = 0;
+    PedidoEnviado = false;
 }
 
 void TDFeSSLHttpClass::Clear()
@@ -37,6 +38,7 @@ void TDFeSSLHttpClass::Clear()
     HeaderResp.clear();
     HTTPResultCode = 0;
     InternalErrorCode = 0;
+    PedidoEnviado = false;
     URL.clear();
     Method.clear();
     SoapAction.clear();
@@ -127,6 +129,7 @@ void TDFeHttpCurl::Transmitir()
     DataResp = resposta.body;
     HTTPResultCode = static_cast<int>(resposta.status);
     InternalErrorCode = resposta.transportError;
+    PedidoEnviado = resposta.requestSent;
     FLastError = resposta.errorText;
     HeaderResp.clear();
     for (const auto& [nome, valor] : resposta.headers)

@@ -31,6 +31,7 @@ public:
     QString SoapAction;
     int HTTPResultCode = 0;
     int InternalErrorCode = 0;
+    bool PedidoEnviado = false;  // the whole request went out before any failure
 
     virtual QString LastErrorDesc() const { return {}; }
     virtual void PrepararTransporte();

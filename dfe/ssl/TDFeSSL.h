@@ -88,6 +88,7 @@ public:
     TListaCertificados& ListaCertificados() { return FSSLCryptClass->ListaCertificados(); }
     int HTTPResultCode() const { return FSSLHttpClass->HTTPResultCode; }
     int InternalErrorCode() const { return FSSLHttpClass->InternalErrorCode; }
+    bool PedidoEnviado() const { return FSSLHttpClass->PedidoEnviado; }
     TDFeSSLCryptClass* SSLCryptClass() const { return FSSLCryptClass.get(); }
     TDFeSSLHttpClass* SSLHttpClass() const { return FSSLHttpClass.get(); }
     TDFeSSLXmlSignClass* SSLXmlSignClass() const { return FSSLXmlSignClass.get(); }

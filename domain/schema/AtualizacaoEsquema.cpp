@@ -75,7 +75,10 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesNota();
   todas += migracoesPagamento();
   todas += migracoesRecibos();
+  todas += migracoesItensNota();
   todas += migracoesFinanceiro();
+  todas += migracoesEnvio();
+  todas += migracoesCaixa();
   return todas;
 }
 

@@ -18,7 +18,10 @@ QList<db::Migration> migracoesDialogosItem();  // versions 1320-1339
 QList<db::Migration> migracoesNota();  // versions 1340-1369
 QList<db::Migration> migracoesPagamento();  // versions 1370-1399
 QList<db::Migration> migracoesRecibos();  // versions 1400-1409
+QList<db::Migration> migracoesItensNota();  // versions 1440-1444
 QList<db::Migration> migracoesFinanceiro();  // versions 1450-1469
+QList<db::Migration> migracoesEnvio();  // versions 1470-1479
+QList<db::Migration> migracoesCaixa();  // versions 1510-1519
 
 // Every step above, in version order.
 QList<db::Migration> migracoesDominio();

@@ -33,6 +33,11 @@ struct TNota {
                          Ref<TTransportador2G> transporte, Ref<TInfAdic2G> infAdic, Ref<TCobr> cobr,
                          const QString& pag, Ref<TautXML> autXML, Ref<TExporta> exporta,
                          Ref<TinfRespTec> infRespTec);
+  // The unsigned note through the closed component; a refused group raises.
+  QString getXML() const;
 };
+
+// The recipient's dest group (the sale's own recipient class).
+QString getXML(const TDestinatario2G& destinatario);
 
 }  // namespace nota

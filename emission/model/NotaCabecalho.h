@@ -22,6 +22,7 @@ struct TNFreferenciada {
   QString _Cmod;
   int _nECF = 0, _nCOO = 0;
   static Ref<TNFreferenciada> Novo(TNFreferenciada c);
+  QString getXML() const;
 };
 
 struct Tidentificador202006 {
@@ -36,12 +37,14 @@ struct Tidentificador202006 {
   QString _verProc, _dhCont, _xJust /*plain*/;
   int _indIntermed = -1;  // -1: not written
   static Ref<Tidentificador202006> Novo(Tidentificador202006 c);
+  QString getXML() const;
 };
 
 struct TEmitente2G {
   QString _CNPJ /*digits*/, _CPF /*digits*/, _xNome, _xFant, _xLgr /*plain*/, _nro, _xCpl, _xBairro /*plain*/,
       _cMun, _xMun /*plain*/, _UF, _CEP, _cPais, _xPais /*plain*/, _fone, _IE, _IEST, _IM /*digits*/, _CNAE, _CRT;
   static Ref<TEmitente2G> Novo(TEmitente2G c);
+  QString getXML() const;
 };
 
 struct TEnderecoEntregaFD {
@@ -53,21 +56,25 @@ struct TEnderecoEntregaFD {
                                       const QString& IE, const QString& nome, const QString& CEP,
                                       const QString& cPais, const QString& Pais, const QString& Fone,
                                       const QString& email);
+  QString getXML() const;
 };
 
 struct TExporta {
   QString _UFSaidaPais, _xLocEmbarq, _xLocDspacho;
   static Ref<TExporta> Novo(TExporta c) { return std::make_shared<TExporta>(std::move(c)); }
+  QString getXML() const;
 };
 
 struct TautXML {
   QString _CNPJ, _CPF;
   static Ref<TautXML> Novo(TautXML c) { return std::make_shared<TautXML>(std::move(c)); }
+  QString getXML() const;
 };
 
 struct TinfRespTec {
   QString _CNPJ, _xContato, _email, _fone, _idCSRT, _CSRT_Opc, _chaveNFe_Opc;
   static Ref<TinfRespTec> Novo(TinfRespTec c) { return std::make_shared<TinfRespTec>(std::move(c)); }
+  QString getXML() const;
 };
 
 }  // namespace nota

@@ -15,16 +15,19 @@ struct TtotalICMS400 {
          _vTotTrib = 0, _vICMSDeson = 0, _vICMSUFDest_Opc = 0, _vICMSUFRemet_Opc = 0, _vFCPUFDest_Opc = 0,
          _vFCP = 0, _vFCPST = 0, _vFCPSTRet = 0, _vIPIDevol = 0;
   static Ref<TtotalICMS400> Novo(TtotalICMS400 c);
+  QString getXML() const;
 };
 
 struct TTransporta {
   QString _CNPJ /*digits*/, _CPF /*digits*/, _xNome /*plain*/, _IE /*digits*/, _xEnder, _xMun /*plain*/, _UF;
   static Ref<TTransporta> Novo(TTransporta c);
+  QString getXML() const;
 };
 
 struct TVeicTransp {
   QString _placa, _UF, _RNTC;
   static Ref<TVeicTransp> Novo(TVeicTransp c) { return std::make_shared<TVeicTransp>(std::move(c)); }
+  QString getXML() const;
 };
 
 struct TVol {
@@ -33,6 +36,7 @@ struct TVol {
   double _pesoL = 0, _pesoB = 0;
   QString _lacres;
   static Ref<TVol> Novo(TVol c) { return std::make_shared<TVol>(std::move(c)); }
+  QString getXML() const;
 };
 
 struct TTransportador2G {
@@ -43,6 +47,7 @@ struct TTransportador2G {
   QString _reboque, _vagao, _balsa;
   Ref<TVol> _vol;
   static Ref<TTransportador2G> Novo(TTransportador2G c) { return std::make_shared<TTransportador2G>(std::move(c)); }
+  QString getXML() const;
 };
 
 struct TDup {
@@ -50,6 +55,7 @@ struct TDup {
   QDateTime _dVenc;
   double _vDup = 0;
   static Ref<TDup> Novo(TDup c) { return std::make_shared<TDup>(std::move(c)); }
+  QString getXML() const;
 };
 
 struct TCobr {
@@ -57,6 +63,7 @@ struct TCobr {
   double _vOrig = 0, _vDesc = 0, _vLiq = 0;
   Ref<QList<Ref<TDup>>> _dup;
   static Ref<TCobr> Novo(TCobr c) { return std::make_shared<TCobr>(std::move(c)); }
+  QString getXML() const;
 };
 
 struct TdetPag {
@@ -69,6 +76,7 @@ struct TdetPag {
     return std::make_shared<TdetPag>(
         TdetPag{indPag_Opc, tPag, xPag, vpag, tpIntegra_Opc, CNPJ_Opc, tBand_Opc, cAut_Opc});
   }
+  QString getXML() const;
 };
 
 struct Tpagamento400 {
@@ -77,6 +85,7 @@ struct Tpagamento400 {
   static Ref<Tpagamento400> Novo(const QString& detPag, Currency vTroco) {
     return std::make_shared<Tpagamento400>(Tpagamento400{detPag, vTroco});
   }
+  QString getXML() const;
 };
 
 struct TInfAdic2G {
@@ -86,6 +95,7 @@ struct TInfAdic2G {
                               const QString& obsFisco, const QString& procRef);
   // Each pair of adjacent blanks becomes one, in a single left-to-right pass (three become two).
   static QString TrimPalavra(const QString& texto);
+  QString getXML() const;
 };
 
 }  // namespace nota

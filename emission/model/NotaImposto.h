@@ -22,6 +22,7 @@ struct Ticms400 {
          _pFCPSTRet = 0, _vFCPSTRet = 0, _pST = 0;
   // A CST 51 without ICMS goes with base 0; the deferral values are cleared.
   static Ref<Ticms400> Novo(Ticms400 c);
+  QString getXML() const;
 };
 
 struct TIPI {
@@ -31,30 +32,35 @@ struct TIPI {
   double _vBC = 0, _pIPI = 0, _vIPI = 0, _qUnid = 0, _vUnid = 0;
   bool _importacao = false;
   static Ref<TIPI> Novo(TIPI c) { return std::make_shared<TIPI>(std::move(c)); }
+  QString getXML() const;
 };
 
 struct TII {
   double _vBC = 0, _vDespAdu = 0, _vII = 0, _vIOF = 0;
   bool _isNFe = false;
   static Ref<TII> Novo(TII c) { return std::make_shared<TII>(c); }
+  QString getXML() const;
 };
 
 struct TPIS {
   QString _CST;
   double _vBC = 0, _pPIS = 0, _vPIS = 0, _qBCprod = 0, _vAliqProd = 0;
   static Ref<TPIS> Novo(TPIS c) { return std::make_shared<TPIS>(std::move(c)); }
+  QString getXML() const;
 };
 
 struct TCOFINS {
   QString _CST;
   double _vBC = 0, _pCOFINS = 0, _vCOFINS = 0, _qBCprod = 0, _vAliqProd = 0;
   static Ref<TCOFINS> Novo(TCOFINS c) { return std::make_shared<TCOFINS>(std::move(c)); }
+  QString getXML() const;
 };
 
 struct TFundoCombPobreza {
   double _vBCUFDest = 0, _vBCFCPUFDest = 0, _pFCPUFDest = 0, _pICMSUFDest = 0, _pICMSInter = 0,
          _pICMSInterPart = 0, _vFCPUFDest = 0, _vICMSUFDest = 0, _vICMSUFRemet = 0;
   static Ref<TFundoCombPobreza> Novo(TFundoCombPobreza c) { return std::make_shared<TFundoCombPobreza>(c); }
+  QString getXML() const;
 };
 
 struct TimpostoNT2015003 {
@@ -66,6 +72,7 @@ struct TimpostoNT2015003 {
   Ref<TII> _II;
   Ref<TFundoCombPobreza> _FCP;
   static Ref<TimpostoNT2015003> Novo(TimpostoNT2015003 c) { return std::make_shared<TimpostoNT2015003>(std::move(c)); }
+  QString getXML() const;
 };
 
 }  // namespace nota

@@ -19,6 +19,7 @@ struct TProduto400 {
   int _indTot = 0;
   QString _DI, _detExport_Opc, _DetEspecifico, _xPed, _nItemPed, _nFCI_Opc, _rastro_Opc;  // fragments
   static Ref<TProduto400> Novo(TProduto400 c);
+  QString getXML() const;
 };
 
 struct TVeicProd2G {
@@ -26,6 +27,7 @@ struct TVeicProd2G {
   QString _chassi, _cCor, _xCor, _pot, _cilin, _pesoL, _pesoB, _nSerie, _tpComb, _nMotor, _CMT, _dist, _anoMod,
       _anoFab, _tpPint, _tpVeic, _espVeic, _VIN, _condVeic, _Cmod, _cCorDENATRAN, _lota, _tpRest;
   static Ref<TVeicProd2G> Novo(TVeicProd2G c) { return std::make_shared<TVeicProd2G>(std::move(c)); }
+  QString getXML() const;
 };
 
 struct TComb {
@@ -38,6 +40,7 @@ struct TComb {
   QString _encerrante_Opc;
   static Ref<TComb> Novo(const QString& cProdANP, const QString& descANP, const QString& CODIF, double qTemp,
                          const QString& UFCons, double qBCprod, double vAliqProd, double vCIDE);
+  QString getXML() const;
 };
 
 struct TmedNT201805 {
@@ -46,6 +49,7 @@ struct TmedNT201805 {
   static Ref<TmedNT201805> Novo(const QString& cProdANVISA, const QString& xMotivoIsencao, double vPMC) {
     return std::make_shared<TmedNT201805>(TmedNT201805{cProdANVISA, xMotivoIsencao, vPMC});
   }
+  QString getXML() const;
 };
 
 struct TRastro {
@@ -54,6 +58,7 @@ struct TRastro {
   QDateTime _dFab, _dVal;
   QString _cAgreg_Opc;
   static Ref<TRastro> Novo(TRastro c) { return std::make_shared<TRastro>(std::move(c)); }
+  QString getXML() const;
 };
 
 struct Tadi {
@@ -61,6 +66,7 @@ struct Tadi {
   QString _cFabricante;
   double _vDescDI = 0;
   static Ref<Tadi> Novo(Tadi c) { return std::make_shared<Tadi>(std::move(c)); }
+  QString getXML() const;
 };
 
 struct TDI {
@@ -71,6 +77,7 @@ struct TDI {
   QString _CNPJ_Opc, _UFTerceiro_Opc, _cExportador;
   Ref<Tadi> _adi;
   static Ref<TDI> Novo(TDI c) { return std::make_shared<TDI>(std::move(c)); }
+  QString getXML() const;
 };
 
 struct TInfAdProd {
@@ -78,6 +85,7 @@ struct TInfAdProd {
   static Ref<TInfAdProd> Novo(const QString& infAdProd) {
     return std::make_shared<TInfAdProd>(TInfAdProd{plano(infAdProd)});
   }
+  QString getXML() const;
 };
 
 struct TimpostoNT2015003;

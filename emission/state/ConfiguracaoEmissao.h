@@ -16,4 +16,7 @@ struct ConfiguracaoEmissao {
   QString vTipoNF;          // "0": the shop issues paper notes
   QString modeloImpressora;
   QString verProc;          // the process-version text written in the note
+  // The technical contact the states that ask for one receive in every note.
+  QString respTecCNPJ, respTecContato, respTecEmail, respTecFone;
+  int tipoDanfNfc = 0;      // DANFC-e print form; 0: the usual (4)
 };

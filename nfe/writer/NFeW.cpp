@@ -120,10 +120,33 @@ QString TNFeW::GerarGrupo(TGrupoNFe grupo)
     case TGrupoNFe::InfAdic: GerarInfAdic(); break;
     case TGrupoNFe::Exporta: GerarExporta(); break;
     case TGrupoNFe::InfRespTec: GerarInfRespTec(); break;
+    case TGrupoNFe::InfNFeSupl: GerarInfNFeSupl(); break;
+    default: GerarGrupoItem(grupo); break;
     }
     if (FRejeitado)
         FGerador.ArquivoFormatoXML.clear();
     return FGerador.ArquivoFormatoXML;
+}
+
+void TNFeW::GerarInfNFeSupl()
+{
+    if (FNFe.infNFeSupl.qrCode.isEmpty())
+        return;
+    FGerador.wGrupo(QStringLiteral("infNFeSupl"));
+    const QString qr = FNFe.infNFeSupl.qrCode;
+    // A plain URL needs no CDATA; anything else is kept whole inside one (with "]]>" split).
+    const QString qrXml = qr.contains(QLatin1String("?p="))
+                              ? EscaparXml(qr)
+                              : QStringLiteral("<![CDATA[") +
+                                    QString(qr).replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>")) +
+                                    QStringLiteral("]]>");
+    campo(tcStr, QStringLiteral("ZX02"), QStringLiteral("qrCode"), 100, 600, 1, qrXml,
+          QStringLiteral("Texto com o QR-Code impresso no DANFE NFC-e."), false);
+    if (versao() >= 4.0)
+        campo(tcStr, QStringLiteral("ZX03"), QStringLiteral("urlChave"), 21, 85, 1,
+              EscaparXml(FNFe.infNFeSupl.urlChave),
+              QStringLiteral("URL de consulta por chave de acesso a ser impressa no DANFE NFC-e"), false);
+    FGerador.wGrupo(QStringLiteral("/infNFeSupl"));
 }
 
 bool TNFeW::GerarXml()
@@ -145,23 +168,7 @@ bool TNFeW::GerarXml()
     GerarInfNFe();
     FGerador.wGrupo(QStringLiteral("/infNFe"));
 
-    if (!FNFe.infNFeSupl.qrCode.isEmpty()) {
-        FGerador.wGrupo(QStringLiteral("infNFeSupl"));
-        const QString qr = FNFe.infNFeSupl.qrCode;
-        // A plain URL needs no CDATA; anything else is kept whole inside one (with "]]>" split).
-        const QString qrXml = qr.contains(QLatin1String("?p="))
-                                  ? EscaparXml(qr)
-                                  : QStringLiteral("<![CDATA[") +
-                                        QString(qr).replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>")) +
-                                        QStringLiteral("]]>");
-        campo(tcStr, QStringLiteral("ZX02"), QStringLiteral("qrCode"), 100, 600, 1, qrXml,
-              QStringLiteral("Texto com o QR-Code impresso no DANFE NFC-e."), false);
-        if (versao() >= 4.0)
-            campo(tcStr, QStringLiteral("ZX03"), QStringLiteral("urlChave"), 21, 85, 1,
-                  EscaparXml(FNFe.infNFeSupl.urlChave),
-                  QStringLiteral("URL de consulta por chave de acesso a ser impressa no DANFE NFC-e"), false);
-        FGerador.wGrupo(QStringLiteral("/infNFeSupl"));
-    }
+    GerarInfNFeSupl();
 
     const TSignature &sig = FNFe.signature;
     const bool completa = !sig.DigestValue.isEmpty() && !sig.SignatureValue.isEmpty() && !sig.X509Certificate.isEmpty();

@@ -6,8 +6,11 @@
 
 struct TContribuicao;
 
-// The groups that can be written alone.
-enum class TGrupoNFe : quint8 { Ide, NFref, Emit, Dest, Entrega, AutXML, Total, Transp, Cobr, Pag, InfAdic, Exporta, InfRespTec };
+// The groups that can be written alone. The item's groups are written from the model's first item.
+enum class TGrupoNFe : quint8 {
+    Ide, NFref, Emit, Dest, Entrega, AutXML, Total, Transp, Cobr, Pag, InfAdic, Exporta, InfRespTec,
+    Prod, DI, Rastro, VeicProd, Med, Comb, TotTrib, ICMS, IPI, II, PIS, COFINS, ICMSUFDest, ImpostoDevol, InfAdProd, InfNFeSupl
+};
 
 // Writer options (the NF-e component copies its settings into them before each write).
 class TNFeWOpcoes {
@@ -91,6 +94,9 @@ private:
     void GerarDetProdComb(const TProd &p);
 
     void GerarGrupoImposto(int i);
+    void GerarTotTrib(int i);
+    void GerarGrupoItem(TGrupoNFe grupo);
+    void GerarInfAdProd(int i);
     void GerarGrupoImpostoDevol(int i);
     void GerarGrupoICMS(int i);
     void GerarICMSCST(const TICMS &icms);
@@ -119,6 +125,7 @@ private:
     void GerarCompra();
     void GerarCana();
     void GerarInfRespTec();
+    void GerarInfNFeSupl();
 
     TNFe &FNFe;
     TGerador FGerador;

@@ -32,8 +32,7 @@ void TNFeW::GerarGrupoImposto(int i)
 {
     const TImposto &imp = FNFe.Det[i]->Imposto;
     FGerador.wGrupo(QStringLiteral("imposto"), QStringLiteral("M01"));
-    campo(tcDe2, QStringLiteral("M02"), QStringLiteral("vTotTrib"), 1, 15, 0, QVariant::fromValue(imp.vTotTrib),
-          QStringLiteral("Valor Aproximado Total de Tributos"));
+    GerarTotTrib(i);
     const bool servico = imp.ISSQN.cSitTrib != TpcnISSQNcSitTrib::ISSQNcSitTribVazio ||
                          (versao() > 3.0 && !imp.ISSQN.cListServ.isEmpty());
     if (servico) {
@@ -52,6 +51,12 @@ void TNFeW::GerarGrupoImposto(int i)
     if (pos(imp.ICMSUFDest.pICMSInterPart))
         GerarGrupoICMSUFDest(i);
     FGerador.wGrupo(QStringLiteral("/imposto"));
+}
+
+void TNFeW::GerarTotTrib(int i)
+{
+    campo(tcDe2, QStringLiteral("M02"), QStringLiteral("vTotTrib"), 1, 15, 0,
+          QVariant::fromValue(FNFe.Det[i]->Imposto.vTotTrib), QStringLiteral("Valor Aproximado Total de Tributos"));
 }
 
 void TNFeW::GerarGrupoIPI(int i)

@@ -28,11 +28,41 @@ void TNFeW::GerarDet()
         if (positivo(d.pDevol))
             GerarGrupoImpostoDevol(i);
         FGerador.IDNivel = QStringLiteral("H01");
-        campo(tcStr, QStringLiteral("V01"), QStringLiteral("infAdProd"), 1, 500, 0, d.infAdProd,
-              QStringLiteral("Informações adicionais do Produto"));
+        GerarInfAdProd(i);
         FGerador.wGrupo(QStringLiteral("/det"));
     }
     limite(FNFe.Det.Count(), 990, QStringLiteral("H02"), QStringLiteral("nItem"), QStringLiteral("Numero do item"));
+}
+
+void TNFeW::GerarInfAdProd(int i)
+{
+    campo(tcStr, QStringLiteral("V01"), QStringLiteral("infAdProd"), 1, 500, 0, FNFe.Det[i]->infAdProd,
+          QStringLiteral("Informações adicionais do Produto"));
+}
+
+void TNFeW::GerarGrupoItem(TGrupoNFe grupo)
+{
+    if (FNFe.Det.Count() == 0)
+        FNFe.Det.New();
+    const TProd &p = FNFe.Det[0]->Prod;
+    switch (grupo) {
+    case TGrupoNFe::Prod: GerarDetProd(0); break;
+    case TGrupoNFe::DI: GerarDetProdDI(p); break;
+    case TGrupoNFe::Rastro: GerarDetProdRastro(p); break;
+    case TGrupoNFe::VeicProd: GerarDetProdVeicProd(p); break;
+    case TGrupoNFe::Med: GerarDetProdMed(p); break;
+    case TGrupoNFe::Comb: GerarDetProdComb(p); break;
+    case TGrupoNFe::TotTrib: GerarTotTrib(0); break;
+    case TGrupoNFe::ICMS: GerarGrupoICMS(0); break;
+    case TGrupoNFe::IPI: GerarGrupoIPI(0); break;
+    case TGrupoNFe::II: GerarGrupoII(0); break;
+    case TGrupoNFe::PIS: GerarGrupoPIS(0); break;
+    case TGrupoNFe::COFINS: GerarGrupoCOFINS(0); break;
+    case TGrupoNFe::ICMSUFDest: GerarGrupoICMSUFDest(0); break;
+    case TGrupoNFe::ImpostoDevol: GerarGrupoImpostoDevol(0); break;
+    case TGrupoNFe::InfAdProd: GerarInfAdProd(0); break;
+    default: break;
+    }
 }
 
 void TNFeW::GerarDetProd(int i)

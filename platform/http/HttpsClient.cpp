@@ -155,6 +155,11 @@ HttpsResponse HttpsClient::execute(const HttpsRequest& request, const HttpsOptio
 
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    curl_off_t enviados = 0;
+    curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &enviados);
+    long cabecalho = 0;
+    curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &cabecalho);
+    response.requestSent = cabecalho > 0 && enviados >= static_cast<curl_off_t>(request.body.size());
     response.transportError = static_cast<int>(code);
     if (bodyTarget.exceeded || code == CURLE_FILESIZE_EXCEEDED)
         response.errorText = QStringLiteral("Resposta maior que o limite de %1 bytes").arg(options.maxBodyBytes);

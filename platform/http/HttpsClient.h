@@ -45,6 +45,7 @@ struct HttpsResponse {
     HeaderList headers;
     int transportError = 0;  // libcurl's code, 0 = the exchange itself worked
     QString errorText;       // libcurl's description of the failure
+    bool requestSent = false;  // the whole request went out (a later failure came after it)
 };
 
 // One HTTPS exchange over libcurl. The server's certificate chain and host name are always

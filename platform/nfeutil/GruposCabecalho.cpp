@@ -166,6 +166,7 @@ QString NFe_Util_2G_Interface::GeraEntrega(const QString& CNPJ, const QString& C
 }
 
 QString NFe_Util_2G_Interface::GeraAutXML(const QString& CNPJ, const QString& CPF) const {
+  if (CNPJ.trimmed().isEmpty() && CPF.trimmed().isEmpty()) return QString();
   TNFe nfe;
   nfe.autXML.New()->CNPJCPF = CNPJ.trimmed().isEmpty() ? CPF.trimmed() : CNPJ.trimmed();
   return gerar(nfe, TGrupoNFe::AutXML);

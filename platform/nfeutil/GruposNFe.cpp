@@ -15,6 +15,29 @@ QDateTime dataHora(const QString& texto, const char* campo) {
   return dh;
 }
 
+double decimal(const QString& texto, const char* campo) {
+  const QString t = texto.trimmed();
+  if (t.isEmpty()) return 0;
+  bool ok = false;
+  const double v = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+  if (!ok) recusar(QString::fromLatin1(campo), texto);
+  return v;
+}
+
+QDateTime data(const QString& texto, const char* campo) {
+  if (texto.trimmed().isEmpty()) return {};
+  const QDate d = QDate::fromString(texto.trimmed(), Qt::ISODate);
+  if (!d.isValid()) recusar(QString::fromLatin1(campo), texto);
+  return QDateTime(d, QTime(0, 0));
+}
+
+QString depoisDe(const QString& xml, const QString& tag, const QString& fragmento) {
+  const QString fim = QStringLiteral("</") + tag + QLatin1Char('>');
+  const qsizetype lugar = xml.indexOf(fim);
+  if (lugar < 0) throw std::runtime_error(("grupo " + tag + " não gerado").toStdString());
+  return QString(xml).insert(lugar + fim.size(), fragmento);
+}
+
 QString gerar(TNFe& nfe, TGrupoNFe grupo, int idCSRT, const QString& CSRT) {
   nfe.infNFe.Versao = 4.0;
   TNFeW w(nfe);

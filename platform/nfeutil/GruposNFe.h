@@ -29,6 +29,13 @@ int numero(const QString& texto);
 // "YYYY-MM-DDTHH:MM:SS-hh:mm" keeping its offset; empty gives a null date-time.
 QDateTime dataHora(const QString& texto, const char* campo);
 
+// A number as the sale formats it, with a decimal comma or point; empty is 0.
+double decimal(const QString& texto, const char* campo);
+// A calendar date "yyyy-mm-dd"; empty gives a null date-time.
+QDateTime data(const QString& texto, const char* campo);
+// The fragment right after the first closing tag of that element (the element must be there).
+QString depoisDe(const QString& xml, const QString& tag, const QString& fragmento);
+
 // The group as the writer writes it; its refusal becomes the exception.
 QString gerar(TNFe& nfe, TGrupoNFe grupo, int idCSRT = 0, const QString& CSRT = QString());
 

@@ -50,7 +50,10 @@ void ImpostosDoMotor::calcularImpostos(TItemNF& item, const ProdutoAtual& produt
 void ImpostosDoMotor::calcularTotais(EstadoPrincipal& e, double pDesconto) {
   ContextoTributario ctx = contexto(e);
   MotorTributario motor(ctx, e.listas, e.totaisNF, m_consultas, this);
-  TotaisNota(motor).calcularTotaisNF(pDesconto);
+  TotaisNota totais(motor);
+  // The NF-e tab's totals panel follows every run; the counter shows its own sale total.
+  if (!totais.calcularTotaisNF(pDesconto) || m_visao.abaDaVenda() != EstadoPrincipal::AbaNFE || !e.totaisNF) return;
+  for (const auto& [nome, texto] : totais.exibicao().camposNFe()) m_visao.definirTextoDoCampo(nome, texto);
 }
 
 double ImpostosDoMotor::aliquotaIPIDaTabela(const QString& codigoIPI) {

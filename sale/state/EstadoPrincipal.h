@@ -55,6 +55,8 @@ struct EstadoPrincipal {
   bool vDescontoCliente = false;
   double aliquotaInterna_ICMS = 0;
   double descontoPermitido = 0;  // the note discount allowed without a release, in percent
+  // The cash register, the shift and the server date ("dd/mm/yyyy") of the login.
+  QString numeroDoCaixaECF, vTurno, vDataBanco;
 
   // Item entry settings (login).
   int vCasasPreco = 2, vCasasQtd = 2;

@@ -104,6 +104,16 @@ class ServicosDocumentos {
   virtual void abrirOutrasOpcoes(bool offLineLigado) = 0;
 };
 
+// Receivables and cash, as the other-options window opens them.
+class ServicosRecebimentosCaixa {
+ public:
+  virtual ~ServicosRecebimentosCaixa() = default;
+  virtual void baixarParcelas() = 0;       // the instalment settlement window
+  virtual void lancarSuprimento() = 0;     // a supply, after right 834 or a release
+  virtual void abrirSangria() = 0;         // the withdrawal window
+  virtual void abrirMeiosPagamento() = 0;  // the totals by means of payment
+};
+
 // Audit rows of LogEventos, written at once in their own transaction.
 class ServicoAuditoria {
  public:
@@ -129,4 +139,5 @@ struct Servicos {
   ServicosDocumentos* documentos = nullptr;
   ServicoAuditoria* auditoria = nullptr;
   ServicoCadastros* cadastros = nullptr;
+  ServicosRecebimentosCaixa* recebimentos = nullptr;
 };

@@ -41,7 +41,8 @@ void ComandosTributos::recalcularTributos(EstadoPrincipal& e) {
   const double desconto = e.totaisNF ? e.totaisNF->_pDesconto : 0.0;
   motor.recalcularPrecoUnitarioItens(desconto);
   motor.recalcularDifal();
-  TotaisNota(motor).calcularTotaisNF(desconto);
+  TotaisNota totais(motor);
+  if (totais.calcularTotaisNF(desconto) && mostrarTotais && e.totaisNF) mostrarTotais(totais.exibicao());
   e.vCalcSub = ctx.vCalcSub ? 1 : 0;
   e.mvaSTTemp = ctx.mvaSTTemp;
 }

@@ -9,6 +9,7 @@
 #include "sale/taxes/ContextoTributario.h"
 
 class VisaoTributaria;
+struct ExibicaoTotais;
 class ServicosDialogos;
 
 class ComandosTributos : public ComandosVenda {
@@ -19,6 +20,8 @@ class ComandosTributos : public ComandosVenda {
   std::function<void(ContextoTributario&)> preencherTela;
   // The screen's boxes and the recipient window, read as the item entry reads them; set by the shell.
   const VisaoTributaria* visao = nullptr;
+  // Shows the totals of a run on the NF-e tab's panel; set by the shell.
+  std::function<void(const ExibicaoTotais&)> mostrarTotais;
   ServicosDialogos* dialogos = nullptr;
 
   void executar(ComandoVenda comando, EstadoPrincipal& estado) override;

@@ -10,10 +10,10 @@ TImpostosNF& TotaisNota::totais() {
   return *t;
 }
 
-void TotaisNota::calcularTotaisNF(double desconto) {
+bool TotaisNota::calcularTotaisNF(double desconto) {
   auto& ctx = m_m.contexto();
-  if (!m_m.listas().listaDeItensNF) return;
-  if (ctx.nfe() && ctx.natureza == 8 && !ctx.notaComplementarDeValor) return;
+  if (!m_m.listas().listaDeItensNF) return false;
+  if (ctx.nfe() && ctx.natureza == 8 && !ctx.notaComplementarDeValor) return false;
   try {
     auto& itens = m_m.itens();
     TImpostosNF& t = totais();
@@ -84,6 +84,7 @@ void TotaisNota::calcularTotaisNF(double desconto) {
     calcularTotaisTributos();
   } catch (...) {
   }
+  return true;
 }
 
 double TotaisNota::getValorTotalNF() {
@@ -110,6 +111,18 @@ void TotaisNota::calcularTotaisTributos() {
       if (ctx.valorIcms.valor() == 0) i->_vICMS = 0;
     }
   }
+}
+
+QList<QPair<QString, QString>> ExibicaoTotais::camposNFe() const {
+  return {{QStringLiteral("EdtPesoLiquido"), EdtPesoLiquido},   {QStringLiteral("EdtPesoBruto"), EdtPesoBruto},
+          {QStringLiteral("EdtBaseCalculoICMS"), EdtBaseCalculoICMS}, {QStringLiteral("EdtValorIcms"), EdtValorIcms},
+          {QStringLiteral("EdtBaseCalcIcmsSub"), EdtBaseCalcIcmsSub}, {QStringLiteral("EdtIcmsSub"), EdtIcmsSub},
+          {QStringLiteral("EdtTotalIpi"), EdtTotalIpi},         {QStringLiteral("EdtvlPIS"), EdtvlPIS},
+          {QStringLiteral("EdtvlCOFINS"), EdtvlCOFINS},         {QStringLiteral("EdtBaseCalculoISSQN"), EdtBaseCalculoISSQN},
+          {QStringLiteral("EdtValorISSQN"), EdtValorISSQN},     {QStringLiteral("EdtValorIR"), EdtValorIR},
+          {QStringLiteral("edtValorCSLL"), edtValorCSLL},       {QStringLiteral("EdtValorINSS"), EdtValorINSS},
+          {QStringLiteral("edtVlII"), edtVlII},                 {QStringLiteral("EdtSubTotal"), EdtSubTotal},
+          {QStringLiteral("EdtTotal"), EdtTotal}};
 }
 
 ExibicaoTotais TotaisNota::exibicao() const {

@@ -2,6 +2,8 @@
 // The note's totals over the items, the spreads of freight, insurance, other expenses, import
 // costs and weights, and the typed totals of complement and ICMS-credit notes. Works through the
 // tax engine, whose items and totals it writes; no exception leaves it.
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include "sale/taxes/MotorTributario.h"
@@ -11,13 +13,16 @@ struct ExibicaoTotais {
   QString EdtPesoLiquido, EdtPesoBruto, EdtBaseCalculoICMS, EdtValorIcms, EdtBaseCalcIcmsSub, EdtIcmsSub, EdtTotalIpi,
       EdtvlPIS, EdtvlCOFINS, EdtBaseCalculoISSQN, EdtValorISSQN, EdtValorIR, edtValorCSLL, EdtValorINSS, edtVlII,
       EdtSubTotal, EdtTotal, edtSubTotalC;
+  // The NF-e tab's boxes by name with their texts, refreshed together after each run.
+  QList<QPair<QString, QString>> camposNFe() const;
 };
 
 class TotaisNota {
  public:
   explicit TotaisNota(MotorTributario& motor) : m_m(motor) {}
 
-  void calcularTotaisNF(double desconto);
+  // False when this note keeps its typed totals (or has no items): nothing was run.
+  bool calcularTotaisNF(double desconto);
   void calcularTotaisTributos();
   double getValorTotalNF();
   ExibicaoTotais exibicao() const;

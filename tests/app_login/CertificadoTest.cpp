@@ -91,8 +91,7 @@ TEST_F(CertificadoTest, StandInsSayTheFunctionIsNotAvailable) {
   roteiro.expectMessage(Button::Ok).textContains(QString::fromUtf8("função ainda não disponível"));
   EXPECT_FALSE(so.componentes->configurarArquivos(ComponenteFiscal::FxNFe));
   EXPECT_FALSE(so.componentes->configurarGeral(ComponenteFiscal::FxNFe, "", "")); // told once
-  roteiro.expectMessage(Button::Ok).textContains("Abertura de caixa");
-  EXPECT_FALSE(so.caixa->salvarSupSangAberturaCaixa(1, Currency(), "", "", 0));
+  EXPECT_EQ(so.caixa, nullptr); // the cash opening is real: nothing stands in for it
   falsos.validade = "20/12/2026";
   roteiro.expectMessage(Button::Ok).textContains("expirou ou não foi encontrado"); // never a pretended certificate
   EXPECT_FALSE(verificarCertificadoDigital(cfg, so, ConfiguracaoVandrel()));

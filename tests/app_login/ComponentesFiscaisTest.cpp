@@ -159,6 +159,10 @@ TEST_F(ComponentesFiscaisTest, SetUpOfTheComponentAndItsDanfe) {
   EXPECT_EQ(componentes.FxNFeDANFeRL.CasasDecimais.MaskqCom, "0.00");
   EXPECT_EQ(componentes.FxNFeDANFeRL.CasasDecimais.MaskvUnCom, "0.000");
   EXPECT_TRUE(componentes.FxNFeDANFeRL.ImprimeCodigoEan);
+  EXPECT_TRUE(componentes.FxNFeDANFeRL.LogoemCima);
+  EXPECT_EQ(componentes.FxNFeDANFeRL.Fonte.TamanhoFonteInformacoesComplementares, 6);
+  EXPECT_EQ(componentes.FxNFeDANFeRL.LarguraCodProd, 58);
+  EXPECT_TRUE(componentes.FxNFeDANFeRL.PathPDF().endsWith(QString::fromUtf8("Nota Fiscal Eletrônica/Reimpressão/pdf/")));
   EXPECT_EQ(componentes.FxNFe.DANFE(), &componentes.FxNFeDANFeRL);
   componentes.usarDanfceA4();
   EXPECT_EQ(componentes.FxNFe.DANFE(), &componentes.FxNFeDANFCeFortesA4);

@@ -10,22 +10,9 @@ namespace {
 
 using namespace jornada;
 
-const QString kCabecalho = QStringLiteral("Seleção de Destinatário e transportador NF-e");
-const QString kBusca = QStringLiteral("Buscar Pessoa");
 const QString kConsumidor = QStringLiteral("Identificação do destinatário");
 
 class CabecalhoNFeJornada : public PastaNova {};
-
-// Tab until the field has the focus; answers the window as then shown.
-QJsonObject tabularAte(Programa &p, const QString &janela, const QString &campo) {
-  QJsonObject o = p.esperarJanela(janela);
-  for (int i = 0; i < 60 && o[QStringLiteral("foco")].toString() != campo; ++i) {
-    p.tecla(janela, QStringLiteral("Tab"));
-    o = p.esperarJanela(janela);
-  }
-  EXPECT_EQ(o[QStringLiteral("foco")].toString(), campo);
-  return o;
-}
 
 TEST_P(CabecalhoNFeJornada, RecipientPickedByKeysAndConsumerOfTheCounter) {
   Programa p(m_dados);

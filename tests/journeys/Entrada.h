@@ -21,6 +21,8 @@ inline const QString kConexao = QStringLiteral("Conexão");
 inline const QString kDialogoConexao = QStringLiteral("Conexão com o banco de dados");
 inline const QString kPrimeiroAcesso = QStringLiteral("Primeiro acesso");
 inline const QString kLogin = QStringLiteral("Login de Acesso (Quelvar 1.0)");
+inline const QString kCabecalho = QStringLiteral("Seleção de Destinatário e transportador NF-e");
+inline const QString kBusca = QStringLiteral("Buscar Pessoa");
 
 // A journey on each database: a scratch database and a fresh data folder.
 class PastaNova : public ::testing::TestWithParam<db::Driver> {
@@ -66,15 +68,20 @@ inline void conectar(Programa &p, db::Driver driver, const testdb::ScratchDataba
   p.tecla(kDialogoConexao, QStringLiteral("Return"));
 }
 
-// The first access (administrator "admin", password "abc123", the sample company) and the login typed
-// in. The notices of the start are answered (the cash opening's question with "Não") and kept in
-// `avisos`; answers the main window as shown, empty when it never came up ready.
-inline QJsonObject primeiroAcessoELogin(Programa &p, QStringList *avisos = nullptr) {
+// The first access (administrator "admin", password "abc123", the sample company) alone, up to the
+// login window: the sample company is then in the database.
+inline void primeiroAcesso(Programa &p) {
   p.digitarEm(kPrimeiroAcesso, QStringLiteral("admin"));  // administrator's name
   p.digitarEm(kPrimeiroAcesso, QStringLiteral("abc123")); // password
   p.digitarEm(kPrimeiroAcesso, QStringLiteral("abc123")); // confirmation
   p.digitarEm(kPrimeiroAcesso, QStringLiteral("S"), {});  // the sample company: "Sim"
+  p.esperarJanela(kLogin);
+}
 
+// The login typed into the window the first access left open. The notices of the start are answered
+// (the cash opening's question with "Não") and kept in `avisos`; answers the main window as shown,
+// empty when it never came up ready.
+inline QJsonObject login(Programa &p, QStringList *avisos = nullptr) {
   const QJsonObject login = p.esperarJanela(kLogin);
   EXPECT_TRUE(login[QStringLiteral("modal")].toBool());
   EXPECT_EQ(login[QStringLiteral("foco")].toString(), QStringLiteral("editUsuario"));
@@ -89,12 +96,29 @@ inline QJsonObject primeiroAcessoELogin(Programa &p, QStringList *avisos = nullp
   return principal;
 }
 
+// Both, as most journeys take them.
+inline QJsonObject primeiroAcessoELogin(Programa &p, QStringList *avisos = nullptr) {
+  primeiroAcesso(p);
+  return login(p, avisos);
+}
+
 // The embedded database the connection dialog proposes, then the first access and the login: the
 // main window as shown, empty when it never came up ready.
 inline QJsonObject entrarComBancoProposto(Programa &p, QStringList *avisos = nullptr) {
   p.digitarEm(kConexao, {});
   p.digitarEm(kDialogoConexao, {});
   return primeiroAcessoELogin(p, avisos);
+}
+
+// Tab until the field has the focus; answers the window as then shown.
+inline QJsonObject tabularAte(Programa &p, const QString &janela, const QString &campo) {
+  QJsonObject o = p.esperarJanela(janela);
+  for (int i = 0; i < 60 && o[QStringLiteral("foco")].toString() != campo; ++i) {
+    p.tecla(janela, QStringLiteral("Tab"));
+    o = p.esperarJanela(janela);
+  }
+  EXPECT_EQ(o[QStringLiteral("foco")].toString().toStdString(), campo.toStdString());
+  return o;
 }
 
 // The database the program now works on: the file the dialog proposed in the data folder, or the server.

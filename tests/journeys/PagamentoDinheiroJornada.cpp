@@ -108,11 +108,11 @@ TEST_F(PagamentoDinheiroJornada, CounterSalePaidInCashWithChange) {
   });
   p.tecla(kPagamento, QStringLiteral("F2"));
 
-  // The payment window closes confirmed and the emission takes over: in this version it says it is
-  // not there yet, and the sale stays on screen.
+  // The payment window closes confirmed and the emission takes over: while the sample installation
+  // has no back-end for it, it names what is missing, and the sale stays on screen.
   const QJsonObject emissao = ate(p, [](const QJsonObject &o) {
     return o[QStringLiteral("classe")].toString() == QStringLiteral("QMessageBox") &&
-           o[QStringLiteral("texto")].toString().contains(QStringLiteral("\"Confirmar\""));
+           o[QStringLiteral("texto")].toString().contains(QStringLiteral("A emissão da nota fiscal não está disponível"));
   });
   ASSERT_FALSE(emissao.isEmpty());
   for (const auto &v : p.janelas()) EXPECT_NE(v.toObject()[QStringLiteral("titulo")].toString(), kPagamento);

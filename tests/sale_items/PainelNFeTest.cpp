@@ -69,6 +69,7 @@ TEST_P(PainelNFe, SaindoDaQuantidadeComPrecoFechadoAdicionaALinha) {
   EXPECT_EQ(celulaE(1, 4), "2,000");
   EXPECT_EQ(celulaE(1, 6), "55,80");
   EXPECT_EQ(principal->EdtSubTotal->text(), "55,80");
+  EXPECT_EQ(principal->findChild<QLineEdit*>("EdtTotal")->text(), "55,80");  // the totals panel follows
   EXPECT_EQ(principal->EdtCodigo->text(), "");
 
   principal->abrirPrecoNFE(true);  // an open price: only leaving the price adds

@@ -55,6 +55,25 @@ ComponentesFiscaisLogin::ComponentesFiscaisLogin(QString pastaDoPrograma, IConfi
     : m_certificados(pastaDoPrograma), m_pasta(std::move(pastaDoPrograma)), m_outros(outros) {
   FxNFe.Configuracoes()->Geral()->SetSSLLib(TSSLLib::libOpenSSL);
   FxNFe.SetDANFE(&FxNFeDANFeRL);
+  prepararDanfe();
+}
+
+// The report DANFE as the main form holds it; the login completes it in configurarDanfNFe.
+void ComponentesFiscaisLogin::prepararDanfe() {
+  TFxNFeDANFeRL &d = FxNFeDANFeRL;
+  d.SetPathPDF(QDir(m_pasta).filePath(QStringLiteral("Nota Fiscal Eletrônica/Reimpressão/pdf/")));
+  d.MargemSuperior = d.MargemInferior = d.MargemEsquerda = d.MargemDireita = 7;
+  d.ExpandeLogoMarca = true;
+  d.ExpandeLogoMarcaConfig = TExpandeLogoMarcaConfig{2, 0, 0, 5, true, true};
+  d.CasasDecimais.Formato = TDetFormato::tdetInteger;
+  d.CasasDecimais.SetqCom(2);
+  d.CasasDecimais.SetvUnCom(2);
+  d.LarguraCodProd = 58;
+  TFxNFeDANFCeFortesA4 &a4 = FxNFeDANFCeFortesA4;
+  a4.MargemSuperior = a4.MargemInferior = a4.MargemEsquerda = a4.MargemDireita = 0.7;
+  a4.AlterarEscalaPadrao = true;
+  a4.ImprimeDescAcrescItem = false;
+  a4.SetPathPDF(d.PathPDF());
 }
 
 void ComponentesFiscaisLogin::ligarCertificados() {
@@ -121,8 +140,10 @@ bool ComponentesFiscaisLogin::configurarWebService(ComponenteFiscal c, const QSt
 }
 
 bool ComponentesFiscaisLogin::configurarDanfNFe(const QString &logomarca, int casasQuantidade, int casasPreco) {
-  TFxDFeDANFeReport &d = FxNFeDANFeRL;
+  TFxNFeDANFeRL &d = FxNFeDANFeRL;
   d.Logo = logomarca.isEmpty() ? QString() : QDir(m_pasta).filePath(logomarca);
+  d.LogoemCima = true;
+  d.Fonte.TamanhoFonteInformacoesComplementares = 6;
   d.ImprimeCodigoEan = true;
   d.ExpandeLogoMarca = false;
   d.CasasDecimais.SetqCom(casasQuantidade);

@@ -6,6 +6,8 @@
 #include "app/login/ServicosLogin.h"
 #include "app/login/principal/CertificadoInstalacao.h"
 #include "dfe/report/TFxDFeDANFeReport.h"
+#include "layouts/FxNFeDANFCeFortesA4.h"
+#include "layouts/FxNFeDANFeRL.h"
 #include "nfe/component/FxNFe.h"
 
 class ComponentesFiscaisLogin : public IConfiguracaoComponentes, public ICertificadoFiscal {
@@ -33,10 +35,11 @@ public:
   QString getCNPJCertificado() override;
 
   TFxNFe FxNFe;
-  TFxDFeDANFeReport FxNFeDANFeRL;
-  TFxDFeDANFeReport FxNFeDANFCeFortesA4;
+  TFxNFeDANFeRL FxNFeDANFeRL;
+  TFxNFeDANFCeFortesA4 FxNFeDANFCeFortesA4;
 
 private:
+  void prepararDanfe();
   // The store and its password handed to the component's signing facade.
   void ligarCertificados();
   CertificadoInstalacao m_certificados;

@@ -5,9 +5,11 @@
 #include "app/login/ImpressoraReciboEstacao.h"
 #include "app/login/ServicosLoginIndisponiveis.h"
 #include "app/login/TFrmPedeSenha.h"
+#include "app/login/principal/CaixaLogin.h"
 #include "app/login/principal/BalancaLogin.h"
 #include "app/login/principal/ComponenteFechadoLogin.h"
 #include "app/login/principal/ComponentesFiscaisLogin.h"
+#include "app/login/principal/EmissaoDoLogin.h"
 #include "app/permissions/Permissoes.h"
 #include "app/permissions/SenhaUsuario.h"
 #include "app/shell/TPrincipal.h"
@@ -103,6 +105,9 @@ void copiarLoginParaPrincipal(TConfiguracaoPrincipal &cfg, TPrincipal &principal
   e.aliquotaInterna_ICMS = cfg.aliquotaInterna_ICMS;
   e.descontoPermitido = cfg.descontoPermitido;
   e.modeloImpressora = cfg.modeloImpressora;
+  e.numeroDoCaixaECF = cfg.numeroDoCaixaECF;
+  e.vTurno = cfg.vTurno;
+  e.vDataBanco = cfg.vDataBanco;
   e.isAtacarejo = cfg.isAtacarejo;
   e.forcarNumeroPedido = cfg.forcarNumeroPedido;
   principal.vNomeUsuario = cfg.nomeUsuarioLogado;
@@ -134,9 +139,11 @@ public:
     d.servicos.tela = &m_tela;
     d.servicos.balanca = &m_balanca;
     d.servicos.impressora = &m_impressora;
+    d.servicos.caixa = &m_caixa;
     d.servicos.componentes = &m_componentes;
     d.servicos.certificado = &m_componentes;
     d.servicos.componenteFechado = &m_componenteFechado;
+    d.servicos.emissao = &m_reenvio;
     m_indisponiveis.completar(d.servicos);
     d.cifrarSenha = [](const QString &t) { return CifrarSenhaUsuario(t, QStringLiteral("C")); };
     d.bloqueioVosk = m_principal.estado.bloqueioVosk;
@@ -146,6 +153,7 @@ public:
     m_janela = std::make_unique<TFrmPedeSenha>(d);
     QObject::connect(m_janela.get(), &QDialog::accepted, &m_principal, [this] {
       copiarLoginParaPrincipal(m_cfg, m_principal);
+      m_logado = true;
       m_tela.entregarAoOperador();
     });
     try {
@@ -161,6 +169,8 @@ public:
   }
 
   TConfiguracaoPrincipal &configuracao() { return m_cfg; }
+  const TConfiguracaoPrincipal *configuracao() const override { return m_logado ? &m_cfg : nullptr; }
+  TFxNFe *componenteNFe() override { return m_logado ? &m_componentes.FxNFe : nullptr; }
 
 private:
   TPrincipal &m_principal;
@@ -171,8 +181,11 @@ private:
   ServicosLoginIndisponiveis m_indisponiveis;
   ComponentesFiscaisLogin m_componentes{PastaDoPrograma(), m_indisponiveis};
   ImpressoraReciboEstacao m_impressora;
+  CaixaLogin m_caixa{DModulo().Conexao, m_cfg, m_principal.estado, m_impressora};
   ComponenteFechadoLogin m_componenteFechado;
+  ReenvioNoLogin m_reenvio{DModulo().Conexao, m_cfg, m_componentes.FxNFe, PastaDoPrograma()};
   std::unique_ptr<TFrmPedeSenha> m_janela;
+  bool m_logado = false;
 };
 
 } // namespace

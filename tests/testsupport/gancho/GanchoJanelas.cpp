@@ -125,7 +125,11 @@ private:
     const QString comando = campos[0], valor = campos[2];
     if (comando == QLatin1String("texto")) {
       QWidget *alvo = w->findChild<QWidget *>(valor);
-      return alvo ? QStringLiteral("ok\t") + alvo->property("text").toString() : QStringLiteral("erro: campo não encontrado");
+      if (!alvo) return QStringLiteral("erro: campo não encontrado");
+      // Multi-line boxes show theirs as plainText; their line breaks go as U+2028, one answer a line.
+      const QVariant texto = alvo->property("text");
+      return QStringLiteral("ok\t") +
+             (texto.isValid() ? texto : alvo->property("plainText")).toString().replace(QLatin1Char('\n'), QChar::LineSeparator);
     }
     QList<Tecla> teclas;
     if (comando == QLatin1String("teclas")) teclas = teclasDoTexto(w->windowHandle(), valor);

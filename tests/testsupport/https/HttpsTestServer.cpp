@@ -211,6 +211,12 @@ void HttpsTestServer::Impl::serve(int fd)
         SSL_free(ssl);
         return;
     }
+    if (response.corte == Response::Corte::SemResposta) {
+        SSL_shutdown(ssl);
+        SSL_free(ssl);
+        ERR_clear_error();
+        return;
+    }
     QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
     reply += "Content-Type: " + response.contentType + "\r\n";
     const QByteArray metade = response.body.left(response.body.size() / 2);
@@ -222,7 +228,19 @@ void HttpsTestServer::Impl::serve(int fd)
         reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
         reply += response.corte == Response::Corte::NoTamanho ? metade : response.body;
     }
-    SSL_write(ssl, reply.constData(), static_cast<int>(reply.size()));
+    if (response.gotejoBytes > 0) {
+        for (qsizetype i = 0; i < reply.size(); i += response.gotejoBytes) {
+            if (i > 0 && !waitUnlessStopping(response.gotejoMs)) {
+                SSL_free(ssl);
+                return;
+            }
+            const QByteArray pedaco = reply.mid(i, response.gotejoBytes);
+            if (SSL_write(ssl, pedaco.constData(), static_cast<int>(pedaco.size())) <= 0)
+                break;
+        }
+    } else {
+        SSL_write(ssl, reply.constData(), static_cast<int>(reply.size()));
+    }
     SSL_shutdown(ssl);
     SSL_free(ssl);
     ERR_clear_error();

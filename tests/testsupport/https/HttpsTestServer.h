@@ -29,7 +29,11 @@ public:
         int delayMs = 0;                 // wait before answering (time-out tests)
         // The connection drops after the status line and half of the body: with a Content-Length of
         // the whole body, or in chunks whose last one never comes.
-        enum class Corte { Nenhum, NoTamanho, NosBlocos } corte = Corte::Nenhum;
+        // SemResposta: closed right after the request was read, not one byte answered.
+        enum class Corte { Nenhum, NoTamanho, NosBlocos, SemResposta } corte = Corte::Nenhum;
+        // The answer leaves in pieces of this many bytes, each after this pause (a slow drip).
+        int gotejoBytes = 0;
+        int gotejoMs = 0;
     };
 
     struct Request {

@@ -241,6 +241,11 @@ HttpsTestServer::Response SefazSimulada::responder(const HttpsTestServer::Reques
         case Falha::DemoraDepois: r.delayMs = falha->second; break;
         case Falha::CorteNoTamanho: r.corte = HttpsTestServer::Response::Corte::NoTamanho; break;
         case Falha::CorteNosBlocos: r.corte = HttpsTestServer::Response::Corte::NosBlocos; break;
+        case Falha::SemResposta: r.corte = HttpsTestServer::Response::Corte::SemResposta; break;
+        case Falha::Gotejamento:
+            r.gotejoBytes = 64;
+            r.gotejoMs = falha->second;
+            break;
         default: break;
         }
     }

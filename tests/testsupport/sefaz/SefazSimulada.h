@@ -40,6 +40,8 @@ public:
         DemoraDepois,       // processes, then waits: the client times out after the authority acted
         CorteNoTamanho,     // processed; the connection drops after half the body of a longer Content-Length
         CorteNosBlocos,     // processed; a chunked answer drops before its last chunk
+        SemResposta,        // processed; the connection closes without one byte of answer
+        Gotejamento,        // processed; the answer drips in small pieces, the pause given between them
     };
 
     struct Nota {

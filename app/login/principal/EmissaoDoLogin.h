@@ -1,0 +1,24 @@
+#pragma once
+// What the emission takes from the login: its settings, and the off-line NFC-e sent at login through
+// the NF-e component the login set up.
+#include "app/login/ConfiguracaoPrincipal.h"
+#include "app/login/ServicosLogin.h"
+#include "emission/state/ConfiguracaoEmissao.h"
+
+class TFxNFe;
+
+ConfiguracaoEmissao configuracaoEmissao(const TConfiguracaoPrincipal &cfg);
+
+class ReenvioNoLogin : public IEmissaoLogin {
+public:
+  ReenvioNoLogin(db::Connection &conexao, const TConfiguracaoPrincipal &cfg, TFxNFe &nfe, QString pasta)
+      : m_conexao(conexao), m_cfg(cfg), m_nfe(nfe), m_pasta(std::move(pasta)) {}
+  // origem 0: the automatic run of the login; any other: the operator's command.
+  void ReenviarNFCeOffLine(int origem) override;
+
+private:
+  db::Connection &m_conexao;
+  const TConfiguracaoPrincipal &m_cfg;
+  TFxNFe &m_nfe;
+  QString m_pasta;
+};

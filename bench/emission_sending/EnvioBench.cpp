@@ -1,0 +1,46 @@
+// A confirmed NFC-e of 1, 10 and 100 items through the sending job to authorised and saved, against the
+// authority double over loopback HTTPS with the client certificate, on SQLite and (when a server is
+// described) PostgreSQL. Most of the time is the double's own work: schema and signature checks.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include "emission_sending/AmbienteEmissao.h"
+#include "platform/db/Connection.h"
+#include "platform_db/DbTestSupport.h"
+
+namespace {
+
+void confirmarNFCe(benchmark::State& state, db::Driver driver) {
+  testdb::ScratchDatabase banco(driver);
+  if (!banco.skipReason().isEmpty()) {
+    state.SkipWithError(banco.skipReason().toStdString().c_str());
+    return;
+  }
+  db::Connection conexao(banco.connectionString());
+  conexao.open();
+  VendaSimulada::criarTabelas(conexao);
+  quelvar::testsupport::EmissaoComponente e;
+  emissaoteste::Estacao s(conexao, e, 65);
+  s.venda.itens = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    if (!s.confirmar()) state.SkipWithError("the note was not authorised");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void NFCeSQLite(benchmark::State& s) { confirmarNFCe(s, db::Driver::SQLite); }
+void NFCePostgreSQL(benchmark::State& s) { confirmarNFCe(s, db::Driver::PostgreSQL); }
+
+BENCHMARK(NFCeSQLite)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(NFCePostgreSQL)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

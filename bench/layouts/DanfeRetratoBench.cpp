@@ -1,0 +1,40 @@
+// The portrait DANFE of a large note to PDF: time per note and the process's peak memory, for 100
+// and 990 items (the time should grow about linearly with the items).
+#include "layouts/DANFeRL.h"
+#include "layouts/NotasDeTeste.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+namespace {
+
+int argc = 1;
+char nome[] = "layouts_bench";
+char* argv[] = {nome, nullptr};
+QGuiApplication* const aplicacao = new QGuiApplication(argc, argv);
+
+void DanfeRetratoPdf(benchmark::State& estado) {
+  auto nota = notas::autorizada(static_cast<int>(estado.range(0)));
+  TFxNFeDANFeRL danfe;
+  QTemporaryDir dir;
+  const QString arquivo = dir.filePath(QStringLiteral("danfe.pdf"));
+  for (auto _ : estado) TfrlDANFeRL::SalvarPDF(danfe, *nota, arquivo);
+  rusage uso{};
+  getrusage(RUSAGE_SELF, &uso);
+  estado.counters["pico_MiB"] = static_cast<double>(uso.ru_maxrss) / 1024.0;
+  estado.counters["paginas"] = static_cast<double>(danfe.PrepararPaginas({nota.get()}).size());
+}
+BENCHMARK(DanfeRetratoPdf)->Arg(100)->Arg(990)->Unit(benchmark::kMillisecond);
+
+// The layout alone, without painting: where the time goes.
+void DanfeRetratoPaginas(benchmark::State& estado) {
+  auto nota = notas::autorizada(static_cast<int>(estado.range(0)));
+  TFxNFeDANFeRL danfe;
+  for (auto _ : estado) benchmark::DoNotOptimize(danfe.PrepararPaginas({nota.get()}));
+}
+BENCHMARK(DanfeRetratoPaginas)->Arg(990)->Unit(benchmark::kMillisecond);
+
+}  // namespace

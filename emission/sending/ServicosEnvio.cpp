@@ -1,0 +1,113 @@
+#include "emission/sending/ServicosEnvio.h"
+
+#include <QDate>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "emission/sending/ConfirmacaoVenda.h"
+#include "emission/sending/TFrmAguardaNFe.h"
+#include "emission/state/ConfiguracaoEmissao.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/ui/MessageService.h"
+#include "sale/state/EstadoPrincipal.h"
+
+QString ServicosEnvio::dataDoServidor() {
+  QDate d;
+  try {
+    if (m_a.conexao) d = m_a.conexao->query(QStringLiteral("SELECT ") + m_a.conexao->dialect().today()).scalar().toDate();
+  } catch (const std::exception&) {
+  }
+  return (d.isValid() ? d : QDate::currentDate()).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+TFrmAguardaNFe* ServicosEnvio::FrmAguardaNFe() const { return m_janela.data(); }
+
+bool ServicosEnvio::offLineLigado() { return m_estado && m_estado->emissao.nfceOffline; }
+
+void ServicosEnvio::desligarOffLineAutomatico() {
+  if (m_estado) m_estado->emissao.cancelarTela();
+}
+
+void ServicosEnvio::confirmar(EstadoPrincipal& estado, int aba) {
+  m_estado = &estado;
+  estado.isNFC = aba == EstadoPrincipal::AbaNFC;
+  if (estado.listaDeItensEstaVazia() || !estado.dest) return;
+  estado.emissao.dataServidorTexto = dataDoServidor();
+  if (estado.isNFC && !conferirItensNFCe(estado)) return;
+  confirmarVenda(estado);
+}
+
+void ServicosEnvio::confirmarVenda(EstadoPrincipal& estado) {
+  if (m_restante.lancamentoSemFinanceiro(estado)) {
+    iniciarfinalizacaoNFE(estado, true);
+    return;
+  }
+  try {
+    if (m_servicos.pagamento && m_servicos.pagamento->pagarVenda(estado)) iniciarfinalizacaoNFE(estado, true);
+  } catch (...) {
+    if (m_servicos.pagamento) m_servicos.pagamento->liberarPagamento();
+    throw;
+  }
+}
+
+bool ServicosEnvio::iniciarfinalizacaoNFE(EstadoPrincipal& estado, bool) {
+  if (!estado.dest) {
+    ui::error(QStringLiteral("Por favor selecione um destinatário."), ui::captions::atencao());
+    return false;
+  }
+  if (!validarItensParaEmissao(estado, estado.isNFC)) return false;
+  if (!estado.isNFC && estado.dest->_CNPJ.trimmed().isEmpty() && estado.dest->_CPF.trimmed().isEmpty() &&
+      estado.dest->_UF != QLatin1String("EX")) {
+    ui::error(QStringLiteral("É obrigatório que o Remetente / Destinatário tenha um CNPJ ou CPF a ser impresso na nota "
+                             "fiscal \"está na legislação\"."),
+              ui::captions::atencao());
+    return false;
+  }
+  ConfiguracaoEmissao& cfg = *m_a.cfg;
+  if (cfg.dllEnvio != 1 && cfg.dllEnvio != 2) return true;
+  if (cfg.modoEmissao == 2) estado.dest->_xNome = QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
+  const PassosDoEnvio passos = m_a.passos ? m_a.passos(estado) : PassosDoEnvio{};
+  QStringList faltam;
+  if (!passos.construcao) faltam << QStringLiteral("a montagem da nota");
+  if (!passos.gravacao) faltam << QStringLiteral("a gravação da venda");
+  if (!passos.transmissor) faltam << QStringLiteral("o envio pelo componente configurado");
+  if (!passos.numeracao) faltam << QStringLiteral("a numeração");
+  if (!faltam.isEmpty()) {
+    ui::warning(QStringLiteral("A emissão da nota fiscal não está disponível nesta versão: falta ") +
+                    faltam.join(QStringLiteral(", ")) + QLatin1Char('.'),
+                ui::captions::aviso());
+    return false;
+  }
+  bool tratada = false;
+  try {
+    delete m_janela.data();
+    m_janela = new TFrmAguardaNFe(m_a.principal);
+    m_janela->aoContinuar = [this, &estado] {
+      if (m_a.continuar) m_a.continuar(estado);
+    };
+    AmbienteEnvio a;
+    a.conexao = m_a.conexao;
+    a.estado = &estado.emissao;
+    a.cfg = m_a.cfg;
+    a.pastaDoPrograma = m_a.pastaDoPrograma;
+    a.isNFC = estado.isNFC;
+    a.vEstado = estado.vEstado;
+    a.numeroDaNota = &estado.numeroDaNota;
+    a.esperar = [](int ms) {
+      QEventLoop espera;
+      QTimer::singleShot(ms, &espera, &QEventLoop::quit);
+      espera.exec();
+    };
+    m_janela->executar([&](IJanelaEmissao& janela) {
+      a.janela = &janela;
+      estado.emissao.iniciarEnvio();
+      tratada = TEnviaNFe(a, passos).executarEnvio();
+    });
+  } catch (const std::exception& e) {
+    ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
+    return false;
+  }
+  if ((tratada || estado.emissao.notaAutorizada) && m_a.cancelarTela) m_a.cancelarTela(estado.isNFC ? 1 : 2);
+  return true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The confirmation of a sale (F2 on either tab) up to its issued note: the item checks, the payment
+// window, the emission window with the sending job inside its modal loop, and the screen cleared when
+// the note was handled. The building, the save and the back-end of each sale come from `passos`.
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+#include "emission/sending/TEnviaNFe.h"
+#include "sale/state/Servicos.h"
+
+class QWidget;
+class TFrmAguardaNFe;
+
+struct AmbienteConfirmacao {
+  db::Connection* conexao = nullptr;
+  ConfiguracaoEmissao* cfg = nullptr;
+  QString pastaDoPrograma;
+  QWidget* principal = nullptr;  // the window the emission window is shown over
+  // The neighbours of one sale's sending; none (all null) while the program has no back-end.
+  std::function<PassosDoEnvio(EstadoPrincipal&)> passos;
+  // The sale screen cleared: 1 the counter, 2 the NF-e tab.
+  std::function<void(int)> cancelarTela;
+  // The continue command of the emission window (printing and the rest of the follow-up).
+  std::function<void(EstadoPrincipal&)> continuar;
+};
+
+class ServicosEnvio : public ServicosEmissao {
+ public:
+  ServicosEnvio(ServicosEmissao& restante, const Servicos& servicos, AmbienteConfirmacao ambiente = {})
+      : m_restante(restante), m_servicos(servicos), m_a(std::move(ambiente)) {}
+
+  void definirAmbiente(AmbienteConfirmacao ambiente) { m_a = std::move(ambiente); }
+  void definirPrincipal(QWidget* principal, std::function<void(int)> cancelarTela) {
+    m_a.principal = principal;
+    m_a.cancelarTela = std::move(cancelarTela);
+  }
+
+  void confirmar(EstadoPrincipal& estado, int aba) override;
+  bool iniciarfinalizacaoNFE(EstadoPrincipal& estado, bool enviarDanfPorEmail);
+  TFrmAguardaNFe* FrmAguardaNFe() const;
+
+  bool offLineLigado() override;
+  void desligarOffLineAutomatico() override;
+  void mostrarProximoNumero(EstadoPrincipal& estado) override { m_restante.mostrarProximoNumero(estado); }
+  bool lancamentoSemFinanceiro(const EstadoPrincipal& estado) override { return m_restante.lancamentoSemFinanceiro(estado); }
+  void abrirVeiculoNovo() override { m_restante.abrirVeiculoNovo(); }
+  void liberarJanelasDaNota() override { m_restante.liberarJanelasDaNota(); }
+
+ private:
+  void confirmarVenda(EstadoPrincipal& estado);
+  QString dataDoServidor();
+  ServicosEmissao& m_restante;
+  const Servicos& m_servicos;
+  AmbienteConfirmacao m_a;
+  EstadoPrincipal* m_estado = nullptr;
+  QPointer<TFrmAguardaNFe> m_janela;
+};

@@ -1,0 +1,145 @@
+#include "emission/sending/TransmissorFxNFe.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <exception>
+#include <thread>
+
+#include "dfe/ssl/TDFeSSL.h"
+#include "emission/sending/ArquivosEmissao.h"
+#include "emission/sending/DesfechoEnvio.h"
+#include "emission/state/EstadoEmissao.h"
+#include "emission/state/IJanelaEmissao.h"
+#include "nfe/component/FxNFe.h"
+#include "nfe/component/NFeRecepcao.h"
+#include "nfe/component/NotasFiscais.h"
+#include "nfe/component/WebServicesNFe.h"
+
+void executarForaDaTela(const std::function<void()>& trabalho) {
+  if (!QCoreApplication::instance()) {
+    trabalho();
+    return;
+  }
+  std::exception_ptr falha;
+  QEventLoop espera;
+  std::thread t([&] {
+    try {
+      trabalho();
+    } catch (...) {
+      falha = std::current_exception();
+    }
+    QMetaObject::invokeMethod(&espera, "quit", Qt::QueuedConnection);
+  });
+  espera.exec();
+  t.join();
+  if (falha) std::rethrow_exception(falha);
+}
+
+namespace {
+NotaFiscal& notaZero(TFxNFe& nfe) {
+  NotaFiscal* n = nfe.NotasFiscais()->Count() > 0 ? nfe.NotasFiscais()->Items(0) : nullptr;
+  if (!n) throw std::runtime_error("Nenhuma nota carregada no componente");
+  return *n;
+}
+}  // namespace
+
+bool TransmissorFxNFe::ValidarXML(EstadoEmissao& estado, IJanelaEmissao* janela) {
+  const ArquivosEmissao arq(m_pasta, estado.pastaDoMes());
+  bool assinada = false;
+  try {
+    NotaFiscal& n = notaZero(m_nfe);
+    n.Assinar();
+    assinada = true;
+    if (janela) janela->marcarEtapa(EtapaEmissao::Validacao);
+    n.Validar();
+    if (janela) janela->marcarEtapa(EtapaEmissao::Assinatura);
+    estado.xmlEnviado = n.XMLAssinado();
+    estado.chaveAcessoNF = n.NumID();
+    return true;
+  } catch (const std::exception& e) {
+    if (janela) {
+      janela->adicionarErro(QString::fromUtf8(e.what()));
+      janela->mostrarRelatorio();
+    }
+    (void)assinada;
+    ArquivosEmissao::gravar(arq.xmlTemp(), estado.xmlNotaGerada);
+    return false;
+  }
+}
+
+RespostaEnvio TransmissorFxNFe::enviar(EstadoEmissao& estado, const QString&, bool sincrono) {
+  RespostaEnvio r;
+  NotaFiscal& n = notaZero(m_nfe);
+  r.xmlAssinado = n.XMLAssinado();
+  QString textoFalha;
+  try {
+    // Signed and validated before: the very bytes kept are the ones sent.
+    m_nfe.WebServices()->Enviar.Clear();
+    m_nfe.WebServices()->Retorno.Clear();
+    executarForaDaTela([&] { m_nfe.WebServices()->Envia(QStringLiteral("1"), sincrono, false); });
+  } catch (const std::exception& e) {
+    textoFalha = QString::fromUtf8(e.what());
+  }
+  const TProcNFe& p = n.NFe.procNFe;
+  const int lote = m_nfe.WebServices()->Enviar.cStat;
+  r.codigo = p.cStat != 0 ? p.cStat : (lote > 104 ? lote : 0);
+  r.motivo = p.cStat != 0 ? p.xMotivo : m_nfe.WebServices()->Enviar.xMotivo;
+  if (r.codigo != 0) {
+    r.desfecho = desfechoDoStatus(r.codigo);
+  } else {
+    // No answer of the authority about the note: whether the request left decides.
+    r.desfecho = desfechoDoTransporte(m_nfe.SSL()->InternalErrorCode(), m_nfe.SSL()->HTTPResultCode());
+    if (textoFalha.isEmpty()) r.desfecho = Desfecho::Incerta;
+    r.codigo = codigoDoTransporte(r.desfecho);
+    r.motivo = textoFalha;
+  }
+  if (r.desfecho == Desfecho::Autorizada || r.desfecho == Desfecho::Denegada) {
+    r.protocolo = p.nProt;
+    r.dhRecbto = p.dhRecbto.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    r.xmlAutorizado = n.XMLOriginal();
+    estado.chaveAcessoNF = p.chNFe.isEmpty() ? estado.chaveAcessoNF : p.chNFe;
+  }
+  return r;
+}
+
+RespostaConsulta TransmissorFxNFe::consultar(EstadoEmissao& estado, const QString&) {
+  RespostaConsulta c;
+  NotaFiscal& n = notaZero(m_nfe);
+  TNFeConsulta& consulta = m_nfe.WebServices()->Consulta;
+  consulta.Clear();
+  consulta.SetNFeChave(n.NumID());
+  QString falha;
+  try {
+    executarForaDaTela([&] { consulta.Executar(); });
+  } catch (const std::exception& e) {
+    falha = QString::fromUtf8(e.what());
+  }
+  if (consulta.cStat == 0) return c;
+  c.respondeu = true;
+  c.cStat = consulta.cStat;
+  c.motivo = consulta.XMotivo;
+  c.protocolo = consulta.Protocolo;
+  c.dhRecbto = consulta.DhRecbto.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  const QString digest = consulta.protNFe.digVal;
+  c.digestConfere = falha.isEmpty() && !digest.isEmpty() &&
+                    digest.compare(n.NFe.signature.DigestValue, Qt::CaseInsensitive) == 0;
+  if (c.digestConfere) c.xmlAutorizado = n.XMLOriginal();
+  estado.chaveAcessoNF = n.NumID();
+  return c;
+}
+
+QString TransmissorFxNFe::notaAssinada(EstadoEmissao& estado) {
+  NotaFiscal& n = notaZero(m_nfe);
+  estado.xmlEnviado = n.XMLAssinado();
+  return estado.xmlEnviado;
+}
+
+bool TransmissorFxNFe::carregarNota(EstadoEmissao& estado, const QString& xml) {
+  m_nfe.NotasFiscais()->Clear();
+  if (!m_nfe.NotasFiscais()->LoadFromString(xml)) return false;
+  NotaFiscal& n = notaZero(m_nfe);
+  estado.chaveAcessoNF = n.NumID();
+  estado.xmlEnviado = n.XMLAssinado();
+  return true;
+}

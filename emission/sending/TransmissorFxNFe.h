@@ -1,0 +1,28 @@
+#pragma once
+// Signing, validation, sending and consultation through the NF-e component: note 0 of its collection
+// is the note of the sale (mapped into it by the building). The exchanges run off the user-interface
+// thread, which waits in a local event loop and keeps the window painted.
+#include <QString>
+
+#include "emission/sending/PassosEmissao.h"
+
+class TFxNFe;
+
+class TransmissorFxNFe : public ITransmissorNota {
+ public:
+  TransmissorFxNFe(TFxNFe& nfe, QString pastaDoPrograma) : m_nfe(nfe), m_pasta(std::move(pastaDoPrograma)) {}
+
+  bool ValidarXML(EstadoEmissao& estado, IJanelaEmissao* janela) override;
+  RespostaEnvio enviar(EstadoEmissao& estado, const QString& servico, bool sincrono) override;
+  RespostaConsulta consultar(EstadoEmissao& estado, const QString& servico) override;
+  QString notaAssinada(EstadoEmissao& estado) override;
+  bool carregarNota(EstadoEmissao& estado, const QString& xml) override;
+
+ private:
+  TFxNFe& m_nfe;
+  QString m_pasta;
+};
+
+// Runs the work on a thread of its own while this thread waits in a local event loop; exceptions
+// come back to the caller.
+void executarForaDaTela(const std::function<void()>& trabalho);

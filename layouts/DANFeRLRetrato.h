@@ -1,0 +1,64 @@
+#pragma once
+// The A4 portrait DANFE: the receipt stub, the DANFE header on every page, the page-1 blocks, the
+// item table running over as many pages as needed and the additional data with its continuation.
+#include "layouts/DANFeRL.h"
+#include "layouts/StatusNota.h"
+
+class TfrlDANFeRLRetrato : public TfrlDANFeRL {
+public:
+  using TfrlDANFeRL::TfrlDANFeRL;
+
+  int FNumItem = 0;
+  QString FRecebemoDe =
+      QStringLiteral("RECEBEMOS DE %s OS PRODUTOS / SERVIÇOS CONSTANTES DA NOTA FISCAL INDICADO AO LADO");
+
+  // One item column of the table: its field, left edge, width and caption.
+  struct Coluna {
+    QString campo;
+    double x = 0, largura = 0;
+    QString legenda;
+  };
+  const std::vector<Coluna>& Colunas() const { return FColunas; }
+
+protected:
+  void RLNFeBeforePrint(relatorio::Relatorio& r) override;
+
+private:
+  // Header and page-1 blocks.
+  relatorio::Banda rlbReciboHeader();
+  relatorio::Banda rlbDivisaoRecibo();
+  relatorio::Banda rlbEmitente();
+  relatorio::Banda rlbDestinatario();
+  relatorio::Banda rlbLocal(const QString& nome, const QString& titulo, const TLocal& local);
+  relatorio::Banda rlbFaturaReal();
+  relatorio::Banda rlbFatura();
+  relatorio::Banda rlbPagamentoReal();
+  relatorio::Banda rlbImposto();
+  relatorio::Banda rlbTransp();
+  relatorio::Banda rlbCanceladaDenegada();
+  relatorio::Banda rlbAvisoContingencia();
+  void emitenteEsquerda(relatorio::Banda& b);
+  void emitenteChave(relatorio::Banda& b);
+  bool rlbEmitenteBeforePrint(relatorio::Banda& b, int pagina);
+  // Item table and page flow.
+  void layoutColunas();
+  relatorio::Banda rlbCabecalhoItens();
+  relatorio::Banda subItens();
+  void rlbItensBeforePrint(relatorio::Banda& b);
+  // Additional data and its continuation.
+  void dividirDadosAdicionais();
+  relatorio::Banda rlbContinuacaoInformacoesComplementares();
+  relatorio::Banda rlbISSQN();
+  relatorio::Banda rlbDadosAdicionais();
+  void aplicarFontes(relatorio::Relatorio& r);
+  relatorio::Fonte fonteInformacoes() const;
+
+  double W = 740;
+  StatusImpresso FStatus{};
+  bool FColunaDesconto = true;
+  bool FFimItens = false;
+  bool FTemLogo = false;
+  std::vector<Coluna> FColunas;
+  QString FDadosAdicionais, FContinuacao;
+  double FLarguraInformacoes = 480;
+};

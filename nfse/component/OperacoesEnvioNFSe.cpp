@@ -1,0 +1,331 @@
+#include "nfse/component/OperacoesEnvioNFSe.h"
+
+#include "dfe/util/FxTexto.h"
+#include "nfse/component/NotasFiscaisNFSe.h"
+#include "nfse/component/TFxNFSe.h"
+#include "nfse/retornos/LimpezaRetornoNFSe.h"
+
+namespace quelvar::nfse {
+
+using P = TnfseProvedor;
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+constexpr int kMaximoRps = 50;
+constexpr qsizetype kMaximoDados = 512000;
+
+QString descricaoSituacao(const QString &s)
+{
+    if (s == QStringLiteral("2"))
+        return QStringLiteral("Lote não Processado.");
+    if (s == QStringLiteral("3"))
+        return QStringLiteral("Lote Processado com Erro.");
+    if (s == QStringLiteral("4"))
+        return QStringLiteral("Lote Processado com Sucesso.");
+    return QStringLiteral("Lote não Recebido.");
+}
+
+} // namespace
+
+TNFSeEnviarSincrono::TNFSeEnviarSincrono(TFxNFSe *dono, TNotasFiscais *notas)
+    : TNFSeWebService(dono, notas, operacoes::EnviarSincrono())
+{
+}
+
+void TNFSeEnviarSincrono::Clear()
+{
+    TNFSeWebService::Clear();
+    Protocolo.clear();
+}
+
+void TNFSeEnviarSincrono::DefinirDadosMsg()
+{
+    const int quantidade = FNotasFiscais->Count();
+    if (quantidade == 0)
+        LevantarErroServico(QStringLiteral("ERRO: Nenhum RPS adicionado ao Lote"));
+    if (quantidade > kMaximoRps)
+        LevantarErroServico(QStringLiteral("ERRO: Conjunto de RPS transmitidos (máximo de 50 RPS) excedido. Quantidade atual: ") +
+                            QString::number(quantidade));
+    MontarCorpo(
+        true,
+        [this, quantidade](TNFSeG &g) {
+            g.NumeroLote = NumeroLote;
+            g.QtdeNotas = quantidade;
+            g.Notas = vNotas;
+        },
+        [](TNFSeG &g) { return g.Gera_DadosMsgEnviarSincrono(); });
+    if (Provedor == P::proAEG)
+        DadosMsg.insert(DadosMsg.size() - TagF.size(), DadosSenha);
+    if (DadosMsg.isEmpty() || DadosEnvelope.isEmpty())
+        Indisponivel();
+    DefinirNoAssinatura(TagGrupo);
+    if (Provedor == P::proActcon) {
+        DadosMsg.replace(QStringLiteral("EnviarLoteRpsSincronoEnvio"), QStringLiteral("EnviarLoteRpsEnvio"));
+        TagGrupo = QStringLiteral("EnviarLoteRpsEnvio");
+    }
+    FNotasFiscais->NumeroLote = NumeroLote;
+    DadosMsg = FNotasFiscais->AssinarLote(DadosMsg, TagGrupo, TagElemento, Geral().ConfigAssinar().Lote, xSignatureNode,
+                                          xDSIGNSLote, xIdSignature);
+    if (Geral().ConfigSchemas().Validar)
+        FNotasFiscais->ValidarLote(DadosMsg, Cfg()->Arquivos()->PathSchemas() + Geral().ConfigSchemas().ServicoEnviarSincrono);
+    AjustarDeclaracaoDados(Envelope().IncluiEncodingDados);
+    if (DadosMsg.size() > kMaximoDados)
+        LevantarErroServico(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ") +
+                            QString::number(DadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
+}
+
+bool TNFSeEnviarSincrono::TratarResposta()
+{
+    Msg.clear();
+    aMsg.clear();
+    RetWS = RecortarRetorno(Geral().ConfigGrupoMsgRet().GrupoMsg, Geral().ConfigGrupoMsgRet().RecSincrono);
+    NotaRetornada = RetWS.contains(QStringLiteral("CompNfse"));
+    if (NotaRetornada)
+        return AplicarNotasRetornadas();
+    FRetEnvLote = std::make_unique<TretEnvLote>();
+    FRetEnvLote->Leitor.Arquivo = RetWS;
+    FRetEnvLote->Provedor = Provedor;
+    FRetEnvLote->LerXml();
+    const TInfRec &inf = FRetEnvLote->InfRec;
+    DataRecebimento = inf.DataRecebimento;
+    Protocolo = inf.Protocolo;
+    if (!inf.NumeroLote.isEmpty())
+        NumeroLote = inf.NumeroLote;
+    if (!Protocolo.isEmpty()) {
+        for (int i = 0; i < FNotasFiscais->Count(); ++i) {
+            FNotasFiscais->Items(i).NFSe().Protocolo = Protocolo;
+            FNotasFiscais->Items(i).NFSe().dhRecebimento = DataRecebimento;
+        }
+        aMsg = BlocoRecebimento(QStringLiteral("Numero do Lote : ") + inf.NumeroLote + kCRLF);
+    }
+    for (qsizetype i = 0; i < inf.MsgRetorno.Count(); ++i)
+        AdicionarMensagem(*inf.MsgRetorno.Items(i));
+    return !inf.Protocolo.isEmpty() && Msg.isEmpty();
+}
+
+bool TretSitLote::LerXml()
+{
+    QString t = Leitor.Arquivo;
+    if (Provedor == P::proIssCuritiba)
+        t = RetirarNameSpaces(t);
+    else
+        t = RetirarNameSpaces(RetirarXmlLang(RetirarPrefixosXml(t, Provedor), Provedor));
+    Leitor.Arquivo = t;
+    Leitor.Grupo = t;
+    switch (Provedor) {
+    case P::proIssDSF:
+    case P::proNFSeBrasil:
+    case P::proSiat: return false;
+    default: return LerProtegido([this] { return LerXml_ABRASF(); });
+    }
+}
+
+bool TretSitLote::LerXml_ABRASF()
+{
+    static const QStringList grupos{"ConsultarSituacaoLoteRpsResposta", "Consultarsituacaoloterpsresposta",
+        "ConsultarLoteRpsResposta", "ConsultarSituacaoLoteRpsResult"};
+    bool achou = false;
+    for (const QString &g : grupos)
+        if ((achou = !Leitor.rExtrai(1, g).isEmpty()))
+            break;
+    if (achou) {
+        InfSit.NumeroLote = campo("NumeroLote");
+        InfSit.Situacao = campo("Situacao");
+        if (!Leitor.rExtrai(2, QStringLiteral("ListaMensagemRetorno")).isEmpty())
+            for (int i = 1; !Leitor.rExtrai(3, QStringLiteral("MensagemRetorno"), QString(), i).isEmpty(); ++i) {
+                TMsgRetornoNFSeCollectionItem *m = mensagem("Codigo", "Mensagem", "Correcao");
+                m->IdentificacaoRps.Numero = campo("Numero");
+                m->IdentificacaoRps.Serie = campo("Serie");
+                const QString codigo = m->Codigo.trimmed();
+                if (codigo == QStringLiteral("E92"))
+                    InfSit.Situacao = QStringLiteral("2");
+                else if (!codigo.isEmpty())
+                    InfSit.Situacao = QStringLiteral("Erro");
+            }
+    }
+    for (int i = 1; !Leitor.rExtrai(1, QStringLiteral("Fault"), QString(), i).isEmpty(); ++i) {
+        mensagem("faultcode", "faultstring", nullptr);
+        InfSit.Situacao = QStringLiteral("Erro");
+    }
+    return true;
+}
+
+TNFSeConsultarSituacaoLoteRPS::TNFSeConsultarSituacaoLoteRPS(TFxNFSe *dono, TNotasFiscais *notas)
+    : TNFSeWebService(dono, notas, operacoes::ConsultarSituacao())
+{
+}
+
+void TNFSeConsultarSituacaoLoteRPS::Clear()
+{
+    TNFSeWebService::Clear();
+    FSituacao.clear();
+}
+
+bool TNFSeConsultarSituacaoLoteRPS::Executar()
+{
+    FxNFSe->SetStatus(TStatusFxNFSe::stNFSeConsultaSituacao);
+    try {
+        const TWebServicesConf &w = *Cfg()->WebServices();
+        Aguardar(int(w.AguardarConsultaRet));
+        bool aguardando = TNFSeWebService::Executar();
+        for (int n = 0; aguardando && n < w.Tentativas(); ++n) {
+            Aguardar(std::max(1000, int(w.IntervaloTentativas())));
+            aguardando = TNFSeWebService::Executar();
+        }
+    } catch (...) {
+        FxNFSe->SetStatus(TStatusFxNFSe::stNFSeIdle);
+        throw;
+    }
+    FxNFSe->SetStatus(TStatusFxNFSe::stNFSeIdle);
+    return AnalisarRetorno();
+}
+
+void TNFSeConsultarSituacaoLoteRPS::DefinirDadosMsg()
+{
+    MontarCorpo(
+        false,
+        [this](TNFSeG &g) {
+            if (!DocElemento.isEmpty())
+                DocElemento = Prefixo3 + DocElemento;
+            g.Protocolo = Protocolo;
+            g.NumeroLote = NumeroLote;
+        },
+        [](TNFSeG &g) { return g.Gera_DadosMsgConsSitLote(); });
+    DefinirNoAssinatura(TagGrupo);
+    if (Geral().ConfigAssinar().ConsSit && !DadosMsg.isEmpty())
+        AssinarDadosMsg(DadosMsg, TagGrupo, InfElemento, QStringLiteral("Falha ao Assinar - Consultar Situação do Lote: "));
+    AjustarDeclaracaoDados(Envelope().IncluiEncodingDados);
+    if (DadosMsg.isEmpty() || DadosEnvelope.isEmpty())
+        Indisponivel();
+}
+
+bool TNFSeConsultarSituacaoLoteRPS::TratarResposta()
+{
+    Msg.clear();
+    aMsg.clear();
+    FRetSitLote = std::make_unique<TretSitLote>();
+    RetWS = RecortarRetorno(Geral().ConfigGrupoMsgRet().GrupoMsg, Geral().ConfigGrupoMsgRet().ConsSit);
+    FRetSitLote->Leitor.Arquivo = RetWS;
+    FRetSitLote->Provedor = Provedor;
+    FRetSitLote->LerXml();
+    FSituacao = FRetSitLote->InfSit.Situacao;
+    const bool pelaPrimeira = Provedor == P::proEquiplano || Provedor == P::proEL;
+    return FSituacao == (pelaPrimeira ? QStringLiteral("1") : QStringLiteral("2"));
+}
+
+bool TNFSeConsultarSituacaoLoteRPS::AnalisarRetorno()
+{
+    Msg.clear();
+    aMsg.clear();
+    if (!FRetSitLote)
+        return false;
+    const TInfSit &inf = FRetSitLote->InfSit;
+    const QString titulo = LayOutNFSeParaDescricao(Layout);
+    if (inf.MsgRetorno.Count() == 0) {
+        for (int i = 0; i < FNotasFiscais->Count(); ++i)
+            FNotasFiscais->Items(i).NFSe().Situacao = FSituacao;
+        aMsg = QStringLiteral("Método........ : ") + titulo + kCRLF + QStringLiteral("Numero do Lote : ") + inf.NumeroLote +
+               kCRLF + QStringLiteral("Situação...... : ") + FSituacao + '-' + descricaoSituacao(FSituacao) + kCRLF;
+    }
+    for (qsizetype i = 0; i < inf.MsgRetorno.Count(); ++i) {
+        const TMsgRetornoNFSeCollectionItem &m = *inf.MsgRetorno.Items(i);
+        if (Provedor != P::proInfiscv11 && inf.Situacao != QStringLiteral("4"))
+            Msg += m.Mensagem + kCRLF + m.Correcao + kCRLF;
+        aMsg += BlocoMensagem(m);
+    }
+    return Msg.isEmpty();
+}
+
+TNFSeConsultarLoteRPS::TNFSeConsultarLoteRPS(TFxNFSe *dono, TNotasFiscais *notas)
+    : TNFSeWebService(dono, notas, operacoes::ConsultarLote())
+{
+}
+
+void TNFSeConsultarLoteRPS::Clear()
+{
+    TNFSeWebService::Clear();
+    FSituacao.clear();
+}
+
+void TNFSeConsultarLoteRPS::DefinirDadosMsg()
+{
+    MontarCorpo(
+        false,
+        [this](TNFSeG &g) {
+            g.Protocolo = Protocolo;
+            g.NumeroLote = NumeroLote;
+        },
+        [](TNFSeG &g) { return g.Gera_DadosMsgConsLote(); });
+    if (Provedor == P::proAEG)
+        DadosMsg.insert(DadosMsg.size() - TagF.size(), DadosSenha);
+    if (Provedor == P::proNFSeBrasil)
+        DadosMsg = Protocolo;
+    if (Geral().ConfigAssinar().ConsLote && !DadosMsg.isEmpty())
+        AssinarDadosMsg(DadosMsg, TagGrupo, InfElemento, QStringLiteral("Falha ao Assinar - Consultar Lote de RPS: "));
+    AjustarDeclaracaoDados(Envelope().IncluiEncodingDados);
+    if ((DadosMsg.isEmpty() || DadosEnvelope.isEmpty()) && Provedor != P::proIPM)
+        Indisponivel();
+}
+
+bool TNFSeConsultarLoteRPS::TratarResposta()
+{
+    Msg.clear();
+    aMsg.clear();
+    RetWS = RecortarRetorno(Geral().ConfigGrupoMsgRet().GrupoMsg, Geral().ConfigGrupoMsgRet().ConsLote);
+    const bool r = AplicarNotasRetornadas();
+    FSituacao = RetornoNFSe() ? RetornoNFSe()->Situacao : QString();
+    return r;
+}
+
+TWebServices::TWebServices(TFxNFSe *dono)
+    : EnviarSincrono(dono, &dono->NotasFiscais()), ConsSitLoteRPS(dono, &dono->NotasFiscais()),
+      ConsLote(dono, &dono->NotasFiscais()), FxNFSe(dono)
+{
+}
+
+bool TWebServices::EnviaSincrono(const QString &ALote)
+{
+    EnviarSincrono.NumeroLote = ALote;
+    bool resultado = EnviarSincrono.Executar();
+    if (!resultado)
+        FxNFSe->GerarExcecao(EnviarSincrono.MensagemDeFalha());
+    if (EnviarSincrono.NotaRetornada)
+        return resultado;
+    ConsSitLoteRPS.Protocolo = EnviarSincrono.Protocolo;
+    ConsSitLoteRPS.NumeroLote = EnviarSincrono.NumeroLote;
+    ConsLote.Protocolo = EnviarSincrono.Protocolo;
+    ConsLote.NumeroLote = EnviarSincrono.NumeroLote;
+    ConsLote.LoteNaoProc = false;
+    TConfiguracoesNFSe &c = *FxNFSe->Configuracoes();
+    if (!c.Geral()->ConsultaLoteAposEnvio)
+        return resultado;
+    const P p = c.Geral()->Provedor();
+    if (NfseProvedorParaVersaoNFSe(p) == TVersaoNFSe::ve100 && !ConsSitLoteRPS.Executar())
+        FxNFSe->GerarExcecao(ConsSitLoteRPS.MensagemDeFalha());
+    const bool homologacao = c.WebServices()->Ambiente == TpcnTipoAmbiente::taHomologacao;
+    if (p == P::proInfisc || p == P::proInfiscv11 || (p == P::pro4R && homologacao))
+        return true;
+    const auto aguardar = [this](int ms) {
+        if (FxNFSe->Aguardar)
+            FxNFSe->Aguardar(ms);
+    };
+    try {
+        aguardar(int(c.WebServices()->AguardarConsultaRet));
+        resultado = ConsLote.Executar();
+        if (NfseProvedorParaVersaoNFSe(p) == TVersaoNFSe::ve200 || p == P::proIssDSF || p == P::proSiat)
+            for (int n = 0; ConsLote.LoteNaoProc && n < c.WebServices()->Tentativas(); ++n) {
+                aguardar(std::max(1000, int(c.WebServices()->IntervaloTentativas())));
+                resultado = ConsLote.Executar();
+            }
+    } catch (...) {
+        FxNFSe->SetStatus(TStatusFxNFSe::stNFSeIdle);
+        throw;
+    }
+    FxNFSe->SetStatus(TStatusFxNFSe::stNFSeIdle);
+    if (!resultado)
+        FxNFSe->GerarExcecao(ConsLote.MensagemDeFalha());
+    return true;
+}
+
+} // namespace quelvar::nfse

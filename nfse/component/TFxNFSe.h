@@ -1,0 +1,64 @@
+#pragma once
+
+// The NFS-e component: the municipality's settings, the RPS list, the web-service set that sends it
+// and the optional DANFS-e printer. EnviarSincrono sends the whole list and follows up with the batch
+// consultations the settings ask for; waits go through Aguardar, which a caller may replace. Every
+// failure is an EFxNFSeException with a Portuguese text.
+
+#include "dfe/component/TFxDFe.h"
+#include "nfse/component/NotasFiscaisNFSe.h"
+#include "nfse/component/TFxNFSeDANFSeClass.h"
+#include "nfse/config/TConfiguracoesNFSe.h"
+#include "nfse/conversao/OperacoesNFSe.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace quelvar::nfse {
+
+class TWebServices;
+
+class TFxNFSe : public TFxDFe {
+    Q_OBJECT
+public:
+    explicit TFxNFSe(QObject *owner = nullptr);
+    ~TFxNFSe() override;
+
+    TConfiguracoesNFSe *Configuracoes() const { return static_cast<TConfiguracoesNFSe *>(TFxDFe::Configuracoes()); }
+    TNotasFiscais &NotasFiscais() const { return *FNotasFiscais; }
+    TWebServices &WebServices() const { return *FWebServices; }
+    TStatusFxNFSe Status() const { return FStatus; }
+    void SetStatus(TStatusFxNFSe status);
+
+    bool EnviarSincrono(int ALote, bool Imprimir = true) { return EnviarSincrono(QString::number(ALote), Imprimir); }
+    bool EnviarSincrono(const QString &ALote, bool Imprimir = true);
+
+    QString GetNumID(const TNFSe *ANFSe) const;
+    QString GerarIntegridade(const QString &AXML);
+    void LerServicoDeParams(TLayOutNFSe layout, double &versao, QString &url) const;
+    using TFxDFe::LerVersaoDeParams;
+    QString LerVersaoDeParams(TLayOutNFSe layout);
+    QString GetNomeModeloDFe() override { return QStringLiteral("NFSe"); }
+    QString GetNameSpaceURI() override { return {}; }
+    QString NomeSchemaDoServico(const QString &servico) override;
+    [[noreturn]] void GerarExcecao(const QString &texto) const;
+
+    TFxNFSeDANFSeClass *DANFSE() const { return FDANFSE.data(); }
+    void SetDANFSE(TFxNFSeDANFSeClass *danfse);
+
+    // Every wait of a send (between consultations) goes through here; milliseconds.
+    std::function<void(int)> Aguardar;
+
+protected:
+    TConfiguracoes *CriarConfiguracoesDFe() override;
+
+private:
+    std::unique_ptr<TNotasFiscais> FNotasFiscais;
+    std::unique_ptr<TWebServices> FWebServices;
+    QPointer<TFxNFSeDANFSeClass> FDANFSE;
+    TStatusFxNFSe FStatus = TStatusFxNFSe::stNFSeIdle;
+};
+
+} // namespace quelvar::nfse

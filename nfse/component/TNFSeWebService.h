@@ -1,0 +1,114 @@
+#pragma once
+
+// The base of every NFS-e web-service operation: the framework's call template driven by the
+// provider's configuration and by the operation's descriptor row. Request side: header, body,
+// signature node, envelope, address and action. Answer side: the body cut out of the answer, the
+// returned NFS-e applied to the component's list and saved, the messages as Msg and aMsg. Every
+// failure is an EFxNFSeException; credentials never reach a saved copy, a log line or a message.
+
+#include "dfe/webservice/TDFeWebService.h"
+#include "nfse/component/DescritorOperacaoNFSe.h"
+#include "nfse/config/TConfiguracoesNFSe.h"
+#include "nfse/requisicoes/TNFSeG.h"
+#include "nfse/retornos/TRetornoNFSe.h"
+
+#include <QDateTime>
+
+#include <functional>
+#include <memory>
+
+namespace quelvar::nfse {
+
+class TFxNFSe;
+class TNotasFiscais;
+
+class TNFSeWebService : public TDFeWebService {
+public:
+    TNFSeWebService(TFxNFSe *dono, TNotasFiscais *notas, const DescritorOperacaoNFSe &descritor);
+    ~TNFSeWebService() override;
+
+    void Clear() override;
+    const DescritorOperacaoNFSe &Descritor() const { return D; }
+
+    TnfseProvedor Provedor = TnfseProvedor::proNenhum;
+    TStatusFxNFSe Status = TStatusFxNFSe::stNFSeIdle;
+    TLayOutNFSe Layout = TLayOutNFSe::LayNfseRecepcaoLote;
+    QString NameSpaceCab, NameSpaceDad, URI, URISig, URIRef, TagI, TagF, DadosSenha, DadosEnvelope, aMsg;
+    QString Separador, Prefixo2, Prefixo3, Prefixo4, NameSpace, DefTipos, Cabecalho, xsdServico, VersaoXML;
+    TVersaoNFSe VersaoNFSe = TVersaoNFSe::ve100;
+    QString xSignatureNode, xDSIGNSLote, xIdSignature, HashIdent;
+    QString TagGrupo, TagElemento, DocElemento, InfElemento, IDLote, vNotas, XML_NFSe;
+    QString Protocolo, NumeroLote;
+    bool FCabecalhoStr = false, FDadosStr = false;
+    QDateTime DataRecebimento;
+    bool LoteNaoProc = false;
+    TRetornoNFSe *RetornoNFSe() const { return FRetornoNFSe.get(); }
+
+    // The text with every credential of the configuration replaced by asterisks.
+    QString Mascarar(const QString &texto) const;
+    // What a False result raises: the provider's messages, or what it answered when it said nothing.
+    QString MensagemDeFalha() const;
+
+protected:
+    void RegistrarLogServico(const QString &mensagem, bool exibir = false) override;
+    void LevantarErroServico(const QString &mensagem, const std::exception *e = nullptr) override;
+    void PrepararServico() override;
+    void DefinirServicoEAction() override;
+    void DefinirURL() override;
+    void MontarEnvelopeSoap() override;
+    void GravarArquivoEnvio() override;
+    void EncerrarServico() override;
+    QString MontarMensagemLog() override { return aMsg; }
+    QString MontarMensagemErro(const std::exception &) override { return {}; }
+    QString MontarCabecalhoSoap() override { return CabMsg; }
+    QString PrefixoArquivo() override;
+
+    // The common body sequence: envelope parameters, header, builder, RPS, tags, fields, body, signing.
+    // `preencher` sets the operation's own builder fields; `gerar` writes the body.
+    using Preencher = std::function<void(TNFSeG &)>;
+    using Gerar = std::function<QString(TNFSeG &)>;
+    void MontarCorpo(bool comRps, const Preencher &preencher, const Gerar &gerar);
+    void PrepararCabecalhoDados(bool incluiEncodingCab);
+    QString MontarDadosSenha(const QString &modelo);
+    void IncluirRpsAssinado(const QString &xml);
+    void IncluirRpsOriginal(const QString &xml);
+    void DefinirTagsGrupo();
+    void PrepararGeradorDados(TNFSeG &g);
+    void DefinirNoAssinatura(const QString &grupo);
+    void AjustarDeclaracaoDados(bool incluiEncodingDados);
+    void Indisponivel();
+
+    // Answer side.
+    QString LimparRetornoWS(const QString &texto) const;
+    QString RecortarRetorno(const QString &grupoMsg, const QString &grupoOperacao);
+    bool AplicarNotasRetornadas();
+    QString MontarXmlNFSeRetorno(const QString &xml) const;
+    QString BlocoRecebimento(const QString &linhaDoMeio) const;
+    // A provider message: its block in aMsg and its text in Msg; success notices give nothing.
+    bool AdicionarMensagem(const TMsgRetornoNFSeCollectionItem &m);
+    QString BlocoMensagem(const TMsgRetornoNFSeCollectionItem &m) const;
+
+    TFxNFSe *FxNFSe;
+    TNotasFiscais *FNotasFiscais;
+    const DescritorOperacaoNFSe &D;
+    TConfiguracoesNFSe *Cfg() const;
+    TGeralConfNFSe &Geral() const { return *Cfg()->Geral(); }
+    const TParamEnvelope &Envelope() const { return Geral().ConfigEnvelope().*D.Envelope; }
+    bool Homologacao() const;
+    void Aguardar(int ms) const;
+
+private:
+    QString Usuario() const;
+    QString Senha() const;
+    QString NomeArquivoNFSe(const TNFSe &n) const;
+    void AplicarNota(TNFSe &destino, const TNFSe &origem) const;
+    std::unique_ptr<TRetornoNFSe> FRetornoNFSe;
+};
+
+// "%Nome%" placeholders replaced in one pass: a value is never searched again, so a value holding a
+// placeholder stays as it is.
+QString SubstituirMarcadores(const QString &modelo, const QList<QPair<QString, QString>> &valores);
+// Keeps letters, digits, "-" and "_"; an answer cannot name a file outside its folder.
+QString NomeArquivoSeguro(const QString &nome);
+
+} // namespace quelvar::nfse

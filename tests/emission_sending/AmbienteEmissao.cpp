@@ -1,0 +1,62 @@
+#include "AmbienteEmissao.h"
+
+#include "nfe/component/ConfiguracoesNFe.h"
+
+#include <QFile>
+
+namespace emissaoteste {
+
+using quelvar::testsupport::EmissaoComponente;
+
+Estacao::Estacao(db::Connection& c, EmissaoComponente& comp, int mod)
+    : conexao(c), e(comp), modelo(mod), venda(c, comp.nfe, estado, numero, mod), transmissor(comp.nfe, programa.path()) {
+  TConfiguracoesNFe& conf = *e.nfe.Configuracoes();
+  conf.Geral()->SetModeloDF(modelo == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe);
+  conf.Geral()->SetIdCSC(QStringLiteral("1"));
+  conf.Geral()->SetCSC(kCsc);
+  enderecos(e.server->url());
+  estado.dataServidorTexto = QStringLiteral("15/01/2024");
+  cfg.modoEmissao = 2;
+  cfg.dllEnvio = 2;
+  cfg.siglaAutorizador = QStringLiteral("SP");
+}
+
+void Estacao::enderecos(const QString& url) {
+  TConfiguracoesNFe& c = *e.nfe.Configuracoes();
+  QString ini;
+  for (const QString& secao : {QStringLiteral("NFe_SP_H"), QStringLiteral("NFCe_SP_H")}) {
+    ini += QLatin1Char('[') + secao + QStringLiteral("]\n");
+    for (const char* servico :
+         {"NfeAutorizacao_4.00", "NfeRetAutorizacao_4.00", "NfeConsultaProtocolo_4.00", "RecepcaoEvento_1.00"})
+      ini += QLatin1String(servico) + QLatin1Char('=') + url + QLatin1Char('\n');
+  }
+  ini += QStringLiteral("URL-QRCode=") + kQrCode + QStringLiteral("\nURL-ConsultaNFCe=") +
+         QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica\n");
+  QFile f(c.Arquivos()->IniServicos());
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  f.write(ini.toUtf8());
+  f.close();
+  c.WebServices()->Params.clear();
+  e.nfe.CarregarIniServicos(false);
+}
+
+bool Estacao::confirmar() {
+  AmbienteEnvio a;
+  a.conexao = &conexao;
+  a.estado = &estado;
+  a.cfg = &cfg;
+  a.janela = &janela;
+  a.pastaDoPrograma = programa.path();
+  a.isNFC = modelo == 65;
+  a.vEstado = QStringLiteral("SP");
+  a.numeroDaNota = &numero;
+  a.esperar = [](int) {};
+  a.consultas = consultas;
+  PassosDoEnvio p{&venda, &venda, &venda, &transmissor};
+  janela = JanelaGravada();
+  estado.limparNota();
+  estado.iniciarEnvio();
+  return TEnviaNFe(a, p).executarEnvio();
+}
+
+}  // namespace emissaoteste

@@ -1,0 +1,177 @@
+// Every way a send can end, as one table: the authority's answers and the transport's faults, for the
+// NFC-e and the NF-e, on both databases, to what the operator sees, the rows, the files and the counter;
+// then a second sale, and the double's store against ours: every note it authorised or denied is ours
+// with its protocol, or pending with its key; no number has two keys.
+#include "AmbienteEmissao.h"
+#include "emission/sending/ArquivosEmissao.h"
+#include "emission/sending/TEnviaNFe.h"
+#include "nfe/component/ConfiguracoesNFe.h"
+#include "nfe/component/NotasFiscais.h"
+#include "platform/ui/testing/ScriptedMessageService.h"
+#include "platform_db/DbTestSupport.h"
+#include "testsupport/TempoLimite.h"
+
+#include <QFile>
+#include <QMap>
+
+#include <functional>
+#include <memory>
+
+using namespace quelvar::testsupport;
+using emissaoteste::Estacao;
+using Falha = SefazSimulada::Falha;
+using Servico = SefazSimulada::Servico;
+
+namespace {
+
+enum class Fim { Autorizada, Denegada, Recusada, OffLine, Pendente, Pulada };
+
+struct Caso {
+  const char* nome;
+  std::function<void(Estacao&)> preparar;
+  Fim nfce, nfe;
+};
+
+// The note of number 1 sent beforehand by the component itself (the same bytes the sale will build).
+void jaEnviada(Estacao& s, int cStat) {
+  s.e.nfe.NotasFiscais()->Clear();
+  ASSERT_TRUE(s.e.nfe.NotasFiscais()->LoadFromString(VendaSimulada::nota(s.modelo, 1, 1)));
+  if (cStat != 100) s.e.sefaz.roteirizar(Servico::Autorizacao, cStat);
+  try {
+    s.e.nfe.Enviar(QStringLiteral("1"), false, true);
+  } catch (const std::exception&) {
+  }
+}
+
+void prazoCurto(Estacao& s) { s.e.nfe.Configuracoes()->WebServices()->SetTimeOut(kTempoCurto); }
+
+const std::vector<Caso>& casos() {
+  static const std::vector<Caso> c{
+      {"autorizada", [](Estacao&) {}, Fim::Autorizada, Fim::Autorizada},
+      {"denegada 110", [](Estacao& s) { s.e.sefaz.roteirizar(Servico::Autorizacao, 110); }, Fim::Denegada, Fim::Denegada},
+      {"denegada 301", [](Estacao& s) { s.e.sefaz.roteirizar(Servico::Autorizacao, 301); }, Fim::Denegada, Fim::Denegada},
+      {"duplicada, consulta autorizada", [](Estacao& s) { jaEnviada(s, 100); }, Fim::Autorizada, Fim::Autorizada},
+      {"duplicada, consulta denegada", [](Estacao& s) { jaEnviada(s, 110); }, Fim::Denegada, Fim::Denegada},
+      {"duplicada de outra nota", [](Estacao& s) { s.e.sefaz.roteirizar(Servico::Autorizacao, 204); }, Fim::Pulada,
+       Fim::Pulada},
+      {"rejeitada 225", [](Estacao& s) { s.e.sefaz.roteirizar(Servico::Autorizacao, 225); }, Fim::Recusada, Fim::Recusada},
+      {"rejeitada 539", [](Estacao& s) { s.e.sefaz.roteirizar(Servico::Autorizacao, 539); }, Fim::Recusada, Fim::Recusada},
+      {"servidor fora", [](Estacao& s) { s.enderecos(QStringLiteral("https://127.0.0.1:1/ws")); }, Fim::OffLine,
+       Fim::Recusada},
+      {"demora antes de processar",
+       [](Estacao& s) {
+         prazoCurto(s);
+         s.e.sefaz.falhar(Falha::DemoraAntes, 4 * kTempoCurto);
+       },
+       Fim::OffLine, Fim::Recusada},
+      {"demora depois de processar",
+       [](Estacao& s) {
+         prazoCurto(s);
+         s.e.sefaz.falhar(Falha::DemoraDepois, 4 * kTempoCurto);
+       },
+       Fim::Autorizada, Fim::Autorizada},
+      {"HTTP 500", [](Estacao& s) { s.e.sefaz.falhar(Falha::Http500SoapFault); }, Fim::OffLine, Fim::Recusada},
+      {"resposta vazia", [](Estacao& s) { s.e.sefaz.falhar(Falha::RespostaVazia); }, Fim::Autorizada, Fim::Autorizada},
+      {"resposta truncada", [](Estacao& s) { s.e.sefaz.falhar(Falha::RespostaTruncada); }, Fim::Autorizada,
+       Fim::Autorizada},
+      {"conexão cortada", [](Estacao& s) { s.e.sefaz.falhar(Falha::CorteNoTamanho); }, Fim::Autorizada, Fim::Autorizada},
+      {"fechada sem resposta", [](Estacao& s) { s.e.sefaz.falhar(Falha::SemResposta); }, Fim::Autorizada,
+       Fim::Autorizada},
+      {"gota a gota", [](Estacao& s) { s.e.sefaz.falhar(Falha::Gotejamento, 20); }, Fim::Autorizada, Fim::Autorizada},
+      {"nunca confirmada",
+       [](Estacao& s) {
+         s.e.sefaz.falhar(Falha::SemResposta);
+         for (int i = 0; i < 3; ++i) s.e.sefaz.falhar(Falha::Http500SoapFault);
+       },
+       Fim::Pendente, Fim::Pendente},
+  };
+  return c;
+}
+
+class EmissaoFalhasSefaz : public testdb::BothDatabases {
+ protected:
+  void SetUp() override {
+    BothDatabases::SetUp();
+    if (IsSkipped()) return;
+    VendaSimulada::criarTabelas(conn());
+  }
+  void limpar() {
+    conn().exec(QStringLiteral("DELETE FROM LanctoTeste"));
+    conn().exec(QStringLiteral("UPDATE SeqTeste SET proximo = 1"));
+  }
+};
+
+TEST_P(EmissaoFalhasSefaz, CadaDesfechoNaTelaNasLinhasNosArquivosENoContador) {
+  for (const int modelo : {65, 55}) {
+    for (const Caso& caso : casos()) {
+      SCOPED_TRACE(std::string(caso.nome) + (modelo == 65 ? " NFC-e" : " NF-e"));
+      limpar();
+      ui::testing::ScriptedMessageService mensagens;
+      auto e = std::make_unique<EmissaoComponente>();
+      Estacao s(conn(), *e, modelo);
+      const Fim fim = modelo == 65 ? caso.nfce : caso.nfe;
+      caso.preparar(s);
+      if (fim == Fim::Denegada)
+        mensagens.expectMessage(ui::Button::Ok).text(QStringLiteral("Esta nota fiscal foi denegada pela Sefaz."));
+      if (fim == Fim::Pendente) mensagens.expectMessage(ui::Button::Ok).text(TEnviaNFe::mensagemPendente(QStringLiteral("1")));
+
+      const bool tratada = s.confirmar();
+      mensagens.verify();
+      const QStringList linhas = cabecalhos(conn());
+      const QString chave = s.estado.chaveAcessoNF;
+      const bool gravada = fim != Fim::Recusada && fim != Fim::Pulada;
+      EXPECT_EQ(tratada, gravada) << s.janela.erros.join(QLatin1Char('|')).toStdString();
+      EXPECT_TRUE(s.janela.continuar);
+      EXPECT_EQ(proximoNumero(conn(), modelo), fim == Fim::Recusada ? 1 : 2);
+      EXPECT_EQ(s.venda.pulados, fim == Fim::Pulada ? QStringList{QStringLiteral("1")} : QStringList{});
+      const QString protocolo = s.estado.protocoloNF;
+      switch (fim) {
+        case Fim::Autorizada:
+        case Fim::Denegada:
+          EXPECT_EQ(linhas, QStringList{QStringLiteral("1|%1|%2|%3|nfeProc")
+                                            .arg(chave, protocolo, fim == Fim::Denegada ? QStringLiteral("S") : QStringLiteral("N"))});
+          EXPECT_EQ(protocolo.size(), 15);
+          break;
+        case Fim::OffLine:
+        case Fim::Pendente:
+          EXPECT_EQ(linhas, QStringList{QStringLiteral("1|%1||N|assinada").arg(chave)});
+          EXPECT_EQ(chave.mid(34, 1), fim == Fim::OffLine ? QStringLiteral("9") : QStringLiteral("1"));
+          EXPECT_EQ(s.estado.nfceOffline, fim == Fim::OffLine);
+          break;
+        case Fim::Recusada:
+        case Fim::Pulada:
+          EXPECT_TRUE(linhas.isEmpty()) << linhas.join(QLatin1Char(' ')).toStdString();
+          EXPECT_EQ(s.janela.info.last(), QStringLiteral("Processo interrompido. Tente novamente!"));
+          EXPECT_TRUE(s.janela.relatorio);
+          EXPECT_FALSE(s.janela.erros.isEmpty());
+          break;
+      }
+
+      // A second sale once the authority is back: the next number in the sequence.
+      s.enderecos(e->server->url());
+      s.e.nfe.Configuracoes()->WebServices()->SetTimeOut(kTempoResposta);
+      s.estado.cancelarTela();
+      const bool segunda = s.confirmar();
+      EXPECT_TRUE(segunda) << s.janela.erros.join(QLatin1Char('|')).toStdString();
+      EXPECT_EQ(s.numero, fim == Fim::Recusada ? QStringLiteral("1") : QStringLiteral("2"));
+
+      // Ours against the double's store.
+      QMap<QString, QString> nossas;  // key -> protocol
+      QMap<QString, QString> porNumero;
+      for (const QString& l : cabecalhos(conn())) {
+        const QStringList f = l.split(QLatin1Char('|'));
+        EXPECT_FALSE(porNumero.contains(f[0])) << "number " << f[0].toStdString() << " has two keys";
+        porNumero.insert(f[0], f[1]);
+        nossas.insert(f[1], f[2]);
+      }
+      for (const auto& n : e->sefaz.notas()) {
+        ASSERT_TRUE(nossas.contains(n.chave)) << "the double holds a note we do not: " << n.chave.toStdString();
+        EXPECT_TRUE(nossas.value(n.chave) == n.nProt || nossas.value(n.chave).isEmpty()) << n.chave.toStdString();
+      }
+    }
+  }
+}
+
+QUELVAR_BOTH_DATABASES(EmissaoFalhasSefaz);
+
+}  // namespace

@@ -1,0 +1,134 @@
+// A confirmed NFC-e and NF-e through the sending job to the authority double over loopback HTTPS with
+// the client certificate required, on both databases: the header committed with its protocol, the
+// authorised document valid against the official schema and its signature, the month files, the QR
+// address; and two workstations at once never sharing a number.
+#include "AmbienteEmissao.h"
+#include "ApoioEventos.h"
+#include "emission/sending/ArquivosEmissao.h"
+#include "https/XmlSecCli.h"
+#include "platform/crypto/SchemaValidator.h"
+#include "platform/ui/testing/ScriptedMessageService.h"
+#include "platform_db/DbTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace quelvar::testsupport;
+using emissaoteste::Estacao;
+
+namespace {
+
+class EmissaoSefaz : public testdb::BothDatabases {
+ protected:
+  void SetUp() override {
+    BothDatabases::SetUp();
+    if (IsSkipped()) return;
+    VendaSimulada::criarTabelas(conn());
+  }
+  EmissaoComponente e;
+  ui::testing::ScriptedMessageService mensagens;
+};
+
+QByteArray ler(const QString& caminho) {
+  QFile f(caminho);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_P(EmissaoSefaz, NFCeENFeAutorizadasGravadasComProtocoloENfeProcValido) {
+  for (const int modelo : {65, 55}) {
+    SCOPED_TRACE(modelo);
+    Estacao s(conn(), e, modelo);
+    ASSERT_TRUE(s.confirmar()) << s.janela.erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(s.numero, QStringLiteral("1"));
+    EXPECT_TRUE(s.estado.notaAutorizada);
+    EXPECT_FALSE(s.estado.notaDenegada);
+    EXPECT_EQ(s.venda.fase2, QStringList{QStringLiteral("N")});
+    EXPECT_EQ(proximoNumero(conn(), modelo), 2);
+    EXPECT_TRUE(s.janela.continuar);
+    EXPECT_TRUE(s.janela.info.contains(modelo == 65 ? QStringLiteral("Processo em andamento da NFC-e :1")
+                                                    : QStringLiteral("Processo em andamento: da NF-e :1")));
+
+    const QString chave = s.estado.chaveAcessoNF;
+    QString sefaz;
+    for (const auto& n : e.sefaz.notas())
+      if (n.chave == chave) sefaz = n.nProt;
+    ASSERT_FALSE(sefaz.isEmpty()) << "the double never authorised the note";
+    EXPECT_EQ(s.estado.protocoloNF, sefaz);
+    EXPECT_TRUE(cabecalhos(conn()).contains(QStringLiteral("1|%1|%2|N|nfeProc").arg(chave, sefaz)))
+        << cabecalhos(conn()).join(QLatin1Char(' ')).toStdString();
+
+    // The month files: the note as sent and the authorised document, valid and signed.
+    const ArquivosEmissao arq(s.programa.path(), QStringLiteral("01-2024"));
+    const QByteArray proc = ler(arq.distribuicao(QStringLiteral("1")));
+    EXPECT_EQ(s.estado.caminhoXmlDistribuicao, arq.distribuicao(QStringLiteral("1")));
+    EXPECT_TRUE(proc.contains("<nfeProc"));
+    EXPECT_TRUE(proc.contains(("<nProt>" + sefaz + "</nProt>").toUtf8()));
+    const auto v = quelvar::crypto::validateAgainstSchema(proc, kSchemasNFe + QStringLiteral("procNFe_v4.00.xsd"));
+    EXPECT_TRUE(v.valid) << v.errors.toStdString();
+    const CliResult assinatura = xmlsecVerify(proc, pki().pki.caPem());
+    EXPECT_TRUE(assinatura.ok) << assinatura.output.toStdString();
+    EXPECT_TRUE(ler(arq.xmlDoMes(QStringLiteral("1"))).contains("<Signature"));
+    if (modelo == 65) {
+      EXPECT_TRUE(s.janela.url.startsWith(emissaoteste::kQrCode + QStringLiteral("?p=") + chave)) << s.janela.url.toStdString();
+      EXPECT_TRUE(proc.contains(("<qrCode>" + s.janela.url + "</qrCode>").toUtf8()));
+    } else {
+      EXPECT_TRUE(s.janela.url.isEmpty());
+    }
+    conn().exec(QStringLiteral("DELETE FROM LanctoTeste"));
+  }
+  conferirHttps(e, 2);
+}
+
+TEST_P(EmissaoSefaz, DuasEstacoesNaoRepetemNumero) {
+  // Two workstations (each its connection, its component and its double's client) on one double,
+  // one after the other in turns: every confirmation takes the next number.
+  auto outra = another();
+  EmissaoComponente e2;
+  Estacao a(conn(), e, 65);
+  Estacao b(*outra, e2, 65);
+  b.enderecos(e.server->url());
+  QSet<QString> numeros;
+  for (int i = 0; i < 4; ++i) {
+    Estacao& s = i % 2 ? b : a;
+    ASSERT_TRUE(s.confirmar()) << s.janela.erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(numeros.contains(s.numero));
+    numeros.insert(s.numero);
+  }
+  EXPECT_EQ(numeros, (QSet<QString>{"1", "2", "3", "4"}));
+  EXPECT_EQ(e.sefaz.notas().size(), 4);
+}
+
+QUELVAR_BOTH_DATABASES(EmissaoSefaz);
+
+}  // namespace
+
+namespace {
+
+class EmissaoSemEnvio : public EmissaoSefaz {};
+
+// Off-line by the operator (NFC-e) and the security form (NF-e, mode 4): signed, committed unsent, no
+// call to the authority, the note kept where its later sending finds it.
+TEST_P(EmissaoSemEnvio, OffLineDoOperadorEFormularioDeSeguranca) {
+  for (const int modelo : {65, 55}) {
+    SCOPED_TRACE(modelo);
+    conn().exec(QStringLiteral("DELETE FROM LanctoTeste"));
+    Estacao s(conn(), e, modelo);
+    if (modelo == 65) s.estado.nfceOffline = true;
+    else s.cfg.modoEmissao = 4;
+    const int antes = e.sefaz.pedidosRecebidos();
+    ASSERT_TRUE(s.confirmar()) << s.janela.erros.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(e.sefaz.pedidosRecebidos(), antes);
+    EXPECT_TRUE(s.estado.protocoloNF.isEmpty());
+    EXPECT_TRUE(s.estado.notaAutorizada);
+    EXPECT_EQ(cabecalhos(conn()), QStringList{QStringLiteral("1|%1||N|assinada").arg(s.estado.chaveAcessoNF)});
+    const ArquivosEmissao arq(s.programa.path(), QStringLiteral("01-2024"));
+    const QString guardado = modelo == 65 ? arq.xmlDoMes(QStringLiteral("1")) : arq.contingencia(s.estado.chaveAcessoNF);
+    EXPECT_TRUE(ler(guardado).contains("<Signature")) << guardado.toStdString();
+    EXPECT_TRUE(s.janela.continuar);
+    if (modelo == 65) EXPECT_FALSE(s.janela.url.isEmpty()) << "the off-line NFC-e prints its QR code too";
+  }
+}
+
+QUELVAR_BOTH_DATABASES(EmissaoSemEnvio);
+
+}  // namespace

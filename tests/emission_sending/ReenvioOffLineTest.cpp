@@ -1,0 +1,101 @@
+// NFC-e kept off-line sent later, against the authority double over loopback HTTPS on both databases:
+// the stored signed note goes as it is, the protocol lands in the header and the issued-XML row, and a
+// note the authority refuses stays pending; the runs' messages as the operator sees them.
+#include "../domain_schema/EsquemaTestSupport.h"
+#include "AmbienteEmissao.h"
+#include "emission/sending/ReenvioOffLine.h"
+#include "nfe/component/NotasFiscais.h"
+#include "platform/ui/testing/ScriptedMessageService.h"
+
+using namespace quelvar::testsupport;
+using emissaoteste::Estacao;
+
+namespace {
+
+class ReenvioOffLineTest : public testdominio::BancoMigrado {
+ protected:
+  void SetUp() override {
+    BancoMigrado::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    VendaSimulada::criarTabelas(conn());
+  }
+
+  // One NFC-e issued off-line by the sending job, stored as the save keeps it.
+  QString guardarOffLine(Estacao& s, int cdPessoa) {
+    s.estado.nfceOffline = true;
+    EXPECT_TRUE(s.confirmar());
+    auto q = conn().query(QStringLiteral(
+        "INSERT INTO xml_emitidos (dsLancamento, cdPessoa, dsStatus, dsModelo, dtemissao, chaveacesso, nrCod_Sit, arquivo) "
+        "VALUES (:l, :p, 'E', '65', :d, :k, 0, :x)"));
+    q.bind(QStringLiteral("l"), s.numero).bind(QStringLiteral("p"), cdPessoa).bind(QStringLiteral("d"), QDateTime::currentDateTime());
+    q.bind(QStringLiteral("k"), s.estado.chaveAcessoNF).bind(QStringLiteral("x"), s.estado.xmlAutorizadoNF).exec();
+    auto l = conn().query(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dsModelo) VALUES (:l, :p, 'E', '65')"));
+    l.bind(QStringLiteral("l"), s.numero).bind(QStringLiteral("p"), cdPessoa).exec();
+    return s.estado.chaveAcessoNF;
+  }
+  QString protocolo(const QString& tabela, const QString& lancamento) {
+    return conn()
+        .query(QStringLiteral("SELECT nrProtocolo FROM %1 WHERE dsLancamento = :l").arg(tabela))
+        .bind(QStringLiteral("l"), lancamento)
+        .scalar()
+        .toString();
+  }
+
+  EmissaoComponente e;
+  ui::testing::ScriptedMessageService mensagens;
+};
+
+TEST_P(ReenvioOffLineTest, SemPendentesSoAvisaNoManual) {
+  Estacao s(conn(), e, 65);
+  ReenvioOffLine r(conn(), s.estado, s.cfg, s.transmissor, s.programa.path(), QStringLiteral("SP"));
+  r.ReenviarNFCeOffLine(false);
+  mensagens.expectMessage(ui::Button::Ok)
+      .text(QStringLiteral("Não foi encontrado nenhuma nota off-line na base de dados!"))
+      .caption(QStringLiteral("Aviso"));
+  r.ReenviarNFCeOffLine(true);
+  EXPECT_EQ(e.sefaz.pedidosRecebidos(), 0);
+}
+
+TEST_P(ReenvioOffLineTest, AutorizadaComOsBytesGuardadosERejeitadaContinuaPendente) {
+  Estacao s(conn(), e, 65);
+  const QString primeira = guardarOffLine(s, 7);
+  s.estado.cancelarTela();
+  const QString segunda = guardarOffLine(s, 7);
+  ASSERT_EQ(primeira.mid(34, 1), QStringLiteral("9"));
+  const QString guardada = conn().query(QStringLiteral("SELECT arquivo FROM xml_emitidos WHERE dsLancamento = '1'")).scalar().toString();
+
+  // Automatic run with two pending notes: only pointed at the menu command.
+  ReenvioOffLine r(conn(), s.estado, s.cfg, s.transmissor, s.programa.path(), QStringLiteral("SP"));
+  mensagens.expectMessage(ui::Button::Ok).textContains(QStringLiteral("Reenviar NFC-e off-line."));
+  r.ReenviarNFCeOffLine(false);
+  EXPECT_EQ(e.sefaz.pedidosRecebidos(), 0);
+
+  // Manual run: the first goes, the second is refused and stays pending; no success message.
+  e.sefaz.roteirizar(SefazSimulada::Servico::Autorizacao, 100);
+  e.sefaz.roteirizar(SefazSimulada::Servico::Autorizacao, 539);
+  mensagens.expectMessage(ui::Button::Ok).textContains(QStringLiteral("NFC-e: 2"));
+  mensagens.expectMessage(ui::Button::Ok).textContains(QStringLiteral("continuam pendentes"));
+  r.ReenviarNFCeOffLine(true);
+  ASSERT_EQ(e.sefaz.notas().size(), 1);
+  const SefazSimulada::Nota n = e.sefaz.notas().first();
+  EXPECT_EQ(n.chave, primeira);
+  EXPECT_EQ(protocolo(QStringLiteral("Lancto"), QStringLiteral("1")), n.nProt);
+  EXPECT_EQ(protocolo(QStringLiteral("xml_emitidos"), QStringLiteral("1")), n.nProt);
+  EXPECT_TRUE(protocolo(QStringLiteral("xml_emitidos"), QStringLiteral("2")).isEmpty());
+  EXPECT_TRUE(protocolo(QStringLiteral("Lancto"), QStringLiteral("2")).isEmpty());
+  // The stored bytes went: the digest the printed QR code carries is the authorised one.
+  const auto digest = [](const QString& xml) {
+    const qsizetype i = xml.indexOf(QStringLiteral("<DigestValue>"));
+    return xml.mid(i, xml.indexOf(QStringLiteral("</DigestValue>"), i) - i);
+  };
+  EXPECT_EQ(digest(QString::fromUtf8(n.xml)), digest(guardada));
+  const QString arquivo = conn().query(QStringLiteral("SELECT arquivo FROM xml_emitidos WHERE dsLancamento = '1'")).scalar().toString();
+  EXPECT_TRUE(arquivo.contains(QStringLiteral("<nfeProc")));
+  EXPECT_FALSE(arquivo.contains(QStringLiteral("<?xml")));
+  EXPECT_EQ(conn().query(QStringLiteral("SELECT nrCod_Sit FROM xml_emitidos WHERE dsLancamento = '1'")).scalar().toInt(), 0);
+  (void)segunda;
+}
+
+QUELVAR_BOTH_DATABASES(ReenvioOffLineTest);
+
+}  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// The neighbours of the sending job as a test drives them: the number drawn from a counter row and the
+// header written in the job's transaction (so a rollback shows), the second phase recorded, and the note
+// of the sale loaded into the NF-e component with the number drawn; the emission window records what
+// it is told.
+#include "emission/sending/PassosEmissao.h"
+#include "emission/state/EstadoEmissao.h"
+#include "emission/state/IJanelaEmissao.h"
+#include "platform/db/Connection.h"
+
+#include <QSet>
+#include <QStringList>
+
+class TFxNFe;
+
+struct JanelaGravada : IJanelaEmissao {
+  QStringList info, erros;
+  QSet<EtapaEmissao> etapas;
+  bool relatorio = false, continuar = false;
+  QString url;
+  void informar(const QString& t) override { info << t; }
+  void marcarEtapa(EtapaEmissao e) override { etapas.insert(e); }
+  void adicionarErro(const QString& l) override { erros << l; }
+  void mostrarRelatorio() override { relatorio = true; }
+  void habilitarContinuar(bool h) override { continuar = h; }
+  void definirUrlConsulta(const QString& u) override { url = u; }
+};
+
+struct VendaSimulada : INumeracaoEmissao, IGravacaoEmissao, IConstrucaoNota {
+  VendaSimulada(db::Connection& c, TFxNFe& nfe, EstadoEmissao& estado, QString& numero, int modelo);
+  static void criarTabelas(db::Connection& c);
+
+  QString getNumeroNotaFiscal() override;
+  void salvarTabSequecial() override;
+  void pularNumero(const QString& serie) override;
+  Currency calcularComissaoItens() override { return Currency(); }
+  void salvarTabLancto(Currency) override;
+  bool salvarNotaFiscal_Fase2(bool denegada) override;
+  bool notaEletronicaFlexDocs() override;
+  QString serieDaNota() const override { return QStringLiteral("1"); }
+
+  // The sample note of the sale with that number and form of emission.
+  static QString nota(int modelo, int numero, int tpEmis, int cNF = 12345678, int itens = 2);
+
+  db::Connection& c;
+  TFxNFe& nfe;
+  EstadoEmissao& estado;
+  QString& numero;
+  int modelo;
+  int cNF = 12345678;
+  int itens = 2;
+  QStringList fase2;  // "N" / "S" per call, with the protocol
+  QStringList pulados;
+};
+
+// Counter and header rows as they stand: the next number, and "numero|chave|protocolo|xml?" per header.
+int proximoNumero(db::Connection& c, int modelo);
+QStringList cabecalhos(db::Connection& c);

@@ -1,0 +1,48 @@
+#pragma once
+
+// An installation of the NFS-e component in Porto Velho (ELv2, ABRASF 2.04) whose provider file points
+// at the municipality double over loopback HTTPS with the client certificate required; waits are
+// recorded instead of slept.
+
+#include "https/HttpsTestServer.h"
+#include "https/TestPki.h"
+#include "nfse/component/TFxNFSe.h"
+#include "prefeitura/PrefeituraSimulada.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace quelvar::nfse::teste {
+
+struct PkiNFSe {
+    testsupport::TestPki pki;
+    testsupport::TestPki::Issued servidor = pki.issueServer({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});
+    testsupport::TestPki::Issued cliente = pki.issueClient({});
+    QTemporaryDir dir;
+    QString ca = testsupport::TestPki::write(dir.filePath(QStringLiteral("ca.pem")), pki.caPem());
+};
+PkiNFSe &pkiNFSe();
+
+inline const QString kSenhaWeb = QStringLiteral("s3<nh@%Municipio%");
+
+struct Instalacao {
+    QTemporaryDir dir;
+    testsupport::PrefeituraSimulada prefeitura;
+    std::unique_ptr<testsupport::HttpsTestServer> server;
+    TFxNFSe nfse;
+    std::vector<int> esperas;
+
+    Instalacao();
+    // One RPS of the sample issuer with this number.
+    NotaFiscal &adicionarRps(int numero);
+    // The provider file without schema validation, read again.
+    void semValidacao();
+    QString pasta(const QString &nome) const { return dir.filePath(nome); }
+    // Every file saved under the folder, recursively, by name.
+    QStringList arquivos() const;
+    QString ler(const QString &nomeTermina) const;
+};
+
+} // namespace quelvar::nfse::teste
