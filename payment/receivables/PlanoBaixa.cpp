@@ -147,6 +147,9 @@ std::optional<Recusa> validarBaixa(const EntradaBaixa& e) {
   return std::nullopt;
 }
 
+// Wide enough for cents times a balance in ten-thousandths.
+__extension__ typedef __int128 ProdutoLargo;
+
 std::vector<Currency> partilharDesconto(const std::vector<Currency>& saldos, Currency desconto) {
   std::vector<Currency> partes(saldos.size());
   const Currency total = std::accumulate(saldos.begin(), saldos.end(), Currency());
@@ -155,7 +158,7 @@ std::vector<Currency> partilharDesconto(const std::vector<Currency>& saldos, Cur
   std::vector<std::pair<std::int64_t, std::size_t>> restos;  // remainder (in total's units), index
   std::int64_t dados = 0;
   for (std::size_t i = 0; i < saldos.size(); ++i) {
-    const __int128 bruto = static_cast<__int128>(centavos) * saldos[i].raw();
+    const ProdutoLargo bruto = static_cast<ProdutoLargo>(centavos) * saldos[i].raw();
     const std::int64_t inteiro = static_cast<std::int64_t>(bruto / total.raw());
     restos.emplace_back(static_cast<std::int64_t>(bruto % total.raw()), i);
     partes[i] = Currency::fromRaw(inteiro * 100);
