@@ -143,8 +143,6 @@ const TabelaFinanceira kTabelasNota[] = {
      "dstatus VARCHAR(1) NOT NULL, Ind_Oper INTEGER, Ind_Emit INTEGER, Cod_Part INTEGER, Cod_Mod VARCHAR(2), Ser VARCHAR(3), "
      "Sub VARCHAR(3), Num_Doc VARCHAR(12), Dt_doc {datetime})",
      ""},
-    {"comanda", "CREATE TABLE comanda (cdComanda {id}, nrOrcamento VARCHAR(7), finalizada INTEGER NOT NULL DEFAULT 0)", ""},
-    {"Mesa", "CREATE TABLE Mesa (cdMesa INTEGER NOT NULL PRIMARY KEY, EmUso INTEGER NOT NULL DEFAULT 0)", ""},
     {"ITETRANSPORTADORA",
      "CREATE TABLE ITETRANSPORTADORA (cdIteTransportadora {id}, DSLANCAMENTO VARCHAR(12) NOT NULL, DSSTATUS VARCHAR(1) NOT NULL, "
      "CDPESSOA INTEGER NOT NULL, VEIC_ID VARCHAR(8), QTD_VOL INTEGER, PESO_BRT {float}, PESO_LIQ {float}, UF_ID VARCHAR(2), "

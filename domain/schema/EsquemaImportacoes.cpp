@@ -21,6 +21,9 @@ const char* const kTabelas[][2] = {
 
 void criarTabelasComanda(db::Connection& c) {
   for (const auto& t : kTabelas) criarTabelaSeFaltar(c, QString::fromLatin1(t[0]), QString::fromLatin1(t[1]));
+  // A comanda table made by an earlier, smaller step lacks the columns the imports read.
+  adicionarColunaSeFaltar(c, QStringLiteral("Comanda"), QStringLiteral("nrComanda"), QStringLiteral("INTEGER"));
+  adicionarColunaSeFaltar(c, QStringLiteral("Comanda"), QStringLiteral("orcamentoPrincipal"), QStringLiteral("VARCHAR(7)"));
   adicionarColunaSeFaltar(c, QStringLiteral("Orcamento"), QStringLiteral("Conferido"), QStringLiteral("INTEGER DEFAULT 0"));
   adicionarColunaSeFaltar(c, QStringLiteral("Orcamento"), QStringLiteral("entregaFutura"), QStringLiteral("INTEGER DEFAULT 0"));
   adicionarColunaSeFaltar(c, QStringLiteral("Orcamento"), QStringLiteral("dsFlag"), QStringLiteral("VARCHAR(1)"));

@@ -52,7 +52,7 @@ void DemaisPagamentos::salvarTabOrcamento() {
       aberta.bind(QStringLiteral("mesa"), pv->_cdMesa);
       if (aberta.scalar().toInt() == 0) {
         auto livre = m_c.query(QStringLiteral("UPDATE Mesa SET EmUso = 0 WHERE cdMesa = :mesa"));
-        livre.bind(QStringLiteral("mesa"), pv->_cdMesa.toInt()).exec();
+        livre.bind(QStringLiteral("mesa"), pv->_cdMesa).exec();
       }
     }
     bool ok = false;
