@@ -1,35 +1,46 @@
 #include "app/program/EmissaoNoPrograma.h"
 
-#include "app/login/ConfiguracaoPrincipal.h"
-#include "app/login/principal/EmissaoDoLogin.h"
-#include "emission/sending/TransmissorFlexDocs.h"
-#include "emission/sending/TransmissorFxNFe.h"
-
 #include <QEventLoop>
 #include <QTimer>
+
+#include "app/login/ConfiguracaoPrincipal.h"
+#include "app/login/principal/EmissaoDoLogin.h"
+#include "domain/model/ChavesInstalacao.h"
+#include "emission/sending/TransmissorFlexDocs.h"
+#include "emission/sending/TransmissorFxNFe.h"
+#include "platform/nfeutil/NFeUtil.h"
 #include "sale/state/EstadoPrincipal.h"
 
-NotaNumerada NumeracaoDaVenda::nota() const {
-  NotaNumerada n;
-  n.numeroDaNota = m_estado.numeroDaNota;
-  n.isNFC = m_estado.isNFC;
-  n.modoEmissao = m_cfg.modoEmissao;
-  n.provedorNFSe = m_cfg.provedorNFSe;
-  return n;
+namespace {
+
+void esperarSemTravar(int ms) {
+  QEventLoop espera;
+  QTimer::singleShot(ms, &espera, &QEventLoop::quit);
+  espera.exec();
 }
 
-QString NumeracaoDaVenda::getNumeroNotaFiscal() {
-  NotaNumerada n = nota();
-  return m_numeracao.getNumeroNotaFiscal(n);
+EmissorDaVenda emissorDaVenda(const TConfiguracaoPrincipal& c) {
+  EmissorDaVenda e;
+  e.empresa = {c.razaoSocialEmitente, c.nomeFantasiaEmitente, c.enderecoEmitente, c.numeroLogradouroEmitente,
+               c.complementoEndEmitente, c.bairroEmitente, c.cidadeEmitente, c.cepEmitente, c.foneEmitente,
+               c.IE_Emitente};
+  e.cUF = c.cUF;
+  e.series = SeriesConfiguradas::de(TChavesInstalacao::instancia());
+  e.emiteProdutorRural = c.emiteProdutorRural;
+  e.codigoUsuarioLogado = c.vCodigoOperador;
+  e.usuarioPainel = c.nomeUsuarioLogado;
+  e.vTurno = c.vTurno;
+  e.numeroDoCaixaECF = c.numeroDoCaixaECF;
+  e.vBaixaAutomatica_Credito = c.vBaixaAutomatica_Credito;
+  e.baixarSomenteNrQtdContab = c.baixarSomenteNrQtdContab;
+  return e;
 }
 
-void NumeracaoDaVenda::salvarTabSequecial() { m_numeracao.salvarTabSequecial(nota()); }
-
-void NumeracaoDaVenda::pularNumero(const QString& serie) { NumeracaoNotas::PularNumeroNFCe(m_conexao, serie); }
+}  // namespace
 
 EmissaoNoPrograma::EmissaoNoPrograma(db::Connection& conexao, ServicosEmissao& restante, const Servicos& servicos,
-                                     QString pasta)
-    : m_conexao(conexao), m_pasta(pasta), m_envio(restante, servicos) {
+                                     QString pasta, IPagamentoEmissao* pagamento)
+    : m_conexao(conexao), m_pasta(pasta), m_envio(restante, servicos), m_servicos(servicos), m_pagamento(pagamento) {
   AmbienteConfirmacao a;
   a.conexao = &conexao;
   a.cfg = &m_cfg;
@@ -46,25 +57,33 @@ void EmissaoNoPrograma::definirPrincipal(QWidget* principal, std::function<void(
 
 PassosDoEnvio EmissaoNoPrograma::passos(EstadoPrincipal& estado) {
   const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
-  if (cfg) m_cfg = configuracaoEmissao(*cfg);
-  PassosDoEnvio p;
-  m_numeracao = std::make_unique<NumeracaoDaVenda>(m_conexao, estado, m_cfg);
-  p.numeracao = m_numeracao.get();
+  if (!cfg) return {};
+  m_cfg = configuracaoEmissao(*cfg);
+  m_emissor = emissorDaVenda(*cfg);
   TFxNFe* nfe = m_login.componente ? m_login.componente() : nullptr;
+  ITransmissorNota* transmissor = nullptr;
   if (m_cfg.dllEnvio == 2 && nfe) {
     m_transmissor = std::make_unique<TransmissorFxNFe>(*nfe, m_pasta);
-    p.transmissor = m_transmissor.get();
+    transmissor = m_transmissor.get();
   } else if (m_cfg.dllEnvio == 1) {
+    // The stand-in consults by key in the installation's environment.
+    ConfiguracaoNFeUtil::instancia().tpAmb = m_cfg.modoEmissao == 2 ? 2 : 1;
     m_fechado = std::make_unique<TransmissorFlexDocs>(m_cfg, m_pasta, estado.vEstado, estado.isNFC);
-    const int polls = cfg ? cfg->vnrSegundos.trimmed().toInt() : 0;
+    const int polls = cfg->vnrSegundos.trimmed().toInt();
     m_fechado->consultasDoRecibo = polls > 5 ? polls : 40;
-    m_fechado->esperar = [](int ms) {
-      QEventLoop espera;
-      QTimer::singleShot(ms, &espera, &QEventLoop::quit);
-      espera.exec();
-    };
-    p.transmissor = m_fechado.get();
+    m_fechado->esperar = esperarSemTravar;
+    transmissor = m_fechado.get();
   }
-  // The building of the note and its save come with their own parts of the program.
-  return p;
+  VendaNaTela v;
+  v.conexao = &m_conexao;
+  v.estado = &estado;
+  v.cfg = &m_cfg;
+  v.emissor = &m_emissor;
+  v.dialogos = m_servicos.dialogos;
+  v.pagamento = m_pagamento;
+  v.componenteNFe = m_cfg.dllEnvio == 2 ? nfe : nullptr;
+  v.pastaPrograma = m_pasta;
+  v.caixaMarcada = m_caixaMarcada;
+  m_venda = std::make_unique<VendaNoEnvio>(std::move(v));
+  return m_venda->passos(transmissor);
 }

@@ -1,18 +1,18 @@
 #pragma once
 // The sending of notes in the running program: the confirmation over the note building's services,
-// the numbers drawn from the shared counters, the back-end chosen at login (the NF-e component set
-// up by the login), and the settings the login read. Parts the program does not have yet are named
-// to the operator instead of being pretended.
+// the sale on screen numbered, built and saved through its snapshots, the back-end chosen at login
+// (the NF-e component set up by the login) and the settings the login read.
 #include <QString>
 
 #include <functional>
 #include <memory>
 
-#include "emission/saving/NumeracaoNotas.h"
 #include "emission/sending/ServicosEnvio.h"
 #include "emission/state/ConfiguracaoEmissao.h"
+#include "emission/venda/VendaNoEnvio.h"
 
 struct TConfiguracaoPrincipal;
+class IPagamentoEmissao;
 class TFxNFe;
 class TransmissorFxNFe;
 class TransmissorFlexDocs;
@@ -23,38 +23,29 @@ struct LoginDaEmissao {
   std::function<TFxNFe*()> componente;
 };
 
-class NumeracaoDaVenda : public INumeracaoEmissao {
- public:
-  NumeracaoDaVenda(db::Connection& conexao, EstadoPrincipal& estado, const ConfiguracaoEmissao& cfg)
-      : m_numeracao(conexao), m_conexao(conexao), m_estado(estado), m_cfg(cfg) {}
-  QString getNumeroNotaFiscal() override;
-  void salvarTabSequecial() override;
-  void pularNumero(const QString& serie) override;
-
- private:
-  NotaNumerada nota() const;
-  NumeracaoNotas m_numeracao;
-  db::Connection& m_conexao;
-  EstadoPrincipal& m_estado;
-  const ConfiguracaoEmissao& m_cfg;
-};
-
 class EmissaoNoPrograma {
  public:
-  EmissaoNoPrograma(db::Connection& conexao, ServicosEmissao& restante, const Servicos& servicos, QString pasta);
+  EmissaoNoPrograma(db::Connection& conexao, ServicosEmissao& restante, const Servicos& servicos, QString pasta,
+                    IPagamentoEmissao* pagamento);
   ~EmissaoNoPrograma();
   ServicosEnvio& servicos() { return m_envio; }
   void definirPrincipal(QWidget* principal, std::function<void(int)> cancelarTela);
   void definirLogin(LoginDaEmissao login) { m_login = std::move(login); }
+  // The NF-e tab's option boxes, read by name when a note is built and saved.
+  void definirCaixas(std::function<bool(const QString&)> caixaMarcada) { m_caixaMarcada = std::move(caixaMarcada); }
 
  private:
   PassosDoEnvio passos(EstadoPrincipal& estado);
   db::Connection& m_conexao;
   QString m_pasta;
   ConfiguracaoEmissao m_cfg;
+  EmissorDaVenda m_emissor;
   LoginDaEmissao m_login;
   ServicosEnvio m_envio;
-  std::unique_ptr<NumeracaoDaVenda> m_numeracao;
+  const Servicos& m_servicos;
+  IPagamentoEmissao* m_pagamento;
+  std::function<bool(const QString&)> m_caixaMarcada;
+  std::unique_ptr<VendaNoEnvio> m_venda;
   std::unique_ptr<TransmissorFxNFe> m_transmissor;
   std::unique_ptr<TransmissorFlexDocs> m_fechado;
 };

@@ -83,10 +83,11 @@ int executarEntrada(const EntradaPrograma& entrada) {
     PagamentoEmissaoAtual pagamentoEmissao(&modulo.Conexao);
     ServicosEmissaoNota emissaoNota(*servicos.emissao, servicos, &pagamentoEmissao);
     servicos.emissao = &emissaoNota;
-    EmissaoNoPrograma envio(modulo.Conexao, emissaoNota, servicos, entrada.pasta);
+    EmissaoNoPrograma envio(modulo.Conexao, emissaoNota, servicos, entrada.pasta, &pagamentoEmissao);
     servicos.emissao = &envio.servicos();
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
     envio.definirPrincipal(&principal, [&principal](int tela) { principal.cancelarTela(tela, false, false); });
+    envio.definirCaixas([&principal](const QString& caixa) { return principal.marcado(caixa); });
     vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; },
                                       [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; });
     caixa.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; });

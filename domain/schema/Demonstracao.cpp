@@ -86,6 +86,9 @@ void criarDadosDemonstracao(db::Connection& c) {
   }
   c.exec(QStringLiteral("INSERT INTO Grupo (cdGrupo, nmGrupo) SELECT 1, 'MERCEARIA (EXEMPLO)' "
                         "WHERE NOT EXISTS (SELECT 1 FROM Grupo WHERE cdGrupo = 1)"));
+  // The sample company is in the Simples Nacional: its products' situation is a CSOSN with its origin.
+  c.exec(QStringLiteral("INSERT INTO CodigoST (cdCodigoST, dsCodigoST) SELECT '0102', '0102' "
+                        "WHERE NOT EXISTS (SELECT 1 FROM CodigoST WHERE cdCodigoST = '0102')"));
   int codigo = 0;
   for (const auto& p : kProdutos) {
     ++codigo;
@@ -97,7 +100,7 @@ void criarDadosDemonstracao(db::Connection& c) {
         "INSERT INTO Produto (cdProduto, nmProduto, dsProdutoNota, dsUnidade, dsAtivo, dsTIPO_ITEM, tipoComposicao, "
         "cdFabricante, cEAN, cdGrupo, cdPessoa, cdPessoa_1, cdClassificacaoFiscal, dsCodTributacao, dsSituacaoTributaria, "
         "nrQtdReal, nrQtdContab, vlPreco, vlAtacado, vlCompra, nrCustoFinal_v, PesoVariado, dtCadastro, dsDadosExemplo) "
-        "VALUES (:cd, :nome, :nome, :un, 'S', '00', 0, :barras, :barras, 1, :forn, :forn, :ncm, 'T18', '102', "
+        "VALUES (:cd, :nome, :nome, :un, 'S', '00', 0, :barras, :barras, 1, :forn, :forn, :ncm, 'T18', '0102', "
         ":estoque, :estoque, :preco, :preco, :custo, :custo, :peso, :agora, 'S')"));
     q.bind(QStringLiteral("cd"), codigo).bind(QStringLiteral("nome"), QString::fromLatin1(p.nome))
         .bind(QStringLiteral("un"), QString::fromLatin1(p.unidade)).bind(QStringLiteral("barras"), QString::fromLatin1(p.barras))

@@ -2,8 +2,6 @@
 
 #include "platform/ui/MessageService.h"
 
-#include <QHash>
-
 namespace {
 
 bool ehReceptora(const QString& m) {
@@ -104,18 +102,9 @@ bool VerificarRetornoImpressora(int codigo, const QString& marca, const QString&
 }
 
 void MostrarRetornoDaruma(int codigo, const QString& captionInesperado, const QString& textoInesperado) {
-  static const QHash<int, QString> textos = {
-      {0, "[0] - Impressora desligada"},
-      {-1, "[-1] - Arquivo de formato inválido"},
-      {-2, "[-2] - Arquivo Corrompido/ Erro de Estrutura"},
-      {-3, "[-3] - BMP não é monocromático"},
-      {-4, "[-4] - Imagem possui compactação"},
-      {-8, "[-8] - Não foi possível localizar o arquivo"},
-      {-9, "[-9] - Não foi possível criar arquivo temporário"},
-      {-10, "[-10] - Impressora não possui modo gráfico"},
-      {-11, "[-11] - Impressora matricial, não permite esta impressão"}};
   if (codigo == 1) return;
-  if (textos.contains(codigo)) ui::information(textos.value(codigo), QStringLiteral("Impressora Daruma"));
+  const QString texto = posprinter::BibliotecaDaruma::textoDoRetorno(codigo);
+  if (!texto.isEmpty()) ui::information(texto, QStringLiteral("Impressora Daruma"));
   else ui::error(textoInesperado.isEmpty() ? QStringLiteral("Retorno não esperado") : textoInesperado + QLatin1Char(' ') + QString::number(codigo), captionInesperado);
 }
 

@@ -1,6 +1,7 @@
 #include "payment/cash/MeiosPagamento.h"
 
 #include "platform/core/PaginaCodigo.h"
+#include "platform/posprinter/BibliotecasFabricantes.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
@@ -20,21 +21,6 @@ const MeioRelatorio kTabelaMeios[kMeios] = {
 };
 
 const char* const kModelos[] = {"('55', '65', 'S')", "('65')", "('55')", "('S')"};
-
-const struct {
-  int codigo;
-  const char* texto;
-} kRetornosDaruma[] = {
-    {0, "[0] - Impressora desligada"},
-    {-1, "[-1] - Arquivo de formato inválido"},
-    {-2, "[-2] - Arquivo Corrompido/ Erro de Estrutura"},
-    {-3, "[-3] - BMP não é monocromático"},
-    {-4, "[-4] - Imagem possui compactação"},
-    {-8, "[-8] - Não foi possível localizar o arquivo"},
-    {-9, "[-9] - Não foi possível criar arquivo temporário"},
-    {-10, "[-10] - Impressora não possui modo gráfico"},
-    {-11, "[-11] - Impressora matricial, não permite esta impressão"},
-};
 
 QString valor(Currency v) { return v.toString(2, false); }
 QString tracos() { return QString(48, QLatin1Char('-')); }
@@ -165,7 +151,6 @@ QByteArray arquivoMeios(const ConteudoMeios& c, const EmitenteMeios& e, const Fo
 
 QString mensagemRetornoDaruma(int codigo) {
   if (codigo == 1) return {};
-  for (const auto& r : kRetornosDaruma)
-    if (r.codigo == codigo) return QString::fromUtf8(r.texto);
-  return QStringLiteral("Retorno não esperado");
+  const QString texto = posprinter::BibliotecaDaruma::textoDoRetorno(codigo);
+  return texto.isEmpty() ? QStringLiteral("Retorno não esperado") : texto;
 }

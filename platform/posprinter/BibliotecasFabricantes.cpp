@@ -96,4 +96,24 @@ int BibliotecaBematech::ImprimeCodigoQRCODE(int correcao, int modulo, int, int, 
   return chamar([&] { m_impressora.ImprimirOperacoes({{TipoOperacao::QRCode, dados, false, modulo, correcao}}); });
 }
 
+QString BibliotecaDaruma::textoDoRetorno(int codigo) {
+  static const struct {
+    int codigo;
+    const char* texto;
+  } kRetornos[] = {
+      {0, "[0] - Impressora desligada"},
+      {-1, "[-1] - Arquivo de formato inválido"},
+      {-2, "[-2] - Arquivo Corrompido/ Erro de Estrutura"},
+      {-3, "[-3] - BMP não é monocromático"},
+      {-4, "[-4] - Imagem possui compactação"},
+      {-8, "[-8] - Não foi possível localizar o arquivo"},
+      {-9, "[-9] - Não foi possível criar arquivo temporário"},
+      {-10, "[-10] - Impressora não possui modo gráfico"},
+      {-11, "[-11] - Impressora matricial, não permite esta impressão"},
+  };
+  for (const auto& r : kRetornos)
+    if (r.codigo == codigo) return QString::fromUtf8(r.texto);
+  return {};
+}
+
 }  // namespace posprinter

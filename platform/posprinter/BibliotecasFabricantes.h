@@ -44,6 +44,9 @@ class BibliotecaDaruma : public FrenteFabricante {
   int rStatusImpressora_DUAL_DarumaFramework();
   int eBuscarPortaVelocidade_DUAL_DarumaFramework();
   int regRetornaValorChave_DarumaFramework(const QString& produto, const QString& chave, QString& valor);
+  // The text of a DUAL call's return code ("[-8] - Não foi possível localizar o arquivo"); empty for 1
+  // (success) and for a code the library does not document.
+  static QString textoDoRetorno(int codigo);
 };
 
 // InterfaceEpsonNF: port, speed and the tagged text.

@@ -15,10 +15,7 @@ ContextoTributario ImpostosDoMotor::contexto(const EstadoPrincipal& e) const {
 }
 
 QString ImpostosDoMotor::ajustarCSTParaNFCe(const QString& c, const EstadoPrincipal& e) {
-  // A code kept without its origin digit takes origin 0 before the NFC-e's own adjustment.
-  QString codigo = c.trimmed();
-  if (codigo.size() == (e.vTipoEmpresa == QLatin1String("S") ? 3 : 2)) codigo.prepend(QLatin1Char('0'));
-  return cst::ajustarCSTParaNFCe(codigo);
+  return cst::ajustarCSTParaNFCe(cst::comOrigem(c, e.vTipoEmpresa == QLatin1String("S")));
 }
 
 QString ImpostosDoMotor::definirCFOPDoItem(const QString& c, const EstadoPrincipal& e) {

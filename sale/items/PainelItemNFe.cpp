@@ -19,7 +19,8 @@ void PainelItemNFe::preencherPainel(bool quantidadeDaEtiqueta) {
   const ProdutoAtual& p = m_a.produto;
   m_a.visao.definirTexto(CampoItem::Und, p.dsunidade);
   m_a.visao.definirTexto(CampoItem::CFOP, m_a.impostos.definirCFOPDoItem(p.cstICMS, m_a.estado));
-  m_a.visao.definirTexto(CampoItem::CST, p.cstICMS);
+  // The note writes origin and situation from this box: a code kept without its origin takes 0.
+  m_a.visao.definirTexto(CampoItem::CST, cst::comOrigem(p.cstICMS, m_a.estado.vTipoEmpresa == QLatin1String("S")));
   m_a.visao.definirTexto(CampoItem::Descricao, p.dsprodutonota);
   if (!quantidadeDaEtiqueta) m_a.visao.definirTexto(CampoItem::Qtd, QStringLiteral("1,00"));
   m_preco.retornarPrecoDoProduto(0);

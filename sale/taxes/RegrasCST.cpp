@@ -46,6 +46,12 @@ bool desoneravel(const QString& c) {
   return p == QLatin1String("20") || p == QLatin1String("30") || p == QLatin1String("70");
 }
 
+QString comOrigem(const QString& c, bool simples) {
+  QString codigo = c.trimmed();
+  if (codigo.size() == (simples ? 3 : 2)) codigo.prepend(QLatin1Char('0'));
+  return codigo;
+}
+
 QString ajustarCSTParaNFCe(const QString& c) {
   const QString o = c.left(1);
   if (c.size() == 3) {

@@ -16,6 +16,8 @@ bool icmsRetidoAnteriormente(const QString& cst);
 bool comDifal(const QString& cst);
 bool desoneravel(const QString& cst);
 QString ajustarCSTParaNFCe(const QString& cst);
+// A code kept without its origin digit (two characters, three in the Simples Nacional) takes origin 0.
+QString comOrigem(const QString& cst, bool simples);
 }  // namespace cst
 
 bool GrupoUFAliquotaInterestadual(const QString& uf);

@@ -121,6 +121,17 @@ inline QJsonObject tabularAte(Programa &p, const QString &janela, const QString 
   return o;
 }
 
+// The NF-e header window opened with F5, the sample customer picked with "*" and a search for "MARIA",
+// then confirmed with F2: the main window gets the focus back.
+inline void destinatarioDeExemplo(Programa &p, const QString &janela) {
+  p.tecla(janela, QStringLiteral("F5"));
+  p.esperarJanela(kCabecalho);
+  p.teclas(kCabecalho, QStringLiteral("*"));
+  p.digitarEm(kBusca, QStringLiteral("MARIA"));
+  p.esperarJanela(kCabecalho);
+  p.tecla(kCabecalho, QStringLiteral("F2"));
+}
+
 // The database the program now works on: the file the dialog proposed in the data folder, or the server.
 inline QString bancoDoPrograma(db::Driver driver, const testdb::ScratchDatabase &banco, const QString &dados) {
   return driver == db::Driver::SQLite

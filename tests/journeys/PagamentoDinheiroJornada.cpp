@@ -1,6 +1,6 @@
 // Journey: a counter sale paid in cash. From the first start through the login, one item rung up,
 // F2 opens "Formas de Pagamento", F5 takes 50,00 for the sale, the change is shown, F2 confirms;
-// the note's emission then answers for itself (it belongs to another part of the program).
+// the emission stops there, as the sample installation has no certificate to sign the note with.
 #include "journeys/Entrada.h"
 
 #include "platform/db/Query.h"
@@ -108,14 +108,18 @@ TEST_F(PagamentoDinheiroJornada, CounterSalePaidInCashWithChange) {
   });
   p.tecla(kPagamento, QStringLiteral("F2"));
 
-  // The payment window closes confirmed and the emission takes over: while the sample installation
-  // has no back-end for it, it names what is missing, and the sale stays on screen.
+  // The payment window closes confirmed and the emission takes over: the sample installation has no
+  // certificate, so the note cannot be signed; the emission window says the process stopped, no sale is
+  // stored and the sale stays on screen for another try.
   const QJsonObject emissao = ate(p, [](const QJsonObject &o) {
-    return o[QStringLiteral("classe")].toString() == QStringLiteral("QMessageBox") &&
-           o[QStringLiteral("texto")].toString().contains(QStringLiteral("A emissão da nota fiscal não está disponível"));
+    return o[QStringLiteral("titulo")].toString() == QStringLiteral("Emissão da nota fiscal") &&
+           o[QStringLiteral("foco")].toString() == QStringLiteral("btnSair") && o[QStringLiteral("focoHabilitado")].toBool();
   });
   ASSERT_FALSE(emissao.isEmpty());
   for (const auto &v : p.janelas()) EXPECT_NE(v.toObject()[QStringLiteral("titulo")].toString(), kPagamento);
+  db::Connection c(db::ConnectionString::sqlite(QDir(m_dados).filePath(QStringLiteral("quelvar.db"))).toString());
+  c.open();
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM Lancto")).scalar().toInt(), 0);
   (void)troco;
 }
 

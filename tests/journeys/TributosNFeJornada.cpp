@@ -30,12 +30,7 @@ TEST_P(TributosNFeJornada, IcmsDosItensAcompanhaCadaMudancaDaNota) {
   const QString janela = principal[QStringLiteral("titulo")].toString();
   auto texto = [&](const char *nome) { return p.texto(janela, QLatin1String(nome)).toStdString(); };
 
-  p.tecla(janela, QStringLiteral("F5"));
-  p.esperarJanela(kCabecalho);
-  p.teclas(kCabecalho, QStringLiteral("*"));
-  p.digitarEm(kBusca, QStringLiteral("MARIA"));
-  p.esperarJanela(kCabecalho);
-  p.tecla(kCabecalho, QStringLiteral("F2"));
+  destinatarioDeExemplo(p, janela);
   ASSERT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), QStringLiteral("EdtCodigo"));
 
   p.teclas(janela, QStringLiteral("1"));

@@ -48,7 +48,9 @@ TEST_P(Balcao, TodosOsCfopDaNFCePeloMenu) {
 
 TEST_P(Balcao, ComboDoCstSegueORegimeDoEmitente) {
   for (const char* cst : {"0102", "0500", "000", "060"})
-    conexao.exec(QStringLiteral("INSERT INTO CodigoST (cdCodigoST, dsCodigoST) VALUES ('%1', '%1')").arg(QLatin1String(cst)));
+    conexao.exec(QStringLiteral("INSERT INTO CodigoST (cdCodigoST, dsCodigoST) SELECT '%1', '%1' "
+                                "WHERE NOT EXISTS (SELECT 1 FROM CodigoST WHERE cdCodigoST = '%1')")
+                     .arg(QLatin1String(cst)));
   const auto itensDoCombo = [&] {
     QStringList r;
     for (int i = 0; i < principal->cbxCST->count(); ++i) r << principal->cbxCST->itemText(i);

@@ -4,6 +4,7 @@
 #include "platform/core/ArquivoIni.h"
 #include "platform/crypto/CryptoError.h"
 #include "platform/crypto/SecretCipher.h"
+#include "platform/ui/MessageService.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +43,30 @@ QByteArray CertificadoInstalacao::senha() const {
   }
 }
 
+QString CertificadoInstalacao::arquivoCAs() const {
+  return ArquivoIni(arquivoInstalacao(m_pasta), ArquivoIni::Acesso::SomenteDono).lerTexto(kSecao, QStringLiteral("ArquivoCAs"));
+}
+
 void CertificadoInstalacao::gravarSenha(const QByteArray &senha) const {
   const QString guardada = senha.isEmpty() ? QString() : cifra(m_pasta).encrypt(senha);
   ArquivoIni(arquivoInstalacao(m_pasta), ArquivoIni::Acesso::SomenteDono).gravarTexto(kSecao, kChave, guardada);
+}
+
+QString CertificadoInstalacao::comSenhaQueAbre(const std::function<std::optional<QString>(const QByteArray &)> &tentar) const {
+  const QByteArray guardada = senha();
+  QByteArray atual = guardada;
+  bool pedir = atual.isEmpty();
+  for (;;) {
+    if (pedir) {
+      const auto digitada = ui::passwordQuery(QStringLiteral("Certificado digital"), QStringLiteral("Senha do certificado digital:"));
+      if (!digitada) return {};
+      atual = digitada->toUtf8();
+    }
+    if (const std::optional<QString> aberto = tentar(atual)) {
+      if (!aberto->isEmpty() && atual != guardada) gravarSenha(atual);
+      return *aberto;
+    }
+    if (pedir) ui::information(QStringLiteral("A senha informada não abre nenhum certificado da pasta."), ui::captions::atencao());
+    pedir = true;
+  }
 }

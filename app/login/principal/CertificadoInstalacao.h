@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class CertificadoInstalacao {
 public:
   explicit CertificadoInstalacao(QString pastaDoPrograma) : m_pasta(std::move(pastaDoPrograma)) {}
@@ -15,8 +18,15 @@ public:
   // True when the folder holds at least one .pfx or .p12 file.
   bool temArquivos() const;
   QByteArray senha() const;
+  // The authorities trusted for the tax authorities' servers (key "ArquivoCAs" of the same section): a
+  // PEM file, for a shop whose network re-signs them; empty: the system's.
+  QString arquivoCAs() const;
   // Throws ErroIni / ErroChaveInstalacao when the settings file cannot be written.
   void gravarSenha(const QByteArray &senha) const;
+  // The kept password first, then the operator's ("Certificado digital"), until `tentar` opens something
+  // with it: what it answered, the password kept when it opened a certificate. `tentar` answers nullopt
+  // when the password opens nothing; empty when the operator gives up. Exceptions of `tentar` pass.
+  QString comSenhaQueAbre(const std::function<std::optional<QString>(const QByteArray &)> &tentar) const;
 
 private:
   QString m_pasta;

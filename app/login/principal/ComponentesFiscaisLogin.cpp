@@ -79,6 +79,7 @@ void ComponentesFiscaisLogin::prepararDanfe() {
 void ComponentesFiscaisLogin::ligarCertificados() {
   FxNFe.SSL()->PastaCertificados = m_certificados.pasta();
   FxNFe.Configuracoes()->Certificados()->SetSenha(m_certificados.senha());
+  FxNFe.SSL()->ArquivoCAs = m_certificados.arquivoCAs();
 }
 
 bool ComponentesFiscaisLogin::configurarArquivos(ComponenteFiscal c) {
@@ -180,28 +181,17 @@ QString ComponentesFiscaisLogin::SelecionarCertificado() {
     vazia = lista.Count() == 0;
     return escolherDaLista(lista);
   };
-  QByteArray senha = m_certificados.senha();
-  bool pedir = senha.isEmpty();
-  for (;;) {
-    if (pedir) {
-      const auto digitada = ui::passwordQuery(kTituloCertificado, QStringLiteral("Senha do certificado digital:"));
-      if (!digitada) return {};
-      senha = digitada->toUtf8();
-    }
-    FxNFe.Configuracoes()->Certificados()->SetSenha(senha);
-    try {
+  try {
+    return m_certificados.comSenhaQueAbre([&](const QByteArray &senha) -> std::optional<QString> {
+      FxNFe.Configuracoes()->Certificados()->SetSenha(senha);
       const QString serie = ssl.SelecionarCertificado();
-      if (!vazia) {
-        if (!serie.isEmpty() && senha != m_certificados.senha()) m_certificados.gravarSenha(senha);
-        return serie;
-      }
-    } catch (const std::exception &e) {
-      ui::error(QStringLiteral("Não foi possível abrir o certificado digital: %1").arg(QString::fromUtf8(e.what())),
-                ui::captions::erro());
-      return {};
-    }
-    if (pedir) ui::information(QStringLiteral("A senha informada não abre nenhum certificado da pasta."), ui::captions::atencao());
-    pedir = true;
+      if (vazia) return std::nullopt;
+      return serie;
+    });
+  } catch (const std::exception &e) {
+    ui::error(QStringLiteral("Não foi possível abrir o certificado digital: %1").arg(QString::fromUtf8(e.what())),
+              ui::captions::erro());
+    return {};
   }
 }
 

@@ -4,6 +4,8 @@
 #include "emission/sending/TransmissorFlexDocs.h"
 #include "emission/sending/TransmissorFxNFe.h"
 #include "emission/state/EstadoEmissao.h"
+#include "platform/core/ArquivoIni.h"
+#include "platform/core/Caminhos.h"
 
 ConfiguracaoEmissao configuracaoEmissao(const TConfiguracaoPrincipal &cfg) {
   ConfiguracaoEmissao c;
@@ -20,6 +22,10 @@ ConfiguracaoEmissao configuracaoEmissao(const TConfiguracaoPrincipal &cfg) {
   c.codigoUsuarioLogado = cfg.vCodigoOperador;
   c.vTipoNF = cfg.vTipoNF;
   c.modeloImpressora = cfg.modeloImpressora;
+  c.tipoDanfNfc = cfg.tipoDanfNfc;
+  // The process-version text of every note: a setting of the installation.
+  const ArquivoIni instalacao(arquivoDoPrograma(QStringLiteral("Instalacao.ini")));
+  c.verProc = instalacao.lerTexto(QStringLiteral("NFe"), QStringLiteral("VerProc"), QStringLiteral("Quelvar 1.0"));
   return c;
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+// The sale on the main form as the snapshots the note's assembly and its save read: the header from
+// the sale state and its NF-e header, the lines and totals as they stand, the composite payment and the
+// issuer loaded at login. Taken when the note is built, after its number was drawn.
+#include <functional>
+
+#include "emission/assembly/MontagemNota.h"
+#include "emission/saving/ContextoGravacao.h"
+#include "emission/venda/EmissorDaVenda.h"
+
+namespace db {
+class Connection;
+}
+struct ConfiguracaoEmissao;
+struct EstadoPrincipal;
+class IPagamentoEmissao;
+class ServicosDialogos;
+
+struct VendaNaTela {
+  db::Connection* conexao = nullptr;
+  EstadoPrincipal* estado = nullptr;
+  const ConfiguracaoEmissao* cfg = nullptr;
+  const EmissorDaVenda* emissor = nullptr;
+  ServicosDialogos* dialogos = nullptr;   // the header form's kind and nature; may be null
+  IPagamentoEmissao* pagamento = nullptr;
+  TFxNFe* componenteNFe = nullptr;        // the NF-e component, for the second back-end
+  QString pastaPrograma;
+  // The NF-e tab's option boxes by name ("CkbFatura", "chkBaixaEstoque", "CkbDtSaida", "chkImportacao").
+  std::function<bool(const QString&)> caixaMarcada;
+};
+
+TelaIdentificacao identificacaoDaVenda(const VendaNaTela& v);
+NotaDaTela notaDaVenda(const VendaNaTela& v);
+ContextoGravacao contextoDaVenda(const VendaNaTela& v);

@@ -1,0 +1,34 @@
+#pragma once
+// The sale on screen as the sending job's neighbours: its number drawn and advanced under the job's
+// lock, its note built from the screen's snapshot (after the number, which the key carries) and its
+// save in two phases. One object per confirmed sale.
+#include <memory>
+
+#include "emission/saving/GravacaoNota.h"
+#include "emission/sending/TEnviaNFe.h"
+#include "emission/venda/NotaDaVenda.h"
+
+class VendaNoEnvio : public INumeracaoEmissao, public IGravacaoEmissao, public IConstrucaoNota {
+ public:
+  explicit VendaNoEnvio(VendaNaTela venda);
+
+  QString getNumeroNotaFiscal() override;
+  void salvarTabSequecial() override;
+  void pularNumero(const QString& serie) override;
+
+  Currency calcularComissaoItens() override;
+  void salvarTabLancto(Currency comissao) override;
+  bool salvarNotaFiscal_Fase2(bool denegada) override;
+
+  bool notaEletronicaFlexDocs() override;
+  QString serieDaNota() const override;
+
+  PassosDoEnvio passos(ITransmissorNota* transmissor) { return {this, this, this, transmissor}; }
+  // What failed in the last note building, for the log.
+  const QString& erroDaMontagem() const { return m_erroMontagem; }
+
+ private:
+  VendaNaTela m_v;
+  GravacaoNota m_gravacao;
+  QString m_erroMontagem;
+};

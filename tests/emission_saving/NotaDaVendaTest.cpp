@@ -1,0 +1,115 @@
+// The sale on the main form as the note's and the save's snapshots: the header form's kind and nature
+// only while it exists, its freight mode as the freight choice, the NF-e tab's boxes only on the NF-e
+// tab, the print form by model.
+#include <gtest/gtest.h>
+
+#include "emission/state/ConfiguracaoEmissao.h"
+#include "emission/venda/NotaDaVenda.h"
+#include "sale/state/EstadoPrincipal.h"
+#include "sale/state/Servicos.h"
+
+namespace {
+
+struct Formulario : ServicosDialogos {
+  bool existe = false;
+  int tipo = -1, natureza = -1;
+  bool janelaDestinatarioExiste() override { return existe; }
+  bool janelaDestinatarioVisivel() override { return existe; }
+  int tipoDeLancamento() override { return tipo; }
+  int naturezaOperacao() override { return natureza; }
+  void liberarJanelasDaVenda() override {}
+  void mostrarDeclaracaoImportacao() override {}
+};
+
+struct Venda {
+  EstadoPrincipal estado;
+  ConfiguracaoEmissao cfg;
+  EmissorDaVenda emissor;
+  Formulario formulario;
+  QStringList marcadas;
+  VendaNaTela tela;
+  Venda() {
+    estado.vEstado = QStringLiteral("SP");
+    estado.cnpjEmitente = QStringLiteral("11.222.333/0001-81");
+    estado.dest = std::make_unique<TDestinatario2G>();
+    estado.dest->_UF = QStringLiteral("SP");
+    estado.totaisNF = std::make_unique<TImpostosNF>();
+    estado.listas.listaDeItensNF = std::make_unique<Lista<TItemNF>>();
+    emissor.cUF = QStringLiteral("35");
+    tela.estado = &estado;
+    tela.cfg = &cfg;
+    tela.emissor = &emissor;
+    tela.dialogos = &formulario;
+    tela.caixaMarcada = [this](const QString& caixa) { return marcadas.contains(caixa); };
+  }
+  void nfe(int modFrete) {
+    estado.isNFC = false;
+    formulario.existe = true;
+    formulario.tipo = tipo_nota::Natureza;
+    formulario.natureza = natureza_nota::Venda;
+    estado.cabecalho.modFrete = modFrete;
+    estado.cabecalho.emissao = estado.cabecalho.saida = QDate(2026, 12, 17);
+    estado.cabecalho.transportador.nome = QStringLiteral("TRANSPORTES RIO");
+  }
+};
+
+TEST(NotaDaVenda, CounterSaleTakesNoHeaderFormNorNFeBoxes) {
+  Venda v;
+  v.estado.isNFC = true;
+  v.marcadas = {QStringLiteral("CkbFatura"), QStringLiteral("CkbDtSaida")};
+  const NotaDaTela n = notaDaVenda(v.tela);
+  EXPECT_EQ(n.cabecalho.tipo, -1);
+  EXPECT_EQ(n.cabecalho.natureza, -1);
+  EXPECT_EQ(n.cabecalho.indPres, 1);
+  EXPECT_FALSE(n.cabecalho.comDataSaida);
+  EXPECT_EQ(n.cabecalho.tpImp, 4);
+  EXPECT_FALSE(n.fechamento.transporte.comFormulario);
+  EXPECT_FALSE(n.pagamento.imprimirFatura);
+  EXPECT_EQ(n.cnpjEmitente, QStringLiteral("11222333000181"));
+  EXPECT_EQ(n.cabecalho.identificacao.cnpjEmitente, QStringLiteral("11222333000181"));
+  EXPECT_TRUE(contextoDaVenda(v.tela).alterarEstoque);
+}
+
+TEST(NotaDaVenda, NFeTakesTheHeaderFormTheFreightAndTheTabsBoxes) {
+  struct Caso {
+    int modFrete;
+    QStringList marcadas;
+    int frete;
+    bool comDataSaida, fatura, alterarEstoque;
+  };
+  const Caso casos[] = {
+      {9, {}, 5, false, false, false},
+      {0, {QStringLiteral("CkbDtSaida"), QStringLiteral("chkBaixaEstoque")}, 0, true, false, true},
+      {4, {QStringLiteral("CkbFatura")}, 4, false, true, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.modFrete);
+    Venda v;
+    v.nfe(c.modFrete);
+    v.marcadas = c.marcadas;
+    const NotaDaTela n = notaDaVenda(v.tela);
+    EXPECT_EQ(n.cabecalho.tipo, tipo_nota::Natureza);
+    EXPECT_EQ(n.cabecalho.natureza, natureza_nota::Venda);
+    EXPECT_EQ(n.itens.natureza, natureza_nota::Venda);
+    EXPECT_EQ(n.cabecalho.tpImp, 1);
+    EXPECT_EQ(n.fechamento.transporte.frete, c.frete);
+    EXPECT_EQ(n.fechamento.transporte.transportadora, QStringLiteral("TRANSPORTES RIO"));
+    EXPECT_EQ(n.cabecalho.comDataSaida, c.comDataSaida);
+    EXPECT_EQ(n.pagamento.imprimirFatura, c.fatura);
+    const ContextoGravacao ctx = contextoDaVenda(v.tela);
+    EXPECT_EQ(ctx.indiceFrete, c.frete);
+    EXPECT_EQ(ctx.alterarEstoque, c.alterarEstoque);
+    EXPECT_FALSE(ctx.identificacao.isNFC);
+  }
+}
+
+TEST(NotaDaVenda, AServiceKindIsAServiceNote) {
+  Venda v;
+  v.nfe(9);
+  v.formulario.tipo = tipo_nota::Servico;
+  EXPECT_TRUE(identificacaoDaVenda(v.tela).notaIsServico);
+  v.formulario.existe = false;  // without the form there is no kind
+  EXPECT_FALSE(identificacaoDaVenda(v.tela).notaIsServico);
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+// A shop's data folder made ready to issue notes against the authority double: its A1 certificate in
+// the certificates folder, the authorities that sign the double's server certificate, the official
+// schemas, the homologation addresses of SP leading to the double and the NF-e component as its
+// back-end. Shared by the journeys and the double's own server for runs by hand.
+#include "https/TestPki.h"
+
+#include <QString>
+
+namespace quelvar::testsupport {
+
+inline const QString kCscLoja = QStringLiteral("A3D5F1C7E9B2468013579BDF02468ACE1357");
+
+// Written before the program's first start in that folder; `integrador` 1 the closed component's
+// stand-in, 2 the NF-e component.
+bool prepararLoja(const QString &dados, const TestPki &pki, const TestPki::Issued &cliente, const QString &url,
+                  int integrador = 2);
+// Once the first access made them: the installation trusts the double's authority, and the shop's NFC-e
+// security code is set in its database (as the shop's own registry leaves it).
+void confiarNaAutoridade(const QString &dados);
+// The certificate the closed component's stand-in names is set too: a part of its subject.
+void definirCsc(const QString &conexao);
+
+}  // namespace quelvar::testsupport

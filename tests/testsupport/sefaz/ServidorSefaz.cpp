@@ -1,0 +1,60 @@
+// The authority double as a program of its own, for a run of Quelvar by hand: it prepares the shop's
+// data folder (the first argument), serves on loopback with the client certificate required, makes
+// the installation trust it once the first access created its files, and prints each note it holds.
+#include "https/HttpsTestServer.h"
+#include "sefaz/LojaDeTeste.h"
+#include "sefaz/SefazSimulada.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cstdio>
+
+using namespace quelvar::testsupport;
+
+int main(int argc, char *argv[]) {
+  QCoreApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "uso: %s PASTA_DE_DADOS\n", argv[0]);
+    return 2;
+  }
+  const QString dados = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  TestPki pki;
+  const TestPki::Issued servidor = pki.issueServer({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});
+  const TestPki::Issued cliente = pki.issueClient({});
+  SefazSimulada::Opcoes opcoes;
+  opcoes.pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4");
+  opcoes.caPem = pki.caPem();
+  opcoes.csc = kCscLoja;
+  SefazSimulada sefaz(opcoes);
+  HttpsTestServer https({servidor.certPem, servidor.keyPem, pki.caPem(), true});
+  https.setHandler([&sefaz](const HttpsTestServer::Request &r) { return sefaz.responder(r); });
+  if (!prepararLoja(dados, pki, cliente, https.url())) return 1;
+  std::printf("SEFAZ simulada em %s; senha do certificado: 1234\n", qPrintable(https.url()));
+  std::fflush(stdout);
+  bool confiada = false, comCsc = false;
+  int vistas = 0;
+  for (;;) {
+    const QString instalacao = QDir(dados).filePath(QStringLiteral("Instalacao.ini"));
+    if (!confiada && QFileInfo::exists(instalacao)) {
+      confiarNaAutoridade(dados);
+      confiada = true;
+    }
+    const QString banco = QDir(dados).filePath(QStringLiteral("quelvar.db"));
+    if (!comCsc && confiada && QFileInfo::exists(banco)) {
+      try {
+        definirCsc(QStringLiteral("Driver=SQLite;Database=") + banco);
+        comCsc = true;
+      } catch (const std::exception &) {
+      }
+    }
+    const auto notas = sefaz.notas();
+    for (; vistas < notas.size(); ++vistas)
+      std::printf("nota %s cStat %d protocolo %s\n", qPrintable(notas[vistas].chave), notas[vistas].cStat,
+                  qPrintable(notas[vistas].nProt));
+    std::fflush(stdout);
+    QThread::msleep(500);
+  }
+}
