@@ -4,6 +4,7 @@
 #include "sefaz/SefazXml.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -20,7 +21,14 @@ namespace quelvar::testsupport {
 namespace {
 
 const QString kNs = QStringLiteral("http://www.abrasf.org.br/nfse.xsd");
-const QStringList kOperacoes{"EnviarLoteRpsSincronoEnvio", "ConsultarLoteRpsEnvio", "ConsultarSituacaoLoteRpsEnvio"};
+// The operations the double answers, by the element of their body, and the answer element of each.
+const QMap<QString, QString> kRespostas{{"EnviarLoteRpsSincronoEnvio", "RecepcionarLoteRpsSincrono"},
+    {"EnviarLoteRpsEnvio", "RecepcionarLoteRps"}, {"GerarNfseEnvio", "GerarNfse"},
+    {"ConsultarLoteRpsEnvio", "ConsultarLoteRps"}, {"ConsultarSituacaoLoteRpsEnvio", "ConsultarSituacaoLoteRps"},
+    {"ConsultarNfseRpsEnvio", "ConsultarNfsePorRps"}, {"ConsultarNfseServicoPrestadoEnvio", "ConsultarNfseServicoPrestado"},
+    {"CancelarNfseEnvio", "CancelarNfse"}, {"SubstituirNfseEnvio", "SubstituirNfse"},
+    {"ConsultarUrlVisualizacaoNfseEnvio", "ConsultarUrlVisualizacaoNfse"}, {"autenticarContribuinte", "autenticarContribuinte"},
+    {"finalizarSessao", "finalizarSessao"}};
 
 QString escapar(const QString &t)
 {
@@ -48,10 +56,12 @@ xmlNodePtr procurar(xmlNodePtr n, const char *nome)
 QString dadosMsg(const QByteArray &envelope)
 {
     Doc doc;
-    doc.d = xmlReadMemory(envelope.constData(), int(envelope.size()), "envelope.xml", "UTF-8", XML_PARSE_NONET);
+    doc.d = xmlReadMemory(envelope.constData(), int(envelope.size()), "envelope.xml", "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc.d)
         return {};
     xmlNodePtr dados = procurar(xmlDocGetRootElement(doc.d), "nfseDadosMsg");
+    if (!dados) // a body of its own, as EL's calls travel
+        dados = procurar(xmlDocGetRootElement(doc.d), "Body");
     if (!dados)
         return {};
     bool comElementos = false;
@@ -95,7 +105,7 @@ QString validar(const QString &xml, const QString &arquivoSchema)
         return QStringLiteral("esquema ilegível: ") + arquivoSchema;
     const QByteArray bytes = xml.toUtf8();
     Doc doc;
-    doc.d = xmlReadMemory(bytes.constData(), int(bytes.size()), "dados.xml", "UTF-8", XML_PARSE_NONET);
+    doc.d = xmlReadMemory(bytes.constData(), int(bytes.size()), "dados.xml", "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc.d) {
         xmlSchemaFree(schema);
         return QStringLiteral("XML mal formado");
@@ -108,23 +118,45 @@ QString validar(const QString &xml, const QString &arquivoSchema)
     return r == 0 ? QString() : erros.isEmpty() ? QStringLiteral("inválido") : erros;
 }
 
-// The RPS of the batch (each a child of ListaRps), as written in the message.
+void rpsEm(xmlDocPtr d, xmlNodePtr n, QStringList &r)
+{
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        if (xmlStrcmp(n->name, BAD_CAST "Rps") == 0) {
+            xmlBufferPtr b = xmlBufferCreate();
+            xmlNodeDump(b, d, n, 0, 0);
+            r << QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(b)));
+            xmlBufferFree(b);
+            continue;
+        }
+        rpsEm(d, n->children, r);
+    }
+}
+
+// The RPS of the message (in its batch, or alone for generation and substitution), as written.
 QStringList rpsDoLote(const QString &corpo)
 {
     const QByteArray bytes = corpo.toUtf8();
     Doc doc;
-    doc.d = xmlReadMemory(bytes.constData(), int(bytes.size()), "dados.xml", "UTF-8", XML_PARSE_NONET);
+    doc.d = xmlReadMemory(bytes.constData(), int(bytes.size()), "dados.xml", "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     QStringList r;
-    xmlNodePtr lista = doc.d ? procurar(xmlDocGetRootElement(doc.d), "ListaRps") : nullptr;
-    for (xmlNodePtr c = lista ? lista->children : nullptr; c; c = c->next) {
-        if (c->type != XML_ELEMENT_NODE)
-            continue;
-        xmlBufferPtr b = xmlBufferCreate();
-        xmlNodeDump(b, doc.d, c, 0, 0);
-        r << QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(b)));
-        xmlBufferFree(b);
-    }
+    if (doc.d)
+        rpsEm(doc.d, xmlDocGetRootElement(doc.d), r);
     return r;
+}
+
+// The body's element and its namespace.
+QPair<QString, QString> raiz(const QString &corpo)
+{
+    const QByteArray bytes = corpo.toUtf8();
+    Doc doc;
+    doc.d = xmlReadMemory(bytes.constData(), int(bytes.size()), "dados.xml", "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlNodePtr r = doc.d ? xmlDocGetRootElement(doc.d) : nullptr;
+    if (!r)
+        return {};
+    return {QString::fromUtf8(reinterpret_cast<const char *>(r->name)),
+            r->ns ? QString::fromUtf8(reinterpret_cast<const char *>(r->ns->href)) : QString()};
 }
 
 // A signed part taken out of its message, with the default namespace it had there.
@@ -138,12 +170,15 @@ QString isolado(const QString &parte)
     return r.insert(nome, QStringLiteral(" xmlns=\"") + kNs + QLatin1Char('"'));
 }
 
+// ABRASF answers travel escaped inside outputXML; EL's session answers are elements of their own.
 QString envelopeResposta(const QString &operacao, const QString &xml)
 {
+    const bool el = operacao == QLatin1String("autenticarContribuinte") || operacao == QLatin1String("finalizarSessao");
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap:Envelope "
                           "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><ns2:") +
-           operacao + QStringLiteral("Response xmlns:ns2=\"http://nfse.abrasf.org.br\"><outputXML>") + escapar(xml) +
-           QStringLiteral("</outputXML></ns2:") + operacao + QStringLiteral("Response></soap:Body></soap:Envelope>");
+           operacao + QStringLiteral("Response xmlns:ns2=\"http://nfse.abrasf.org.br\">") +
+           (el ? xml : QStringLiteral("<outputXML>") + escapar(xml) + QStringLiteral("</outputXML>")) + QStringLiteral("</ns2:") +
+           operacao + QStringLiteral("Response></soap:Body></soap:Envelope>");
 }
 
 QString mensagens(const QList<PrefeituraSimulada::Mensagem> &lista)
@@ -202,11 +237,14 @@ HttpsTestServer::Response PrefeituraSimulada::responder(const HttpsTestServer::R
     }
     HttpsTestServer::Response r;
     r.contentType = "text/xml; charset=utf-8";
-    if (falha && falha->first == Falha::Http500SoapFault) {
+    const auto fault = [&r](const char *codigo, const QString &texto) {
         r.status = 500;
         r.body = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><soap:Fault>"
-                 "<faultcode>soap:Server</faultcode><faultstring>Servico indisponivel</faultstring></soap:Fault>"
-                 "</soap:Body></soap:Envelope>";
+                 "<faultcode>" + QByteArray(codigo) + "</faultcode><faultstring>" + escapar(texto).toUtf8() +
+                 "</faultstring></soap:Fault></soap:Body></soap:Envelope>";
+    };
+    if (falha && falha->first == Falha::Http500SoapFault) {
+        fault("soap:Server", QStringLiteral("Servico indisponivel"));
         return r;
     }
     if (falha && falha->first == Falha::DemoraAntes) {
@@ -215,30 +253,31 @@ HttpsTestServer::Response PrefeituraSimulada::responder(const HttpsTestServer::R
         return r;
     }
     const QString corpo = dadosMsg(pedido.body);
-    QString operacao;
-    for (const QString &op : kOperacoes)
-        if (corpo.contains(QLatin1Char('<') + op))
-            operacao = op;
+    {
+        QMutexLocker l(&FMutex);
+        if (FRespostas.contains(QStringLiteral("*"))) {
+            FCorpos.append({raiz(corpo).first, corpo});
+            r.body = envelopeResposta(QStringLiteral("Resposta"), FRespostas.take(QStringLiteral("*"))).toUtf8();
+            return r;
+        }
+    }
+    const auto [elemento, ns] = raiz(corpo);
+    const QString operacao = kRespostas.contains(elemento) ? elemento : QString();
     {
         QMutexLocker l(&FMutex);
         FCorpos.append({operacao, corpo});
     }
-    const QString erro = operacao.isEmpty() ? QStringLiteral("operação desconhecida") : conferir(corpo);
+    // Bodies the schema declares are held to it; EL's calls and the view address have none published.
+    const QString erro = operacao.isEmpty()                    ? QStringLiteral("operação desconhecida")
+                         : ns == kNs && declarado(elemento)  ? conferir(corpo)
+                                                              : QString();
     if (!erro.isEmpty()) {
         QMutexLocker l(&FMutex);
         FErros << erro;
-        r.status = 500;
-        r.body = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><soap:Fault>"
-                 "<faultcode>soap:Client</faultcode><faultstring>" + escapar(erro).toUtf8() +
-                 "</faultstring></soap:Fault></soap:Body></soap:Envelope>";
+        fault("soap:Client", erro);
         return r;
     }
-    if (operacao == kOperacoes[0])
-        r.body = envio(corpo);
-    else if (operacao == kOperacoes[1])
-        r.body = consultaLote(corpo);
-    else
-        r.body = consultaSituacao(corpo);
+    r.body = envelopeResposta(kRespostas.value(operacao), responderOperacao(operacao, corpo)).toUtf8();
     if (falha) {
         switch (falha->first) {
         case Falha::RespostaVazia: r.body.clear(); break;
@@ -250,19 +289,46 @@ HttpsTestServer::Response PrefeituraSimulada::responder(const HttpsTestServer::R
     return r;
 }
 
-QByteArray PrefeituraSimulada::envio(const QString &corpo)
+bool PrefeituraSimulada::declarado(const QString &elemento) const
 {
-    QMutexLocker l(&FMutex);
-    const QString lote = campo(corpo, QStringLiteral("NumeroLote"));
-    QString resposta = QStringLiteral("<EnviarLoteRpsSincronoResposta xmlns=\"") + kNs + QStringLiteral("\">");
-    if (!FRecusa.isEmpty()) {
-        resposta += mensagens(FRecusa) + QStringLiteral("</EnviarLoteRpsSincronoResposta>");
-        FRecusa.clear();
-        return envelopeResposta(QStringLiteral("RecepcionarLoteRpsSincrono"), resposta).toUtf8();
+    QFile f(FOpcoes.arquivoSchema);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll()).contains(QStringLiteral("element name=\"") + elemento + QLatin1Char('"'));
+}
+
+QString PrefeituraSimulada::responderOperacao(const QString &operacao, const QString &corpo)
+{
+    {
+        QMutexLocker l(&FMutex);
+        if (FRespostas.contains(operacao))
+            return FRespostas.take(operacao);
     }
-    QList<Rps> novos;
+    if (operacao == QLatin1String("EnviarLoteRpsSincronoEnvio"))
+        return envio(corpo, QStringLiteral("EnviarLoteRpsSincronoResposta"), FRoteiro == Roteiro::NFSeImediata);
+    if (operacao == QLatin1String("EnviarLoteRpsEnvio"))
+        return envio(corpo, QStringLiteral("EnviarLoteRpsResposta"), false);
+    if (operacao == QLatin1String("GerarNfseEnvio"))
+        return envio(corpo, QStringLiteral("GerarNfseResposta"), true);
+    if (operacao == QLatin1String("ConsultarLoteRpsEnvio"))
+        return consultaLote(corpo);
+    if (operacao == QLatin1String("ConsultarSituacaoLoteRpsEnvio"))
+        return consultaSituacao(corpo);
+    if (operacao == QLatin1String("ConsultarNfseRpsEnvio"))
+        return consultaRps(corpo);
+    if (operacao == QLatin1String("ConsultarNfseServicoPrestadoEnvio"))
+        return consultaNfse(corpo);
+    if (operacao == QLatin1String("CancelarNfseEnvio"))
+        return cancelamento(corpo);
+    if (operacao == QLatin1String("SubstituirNfseEnvio"))
+        return substituicao(corpo);
+    if (operacao == QLatin1String("ConsultarUrlVisualizacaoNfseEnvio"))
+        return urlVisualizacao(corpo);
+    return sessao(operacao, corpo);
+}
+
+bool PrefeituraSimulada::receber(const QString &corpo, const QString &protocolo, QList<Rps> &novos, QString &recusa)
+{
     QList<Mensagem> repetidos;
-    const QString protocolo = QStringLiteral("PROT%1").arg(FProximoProtocolo++, 6, 10, QLatin1Char('0'));
     for (const QString &x : rpsDoLote(corpo)) {
         Rps r;
         r.xml = x;
@@ -277,49 +343,81 @@ QByteArray PrefeituraSimulada::envio(const QString &corpo)
         novos << r;
     }
     if (!repetidos.isEmpty()) {
-        resposta += mensagens(repetidos) + QStringLiteral("</EnviarLoteRpsSincronoResposta>");
-        return envelopeResposta(QStringLiteral("RecepcionarLoteRpsSincrono"), resposta).toUtf8();
+        recusa = mensagens(repetidos);
+        return false;
     }
     for (Rps &r : novos) {
         r.numeroNfse = QString::number(FProximaNota++);
         r.codigoVerificacao = QStringLiteral("CV%1").arg(r.numeroNfse.toInt() * 7919, 8, 16, QLatin1Char('0')).toUpper();
         FRps << r;
     }
-    resposta += QStringLiteral("<NumeroLote>") + lote + QStringLiteral("</NumeroLote><DataRecebimento>") +
-                QDateTime::currentDateTime().toString(Qt::ISODate) + QStringLiteral("</DataRecebimento><Protocolo>") +
-                protocolo + QStringLiteral("</Protocolo>");
-    if (FRoteiro == Roteiro::NFSeImediata)
+    return true;
+}
+
+QString PrefeituraSimulada::envio(const QString &corpo, const QString &raiz, bool notasJa)
+{
+    QMutexLocker l(&FMutex);
+    const QString lote = campo(corpo, QStringLiteral("NumeroLote"));
+    QString resposta = QLatin1Char('<') + raiz + QStringLiteral(" xmlns=\"") + kNs + QStringLiteral("\">");
+    const QString fim = QStringLiteral("</") + raiz + QLatin1Char('>');
+    if (!FRecusa.isEmpty()) {
+        resposta += mensagens(FRecusa) + fim;
+        FRecusa.clear();
+        return resposta;
+    }
+    const QString protocolo = QStringLiteral("PROT%1").arg(FProximoProtocolo++, 6, 10, QLatin1Char('0'));
+    QList<Rps> novos;
+    QString recusa;
+    if (!receber(corpo, protocolo, novos, recusa))
+        return resposta + recusa + fim;
+    if (!lote.isEmpty())
+        resposta += QStringLiteral("<NumeroLote>") + lote + QStringLiteral("</NumeroLote>");
+    resposta += QStringLiteral("<DataRecebimento>") + QDateTime::currentDateTime().toString(Qt::ISODate) +
+                QStringLiteral("</DataRecebimento>");
+    if (!FSemProtocolo)
+        resposta += QStringLiteral("<Protocolo>") + protocolo + QStringLiteral("</Protocolo>");
+    if (notasJa)
         resposta += listaNfse(protocolo);
     if (!FAvisos.isEmpty()) {
         resposta += mensagens(FAvisos);
         FAvisos.clear();
     }
-    resposta += QStringLiteral("</EnviarLoteRpsSincronoResposta>");
-    return envelopeResposta(QStringLiteral("RecepcionarLoteRpsSincrono"), resposta).toUtf8();
+    return resposta + fim;
+}
+
+QString PrefeituraSimulada::compNfse(const Rps &rps) const
+{
+    const qsizetype ini = rps.xml.indexOf(QLatin1Char('>')) + 1;
+    const QString declaracao = rps.xml.mid(ini, rps.xml.lastIndexOf(QLatin1String("</")) - ini);
+    return QStringLiteral("<CompNfse><Nfse versao=\"2.04\"><InfNfse Id=\"nfse") + rps.numeroNfse +
+           QStringLiteral("\"><Numero>") + rps.numeroNfse + QStringLiteral("</Numero><CodigoVerificacao>") +
+           rps.codigoVerificacao + QStringLiteral("</CodigoVerificacao><DataEmissao>") +
+           QDateTime::currentDateTime().toString(Qt::ISODate) +
+           QStringLiteral("</DataEmissao><ValoresNfse><ValorLiquidoNfse>100.00</ValorLiquidoNfse></ValoresNfse>"
+                          "<PrestadorServico><IdentificacaoPrestador><CpfCnpj><Cnpj>") +
+           rps.cnpj + QStringLiteral("</Cnpj></CpfCnpj></IdentificacaoPrestador><RazaoSocial>EMPRESA TESTE LTDA</RazaoSocial>"
+                                     "</PrestadorServico><DeclaracaoPrestacaoServico>") +
+           declaracao + QStringLiteral("</DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>");
 }
 
 QString PrefeituraSimulada::listaNfse(const QString &protocolo) const
 {
     QString r = QStringLiteral("<ListaNfse>");
-    for (const Rps &rps : FRps) {
-        if (rps.protocolo != protocolo)
-            continue;
-        const qsizetype ini = rps.xml.indexOf(QLatin1Char('>')) + 1;
-        const QString declaracao = rps.xml.mid(ini, rps.xml.lastIndexOf(QLatin1String("</")) - ini);
-        r += QStringLiteral("<CompNfse><Nfse versao=\"2.04\"><InfNfse Id=\"nfse") + rps.numeroNfse +
-             QStringLiteral("\"><Numero>") + rps.numeroNfse + QStringLiteral("</Numero><CodigoVerificacao>") +
-             rps.codigoVerificacao + QStringLiteral("</CodigoVerificacao><DataEmissao>") +
-             QDateTime::currentDateTime().toString(Qt::ISODate) +
-             QStringLiteral("</DataEmissao><ValoresNfse><ValorLiquidoNfse>100.00</ValorLiquidoNfse></ValoresNfse>"
-                            "<PrestadorServico><IdentificacaoPrestador><CpfCnpj><Cnpj>") +
-             rps.cnpj + QStringLiteral("</Cnpj></CpfCnpj></IdentificacaoPrestador><RazaoSocial>EMPRESA TESTE LTDA</RazaoSocial>"
-                                       "</PrestadorServico><DeclaracaoPrestacaoServico>") +
-             declaracao + QStringLiteral("</DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>");
-    }
+    for (const Rps &rps : FRps)
+        if (rps.protocolo == protocolo)
+            r += compNfse(rps);
     return r + QStringLiteral("</ListaNfse>");
 }
 
-QByteArray PrefeituraSimulada::consultaLote(const QString &corpo)
+PrefeituraSimulada::Rps *PrefeituraSimulada::nota(const QString &numeroNfse)
+{
+    for (Rps &r : FRps)
+        if (r.numeroNfse == numeroNfse)
+            return &r;
+    return nullptr;
+}
+
+QString PrefeituraSimulada::consultaLote(const QString &corpo)
 {
     QMutexLocker l(&FMutex);
     const QString protocolo = campo(corpo, QStringLiteral("Protocolo"));
@@ -328,20 +426,117 @@ QByteArray PrefeituraSimulada::consultaLote(const QString &corpo)
         resposta += QStringLiteral("<Situacao>2</Situacao>");
     else
         resposta += QStringLiteral("<Situacao>4</Situacao>") + listaNfse(protocolo);
-    resposta += QStringLiteral("</ConsultarLoteRpsResposta>");
-    return envelopeResposta(QStringLiteral("ConsultarLoteRps"), resposta).toUtf8();
+    return resposta + QStringLiteral("</ConsultarLoteRpsResposta>");
 }
 
-QByteArray PrefeituraSimulada::consultaSituacao(const QString &corpo)
+QString PrefeituraSimulada::consultaSituacao(const QString &corpo)
 {
     QMutexLocker l(&FMutex);
     const QString protocolo = campo(corpo, QStringLiteral("Protocolo"));
     const bool aguardando = FConsultas.value(protocolo) < FEmProcessamento;
-    const QString resposta = QStringLiteral("<ConsultarSituacaoLoteRpsResposta xmlns=\"") + kNs +
-                             QStringLiteral("\"><NumeroLote>1</NumeroLote><Situacao>") +
-                             (aguardando ? QStringLiteral("2") : QStringLiteral("4")) +
-                             QStringLiteral("</Situacao></ConsultarSituacaoLoteRpsResposta>");
-    return envelopeResposta(QStringLiteral("ConsultarSituacaoLoteRps"), resposta).toUtf8();
+    return QStringLiteral("<ConsultarSituacaoLoteRpsResposta xmlns=\"") + kNs +
+           QStringLiteral("\"><NumeroLote>1</NumeroLote><Situacao>") + (aguardando ? QStringLiteral("2") : QStringLiteral("4")) +
+           QStringLiteral("</Situacao></ConsultarSituacaoLoteRpsResposta>");
+}
+
+QString PrefeituraSimulada::consultaRps(const QString &corpo)
+{
+    QMutexLocker l(&FMutex);
+    const QString id = campo(corpo, QStringLiteral("IdentificacaoRps"));
+    const QString numero = campo(id, QStringLiteral("Numero")), serie = campo(id, QStringLiteral("Serie"));
+    const QString cnpj = campo(campo(corpo, QStringLiteral("Prestador")), QStringLiteral("Cnpj"));
+    QString r = QStringLiteral("<ConsultarNfseRpsResposta xmlns=\"") + kNs + QStringLiteral("\">");
+    for (const Rps &rps : std::as_const(FRps))
+        if (rps.numero == numero && rps.serie == serie && rps.cnpj == cnpj)
+            return r + compNfse(rps) + QStringLiteral("</ConsultarNfseRpsResposta>");
+    return r + mensagens({{QStringLiteral("E4"), QStringLiteral("RPS não encontrado."), QString()}}) +
+           QStringLiteral("</ConsultarNfseRpsResposta>");
+}
+
+QString PrefeituraSimulada::consultaNfse(const QString &corpo)
+{
+    QMutexLocker l(&FMutex);
+    const QString cnpj = campo(campo(corpo, QStringLiteral("Prestador")), QStringLiteral("Cnpj"));
+    const QString numero = campo(corpo, QStringLiteral("NumeroNfse"));
+    const int pagina = std::max(1, campo(corpo, QStringLiteral("Pagina")).toInt());
+    QList<const Rps *> achadas;
+    for (const Rps &rps : std::as_const(FRps))
+        if (rps.cnpj == cnpj && (numero.isEmpty() || rps.numeroNfse == numero))
+            achadas << &rps;
+    QString r = QStringLiteral("<ConsultarNfseServicoPrestadoResposta xmlns=\"") + kNs + QStringLiteral("\">");
+    if (achadas.isEmpty())
+        return r + mensagens({{QStringLiteral("E180"), QStringLiteral("Nenhuma NFS-e encontrada."), QString()}}) +
+               QStringLiteral("</ConsultarNfseServicoPrestadoResposta>");
+    r += QStringLiteral("<ListaNfse>");
+    for (qsizetype i = qsizetype(pagina - 1) * FPagina; i < achadas.size() && i < qsizetype(pagina) * FPagina; ++i)
+        r += compNfse(*achadas.at(i));
+    if (qsizetype(pagina) * FPagina < achadas.size())
+        r += QStringLiteral("<ProximaPagina>") + QString::number(pagina + 1) + QStringLiteral("</ProximaPagina>");
+    return r + QStringLiteral("</ListaNfse></ConsultarNfseServicoPrestadoResposta>");
+}
+
+QString PrefeituraSimulada::cancelamento(const QString &corpo)
+{
+    QMutexLocker l(&FMutex);
+    const QString numero = campo(campo(corpo, QStringLiteral("IdentificacaoNfse")), QStringLiteral("Numero"));
+    const QString r = QStringLiteral("<CancelarNfseResposta xmlns=\"") + kNs + QStringLiteral("\">");
+    const QString fim = QStringLiteral("</CancelarNfseResposta>");
+    Rps *n = nota(numero);
+    if (!n)
+        return r + mensagens({{QStringLiteral("E78"), QStringLiteral("NFS-e inexistente."), QStringLiteral("Informe o número de uma NFS-e emitida.")}}) + fim;
+    if (n->cancelada)
+        return r + mensagens({{QStringLiteral("E79"), QStringLiteral("NFS-e já cancelada."), QString()}}) + fim;
+    n->cancelada = true;
+    const QString pedido = corpo.mid(corpo.indexOf(QLatin1String("<Pedido")),
+                                     corpo.indexOf(QLatin1String("</Pedido>")) + 9 - corpo.indexOf(QLatin1String("<Pedido")));
+    return r + QStringLiteral("<RetCancelamento><NfseCancelamento><Confirmacao>") + pedido + QStringLiteral("<DataHora>") +
+           QDateTime::currentDateTime().toString(Qt::ISODate) +
+           QStringLiteral("</DataHora></Confirmacao></NfseCancelamento></RetCancelamento>") + fim;
+}
+
+QString PrefeituraSimulada::substituicao(const QString &corpo)
+{
+    QMutexLocker l(&FMutex);
+    const QString numero = campo(campo(corpo, QStringLiteral("IdentificacaoNfse")), QStringLiteral("Numero"));
+    const QString r = QStringLiteral("<SubstituirNfseResposta xmlns=\"") + kNs + QStringLiteral("\">");
+    const QString fim = QStringLiteral("</SubstituirNfseResposta>");
+    Rps *antiga = nota(numero);
+    if (!antiga || antiga->cancelada)
+        return r + mensagens({{QStringLiteral("E78"), QStringLiteral("NFS-e inexistente ou cancelada."), QString()}}) + fim;
+    QList<Rps> novos;
+    QString recusa;
+    if (!receber(corpo, QString(), novos, recusa))
+        return r + recusa + fim;
+    antiga = nota(numero);
+    antiga->cancelada = true;
+    antiga->substituta = novos.value(0).numeroNfse;
+    return r + QStringLiteral("<RetSubstituicao><NfseSubstituidora>") + compNfse(FRps.last()) +
+           QStringLiteral("</NfseSubstituidora></RetSubstituicao>") + fim;
+}
+
+QString PrefeituraSimulada::urlVisualizacao(const QString &corpo)
+{
+    QMutexLocker l(&FMutex);
+    const QString numero = campo(corpo, QStringLiteral("Numero"));
+    const QString r = QStringLiteral("<ConsultarUrlVisualizacaoNfseResposta xmlns=\"") + kNs + QStringLiteral("\">");
+    const QString fim = QStringLiteral("</ConsultarUrlVisualizacaoNfseResposta>");
+    const Rps *n = nota(numero);
+    if (!n)
+        return r + mensagens({{QStringLiteral("E78"), QStringLiteral("NFS-e inexistente."), QString()}}) + fim;
+    return r + QStringLiteral("<UrlVisualizacao>https://nfse.prefeitura.test/visualizar/") + n->numeroNfse +
+           QLatin1Char('/') + n->codigoVerificacao + QStringLiteral("</UrlVisualizacao>") + fim;
+}
+
+QString PrefeituraSimulada::sessao(const QString &operacao, const QString &corpo)
+{
+    QMutexLocker l(&FMutex);
+    if (operacao == QLatin1String("finalizarSessao")) {
+        FEncerradas << campo(corpo, QStringLiteral("hashIdentificador"));
+        return QStringLiteral("<return>true</return>");
+    }
+    if (!FSenhaSessao.isEmpty() && campo(corpo, QStringLiteral("senha")) != FSenhaSessao)
+        return QStringLiteral("<return></return><mensagens>E001 - Usuário ou senha inválidos.</mensagens>");
+    return QStringLiteral("<return>") + FHash + QStringLiteral("</return>");
 }
 
 }  // namespace quelvar::testsupport
