@@ -116,6 +116,22 @@ TEST(LoteAssincronoNFSe, ThemaComPoucasNotasUsaARecepcaoLimitada)
     }
 }
 
+TEST(LoteAssincronoNFSe, GovernaComMenosChavesQueNotasFalhaSemPerderAsOutras)
+{
+    Instalacao i(QStringLiteral("Governa"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    i.nfse.Configuracoes()->Geral()->Emitente().WebChaveAcesso = QStringLiteral("chave");
+    i.semValidacao();
+    // Governa's RPS layout is not written here: the set's entry sends the list as it is.
+    i.adicionarRps(61);
+    i.adicionarRps(62).NFSe().Numero = QStringLiteral("antes");
+    i.prefeitura.responderUmaVez(QStringLiteral("*"),
+                                 QStringLiteral("<RetornoLoteRps><InfRetRps><FlgRet>V</FlgRet><NumNot>901</NumNot>"
+                                                "<CodVer>ABC</CodVer><NumRPS>61</NumRPS></InfRetRps></RetornoLoteRps>"));
+    EXPECT_FALSE(erroDe([&] { i.nfse.WebServices().Envia(QStringLiteral("1")); }).isEmpty());
+    EXPECT_EQ(i.nfse.NotasFiscais().Items(0).NFSe().Numero, "901");
+    EXPECT_EQ(i.nfse.NotasFiscais().Items(1).NFSe().Numero, "antes");
+}
+
 TEST(GeracaoNFSe, UmRpsViraNFSeNaHora)
 {
     Instalacao i;
@@ -200,6 +216,19 @@ TEST(GeracaoNFSe, IiBrasilLevaAIntegridadeDasNotas)
     EXPECT_TRUE(g.DadosMsg.contains("<Integridade>" + g.Integridade + "</Integridade>"));
     const QString rps = g.vNotas.left(g.vNotas.indexOf("<Integridade>"));
     EXPECT_EQ(i.nfse.GerarIntegridade(rps), g.Integridade);
+}
+
+TEST(GeracaoNFSe, IpmSemModeloNaoRecusaAqui)
+{
+    Instalacao i(QStringLiteral("IPM"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    i.reescreverIni("[Gerar]", "[SemGerar]");
+    i.semValidacao();
+    // IPM's RPS layout is not written here: the set's entry sends the list as it is.
+    i.adicionarRps(35);
+    const QString erro = erroDe([&] { i.nfse.WebServices().Gera(QStringLiteral("35")); });
+    EXPECT_FALSE(erro.contains("não foi disponibilizada")) << erro.toStdString();
+    ASSERT_EQ(i.server->received().size(), 1);
+    EXPECT_TRUE(i.server->received().at(0).headers.value("content-type").startsWith("multipart/form-data; boundary="));
 }
 
 TEST(SessaoNFSe, AberturaDaOHashOuAsMensagens)

@@ -247,6 +247,17 @@ int openssl(const QStringList &argumentos)
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+TEST(CancelamentoNFSe, NomesDosArquivosFicamNaPasta)
+{
+    Instalacao i;
+    erroDe([&] { i.nfse.CancelarNFSe(QStringLiteral("1"), QStringLiteral("../../x77")); });
+    erroDe([&] { i.nfse.ConsultarNFSeporRps(QStringLiteral("../9"), QStringLiteral("A/"), QStringLiteral("1")); });
+    EXPECT_FALSE(i.ler("/x77-ped-can.xml").isEmpty());
+    EXPECT_FALSE(i.ler("/9A-con-nfse-rps.xml").isEmpty());
+    for (const QString &a : i.arquivos())
+        EXPECT_TRUE(a.startsWith(i.dir.path())) << a.toStdString();
+}
+
 // The certificate's public key verifies an RSA-SHA1 signature of `texto`.
 bool verificaComCertificado(const QByteArray &texto, const QByteArray &assinaturaBase64, const QTemporaryDir &dir)
 {
