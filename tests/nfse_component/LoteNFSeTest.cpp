@@ -76,6 +76,27 @@ TEST(LoteAssincronoNFSe, TesteSemEnvelopeDoProvedorIndisponivel)
     EXPECT_TRUE(i.nfse.NotasFiscais().Items(0).NFSe().Protocolo.isEmpty());
 }
 
+TEST(LoteAssincronoNFSe, TesteDoSPNaoMudaAsNotas)
+{
+    Instalacao i(QStringLiteral("SP"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    i.reescreverIni("[RecSincrono]", "[Teste]\nTexto1=<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                                      "<soapenv:Body><TesteEnvioLoteRPSRequest><MensagemXML>%DadosMsg%</MensagemXML>"
+                                      "</TesteEnvioLoteRPSRequest></soapenv:Body></soapenv:Envelope>\n\n[RecSincrono]");
+    i.reescreverIni("[SoapAction]\n", "[SoapAction]\nTeste=http://www.prefeitura.sp.gov.br/nfe/ws/testeenvio\n");
+    i.semValidacao();
+    // SP's RPS layout is not written here: the set's entry tests the list as it is.
+    i.adicionarRps(5);
+    i.prefeitura.responderUmaVez(QStringLiteral("*"),
+                                 QStringLiteral("<RetornoEnvioLoteRPS><Cabecalho><Sucesso>true</Sucesso><InformacoesLote>"
+                                                "<NumeroLote>812</NumeroLote><DataEnvioLote>2024-01-05T10:00:00</DataEnvioLote>"
+                                                "</InformacoesLote></Cabecalho></RetornoEnvioLoteRPS>"));
+    ASSERT_TRUE(i.nfse.WebServices().TestaEnvio(QStringLiteral("4")));
+    EXPECT_EQ(acao(i), "http://www.prefeitura.sp.gov.br/nfe/ws/testeenvio");
+    EXPECT_EQ(i.nfse.WebServices().TesteEnvioLoteRPS.Protocolo, "812");
+    EXPECT_TRUE(i.nfse.NotasFiscais().Items(0).NFSe().Protocolo.isEmpty());
+    EXPECT_FALSE(i.nfse.NotasFiscais().Items(0).NFSe().dhRecebimento.isValid());
+}
+
 TEST(LoteAssincronoNFSe, ReciboSemProtocoloBastaAosProvedoresPadrao)
 {
     Instalacao i;
