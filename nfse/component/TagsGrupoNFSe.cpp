@@ -17,6 +17,10 @@ namespace {
 
 const QChar Q = QLatin1Char('"');
 const QString kNameSpaceSP = QStringLiteral("http://www.prefeitura.sp.gov.br/nfe");
+const QString kXsi = QStringLiteral("xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"");
+const QString kXsd = QStringLiteral("xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"");
+// DSFSJC writes the national namespace with a single slash after the scheme.
+const QString kNameSpaceDSFSJC = QStringLiteral("http:/www.abrasf.org.br/nfse.xsd");
 
 // How one layout wraps its body: the providers with the plain opening (no namespace), those with no
 // tags at all and those that only lose the opening tag.
@@ -88,7 +92,19 @@ void TNFSeWebService::DefinirTagsGrupo()
         else if (f->formaSP.contem(Provedor))
             TagI = '<' + G + " xmlns=" + Q + kNameSpaceSP + Q + '>';
     }
+    const QString agili = '<' + G + NameSpaceDad + "><UnidadeGestora>" + ExtrairDigitos(Geral().CNPJPrefeitura) +
+                          "</UnidadeGestora>";
     switch (Layout) {
+    case L::LayNfseRecepcaoLote:
+        if (Provedor == P::proABase)
+            TagI = '<' + G + NameSpaceDad + ' ' + kXsi + '>';
+        else if (Provedor == P::proSaatri)
+            TagI = '<' + G + NameSpaceDad + ' ' + kXsi + ' ' + kXsd + '>';
+        break;
+    case L::LayNfseConsultaLote:
+        if (Provedor == P::proAgili)
+            TagI = agili;
+        break;
     case L::LayNfseConsultaNfseRps:
         if (Provedor == P::proDBSeller) {
             TagI = "<ConsultarNfsePorRps>" + TagI;
@@ -96,7 +112,13 @@ void TNFSeWebService::DefinirTagsGrupo()
         }
         break;
     case L::LayNfseCancelaNfse:
-        if (!TagI.isEmpty() && TagI == '<' + G + NameSpaceDad + '>')
+        if (Provedor == P::proAgili)
+            TagI = agili;
+        else if (Provedor == P::proDSFSJC) {
+            const QString u = QString(Q) + kNameSpaceDSFSJC + Q;
+            NameSpaceCan = " xmlns=" + u + " xmlns:ns3=" + u + " xmlns:ns4=" + u;
+            TagI = '<' + G + NameSpaceCan + '>';
+        } else if (!TagI.isEmpty() && TagI == '<' + G + NameSpaceDad + '>')
             NameSpaceCan = NameSpaceDad;
         if (Provedor == P::proDBSeller) {
             TagI = "<CancelarNfse>" + TagI;
@@ -104,7 +126,9 @@ void TNFSeWebService::DefinirTagsGrupo()
         }
         break;
     case L::LayNfseSubstituiNfse:
-        if (!em(Provedor, {P::proAgili, P::proAgiliv2}) && !f->vazias.contem(Provedor)) {
+        if (Provedor == P::proAgili)
+            TagI = agili;
+        else if (Provedor != P::proAgiliv2 && !f->vazias.contem(Provedor)) {
             TagI += '<' + Prefixo3 + "SubstituicaoNfse>";
             TagF = "</" + Prefixo3 + "SubstituicaoNfse>" + TagF;
         }

@@ -258,6 +258,34 @@ TEST(CancelamentoNFSe, NomesDosArquivosFicamNaPasta)
         EXPECT_TRUE(a.startsWith(i.dir.path())) << a.toStdString();
 }
 
+struct CasoTags {
+    const char *provedor;
+    const char *inicio; // how the cancellation body opens
+};
+
+class TagsCancelamentoNFSe : public ::testing::TestWithParam<CasoTags> {};
+
+TEST_P(TagsCancelamentoNFSe, AberturaDoProvedor)
+{
+    Instalacao i(QString::fromLatin1(GetParam().provedor), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    i.nfse.Configuracoes()->Geral()->Emitente().WebChaveAcesso = QStringLiteral("chave");
+    i.nfse.Configuracoes()->Geral()->CNPJPrefeitura = QStringLiteral("04.092.706/0001-81");
+    erroDe([&] { i.nfse.CancelarNFSe(QStringLiteral("1"), QStringLiteral("77")); });
+    const QString d = i.nfse.WebServices().CancNFSe.DadosMsg;
+    EXPECT_TRUE(d.startsWith(QString::fromUtf8(GetParam().inicio))) << d.left(250).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, TagsCancelamentoNFSe,
+    ::testing::Values(
+        CasoTags{"ELv2", "<CancelarNfseEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><Pedido>"},
+        CasoTags{"Pronimv2", "<CancelarNfseEnvio><Pedido>"},
+        CasoTags{"Agili", "<CancelarNfseEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><UnidadeGestora>04092706000181"
+                          "</UnidadeGestora>"},
+        CasoTags{"DSFSJC", "<CancelarNfseEnvio xmlns=\"http:/www.abrasf.org.br/nfse.xsd\" xmlns:ns3="},
+        CasoTags{"DBSeller", "<CancelarNfse><CancelarNfseEnvio xmlns="}),
+    [](const ::testing::TestParamInfo<CasoTags> &i) { return std::string(i.param.provedor); });
+
 // The certificate's public key verifies an RSA-SHA1 signature of `texto`.
 bool verificaComCertificado(const QByteArray &texto, const QByteArray &assinaturaBase64, const QTemporaryDir &dir)
 {
