@@ -2,7 +2,8 @@
 
 // One row per web-service operation: everything the common send sequence needs to know about it
 // (layout, status, saved-file suffixes, service name, SOAP action, envelope, schema, answer group,
-// title, the providers whose element keeps no prefix, the signing switch and what names the files).
+// title, the providers whose element keeps no prefix, the RPS signing switch besides the general one
+// and what names the files).
 
 #include "nfse/config/ConfigProvedorNFSe.h"
 #include "nfse/conversao/OperacoesNFSe.h"
@@ -51,6 +52,18 @@ namespace operacoes {
 const DescritorOperacaoNFSe &EnviarSincrono();
 const DescritorOperacaoNFSe &ConsultarSituacao();
 const DescritorOperacaoNFSe &ConsultarLote();
+const DescritorOperacaoNFSe &EnviarLote();
+const DescritorOperacaoNFSe &TesteEnvioLote();
+const DescritorOperacaoNFSe &GerarLote();
+const DescritorOperacaoNFSe &GerarNFSe();
+const DescritorOperacaoNFSe &AbrirSessao();
+const DescritorOperacaoNFSe &FecharSessao();
+const DescritorOperacaoNFSe &EnvioWebService();
+const DescritorOperacaoNFSe &ConsultarNFSeRps();
+const DescritorOperacaoNFSe &ConsultarNFSe();
+const DescritorOperacaoNFSe &CancelarNFSe();
+const DescritorOperacaoNFSe &SubstituirNFSe();
+const DescritorOperacaoNFSe &ConsultarURL();
 } // namespace operacoes
 
 } // namespace quelvar::nfse

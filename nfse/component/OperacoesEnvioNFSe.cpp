@@ -83,15 +83,7 @@ bool TNFSeEnviarSincrono::TratarResposta()
     NotaRetornada = RetWS.contains(QStringLiteral("CompNfse"));
     if (NotaRetornada)
         return AplicarNotasRetornadas();
-    FRetEnvLote = std::make_unique<TretEnvLote>();
-    FRetEnvLote->Leitor.Arquivo = RetWS;
-    FRetEnvLote->Provedor = Provedor;
-    FRetEnvLote->LerXml();
-    const TInfRec &inf = FRetEnvLote->InfRec;
-    DataRecebimento = inf.DataRecebimento;
-    Protocolo = inf.Protocolo;
-    if (!inf.NumeroLote.isEmpty())
-        NumeroLote = inf.NumeroLote;
+    const TInfRec &inf = LerReciboDoLote(FRetEnvLote);
     if (!Protocolo.isEmpty()) {
         for (int i = 0; i < FNotasFiscais->Count(); ++i) {
             FNotasFiscais->Items(i).NFSe().Protocolo = Protocolo;
@@ -106,13 +98,7 @@ bool TNFSeEnviarSincrono::TratarResposta()
 
 bool TretSitLote::LerXml()
 {
-    QString t = Leitor.Arquivo;
-    if (Provedor == P::proIssCuritiba)
-        t = RetirarNameSpaces(t);
-    else
-        t = RetirarNameSpaces(RetirarXmlLang(RetirarPrefixosXml(t, Provedor), Provedor));
-    Leitor.Arquivo = t;
-    Leitor.Grupo = t;
+    PrepararLeitorResposta(Leitor, Provedor);
     switch (Provedor) {
     case P::proIssDSF:
     case P::proNFSeBrasil:
@@ -279,8 +265,14 @@ bool TNFSeConsultarLoteRPS::TratarResposta()
 }
 
 TWebServices::TWebServices(TFxNFSe *dono)
-    : EnviarSincrono(dono, &dono->NotasFiscais()), ConsSitLoteRPS(dono, &dono->NotasFiscais()),
-      ConsLote(dono, &dono->NotasFiscais()), FxNFSe(dono)
+    : GerarLoteRPS(dono, &dono->NotasFiscais()), EnviarLoteRPS(dono, &dono->NotasFiscais()),
+      EnviarSincrono(dono, &dono->NotasFiscais()), GerarNFSe(dono, &dono->NotasFiscais()),
+      ConsSitLoteRPS(dono, &dono->NotasFiscais()), ConsLote(dono, &dono->NotasFiscais()),
+      ConsNFSeRps(dono, &dono->NotasFiscais()), ConsNFSe(dono, &dono->NotasFiscais()),
+      CancNFSe(dono, &dono->NotasFiscais()), SubNFSe(dono, &dono->NotasFiscais()),
+      AbrirSessao(dono, &dono->NotasFiscais()), FecharSessao(dono, &dono->NotasFiscais()),
+      ConsURL(dono, &dono->NotasFiscais()), EnvioWebService(dono, &dono->NotasFiscais()),
+      TesteEnvioLoteRPS(dono, &dono->NotasFiscais()), FxNFSe(dono)
 {
 }
 

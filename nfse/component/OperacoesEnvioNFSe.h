@@ -3,6 +3,8 @@
 // The operations of a synchronous send: the batch itself, its situation and its consultation, and the
 // web-service set that owns them and runs the follow-up consultations with their waits.
 
+#include "nfse/component/OperacoesLoteNFSe.h"
+#include "nfse/component/OperacoesNotaNFSe.h"
 #include "nfse/component/TNFSeWebService.h"
 #include "nfse/retornos/TretEnvLote.h"
 
@@ -74,16 +76,59 @@ private:
     QString FSituacao;
 };
 
+// What a consultation of issued NFS-e asks: a number, a period, a taker or an intermediary, a page.
+struct FiltroConsultaNFSe {
+    QDateTime DataInicial, DataFinal;
+    QString NumeroNFSe;
+    int Pagina = 1;
+    QString CNPJTomador, IMTomador, NomeInter, CNPJInter, IMInter, Serie, NumeroLote;
+};
+
+// One object per operation, reused for every call. The entry points set the inputs each operation
+// needs, run it inside the provider's session when it has one, and raise the operation's messages
+// when it returns False.
 class TWebServices {
 public:
     explicit TWebServices(TFxNFSe *dono);
     bool EnviaSincrono(const QString &ALote);
+    bool GeraLote(const QString &ALote, int AqMaxRps = 50, bool ASincrono = false);
+    bool Envia(const QString &ALote, int AqMaxRps = 50);
+    bool TestaEnvio(const QString &ALote);
+    bool Gera(const QString &ARps, const QString &ALote = QStringLiteral("1"));
+    bool ConsultaSituacao(const QString &AProtocolo, const QString &ANumLote = QString());
+    bool ConsultaLoteRps(const QString &AProtocolo, const QString &ANumLote = QString());
+    bool ConsultaNFSeporRps(const QString &ANumero, const QString &ASerie, const QString &ATipo,
+                            int ACodMunicipioTOM = 0, const QString &ANumLote = QString());
+    bool ConsultaNFSe(const FiltroConsultaNFSe &AFiltro);
+    bool ConsultaURL(const QString &ANumeroNFSe, const QString &ACNPJPrestador, const QString &ACodigoTribMun = QString(),
+                     const QString &AProtocolo = QString(), const QString &ANumLote = QString());
+    bool CancelaNFSe(const QString &ACodigoCancelamento, const QString &ANumeroNFSe = QString(),
+                     const QString &AMotivoCancelamento = QString(), const QString &ANumLote = QString(),
+                     const QString &ACodigoVerificacao = QString());
+    bool SubstituiNFSe(const QString &ACodigoCancelamento, const QString &ANumeroNFSe,
+                       const QString &AMotivoCancelamento = QString());
 
+    TNFSeGerarLoteRPS GerarLoteRPS;
+    TNFSeEnviarLoteRPS EnviarLoteRPS;
     TNFSeEnviarSincrono EnviarSincrono;
+    TNFSeGerarNFSe GerarNFSe;
     TNFSeConsultarSituacaoLoteRPS ConsSitLoteRPS;
     TNFSeConsultarLoteRPS ConsLote;
+    TNFSeConsultarNFSeRPS ConsNFSeRps;
+    TNFSeConsultarNFSe ConsNFSe;
+    TNFSeCancelarNFSe CancNFSe;
+    TNFSeSubstituirNFSe SubNFSe;
+    TNFSeAbrirSessao AbrirSessao;
+    TNFSeFecharSessao FecharSessao;
+    TNFSeConsultarURL ConsURL;
+    TNFSeEnvioWebService EnvioWebService;
+    TNFSeTesteEnvioLoteRPS TesteEnvioLoteRPS;
 
 private:
+    // Runs the operation (inside a session for the providers that need one) and raises its messages
+    // on False; the session is closed also when the operation fails.
+    bool Executar(TNFSeWebService &operacao, bool levantar = true);
+    void FecharSessaoAberta(const QString &lote, bool propagar);
     TFxNFSe *FxNFSe;
 };
 

@@ -41,6 +41,29 @@ QString NomeArquivoSeguro(const QString &nome)
     return r;
 }
 
+void PrepararLeitorResposta(TLeitor &leitor, TnfseProvedor provedor)
+{
+    const QString &t = leitor.Arquivo;
+    leitor.Arquivo = provedor == P::proIssCuritiba
+                         ? RetirarNameSpaces(t)
+                         : RetirarNameSpaces(RetirarXmlLang(RetirarPrefixosXml(t, provedor), provedor));
+    leitor.Grupo = leitor.Arquivo;
+}
+
+const TInfRec &TNFSeWebService::LerReciboDoLote(std::unique_ptr<TretEnvLote> &leitor)
+{
+    leitor = std::make_unique<TretEnvLote>();
+    leitor->Leitor.Arquivo = RetWS;
+    leitor->Provedor = Provedor;
+    leitor->LerXml();
+    const TInfRec &inf = leitor->InfRec;
+    DataRecebimento = inf.DataRecebimento;
+    Protocolo = inf.Protocolo;
+    if (!inf.NumeroLote.isEmpty())
+        NumeroLote = inf.NumeroLote;
+    return inf;
+}
+
 QString TNFSeWebService::LimparRetornoWS(const QString &texto) const
 {
     const TConfigRemover &r = Geral().ConfigRemover();

@@ -69,14 +69,85 @@ bool TFxNFSe::EnviarSincrono(const QString &ALote, bool Imprimir)
                      QString::number(quantidade));
     FNotasFiscais->Assinar(Configuracoes()->Geral()->ConfigAssinar().RPS);
     const bool resultado = FWebServices->EnviaSincrono(ALote);
+    ImprimirConfirmadas(Imprimir);
+    return resultado;
+}
+
+void TFxNFSe::ImprimirConfirmadas(bool Imprimir)
+{
     if (!FDANFSE)
-        return resultado;
+        return;
     if (Imprimir)
         for (int i = 0; i < FNotasFiscais->Count(); ++i)
             if (FNotasFiscais->Items(i).Confirmada)
                 FNotasFiscais->Items(i).Imprimir();
     SetStatus(TStatusFxNFSe::stNFSeIdle);
+}
+
+bool TFxNFSe::GerarLote(const QString &ALote, int AqMaxRps, bool ASincrono)
+{
+    FNotasFiscais->Assinar(Configuracoes()->Geral()->ConfigAssinar().RPS);
+    return FWebServices->GeraLote(ALote, AqMaxRps, ASincrono);
+}
+
+bool TFxNFSe::Enviar(const QString &ALote, bool Imprimir, int AqMaxRps)
+{
+    FNotasFiscais->Assinar(Configuracoes()->Geral()->ConfigAssinar().RPS);
+    const bool resultado = FWebServices->Envia(ALote, AqMaxRps);
+    ImprimirConfirmadas(Imprimir);
     return resultado;
+}
+
+bool TFxNFSe::TesteEnviar(const QString &ALote)
+{
+    FNotasFiscais->Assinar(Configuracoes()->Geral()->ConfigAssinar().RPS);
+    return FWebServices->TestaEnvio(ALote);
+}
+
+bool TFxNFSe::Gerar(const QString &ARps, const QString &ALote, bool Imprimir)
+{
+    const TConfigAssinar &a = Configuracoes()->Geral()->ConfigAssinar();
+    FNotasFiscais->Assinar(a.RPS || a.RpsGerar);
+    const bool resultado = FWebServices->Gera(ARps, ALote);
+    ImprimirConfirmadas(Imprimir);
+    return resultado;
+}
+
+bool TFxNFSe::ConsultarSituacao(const QString &AProtocolo, const QString &ANumLote)
+{
+    return FWebServices->ConsultaSituacao(AProtocolo, ANumLote);
+}
+
+bool TFxNFSe::ConsultarLoteRps(const QString &AProtocolo, const QString &ANumLote)
+{
+    return FWebServices->ConsultaLoteRps(AProtocolo, ANumLote);
+}
+
+bool TFxNFSe::ConsultarNFSeporRps(const QString &ANumero, const QString &ASerie, const QString &ATipo,
+                                  int ACodMunicipioTOM, const QString &ANumLote)
+{
+    return FWebServices->ConsultaNFSeporRps(ANumero, ASerie, ATipo, ACodMunicipioTOM, ANumLote);
+}
+
+bool TFxNFSe::ConsultarNFSe(const FiltroConsultaNFSe &AFiltro) { return FWebServices->ConsultaNFSe(AFiltro); }
+
+bool TFxNFSe::ConsultarURL(const QString &ANumeroNFSe, const QString &ACNPJPrestador, const QString &ACodigoTribMun)
+{
+    return FWebServices->ConsultaURL(ANumeroNFSe, ACNPJPrestador, ACodigoTribMun);
+}
+
+bool TFxNFSe::CancelarNFSe(const QString &ACodigoCancelamento, const QString &ANumeroNFSe,
+                           const QString &AMotivoCancelamento)
+{
+    return FWebServices->CancelaNFSe(ACodigoCancelamento, ANumeroNFSe, AMotivoCancelamento);
+}
+
+bool TFxNFSe::SubstituirNFSe(const QString &ACodigoCancelamento, const QString &ANumeroNFSe,
+                             const QString &AMotivoCancelamento)
+{
+    const TConfigAssinar &a = Configuracoes()->Geral()->ConfigAssinar();
+    FNotasFiscais->Assinar(a.RPS || a.SubstituirRps);
+    return FWebServices->SubstituiNFSe(ACodigoCancelamento, ANumeroNFSe, AMotivoCancelamento);
 }
 
 QString TFxNFSe::GetNumID(const TNFSe *ANFSe) const

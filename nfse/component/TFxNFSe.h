@@ -19,6 +19,7 @@
 namespace quelvar::nfse {
 
 class TWebServices;
+struct FiltroConsultaNFSe;
 
 class TFxNFSe : public TFxDFe {
     Q_OBJECT
@@ -34,6 +35,22 @@ public:
 
     bool EnviarSincrono(int ALote, bool Imprimir = true) { return EnviarSincrono(QString::number(ALote), Imprimir); }
     bool EnviarSincrono(const QString &ALote, bool Imprimir = true);
+
+    // The other operations: each sets its inputs, runs and raises the operation's messages on False.
+    bool GerarLote(const QString &ALote, int AqMaxRps = 50, bool ASincrono = false);
+    bool Enviar(const QString &ALote, bool Imprimir = true, int AqMaxRps = 50);
+    bool TesteEnviar(const QString &ALote);
+    bool Gerar(const QString &ARps, const QString &ALote = QStringLiteral("1"), bool Imprimir = true);
+    bool ConsultarSituacao(const QString &AProtocolo, const QString &ANumLote = QString());
+    bool ConsultarLoteRps(const QString &AProtocolo, const QString &ANumLote = QString());
+    bool ConsultarNFSeporRps(const QString &ANumero, const QString &ASerie, const QString &ATipo,
+                             int ACodMunicipioTOM = 0, const QString &ANumLote = QString());
+    bool ConsultarNFSe(const FiltroConsultaNFSe &AFiltro);
+    bool ConsultarURL(const QString &ANumeroNFSe, const QString &ACNPJPrestador, const QString &ACodigoTribMun = QString());
+    bool CancelarNFSe(const QString &ACodigoCancelamento, const QString &ANumeroNFSe = QString(),
+                      const QString &AMotivoCancelamento = QString());
+    bool SubstituirNFSe(const QString &ACodigoCancelamento, const QString &ANumeroNFSe,
+                        const QString &AMotivoCancelamento = QString());
 
     QString GetNumID(const TNFSe *ANFSe) const;
     QString GerarIntegridade(const QString &AXML);
@@ -55,6 +72,7 @@ protected:
     TConfiguracoes *CriarConfiguracoesDFe() override;
 
 private:
+    void ImprimirConfirmadas(bool Imprimir);
     std::unique_ptr<TNotasFiscais> FNotasFiscais;
     std::unique_ptr<TWebServices> FWebServices;
     QPointer<TFxNFSeDANFSeClass> FDANFSE;

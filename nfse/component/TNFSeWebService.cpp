@@ -179,15 +179,17 @@ void TNFSeWebService::DefinirServicoEAction()
                                                                                                 : QStringLiteral("nfseserv"));
 }
 
-QString TNFSeWebService::PrefixoArquivo()
+QString TNFSeWebService::PrefixoArquivo() { return NomeArquivoSeguro(PrefixoDoArquivo()); }
+
+QString TNFSeWebService::PrefixoDoArquivo() const
 {
     switch (D.Prefixo) {
-    case PrefixoArquivoNFSe::Lote: return NomeArquivoSeguro(NumeroLote);
     case PrefixoArquivoNFSe::Protocolo:
-    case PrefixoArquivoNFSe::ProtocoloSemMascara: return NomeArquivoSeguro(Protocolo);
+    case PrefixoArquivoNFSe::ProtocoloSemMascara: return Protocolo;
+    case PrefixoArquivoNFSe::Lote:
     case PrefixoArquivoNFSe::Rps: break;
     }
-    return NomeArquivoSeguro(NumeroLote);
+    return NumeroLote;
 }
 
 void TNFSeWebService::GravarArquivoEnvio()
@@ -362,42 +364,6 @@ void TNFSeWebService::IncluirRpsOriginal(const QString &xml)
                   "Rps>";
 }
 
-void TNFSeWebService::DefinirTagsGrupo()
-{
-    const QString &G = TagGrupo;
-    const QString padrao = '<' + G + NameSpaceDad + '>';
-    const QString simples = '<' + G + '>';
-    const QString fim = "</" + G + '>';
-    TagI = padrao;
-    TagF = fim;
-    if (G.isEmpty()) {
-        TagI.clear();
-        TagF.clear();
-        return;
-    }
-    switch (Layout) {
-    case TLayOutNFSe::LayNfseRecepcaoLoteSincrono:
-        if (Provedor == P::proAssessorPublico)
-            TagI = TagF = QString();
-        else if (Provedor == P::proDSFv2)
-            TagI = simples;
-        break;
-    case TLayOutNFSe::LayNfseConsultaLote:
-        if (em(Provedor, {P::proSimplISS, P::proEL, P::proTinus, P::proGeisWeb, P::proDSFv2}))
-            TagI = simples;
-        else if (em(Provedor, {P::proFISSLex, P::proSMARAPD, P::proIPM, P::proGiap, P::proAssessorPublico}))
-            TagI = TagF = QString();
-        break;
-    case TLayOutNFSe::LayNfseConsultaSitLoteRps:
-        if (em(Provedor, {P::proSimplISS, P::proEL, P::proInfisc, P::proTinus, P::proInfiscv11}))
-            TagI = simples;
-        else if (em(Provedor, {P::proFISSLex, P::proSMARAPD, P::proIPM, P::proGiap, P::proAssessorPublico}))
-            TagI = TagF = QString();
-        break;
-    default: break;
-    }
-}
-
 void TNFSeWebService::PrepararGeradorDados(TNFSeG &g)
 {
     const TEmitenteConfNFSe &e = Geral().Emitente();
@@ -504,12 +470,11 @@ void TNFSeWebService::MontarCorpo(bool comRps, const Preencher &preencher, const
     xsdServico = Geral().ConfigSchemas().*D.Schema;
     PrepararCabecalhoDados(env.IncluiEncodingCab);
     TNFSeG g;
-    if (!TagGrupo.isEmpty())
-        TagGrupo = Prefixo3 + TagGrupo;
+    DefinirElementos();
     if (!TagElemento.isEmpty() && !D.ElementoSemPrefixo.contem(Provedor))
         TagElemento = Prefixo3 + TagElemento;
     if (comRps) {
-        const bool assinado = Geral().ConfigAssinar().*D.Assinar;
+        const bool assinado = Geral().ConfigAssinar().RPS || Geral().ConfigAssinar().*D.Assinar;
         for (int i = 0; i < FNotasFiscais->Count(); ++i) {
             const NotaFiscal &n = FNotasFiscais->Items(i);
             if (assinado)
@@ -525,6 +490,12 @@ void TNFSeWebService::MontarCorpo(bool comRps, const Preencher &preencher, const
     DadosMsg = TagI + gerar(g) + TagF;
     IDLote = g.IdLote;
     DadosEnvelope = env.Envelope;
+}
+
+void TNFSeWebService::DefinirElementos()
+{
+    if (!TagGrupo.isEmpty())
+        TagGrupo = Prefixo3 + TagGrupo;
 }
 
 void TNFSeWebService::MontarEnvelopeSoap()

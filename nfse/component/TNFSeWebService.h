@@ -11,6 +11,7 @@
 #include "nfse/config/TConfiguracoesNFSe.h"
 #include "nfse/requisicoes/TNFSeG.h"
 #include "nfse/retornos/TRetornoNFSe.h"
+#include "nfse/retornos/TretEnvLote.h"
 
 #include <QDateTime>
 
@@ -36,7 +37,7 @@ public:
     QString NameSpaceCab, NameSpaceDad, URI, URISig, URIRef, TagI, TagF, DadosSenha, DadosEnvelope, aMsg;
     QString Separador, Prefixo2, Prefixo3, Prefixo4, NameSpace, DefTipos, Cabecalho, xsdServico, VersaoXML;
     TVersaoNFSe VersaoNFSe = TVersaoNFSe::ve100;
-    QString xSignatureNode, xDSIGNSLote, xIdSignature, HashIdent;
+    QString xSignatureNode, xDSIGNSLote, xIdSignature, HashIdent, NameSpaceCan, Integridade;
     QString TagGrupo, TagElemento, DocElemento, InfElemento, IDLote, vNotas, XML_NFSe;
     QString Protocolo, NumeroLote;
     bool FCabecalhoStr = false, FDadosStr = false;
@@ -65,13 +66,17 @@ protected:
     QString MontarMensagemLog() override { return aMsg; }
     QString MontarMensagemErro(const std::exception &) override { return {}; }
     QString MontarCabecalhoSoap() override { return CabMsg; }
-    QString PrefixoArquivo() override;
+    // Saved files are named from this text, kept to letters, digits, "-" and "_".
+    QString PrefixoArquivo() final;
+    virtual QString PrefixoDoArquivo() const;
 
     // The common body sequence: envelope parameters, header, builder, RPS, tags, fields, body, signing.
     // `preencher` sets the operation's own builder fields; `gerar` writes the body.
     using Preencher = std::function<void(TNFSeG &)>;
     using Gerar = std::function<QString(TNFSeG &)>;
     void MontarCorpo(bool comRps, const Preencher &preencher, const Gerar &gerar);
+    // The group (and document) element names of the body, prefixed; operations with other rules override.
+    virtual void DefinirElementos();
     void PrepararCabecalhoDados(bool incluiEncodingCab);
     QString MontarDadosSenha(const QString &modelo);
     void IncluirRpsAssinado(const QString &xml);
@@ -81,11 +86,21 @@ protected:
     void DefinirNoAssinatura(const QString &grupo);
     void AjustarDeclaracaoDados(bool incluiEncodingDados);
     void Indisponivel();
+    // The body as the builder wrote it, without TagI and TagF.
+    QString CorpoEntreTags() const;
+    // The operation needs notes in the list: raises the text before anything is built.
+    void ExigirNotas(const QString &mensagem) const;
+    // One note of the DSF family's fragments: "<Nota Id="nota:N">" with its fields, the reason when given.
+    QString NotaDSF(const QString &numero, const QString &codigo, const QString *motivo) const;
+    // The "Integridade" element of the providers that send a hash of the body.
+    QString ElementoIntegridade(const QString &sobre);
 
     // Answer side.
     QString LimparRetornoWS(const QString &texto) const;
     QString RecortarRetorno(const QString &grupoMsg, const QString &grupoOperacao);
     bool AplicarNotasRetornadas();
+    // A batch acknowledgement read from RetWS into `leitor`: receipt time, protocol and batch number kept.
+    const TInfRec &LerReciboDoLote(std::unique_ptr<TretEnvLote> &leitor);
     QString MontarXmlNFSeRetorno(const QString &xml) const;
     QString BlocoRecebimento(const QString &linhaDoMeio) const;
     // A provider message: its block in aMsg and its text in Msg; success notices give nothing.
@@ -112,6 +127,8 @@ private:
 // "%Nome%" placeholders replaced in one pass: a value is never searched again, so a value holding a
 // placeholder stays as it is.
 QString SubstituirMarcadores(const QString &modelo, const QList<QPair<QString, QString>> &valores);
+// The answer readers' text without namespace prefixes, xml:lang and namespace declarations.
+void PrepararLeitorResposta(TLeitor &leitor, TnfseProvedor provedor);
 // Keeps letters, digits, "-" and "_"; an answer cannot name a file outside its folder.
 QString NomeArquivoSeguro(const QString &nome);
 

@@ -1,5 +1,6 @@
 #include "InstalacaoNFSe.h"
 
+#include "nfse/conversao/EFxNFSeException.h"
 #include "nfse_writer/ModeloExemplo.h"
 #include "testsupport/TempoLimite.h"
 
@@ -36,14 +37,15 @@ PkiNFSe &pkiNFSe()
     return p;
 }
 
-Instalacao::Instalacao(const QString &nomeProvedor, const QString &versaoSchema)
+Instalacao::Instalacao(const QString &nomeProvedor, const QString &versaoSchema, const QString &modeloIni)
     : prefeitura(opcoesPrefeitura(versaoSchema)), provedor(nomeProvedor)
 {
     PkiNFSe &p = pkiNFSe();
     server = std::make_unique<testsupport::HttpsTestServer>(
         testsupport::HttpsTestServer::Options{p.servidor.certPem, p.servidor.keyPem, p.pki.caPem(), true});
     server->setHandler([this](const testsupport::HttpsTestServer::Request &r) { return prefeitura.responder(r); });
-    QFile modelo(QStringLiteral(QUELVAR_FIXTURES_DIR "/ArqINI/") + provedor + QStringLiteral(".ini"));
+    QFile modelo(QStringLiteral(QUELVAR_FIXTURES_DIR "/ArqINI/") + (modeloIni.isEmpty() ? provedor : modeloIni) +
+                 QStringLiteral(".ini"));
     modelo.open(QIODevice::ReadOnly);
     escrever(pasta(provedor + QStringLiteral(".ini")), modelo.readAll().replace("%URL%", server->url().toUtf8()));
     escrever(pasta("Cidades.ini"), "[1100205]\nProvedor=" + provedor.toUtf8() + "\nNome=Porto Velho\nUF=RO\n");
@@ -74,13 +76,23 @@ Instalacao::Instalacao(const QString &nomeProvedor, const QString &versaoSchema)
     nfse.Aguardar = [this](int ms) { esperas.push_back(ms); };
 }
 
-void Instalacao::semValidacao()
+void Instalacao::semValidacao() { reescreverIni("[Schemas]\n", "[Schemas]\nValidar=0\n"); }
+
+void Instalacao::reescreverIni(const QByteArray &de, const QByteArray &para)
 {
     QFile f(pasta(provedor + QStringLiteral(".ini")));
     f.open(QIODevice::ReadOnly);
-    const QByteArray conteudo = f.readAll().replace("[Schemas]\n", "[Schemas]\nValidar=0\n");
+    const QByteArray conteudo = f.readAll().replace(de, para);
     f.close();
     escrever(pasta(provedor + QStringLiteral(".ini")), conteudo);
+    nfse.Configuracoes()->Geral()->SetCodigoMunicipio(1100205);
+}
+
+void Instalacao::trocarProvedor(const QString &nome)
+{
+    QFile::copy(pasta(provedor + QStringLiteral(".ini")), pasta(nome + QStringLiteral(".ini")));
+    provedor = nome;
+    escrever(pasta("Cidades.ini"), "[1100205]\nProvedor=" + nome.toUtf8() + "\nNome=Porto Velho\nUF=RO\n");
     nfse.Configuracoes()->Geral()->SetCodigoMunicipio(1100205);
 }
 
@@ -93,6 +105,16 @@ NotaFiscal &Instalacao::adicionarRps(int numero)
     n.NFSe().Prestador.Cnpj = QStringLiteral("11222333000181");
     n.NFSe().Servico.CodigoMunicipio = QStringLiteral("1100205");
     return n;
+}
+
+QString erroDe(const std::function<void()> &chamada)
+{
+    try {
+        chamada();
+    } catch (const EFxException &e) {
+        return e.Message();
+    }
+    return {};
 }
 
 QStringList Instalacao::arquivos() const

@@ -11,6 +11,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,17 +35,26 @@ struct Instalacao {
     TFxNFSe nfse;
     std::vector<int> esperas;
 
-    // The provider's fixture file (ArqINI/<provedor>.ini) and the schema version it speaks.
-    explicit Instalacao(const QString &provedor = QStringLiteral("ELv2"), const QString &versaoSchema = QStringLiteral("2.04"));
+    // The provider's fixture file (ArqINI/<provedor>.ini, or `modelo`'s for a provider whose dialect is
+    // checked on the text it builds) and the schema version it speaks.
+    explicit Instalacao(const QString &provedor = QStringLiteral("ELv2"), const QString &versaoSchema = QStringLiteral("2.04"),
+                        const QString &modelo = QString());
     QString provedor;
     // One RPS of the sample issuer with this number.
     NotaFiscal &adicionarRps(int numero);
     // The provider file without schema validation, read again.
     void semValidacao();
+    // The municipality moves to provider `nome` with the same provider file, read again.
+    void trocarProvedor(const QString &nome);
+    // The provider file with `de` replaced by `para`, read again.
+    void reescreverIni(const QByteArray &de, const QByteArray &para);
     QString pasta(const QString &nome) const { return dir.filePath(nome); }
     // Every file saved under the folder, recursively, by name.
     QStringList arquivos() const;
     QString ler(const QString &nomeTermina) const;
 };
+
+// The message the call raised, empty when it raised none.
+QString erroDe(const std::function<void()> &chamada);
 
 } // namespace quelvar::nfse::teste

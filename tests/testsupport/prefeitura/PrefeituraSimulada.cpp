@@ -1,9 +1,12 @@
 #include "prefeitura/PrefeituraSimulada.h"
 
+#include "prefeitura/PrefeituraXml.h"
+
 #include "https/XmlSecCli.h"
 #include "sefaz/SefazXml.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -17,16 +20,19 @@
 
 namespace quelvar::testsupport {
 
+using namespace prefeitura;
+
 namespace {
 
-const QString kNs = QStringLiteral("http://www.abrasf.org.br/nfse.xsd");
-const QStringList kOperacoes{"EnviarLoteRpsSincronoEnvio", "ConsultarLoteRpsEnvio", "ConsultarSituacaoLoteRpsEnvio"};
+// The operations the double answers, by the element of their body, and the answer element of each.
+const QMap<QString, QString> kRespostas{{"EnviarLoteRpsSincronoEnvio", "RecepcionarLoteRpsSincrono"},
+    {"EnviarLoteRpsEnvio", "RecepcionarLoteRps"}, {"GerarNfseEnvio", "GerarNfse"},
+    {"ConsultarLoteRpsEnvio", "ConsultarLoteRps"}, {"ConsultarSituacaoLoteRpsEnvio", "ConsultarSituacaoLoteRps"},
+    {"ConsultarNfseRpsEnvio", "ConsultarNfsePorRps"}, {"ConsultarNfseServicoPrestadoEnvio", "ConsultarNfseServicoPrestado"},
+    {"CancelarNfseEnvio", "CancelarNfse"}, {"SubstituirNfseEnvio", "SubstituirNfse"},
+    {"ConsultarUrlVisualizacaoNfseEnvio", "ConsultarUrlVisualizacaoNfse"}, {"autenticarContribuinte", "autenticarContribuinte"},
+    {"finalizarSessao", "finalizarSessao"}};
 
-QString escapar(const QString &t)
-{
-    QString r = t;
-    return r.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
-}
 
 struct Doc {
     xmlDocPtr d = nullptr;
@@ -48,10 +54,12 @@ xmlNodePtr procurar(xmlNodePtr n, const char *nome)
 QString dadosMsg(const QByteArray &envelope)
 {
     Doc doc;
-    doc.d = xmlReadMemory(envelope.constData(), int(envelope.size()), "envelope.xml", "UTF-8", XML_PARSE_NONET);
+    doc.d = xmlReadMemory(envelope.constData(), int(envelope.size()), "envelope.xml", "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc.d)
         return {};
     xmlNodePtr dados = procurar(xmlDocGetRootElement(doc.d), "nfseDadosMsg");
+    if (!dados) // a body of its own, as EL's calls travel
+        dados = procurar(xmlDocGetRootElement(doc.d), "Body");
     if (!dados)
         return {};
     bool comElementos = false;
@@ -95,7 +103,7 @@ QString validar(const QString &xml, const QString &arquivoSchema)
         return QStringLiteral("esquema ilegível: ") + arquivoSchema;
     const QByteArray bytes = xml.toUtf8();
     Doc doc;
-    doc.d = xmlReadMemory(bytes.constData(), int(bytes.size()), "dados.xml", "UTF-8", XML_PARSE_NONET);
+    doc.d = xmlReadMemory(bytes.constData(), int(bytes.size()), "dados.xml", "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc.d) {
         xmlSchemaFree(schema);
         return QStringLiteral("XML mal formado");
@@ -108,23 +116,19 @@ QString validar(const QString &xml, const QString &arquivoSchema)
     return r == 0 ? QString() : erros.isEmpty() ? QStringLiteral("inválido") : erros;
 }
 
-// The RPS of the batch (each a child of ListaRps), as written in the message.
-QStringList rpsDoLote(const QString &corpo)
+
+
+// The body's element and its namespace.
+QPair<QString, QString> raiz(const QString &corpo)
 {
     const QByteArray bytes = corpo.toUtf8();
     Doc doc;
-    doc.d = xmlReadMemory(bytes.constData(), int(bytes.size()), "dados.xml", "UTF-8", XML_PARSE_NONET);
-    QStringList r;
-    xmlNodePtr lista = doc.d ? procurar(xmlDocGetRootElement(doc.d), "ListaRps") : nullptr;
-    for (xmlNodePtr c = lista ? lista->children : nullptr; c; c = c->next) {
-        if (c->type != XML_ELEMENT_NODE)
-            continue;
-        xmlBufferPtr b = xmlBufferCreate();
-        xmlNodeDump(b, doc.d, c, 0, 0);
-        r << QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(b)));
-        xmlBufferFree(b);
-    }
-    return r;
+    doc.d = xmlReadMemory(bytes.constData(), int(bytes.size()), "dados.xml", "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlNodePtr r = doc.d ? xmlDocGetRootElement(doc.d) : nullptr;
+    if (!r)
+        return {};
+    return {QString::fromUtf8(reinterpret_cast<const char *>(r->name)),
+            r->ns ? QString::fromUtf8(reinterpret_cast<const char *>(r->ns->href)) : QString()};
 }
 
 // A signed part taken out of its message, with the default namespace it had there.
@@ -138,23 +142,17 @@ QString isolado(const QString &parte)
     return r.insert(nome, QStringLiteral(" xmlns=\"") + kNs + QLatin1Char('"'));
 }
 
+// ABRASF answers travel escaped inside outputXML; EL's session answers are elements of their own.
 QString envelopeResposta(const QString &operacao, const QString &xml)
 {
+    const bool el = operacao == QLatin1String("autenticarContribuinte") || operacao == QLatin1String("finalizarSessao");
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap:Envelope "
                           "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><ns2:") +
-           operacao + QStringLiteral("Response xmlns:ns2=\"http://nfse.abrasf.org.br\"><outputXML>") + escapar(xml) +
-           QStringLiteral("</outputXML></ns2:") + operacao + QStringLiteral("Response></soap:Body></soap:Envelope>");
+           operacao + QStringLiteral("Response xmlns:ns2=\"http://nfse.abrasf.org.br\">") +
+           (el ? xml : QStringLiteral("<outputXML>") + escapar(xml) + QStringLiteral("</outputXML>")) + QStringLiteral("</ns2:") +
+           operacao + QStringLiteral("Response></soap:Body></soap:Envelope>");
 }
 
-QString mensagens(const QList<PrefeituraSimulada::Mensagem> &lista)
-{
-    QString r = QStringLiteral("<ListaMensagemRetorno>");
-    for (const auto &m : lista)
-        r += QStringLiteral("<MensagemRetorno><Codigo>") + escapar(m.codigo) + QStringLiteral("</Codigo><Mensagem>") +
-             escapar(m.texto) + QStringLiteral("</Mensagem><Correcao>") + escapar(m.correcao) +
-             QStringLiteral("</Correcao></MensagemRetorno>");
-    return r + QStringLiteral("</ListaMensagemRetorno>");
-}
 
 } // namespace
 
@@ -202,11 +200,14 @@ HttpsTestServer::Response PrefeituraSimulada::responder(const HttpsTestServer::R
     }
     HttpsTestServer::Response r;
     r.contentType = "text/xml; charset=utf-8";
-    if (falha && falha->first == Falha::Http500SoapFault) {
+    const auto fault = [&r](const char *codigo, const QString &texto) {
         r.status = 500;
         r.body = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><soap:Fault>"
-                 "<faultcode>soap:Server</faultcode><faultstring>Servico indisponivel</faultstring></soap:Fault>"
-                 "</soap:Body></soap:Envelope>";
+                 "<faultcode>" + QByteArray(codigo) + "</faultcode><faultstring>" + escapar(texto).toUtf8() +
+                 "</faultstring></soap:Fault></soap:Body></soap:Envelope>";
+    };
+    if (falha && falha->first == Falha::Http500SoapFault) {
+        fault("soap:Server", QStringLiteral("Servico indisponivel"));
         return r;
     }
     if (falha && falha->first == Falha::DemoraAntes) {
@@ -215,30 +216,31 @@ HttpsTestServer::Response PrefeituraSimulada::responder(const HttpsTestServer::R
         return r;
     }
     const QString corpo = dadosMsg(pedido.body);
-    QString operacao;
-    for (const QString &op : kOperacoes)
-        if (corpo.contains(QLatin1Char('<') + op))
-            operacao = op;
+    {
+        QMutexLocker l(&FMutex);
+        if (FRespostas.contains(QStringLiteral("*"))) {
+            FCorpos.append({raiz(corpo).first, corpo});
+            r.body = envelopeResposta(QStringLiteral("Resposta"), FRespostas.take(QStringLiteral("*"))).toUtf8();
+            return r;
+        }
+    }
+    const auto [elemento, ns] = raiz(corpo);
+    const QString operacao = kRespostas.contains(elemento) ? elemento : QString();
     {
         QMutexLocker l(&FMutex);
         FCorpos.append({operacao, corpo});
     }
-    const QString erro = operacao.isEmpty() ? QStringLiteral("operação desconhecida") : conferir(corpo);
+    // Bodies the schema declares are held to it; EL's calls and the view address have none published.
+    const QString erro = operacao.isEmpty()                    ? QStringLiteral("operação desconhecida")
+                         : ns == kNs && declarado(elemento)  ? conferir(corpo)
+                                                              : QString();
     if (!erro.isEmpty()) {
         QMutexLocker l(&FMutex);
         FErros << erro;
-        r.status = 500;
-        r.body = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><soap:Fault>"
-                 "<faultcode>soap:Client</faultcode><faultstring>" + escapar(erro).toUtf8() +
-                 "</faultstring></soap:Fault></soap:Body></soap:Envelope>";
+        fault("soap:Client", erro);
         return r;
     }
-    if (operacao == kOperacoes[0])
-        r.body = envio(corpo);
-    else if (operacao == kOperacoes[1])
-        r.body = consultaLote(corpo);
-    else
-        r.body = consultaSituacao(corpo);
+    r.body = envelopeResposta(kRespostas.value(operacao), responderOperacao(operacao, corpo)).toUtf8();
     if (falha) {
         switch (falha->first) {
         case Falha::RespostaVazia: r.body.clear(); break;
@@ -250,98 +252,11 @@ HttpsTestServer::Response PrefeituraSimulada::responder(const HttpsTestServer::R
     return r;
 }
 
-QByteArray PrefeituraSimulada::envio(const QString &corpo)
+bool PrefeituraSimulada::declarado(const QString &elemento) const
 {
-    QMutexLocker l(&FMutex);
-    const QString lote = campo(corpo, QStringLiteral("NumeroLote"));
-    QString resposta = QStringLiteral("<EnviarLoteRpsSincronoResposta xmlns=\"") + kNs + QStringLiteral("\">");
-    if (!FRecusa.isEmpty()) {
-        resposta += mensagens(FRecusa) + QStringLiteral("</EnviarLoteRpsSincronoResposta>");
-        FRecusa.clear();
-        return envelopeResposta(QStringLiteral("RecepcionarLoteRpsSincrono"), resposta).toUtf8();
-    }
-    QList<Rps> novos;
-    QList<Mensagem> repetidos;
-    const QString protocolo = QStringLiteral("PROT%1").arg(FProximoProtocolo++, 6, 10, QLatin1Char('0'));
-    for (const QString &x : rpsDoLote(corpo)) {
-        Rps r;
-        r.xml = x;
-        r.numero = campo(campo(x, QStringLiteral("IdentificacaoRps")), QStringLiteral("Numero"));
-        r.serie = campo(campo(x, QStringLiteral("IdentificacaoRps")), QStringLiteral("Serie"));
-        r.cnpj = campo(campo(x, QStringLiteral("Prestador")), QStringLiteral("Cnpj"));
-        r.protocolo = protocolo;
-        for (const Rps &v : std::as_const(FRps))
-            if (v.cnpj == r.cnpj && v.serie == r.serie && v.numero == r.numero)
-                repetidos << Mensagem{QStringLiteral("E10"), QStringLiteral("RPS já informado."),
-                                      QStringLiteral("Para essa Inscrição Municipal/CNPJ já existe um RPS informado com o mesmo número, série e tipo.")};
-        novos << r;
-    }
-    if (!repetidos.isEmpty()) {
-        resposta += mensagens(repetidos) + QStringLiteral("</EnviarLoteRpsSincronoResposta>");
-        return envelopeResposta(QStringLiteral("RecepcionarLoteRpsSincrono"), resposta).toUtf8();
-    }
-    for (Rps &r : novos) {
-        r.numeroNfse = QString::number(FProximaNota++);
-        r.codigoVerificacao = QStringLiteral("CV%1").arg(r.numeroNfse.toInt() * 7919, 8, 16, QLatin1Char('0')).toUpper();
-        FRps << r;
-    }
-    resposta += QStringLiteral("<NumeroLote>") + lote + QStringLiteral("</NumeroLote><DataRecebimento>") +
-                QDateTime::currentDateTime().toString(Qt::ISODate) + QStringLiteral("</DataRecebimento><Protocolo>") +
-                protocolo + QStringLiteral("</Protocolo>");
-    if (FRoteiro == Roteiro::NFSeImediata)
-        resposta += listaNfse(protocolo);
-    if (!FAvisos.isEmpty()) {
-        resposta += mensagens(FAvisos);
-        FAvisos.clear();
-    }
-    resposta += QStringLiteral("</EnviarLoteRpsSincronoResposta>");
-    return envelopeResposta(QStringLiteral("RecepcionarLoteRpsSincrono"), resposta).toUtf8();
-}
-
-QString PrefeituraSimulada::listaNfse(const QString &protocolo) const
-{
-    QString r = QStringLiteral("<ListaNfse>");
-    for (const Rps &rps : FRps) {
-        if (rps.protocolo != protocolo)
-            continue;
-        const qsizetype ini = rps.xml.indexOf(QLatin1Char('>')) + 1;
-        const QString declaracao = rps.xml.mid(ini, rps.xml.lastIndexOf(QLatin1String("</")) - ini);
-        r += QStringLiteral("<CompNfse><Nfse versao=\"2.04\"><InfNfse Id=\"nfse") + rps.numeroNfse +
-             QStringLiteral("\"><Numero>") + rps.numeroNfse + QStringLiteral("</Numero><CodigoVerificacao>") +
-             rps.codigoVerificacao + QStringLiteral("</CodigoVerificacao><DataEmissao>") +
-             QDateTime::currentDateTime().toString(Qt::ISODate) +
-             QStringLiteral("</DataEmissao><ValoresNfse><ValorLiquidoNfse>100.00</ValorLiquidoNfse></ValoresNfse>"
-                            "<PrestadorServico><IdentificacaoPrestador><CpfCnpj><Cnpj>") +
-             rps.cnpj + QStringLiteral("</Cnpj></CpfCnpj></IdentificacaoPrestador><RazaoSocial>EMPRESA TESTE LTDA</RazaoSocial>"
-                                       "</PrestadorServico><DeclaracaoPrestacaoServico>") +
-             declaracao + QStringLiteral("</DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>");
-    }
-    return r + QStringLiteral("</ListaNfse>");
-}
-
-QByteArray PrefeituraSimulada::consultaLote(const QString &corpo)
-{
-    QMutexLocker l(&FMutex);
-    const QString protocolo = campo(corpo, QStringLiteral("Protocolo"));
-    QString resposta = QStringLiteral("<ConsultarLoteRpsResposta xmlns=\"") + kNs + QStringLiteral("\">");
-    if (FConsultas[protocolo]++ < FEmProcessamento)
-        resposta += QStringLiteral("<Situacao>2</Situacao>");
-    else
-        resposta += QStringLiteral("<Situacao>4</Situacao>") + listaNfse(protocolo);
-    resposta += QStringLiteral("</ConsultarLoteRpsResposta>");
-    return envelopeResposta(QStringLiteral("ConsultarLoteRps"), resposta).toUtf8();
-}
-
-QByteArray PrefeituraSimulada::consultaSituacao(const QString &corpo)
-{
-    QMutexLocker l(&FMutex);
-    const QString protocolo = campo(corpo, QStringLiteral("Protocolo"));
-    const bool aguardando = FConsultas.value(protocolo) < FEmProcessamento;
-    const QString resposta = QStringLiteral("<ConsultarSituacaoLoteRpsResposta xmlns=\"") + kNs +
-                             QStringLiteral("\"><NumeroLote>1</NumeroLote><Situacao>") +
-                             (aguardando ? QStringLiteral("2") : QStringLiteral("4")) +
-                             QStringLiteral("</Situacao></ConsultarSituacaoLoteRpsResposta>");
-    return envelopeResposta(QStringLiteral("ConsultarSituacaoLoteRps"), resposta).toUtf8();
+    QFile f(FOpcoes.arquivoSchema);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll()).contains(QStringLiteral("element name=\"") + elemento + QLatin1Char('"'));
 }
 
 }  // namespace quelvar::testsupport

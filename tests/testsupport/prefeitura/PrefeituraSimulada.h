@@ -1,10 +1,14 @@
 #pragma once
 
 // A municipality's NFS-e web service for the component tests (ABRASF 2 over SOAP 1.1). Every request
-// body (nfseDadosMsg, escaped or inline) is checked against the official schema and, when signed, by
-// xmlsec1; RPS are kept per issuer, series and number (a repeat is refused), batches by protocol. The
-// tests script what the next send gets: the NFS-e at once, a protocol that stays "2" for a while,
-// refusal messages or the transport faults of the authority double.
+// body in the ABRASF namespace (nfseDadosMsg, escaped or inline) is checked against the official
+// schema and each signed RPS by xmlsec1; RPS are kept per issuer, series and number (a repeat is
+// refused), batches by protocol. It answers the synchronous, asynchronous and test batches, direct
+// generation, consultation by RPS and of NFS-e (in pages), cancellation of a note it issued (a second
+// one, or an unknown number, refused with a message), substitution (the new note issued, the old one
+// cancelled), the view address, and EL's session (a hash; finishing it). The tests script what the
+// next call gets: the NFS-e at once, a protocol that stays "2" for a while, refusal messages, a raw
+// answer or the transport faults of the authority double.
 
 #include "https/HttpsTestServer.h"
 
@@ -35,6 +39,8 @@ public:
     struct Rps {
         QString cnpj, serie, numero, numeroNfse, codigoVerificacao, protocolo;
         QString xml; // the signed RPS as received
+        bool cancelada = false;
+        QString substituta; // number of the NFS-e that replaced it
     };
 
     explicit PrefeituraSimulada(const Opcoes &opcoes);
@@ -50,6 +56,16 @@ public:
     void falhar(Falha f, int demoraMs = 0) { QMutexLocker l(&FMutex); FFalhas.push_back({f, demoraMs}); }
     // The next answer carries only these success notices beside the protocol.
     void avisar(const QList<Mensagem> &avisos) { QMutexLocker l(&FMutex); FAvisos = avisos; }
+    // The next request whose body element is `operacao` ("*": whatever it is) gets this answer body.
+    void responderUmaVez(const QString &operacao, const QString &corpo) { QMutexLocker l(&FMutex); FRespostas[operacao] = corpo; }
+    // The batch acknowledgement carries its receipt time but no protocol.
+    void setReciboSemProtocolo(bool v) { QMutexLocker l(&FMutex); FSemProtocolo = v; }
+    // NFS-e listed per page of a consultation.
+    void setTamanhoPagina(int n) { QMutexLocker l(&FMutex); FPagina = n; }
+    // EL's session: the hash it hands out and the password it expects.
+    void setSessao(const QString &hash, const QString &senha) { QMutexLocker l(&FMutex); FHash = hash; FSenhaSessao = senha; }
+    void setProximaNota(int n) { QMutexLocker l(&FMutex); FProximaNota = n; }
+    QStringList sessoesEncerradas() const { QMutexLocker l(&FMutex); return FEncerradas; }
 
     QList<Rps> rps() const { QMutexLocker l(&FMutex); return FRps; }
     // The request bodies as decoded, by operation element ("EnviarLoteRpsSincronoEnvio" ...).
@@ -57,11 +73,23 @@ public:
     QStringList erros() const { QMutexLocker l(&FMutex); return FErros; }
 
 private:
-    QByteArray envio(const QString &corpo);
-    QByteArray consultaLote(const QString &corpo);
-    QByteArray consultaSituacao(const QString &corpo);
+    QString responderOperacao(const QString &operacao, const QString &corpo);
+    QString envio(const QString &corpo, const QString &raiz, bool notasJa);
+    QString consultaLote(const QString &corpo);
+    QString consultaSituacao(const QString &corpo);
+    QString consultaRps(const QString &corpo);
+    QString consultaNfse(const QString &corpo);
+    QString cancelamento(const QString &corpo);
+    QString substituicao(const QString &corpo);
+    QString urlVisualizacao(const QString &corpo);
+    QString sessao(const QString &operacao, const QString &corpo);
+    // The issued notes received from `corpo`, or the refusal that names the repeats.
+    bool receber(const QString &corpo, const QString &protocolo, QList<Rps> &novos, QString &recusa);
     QString listaNfse(const QString &protocolo) const;
+    QString compNfse(const Rps &rps) const;
+    Rps *nota(const QString &numeroNfse);
     QString conferir(const QString &corpo) const;
+    bool declarado(const QString &elemento) const;
 
     Opcoes FOpcoes;
     mutable QMutex FMutex;
@@ -69,6 +97,11 @@ private:
     int FEmProcessamento = 0;
     QMap<QString, int> FConsultas;
     QList<Mensagem> FRecusa, FAvisos;
+    QMap<QString, QString> FRespostas;
+    bool FSemProtocolo = false;
+    int FPagina = 50;
+    QString FHash = QStringLiteral("HASH-SESSAO-0001"), FSenhaSessao;
+    QStringList FEncerradas;
     std::deque<std::pair<Falha, int>> FFalhas;
     QList<Rps> FRps;
     QList<QPair<QString, QString>> FCorpos;

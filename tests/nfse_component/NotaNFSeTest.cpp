@@ -1,0 +1,370 @@
+// Consultations, cancellation, substitution and the view address of issued NFS-e, through the
+// component's entry points against the municipality double over mutual TLS.
+
+#include "InstalacaoNFSe.h"
+
+#include "nfse/component/OperacoesEnvioNFSe.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace quelvar::nfse::teste {
+
+namespace {
+
+using testsupport::PrefeituraSimulada;
+
+const QString kCnpj = QStringLiteral("11222333000181");
+
+// One NFS-e issued by the double for RPS `rps`; the list is left empty.
+QString emitir(Instalacao &i, int rps)
+{
+    i.adicionarRps(rps);
+    EXPECT_TRUE(i.nfse.Gerar(QString::number(rps), QStringLiteral("1"), false)) << i.prefeitura.erros().join('\n').toStdString();
+    const QString numero = i.nfse.NotasFiscais().Items(0).NFSe().Numero;
+    i.nfse.NotasFiscais().Clear();
+    return numero;
+}
+
+TEST(ConsultasNFSe, PorRpsCompletaANotaDaLista)
+{
+    Instalacao i;
+    const QString numero = emitir(i, 41);
+    i.adicionarRps(41);
+    ASSERT_TRUE(i.nfse.ConsultarNFSeporRps(QStringLiteral("41"), QStringLiteral("A"), QStringLiteral("1")));
+    EXPECT_TRUE(i.prefeitura.erros().isEmpty()) << i.prefeitura.erros().join('\n').toStdString();
+    ASSERT_EQ(i.nfse.NotasFiscais().Count(), 1);
+    EXPECT_EQ(i.nfse.NotasFiscais().Items(0).NFSe().Numero, numero);
+    EXPECT_TRUE(i.nfse.NotasFiscais().Items(0).Confirmada);
+    EXPECT_FALSE(i.ler("/41A-con-nfse-rps.xml").isEmpty());
+    EXPECT_FALSE(i.ler("/41A-comp-nfse.xml").isEmpty());
+
+    const QString erro = erroDe([&] { i.nfse.ConsultarNFSeporRps(QStringLiteral("99"), QStringLiteral("A"), QStringLiteral("1")); });
+    EXPECT_TRUE(erro.startsWith("RPS nao encontrado.")) << erro.toStdString();
+}
+
+TEST(ConsultasNFSe, ListaVaziaRecusadaPelosQueLeemANota)
+{
+    for (const char *p : {"IssDSF", "Siat", "Governa", "Giap", "SigIss"}) {
+        Instalacao i(QString::fromLatin1(p), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+        i.nfse.Configuracoes()->Geral()->Emitente().WebChaveAcesso = QStringLiteral("chave");
+        EXPECT_EQ(erroDe([&] { i.nfse.ConsultarNFSeporRps(QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("1")); }),
+                  "ERRO: Nenhum RPS carregado ao componente")
+            << p;
+        EXPECT_TRUE(i.server->received().isEmpty()) << p;
+    }
+}
+
+TEST(ConsultasNFSe, FragmentosDaFamiliaDSF)
+{
+    Instalacao dsf(QStringLiteral("IssDSF"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    dsf.adicionarRps(1).NFSe().Numero = QStringLiteral("123");
+    dsf.adicionarRps(2);
+    erroDe([&] { dsf.nfse.ConsultarNFSeporRps(QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("1")); });
+    const QString v = dsf.nfse.WebServices().ConsNFSeRps.vNotas;
+    EXPECT_EQ(v, "<NotaConsulta><Nota Id=\"nota:123\"><InscricaoMunicipalPrestador>12345</InscricaoMunicipalPrestador>"
+                 "<NumeroNota>123</NumeroNota><CodigoVerificacao/></Nota></NotaConsulta>")
+        << v.toStdString();
+
+    Instalacao siat(QStringLiteral("Siat"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    siat.adicionarRps(7).NFSe().Prestador.InscricaoMunicipal = QStringLiteral("12345");
+    siat.adicionarRps(8).NFSe().Prestador.InscricaoMunicipal = QStringLiteral("12345");
+    erroDe([&] { siat.nfse.ConsultarNFSeporRps(QStringLiteral("7"), QStringLiteral("A"), QStringLiteral("1")); });
+    const QString s = siat.nfse.WebServices().ConsNFSeRps.vNotas;
+    EXPECT_TRUE(s.startsWith("<RPSConsulta><RPS Id=\"rps:7\">")) << s.toStdString();
+    EXPECT_EQ(s.count("<SeriePrestacao>99</SeriePrestacao>"), 2) << s.toStdString();
+}
+
+TEST(ConsultasNFSe, CorposDeProvedores)
+{
+    Instalacao brasil(QStringLiteral("NFSeBrasil"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    brasil.nfse.Configuracoes()->Geral()->Emitente().WebChaveAcesso = QStringLiteral("chave");
+    erroDe([&] { brasil.nfse.ConsultarNFSeporRps(QStringLiteral("15"), QStringLiteral("A"), QStringLiteral("1")); });
+    EXPECT_EQ(brasil.nfse.WebServices().ConsNFSeRps.DadosMsg, "15");
+    FiltroConsultaNFSe f;
+    f.NumeroNFSe = QStringLiteral("77");
+    erroDe([&] { brasil.nfse.ConsultarNFSe(f); });
+    EXPECT_EQ(brasil.nfse.WebServices().ConsNFSe.DadosMsg, "77");
+
+    // Adm sends the body itself as the whole message.
+    Instalacao adm(QStringLiteral("Adm"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    adm.semValidacao();
+    erroDe([&] { adm.nfse.ConsultarNFSeporRps(QStringLiteral("16"), QStringLiteral("A"), QStringLiteral("1")); });
+    const TNFSeConsultarNFSeRPS &c = adm.nfse.WebServices().ConsNFSeRps;
+    ASSERT_FALSE(c.DadosMsg.isEmpty());
+    ASSERT_EQ(adm.server->received().size(), 1);
+    EXPECT_TRUE(adm.server->received().at(0).body.endsWith(c.DadosMsg.toUtf8())) << c.DadosMsg.toStdString();
+}
+
+TEST(ConsultasNFSe, NFSePorPeriodoEmPaginas)
+{
+    Instalacao i;
+    for (int rps = 42; rps <= 44; ++rps)
+        emitir(i, rps);
+    // A provider whose consultation names the page, as the national layout asks.
+    i.trocarProvedor(QStringLiteral("Digifred"));
+    i.prefeitura.setTamanhoPagina(2);
+    FiltroConsultaNFSe f;
+    f.DataInicial = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
+    f.DataFinal = QDateTime(QDate(2024, 1, 31), QTime(0, 0));
+    ASSERT_TRUE(i.nfse.ConsultarNFSe(f)) << i.prefeitura.erros().join('\n').toStdString();
+    EXPECT_EQ(i.nfse.NotasFiscais().Count(), 2);
+    f.Pagina = 2;
+    ASSERT_TRUE(i.nfse.ConsultarNFSe(f));
+    EXPECT_EQ(i.nfse.NotasFiscais().Count(), 3);
+    EXPECT_TRUE(i.prefeitura.erros().isEmpty()) << i.prefeitura.erros().join('\n').toStdString();
+    EXPECT_TRUE(i.prefeitura.corpos("ConsultarNfseServicoPrestadoEnvio").at(1).contains("<Pagina>2</Pagina>"));
+    EXPECT_FALSE(i.ler("/2024010120240131-con-nfse.xml").isEmpty());
+    EXPECT_FALSE(i.ler("/2024010120240131-lista-nfse.xml").isEmpty());
+
+    // Nothing issued for another issuer: the provider's message.
+    i.nfse.Configuracoes()->Geral()->Emitente().CNPJ = QStringLiteral("04252011000110");
+    EXPECT_TRUE(erroDe([&] { i.nfse.ConsultarNFSe(f); }).startsWith("Nenhuma NFS-e encontrada."));
+}
+
+TEST(ConsultasNFSe, GruposDoSPEDoGoverna)
+{
+    Instalacao sp(QStringLiteral("SP"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    FiltroConsultaNFSe f;
+    f.NumeroNFSe = QStringLiteral("5");
+    erroDe([&] { sp.nfse.ConsultarNFSe(f); });
+    EXPECT_EQ(sp.nfse.WebServices().ConsNFSe.TagGrupo, "ConsultarNfseServicoPrestadoEnvio");
+    f.DataInicial = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
+    erroDe([&] { sp.nfse.ConsultarNFSe(f); });
+    EXPECT_EQ(sp.nfse.WebServices().ConsNFSe.TagGrupo, "ConsultarNfseServicoPrestadoEnvio");
+    f.DataFinal = QDateTime(QDate(2024, 1, 31), QTime(0, 0));
+    erroDe([&] { sp.nfse.ConsultarNFSe(f); });
+    EXPECT_EQ(sp.nfse.WebServices().ConsNFSe.TagGrupo, "PedidoConsultaNFePeriodo");
+    EXPECT_TRUE(sp.nfse.WebServices().ConsNFSe.DadosMsg.startsWith("<PedidoConsultaNFePeriodo>"));
+
+    Instalacao governa(QStringLiteral("Governa"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    governa.reescreverIni("TagGrupo=ConsultarNfseServicoPrestadoEnvio", "TagGrupo=");
+    governa.reescreverIni("[Geral]\n", "[Geral]\nPrefixo3=ns3:\nPrefixo4=tc:\n");
+    governa.nfse.Configuracoes()->Geral()->Emitente().WebChaveAcesso = QStringLiteral("chave");
+    erroDe([&] { governa.nfse.ConsultarNFSe(f); });
+    EXPECT_EQ(governa.nfse.WebServices().ConsNFSe.TagGrupo, "tc:");
+}
+
+TEST(ConsultasNFSe, EnderecoDeVisualizacao)
+{
+    Instalacao i;
+    const QString numero = emitir(i, 45);
+    ASSERT_TRUE(i.nfse.ConsultarURL(numero, kCnpj));
+    const TNFSeConsultarURL &u = i.nfse.WebServices().ConsURL;
+    EXPECT_TRUE(u.RetURL()->InfURL.URL.startsWith("https://nfse.prefeitura.test/visualizar/" + numero + "/CV"))
+        << u.RetURL()->InfURL.URL.toStdString();
+    EXPECT_TRUE(i.prefeitura.corpos("ConsultarUrlVisualizacaoNfseEnvio").at(0).contains("<Numero>" + numero + "</Numero>"))
+        << i.prefeitura.corpos("ConsultarUrlVisualizacaoNfseEnvio").at(0).toStdString();
+
+    EXPECT_FALSE(i.nfse.ConsultarURL(QStringLiteral("9"), kCnpj));
+    EXPECT_TRUE(u.RetURL()->InfURL.URL.isEmpty());
+    EXPECT_FALSE(i.ler("/" + kCnpj + "_9-cons-url-nfse.xml").isEmpty());
+    EXPECT_FALSE(i.ler("/" + kCnpj + "_9-url.xml").isEmpty());
+}
+
+TEST(CancelamentoNFSe, NotaEmitidaCanceladaUmaVez)
+{
+    Instalacao i;
+    i.prefeitura.setProximaNota(77);
+    const QString numero = emitir(i, 46);
+    ASSERT_EQ(numero, "77");
+    i.adicionarRps(46).NFSe().Numero = numero;
+    ASSERT_TRUE(i.nfse.CancelarNFSe(QStringLiteral("1"))) << i.prefeitura.erros().join('\n').toStdString();
+    const TNFSeCancelarNFSe &c = i.nfse.WebServices().CancNFSe;
+    EXPECT_TRUE(c.DataHora.isValid());
+    EXPECT_EQ(c.NumeroNFSe, "77");
+    EXPECT_EQ(c.URI, "Canc_" + kCnpj + "12345" + "77");
+    EXPECT_TRUE(i.prefeitura.rps().at(0).cancelada);
+    EXPECT_FALSE(i.ler("/nfse/77-can.xml").isEmpty() && i.ler("77-can.xml").isEmpty());
+    bool naPastaDasNFSe = false;
+    for (const QString &a : i.arquivos())
+        naPastaDasNFSe = naPastaDasNFSe || (a.endsWith("/77-can.xml") && a.startsWith(i.pasta("nfse")));
+    EXPECT_TRUE(naPastaDasNFSe);
+    EXPECT_FALSE(i.ler("/77-ped-can.xml").isEmpty());
+    EXPECT_TRUE(c.aMsg.contains("Numero da NFSe : 77"));
+
+    EXPECT_TRUE(erroDe([&] { i.nfse.CancelarNFSe(QStringLiteral("1")); }).startsWith("NFS-e ja cancelada."));
+    i.nfse.NotasFiscais().Clear();
+    EXPECT_TRUE(erroDe([&] { i.nfse.CancelarNFSe(QStringLiteral("1"), QStringLiteral("999")); }).startsWith("NFS-e inexistente."));
+}
+
+TEST(CancelamentoNFSe, RespostasQueConfirmamOuNao)
+{
+    Instalacao i;
+    const QString numero = emitir(i, 47);
+    const QString ns = QStringLiteral("<CancelarNfseResposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\">");
+    // A date confirms even beside a message, which still reaches Msg.
+    i.prefeitura.responderUmaVez(QStringLiteral("CancelarNfseEnvio"),
+        ns + "<RetCancelamento><NfseCancelamento><Confirmacao><DataHora>2024-01-05T10:00:00</DataHora></Confirmacao>"
+             "</NfseCancelamento></RetCancelamento><ListaMensagemRetorno><MensagemRetorno><Codigo>A1</Codigo>"
+             "<Mensagem>Cancelada fora do prazo.</Mensagem><Correcao></Correcao></MensagemRetorno>"
+             "</ListaMensagemRetorno></CancelarNfseResposta>");
+    ASSERT_TRUE(i.nfse.CancelarNFSe(QStringLiteral("1"), numero));
+    const TNFSeCancelarNFSe &c = i.nfse.WebServices().CancNFSe;
+    EXPECT_EQ(c.DataHora.date(), QDate(2024, 1, 5));
+    EXPECT_TRUE(c.Msg.startsWith("Cancelada fora do prazo.")) << c.Msg.toStdString();
+
+    i.prefeitura.responderUmaVez(QStringLiteral("CancelarNfseEnvio"), ns + "<Sucesso>true</Sucesso></CancelarNfseResposta>");
+    ASSERT_TRUE(i.nfse.CancelarNFSe(QStringLiteral("1"), numero));
+    EXPECT_FALSE(c.DataHora.isValid());
+    EXPECT_TRUE(c.aMsg.contains("Data Hora..... : \r\n"));
+
+    // A refusal: False raised with the provider's text, the double's note still valid.
+    i.prefeitura.responderUmaVez(QStringLiteral("CancelarNfseEnvio"),
+        ns + "<ListaMensagemRetorno><MensagemRetorno><Codigo>E200</Codigo><Mensagem>Cancelamento negado.</Mensagem>"
+             "<Correcao>Procure a prefeitura.</Correcao></MensagemRetorno></ListaMensagemRetorno></CancelarNfseResposta>");
+    EXPECT_EQ(erroDe([&] { i.nfse.CancelarNFSe(QStringLiteral("1"), numero); }),
+              "Cancelamento negado.\r\nProcure a prefeitura.");
+    EXPECT_FALSE(i.prefeitura.rps().at(0).cancelada);
+}
+
+TEST(CancelamentoNFSe, ReferenciasEListasVazias)
+{
+    Instalacao abase(QStringLiteral("ABase"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    erroDe([&] { abase.nfse.CancelarNFSe(QStringLiteral("1"), QStringLiteral("77")); });
+    EXPECT_EQ(abase.nfse.WebServices().CancNFSe.URI, "2" + kCnpj + "0000000000000077");
+    EXPECT_EQ(erroDe([&] { abase.nfse.CancelarNFSe(QStringLiteral("1"), QStringLiteral("7.5")); }),
+              "Número da NFS-e inválido: 7.5");
+
+    for (const char *p : {"Infisc", "Governa", "SigIss", "Centi", "Fiorilli", "EgoverneISS"}) {
+        Instalacao i(QString::fromLatin1(p), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+        i.nfse.Configuracoes()->Geral()->Emitente().WebChaveAcesso = QStringLiteral("chave");
+        EXPECT_EQ(erroDe([&] { i.nfse.CancelarNFSe(QStringLiteral("1"), QStringLiteral("77")); }),
+                  "ERRO: Nenhuma NFS-e carregada ao componente")
+            << p;
+        EXPECT_TRUE(i.server->received().isEmpty()) << p;
+    }
+}
+
+int openssl(const QStringList &argumentos)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(QStringLiteral("openssl"), argumentos);
+    p.waitForFinished(-1);
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+TEST(CancelamentoNFSe, NomesDosArquivosFicamNaPasta)
+{
+    Instalacao i;
+    erroDe([&] { i.nfse.CancelarNFSe(QStringLiteral("1"), QStringLiteral("../../x77")); });
+    erroDe([&] { i.nfse.ConsultarNFSeporRps(QStringLiteral("../9"), QStringLiteral("A/"), QStringLiteral("1")); });
+    EXPECT_FALSE(i.ler("/x77-ped-can.xml").isEmpty());
+    EXPECT_FALSE(i.ler("/9A-con-nfse-rps.xml").isEmpty());
+    for (const QString &a : i.arquivos())
+        EXPECT_TRUE(a.startsWith(i.dir.path())) << a.toStdString();
+}
+
+struct CasoTags {
+    const char *provedor;
+    const char *inicio; // how the cancellation body opens
+};
+
+class TagsCancelamentoNFSe : public ::testing::TestWithParam<CasoTags> {};
+
+TEST_P(TagsCancelamentoNFSe, AberturaDoProvedor)
+{
+    Instalacao i(QString::fromLatin1(GetParam().provedor), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    i.nfse.Configuracoes()->Geral()->Emitente().WebChaveAcesso = QStringLiteral("chave");
+    i.nfse.Configuracoes()->Geral()->CNPJPrefeitura = QStringLiteral("04.092.706/0001-81");
+    erroDe([&] { i.nfse.CancelarNFSe(QStringLiteral("1"), QStringLiteral("77")); });
+    const QString d = i.nfse.WebServices().CancNFSe.DadosMsg;
+    EXPECT_TRUE(d.startsWith(QString::fromUtf8(GetParam().inicio))) << d.left(250).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, TagsCancelamentoNFSe,
+    ::testing::Values(
+        CasoTags{"ELv2", "<CancelarNfseEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><Pedido>"},
+        CasoTags{"Pronimv2", "<CancelarNfseEnvio><Pedido>"},
+        CasoTags{"Agili", "<CancelarNfseEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><UnidadeGestora>04092706000181"
+                          "</UnidadeGestora>"},
+        CasoTags{"DSFSJC", "<CancelarNfseEnvio xmlns=\"http:/www.abrasf.org.br/nfse.xsd\" xmlns:ns3="},
+        CasoTags{"DBSeller", "<CancelarNfse><CancelarNfseEnvio xmlns="}),
+    [](const ::testing::TestParamInfo<CasoTags> &i) { return std::string(i.param.provedor); });
+
+// The certificate's public key verifies an RSA-SHA1 signature of `texto`.
+bool verificaComCertificado(const QByteArray &texto, const QByteArray &assinaturaBase64, const QTemporaryDir &dir)
+{
+    const QString cert = dir.filePath("cert.pem"), pub = dir.filePath("pub.pem"), dados = dir.filePath("dados"),
+                  sig = dir.filePath("sig");
+    for (const auto &[nome, conteudo] : {std::pair{cert, pkiNFSe().cliente.certPem}, std::pair{dados, texto},
+                                         std::pair{sig, QByteArray::fromBase64(assinaturaBase64)}}) {
+        QFile f(nome);
+        f.open(QIODevice::WriteOnly);
+        f.write(conteudo);
+    }
+    openssl({"x509", "-in", cert, "-pubkey", "-noout", "-out", pub});
+    return openssl({"dgst", "-sha1", "-verify", pub, "-signature", sig, dados}) == 0;
+}
+
+TEST(CancelamentoNFSe, AssinaturaDoSPComAChaveDoCertificado)
+{
+    Instalacao sp(QStringLiteral("SP"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    erroDe([&] { sp.nfse.CancelarNFSe(QStringLiteral("1"), QStringLiteral("77")); });
+    const QString corpo = sp.nfse.WebServices().CancNFSe.DadosMsg;
+    const qsizetype ini = corpo.indexOf("<AssinaturaCancelamento>") + 24;
+    ASSERT_GT(ini, 24) << corpo.toStdString();
+    const QString assinatura = corpo.mid(ini, corpo.indexOf("</AssinaturaCancelamento>") - ini);
+    EXPECT_TRUE(verificaComCertificado("00012345000000000077", assinatura.toLatin1(), sp.dir));
+    EXPECT_FALSE(verificaComCertificado("00012345000000000078", assinatura.toLatin1(), sp.dir));
+}
+
+TEST(SubstituicaoNFSe, NovaNotaAplicadaEAAntigaCancelada)
+{
+    Instalacao i;
+    const QString antiga = emitir(i, 48);
+    i.adicionarRps(49);
+    ASSERT_TRUE(i.nfse.SubstituirNFSe(QStringLiteral("1"), antiga, QStringLiteral("Valor errado")))
+        << i.prefeitura.erros().join('\n').toStdString();
+    EXPECT_TRUE(i.prefeitura.erros().isEmpty()) << i.prefeitura.erros().join('\n').toStdString();
+    const NotaFiscal &n = i.nfse.NotasFiscais().Items(0);
+    EXPECT_TRUE(n.Confirmada);
+    EXPECT_EQ(n.NFSe().Numero, QString::number(antiga.toInt() + 1));
+    ASSERT_EQ(i.prefeitura.rps().size(), 2);
+    EXPECT_TRUE(i.prefeitura.rps().at(0).cancelada);
+    EXPECT_EQ(i.prefeitura.rps().at(0).substituta, n.NFSe().Numero);
+    const QString corpo = i.prefeitura.corpos("SubstituirNfseEnvio").at(0);
+    EXPECT_TRUE(corpo.contains("<SubstituicaoNfse Id=\"sub" + antiga + "\"><Pedido>")) << corpo.left(300).toStdString();
+    EXPECT_FALSE(i.ler("/" + antiga + "-ped-sub.xml").isEmpty());
+}
+
+TEST(SubstituicaoNFSe, AtributoRpsEGruposDeProvedores)
+{
+    Instalacao tecnos(QStringLiteral("Tecnos"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    tecnos.semValidacao();
+    tecnos.adicionarRps(1);
+    erroDe([&] { tecnos.nfse.SubstituirNFSe(QStringLiteral("1"), QStringLiteral("55")); });
+    EXPECT_TRUE(tecnos.nfse.WebServices().SubNFSe.DadosMsg.contains("<SubstituicaoNfse Id=\"55\">"));
+
+    Instalacao sem;
+    sem.reescreverIni("Identificador=Id\n", "Identificador=\n");
+    sem.semValidacao();
+    sem.adicionarRps(2);
+    sem.adicionarRps(3);
+    erroDe([&] { sem.nfse.SubstituirNFSe(QStringLiteral("1"), QStringLiteral("55")); });
+    const QString d = sem.nfse.WebServices().SubNFSe.DadosMsg;
+    EXPECT_TRUE(d.contains("<SubstituicaoNfse><Pedido>")) << d.left(300).toStdString();
+    const qsizetype pedido = d.indexOf("</Pedido>");
+    EXPECT_GT(pedido, 0);
+    EXPECT_EQ(d.count("<Rps><InfDeclaracaoPrestacaoServico"), 2);
+    EXPECT_GT(d.indexOf("<Rps>"), pedido);
+    EXPECT_TRUE(d.endsWith("</Rps></SubstituicaoNfse></SubstituirNfseEnvio>")) << d.right(120).toStdString();
+
+    Instalacao siat(QStringLiteral("Siat"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    siat.semValidacao();
+    // Siat's RPS layout is not written here: the set's entry works on the list as it is.
+    siat.adicionarRps(4).NFSe().Numero = QStringLiteral("44");
+    erroDe([&] { siat.nfse.WebServices().SubstituiNFSe(QStringLiteral("1"), QStringLiteral("55"), QStringLiteral("Tomador errado")); });
+    const QString v = siat.nfse.WebServices().SubNFSe.vNotas;
+    EXPECT_TRUE(v.startsWith("<Nota Id=\"nota:44\">")) << v.toStdString();
+    EXPECT_TRUE(v.contains("<MotivoCancelamento>Tomador errado</MotivoCancelamento>"));
+    EXPECT_FALSE(v.contains("<Rps"));
+}
+
+} // namespace
+
+} // namespace quelvar::nfse::teste

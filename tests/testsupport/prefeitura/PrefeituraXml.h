@@ -1,0 +1,17 @@
+#pragma once
+
+// What the municipality double's request checks and answers share: the ABRASF namespace, escaping,
+// the message list of a refusal and the RPS a message carries.
+
+#include "prefeitura/PrefeituraSimulada.h"
+
+namespace quelvar::testsupport::prefeitura {
+
+inline const QString kNs = QStringLiteral("http://www.abrasf.org.br/nfse.xsd");
+
+QString escapar(const QString &t);
+QString mensagens(const QList<PrefeituraSimulada::Mensagem> &lista);
+// The RPS of the message (in its batch, or alone for generation and substitution), as written.
+QStringList rpsDoLote(const QString &corpo);
+
+} // namespace quelvar::testsupport::prefeitura
