@@ -20,6 +20,10 @@ bool LerRPS_ABRASFv1(TNFSeR &r);
 bool LerNFSe_ABRASFv1(TNFSeR &r);
 bool LerRPS_ABRASFv2(TNFSeR &r);
 bool LerNFSe_ABRASFv2(TNFSeR &r);
+bool LerRPS_ISSDSF(TNFSeR &r);
+bool LerNFSe_ISSDSF(TNFSeR &r);
+bool LerRPS_Siat(TNFSeR &r);
+bool LerNFSe_Siat(TNFSeR &r);
 
 namespace {
 
@@ -156,6 +160,8 @@ bool TNFSeR::LerRPS()
     switch (LayoutXML) {
     case TLayOutXML::loABRASFv1: return LerRPS_ABRASFv1(*this);
     case TLayOutXML::loABRASFv2: return LerRPS_ABRASFv2(*this);
+    case TLayOutXML::loISSDSF: return LerRPS_ISSDSF(*this);
+    case TLayOutXML::loSiat: return LerRPS_Siat(*this);
     default:
         if (const LeitorLayout &f = leitoresRps()[static_cast<std::size_t>(LayoutXML)])
             return f(*this);
@@ -271,6 +277,8 @@ bool TNFSeR::LerNFSe()
     switch (LayoutXML) {
     case TLayOutXML::loABRASFv1: resultado = LerNFSe_ABRASFv1(*this); break;
     case TLayOutXML::loABRASFv2: resultado = LerNFSe_ABRASFv2(*this); break;
+    case TLayOutXML::loISSDSF: resultado = LerNFSe_ISSDSF(*this); break;
+    case TLayOutXML::loSiat: resultado = LerNFSe_Siat(*this); break;
     default:
         if (const LeitorLayout &f = leitoresNFSe()[static_cast<std::size_t>(LayoutXML)])
             resultado = f(*this);

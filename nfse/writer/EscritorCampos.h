@@ -17,12 +17,19 @@ namespace quelvar::nfse {
 
 // What a row's value and condition may look at while one RPS is written.
 struct ContextoEscrita {
+    ContextoEscrita(const TNFSe &n, TnfseProvedor p, QString quebra, QString id, QString versao, QString atributo = {})
+        : nfse(n), provedor(p), quebraLinha(std::move(quebra)), identificador(std::move(id)),
+          versaoDados(std::move(versao)), atributoRps(std::move(atributo))
+    {
+    }
     const TNFSe &nfse;
     TnfseProvedor provedor;
     QString quebraLinha;
     QString identificador;
     QString versaoDados;
     QString atributoRps;  // attribute text of an inner group, when the layout computes one
+    int item = -1;        // index of the list entry a repeated group's rows read
+    QString assinatura;   // fingerprint computed before the rows, when the layout carries one
 };
 
 using ValorCampo = std::function<QVariant(const ContextoEscrita &)>;

@@ -22,10 +22,12 @@ void RegistrarEscritorNFSe(TLayOutXML layout, FabricaEscritor fabrica)
     fabricas()[static_cast<std::size_t>(layout)] = std::move(fabrica);
 }
 
-// The two ABRASF writers live in this library; their factories are registered here so that linking the
+// The writers of this library; their factories are registered here so that linking the
 // front is enough to reach them.
 std::unique_ptr<TNFSeWClass> CriarEscritorABRASFv1(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorABRASFv2(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorISSDSF(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorSiat(TNFSeW *front);
 
 TNFSeWClass::TNFSeWClass(TNFSeW *ANFSeW)
 {
@@ -105,6 +107,8 @@ void TNFSeW::SetLayOutXML(TLayOutXML valor)
     switch (valor) {
     case TLayOutXML::loABRASFv1: FNFSeWClass = CriarEscritorABRASFv1(this); break;
     case TLayOutXML::loABRASFv2: FNFSeWClass = CriarEscritorABRASFv2(this); break;
+    case TLayOutXML::loISSDSF: FNFSeWClass = CriarEscritorISSDSF(this); break;
+    case TLayOutXML::loSiat: FNFSeWClass = CriarEscritorSiat(this); break;
     default:
         if (const FabricaEscritor &f = fabricas()[static_cast<std::size_t>(valor)])
             FNFSeWClass = f(this);

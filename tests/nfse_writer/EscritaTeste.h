@@ -6,10 +6,17 @@
 #include "tests/nfse_writer/ModeloExemplo.h"
 
 #include <QStringList>
+#include <QtGlobal>
 
 #include <functional>
 
 namespace quelvar::nfse::teste {
+
+// The shared folder's NFS-e schemas, with the trailing slash.
+inline QString PastaEsquemasNFSe()
+{
+    return qEnvironmentVariable("QUELVAR_SHARED", QStringLiteral(QUELVAR_SHARED_DIR)) + QStringLiteral("/schemas/nfse/");
+}
 
 struct RpsEscrito {
     QString xml;

@@ -16,8 +16,7 @@ using P = TnfseProvedor;
 namespace {
 
 // The shared folder sits beside the checkout; QUELVAR_SHARED points elsewhere when it does not.
-const QString kSchemas = qEnvironmentVariable("QUELVAR_SHARED", QStringLiteral(QUELVAR_SHARED_DIR)) +
-                         QStringLiteral("/schemas/nfse/");
+const QString kSchemas = quelvar::nfse::teste::PastaEsquemasNFSe();
 
 void preencher(TNFSe &n) { teste::PreencherModelo(n); }
 

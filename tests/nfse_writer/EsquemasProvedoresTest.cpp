@@ -18,8 +18,7 @@ using P = TnfseProvedor;
 
 namespace {
 
-const QString kSchemas = qEnvironmentVariable("QUELVAR_SHARED", QStringLiteral(QUELVAR_SHARED_DIR)) +
-                         QStringLiteral("/schemas/nfse/");
+const QString kSchemas = PastaEsquemasNFSe();
 
 // How the batch names the issuer.
 enum class Emissor { Cnpj, CpfCnpj, Prestador };

@@ -1,0 +1,97 @@
+// The RPS of the layout families outside the national ones, inside the batch message of the provider's
+// stored schema, passes that schema.
+
+#include "tests/nfse_writer/EscritaTeste.h"
+
+#include "platform/crypto/SchemaValidator.h"
+
+#include <gtest/gtest.h>
+
+#include <QtGlobal>
+
+using namespace quelvar::nfse;
+using namespace quelvar::nfse::teste;
+using P = TnfseProvedor;
+
+namespace {
+
+const QString kSchemas = PastaEsquemasNFSe();
+
+struct EsquemaOutro {
+    const char *nome;
+    P provedor;
+    TLayOutXML layout;
+    const char *xsd;
+    QString (*lote)(const QString &rps);
+    AjusteModelo ajuste;
+};
+
+void validar(const std::vector<EsquemaOutro> &tabela)
+{
+    qputenv("XML_CATALOG_FILES", (kSchemas + QStringLiteral("catalog.xml")).toUtf8());
+    for (const EsquemaOutro &e : tabela) {
+        SCOPED_TRACE(e.nome);
+        const RpsEscrito r = EscreverRps(e.layout, e.provedor, e.ajuste);
+        EXPECT_TRUE(r.ok) << r.alertas.join(QLatin1Char('\n')).toStdString();
+        const QString xml = e.lote(r.xml);
+        const auto v = quelvar::crypto::validateAgainstSchema(xml.toUtf8(), kSchemas + QString::fromLatin1(e.xsd));
+        EXPECT_TRUE(v.valid) << v.errors.toStdString() << "\n" << xml.toStdString();
+    }
+}
+
+QString loteDSF(const QString &rps)
+{
+    return QStringLiteral(
+               "<ns1:ReqEnvioLoteRPS xmlns:ns1=\"http://localhost:8080/WsNFe2/lote\"><Cabecalho><CodCidade>6291</CodCidade>"
+               "<CPFCNPJRemetente>11222333000181</CPFCNPJRemetente><RazaoSocialRemetente>Prestadora</RazaoSocialRemetente>"
+               "<transacao>true</transacao><dtInicio>2026-03-04</dtInicio><dtFim>2026-03-04</dtFim><QtdRPS>1</QtdRPS>"
+               "<ValorTotalServicos>100.00</ValorTotalServicos><ValorTotalDeducoes>0</ValorTotalDeducoes><Versao>1</Versao>"
+               "<MetodoEnvio>WS</MetodoEnvio></Cabecalho><Lote Id=\"lote:1\">%1</Lote></ns1:ReqEnvioLoteRPS>")
+        .arg(rps);
+}
+
+// A Campinas note with everything the DSF schema requires.
+void notaDSF(TNFSe &n)
+{
+    n.IdentificacaoRps.Numero = QStringLiteral("15");
+    n.IdentificacaoRps.Serie.clear();  // written NF, the only series the schema takes
+    n.DataEmissaoRps = n.DataEmissao;
+    n.PrestadorServico.RazaoSocial = QStringLiteral("Prestadora");
+    n.PrestadorServico.Contato.Telefone = QStringLiteral("1932221234");
+    n.Prestador.InscricaoMunicipal = QStringLiteral("123456");
+    n.Tomador.IdentificacaoTomador.InscricaoMunicipal = QStringLiteral("998877");
+    n.Tomador.Endereco.TipoLogradouro = QStringLiteral("Rua");
+    n.Tomador.Endereco.TipoBairro = QStringLiteral("Bairro");
+    n.Tomador.Endereco.CodigoMunicipio = QStringLiteral("3509502");
+    n.Tomador.Contato.Telefone = QStringLiteral("(19) 95555-1234");
+    n.Servico.CodigoMunicipio = QStringLiteral("3509502");
+    n.Servico.CodigoCnae = QStringLiteral("620150100");
+    n.Servico.Operacao = TOperacao::toSemDeducao;
+    n.Servico.Tributacao = TTributacao::ttTributavel;
+    n.OutrasInformacoes = QStringLiteral("Desenvolvimento de sistemas");
+    auto *item = n.Servico.ItemServico.New();
+    item->Descricao = QStringLiteral("Desenvolvimento");
+    item->Quantidade = Currency::fromInt(2);
+    item->ValorUnitario = Currency::fromInt(50);
+    item->ValorTotal = Currency::fromInt(100);
+    item->Tributavel = TnfseSimNao::snSim;
+    auto *d = n.Servico.Deducao().New();
+    d->DeducaoPor = TnfseDeducaoPor::dpValor;
+    d->TipoDeducao = TnfseTipoDeducao::tdMateriais;
+    d->NumeroNFReferencia = QStringLiteral("321");
+    d->ValorDeduzir = Currency::fromInt(1);
+}
+
+} // namespace
+
+TEST(NFSeWISSDSF, RpsPassesTheStoredSchema)
+{
+    validar({
+        {"DSF", P::proIssDSF, TLayOutXML::loISSDSF, "ISSDSF/1.00/ReqEnvioLoteRPS.xsd", loteDSF, notaDSF},
+        {"DSF cancelled", P::proIssDSF, TLayOutXML::loISSDSF, "ISSDSF/1.00/ReqEnvioLoteRPS.xsd", loteDSF, [](TNFSe &n) {
+             notaDSF(n);
+             n.Status = TnfseStatusRPS::srCancelado;
+             n.MotivoCancelamento = QStringLiteral("Erro de digitacao");
+         }},
+    });
+}
