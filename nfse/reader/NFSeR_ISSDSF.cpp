@@ -103,12 +103,10 @@ void lerRetencoes(TLeitor &l, TValores &v)
 
 void lerEnderecoTomador(TLeitor &l, TEndereco &e)
 {
-    e.TipoLogradouro = t(l, "TipoLogradouroTomador");
-    e.Endereco = t(l, "LogradouroTomador");
-    e.Numero = t(l, "NumeroEnderecoTomador");
-    e.Complemento = t(l, "ComplementoEnderecoTomador");
-    e.TipoBairro = t(l, "TipoBairroTomador");
-    e.Bairro = t(l, "BairroTomador");
+    using E = TEndereco;
+    LerTextos<E>(l, e, {{"TipoLogradouroTomador", &E::TipoLogradouro}, {"LogradouroTomador", &E::Endereco},
+                        {"NumeroEnderecoTomador", &E::Numero}, {"ComplementoEnderecoTomador", &E::Complemento},
+                        {"TipoBairroTomador", &E::TipoBairro}, {"BairroTomador", &E::Bairro}});
 }
 
 // The list is what this text carries: a second read replaces it and sums from zero.

@@ -24,6 +24,8 @@ bool LerRPS_ISSDSF(TNFSeR &r);
 bool LerNFSe_ISSDSF(TNFSeR &r);
 bool LerRPS_Siat(TNFSeR &r);
 bool LerNFSe_Siat(TNFSeR &r);
+bool LerRPS_SP(TNFSeR &r);
+bool LerNFSe_SP(TNFSeR &r);
 
 namespace {
 
@@ -162,6 +164,7 @@ bool TNFSeR::LerRPS()
     case TLayOutXML::loABRASFv2: return LerRPS_ABRASFv2(*this);
     case TLayOutXML::loISSDSF: return LerRPS_ISSDSF(*this);
     case TLayOutXML::loSiat: return LerRPS_Siat(*this);
+    case TLayOutXML::loSP: return LerRPS_SP(*this);
     default:
         if (const LeitorLayout &f = leitoresRps()[static_cast<std::size_t>(LayoutXML)])
             return f(*this);
@@ -279,6 +282,7 @@ bool TNFSeR::LerNFSe()
     case TLayOutXML::loABRASFv2: resultado = LerNFSe_ABRASFv2(*this); break;
     case TLayOutXML::loISSDSF: resultado = LerNFSe_ISSDSF(*this); break;
     case TLayOutXML::loSiat: resultado = LerNFSe_Siat(*this); break;
+    case TLayOutXML::loSP: resultado = LerNFSe_SP(*this); break;
     default:
         if (const LeitorLayout &f = leitoresNFSe()[static_cast<std::size_t>(LayoutXML)])
             resultado = f(*this);

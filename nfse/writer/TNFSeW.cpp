@@ -28,6 +28,7 @@ std::unique_ptr<TNFSeWClass> CriarEscritorABRASFv1(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorABRASFv2(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorISSDSF(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorSiat(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorSP(TNFSeW *front);
 
 TNFSeWClass::TNFSeWClass(TNFSeW *ANFSeW)
 {
@@ -109,6 +110,7 @@ void TNFSeW::SetLayOutXML(TLayOutXML valor)
     case TLayOutXML::loABRASFv2: FNFSeWClass = CriarEscritorABRASFv2(this); break;
     case TLayOutXML::loISSDSF: FNFSeWClass = CriarEscritorISSDSF(this); break;
     case TLayOutXML::loSiat: FNFSeWClass = CriarEscritorSiat(this); break;
+    case TLayOutXML::loSP: FNFSeWClass = CriarEscritorSP(this); break;
     default:
         if (const FabricaEscritor &f = fabricas()[static_cast<std::size_t>(valor)])
             FNFSeWClass = f(this);

@@ -82,7 +82,57 @@ void notaDSF(TNFSe &n)
     d->ValorDeduzir = Currency::fromInt(1);
 }
 
+QString lotePaulistano(const QString &ns, const QString &rps)
+{
+    return QStringLiteral("<PedidoEnvioLoteRPS xmlns=\"%3\"><Cabecalho Versao=\"1\" "
+                          "xmlns=\"\"><CPFCNPJRemetente><CNPJ>11222333000181</CNPJ></CPFCNPJRemetente>"
+                          "<transacao>true</transacao><dtInicio>2026-03-04</dtInicio><dtFim>2026-03-04</dtFim>"
+                          "<QtdRPS>1</QtdRPS><ValorTotalServicos>100</ValorTotalServicos></Cabecalho>%1%2"
+                          "</PedidoEnvioLoteRPS>")
+        .arg(QString(rps).replace(QStringLiteral("<RPS>"), QStringLiteral("<RPS xmlns=\"\">")), AssinaturaDeForma(), ns);
+}
+
+QString loteSP(const QString &rps) { return lotePaulistano(QStringLiteral("http://www.prefeitura.sp.gov.br/nfe"), rps); }
+QString loteBlumenau(const QString &rps) { return lotePaulistano(QStringLiteral("http://nfse.blumenau.sc.gov.br"), rps); }
+
+void notaSP(TNFSe &n)
+{
+    n.IdentificacaoRps.Numero = QStringLiteral("15");
+    n.Assinatura = QStringLiteral("QUJDRA==");
+    n.Prestador.InscricaoMunicipal = QStringLiteral("12345678");
+    n.Tomador.IdentificacaoTomador.CpfCnpj = QStringLiteral("111.444.777-35");
+    n.Servico.ItemListaServico = QStringLiteral("02658");
+}
+
 } // namespace
+
+TEST(NFSeWSP, RpsPassesTheStoredSchema)
+{
+    validar({
+        {"Sao Paulo", P::proSP, TLayOutXML::loSP, "SP/1.00/PedidoEnvioLoteRPS_v01.xsd", loteSP, [](TNFSe &n) {
+             notaSP(n);
+             n.TipoTributacaoRPS = TnfseTTributacaoRPS::ttTribforaMun;
+             n.Servico.MunicipioIncidencia = 3304557;
+             n.Servico.Valores.ValorPis = Currency::fromDouble(1.5);
+             n.Servico.PercentualCargaTributaria = Currency::fromInt(12);
+             n.IntermediarioServico.CpfCnpj = QStringLiteral("11.222.333/0001-81");
+             n.IntermediarioServico.IssRetido = TnfseSituacaoTributaria::stNormal;
+             n.ConstrucaoCivil.nCei = QStringLiteral("123");
+             n.ConstrucaoCivil.nNumeroEncapsulamento = QStringLiteral("456");
+         }},
+        {"Sao Paulo without taker document", P::proSP, TLayOutXML::loSP, "SP/1.00/PedidoEnvioLoteRPS_v01.xsd", loteSP,
+         [](TNFSe &n) {
+             notaSP(n);
+             n.Tomador.IdentificacaoTomador.CpfCnpj.clear();
+         }},
+        {"Blumenau", P::proNotaBlu, TLayOutXML::loSP, "NotaBlu/1.00/PedidoEnvioLoteRPS_v01.xsd", loteBlumenau,
+         [](TNFSe &n) {
+             notaSP(n);
+             // Its e-mail pattern is anchored with ^ and $, which a schema pattern takes as characters.
+             n.Tomador.Contato.Email.clear();
+         }},
+    });
+}
 
 TEST(NFSeWISSDSF, RpsPassesTheStoredSchema)
 {

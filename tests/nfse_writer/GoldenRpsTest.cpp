@@ -47,6 +47,7 @@ void notaCompletaOutros(TNFSe &n)
     TresItens(n);
     n.IdentificacaoRps.Numero = QStringLiteral("15");
     n.DataEmissaoRps = n.DataEmissao;
+    n.Assinatura = QStringLiteral("QUJDRA==");
     n.Servico.Valores.IssRetido = TnfseSituacaoTributaria::stRetencao;
     n.Servico.Valores.ValorIssRetido = Currency::fromInt(5);
     n.Servico.Valores.ValorPis = Currency::fromInt(1);
@@ -74,7 +75,7 @@ void notaCompletaOutros(TNFSe &n)
 }
 
 const QList<TLayOutXML> kNacionais = {TLayOutXML::loABRASFv1, TLayOutXML::loABRASFv2};
-const QList<TLayOutXML> kOutros = {TLayOutXML::loISSDSF, TLayOutXML::loSiat};
+const QList<TLayOutXML> kOutros = {TLayOutXML::loISSDSF, TLayOutXML::loSiat, TLayOutXML::loSP};
 
 // Each provider of the layouts, its RPS against its file; the number of providers compared.
 int conferir(const QList<TLayOutXML> &layouts, const AjusteModelo &nota, const Configuracao &cfg)
@@ -115,5 +116,5 @@ TEST(NFSeWGolden, EveryNationalLayoutProviderMatchesItsFile)
 // Families without a stored schema are held by these files alone.
 TEST(NFSeWGolden, EveryOtherLayoutProviderMatchesItsFile)
 {
-    EXPECT_EQ(conferir(kOutros, notaCompletaOutros, {}), 3);
+    EXPECT_EQ(conferir(kOutros, notaCompletaOutros, {}), 5);
 }
