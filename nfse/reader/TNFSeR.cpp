@@ -26,6 +26,7 @@ bool LerRPS_Siat(TNFSeR &r);
 bool LerNFSe_Siat(TNFSeR &r);
 bool LerRPS_SP(TNFSeR &r);
 bool LerNFSe_SP(TNFSeR &r);
+bool LerNFSe_Infisc(TNFSeR &r);
 
 namespace {
 
@@ -283,6 +284,7 @@ bool TNFSeR::LerNFSe()
     case TLayOutXML::loISSDSF: resultado = LerNFSe_ISSDSF(*this); break;
     case TLayOutXML::loSiat: resultado = LerNFSe_Siat(*this); break;
     case TLayOutXML::loSP: resultado = LerNFSe_SP(*this); break;
+    case TLayOutXML::loInfisc: resultado = LerNFSe_Infisc(*this); break;
     default:
         if (const LeitorLayout &f = leitoresNFSe()[static_cast<std::size_t>(LayoutXML)])
             resultado = f(*this);

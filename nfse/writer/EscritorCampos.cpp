@@ -183,6 +183,27 @@ void EscreverCampos(TGerador &gerador, const LayoutCampos &linhas, const Context
     }
 }
 
+LinhaCampo Repeticao(QString chave, QString grupo, std::function<LayoutCampos()> linhas, const PerfilProvedor &perfil,
+                     std::function<int(const ContextoEscrita &)> quantos)
+{
+    return Bloco(std::move(chave), [grupo = std::move(grupo), linhas = std::move(linhas), &perfil,
+                                    quantos = std::move(quantos)](TGerador &g, const ContextoEscrita &c) {
+        const int n = quantos(c);
+        if (n == 0)
+            return;
+        const LayoutCampos entrada = AplicarPerfil(linhas(), perfil, c.provedor, QString());
+        if (!grupo.isEmpty())
+            g.wGrupo(grupo);
+        for (int i = 0; i < n; ++i) {
+            ContextoEscrita item = c;
+            item.item = i;
+            EscreverCampos(g, entrada, item);
+        }
+        if (!grupo.isEmpty())
+            g.wGrupo(QLatin1Char('/') + grupo);
+    });
+}
+
 void EscreverCpfCnpj(TGerador &gerador, const QString &id, const QString &documento, qint16 ocorrencia)
 {
     const QString digitos = ExtrairDigitos(documento);

@@ -95,6 +95,12 @@ void AjustarTipo(PerfilProvedor &perfil, const QString &chave, const Provedores 
 LayoutCampos AplicarPerfil(const LayoutCampos &layout, const PerfilProvedor &perfil, TnfseProvedor provedor,
                            const QString &municipio);
 
+// A repeated group: the entry rows, with the profile's adjustments for the context's provider, once per
+// entry (the context's `item` is the entry's index), inside `grupo` when one is named; nothing when the
+// list is empty.
+LinhaCampo Repeticao(QString chave, QString grupo, std::function<LayoutCampos()> linhas, const PerfilProvedor &perfil,
+                     std::function<int(const ContextoEscrita &)> quantos);
+
 // Writes the rows in order into the generator.
 void EscreverCampos(TGerador &gerador, const LayoutCampos &linhas, const ContextoEscrita &contexto);
 

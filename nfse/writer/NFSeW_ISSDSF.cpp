@@ -98,23 +98,6 @@ LayoutCampos linhasItem()
     };
 }
 
-// A list group written once, its entry rows once per entry, only when the list has entries.
-LinhaCampo lista(QString chave, QString tag, LayoutCampos (*linhas)(), std::function<int(C)> quantos)
-{
-    return Bloco(std::move(chave), [tag = std::move(tag), linhas, quantos](TGerador &g, C c) {
-        if (quantos(c) == 0)
-            return;
-        const LayoutCampos entrada = AplicarPerfil(linhas(), PerfilISSDSF(), c.provedor, QString());
-        g.wGrupo(tag);
-        for (int n = 0; n < quantos(c); ++n) {
-            ContextoEscrita item = c;
-            item.item = n;
-            EscreverCampos(g, entrada, item);
-        }
-        g.wGrupo(QLatin1Char('/') + tag);
-    });
-}
-
 void linhasPrestadorETomador(LayoutCampos &l)
 {
     l.push_back(Campo("InscricaoMunicipalTomador", "", "InscricaoMunicipalTomador", tcStr, 1, 11, 1,
@@ -199,10 +182,10 @@ void linhasFechamento(LayoutCampos &l)
                       [](C c) { return !cancelado(c); }));
     l.push_back(Campo("CPFCNPJIntermediario", "", "CPFCNPJIntermediario", tcStr, 0, 14, 0,
                       texto([](C c) { return ExtrairDigitos(c.nfse.IntermediarioServico.CpfCnpj); })));
-    l.push_back(lista("Deducoes", QStringLiteral("Deducoes"), linhasDeducao,
-                      [](C c) { return c.nfse.Servico.Deducao().Count(); }));
-    l.push_back(lista("Itens", QStringLiteral("Itens"), linhasItem,
-                      [](C c) { return c.nfse.Servico.ItemServico.Count(); }));
+    l.push_back(Repeticao("Deducoes", QStringLiteral("Deducoes"), linhasDeducao, PerfilISSDSF(),
+                          [](C c) { return c.nfse.Servico.Deducao().Count(); }));
+    l.push_back(Repeticao("Itens", QStringLiteral("Itens"), linhasItem, PerfilISSDSF(),
+                          [](C c) { return c.nfse.Servico.ItemServico.Count(); }));
 }
 
 LayoutCampos montarLayout()

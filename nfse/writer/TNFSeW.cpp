@@ -29,6 +29,7 @@ std::unique_ptr<TNFSeWClass> CriarEscritorABRASFv2(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorISSDSF(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorSiat(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorSP(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorInfisc(TNFSeW *front);
 
 TNFSeWClass::TNFSeWClass(TNFSeW *ANFSeW)
 {
@@ -111,6 +112,7 @@ void TNFSeW::SetLayOutXML(TLayOutXML valor)
     case TLayOutXML::loISSDSF: FNFSeWClass = CriarEscritorISSDSF(this); break;
     case TLayOutXML::loSiat: FNFSeWClass = CriarEscritorSiat(this); break;
     case TLayOutXML::loSP: FNFSeWClass = CriarEscritorSP(this); break;
+    case TLayOutXML::loInfisc: FNFSeWClass = CriarEscritorInfisc(this); break;
     default:
         if (const FabricaEscritor &f = fabricas()[static_cast<std::size_t>(valor)])
             FNFSeWClass = f(this);

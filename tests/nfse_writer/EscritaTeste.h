@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 namespace quelvar::nfse::teste {
 
@@ -45,6 +46,8 @@ struct Configuracao {
     QString identificador = QStringLiteral("Id");
     QString versao, url, prefixo, defTipos;
     QString quebra = QStringLiteral(";");
+    // Empty: the provider's own, as the note object copies it.
+    std::optional<TVersaoNFSe> versaoNFSe;
 };
 
 // The provider settings are copied in before each generation, as the note object does.
@@ -60,6 +63,7 @@ inline RpsEscrito EscreverModelo(TNFSe &n, TLayOutXML layout, TnfseProvedor prov
     c.Prefixo4 = cfg.prefixo;
     c.DefTipos = cfg.defTipos;
     c.QuebradeLinha = cfg.quebra;
+    c.VersaoNFSe = cfg.versaoNFSe.value_or(NfseProvedorParaVersaoNFSe(provedor));
     const bool ok = w.GerarXml();
     return {c.Gerador.ArquivoFormatoXML, ok, c.Gerador.ListaDeAlertas, n.InfID.ID};
 }

@@ -25,7 +25,7 @@ using Escrita = teste::RpsEscrito;
 Escrita escrever(TNFSe &n, TLayOutXML layout, P provedor, QString prefixo = {}, QString url = {},
                  QString defTipos = {}, QString quebra = QStringLiteral(";"))
 {
-    return teste::EscreverModelo(n, layout, provedor, {QString(), QString(), url, prefixo, defTipos, quebra});
+    return teste::EscreverModelo(n, layout, provedor, {QString(), QString(), url, prefixo, defTipos, quebra, {}});
 }
 
 // The RPS inside the schema's batch message; the second layout puts the issuer's document in CpfCnpj.

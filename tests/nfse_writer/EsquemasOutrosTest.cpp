@@ -104,7 +104,85 @@ void notaSP(TNFSe &n)
     n.Servico.ItemListaServico = QStringLiteral("02658");
 }
 
+QString loteInfisc(const char *versao, const QString &nota)
+{
+    return QStringLiteral("<envioLote versao=\"%1\"><CNPJ>11222333000181</CNPJ><dhTrans>2026-03-04 10:20:30</dhTrans>%2"
+                          "</envioLote>")
+        .arg(QString::fromLatin1(versao), nota);
+}
+QString loteInfisc10(const QString &nota) { return loteInfisc("1.0", nota); }
+QString loteInfisc11(const QString &nota) { return loteInfisc("1.0", nota); }
+
+void notaInfisc(TNFSe &n)
+{
+    n.Numero = QStringLiteral("321");
+    n.ChaveNFSe = QStringLiteral("431440711222333000181001000000321123456");
+    n.SeriePrestacao = QStringLiteral("1");
+    n.Prestador.Cnpj = QStringLiteral("11222333000181");
+    n.Prestador.InscricaoEstadual = QStringLiteral("1234567");
+    n.PrestadorServico.RazaoSocial = QStringLiteral("Prestadora");
+    n.PrestadorServico.NomeFantasia = QStringLiteral("Fantasia");
+    n.PrestadorServico.Contato.Email = QStringLiteral("prestadora@example.com");
+    n.PrestadorServico.Contato.Telefone = QStringLiteral("5132221234");
+    TEndereco &e = n.PrestadorServico.Endereco;
+    e.Endereco = QStringLiteral("Rua B");
+    e.Numero = QStringLiteral("20");
+    e.Complemento = QStringLiteral("Sala 1");
+    e.Bairro = QStringLiteral("Centro");
+    e.CodigoMunicipio = QStringLiteral("4308607");
+    e.UF = QStringLiteral("RS");
+    e.CEP = QStringLiteral("95700000");
+    e.CodigoPais = 1058;
+    e.xPais = QStringLiteral("Brasil");
+    n.Tomador.IdentificacaoTomador.CpfCnpj = QStringLiteral("11144477735");
+    n.Tomador.IdentificacaoTomador.InscricaoMunicipal = QStringLiteral("998877");
+    n.Tomador.IdentificacaoTomador.InscricaoEstadual = QStringLiteral("7654321");
+    n.Tomador.Endereco.CodigoMunicipio = QStringLiteral("4314407");
+    n.Tomador.Endereco.UF = QStringLiteral("RS");
+    n.Tomador.Endereco.CEP = QStringLiteral("96010000");
+    n.Tomador.Endereco.CodigoPais = 1058;
+    n.Tomador.Endereco.xPais = QStringLiteral("Brasil");
+    n.Tomador.Endereco.Complemento = QStringLiteral("Casa");
+    n.Tomador.Contato.Telefone = QStringLiteral("5332221234");
+    n.Servico.CodigoMunicipio = QStringLiteral("4308607");
+    n.Servico.MunicipioIncidencia = 4308607;
+    n.Servico.Valores.ValorLiquidoNfse = Currency::fromInt(100);
+    n.OutrasInformacoes = QStringLiteral("Contrato 12");
+    auto *i = n.Servico.ItemServico.New();
+    i->CodServ = QStringLiteral("0107");
+    i->CodLCServ = QStringLiteral("107");
+    i->Descricao = QStringLiteral("Suporte");
+    i->Quantidade = Currency::fromInt(1);
+    i->ValorUnitario = Currency::fromInt(100);
+    i->ValorServicos = Currency::fromInt(100);
+    i->BaseCalculo = Currency::fromInt(100);
+    i->Aliquota = 5;
+    i->ValorIss = Currency::fromInt(5);
+    i->ValorIr = Currency::fromInt(1);
+    i->vBCRetIR = Currency::fromInt(100);
+    i->pRetIR = Currency::fromInt(1);
+    n.Servico.Valores.ValorIr = Currency::fromInt(1);
+    auto *p = n.CondicaoPagamento.Parcelas.New();
+    p->Parcela = 1;
+    p->DataVencimento = QDateTime(QDate(2026, 4, 4), QTime(0, 0));
+    p->Valor = Currency::fromInt(99);
+}
+
 } // namespace
+
+TEST(NFSeWInfisc, NotePassesTheStoredSchema)
+{
+    validar({
+        {"1.00", P::proInfisc, TLayOutXML::loInfisc, "Infisc/1.00/NFSe-Infisc-v1.xsd", loteInfisc10, notaInfisc},
+        {"1.1", P::proInfiscv11, TLayOutXML::loInfisc, "Infisc/1.10/nfse-parobe-v1-1.xsd", loteInfisc11, notaInfisc},
+        {"1.1 withheld", P::proInfiscv11, TLayOutXML::loInfisc, "Infisc/1.10/nfse-parobe-v1-1.xsd", loteInfisc11,
+         [](TNFSe &n) {
+             notaInfisc(n);
+             n.Servico.Valores.IssRetido = TnfseSituacaoTributaria::stRetencao;
+             n.Servico.Valores.ValorIssRetido = Currency::fromInt(5);
+         }},
+    });
+}
 
 TEST(NFSeWSP, RpsPassesTheStoredSchema)
 {
