@@ -27,6 +27,8 @@ bool LerNFSe_Siat(TNFSeR &r);
 bool LerRPS_SP(TNFSeR &r);
 bool LerNFSe_SP(TNFSeR &r);
 bool LerNFSe_Infisc(TNFSeR &r);
+bool LerRPS_EL(TNFSeR &r);
+bool LerNFSe_EL(TNFSeR &r);
 
 namespace {
 
@@ -166,6 +168,7 @@ bool TNFSeR::LerRPS()
     case TLayOutXML::loISSDSF: return LerRPS_ISSDSF(*this);
     case TLayOutXML::loSiat: return LerRPS_Siat(*this);
     case TLayOutXML::loSP: return LerRPS_SP(*this);
+    case TLayOutXML::loEL: return LerRPS_EL(*this);
     default:
         if (const LeitorLayout &f = leitoresRps()[static_cast<std::size_t>(LayoutXML)])
             return f(*this);
@@ -285,6 +288,7 @@ bool TNFSeR::LerNFSe()
     case TLayOutXML::loSiat: resultado = LerNFSe_Siat(*this); break;
     case TLayOutXML::loSP: resultado = LerNFSe_SP(*this); break;
     case TLayOutXML::loInfisc: resultado = LerNFSe_Infisc(*this); break;
+    case TLayOutXML::loEL: resultado = LerNFSe_EL(*this); break;
     default:
         if (const LeitorLayout &f = leitoresNFSe()[static_cast<std::size_t>(LayoutXML)])
             resultado = f(*this);

@@ -48,6 +48,12 @@ LinhaCampo Bloco(QString chave, BlocoCampo bloco)
     return l;
 }
 
+LinhaCampo ComDescricao(LinhaCampo linha, QString descricao)
+{
+    linha.descricao = std::move(descricao);
+    return linha;
+}
+
 AjusteCampo Ajuste(AjusteCampo::Acao acao, QString chave, Provedores provedores, QStringList municipios)
 {
     AjusteCampo a;
@@ -156,7 +162,7 @@ void EscreverCampos(TGerador &gerador, const LayoutCampos &linhas, const Context
         case LinhaCampo::Tipo::Campo:
             if (ativa)
                 gerador.wCampo(l.tipoCampo, l.id, l.tag, l.min, l.max, l.ocorrencia,
-                               l.valor ? l.valor(contexto) : QVariant(QString()), QString(), l.prepararTexto);
+                               l.valor ? l.valor(contexto) : QVariant(QString()), l.descricao, l.prepararTexto);
             break;
         case LinhaCampo::Tipo::Grupo:
             if (ativa) {

@@ -48,6 +48,7 @@ struct LinhaCampo {
     CondicaoCampo condicao;  // empty: always; a false group condition skips up to its closing row
     BlocoCampo bloco;
     bool prepararTexto = true;
+    QString descricao;  // field rows: the name alerts show, when the layout gives one
     QString atributo;  // group rows: text written after the tag name
     std::function<QString(const ContextoEscrita &)> nome;  // group rows whose name depends on the note
 };
@@ -59,6 +60,8 @@ LinhaCampo Campo(QString chave, QString id, QString tag, TpcnTipoCampo tipo, qin
 LinhaCampo Grupo(QString tag, CondicaoCampo condicao = {});
 LinhaCampo FimGrupo(QString tag);
 LinhaCampo Bloco(QString chave, BlocoCampo bloco);
+// The row with the name its alerts show.
+LinhaCampo ComDescricao(LinhaCampo linha, QString descricao);
 
 using Provedores = QList<TnfseProvedor>;
 

@@ -30,6 +30,7 @@ std::unique_ptr<TNFSeWClass> CriarEscritorISSDSF(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorSiat(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorSP(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorInfisc(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorEL(TNFSeW *front);
 
 TNFSeWClass::TNFSeWClass(TNFSeW *ANFSeW)
 {
@@ -113,6 +114,7 @@ void TNFSeW::SetLayOutXML(TLayOutXML valor)
     case TLayOutXML::loSiat: FNFSeWClass = CriarEscritorSiat(this); break;
     case TLayOutXML::loSP: FNFSeWClass = CriarEscritorSP(this); break;
     case TLayOutXML::loInfisc: FNFSeWClass = CriarEscritorInfisc(this); break;
+    case TLayOutXML::loEL: FNFSeWClass = CriarEscritorEL(this); break;
     default:
         if (const FabricaEscritor &f = fabricas()[static_cast<std::size_t>(valor)])
             FNFSeWClass = f(this);

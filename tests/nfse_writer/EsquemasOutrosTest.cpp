@@ -24,6 +24,7 @@ struct EsquemaOutro {
     const char *xsd;
     QString (*lote)(const QString &rps);
     AjusteModelo ajuste;
+    Configuracao cfg = {};
 };
 
 void validar(const std::vector<EsquemaOutro> &tabela)
@@ -31,7 +32,7 @@ void validar(const std::vector<EsquemaOutro> &tabela)
     qputenv("XML_CATALOG_FILES", (kSchemas + QStringLiteral("catalog.xml")).toUtf8());
     for (const EsquemaOutro &e : tabela) {
         SCOPED_TRACE(e.nome);
-        const RpsEscrito r = EscreverRps(e.layout, e.provedor, e.ajuste);
+        const RpsEscrito r = EscreverRps(e.layout, e.provedor, e.ajuste, e.cfg);
         EXPECT_TRUE(r.ok) << r.alertas.join(QLatin1Char('\n')).toStdString();
         const QString xml = e.lote(r.xml);
         const auto v = quelvar::crypto::validateAgainstSchema(xml.toUtf8(), kSchemas + QString::fromLatin1(e.xsd));
@@ -168,7 +169,69 @@ void notaInfisc(TNFSe &n)
     p->Valor = Currency::fromInt(99);
 }
 
+const QString kNamespaceEL = QStringLiteral("http://www.el.com.br/nfse/xsd/el-nfse.xsd");
+
+QString loteEL(const QString &rps)
+{
+    return QStringLiteral("<LoteRps xmlns=\"%1\" xmlns:el=\"%1\"><Id>000000000000001</Id><NumeroLote>1</NumeroLote>"
+                          "<QuantidadeRps>1</QuantidadeRps><IdentificacaoPrestador><CpfCnpj>11222333000181</CpfCnpj>"
+                          "<IndicacaoCpfCnpj>2</IndicacaoCpfCnpj><InscricaoMunicipal>12345</InscricaoMunicipal>"
+                          "</IdentificacaoPrestador><ListaRps>%2</ListaRps></LoteRps>")
+        .arg(kNamespaceEL, rps);
+}
+
+void notaEL(TNFSe &n)
+{
+    n.IdentificacaoRps.Numero = QStringLiteral("15");
+    n.PrestadorServico.RazaoSocial = QStringLiteral("Prestadora");
+    n.PrestadorServico.NomeFantasia = QStringLiteral("Fantasia");
+    n.PrestadorServico.Contato.Email = QStringLiteral("prestadora@example.com");
+    n.PrestadorServico.Contato.Telefone = QStringLiteral("(27) 3222-1234");
+    TEndereco &e = n.PrestadorServico.Endereco;
+    e.TipoLogradouro = QStringLiteral("Rua");
+    e.Endereco = QStringLiteral("B");
+    e.Numero = QStringLiteral("20");
+    e.Bairro = QStringLiteral("Centro");
+    e.CodigoMunicipio = QStringLiteral("3205309");
+    e.UF = QStringLiteral("ES");
+    e.CEP = QStringLiteral("29000-000");
+    n.Tomador.Endereco.Complemento = QStringLiteral("Sala 2");
+    n.Servico.CodigoCnae = QStringLiteral("6201501");
+    n.Servico.Valores.ValorPis = Currency::fromDouble(0.65);
+    n.OutrasInformacoes = QStringLiteral("Contrato 12");
+    for (int i = 1; i <= 2; ++i) {
+        auto *item = n.Servico.ItemServico.New();
+        item->CodLCServ = QStringLiteral("1.07");
+        item->CodServ = QStringLiteral("0107");
+        item->Discriminacao = QStringLiteral("Suporte %1").arg(i);
+        item->Quantidade = Currency::fromDouble(1.5);
+        item->Aliquota = 2.5;
+        item->ValorServicos = Currency::fromInt(50);
+        item->ValorIss = Currency::fromDouble(1.25);
+        item->ValorDeducoes = Currency::fromInt(i - 1);
+    }
+}
+
 } // namespace
+
+TEST(NFSeWEL, RpsPassesTheStoredSchema)
+{
+    Configuracao prefixado;
+    prefixado.prefixo = QStringLiteral("el:");
+    prefixado.url = kNamespaceEL;
+    validar({
+        {"EL", P::proEL, TLayOutXML::loEL, "EL/1.00/el-nfse.xsd", loteEL, notaEL},
+        {"EL prefixed", P::proEL, TLayOutXML::loEL, "EL/1.00/el-nfse.xsd", loteEL, notaEL, prefixado},
+        {"EL withheld and cancelled", P::proEL, TLayOutXML::loEL, "EL/1.00/el-nfse.xsd", loteEL, [](TNFSe &n) {
+             notaEL(n);
+             n.Servico.Valores.IssRetido = TnfseSituacaoTributaria::stRetencao;
+             n.Servico.Valores.ValorIssRetido = Currency::fromDouble(2.5);
+             n.NaturezaOperacao = TnfseNaturezaOperacao::no2;
+             n.Status = TnfseStatusRPS::srCancelado;
+             n.Tomador.IdentificacaoTomador.CpfCnpj = QStringLiteral("11.222.333/0001-81");
+         }},
+    });
+}
 
 TEST(NFSeWInfisc, NotePassesTheStoredSchema)
 {
