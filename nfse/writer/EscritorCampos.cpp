@@ -48,6 +48,31 @@ LinhaCampo Bloco(QString chave, BlocoCampo bloco)
     return l;
 }
 
+LayoutVersionado::LayoutVersionado(TnfseProvedor c1, TnfseProvedor c2, QString s1, QString s2)
+    : chave1(c1), chave2(c2), sufixo1(std::move(s1)), sufixo2(std::move(s2))
+{
+}
+
+void LayoutVersionado::primeira(LinhaCampo l)
+{
+    perfil.push_back(Ajuste(AjusteCampo::Acao::Somente, l.chave, {chave1}));
+    linhas.push_back(std::move(l));
+}
+
+void LayoutVersionado::segunda(LinhaCampo l)
+{
+    perfil.push_back(Ajuste(AjusteCampo::Acao::Somente, l.chave, {chave2}));
+    linhas.push_back(std::move(l));
+}
+
+void LayoutVersionado::ambas(LinhaCampo a, LinhaCampo b)
+{
+    a.chave += sufixo1;
+    b.chave += sufixo2;
+    primeira(std::move(a));
+    segunda(std::move(b));
+}
+
 LinhaCampo ComDescricao(LinhaCampo linha, QString descricao)
 {
     linha.descricao = std::move(descricao);

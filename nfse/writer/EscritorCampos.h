@@ -5,6 +5,7 @@
 // profile is a list of adjustments applied to those rows for a set of providers or municipalities.
 
 #include "dfe/xml/TGerador.h"
+#include "nfse/conversao/OperacoesNFSe.h"
 #include "nfse/model/TNFSe.h"
 
 #include <QList>
@@ -30,6 +31,7 @@ struct ContextoEscrita {
     QString atributoRps;  // attribute text of an inner group, when the layout computes one
     int item = -1;        // index of the list entry a repeated group's rows read
     QString assinatura;   // fingerprint computed before the rows, when the layout carries one
+    TVersaoNFSe versao = TVersaoNFSe::ve100;  // the writer's version setting, for rows one version value keeps
 };
 
 using ValorCampo = std::function<QVariant(const ContextoEscrita &)>;
@@ -103,6 +105,24 @@ LayoutCampos AplicarPerfil(const LayoutCampos &layout, const PerfilProvedor &per
 // list is empty.
 LinhaCampo Repeticao(QString chave, QString grupo, std::function<LayoutCampos()> linhas, const PerfilProvedor &perfil,
                      std::function<int(const ContextoEscrita &)> quantos);
+
+// The rows of a layout with two versions and the profile that keeps each version's own rows. The versions
+// are told apart by a profile key (a provider of the family standing for its version); a row present in
+// both versions with different forms is given twice, its keys told apart by the versions' suffixes.
+struct LayoutVersionado {
+    LayoutVersionado(TnfseProvedor chave1, TnfseProvedor chave2, QString sufixo1, QString sufixo2);
+    TnfseProvedor chave1, chave2;
+    QString sufixo1, sufixo2;
+    LayoutCampos linhas;
+    PerfilProvedor perfil;
+    void ambas(LinhaCampo l) { linhas.push_back(std::move(l)); }
+    void primeira(LinhaCampo l);
+    void segunda(LinhaCampo l);
+    // The first version's form, then the second's.
+    void ambas(LinhaCampo primeiraForma, LinhaCampo segundaForma);
+    // The rows of the version with that key.
+    LayoutCampos Para(TnfseProvedor chave) const { return AplicarPerfil(linhas, perfil, chave, QString()); }
+};
 
 // Writes the rows in order into the generator.
 void EscreverCampos(TGerador &gerador, const LayoutCampos &linhas, const ContextoEscrita &contexto);

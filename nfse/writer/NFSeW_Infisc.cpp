@@ -48,23 +48,23 @@ void linhasId(LayoutVersionado &l)
 {
     l.ambas(Grupo("Id"));
     l.ambas(s("cNFS-e", 1, 9, 1, texto([](C c) { return c.nfse.ChaveNFSe.mid(30, 9); })));
-    l.v10(s("natOp", 1, 50, 1, texto([](C c) { return NfseNaturezaOperacaoParaTexto(c.nfse.NaturezaOperacao); })));
+    l.primeira(s("natOp", 1, 50, 1, texto([](C c) { return NfseNaturezaOperacaoParaTexto(c.nfse.NaturezaOperacao); })));
     l.ambas(s("mod", 1, 2, 1, texto([](C c) { return c.nfse.ModeloNFSe; })));
     l.ambas(s("serie", 1, 3, 1, texto([](C c) { return c.nfse.SeriePrestacao; })));
     l.ambas(s("nNFS-e", 1, 9, 1, texto([](C c) { return c.nfse.Numero; })));
     l.ambas(s("dEmi", 1, 10, 1, texto([](C c) { return c.nfse.DataEmissao.toString(QStringLiteral("yyyy-MM-dd")); })));
     l.ambas(s("hEmi", 1, 10, 1, texto([](C c) { return c.nfse.DataEmissao.toString(QStringLiteral("hh:mm")); })));
     l.ambas(s("tpNF", 1, 1, 1, fixo("1")));
-    l.v10(s("cMunFG", 1, 7, 1, texto([](C c) { return c.nfse.Servico.CodigoMunicipio; })));
+    l.primeira(s("cMunFG", 1, 7, 1, texto([](C c) { return c.nfse.Servico.CodigoMunicipio; })));
     l.ambas(s("refNF", 1, 39, 1, texto([](C c) { return c.nfse.ChaveNFSe; })));
     l.ambas(s("tpEmis", 1, 1, 1, texto([](C c) { return NfseTEmissaoParaTexto(c.nfse.TipoEmissao); })));
-    l.v10(s("anulada", 1, 1, 1, fixo("N")));
-    l.v11(s("cancelada", 1, 1, 1, texto([](C c) { return NfseSimNaoParaLetra(c.nfse.Cancelada); })));
-    l.v11(s("canhoto", 1, 1, 1, texto([](C c) { return NfseCanhotoParaTexto(c.nfse.Canhoto); })));
-    l.v11(s("ambienteEmi", "ambienteEmi", 1, 1, 1, texto([](C c) { return NfseSimNaoParaTexto(c.nfse.Producao); }),
+    l.primeira(s("anulada", 1, 1, 1, fixo("N")));
+    l.segunda(s("cancelada", 1, 1, 1, texto([](C c) { return NfseSimNaoParaLetra(c.nfse.Cancelada); })));
+    l.segunda(s("canhoto", 1, 1, 1, texto([](C c) { return NfseCanhotoParaTexto(c.nfse.Canhoto); })));
+    l.segunda(s("ambienteEmi", "ambienteEmi", 1, 1, 1, texto([](C c) { return NfseSimNaoParaTexto(c.nfse.Producao); }),
             fora4308607));
-    l.v11(s("formaEmi", "formaEmi", 1, 1, 1, fixo("2"), fora4308607));
-    l.v11(s("empreitadaGlobal", "empreitadaGlobal", 1, 1, 1,
+    l.segunda(s("formaEmi", "formaEmi", 1, 1, 1, fixo("2"), fora4308607));
+    l.segunda(s("empreitadaGlobal", "empreitadaGlobal", 1, 1, 1,
             texto([](C c) { return NfseTEmpreitadaGlobalParaTexto(c.nfse.EmpreitadaGlobal); }), fora4308607));
     l.ambas(FimGrupo("Id"));
 }
@@ -81,11 +81,11 @@ void linhasPrestador(LayoutVersionado &l)
     l.ambas(s("xNome", 1, 100, 1, texto([](C c) { return c.nfse.PrestadorServico.RazaoSocial; })));
     l.ambas(s("xFant", 1, 60, 1, texto([](C c) { return c.nfse.PrestadorServico.NomeFantasia; })));
     l.ambas(s("IM", 1, 15, 1, texto([](C c) { return c.nfse.Prestador.InscricaoMunicipal; })));
-    l.v11(s("prest.xEmail", "xEmail", 1, 50, 1, texto([](C c) { return c.nfse.PrestadorServico.Contato.Email; })));
+    l.segunda(s("prest.xEmail", "xEmail", 1, 50, 1, texto([](C c) { return c.nfse.PrestadorServico.Contato.Email; })));
     l.ambas(Grupo("end"));
     l.ambas(s("end.xLgr", "xLgr", 1, 100, 1, [e](C c) { return QVariant(e(c).Endereco); }));
     l.ambas(s("end.nro", "nro", 1, 15, 1, [e](C c) { return QVariant(e(c).Numero); }));
-    l.v10(s("end.xCpl", "xCpl", 1, 100, 1, [e](C c) { return QVariant(e(c).Complemento); }));
+    l.primeira(s("end.xCpl", "xCpl", 1, 100, 1, [e](C c) { return QVariant(e(c).Complemento); }));
     l.ambas(s("end.xBairro", "xBairro", 1, 100, 1, [e](C c) { return QVariant(e(c).Bairro); }));
     l.ambas(s("end.cMun", "cMun", 1, 7, 1, [e](C c) { return QVariant(e(c).CodigoMunicipio); }));
     l.ambas(s("end.xMun", "xMun", 1, 60, 1, [e](C c) { return QVariant(NomeMunicipioSemUF(e(c).CodigoMunicipio)); }));
@@ -94,12 +94,12 @@ void linhasPrestador(LayoutVersionado &l)
     l.ambas(Campo("end.cPais", "", "cPais", tcInt, 1, 100, 1, [e](C c) { return QVariant(e(c).CodigoPais); }));
     l.ambas(s("end.xPais", "xPais", 1, 100, 1, [e](C c) { return QVariant(e(c).xPais); }));
     const ValorCampo fone = texto([](C c) { return c.nfse.PrestadorServico.Contato.Telefone; });
-    l.v10(s("end.fone", "fone", 1, 100, 1, fone));
+    l.primeira(s("end.fone", "fone", 1, 100, 1, fone));
     l.ambas(FimGrupo("end"));
-    l.v11(s("prest.fone", "fone", 1, 100, 1, fone));
-    l.v11(s("prest.IE", "IE", 1, 15, 1, texto([](C c) { return c.nfse.Prestador.InscricaoEstadual; })));
+    l.segunda(s("prest.fone", "fone", 1, 100, 1, fone));
+    l.segunda(s("prest.IE", "IE", 1, 15, 1, texto([](C c) { return c.nfse.Prestador.InscricaoEstadual; })));
     // The 1.00 schema has no regime in the issuer group.
-    l.v11(s("regimeTrib", 1, 1, 1, texto(regime)));
+    l.segunda(s("regimeTrib", 1, 1, 1, texto(regime)));
     l.ambas(fim);
 }
 
@@ -130,14 +130,14 @@ void linhasTomador(LayoutVersionado &l)
     l.ambas(s("ender.xPais", "xPais", 1, 100, 1, fixo("Brasil")),
             s("ender.xPais", "xPais", 1, 100, 1, [t](C c) { return QVariant(t(c).Endereco.xPais); }));
     const ValorCampo fone = [t](C c) { return QVariant(t(c).Contato.Telefone); };
-    l.v10(s("ender.fone", "fone", 1, 100, 1, fone));
+    l.primeira(s("ender.fone", "fone", 1, 100, 1, fone));
     l.ambas(FimGrupo("ender"));
     const ValorCampo email = [t](C c) { return QVariant(t(c).Contato.Email); };
     l.ambas(s("TomS.xEmail", "xEmail", 1, 100, 1, email), s("TomS.xEmail", "xEmail", 1, 100, 0, email));
-    l.v11(s("TomS.IE", "IE", 1, 15, 1, [t](C c) { return QVariant(t(c).IdentificacaoTomador.InscricaoEstadual); }));
+    l.segunda(s("TomS.IE", "IE", 1, 15, 1, [t](C c) { return QVariant(t(c).IdentificacaoTomador.InscricaoEstadual); }));
     l.ambas(s("TomS.IM", "IM", 1, 15, 1, [t](C c) { return QVariant(t(c).IdentificacaoTomador.InscricaoMunicipal); }));
-    l.v11(s("TomS.fone", "fone", 1, 100, 0, fone));
-    l.v10(s("Praca", "Praca", 1, 60, 1, texto([](C c) {
+    l.segunda(s("TomS.fone", "fone", 1, 100, 0, fone));
+    l.primeira(s("Praca", "Praca", 1, 60, 1, texto([](C c) {
         const int m = c.nfse.Servico.MunicipioIncidencia;
         return m == 4303905 ? QStringLiteral("Campo Bom-RS") : tables::MunicipioIBGEToNome(m);
     }), [](C c) { return c.nfse.Servico.MunicipioIncidencia != 0; }));
@@ -192,7 +192,7 @@ void linhasObraETransporte(LayoutVersionado &l)
 
 LayoutVersionado montar()
 {
-    LayoutVersionado l;
+    LayoutVersionado l = NovoLayoutInfisc();
     LinhaCampo info = Grupo("infNFSe");
     info.nome = [](C c) {
         return c.provedor == P::proInfisc ? QStringLiteral("infNFSe versao=\"1.00\"") : QStringLiteral("infNFSe versao=\"1.1\"");
@@ -211,24 +211,9 @@ LayoutVersionado montar()
 
 } // namespace
 
-void LayoutVersionado::v10(LinhaCampo l)
+LayoutVersionado NovoLayoutInfisc()
 {
-    perfil.push_back(Ajuste(A::Somente, l.chave, {P::proInfisc}));
-    linhas.push_back(std::move(l));
-}
-
-void LayoutVersionado::v11(LinhaCampo l)
-{
-    perfil.push_back(Ajuste(A::Somente, l.chave, {P::proInfiscv11}));
-    linhas.push_back(std::move(l));
-}
-
-void LayoutVersionado::ambas(LinhaCampo a, LinhaCampo b)
-{
-    a.chave += QStringLiteral("@1.00");
-    b.chave += QStringLiteral("@1.1");
-    v10(std::move(a));
-    v11(std::move(b));
+    return LayoutVersionado(P::proInfisc, P::proInfiscv11, QStringLiteral("@1.00"), QStringLiteral("@1.1"));
 }
 
 QString NomeMunicipioSemUF(const QString &texto)
@@ -252,7 +237,7 @@ bool TNFSeW_Infisc::GerarXml()
     const TnfseProvedor versao = VersaoNFSe == TVersaoNFSe::ve100 ? TnfseProvedor::proInfisc : TnfseProvedor::proInfiscv11;
     const ContextoEscrita contexto{*NFSe, versao, QuebradeLinha, Identificador, VersaoDados, {}};
     const LayoutVersionado &layout = LayoutInfisc();
-    EscreverCampos(Gerador, AplicarPerfil(layout.linhas, layout.perfil, versao, QString()), contexto);
+    EscreverCampos(Gerador, layout.Para(versao), contexto);
     Gerador.gtAjustarRegistros(NFSe->InfID.ID);
     return Gerador.ListaDeAlertas.isEmpty();
 }

@@ -16,16 +16,8 @@ public:
     QString NomeClasse() const override { return QStringLiteral("TNFSeW_Infisc"); }
 };
 
-// The rows of both versions and the profile that keeps each version's own.
-struct LayoutVersionado {
-    LayoutCampos linhas;
-    PerfilProvedor perfil;
-    void ambas(LinhaCampo l) { linhas.push_back(std::move(l)); }
-    void v10(LinhaCampo l);
-    void v11(LinhaCampo l);
-    // A row whose type, size or value differ between the versions: the 1.00 form, then the 1.1 one.
-    void ambas(LinhaCampo v10, LinhaCampo v11);
-};
+// The Infisc rows of both versions: 1.00 first, 1.1 second.
+LayoutVersionado NovoLayoutInfisc();
 
 const LayoutVersionado &LayoutInfisc();
 const LayoutVersionado &LayoutInfiscDet();

@@ -63,10 +63,10 @@ void retencoes10(LayoutVersionado &l)
         {"Retenção CSLL", "xRetLei10833-CSLL", "vRetLei10833-CSLL", &I::ValorCsll},
         {"Retenção PIS", "xRetLei10833-PIS-PASEP", "vRetLei10833-PIS-PASEP", &I::ValorPis},
     };
-    l.v10(d2("det.vRetINSS@1.00", "vRetINSS", 1, doItem(&I::ValorInss), positivo(&I::ValorInss)));
+    l.primeira(d2("det.vRetINSS@1.00", "vRetINSS", 1, doItem(&I::ValorInss), positivo(&I::ValorInss)));
     for (const auto &r : linhas) {
-        l.v10(s(QStringLiteral("det.") + QString::fromLatin1(r.xTag), r.xTag, 1, 60, 1, fixo(r.texto), positivo(r.campo)));
-        l.v10(d2(QStringLiteral("det.") + QString::fromLatin1(r.vTag), r.vTag, 1, doItem(r.campo), positivo(r.campo)));
+        l.primeira(s(QStringLiteral("det.") + QString::fromLatin1(r.xTag), r.xTag, 1, 60, 1, fixo(r.texto), positivo(r.campo)));
+        l.primeira(d2(QStringLiteral("det.") + QString::fromLatin1(r.vTag), r.vTag, 1, doItem(r.campo), positivo(r.campo)));
     }
 }
 
@@ -87,11 +87,11 @@ void retencoes11(LayoutVersionado &l)
     for (const auto &r : linhas) {
         const CondicaoCampo cond = positivo(r.campoValor);
         const QString k = QStringLiteral("det.") + QString::fromLatin1(r.valor) + QStringLiteral("@1.1");
-        l.v11(d2(k + QStringLiteral(".base"), r.base, 1, doItem(r.campoBase), cond));
-        l.v11(d2(k + QStringLiteral(".taxa"), r.taxa, 1, doItem(r.campoTaxa), cond));
-        l.v11(d2(k, r.valor, 1, doItem(r.campoValor), cond));
+        l.segunda(d2(k + QStringLiteral(".base"), r.base, 1, doItem(r.campoBase), cond));
+        l.segunda(d2(k + QStringLiteral(".taxa"), r.taxa, 1, doItem(r.campoTaxa), cond));
+        l.segunda(d2(k, r.valor, 1, doItem(r.campoValor), cond));
         if (primeira)
-            l.v11(d2("det.vRed", "vRed", 0, doItem(&I::vRed)));
+            l.segunda(d2("det.vRed", "vRed", 0, doItem(&I::vRed)));
         primeira = false;
     }
 }
@@ -100,12 +100,12 @@ void issst(LayoutVersionado &l)
 {
     LinhaCampo g10 = Grupo("ISSST", positivo(&I::ValorISSST));
     g10.chave = QStringLiteral("ISSST@1.00");
-    l.v10(g10);
+    l.primeira(g10);
     l.ambas(d2("ISSST.vISSST@1.00", "vISSST", 0, doItem(&I::ValorISSST)));
     l.ambas(FimGrupo("ISSST"));
     LinhaCampo g11 = Grupo("ISSST", [](C c) { return val(c).IssRetido == ST::stRetencao; });
     g11.chave = QStringLiteral("ISSST@1.1");
-    l.v11(g11);
+    l.segunda(g11);
     l.ambas(d2("ISSST.vBCST", "vBCST", 1, doItem(&I::ValorServicos)));
     l.ambas(d2("ISSST.pISSST", "pISSST", 1, doItem(&I::AlicotaISSST)));
     l.ambas(d2("ISSST.vISSST@1.1", "vISSST", 1, doItem(&I::ValorISSST)));
@@ -114,25 +114,25 @@ void issst(LayoutVersionado &l)
 
 LayoutVersionado montarDet()
 {
-    LayoutVersionado l;
+    LayoutVersionado l = NovoLayoutInfisc();
     l.ambas(Grupo("det"));
     l.ambas(s("nItem", "nItem", 1, 2, 1, [](C c) { return QVariant(QString::number(c.item + 1)); }));
     l.ambas(Grupo("serv"));
     l.ambas(s("cServ", "cServ", 1, 60, 1, [](C c) { return QVariant(item(c).CodServ); }));
-    l.v11(s("cLCServ", "cLCServ", 1, 4, 1, [](C c) { return QVariant(item(c).CodLCServ); }));
+    l.segunda(s("cLCServ", "cLCServ", 1, 4, 1, [](C c) { return QVariant(item(c).CodLCServ); }));
     l.ambas(s("xServ", "xServ", 1, 120, 1, [](C c) {
         const QString &classe = c.nfse.Servico.ItemListaServico;
         return QVariant(item(c).Descricao + (classe.isEmpty() ? QString() : QStringLiteral(" (Class.: ") + classe + QLatin1Char(')')));
     }), s("xServ", "xServ", 1, 120, 1, [](C c) { return QVariant(item(c).Descricao); }));
-    l.v11(s("localTributacao", "localTributacao", 1, 7, 1,
+    l.segunda(s("localTributacao", "localTributacao", 1, 7, 1,
             [](C c) { return QVariant(QString::number(c.nfse.Servico.MunicipioIncidencia)); }));
-    l.v11(s("localVerifResServ", "localVerifResServ", 1, 4, 1, fixo("1")));
+    l.segunda(s("localVerifResServ", "localVerifResServ", 1, 4, 1, fixo("1")));
     l.ambas(s("uTrib", "uTrib", 1, 6, 1, fixo("UN")), s("uTrib", "uTrib", 1, 6, 1, [](C c) { return QVariant(item(c).Unidade); }));
     l.ambas(Campo("qTrib", "", "qTrib", tcDe2, 1, 15, 1, doItem(&I::Quantidade)));
     l.ambas(Campo("vUnit", "", "vUnit", tcDe3, 1, 15, 1, doItem(&I::ValorUnitario)), d2("vUnit", "vUnit", 1, doItem(&I::ValorUnitario)));
     l.ambas(d2("det.vServ", "vServ", 0, doItem(&I::ValorServicos)));
     l.ambas(d2("det.vDesc", "vDesc", 0, doItem(&I::DescontoIncondicionado)));
-    l.v11(d2("vDed", "vDed", 0, doItem(&I::vDed)));
+    l.segunda(d2("vDed", "vDed", 0, doItem(&I::vDed)));
     l.ambas(Bloco("det.ISS", [](TGerador &g, C c) {
         issDoItem(g, c, simples(c) || c.nfse.OptanteSimplesNacional == TnfseSimNao::snSim ? 1 : 0);
     }), Bloco("det.ISS", [](TGerador &g, C c) {
@@ -219,9 +219,9 @@ void retencoesTotal(LayoutVersionado &l)
         const Currency TValores::*f = r.campo;
         const CondicaoCampo positivo = [f](C c) { return (val(c).*f) > Currency(); };
         const QString k = QStringLiteral("Ret.") + QString::fromLatin1(r.vTag);
-        l.v10(s(k + QStringLiteral(".texto"), r.xTag, 1, 60, 1, fixo(r.texto), positivo));
-        l.v10(d2(k, r.vTag, 1, daNota(r.campo), positivo));
-        l.v11(d2(k + QStringLiteral("@1.1"), r.tag11, r.occ11, daNota(r.campo)));
+        l.primeira(s(k + QStringLiteral(".texto"), r.xTag, 1, 60, 1, fixo(r.texto), positivo));
+        l.primeira(d2(k, r.vTag, 1, daNota(r.campo), positivo));
+        l.segunda(d2(k + QStringLiteral("@1.1"), r.tag11, r.occ11, daNota(r.campo)));
     }
     l.ambas(FimGrupo("Ret"));
 }
@@ -234,8 +234,8 @@ void total(LayoutVersionado &l)
     l.ambas(d2("vtNF", "vtNF", 1, daNota(&TValores::ValorLiquidoNfse)), d2("vtNF", "vtNF", 1, daNota(&TValores::ValorServicos)));
     l.ambas(d2("vtLiq", "vtLiq", 1, daNota(&TValores::ValorLiquidoNfse)));
     retencoesTotal(l);
-    l.v11(d2("vtLiqFaturas", "vtLiqFaturas", 1, daNota(&TValores::ValorLiquidoNfse), [](C c) { return parcelas(c) > 0; }));
-    l.v11(d2("vtDespesas", "vtDespesas", 1, daNota(&TValores::ValorDespesasNaoTributaveis),
+    l.segunda(d2("vtLiqFaturas", "vtLiqFaturas", 1, daNota(&TValores::ValorLiquidoNfse), [](C c) { return parcelas(c) > 0; }));
+    l.segunda(d2("vtDespesas", "vtDespesas", 1, daNota(&TValores::ValorDespesasNaoTributaveis),
              [](C c) { return val(c).ValorDespesasNaoTributaveis > Currency(); }));
     const auto retido = [](C c) { return val(c).IssRetido == ST::stRetencao; };
     const auto normal = [](C c) { return val(c).IssRetido == ST::stNormal; };
@@ -245,7 +245,7 @@ void total(LayoutVersionado &l)
                [normal](C c) { return c.provedor == P::proInfisc || normal(c); }));
     l.ambas(d2("ISS.vISS", "vISS", 0, [](C c) { return Moeda(totaisIss(c).second); },
                [normal](C c) { return c.provedor == P::proInfisc || normal(c); }));
-    l.v11(d2("ISS.vBCSTISS", "vBCSTISS", 1, daNota(&TValores::ValorServicos), retido));
+    l.segunda(d2("ISS.vBCSTISS", "vBCSTISS", 1, daNota(&TValores::ValorServicos), retido));
     l.ambas(d2("ISS.vSTISS", "vSTISS", 0, daNota(&TValores::ValorIssRetido)),
             d2("ISS.vSTISS", "vSTISS", 1, daNota(&TValores::ValorIssRetido), retido));
     l.ambas(FimGrupo("ISS"));
@@ -264,16 +264,16 @@ void LinhasInfiscItensETotais(LayoutVersionado &l)
 {
     l.ambas(Repeticao("det*", QString(), [] { return LayoutInfiscDet().linhas; }, LayoutInfiscDet().perfil,
                       [](C c) { return c.nfse.Servico.ItemServico.Count(); }));
-    l.v11(Repeticao("despesas", QStringLiteral("despesas"), linhasDespesa, kSemAjustes,
+    l.segunda(Repeticao("despesas", QStringLiteral("despesas"), linhasDespesa, kSemAjustes,
                     [](C c) { return c.nfse.Despesa().Count(); }));
     total(l);
-    l.v10(Repeticao("cobr", QStringLiteral("cobr"), linhasDup, kSemAjustes, parcelas));
-    l.v11(Repeticao("faturas", QStringLiteral("faturas"), linhasFat, kSemAjustes, parcelas));
-    l.v10(Grupo("Observacoes", [](C c) { return !c.nfse.OutrasInformacoes.trimmed().isEmpty(); }));
+    l.primeira(Repeticao("cobr", QStringLiteral("cobr"), linhasDup, kSemAjustes, parcelas));
+    l.segunda(Repeticao("faturas", QStringLiteral("faturas"), linhasFat, kSemAjustes, parcelas));
+    l.primeira(Grupo("Observacoes", [](C c) { return !c.nfse.OutrasInformacoes.trimmed().isEmpty(); }));
     l.ambas(s("xinf", "xinf", 1, 100, 1, [](C c) { return QVariant(c.nfse.OutrasInformacoes.left(100)); }));
     l.ambas(FimGrupo("Observacoes"));
-    l.v11(s("infAdicLT", "infAdicLT", 1, 100, 1, [](C c) { return QVariant(QString::number(c.nfse.Servico.MunicipioIncidencia)); }));
-    l.v11(Repeticao("infAdic*", QString(), linhasInfAdic, kSemAjustes,
+    l.segunda(s("infAdicLT", "infAdicLT", 1, 100, 1, [](C c) { return QVariant(QString::number(c.nfse.Servico.MunicipioIncidencia)); }));
+    l.segunda(Repeticao("infAdic*", QString(), linhasInfAdic, kSemAjustes,
                     [](C c) { return int((c.nfse.OutrasInformacoes.size() + kPedaco - 1) / kPedaco); }));
 }
 

@@ -31,6 +31,7 @@ std::unique_ptr<TNFSeWClass> CriarEscritorSiat(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorSP(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorInfisc(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorEL(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorAgili(TNFSeW *front);
 
 TNFSeWClass::TNFSeWClass(TNFSeW *ANFSeW)
 {
@@ -115,6 +116,7 @@ void TNFSeW::SetLayOutXML(TLayOutXML valor)
     case TLayOutXML::loSP: FNFSeWClass = CriarEscritorSP(this); break;
     case TLayOutXML::loInfisc: FNFSeWClass = CriarEscritorInfisc(this); break;
     case TLayOutXML::loEL: FNFSeWClass = CriarEscritorEL(this); break;
+    case TLayOutXML::loAgili: FNFSeWClass = CriarEscritorAgili(this); break;
     default:
         if (const FabricaEscritor &f = fabricas()[static_cast<std::size_t>(valor)])
             FNFSeWClass = f(this);
@@ -133,6 +135,8 @@ QStringList CredenciaisNoRps(TnfseProvedor provedor, const TNFSe &nfse)
     case TnfseProvedor::proISSDigital: valores << p.Senha << p.FraseSecreta; break;
     case TnfseProvedor::proAdm: valores << p.Key << p.Auth << p.RequestId; break;
     case TnfseProvedor::proAsten: valores << p.Token; break;
+    case TnfseProvedor::proAgili:
+    case TnfseProvedor::proAgiliv2: valores << p.ChaveAcesso; break;
     default: break;
     }
     valores.removeAll(QString());
