@@ -29,6 +29,8 @@ bool LerNFSe_SP(TNFSeR &r);
 bool LerNFSe_Infisc(TNFSeR &r);
 bool LerRPS_EL(TNFSeR &r);
 bool LerNFSe_EL(TNFSeR &r);
+bool LerRPS_Agili(TNFSeR &r);
+bool LerNFSe_Agili(TNFSeR &r);
 
 namespace {
 
@@ -169,6 +171,7 @@ bool TNFSeR::LerRPS()
     case TLayOutXML::loSiat: return LerRPS_Siat(*this);
     case TLayOutXML::loSP: return LerRPS_SP(*this);
     case TLayOutXML::loEL: return LerRPS_EL(*this);
+    case TLayOutXML::loAgili: return LerRPS_Agili(*this);
     default:
         if (const LeitorLayout &f = leitoresRps()[static_cast<std::size_t>(LayoutXML)])
             return f(*this);
@@ -289,6 +292,7 @@ bool TNFSeR::LerNFSe()
     case TLayOutXML::loSP: resultado = LerNFSe_SP(*this); break;
     case TLayOutXML::loInfisc: resultado = LerNFSe_Infisc(*this); break;
     case TLayOutXML::loEL: resultado = LerNFSe_EL(*this); break;
+    case TLayOutXML::loAgili: resultado = LerNFSe_Agili(*this); break;
     default:
         if (const LeitorLayout &f = leitoresNFSe()[static_cast<std::size_t>(LayoutXML)])
             resultado = f(*this);

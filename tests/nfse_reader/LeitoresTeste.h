@@ -31,6 +31,7 @@ inline QString EscreverTexto(TNFSe &n, TnfseProvedor provedor)
     TNFSeW w(&n);
     w.SetLayOutXML(NfseProvedorParaLayOutXML(provedor));
     w.NFSeWClass().Provedor = provedor;
+    w.NFSeWClass().VersaoNFSe = NfseProvedorParaVersaoNFSe(provedor);
     w.NFSeWClass().Identificador = QStringLiteral("Id");
     w.GerarXml();
     return w.NFSeWClass().Gerador.ArquivoFormatoXML;
