@@ -337,3 +337,24 @@ TEST(NFSeWABRASFv2, CommonPathEdgeCases)
     const Escrita e = escrever(n, TLayOutXML::loABRASFv2, P::proABRASFv2, {}, "http://x.br/", "tipos.xsd");
     EXPECT_TRUE(e.xml.startsWith(QStringLiteral("<Rps xmlns=\"http://x.br/tipos.xsd\">")));
 }
+
+TEST(NFSeWFrente, OtherFamiliesProvidersGetTheirWriter)
+{
+    const struct {
+        P provedor;
+        TLayOutXML layout;
+        const char *classe;
+    } casos[] = {{P::proIssDSF, TLayOutXML::loISSDSF, "TNFSeW_ISSDSF"}, {P::proCTA, TLayOutXML::loISSDSF, "TNFSeW_ISSDSF"},
+                 {P::proSiat, TLayOutXML::loSiat, "TNFSeW_Siat"},       {P::proSP, TLayOutXML::loSP, "TNFSeW_SP"},
+                 {P::proNotaBlu, TLayOutXML::loSP, "TNFSeW_SP"},        {P::proInfisc, TLayOutXML::loInfisc, "TNFSeW_Infisc"},
+                 {P::proInfiscv11, TLayOutXML::loInfisc, "TNFSeW_Infisc"}, {P::proEL, TLayOutXML::loEL, "TNFSeW_EL"},
+                 {P::proAgili, TLayOutXML::loAgili, "TNFSeW_Agili"},    {P::proAgiliv2, TLayOutXML::loAgili, "TNFSeW_Agili"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(NfseProvedorParaTexto(c.provedor).toStdString());
+        EXPECT_EQ(NfseProvedorParaLayOutXML(c.provedor), c.layout);
+        TNFSe n;
+        TNFSeW w(&n);
+        w.SetLayOutXML(NfseProvedorParaLayOutXML(c.provedor));
+        EXPECT_EQ(w.NFSeWClass().NomeClasse(), QString::fromLatin1(c.classe));
+    }
+}
