@@ -5,6 +5,9 @@
 #include "dfe/xml/TLeitor.h"
 #include "nfse/model/TNFSe.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace quelvar::nfse {
 
 QString Texto(TLeitor &l, const QString &tag);
@@ -20,6 +23,14 @@ QString RuaDoEndereco(const QString &lido);
 // the municipality from CodigoMunicipio, else Cidade (else CodigoMunicipioIBGE when asked); an empty state
 // takes `ufPadrao` when that is given.
 void LerEnderecoParte(TLeitor &l, TEndereco &e, bool descricao, bool codigoIbge, const QString *ufPadrao);
+
+// Text elements of the current group into the fields of one part, a row per element.
+template <class T>
+void LerTextos(TLeitor &l, T &alvo, std::initializer_list<std::pair<const char *, QString T::*>> campos)
+{
+    for (const auto &[tag, campo] : campos)
+        alvo.*campo = Texto(l, QString::fromLatin1(tag));
+}
 
 // Cpf when filled, else Cnpj, of the current group.
 QString CpfOuCnpj(TLeitor &l);

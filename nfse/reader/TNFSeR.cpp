@@ -20,6 +20,17 @@ bool LerRPS_ABRASFv1(TNFSeR &r);
 bool LerNFSe_ABRASFv1(TNFSeR &r);
 bool LerRPS_ABRASFv2(TNFSeR &r);
 bool LerNFSe_ABRASFv2(TNFSeR &r);
+bool LerRPS_ISSDSF(TNFSeR &r);
+bool LerNFSe_ISSDSF(TNFSeR &r);
+bool LerRPS_Siat(TNFSeR &r);
+bool LerNFSe_Siat(TNFSeR &r);
+bool LerRPS_SP(TNFSeR &r);
+bool LerNFSe_SP(TNFSeR &r);
+bool LerNFSe_Infisc(TNFSeR &r);
+bool LerRPS_EL(TNFSeR &r);
+bool LerNFSe_EL(TNFSeR &r);
+bool LerRPS_Agili(TNFSeR &r);
+bool LerNFSe_Agili(TNFSeR &r);
 
 namespace {
 
@@ -156,6 +167,11 @@ bool TNFSeR::LerRPS()
     switch (LayoutXML) {
     case TLayOutXML::loABRASFv1: return LerRPS_ABRASFv1(*this);
     case TLayOutXML::loABRASFv2: return LerRPS_ABRASFv2(*this);
+    case TLayOutXML::loISSDSF: return LerRPS_ISSDSF(*this);
+    case TLayOutXML::loSiat: return LerRPS_Siat(*this);
+    case TLayOutXML::loSP: return LerRPS_SP(*this);
+    case TLayOutXML::loEL: return LerRPS_EL(*this);
+    case TLayOutXML::loAgili: return LerRPS_Agili(*this);
     default:
         if (const LeitorLayout &f = leitoresRps()[static_cast<std::size_t>(LayoutXML)])
             return f(*this);
@@ -271,6 +287,12 @@ bool TNFSeR::LerNFSe()
     switch (LayoutXML) {
     case TLayOutXML::loABRASFv1: resultado = LerNFSe_ABRASFv1(*this); break;
     case TLayOutXML::loABRASFv2: resultado = LerNFSe_ABRASFv2(*this); break;
+    case TLayOutXML::loISSDSF: resultado = LerNFSe_ISSDSF(*this); break;
+    case TLayOutXML::loSiat: resultado = LerNFSe_Siat(*this); break;
+    case TLayOutXML::loSP: resultado = LerNFSe_SP(*this); break;
+    case TLayOutXML::loInfisc: resultado = LerNFSe_Infisc(*this); break;
+    case TLayOutXML::loEL: resultado = LerNFSe_EL(*this); break;
+    case TLayOutXML::loAgili: resultado = LerNFSe_Agili(*this); break;
     default:
         if (const LeitorLayout &f = leitoresNFSe()[static_cast<std::size_t>(LayoutXML)])
             resultado = f(*this);

@@ -48,6 +48,37 @@ LinhaCampo Bloco(QString chave, BlocoCampo bloco)
     return l;
 }
 
+LayoutVersionado::LayoutVersionado(TnfseProvedor c1, TnfseProvedor c2, QString s1, QString s2)
+    : chave1(c1), chave2(c2), sufixo1(std::move(s1)), sufixo2(std::move(s2))
+{
+}
+
+void LayoutVersionado::primeira(LinhaCampo l)
+{
+    perfil.push_back(Ajuste(AjusteCampo::Acao::Somente, l.chave, {chave1}));
+    linhas.push_back(std::move(l));
+}
+
+void LayoutVersionado::segunda(LinhaCampo l)
+{
+    perfil.push_back(Ajuste(AjusteCampo::Acao::Somente, l.chave, {chave2}));
+    linhas.push_back(std::move(l));
+}
+
+void LayoutVersionado::ambas(LinhaCampo a, LinhaCampo b)
+{
+    a.chave += sufixo1;
+    b.chave += sufixo2;
+    primeira(std::move(a));
+    segunda(std::move(b));
+}
+
+LinhaCampo ComDescricao(LinhaCampo linha, QString descricao)
+{
+    linha.descricao = std::move(descricao);
+    return linha;
+}
+
 AjusteCampo Ajuste(AjusteCampo::Acao acao, QString chave, Provedores provedores, QStringList municipios)
 {
     AjusteCampo a;
@@ -156,7 +187,7 @@ void EscreverCampos(TGerador &gerador, const LayoutCampos &linhas, const Context
         case LinhaCampo::Tipo::Campo:
             if (ativa)
                 gerador.wCampo(l.tipoCampo, l.id, l.tag, l.min, l.max, l.ocorrencia,
-                               l.valor ? l.valor(contexto) : QVariant(QString()), QString(), l.prepararTexto);
+                               l.valor ? l.valor(contexto) : QVariant(QString()), l.descricao, l.prepararTexto);
             break;
         case LinhaCampo::Tipo::Grupo:
             if (ativa) {
@@ -181,6 +212,27 @@ void EscreverCampos(TGerador &gerador, const LayoutCampos &linhas, const Context
             break;
         }
     }
+}
+
+LinhaCampo Repeticao(QString chave, QString grupo, std::function<LayoutCampos()> linhas, const PerfilProvedor &perfil,
+                     std::function<int(const ContextoEscrita &)> quantos)
+{
+    return Bloco(std::move(chave), [grupo = std::move(grupo), linhas = std::move(linhas), &perfil,
+                                    quantos = std::move(quantos)](TGerador &g, const ContextoEscrita &c) {
+        const int n = quantos(c);
+        if (n == 0)
+            return;
+        const LayoutCampos entrada = AplicarPerfil(linhas(), perfil, c.provedor, QString());
+        if (!grupo.isEmpty())
+            g.wGrupo(grupo);
+        for (int i = 0; i < n; ++i) {
+            ContextoEscrita item = c;
+            item.item = i;
+            EscreverCampos(g, entrada, item);
+        }
+        if (!grupo.isEmpty())
+            g.wGrupo(QLatin1Char('/') + grupo);
+    });
 }
 
 void EscreverCpfCnpj(TGerador &gerador, const QString &id, const QString &documento, qint16 ocorrencia)

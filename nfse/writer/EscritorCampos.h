@@ -5,6 +5,7 @@
 // profile is a list of adjustments applied to those rows for a set of providers or municipalities.
 
 #include "dfe/xml/TGerador.h"
+#include "nfse/conversao/OperacoesNFSe.h"
 #include "nfse/model/TNFSe.h"
 
 #include <QList>
@@ -17,12 +18,20 @@ namespace quelvar::nfse {
 
 // What a row's value and condition may look at while one RPS is written.
 struct ContextoEscrita {
+    ContextoEscrita(const TNFSe &n, TnfseProvedor p, QString quebra, QString id, QString versao, QString atributo = {})
+        : nfse(n), provedor(p), quebraLinha(std::move(quebra)), identificador(std::move(id)),
+          versaoDados(std::move(versao)), atributoRps(std::move(atributo))
+    {
+    }
     const TNFSe &nfse;
     TnfseProvedor provedor;
     QString quebraLinha;
     QString identificador;
     QString versaoDados;
     QString atributoRps;  // attribute text of an inner group, when the layout computes one
+    int item = -1;        // index of the list entry a repeated group's rows read
+    QString assinatura;   // fingerprint computed before the rows, when the layout carries one
+    TVersaoNFSe versao = TVersaoNFSe::ve100;  // the writer's version setting, for rows one version value keeps
 };
 
 using ValorCampo = std::function<QVariant(const ContextoEscrita &)>;
@@ -41,6 +50,7 @@ struct LinhaCampo {
     CondicaoCampo condicao;  // empty: always; a false group condition skips up to its closing row
     BlocoCampo bloco;
     bool prepararTexto = true;
+    QString descricao;  // field rows: the name alerts show, when the layout gives one
     QString atributo;  // group rows: text written after the tag name
     std::function<QString(const ContextoEscrita &)> nome;  // group rows whose name depends on the note
 };
@@ -52,6 +62,8 @@ LinhaCampo Campo(QString chave, QString id, QString tag, TpcnTipoCampo tipo, qin
 LinhaCampo Grupo(QString tag, CondicaoCampo condicao = {});
 LinhaCampo FimGrupo(QString tag);
 LinhaCampo Bloco(QString chave, BlocoCampo bloco);
+// The row with the name its alerts show.
+LinhaCampo ComDescricao(LinhaCampo linha, QString descricao);
 
 using Provedores = QList<TnfseProvedor>;
 
@@ -87,6 +99,30 @@ void AjustarTipo(PerfilProvedor &perfil, const QString &chave, const Provedores 
 // Somente omits the row for every provider outside the list; an omitted group takes its rows with it.
 LayoutCampos AplicarPerfil(const LayoutCampos &layout, const PerfilProvedor &perfil, TnfseProvedor provedor,
                            const QString &municipio);
+
+// A repeated group: the entry rows, with the profile's adjustments for the context's provider, once per
+// entry (the context's `item` is the entry's index), inside `grupo` when one is named; nothing when the
+// list is empty.
+LinhaCampo Repeticao(QString chave, QString grupo, std::function<LayoutCampos()> linhas, const PerfilProvedor &perfil,
+                     std::function<int(const ContextoEscrita &)> quantos);
+
+// The rows of a layout with two versions and the profile that keeps each version's own rows. The versions
+// are told apart by a profile key (a provider of the family standing for its version); a row present in
+// both versions with different forms is given twice, its keys told apart by the versions' suffixes.
+struct LayoutVersionado {
+    LayoutVersionado(TnfseProvedor chave1, TnfseProvedor chave2, QString sufixo1, QString sufixo2);
+    TnfseProvedor chave1, chave2;
+    QString sufixo1, sufixo2;
+    LayoutCampos linhas;
+    PerfilProvedor perfil;
+    void ambas(LinhaCampo l) { linhas.push_back(std::move(l)); }
+    void primeira(LinhaCampo l);
+    void segunda(LinhaCampo l);
+    // The first version's form, then the second's.
+    void ambas(LinhaCampo primeiraForma, LinhaCampo segundaForma);
+    // The rows of the version with that key.
+    LayoutCampos Para(TnfseProvedor chave) const { return AplicarPerfil(linhas, perfil, chave, QString()); }
+};
 
 // Writes the rows in order into the generator.
 void EscreverCampos(TGerador &gerador, const LayoutCampos &linhas, const ContextoEscrita &contexto);

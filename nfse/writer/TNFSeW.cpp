@@ -22,10 +22,16 @@ void RegistrarEscritorNFSe(TLayOutXML layout, FabricaEscritor fabrica)
     fabricas()[static_cast<std::size_t>(layout)] = std::move(fabrica);
 }
 
-// The two ABRASF writers live in this library; their factories are registered here so that linking the
+// The writers of this library; their factories are registered here so that linking the
 // front is enough to reach them.
 std::unique_ptr<TNFSeWClass> CriarEscritorABRASFv1(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorABRASFv2(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorISSDSF(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorSiat(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorSP(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorInfisc(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorEL(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorAgili(TNFSeW *front);
 
 TNFSeWClass::TNFSeWClass(TNFSeW *ANFSeW)
 {
@@ -105,6 +111,12 @@ void TNFSeW::SetLayOutXML(TLayOutXML valor)
     switch (valor) {
     case TLayOutXML::loABRASFv1: FNFSeWClass = CriarEscritorABRASFv1(this); break;
     case TLayOutXML::loABRASFv2: FNFSeWClass = CriarEscritorABRASFv2(this); break;
+    case TLayOutXML::loISSDSF: FNFSeWClass = CriarEscritorISSDSF(this); break;
+    case TLayOutXML::loSiat: FNFSeWClass = CriarEscritorSiat(this); break;
+    case TLayOutXML::loSP: FNFSeWClass = CriarEscritorSP(this); break;
+    case TLayOutXML::loInfisc: FNFSeWClass = CriarEscritorInfisc(this); break;
+    case TLayOutXML::loEL: FNFSeWClass = CriarEscritorEL(this); break;
+    case TLayOutXML::loAgili: FNFSeWClass = CriarEscritorAgili(this); break;
     default:
         if (const FabricaEscritor &f = fabricas()[static_cast<std::size_t>(valor)])
             FNFSeWClass = f(this);
@@ -123,6 +135,8 @@ QStringList CredenciaisNoRps(TnfseProvedor provedor, const TNFSe &nfse)
     case TnfseProvedor::proISSDigital: valores << p.Senha << p.FraseSecreta; break;
     case TnfseProvedor::proAdm: valores << p.Key << p.Auth << p.RequestId; break;
     case TnfseProvedor::proAsten: valores << p.Token; break;
+    case TnfseProvedor::proAgili:
+    case TnfseProvedor::proAgiliv2: valores << p.ChaveAcesso; break;
     default: break;
     }
     valores.removeAll(QString());

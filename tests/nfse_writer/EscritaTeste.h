@@ -6,10 +6,32 @@
 #include "tests/nfse_writer/ModeloExemplo.h"
 
 #include <QStringList>
+#include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 namespace quelvar::nfse::teste {
+
+// The shared folder's NFS-e schemas, with the trailing slash.
+inline QString PastaEsquemasNFSe()
+{
+    return qEnvironmentVariable("QUELVAR_SHARED", QStringLiteral(QUELVAR_SHARED_DIR)) + QStringLiteral("/schemas/nfse/");
+}
+
+// A signature of the right shape for a schema that requires one; the signature itself is another
+// library's subject.
+inline QString AssinaturaDeForma()
+{
+    return QStringLiteral(
+        "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
+        "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
+        "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/>"
+        "<Reference URI=\"\"><Transforms><Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
+        "</Transforms><DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/>"
+        "<DigestValue>AAAA</DigestValue></Reference></SignedInfo><SignatureValue>AAAA</SignatureValue>"
+        "<KeyInfo><X509Data><X509Certificate>AAAA</X509Certificate></X509Data></KeyInfo></Signature>");
+}
 
 struct RpsEscrito {
     QString xml;
@@ -24,6 +46,8 @@ struct Configuracao {
     QString identificador = QStringLiteral("Id");
     QString versao, url, prefixo, defTipos;
     QString quebra = QStringLiteral(";");
+    // Empty: the provider's own, as the note object copies it.
+    std::optional<TVersaoNFSe> versaoNFSe;
 };
 
 // The provider settings are copied in before each generation, as the note object does.
@@ -39,6 +63,7 @@ inline RpsEscrito EscreverModelo(TNFSe &n, TLayOutXML layout, TnfseProvedor prov
     c.Prefixo4 = cfg.prefixo;
     c.DefTipos = cfg.defTipos;
     c.QuebradeLinha = cfg.quebra;
+    c.VersaoNFSe = cfg.versaoNFSe.value_or(NfseProvedorParaVersaoNFSe(provedor));
     const bool ok = w.GerarXml();
     return {c.Gerador.ArquivoFormatoXML, ok, c.Gerador.ListaDeAlertas, n.InfID.ID};
 }

@@ -16,8 +16,7 @@ using P = TnfseProvedor;
 namespace {
 
 // The shared folder sits beside the checkout; QUELVAR_SHARED points elsewhere when it does not.
-const QString kSchemas = qEnvironmentVariable("QUELVAR_SHARED", QStringLiteral(QUELVAR_SHARED_DIR)) +
-                         QStringLiteral("/schemas/nfse/");
+const QString kSchemas = quelvar::nfse::teste::PastaEsquemasNFSe();
 
 void preencher(TNFSe &n) { teste::PreencherModelo(n); }
 
@@ -26,7 +25,7 @@ using Escrita = teste::RpsEscrito;
 Escrita escrever(TNFSe &n, TLayOutXML layout, P provedor, QString prefixo = {}, QString url = {},
                  QString defTipos = {}, QString quebra = QStringLiteral(";"))
 {
-    return teste::EscreverModelo(n, layout, provedor, {QString(), QString(), url, prefixo, defTipos, quebra});
+    return teste::EscreverModelo(n, layout, provedor, {QString(), QString(), url, prefixo, defTipos, quebra, {}});
 }
 
 // The RPS inside the schema's batch message; the second layout puts the issuer's document in CpfCnpj.
@@ -337,4 +336,25 @@ TEST(NFSeWABRASFv2, CommonPathEdgeCases)
     preencher(n);
     const Escrita e = escrever(n, TLayOutXML::loABRASFv2, P::proABRASFv2, {}, "http://x.br/", "tipos.xsd");
     EXPECT_TRUE(e.xml.startsWith(QStringLiteral("<Rps xmlns=\"http://x.br/tipos.xsd\">")));
+}
+
+TEST(NFSeWFrente, OtherFamiliesProvidersGetTheirWriter)
+{
+    const struct {
+        P provedor;
+        TLayOutXML layout;
+        const char *classe;
+    } casos[] = {{P::proIssDSF, TLayOutXML::loISSDSF, "TNFSeW_ISSDSF"}, {P::proCTA, TLayOutXML::loISSDSF, "TNFSeW_ISSDSF"},
+                 {P::proSiat, TLayOutXML::loSiat, "TNFSeW_Siat"},       {P::proSP, TLayOutXML::loSP, "TNFSeW_SP"},
+                 {P::proNotaBlu, TLayOutXML::loSP, "TNFSeW_SP"},        {P::proInfisc, TLayOutXML::loInfisc, "TNFSeW_Infisc"},
+                 {P::proInfiscv11, TLayOutXML::loInfisc, "TNFSeW_Infisc"}, {P::proEL, TLayOutXML::loEL, "TNFSeW_EL"},
+                 {P::proAgili, TLayOutXML::loAgili, "TNFSeW_Agili"},    {P::proAgiliv2, TLayOutXML::loAgili, "TNFSeW_Agili"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(NfseProvedorParaTexto(c.provedor).toStdString());
+        EXPECT_EQ(NfseProvedorParaLayOutXML(c.provedor), c.layout);
+        TNFSe n;
+        TNFSeW w(&n);
+        w.SetLayOutXML(NfseProvedorParaLayOutXML(c.provedor));
+        EXPECT_EQ(w.NFSeWClass().NomeClasse(), QString::fromLatin1(c.classe));
+    }
 }

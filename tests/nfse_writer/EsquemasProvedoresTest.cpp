@@ -18,8 +18,7 @@ using P = TnfseProvedor;
 
 namespace {
 
-const QString kSchemas = qEnvironmentVariable("QUELVAR_SHARED", QStringLiteral(QUELVAR_SHARED_DIR)) +
-                         QStringLiteral("/schemas/nfse/");
+const QString kSchemas = PastaEsquemasNFSe();
 
 // How the batch names the issuer.
 enum class Emissor { Cnpj, CpfCnpj, Prestador };
@@ -41,15 +40,7 @@ struct Esquema {
 
 constexpr int kLote = 1, kRps = 2;
 
-// Only its shape is checked by a schema; the signature itself is another library's subject.
-const QString kAssinatura = QStringLiteral(
-    "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
-    "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
-    "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/>"
-    "<Reference URI=\"\"><Transforms><Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
-    "</Transforms><DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/>"
-    "<DigestValue>AAAA</DigestValue></Reference></SignedInfo><SignatureValue>AAAA</SignatureValue>"
-    "<KeyInfo><X509Data><X509Certificate>AAAA</X509Certificate></X509Data></KeyInfo></Signature>");
+const QString kAssinatura = AssinaturaDeForma();
 
 // A schema without qualified elements (empty nsTipos) takes the batch's fields in no namespace.
 QString lote(const Esquema &e, const QString &rps)

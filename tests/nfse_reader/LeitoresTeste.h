@@ -1,0 +1,40 @@
+#pragma once
+
+// Reading helpers of the layout reader tests: a fixture file, a text read for a provider, an RPS written
+// and read back.
+
+#include "nfse/reader/TNFSeR.h"
+#include "nfse/writer/TNFSeW.h"
+
+#include <QFile>
+
+namespace quelvar::nfse::teste {
+
+inline QString Resposta(const char *nome)
+{
+    QFile f(QStringLiteral(QUELVAR_SOURCE_DIR "/tests/nfse_reader/respostas/") + QString::fromLatin1(nome));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+inline bool LerTexto(TNFSe &n, const QString &xml, TnfseProvedor provedor)
+{
+    TNFSeR r(&n);
+    r.Leitor.Arquivo = xml;
+    r.Provedor = provedor;
+    return r.LerXml();
+}
+
+inline QString EscreverTexto(TNFSe &n, TnfseProvedor provedor)
+{
+    TNFSeW w(&n);
+    w.SetLayOutXML(NfseProvedorParaLayOutXML(provedor));
+    w.NFSeWClass().Provedor = provedor;
+    w.NFSeWClass().VersaoNFSe = NfseProvedorParaVersaoNFSe(provedor);
+    w.NFSeWClass().Identificador = QStringLiteral("Id");
+    w.GerarXml();
+    return w.NFSeWClass().Gerador.ArquivoFormatoXML;
+}
+
+} // namespace quelvar::nfse::teste
