@@ -115,11 +115,17 @@ TEST_P(TPagamentoEmCartaoTEFTest, OnlyTheFirstCardClearsTheFolders) {
 }
 
 TEST_P(TPagamentoEmCartaoTEFTest, CancellationKeepsTheCardUntilTheModuleConfirmsIt) {
-  simulador->roteirizar(roteiro({{"CNC", QJsonArray{QJsonObject{{"linhas", 0}}, QJsonObject{}, QJsonObject{}}},
-                                 {"CNF", QJsonArray{QJsonObject{}, QJsonObject{{"ack", false}}, QJsonObject{}}}}));
+  simulador->roteirizar(roteiro({{"CNC", QJsonArray{QJsonObject{{"status", "5"}, {"mensagem", "CANCELAMENTO NEGADO"}},
+                                                    QJsonObject{{"linhas", 0}}, QJsonObject{}, QJsonObject{}}},
+                                 {"CNF", QJsonArray{QJsonObject{{"ackAtrasoMs", 300}}, QJsonObject{{"ack", false}},
+                                                    QJsonObject{}}}}));
   const QString id = venderCartao(R("30,00"));
-  ASSERT_TRUE(troca().confirmarCartoesDaVenda());
+  ASSERT_TRUE(troca().confirmarCartoesDaVenda());  // acknowledged late, still within the checks
   QString op, cli;
+  // refused by the module: its message, the card stays
+  EXPECT_FALSE(troca().cancelarCartao(id, op, cli));
+  EXPECT_EQ(op, "CANCELAMENTO NEGADO");
+  EXPECT_EQ(parte.cartoes.size(), 1);
   // status 0 but no receipt lines: refused, the card stays
   EXPECT_FALSE(troca().cancelarCartao(id, op, cli));
   EXPECT_EQ(parte.cartoes.size(), 1);
