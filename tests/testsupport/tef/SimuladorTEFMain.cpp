@@ -10,6 +10,8 @@
 #include <QThread>
 
 #include <functional>
+
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -230,7 +232,10 @@ int main(int argc, char **argv) {
   g_livro.insert("pedidos", QJsonArray());
   gravarLivro();
   gravar(g_raiz + "/simulador.pronto", "1");
+  // A test killed on its time-out leaves no module behind: the simulator ends with its parent.
+  const pid_t pai = ::getppid();
   for (;;) {
+    if (::getppid() != pai) return 0;
     tratarDial();
     tratarBanese();
     for (std::size_t i = 0; i < g_agenda.size();) {
