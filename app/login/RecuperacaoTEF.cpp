@@ -1,5 +1,7 @@
 #include "app/login/RecuperacaoTEF.h"
 
+#include "payment/tef/DiarioCartoesTEF.h"
+
 #include "platform/core/Caminhos.h"
 #include "platform/core/NumeroBr.h"
 #include "platform/db/Query.h"
@@ -31,15 +33,13 @@ void apagar(const QString &arquivo) { QFile::remove(arquivo); }
 
 // Writes the request under its temporary name and renames it when complete, as the modules expect.
 void gravarRequisicao(const QString &pasta, const QStringList &linhas) {
-  QDir().mkpath(pasta);
-  const QString tmp = pasta + kTmp;
-  QFile f(tmp);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw std::runtime_error(QStringLiteral("Não foi possível gravar %1.").arg(tmp).toStdString());
-  for (const QString &l : linhas) f.write(l.toLatin1() + "\r\n");
-  f.close();
+  try {
+    tef::gravarLinhasTEF(pasta + kTmp, linhas);
+  } catch (const tef::ErroTEF &e) {
+    throw std::runtime_error(e.what());
+  }
   apagar(pasta + kReq);
-  if (!QFile::rename(tmp, pasta + kReq))
+  if (!QFile::rename(pasta + kTmp, pasta + kReq))
     throw std::runtime_error(QStringLiteral("Não foi possível gravar %1.").arg(pasta + kReq).toStdString());
 }
 
@@ -52,42 +52,9 @@ QString valorEmReais(const QString &centavos) {
 
 } // namespace
 
-QString PastaUnidadeC() {
-  const QString env = qEnvironmentVariable("QUELVAR_UNIDADE_C");
-  return env.isEmpty() ? PastaDoPrograma() + QStringLiteral("/C") : env;
-}
-
-CamposTEF lerCamposTEF(const QString &arquivo) {
-  CamposTEF c;
-  QFile f(arquivo);
-  if (!f.open(QIODevice::ReadOnly)) return c;
-  while (!f.atEnd()) {
-    const QString linha = QString::fromLatin1(semQuebra(f.readLine()));
-    const QString campo = linha.left(4);
-    auto ler = [&](int lidos, int mantidos) { return valorDaLinha(linha, lidos).remove(QLatin1Char('"')).left(mantidos); };
-    if (campo == QLatin1String("001-")) c.identificacao = ler(10, 10), c.temIdentificacao = true;
-    else if (campo == QLatin1String("003-")) c.valor = ler(12, 10), c.temValor = true;
-    else if (campo == QLatin1String("010-")) c.rede = ler(12, 12), c.temRede = true;
-    else if (campo == QLatin1String("012-")) c.nsu = ler(12, 12), c.temNsu = true;
-    else if (campo == QLatin1String("011-")) c.tipo = ler(2, 2), c.temTipo = true;
-    else if (campo == QLatin1String("027-")) c.finalizacao = ler(30, 30), c.temFinalizacao = true;
-  }
-  return c;
-}
-
 RecuperacaoTEF::RecuperacaoTEF(db::Connection &conexao, const TConfiguracaoPrincipal &cfg, Ambiente ambiente,
                                QString unidadeC)
     : m_conexao(conexao), m_cfg(cfg), m_amb(std::move(ambiente)), m_unidadeC(std::move(unidadeC)) {}
-
-QString CaminhoNaUnidadeC(const QString &windows, const QString &unidadeC) {
-  QString resto = windows;
-  if (resto.startsWith(QLatin1String("C:\\"), Qt::CaseInsensitive)) resto = resto.mid(3);
-  const bool pasta = resto.endsWith(QLatin1Char('\\'));
-  resto.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  QString c = localizarSemCaixa(unidadeC + QLatin1Char('/') + resto);
-  if (pasta && !c.endsWith(QLatin1Char('/'))) c += QLatin1Char('/');
-  return c;
-}
 
 QString RecuperacaoTEF::caminho(const QString &windows) const { return CaminhoNaUnidadeC(windows, m_unidadeC); }
 
@@ -99,7 +66,35 @@ bool RecuperacaoTEF::aguardarArquivo(const QString &arquivo, int vezes) {
   return QFileInfo::exists(arquivo);
 }
 
+// Cards approved by a sale that never finished (the program stopped before the note was saved): each is
+// undone so the customer is not charged; an entry the module does not take stays for the next login.
+void RecuperacaoTEF::desfazerCartoesPendentes() {
+  DiarioCartoesTEF diario(DiarioCartoesTEF::arquivoPadrao(m_unidadeC));
+  QList<CartaoPendente> pendentes;
+  try {
+    pendentes = diario.pendentes();
+  } catch (const tef::ErroTEF &) {
+    return;
+  }
+  const QString req = caminho(QStringLiteral("C:\\TEF_DIAL\\Req\\"));
+  const QString resp = caminho(QStringLiteral("C:\\TEF_DIAL\\Resp\\"));
+  for (const CartaoPendente &c : pendentes) {
+    m_amb.status(QStringLiteral("Aguarde... Desfazendo a transação TEF %1").arg(c.identificacao));
+    const QStringList linhas = tef::requisicaoNaoConfirmacao(c.identificacao, c.rede, c.nsu, c.finalizacao, c.tipo);
+    apagar(resp + kSts);
+    gravarRequisicao(req, linhas);
+    if (aguardarArquivo(resp + kSts, 8)) {
+      apagar(resp + kSts);
+      diario.riscar(c.identificacao);
+    } else {
+      apagar(req + kReq);
+    }
+  }
+  m_amb.status(QString());
+}
+
 void RecuperacaoTEF::executar() {
+  desfazerCartoesPendentes();
   if (!m_cfg.tipo_TEF) {
     verificarPendenciaTef();
     return;
@@ -151,13 +146,8 @@ void RecuperacaoTEF::testarModulo(const QString &textoStatus, const QString &req
   if (c.temValor) texto += QStringLiteral("\r--> Valor R$ ") + valorEmReais(c.valor);
   ui::ask(texto, QString(), ui::Icon::Information, {ui::Button::Ok});
 
-  QStringList linhas{QStringLiteral("000-000 = NCN")};
-  if (c.temIdentificacao) linhas << QStringLiteral("001-000 = ") + c.identificacao;
-  if (c.temRede) linhas << QStringLiteral("010-000 = ") + c.rede;
-  if (c.temNsu) linhas << QStringLiteral("012-000 = ") + c.nsu;
-  if (c.temFinalizacao) linhas << QStringLiteral("027-000 = ") + c.finalizacao;
-  if (c.temTipo) linhas << QStringLiteral("011-000 = ") + c.tipo;
-  linhas << QStringLiteral("999-999 = 0");
+  // a field present but empty is left out, as in every other not-confirmation
+  const QStringList linhas = tef::requisicaoNaoConfirmacao(c.identificacao, c.rede, c.nsu, c.finalizacao, c.tipo);
   gravarRequisicao(req, linhas);
   if (aguardarArquivo(resp + kSts, tentativasCancelamento)) {
     apagar(resp + kSts);

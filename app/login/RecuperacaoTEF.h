@@ -5,25 +5,13 @@
 // administrative function. Every wait goes through `esperar`, which may be cancelled, and the wait for the
 // module's administrative answer has a time limit.
 #include "app/login/ConfiguracaoPrincipal.h"
+#include "payment/tef/CodecTEF.h"
+#include "payment/tef/PastasTEF.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
 
 #include <functional>
-
-// The folder that stands for the Windows drive "C:\" of the card modules' fixed paths: QUELVAR_UNIDADE_C
-// when set, else "C" in the program's folder.
-QString PastaUnidadeC();
-// A fixed "C:\..." path of the card modules under that folder (names looked up without regard to case).
-QString CaminhoNaUnidadeC(const QString &windows, const QString &unidadeC = PastaUnidadeC());
-
-struct CamposTEF {
-  QString identificacao, valor, rede, nsu, tipo, finalizacao;
-  bool temIdentificacao = false, temValor = false, temRede = false, temNsu = false, temTipo = false,
-       temFinalizacao = false;
-};
-// The fields of a pending answer file.
-CamposTEF lerCamposTEF(const QString &arquivo);
 
 class RecuperacaoTEF {
 public:
@@ -47,6 +35,8 @@ public:
   // for the dial-up modules and 30 for the others.
   void testarModulo(const QString &textoStatus, const QString &req, const QString &resp, const QString &executavel,
                     int tentativasCancelamento);
+  // Cards journalled by a sale that never finished, undone.
+  void desfazerCartoesPendentes();
   // The administrative pending check.
   void verificarPendenciaTef();
 

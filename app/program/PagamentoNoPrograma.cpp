@@ -1,5 +1,7 @@
 #include "app/program/PagamentoNoPrograma.h"
 
+#include "app/login/ConfiguracaoPrincipal.h"
+
 #include "payment/receivables/PagamentoPrevenda.h"
 
 #include "app/permissions/Permissoes.h"
@@ -8,6 +10,11 @@
 
 PagamentoNoPrograma::PagamentoNoPrograma(db::Connection& conexao, ComandosVenda& venda)
     : m_conexao(conexao), m_venda(venda), m_auditoria(conexao) {}
+
+bool PagamentoNoPrograma::tipoTEF() {
+  const TConfiguracaoPrincipal* c = configuracao ? configuracao() : nullptr;
+  return c && c->tipo_TEF;
+}
 
 void PagamentoNoPrograma::definirPrincipal(EstadoPrincipal& estado, QWidget* dono, std::function<QString()> nomeUsuario,
                                            std::function<bool()> balcao) {

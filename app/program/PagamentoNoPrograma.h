@@ -12,14 +12,23 @@
 
 class QWidget;
 
-class PagamentoNoPrograma : public VendaDoPagamento, public DireitosDoPagamento {
+struct TConfiguracaoPrincipal;
+
+class PagamentoNoPrograma : public VendaDoPagamento, public DireitosDoPagamento, public EstacaoCartao {
  public:
   PagamentoNoPrograma(db::Connection& conexao, ComandosVenda& venda);
   // The main form, once it exists: its sale, its window and the logged-in user's name.
   void definirPrincipal(EstadoPrincipal& estado, QWidget* dono, std::function<QString()> nomeUsuario,
                         std::function<bool()> balcao);
 
-  ContextoPagamento contexto() { return {this, this}; }
+  ContextoPagamento contexto() { return {this, this, this}; }
+  // The login's configuration, once the login ran (the TEF kind).
+  std::function<const TConfiguracaoPrincipal*()> configuracao;
+
+  QString ufEmpresa() override { return m_estado ? m_estado->vEstado : QString(); }
+  bool tipoTEF() override;
+  bool temImpressoraRecibo() override { return m_estado && !m_estado->modeloImpressora.isEmpty(); }
+  QString numeroNota() override { return m_estado ? m_estado->numeroDaNota : QString(); }
   TAuditoria& auditoria() { return m_auditoria; }
 
   int codigoDestinatario() override;

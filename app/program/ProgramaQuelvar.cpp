@@ -129,6 +129,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
 
     auto login = entrada.criarLogin(principal);
     envio.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); }});
+    vendaDoPagamento.configuracao = [&login] { return login->configuracao(); };
     login->mostrar();
     if (sobre) sobre->close();
 

@@ -40,6 +40,8 @@ class ServicosIndisponiveis : public ComandosVenda,
   bool janelaPagamentoExiste() override { return false; }
   void mostrarJanelaPagamento(EstadoPrincipal& estado) override;
   void liberarPagamento() override {}
+  bool confirmarCartoesDaVenda() override { return true; }
+  void desfazerCartoesNaoConfirmados() override {}
   void abrirJanelaLiberacao(EstadoPrincipal& estado, int acao, const QString& titulo) override;
 
   bool janelaDestinatarioExiste() override { return false; }

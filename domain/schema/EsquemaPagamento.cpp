@@ -25,6 +25,25 @@ const QStringList kBancos = {
     "nrAgencia VARCHAR(10) NOT NULL, nrConta VARCHAR(20) NOT NULL, ativo INTEGER NOT NULL DEFAULT 1)",
 };
 
+// The card registration the card payments read: network, administrator, settlement days and fees.
+const QStringList kCartoes = {
+    "CREATE TABLE admCartao (cdPessoa INTEGER NOT NULL PRIMARY KEY REFERENCES Pessoa(cdPessoa), "
+    "Prioridade INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE tb_TaxaCartaoParcelado (id {id}, cdCartao INTEGER NOT NULL REFERENCES Cartao (cdPessoa) "
+    "ON DELETE CASCADE, parcela INTEGER NOT NULL, taxa {float} NOT NULL)",
+};
+
+void criarCadastroCartoes(db::Connection& c) {
+  static const char* const colunas[][2] = {
+      {"cdRede", "INTEGER NOT NULL DEFAULT 0"}, {"idADM", "INTEGER"}, {"nrPrazo", "INTEGER"},
+      {"nrTaxa", "{float}"}, {"nrTaxa11", "{float}"}, {"nrTaxa12", "{float}"}, {"nrTaxa20", "{float}"},
+  };
+  for (const auto& col : colunas)
+    adicionarColunaSeFaltar(c, QStringLiteral("Cartao"), QString::fromLatin1(col[0]), QString::fromLatin1(col[1]));
+  criarTabelaSeFaltar(c, QStringLiteral("admCartao"), kCartoes.at(0));
+  criarTabelaSeFaltar(c, QStringLiteral("tb_TaxaCartaoParcelado"), kCartoes.at(1));
+}
+
 }  // namespace
 
 QList<db::Migration> migracoesPagamento() {
@@ -38,6 +57,7 @@ QList<db::Migration> migracoesPagamento() {
        [](db::Connection& c) {
          if (!tabelaExiste(c, QStringLiteral("Banco"))) executarDdl(c, kBancos);
        }},
+      {1490, QStringLiteral("Cadastro de cartões: rede, administradora, prazos e taxas"), criarCadastroCartoes},
   };
 }
 

@@ -56,6 +56,12 @@ struct TCartao : TPagamento {
   QString nomeCartaoSistema, DescricaoTipoTransacao, identificacao, nomeArquivoRetorno;
   QList<TParcelaPgto> parcelas;
   bool confirmado = false;
+  // What the card module answered (empty for a POS card) and the registration it was matched with.
+  QString nomeRede, TipoPagamentoSistema, numeroTransacaoNSU, tipoTransacao, numeroLoteTransacao, finalizacao,
+      finalizacaoCancelamento, documentoFiscalVinculado, horaTransacao, CNPJ, tBand, cAut;
+  QDateTime dataTransacao;
+  int codigo = 0, prazoCadastro = 0, numeroParcelas = 1, tpIntegra = 2;
+  Currency taxaAdiministracao;
 };
 
 struct TPagamentoEmDinheiro : TPagamento {

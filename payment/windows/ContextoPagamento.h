@@ -3,6 +3,7 @@
 // interface each, so every check runs in tests without the main form behind it.
 #include <QString>
 
+#include "payment/tef/ConfiguracaoTEF.h"
 #include "platform/core/Currency.h"
 
 class VendaDoPagamento {
@@ -48,7 +49,20 @@ class DireitosDoPagamento {
   virtual void registrarDesconto(const QString& texto, int cdUsuario) = 0;
 };
 
+// What the card window reads of the station; the defaults are a station without card modules.
+class EstacaoCartao {
+ public:
+  virtual ~EstacaoCartao() = default;
+  virtual QString ufEmpresa() { return QString(); }
+  virtual bool tipoTEF() { return false; }             // the Banese module is allowed
+  virtual bool temImpressoraRecibo() { return true; }
+  virtual QString numeroNota() { return QString(); }   // the number the note will receive
+  virtual QString unidadeC();                          // the folder standing for "C:\"
+  virtual ConfiguracaoTEF configuracaoTEF() { return {}; }
+};
+
 struct ContextoPagamento {
   VendaDoPagamento* venda = nullptr;
   DireitosDoPagamento* direitos = nullptr;
+  EstacaoCartao* cartao = nullptr;  // none: a station without card modules
 };

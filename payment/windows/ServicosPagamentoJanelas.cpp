@@ -1,8 +1,13 @@
 #include "payment/windows/ServicosPagamentoJanelas.h"
 
+#include <algorithm>
+
 #include "payment/model/PagamentoAtual.h"
 #include "payment/windows/TFrmCancelamentoVenda.h"
+#include "payment/tef/TPagamentoEmCartaoTEF.h"
+#include "payment/windows/EsperaNaJanela.h"
 #include "payment/windows/TfrmPagamento.h"
+#include "payment/windows/TfrmPagamentoCartao.h"
 #include "platform/ui/MessageService.h"
 #include "sale/state/EstadoPrincipal.h"
 
@@ -26,7 +31,38 @@ void ServicosPagamentoJanelas::mostrarJanelaPagamento(EstadoPrincipal&) {
   if (m_janela) ui::runModal(*m_janela);
 }
 
+bool ServicosPagamentoJanelas::confirmarCartoesDaVenda() {
+  TPagamentoComposto* p = pagamentoAtual();
+  if (!p || p->cartao.cartoes.isEmpty()) return true;
+  EsperaNaJanela espera(nullptr);
+  EstacaoCartao& estacao = m_contexto.cartao ? *m_contexto.cartao : estacaoSemCartao();
+  try {
+    return tefDaEstacao(p->cartao, m_conexao, espera, estacao)->confirmarCartoesDaVenda();
+  } catch (const std::exception& e) {
+    ui::warning(QString::fromUtf8(e.what()), ui::captions::atencao());
+    return false;
+  }
+}
+
+void ServicosPagamentoJanelas::desfazerCartoesNaoConfirmados() {
+  TPagamentoComposto* p = pagamentoAtual();
+  if (!p) return;
+  const bool algum = std::any_of(p->cartao.cartoes.cbegin(), p->cartao.cartoes.cend(),
+                                 [](const TCartao& c) { return !c.confirmado && !c.identificacao.isEmpty(); });
+  if (!algum) return;
+  EsperaNaJanela espera(nullptr);
+  EstacaoCartao& estacao = m_contexto.cartao ? *m_contexto.cartao : estacaoSemCartao();
+  try {
+    tefDaEstacao(p->cartao, m_conexao, espera, estacao)->desfazerCartoesNaoConfirmados();
+  } catch (const std::exception& e) {
+    // what is left stays in the journal; the next login undoes it
+    ui::warning(QString::fromUtf8(e.what()), ui::captions::atencao());
+  }
+}
+
 void ServicosPagamentoJanelas::liberarPagamento() {
+  // Every clearing of the sale: a card still unconfirmed must not stay charged.
+  desfazerCartoesNaoConfirmados();
   m_janela.reset();
   liberarPagamentoAtual();
 }

@@ -21,6 +21,8 @@ class ServicosPagamentoJanelas : public ServicosPagamento {
   bool janelaPagamentoExiste() override { return m_janela != nullptr; }
   void mostrarJanelaPagamento(EstadoPrincipal& estado) override;
   void liberarPagamento() override;
+  bool confirmarCartoesDaVenda() override;
+  void desfazerCartoesNaoConfirmados() override;
   bool pagarVenda(EstadoPrincipal& estado) override;
   void abrirJanelaLiberacao(EstadoPrincipal& estado, int acao, const QString& titulo) override;
 

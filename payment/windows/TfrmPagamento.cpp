@@ -13,9 +13,14 @@
 
 #include "payment/model/Calendario.h"
 #include "payment/model/PagamentoAtual.h"
+#include "payment/tef/TPagamentoEmCartaoTEF.h"
 #include "payment/windows/ContextoPagamento.h"
 #include "payment/windows/TfrmDescontoEmValor.h"
 #include "payment/windows/TfrmDescontoPercentual.h"
+#include "payment/windows/EsperaNaJanela.h"
+#include "payment/windows/TFrmAlteraVencCartao.h"
+#include "payment/windows/TfrmComprovanteCartao.h"
+#include "payment/windows/TfrmPagamentoCartao.h"
 #include "payment/windows/TfrmPagamentoCheque.h"
 #include "payment/windows/TfrmPagamentoCrediario.h"
 #include "payment/windows/TfrmPagamentoDinheiro.h"
@@ -40,6 +45,10 @@ QString textoCelula(const QTableWidget* g, int linha, int coluna) {
   return item ? item->text() : QString();
 }
 
+void naoDisponivel(const QString& funcao) {
+  ui::information(QStringLiteral("\"%1\" ainda não está disponível nesta versão do programa.").arg(funcao), kAtencao);
+}
+
 }  // namespace
 
 TfrmPagamento::TfrmPagamento(QWidget* owner, db::Connection& conexao, ContextoPagamento& contexto,
@@ -51,6 +60,15 @@ TfrmPagamento::TfrmPagamento(QWidget* owner, db::Connection& conexao, ContextoPa
 
 TPagamentoComposto& TfrmPagamento::pagamento() { return *pagamentoAtual(); }
 
+void TfrmPagamento::mostrarCartaoNaGrade(int linha, const TCartao& c) {
+  sgCartao->setRowCount(linha + 2);
+  celula(sgCartao, linha, 0, c.nomeCartaoSistema);
+  celula(sgCartao, linha, 1, c.DescricaoTipoTransacao);
+  celula(sgCartao, linha, 2, QString::number(c.parcelas.size()));
+  celula(sgCartao, linha, 3, mascara2(c.valor));
+  celula(sgCartao, linha, 4, c.identificacao);
+}
+
 void TfrmPagamento::abrir(Currency valorVenda, Currency descontoNF, bool tipoNF) {
   VendaDoPagamento& venda = *m_contexto.venda;
   const Currency fidelizado = venda.valorProdutoFidelizado();
@@ -60,15 +78,7 @@ void TfrmPagamento::abrir(Currency valorVenda, Currency descontoNF, bool tipoNF)
   TPagamentoComposto& p = manter ? *existente : novoPagamentoAtual(&m_conexao);
   if (manter) {
     int linha = 0;
-    for (const TCartao& c : p.cartao.cartoes) {
-      sgCartao->setRowCount(linha + 2);
-      celula(sgCartao, linha, 0, c.nomeCartaoSistema);
-      celula(sgCartao, linha, 1, c.DescricaoTipoTransacao);
-      celula(sgCartao, linha, 2, QString::number(c.parcelas.size()));
-      celula(sgCartao, linha, 3, mascara2(c.valor));
-      celula(sgCartao, linha, 4, c.identificacao);
-      ++linha;
-    }
+    for (const TCartao& c : p.cartao.cartoes) mostrarCartaoNaGrade(linha++, c);
   }
   isNFC = tipoNF;
   if (fidelizado > Currency()) p.addPagamentoEmCredito(fidelizado);
@@ -469,13 +479,81 @@ void TfrmPagamento::reject() {
   if (m_saindo) QDialog::reject();
 }
 
-namespace {
 
-void naoDisponivel(const QString& funcao) {
-  ui::information(QStringLiteral("\"%1\" ainda não está disponível nesta versão do programa.").arg(funcao), kAtencao);
+void TfrmPagamento::btnCartaoClick() {
+  ocultarTroco();
+  if (!m_contexto.venda->permitirAlterarPagamentoPrevenda(2))
+    return ui::error(QStringLiteral("Esta pré-venda não foi feita com a forma de pagamento cartão."), kAtencao);
+  TPagamentoComposto& p = pagamento();
+  const qsizetype antes = p.cartao.cartoes.size();
+  {
+    TfrmPagamentoCartao janela(this, m_conexao, p, estacaoCartao());
+    janela.edtValor->setText(mascara2(p.restante()));
+    mostrarModal(janela);
+  }
+  if (p.cartao.cartoes.size() > antes) {
+    mostrarCartaoNaGrade(int(p.cartao.cartoes.size()) - 1, p.cartao.cartoes.last());
+  }
+  pg->setCurrentWidget(tabCartao);
+  atualizarTotais();
+  const bool soCartoes = p.dinheiro.valor.isZero() && p.crediario.valor.isZero() && p.credito.valor.isZero() &&
+                         p.cheque.valor.isZero();
+  // Cards (and transfers) covering the sale exactly confirm it at once.
+  if (soCartoes && p.cartao.cartoes.size() > antes && p.montante() == p.valor - p.valorDesconto) {
+    btnConfirmar->setEnabled(false);
+    btnConfirmarClick();
+  }
 }
 
-}  // namespace
+EstacaoCartao& TfrmPagamento::estacaoCartao() { return m_contexto.cartao ? *m_contexto.cartao : estacaoSemCartao(); }
 
-void TfrmPagamento::btnCartaoClick() { naoDisponivel(QStringLiteral("Pagamento com cartão")); }
+void TfrmPagamento::excluirCartaoDaGrid(int linha) {
+  sgCartao->removeRow(linha);
+  if (sgCartao->rowCount() < 1) sgCartao->setRowCount(1);
+}
+
+void TfrmPagamento::consultarParcelasCartao() {
+  TPagamentoComposto& p = pagamento();
+  const int linha = sgCartao->currentRow();
+  if (pg->currentWidget() != tabCartao || p.cartao.valor <= Currency() || linha < 0 ||
+      linha >= p.cartao.cartoes.size() || textoCelula(sgCartao, linha, 0).trimmed().isEmpty())
+    return;
+  TFrmAlteraVencCartao janela(this, p.cartao, linha);
+  mostrarModal(janela);
+}
+
+void TfrmPagamento::sgCartaoDblClick(int linha) {
+  TPagamentoComposto& p = pagamento();
+  const QString nome = textoCelula(sgCartao, linha, 0);
+  if (linha < 0 || nome.trimmed().isEmpty() || linha >= p.cartao.cartoes.size()) return;
+  const QString id = textoCelula(sgCartao, linha, 4);
+  if (ui::ask(QStringLiteral("Deseja realmente cancelar o cartão: \n") + nome + QLatin1Char(' ') + id +
+                  QStringLiteral("\nR$ ") + mascara2(valorOuZero(textoCelula(sgCartao, linha, 3))),
+              ui::captions::confirmacao(), ui::Icon::Confirmation, {ui::Button::Yes, ui::Button::No},
+              ui::Button::No) != ui::Button::Yes)
+    return;
+  if (id.isEmpty()) {
+    p.cartao.cancelarCartao(linha);
+    excluirCartaoDaGrid(linha);
+    return atualizarTotais();
+  }
+  if (nome == QLatin1String("BANESECARD"))
+    return naoDisponivel(QStringLiteral("Cancelamento do cartão Banese pelo menu administrativo"));
+  TfrmComprovanteCartao viewer(this, p.cartao.cartoes.at(linha).nomeArquivoRetorno);
+  viewer.show();
+  EsperaNaJanela espera(nullptr);
+  QString op, cli;
+  bool ok = false;
+  try {
+    ok = tefDaEstacao(p.cartao, m_conexao, espera, estacaoCartao())->cancelarCartao(id, op, cli);
+  } catch (const std::exception& e) {
+    op = QString::fromUtf8(e.what());
+  }
+  if (ok) {
+    excluirCartaoDaGrid(linha);
+    atualizarTotais();
+  }
+  if (!op.trimmed().isEmpty()) ui::warning(op.trimmed(), kAtencao);
+  if (!cli.trimmed().isEmpty()) ui::warning(cli.trimmed(), kAtencao);
+}
 void TfrmPagamento::btnCreditoClick() { naoDisponivel(QStringLiteral("Pagamento com crédito")); }

@@ -17,6 +17,8 @@ class QStackedWidget;
 class QTabWidget;
 class QTableWidget;
 class TPagamentoComposto;
+class EstacaoCartao;
+struct TCartao;
 struct ContextoPagamento;
 namespace db {
 class Connection;
@@ -61,6 +63,12 @@ class TfrmPagamento : public QDialog {
   void finalizacaoRapida();
   void sgCrediarioSelectCell(int linha, int coluna);
   void btnCartaoClick();
+  // Removes the row; the rows below move up.
+  void excluirCartaoDaGrid(int linha);
+  // Cancels the card of the row after the operator's confirmation.
+  void sgCartaoDblClick(int linha);
+  // The due dates of the selected card, in their window.
+  void consultarParcelasCartao();
   void btnChequeClick();
   void btnCreditoClick();
   void btnDepositoClick();
@@ -84,6 +92,9 @@ class TfrmPagamento : public QDialog {
   bool conferirParcelas();
   void selecionarCelula(int linha, int coluna);
   TPagamentoComposto& pagamento();
+  EstacaoCartao& estacaoCartao();
+  // One card's row (the grid keeps a blank row below the last card).
+  void mostrarCartaoNaGrade(int linha, const TCartao& c);
   // The note's total as the sale screen passed it.
   Currency valorTotalNota() const { return m_valorVenda; }
   Currency m_valorVenda;

@@ -167,6 +167,7 @@ void TfrmPagamento::montarTela() {
       {"Cancelar", Qt::Key_F4, &TfrmPagamento::btnCancelarClick, btnCancelar},
       {"Exibir ou ocultar o detalhe do troco", Qt::Key_F12, &TfrmPagamento::btnTrocoClick, btnTroco},
       {"Finalização rápida em dinheiro", QKeySequence(Qt::CTRL | Qt::Key_F11), &TfrmPagamento::finalizacaoRapida, nullptr},
+      {"Consultar parcela(s) cartão(ões)", QKeySequence(), &TfrmPagamento::consultarParcelasCartao, nullptr},
   };
   for (const auto& e : entradas) {
     QAction* a = atalho(QString::fromUtf8(e.texto), e.tecla, e.acao);
@@ -175,6 +176,7 @@ void TfrmPagamento::montarTela() {
   }
   connect(btnConfirmar, &QPushButton::clicked, this, [this] { btnConfirmarClick(); });
   connect(sgTransferencia, &QTableWidget::cellDoubleClicked, this, [this](int l, int) { sgTransferenciaDblClick(l); });
+  connect(sgCartao, &QTableWidget::cellDoubleClicked, this, [this](int l, int) { sgCartaoDblClick(l); });
   for (QTableWidget* g : {sgCrediario, sgCheque})
     connect(g, &QTableWidget::currentCellChanged, this, [this](int l, int c) { sgCrediarioSelectCell(l, c); });
 }

@@ -74,6 +74,11 @@ class ServicosPagamento {
   // The payment window, modal, where the operator reverses the cards.
   virtual void mostrarJanelaPagamento(EstadoPrincipal& estado) = 0;
   virtual void liberarPagamento() = 0;
+  // After the note is saved: each authorised card receives its confirmation; false when one was not taken
+  // (it stays unconfirmed and is undone with the sale or at the next login).
+  virtual bool confirmarCartoesDaVenda() = 0;
+  // The sale is not finished (denied, given up, abandoned): every unconfirmed card is undone.
+  virtual void desfazerCartoesNaoConfirmados() = 0;
   // The sale screen's confirmation step: the payment window over the note's total and discount;
   // true when the operator confirmed the payment.
   virtual bool pagarVenda(EstadoPrincipal& estado) { return false; }

@@ -1,0 +1,24 @@
+#pragma once
+// The waits of the card exchange: intervals in milliseconds and counts of checks. The defaults are the
+// modules' own; tests scale the intervals down.
+#include <QString>
+
+struct ConfiguracaoTEF {
+  int intervaloStatusMs = 1000;    // between checks for the acknowledgement
+  int intervaloRespostaMs = 1500;  // between checks for the answer
+  int checagensRequisicao = 8;     // CRT, CNC, NCN
+  int checagensConfirmacao = 35;   // CNF of a sale
+  int checagensConfirmacaoCancelamento = 15;
+  int checagensBanese = 10;
+  int pausaConfirmacaoMs = 500;    // before and after the CNF of a sale is handed over
+  int pausaBaneseMs = 2000;
+  int limiteRespostaS = 180;       // an answer wait asks the operator after this long
+
+  // Every interval and pause divided by `fator` (at least 1 ms).
+  ConfiguracaoTEF escalada(int fator) const {
+    ConfiguracaoTEF c = *this;
+    auto f = [fator](int &v) { v = v / fator > 0 ? v / fator : 1; };
+    f(c.intervaloStatusMs), f(c.intervaloRespostaMs), f(c.pausaConfirmacaoMs), f(c.pausaBaneseMs);
+    return c;
+  }
+};
