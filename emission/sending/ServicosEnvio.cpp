@@ -99,10 +99,11 @@ bool ServicosEnvio::iniciarfinalizacaoNFE(EstadoPrincipal& estado, bool) {
       QTimer::singleShot(ms, &espera, &QEventLoop::quit);
       espera.exec();
     };
-    m_janela->executar([&](IJanelaEmissao& janela) {
+    m_janela->executarEnvio([&](IJanelaEmissao& janela) {
       a.janela = &janela;
       estado.emissao.iniciarEnvio();
       tratada = TEnviaNFe(a, passos).executarEnvio();
+      return tratada;
     });
   } catch (const std::exception& e) {
     ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
