@@ -11,7 +11,8 @@
 #include "emission/followup/PassosContinuacao.h"
 #include "emission/state/IJanelaEmissao.h"
 
-// Readable failures: the calls as text.
+// Readable failures: texts and the calls as text.
+inline void PrintTo(const QString& t, std::ostream* os) { *os << '"' << t.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
 
 struct PassosGravados : PassosContinuacao, IJanelaEmissao {
