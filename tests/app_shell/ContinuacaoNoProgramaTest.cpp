@@ -1,0 +1,112 @@
+// What the running program hands the continue command: the sale on screen, the current payment and
+// the login's settings read into its situation; and the e-mail settings with their secret kept
+// encrypted.
+#include "app/program/ContinuacaoNoPrograma.h"
+#include "app/program/EmailNoPrograma.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/data/ChaveInstalacao.h"
+#include "app/login/ConfiguracaoPrincipal.h"
+#include "domain/model/DocumentosVenda.h"
+#include "emission/followup/ContinuacaoEmissao.h"
+#include "payment/model/Pagamento.h"
+#include "platform/core/ArquivoIni.h"
+#include "platform/crypto/SecretCipher.h"
+#include "sale/state/ConfiguracaoInstalacao.h"
+#include "sale/state/EstadoPrincipal.h"
+
+namespace {
+
+EstadoPrincipal vendaAutorizada() {
+  EstadoPrincipal e;
+  e.numeroDaNota = QStringLiteral("0000123");
+  e.emissao.notaAutorizada = true;
+  e.dest = std::make_unique<TDestinatario2G>();
+  e.dest->_CODIGO = QStringLiteral("12");
+  e.dest->_codigoVendedor = QStringLiteral("V7");
+  e.dest->_xNome = QStringLiteral("MARIA");
+  e.totaisNF = std::make_unique<TImpostosNF>();
+  e.totaisNF->_vTotalNF = Currency::fromInt(150);
+  e.totaisNF->_vICMSUFDest_Opc = Currency::fromDouble(3.5);
+  return e;
+}
+
+TEST(ContinuacaoNoPrograma, SituacaoDaVendaNaTela) {
+  EstadoPrincipal e = vendaAutorizada();
+  TConfiguracaoPrincipal cfg;
+  cfg.imprimirPromissoria = QStringLiteral("S");
+  SituacaoContinuacao s = situacaoDaVenda(e, nullptr, &cfg, true, false, false);
+  EXPECT_TRUE(s.emissaoConcluida);
+  EXPECT_FALSE(s.temPagamento);
+  EXPECT_EQ(s.vICMSUFDest, Currency::fromDouble(3.5));
+  EXPECT_EQ(s.imprimirPromissoria, QStringLiteral("S"));
+  EXPECT_FALSE(s.perguntarDevolucao);
+
+  // A pending note is saved but not answered: no DANFE.
+  e.emissao.notaPendente = true;
+  EXPECT_FALSE(situacaoDaVenda(e, nullptr, &cfg, true, false, false).emissaoConcluida);
+  e.emissao.notaPendente = false;
+
+  // The customer return on the NF-e tab, with a referenced note that generates credit.
+  e.cabecalho.natureza = 1;
+  e.cabecalho.emissao = QDate(2026, 12, 17);
+  e.listas.listaDeReferenciamento = std::make_unique<Lista<TNotaReferenciada>>();
+  e.listas.listaDeReferenciamento->push_back(std::make_unique<TNotaReferenciada>());
+  e.listas.listaDeReferenciamento->front()->_gerarCredito = true;
+  s = situacaoDaVenda(e, nullptr, &cfg, true, false, false);
+  EXPECT_TRUE(s.perguntarDevolucao);
+  EXPECT_EQ(s.devolucao.codigoCliente, 12);
+  EXPECT_EQ(s.devolucao.codigoVendedor, 0);  // not a number
+  EXPECT_TRUE(s.devolucao.gerarCredito);
+  EXPECT_EQ(s.devolucao.total, Currency::fromInt(150));
+  EXPECT_EQ(s.devolucao.data, QDate(2026, 12, 17));
+  e.listas.listaDeReferenciamento->clear();
+  EXPECT_FALSE(situacaoDaVenda(e, nullptr, &cfg, true, false, false).devolucao.gerarCredito);
+}
+
+TEST(ContinuacaoNoPrograma, PagamentoDaVenda) {
+  const EstadoPrincipal e = vendaAutorizada();
+  TPagamentoComposto p(nullptr);
+  p.dinheiro.valor = Currency::fromInt(10);
+  p.dinheiro.numeroRecibo = QStringLiteral("77");
+  p.cartao.valor = Currency::fromInt(40);
+  p.crediario.valor = Currency::fromInt(100);
+  p.crediario.descricaoTipoCobranca = QStringLiteral("Boleto");
+  p.crediario.numeroParcelas = 2;
+  p.crediario.parcelas = {{Currency::fromInt(50), {}, QDate(2027, 1, 16), {}},
+                          {Currency::fromInt(50), {}, QDate(2027, 2, 16), {}},
+                          {Currency::fromInt(0), {}, QDate(2027, 3, 16), {}}};
+  p.imprimirRecibo = true;
+  const SituacaoContinuacao s = situacaoDaVenda(e, &p, nullptr, true, false, true);
+  EXPECT_TRUE(s.temPagamento);
+  EXPECT_TRUE(s.abaNFC);
+  EXPECT_EQ(s.cartao, Currency::fromInt(40));
+  EXPECT_EQ(s.primeiroVencimento, QDate(2027, 1, 16));
+  EXPECT_EQ(s.ultimoVencimento, QDate(2027, 2, 16));  // the instalment of number numeroParcelas
+  EXPECT_EQ(s.recibo.numeroRecibo, QStringLiteral("77"));
+  EXPECT_EQ(s.recibo.codigoCliente, QStringLiteral("12"));
+  EXPECT_TRUE(cobrancaPorBoleto(s.descricaoTipoCobranca));
+}
+
+TEST(ContinuacaoNoPrograma, SenhaDoEmailSoCifrada) {
+  QTemporaryDir d;
+  const QString pasta = d.path();
+  ArquivoIni ini(ConfiguracaoInstalacao(pasta).arquivo());
+  ini.gravarTexto(QStringLiteral("Email"), QStringLiteral("Host"), QStringLiteral("smtp.loja.test"));
+  ini.gravarTexto(QStringLiteral("Email"), QStringLiteral("Remetente"), QStringLiteral("nfe@loja.test"));
+  ini.gravarTexto(QStringLiteral("Email"), QStringLiteral("Senha"), QStringLiteral("em-claro"));
+  ConfiguracaoEmail c = lerConfiguracaoEmail(pasta);
+  EXPECT_EQ(c.relay.porta, 587);
+  EXPECT_EQ(c.relay.usuario, QStringLiteral("nfe@loja.test"));
+  EXPECT_TRUE(c.relay.senha.isEmpty());
+  const quelvar::crypto::SecretCipher cifra(ChaveInstalacao::ler(pasta).toUtf8());
+  ArquivoIni(ConfiguracaoInstalacao(pasta).arquivo()).gravarTexto(QStringLiteral("Email"), QStringLiteral("Senha"), cifra.encrypt("segredo"));
+  c = lerConfiguracaoEmail(pasta);
+  EXPECT_EQ(c.relay.senha, QStringLiteral("segredo"));
+  EXPECT_TRUE(c.textoFabricante.startsWith(QStringLiteral("E-mail enviado automaticamente pelo Sistema")));
+}
+
+}  // namespace
