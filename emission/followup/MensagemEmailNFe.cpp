@@ -1,5 +1,6 @@
 #include "emission/followup/MensagemEmailNFe.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {

@@ -1,5 +1,6 @@
 #include "emission/sending/TFrmAguardaNFe.h"
 
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "platform/ui/MessageService.h"
@@ -54,11 +56,17 @@ TFrmAguardaNFe::TFrmAguardaNFe(QWidget* owner) : QDialog(owner) {
   lblRelatorio->setVisible(false);
   connect(lblRelatorio, &QLabel::linkActivated, this, [this] { lblRelatorioClick(); });
   layout->addWidget(lblRelatorio);
+  lblXMLCriado = rotulo(this, "lblXMLCriado", QStringLiteral("<a href=\"#\" style=\"color: navy\">Exibir xml criado...</a>"));
+  lblXMLCriado->setToolTip(QStringLiteral("Click aqui para visualizar o xml."));
+  lblXMLCriado->setVisible(false);
+  connect(lblXMLCriado, &QLabel::linkActivated, this, [this] { lblXMLCriadoClick(); });
+  abrirArquivo = [](const QString& f) { QDesktopServices::openUrl(QUrl::fromLocalFile(f)); };
   memoErro = new QPlainTextEdit(this);
   memoErro->setObjectName(QStringLiteral("memoErro"));
   memoErro->setReadOnly(true);
   memoErro->setVisible(false);
   layout->addWidget(memoErro);
+  layout->addWidget(lblXMLCriado);
   EdtUrlConsultaNFC = new QLineEdit(this);
   EdtUrlConsultaNFC->setObjectName(QStringLiteral("EdtUrlConsultaNFC"));
   EdtUrlConsultaNFC->setReadOnly(true);
@@ -131,7 +139,10 @@ void TFrmAguardaNFe::adicionarErro(const QString& linha) {
   memoErro->setVisible(true);
 }
 
-void TFrmAguardaNFe::mostrarRelatorio() { lblRelatorio->setVisible(true); }
+void TFrmAguardaNFe::mostrarRelatorio() {
+  lblRelatorio->setVisible(true);
+  lblRelatorioClick();
+}
 
 void TFrmAguardaNFe::habilitarContinuar(bool habilitado) { btnSair->setEnabled(habilitado); }
 
@@ -145,7 +156,14 @@ void TFrmAguardaNFe::mostrarMarcas() {
   img6->setVisible(lblEmail->isVisible());
 }
 
-void TFrmAguardaNFe::lblRelatorioClick() { memoErro->setVisible(true); }
+void TFrmAguardaNFe::lblRelatorioClick() {
+  memoErro->setVisible(true);
+  lblXMLCriado->setVisible(true);
+}
+
+void TFrmAguardaNFe::lblXMLCriadoClick() {
+  if (!arquivoXmlCriado.isEmpty() && abrirArquivo) abrirArquivo(arquivoXmlCriado);
+}
 
 void TFrmAguardaNFe::btnSairClick() {
   if (!btnSair->isEnabled()) return;

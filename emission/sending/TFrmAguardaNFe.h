@@ -40,12 +40,17 @@ class TFrmAguardaNFe : public QDialog, public IJanelaEmissao {
   void btnSairClick();
   void lblRelatorioClick();
   void ImprimirDANFdaNFe1Click();  // F2: the continue button, when it is enabled
+  void lblXMLCriadoClick();
+  // The XML the job saves when a step fails, and how it is opened (the desktop's program by default).
+  QString arquivoXmlCriado;
+  std::function<void(const QString&)> abrirArquivo;
   // The e-mail step's row shown, with the check mark or the error mark.
   void mostrarEnvioEmail(bool enviado);
   bool legendaImprimir() const;
 
   QLabel *lblInfo, *lblRelatorio, *lblGera, *lblAssina, *lblEnvia, *lblConsulta, *lblConfirma, *lblEmail;
   QLabel *img1, *img2, *img3, *img4, *img5, *img6;
+  QLabel* lblXMLCriado;  // "Exibir xml criado...": opens the XML the job built
   QPlainTextEdit* memoErro;
   QPushButton* btnSair;
   QLineEdit* EdtUrlConsultaNFC;

@@ -67,6 +67,9 @@ TEST(TFrmAguardaNFeJanela, EmissaoFalhaF2SoFechaSemImprimir) {
   ui::testing::ScriptedMessageService m;
   Janela j;
   j.situacao.abaNFC = true;
+  QString aberto;
+  j.janela.arquivoXmlCriado = QStringLiteral("/loja/Nota Fiscal Eletrônica/XML/xml_temp.xml");
+  j.janela.abrirArquivo = [&](const QString& f) { aberto = f; };
   m.expectModal([&](QDialog& d) {
     d.show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return j.janela.btnSair->isEnabled(); }, 60000));
@@ -74,6 +77,11 @@ TEST(TFrmAguardaNFeJanela, EmissaoFalhaF2SoFechaSemImprimir) {
     EXPECT_TRUE(j.janela.img3->isVisibleTo(&j.janela));
     EXPECT_EQ(j.janela.img3->text(), QStringLiteral("✖"));
     EXPECT_TRUE(d.isVisible());
+    // The XML that was built opens from its link.
+    EXPECT_TRUE(j.janela.lblXMLCriado->isVisible());
+    EXPECT_EQ(j.janela.lblXMLCriado->toolTip(), QStringLiteral("Click aqui para visualizar o xml."));
+    QTest::mouseClick(j.janela.lblXMLCriado, Qt::LeftButton, {}, QPoint(8, j.janela.lblXMLCriado->height() / 2));
+    EXPECT_EQ(aberto, QStringLiteral("/loja/Nota Fiscal Eletrônica/XML/xml_temp.xml"));
     QTest::keyClick(&d, Qt::Key_F2);
     return d.result();
   });
