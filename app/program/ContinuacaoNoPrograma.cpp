@@ -7,6 +7,7 @@
 
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "app/login/principal/ComponentesFiscaisLogin.h"
+#include "app/helpers/RotinasTexto.h"
 #include "app/program/EmailNoPrograma.h"
 #include "domain/model/ChavesInstalacao.h"
 #include "domain/model/DocumentosVenda.h"
@@ -35,10 +36,14 @@ void chamar(const std::function<void()>& f, const QString& oQue) {
 }
 
 // The note's DANFE or DANFC-e through the NF-e component's reports; the NF-e tab keeps its PDF too.
-void imprimirPeloComponente(ComponentesFiscaisLogin* c, const EstadoPrincipal& e, const QString& xml, bool nfe, bool forcarA4) {
+// The A4 DANFC-e's PDF goes to the customer's own folder, named by the code's digits only.
+void imprimirPeloComponente(ComponentesFiscaisLogin* c, const EstadoPrincipal& e, const QString& pasta, const QString& xml, bool nfe,
+                            bool forcarA4) {
   if (!c) throw std::runtime_error("O componente da NF-e não foi preparado pelo login.");
   if (xml.trimmed().isEmpty()) throw std::runtime_error("A nota não tem XML para imprimir.");
-  if (e.dest) c->FxNFeDANFCeFortesA4.SetPathPDF(QStringLiteral("Nota Fiscal Eletrônica/Reimpressão/") + e.dest->_CODIGO + QLatin1Char('/'));
+  if (e.dest)
+    c->FxNFeDANFCeFortesA4.SetPathPDF(QDir(pasta).filePath(QStringLiteral("Nota Fiscal Eletrônica/Reimpressão/") +
+                                                           ManterSomenteDigitos(e.dest->_CODIGO) + QLatin1Char('/')));
   (void)forcarA4;  // the receipt-printer DANFC-e prints through the station, never here
   c->FxNFe.SetDANFE(nfe ? static_cast<TFxDFeDANFeReport*>(&c->FxNFeDANFeRL) : &c->FxNFeDANFCeFortesA4);
   TNotasFiscais& notas = *c->FxNFe.NotasFiscais();
@@ -59,7 +64,9 @@ class AposDanfce : public PassosAposDanfce {
  public:
   AposDanfce(ComponentesFiscaisLogin* c, EstadoPrincipal& e, const VizinhosContinuacao& v, const ApoioContinuacao& a)
       : m_c(c), m_e(e), m_v(v), m_a(a) {}
-  void imprimeDanfeNFCeFX(bool forcarA4) override { imprimirPeloComponente(m_c, m_e, m_e.emissao.xmlAutorizadoNF, false, forcarA4); }
+  void imprimeDanfeNFCeFX(bool forcarA4) override {
+    imprimirPeloComponente(m_c, m_e, m_a.pastaDoPrograma, m_e.emissao.xmlAutorizadoNF, false, forcarA4);
+  }
   void imprimirComprovantesTEFVenda() override {
     chamar(m_v.imprimirComprovantesTEFVenda, QStringLiteral("A impressão dos comprovantes TEF"));
   }
@@ -88,10 +95,12 @@ class PassosDoPrograma : public PassosContinuacao {
   void imprimirDanfce() override;
   void imprimirDanfceComPortaAberta();
   void imprimirReciboRPS() override { chamar(m_v.imprimirReciboRPS, QStringLiteral("O recibo do RPS")); }
-  void imprimeDanfeNFCeFX() override { imprimirPeloComponente(componentes(), m_e, m_e.emissao.xmlAutorizadoNF, true, false); }
+  void imprimeDanfeNFCeFX() override {
+    imprimirPeloComponente(componentes(), m_e, m_a.pastaDoPrograma, m_e.emissao.xmlAutorizadoNF, true, false);
+  }
   void imprimirDanfeDoXML() override {
-    imprimirPeloComponente(componentes(), m_e, xmlDoArquivo(m_e.emissao.caminhoXmlDistribuicao, m_e.emissao.xmlAutorizadoNF),
-                           true, false);
+    imprimirPeloComponente(componentes(), m_e, m_a.pastaDoPrograma,
+                           xmlDoArquivo(m_e.emissao.caminhoXmlDistribuicao, m_e.emissao.xmlAutorizadoNF), true, false);
   }
   void enviaEmailFx() override {
     ::enviaEmailFx(m_e, m_a.configuracao ? m_a.configuracao() : nullptr, m_a.pastaDoPrograma, m_a.janela ? m_a.janela() : nullptr);
@@ -192,7 +201,8 @@ SituacaoContinuacao situacaoDaVenda(const EstadoPrincipal& e, const TPagamentoCo
   s.numeroDaNota = e.numeroDaNota;
   s.danfeSemLinhas = TNEGQuelvar::imprimirDanfSemLinhas(e.cnpjEmitente);
   if (e.totaisNF) s.vICMSUFDest = e.totaisNF->_vICMSUFDest_Opc;
-  s.impressoraRecibos = !e.modeloImpressora.trimmed().isEmpty();
+  // The brand the login set up for this station (the sale state's copy when no login ran).
+  s.impressoraRecibos = !(cfg ? cfg->modeloImpressora : e.modeloImpressora).trimmed().isEmpty();
   if (cfg) s.imprimirPromissoria = cfg->imprimirPromissoria;
   if (p) {
     s.temPagamento = true;

@@ -44,6 +44,9 @@ TEST(ContinuacaoNoPrograma, SituacaoDaVendaNaTela) {
   EXPECT_EQ(s.vICMSUFDest, Currency::fromDouble(3.5));
   EXPECT_EQ(s.imprimirPromissoria, QStringLiteral("S"));
   EXPECT_FALSE(s.perguntarDevolucao);
+  EXPECT_FALSE(s.impressoraRecibos);
+  cfg.modeloImpressora = QStringLiteral("ELGINI9");
+  EXPECT_TRUE(situacaoDaVenda(e, nullptr, &cfg, true, false, false).impressoraRecibos);
 
   // A pending note is saved but not answered: no DANFE.
   e.emissao.notaPendente = true;
