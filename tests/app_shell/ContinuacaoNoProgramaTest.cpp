@@ -4,11 +4,17 @@
 #include "app/program/ContinuacaoNoPrograma.h"
 #include "app/program/EmailNoPrograma.h"
 
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "app/data/ChaveInstalacao.h"
+#include "emission_followup/ServidorSmtp.h"
+#include "platform_ui/TestApp.h"
+#include "emission/sending/TFrmAguardaNFe.h"
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "domain/model/DocumentosVenda.h"
 #include "emission/followup/ContinuacaoEmissao.h"
@@ -110,6 +116,81 @@ TEST(ContinuacaoNoPrograma, SenhaDoEmailSoCifrada) {
   c = lerConfiguracaoEmail(pasta);
   EXPECT_EQ(c.relay.senha, QStringLiteral("segredo"));
   EXPECT_TRUE(c.textoFabricante.startsWith(QStringLiteral("E-mail enviado automaticamente pelo Sistema")));
+}
+
+}  // namespace
+
+namespace {
+
+using quelvar::testsupport::ServidorSmtp;
+
+struct EnvioNoPrograma {
+  QTemporaryDir pasta;
+  EstadoPrincipal e = vendaAutorizada();
+  TConfiguracaoPrincipal cfg;
+  explicit EnvioNoPrograma(const ServidorSmtp& s) {
+    // The installation key first: it is written into the same file.
+    const quelvar::crypto::SecretCipher cifra(ChaveInstalacao::ler(pasta.path()).toUtf8());
+    ArquivoIni ini(ConfiguracaoInstalacao(pasta.path()).arquivo());
+    const QString sec = QStringLiteral("Email");
+    ini.gravarTexto(sec, QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
+    ini.gravarTexto(sec, QStringLiteral("Porta"), QString::number(s.porta));
+    ini.gravarTexto(sec, QStringLiteral("Remetente"), QStringLiteral("nfe@loja.test"));
+    ini.gravarTexto(sec, QStringLiteral("Usuario"), QStringLiteral("quelvar"));
+    ini.gravarTexto(sec, QStringLiteral("Senha"), cifra.encrypt("segredo"));
+    ini.gravarTexto(sec, QStringLiteral("ArquivoCA"), s.ca);
+    e.dest->_email = QStringLiteral("maria@cliente.test");
+    e.emissao.chaveAcessoNF = QStringLiteral("13261211222333000181550010000001231000001234");
+    e.emissao.protocoloNF = QStringLiteral("113260000012345");
+    e.emissao.caminhoXmlDistribuicao =
+        quelvar::testsupport::TestPki::write(QDir(pasta.path()).filePath(QStringLiteral("0000123.xml")), "<nfeProc/>");
+    cfg.vAmbienteEmissao = 1;
+    cfg.razaoSocialEmitente = QStringLiteral("LOJA EXEMPLO LTDA");
+  }
+};
+
+TEST(enviaEmailFxNoPrograma, JanelaRespondeEnquantoEnviaEMarcaSoDepoisDeAceito) {
+  testsupport::testApp();
+  ServidorSmtp s;
+  ASSERT_GT(s.porta, 0);
+  EnvioNoPrograma p(s);
+  TFrmAguardaNFe janela;
+  janela.show();
+  int pulsos = 0;
+  QTimer pulso;
+  QObject::connect(&pulso, &QTimer::timeout, [&] {
+    ++pulsos;
+    EXPECT_EQ(janela.img6->isVisible() && janela.img6->text() == QStringLiteral("✔"), false);  // not before it is sent
+  });
+  pulso.start(20);
+  enviaEmailFx(p.e, &p.cfg, p.pasta.path(), &janela);
+  pulso.stop();
+  EXPECT_GT(pulsos, 0);  // the window's loop ran while the message travelled
+  EXPECT_TRUE(janela.lblEmail->isVisible());
+  EXPECT_EQ(janela.img6->text(), QStringLiteral("✔"));
+  EXPECT_EQ(janela.lblInfo->text(), QStringLiteral("Processo finalizado."));
+  EXPECT_EQ(s.recebida(0).value(QStringLiteral("subject")).toString(), QStringLiteral("Envio de XML NF-e"));
+}
+
+TEST(enviaEmailFxNoPrograma, RecusaDoServidorMostraAMarcaDeErroEOMemo) {
+  testsupport::testApp();
+  ServidorSmtp s;
+  ASSERT_GT(s.porta, 0);
+  EnvioNoPrograma p(s);
+  p.e.dest->_email = QStringLiteral("ninguem@recusa.test");
+  TFrmAguardaNFe janela;
+  janela.show();
+  EXPECT_THROW(enviaEmailFx(p.e, &p.cfg, p.pasta.path(), &janela), std::runtime_error);
+  EXPECT_EQ(janela.img6->text(), QStringLiteral("✖"));
+  EXPECT_TRUE(janela.lblRelatorio->isVisible());
+  EXPECT_EQ(janela.memoErro->toPlainText(), QStringLiteral("Falha no envio do email. Verifique se o email cadastrado existe"));
+  EXPECT_TRUE(s.recebida(0).isEmpty());
+  // Homologation: nothing goes and the row stays hidden.
+  p.cfg.vAmbienteEmissao = 2;
+  TFrmAguardaNFe outra;
+  outra.show();
+  enviaEmailFx(p.e, &p.cfg, p.pasta.path(), &outra);
+  EXPECT_FALSE(outra.lblEmail->isVisible());
 }
 
 }  // namespace
