@@ -119,6 +119,8 @@ void enviaEmailFx(const EstadoPrincipal& e, const TConfiguracaoPrincipal* cfg, c
   if (!QFileInfo::exists(d.caminhoXml)) throw std::runtime_error("O XML autorizado da nota não foi encontrado.");
   if (email.relay.host.isEmpty() || email.remetente.isEmpty())
     throw std::runtime_error("A conta de envio de e-mail não está configurada (Instalacao.ini, seção Email).");
+  if (!email.relay.usuario.isEmpty() && email.relay.senha.isEmpty())
+    throw std::runtime_error("A senha da conta de envio de e-mail não está configurada ou não pôde ser lida.");
   if (janela) {
     janela->lblEmail->setVisible(true);
     janela->informar(QStringLiteral("Processo em andamento:"));

@@ -185,6 +185,11 @@ TEST(enviaEmailFxNoPrograma, RecusaDoServidorMostraAMarcaDeErroEOMemo) {
   EXPECT_TRUE(janela.lblRelatorio->isVisible());
   EXPECT_EQ(janela.memoErro->toPlainText(), QStringLiteral("Falha no envio do email. Verifique se o email cadastrado existe"));
   EXPECT_TRUE(s.recebida(0).isEmpty());
+  // A relay password stored in the clear is never used: said before anything is sent.
+  ArquivoIni(ConfiguracaoInstalacao(p.pasta.path()).arquivo()).gravarTexto(QStringLiteral("Email"), QStringLiteral("Senha"), QStringLiteral("segredo"));
+  p.e.dest->_email = QStringLiteral("maria@cliente.test");
+  EXPECT_THROW(enviaEmailFx(p.e, &p.cfg, p.pasta.path(), &janela), std::runtime_error);
+  EXPECT_TRUE(s.recebida(0).isEmpty());
   // Homologation: nothing goes and the row stays hidden.
   p.cfg.vAmbienteEmissao = 2;
   TFrmAguardaNFe outra;
