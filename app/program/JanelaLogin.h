@@ -5,6 +5,7 @@
 
 class TPrincipal;
 class TFxNFe;
+class ComponentesFiscaisLogin;
 struct TConfiguracaoPrincipal;
 
 class JanelaLogin {
@@ -14,6 +15,8 @@ class JanelaLogin {
   // What the login read and the NF-e component it set up; none before a login.
   virtual const TConfiguracaoPrincipal* configuracao() const { return nullptr; }
   virtual TFxNFe* componenteNFe() { return nullptr; }
+  // The NF-e component with its DANFE reports; none before a login.
+  virtual ComponentesFiscaisLogin* componentesFiscais() { return nullptr; }
 };
 
 // Supplied by the login.

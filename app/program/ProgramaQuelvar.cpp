@@ -9,6 +9,7 @@
 #include "app/data/VisaoCriarIniSQLQt.h"
 #include "app/program/AuditoriaBanco.h"
 #include "app/program/CaixaNoPrograma.h"
+#include "app/program/ContinuacaoNoPrograma.h"
 #include "app/program/EmissaoNoPrograma.h"
 #include "app/program/JanelasItemPrograma.h"
 #include "app/program/LiberacaoNoPrograma.h"
@@ -130,6 +131,11 @@ int executarEntrada(const EntradaPrograma& entrada) {
     auto login = entrada.criarLogin(principal);
     envio.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); }});
     vendaDoPagamento.configuracao = [&login] { return login->configuracao(); };
+    ContinuacaoNoPrograma continuacao(
+        estacaoImpressao(), {[&login] { return login->configuracao(); }, [&login] { return login->componentesFiscais(); },
+                             [&envio] { return envio.servicos().FrmAguardaNFe(); }, [&principal] { return principal.aNotaIsServico(); },
+                             [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; }, entrada.pasta});
+    envio.servicos().definirContinuar(continuacao.comando());
     login->mostrar();
     if (sobre) sobre->close();
 

@@ -36,14 +36,6 @@ bool PagamentoDaVenda::temCartaoAutorizado() const {
   return false;
 }
 
-QStringList pastasNFe() {
-  const QString raiz = QStringLiteral("Nota Fiscal Eletrônica/");
-  QStringList r;
-  for (const char* p : {"XML", "Distribuição", "Log(s)", "Reimpressão", "Contingência", "Cancelamentos", "CC-e"})
-    r << raiz + QString::fromUtf8(p);
-  return r;
-}
-
 ServicosIndisponiveis::ServicosIndisponiveis(QString pastaDoPrograma) : m_pasta(std::move(pastaDoPrograma)) {}
 
 QString ServicosIndisponiveis::texto(const QString& funcao) {
@@ -82,12 +74,8 @@ void ServicosIndisponiveis::mostrarProximoNumero(EstadoPrincipal&) { avisar(QStr
 bool ServicosIndisponiveis::lancamentoSemFinanceiro(const EstadoPrincipal&) { return false; }
 void ServicosIndisponiveis::abrirVeiculoNovo() { avisar(QStringLiteral("Detalhamento de veículo novo")); }
 
-void ServicosIndisponiveis::criarPastasNFe() {
-  for (const QString& p : pastasNFe()) {
-    if (!QDir(m_pasta).mkpath(p))
-      throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta %1").arg(p).toStdString());
-  }
-}
+// A folder that cannot be made does not stop the start-up: the step that writes there says so.
+void ServicosIndisponiveis::criarPastasNFe() { ::criarPastasNFe(m_pasta); }
 
 void ServicosIndisponiveis::abrirGavetaDinheiro() { avisar(QStringLiteral("Abrir gaveta do dinheiro")); }
 void ServicosIndisponiveis::imprimirCancelamentoNFCe(const EstadoPrincipal&) {

@@ -5,6 +5,7 @@
 // window). The fiscal folders and the mirror files are handled for real.
 #include <QString>
 
+#include "emission/followup/PastasFiscais.h"
 #include "sale/state/Servicos.h"
 
 class ServicosIndisponiveis : public ComandosVenda,
@@ -58,6 +59,3 @@ class ServicosIndisponiveis : public ComandosVenda,
   QString m_pasta;
   ServicosPagamento* m_pagamentoDaVenda = nullptr;
 };
-
-// The folders of the fiscal files under the program's folder (created with their parents).
-QStringList pastasNFe();

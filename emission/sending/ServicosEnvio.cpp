@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "emission/sending/ArquivosEmissao.h"
 #include "emission/sending/ConfirmacaoVenda.h"
 #include "emission/sending/TFrmAguardaNFe.h"
 #include "emission/state/ConfiguracaoEmissao.h"
@@ -83,6 +84,7 @@ bool ServicosEnvio::iniciarfinalizacaoNFE(EstadoPrincipal& estado, bool) {
   try {
     delete m_janela.data();
     m_janela = new TFrmAguardaNFe(m_a.principal);
+    m_janela->arquivoXmlCriado = ArquivosEmissao(m_a.pastaDoPrograma, estado.emissao.pastaDoMes()).xmlTemp();
     m_janela->aoContinuar = [this, &estado] {
       if (m_a.continuar) m_a.continuar(estado);
     };
@@ -99,10 +101,11 @@ bool ServicosEnvio::iniciarfinalizacaoNFE(EstadoPrincipal& estado, bool) {
       QTimer::singleShot(ms, &espera, &QEventLoop::quit);
       espera.exec();
     };
-    m_janela->executar([&](IJanelaEmissao& janela) {
+    m_janela->executarEnvio([&](IJanelaEmissao& janela) {
       a.janela = &janela;
       estado.emissao.iniciarEnvio();
       tratada = TEnviaNFe(a, passos).executarEnvio();
+      return tratada;
     });
   } catch (const std::exception& e) {
     ui::error(QString::fromUtf8(e.what()), ui::captions::erro());

@@ -32,6 +32,7 @@ class ServicosEnvio : public ServicosEmissao {
       : m_restante(restante), m_servicos(servicos), m_a(std::move(ambiente)) {}
 
   void definirAmbiente(AmbienteConfirmacao ambiente) { m_a = std::move(ambiente); }
+  void definirContinuar(std::function<void(EstadoPrincipal&)> continuar) { m_a.continuar = std::move(continuar); }
   void definirPrincipal(QWidget* principal, std::function<void(int)> cancelarTela) {
     m_a.principal = principal;
     m_a.cancelarTela = std::move(cancelarTela);

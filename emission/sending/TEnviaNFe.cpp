@@ -35,6 +35,7 @@ QString TEnviaNFe::servico() const {
 bool TEnviaNFe::executarEnvio() {
   EstadoEmissao& e = *m_a.estado;
   e.notaAutorizada = false;
+  e.notaPendente = false;
   e.totalErrosValidacao = 0;
   m_pendente = false;
   const bool gravada = processarNota(0);
@@ -234,6 +235,7 @@ TEnviaNFe::Fim TEnviaNFe::entrarOffLine() {
 TEnviaNFe::Fim TEnviaNFe::deixarPendente(const QString& xmlAssinado) {
   EstadoEmissao& e = *m_a.estado;
   m_pendente = true;
+  e.notaPendente = true;
   e.notaAutorizada = true;
   e.falhaRetorno = false;
   e.protocoloNF.clear();

@@ -1,5 +1,6 @@
 #include "emission/sending/TFrmAguardaNFe.h"
 
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "platform/ui/MessageService.h"
@@ -14,6 +16,7 @@
 namespace {
 const QString kOk = QStringLiteral("✔");
 const QString kErro = QStringLiteral("✖");
+const QString kLegendaImprimir = QStringLiteral("F2 Imprimir DANFE...");
 
 QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto) {
   auto* l = new QLabel(texto, pai);
@@ -24,23 +27,28 @@ QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto) {
 
 TFrmAguardaNFe::TFrmAguardaNFe(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("FrmAguardaNFe"));
-  setWindowTitle(QStringLiteral("Emissão da nota fiscal"));
+  setWindowTitle(QStringLiteral("Monitoração do status da NF-e"));
   auto* layout = new QVBoxLayout(this);
   lblInfo = rotulo(this, "lblInfo", QStringLiteral("Processo em andamento:"));
   layout->addWidget(lblInfo);
   auto* passos = new QGridLayout;
+  // Each step's row: its text led by dots to its mark.
+  const QString pontos = QStringLiteral(" ..........");
   const std::pair<const char*, QString> nomes[] = {
-      {"lblGera", QStringLiteral("Validando o XML")},          {"lblAssina", QStringLiteral("Assinando")},
-      {"lblEnvia", QStringLiteral("Transmitindo à SEFAZ")},    {"lblConsulta", QStringLiteral("Retorno da SEFAZ")},
-      {"lblConfirma", QStringLiteral("Gravando no banco de dados")}, {"lblEmail", QStringLiteral("Enviando e-mail")}};
+      {"lblGera", QStringLiteral("Validando arquivo xml")},
+      {"lblAssina", QStringLiteral("Assinando arquivo xml")},
+      {"lblEnvia", QStringLiteral("Enviando a nota")},
+      {"lblConsulta", QStringLiteral("Aguardando retorno do Web Service")},
+      {"lblConfirma", QStringLiteral("Salvando nota no banco de dados")},
+      {"lblEmail", QStringLiteral("Aguardando o envio do email para o destinatário")}};
   QLabel** rotulos[] = {&lblGera, &lblAssina, &lblEnvia, &lblConsulta, &lblConfirma, &lblEmail};
   QLabel** imagens[] = {&img1, &img2, &img3, &img4, &img5, &img6};
   for (int i = 0; i < 6; ++i) {
-    *rotulos[i] = rotulo(this, nomes[i].first, nomes[i].second);
+    *rotulos[i] = rotulo(this, nomes[i].first, nomes[i].second + pontos);
     *imagens[i] = rotulo(this, QStringLiteral("img%1").arg(i + 1).toLatin1().constData(), kErro);
     (*imagens[i])->setVisible(false);
-    passos->addWidget(*imagens[i], i, 0);
-    passos->addWidget(*rotulos[i], i, 1);
+    passos->addWidget(*rotulos[i], i, 0);
+    passos->addWidget(*imagens[i], i, 1);
   }
   lblEmail->setVisible(false);
   layout->addLayout(passos);
@@ -48,11 +56,17 @@ TFrmAguardaNFe::TFrmAguardaNFe(QWidget* owner) : QDialog(owner) {
   lblRelatorio->setVisible(false);
   connect(lblRelatorio, &QLabel::linkActivated, this, [this] { lblRelatorioClick(); });
   layout->addWidget(lblRelatorio);
+  lblXMLCriado = rotulo(this, "lblXMLCriado", QStringLiteral("<a href=\"#\" style=\"color: navy\">Exibir xml criado...</a>"));
+  lblXMLCriado->setToolTip(QStringLiteral("Click aqui para visualizar o xml."));
+  lblXMLCriado->setVisible(false);
+  connect(lblXMLCriado, &QLabel::linkActivated, this, [this] { lblXMLCriadoClick(); });
+  abrirArquivo = [](const QString& f) { QDesktopServices::openUrl(QUrl::fromLocalFile(f)); };
   memoErro = new QPlainTextEdit(this);
   memoErro->setObjectName(QStringLiteral("memoErro"));
   memoErro->setReadOnly(true);
   memoErro->setVisible(false);
   layout->addWidget(memoErro);
+  layout->addWidget(lblXMLCriado);
   EdtUrlConsultaNFC = new QLineEdit(this);
   EdtUrlConsultaNFC->setObjectName(QStringLiteral("EdtUrlConsultaNFC"));
   EdtUrlConsultaNFC->setReadOnly(true);
@@ -66,14 +80,33 @@ TFrmAguardaNFe::TFrmAguardaNFe(QWidget* owner) : QDialog(owner) {
 }
 
 int TFrmAguardaNFe::executar(const std::function<void(IJanelaEmissao&)>& trabalho) {
-  QTimer::singleShot(0, this, [this, trabalho] {
-    trabalho(*this);
-    m_terminou = true;
-    habilitarContinuar(true);
-    mostrarMarcas();
-    btnSair->setFocus();
+  return executarEnvio([trabalho](IJanelaEmissao& j) {
+    trabalho(j);
+    return false;
   });
+}
+
+int TFrmAguardaNFe::executarEnvio(const std::function<bool(IJanelaEmissao&)>& trabalho) {
+  QTimer::singleShot(0, this, [this, trabalho] { terminar(trabalho(*this)); });
   return ui::runModal(*this);
+}
+
+void TFrmAguardaNFe::terminar(bool tratada) {
+  m_terminou = true;
+  if (tratada) btnSair->setText(kLegendaImprimir);
+  habilitarContinuar(true);
+  mostrarMarcas();
+  btnSair->setFocus();
+  if (tratada) btnSair->click();
+}
+
+bool TFrmAguardaNFe::legendaImprimir() const { return btnSair->text() == kLegendaImprimir; }
+
+void TFrmAguardaNFe::mostrarEnvioEmail(bool enviado) {
+  lblEmail->setVisible(true);
+  img6->setText(enviado ? kOk : kErro);
+  img6->setVisible(true);
+  img6->repaint();
 }
 
 QLabel* TFrmAguardaNFe::marca(EtapaEmissao etapa) const {
@@ -106,7 +139,10 @@ void TFrmAguardaNFe::adicionarErro(const QString& linha) {
   memoErro->setVisible(true);
 }
 
-void TFrmAguardaNFe::mostrarRelatorio() { lblRelatorio->setVisible(true); }
+void TFrmAguardaNFe::mostrarRelatorio() {
+  lblRelatorio->setVisible(true);
+  lblRelatorioClick();
+}
 
 void TFrmAguardaNFe::habilitarContinuar(bool habilitado) { btnSair->setEnabled(habilitado); }
 
@@ -120,7 +156,14 @@ void TFrmAguardaNFe::mostrarMarcas() {
   img6->setVisible(lblEmail->isVisible());
 }
 
-void TFrmAguardaNFe::lblRelatorioClick() { memoErro->setVisible(true); }
+void TFrmAguardaNFe::lblRelatorioClick() {
+  memoErro->setVisible(true);
+  lblXMLCriado->setVisible(true);
+}
+
+void TFrmAguardaNFe::lblXMLCriadoClick() {
+  if (!arquivoXmlCriado.isEmpty() && abrirArquivo) abrirArquivo(arquivoXmlCriado);
+}
 
 void TFrmAguardaNFe::btnSairClick() {
   if (!btnSair->isEnabled()) return;
@@ -128,9 +171,13 @@ void TFrmAguardaNFe::btnSairClick() {
   accept();
 }
 
+void TFrmAguardaNFe::ImprimirDANFdaNFe1Click() {
+  if (btnSair->isEnabled()) btnSair->click();
+}
+
 void TFrmAguardaNFe::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_F2) {
-    btnSair->click();
+    ImprimirDANFdaNFe1Click();
     return;
   }
   QDialog::keyPressEvent(e);

@@ -23,6 +23,9 @@ class TFrmAguardaNFe : public QDialog, public IJanelaEmissao {
   // Shows the window modally with the job run inside its loop; the continue command runs when the
   // operator leaves it (after the job enabled it).
   int executar(const std::function<void(IJanelaEmissao&)>& trabalho);
+  // The same for a sending job that answers whether the note was handled (authorised, denied or kept
+  // in contingency): the button then reads "F2 Imprimir DANFE..." and is pressed at once.
+  int executarEnvio(const std::function<bool(IJanelaEmissao&)>& trabalho);
   std::function<void()> aoContinuar;
 
   void informar(const QString& texto) override;
@@ -36,9 +39,18 @@ class TFrmAguardaNFe : public QDialog, public IJanelaEmissao {
 
   void btnSairClick();
   void lblRelatorioClick();
+  void ImprimirDANFdaNFe1Click();  // F2: the continue button, when it is enabled
+  void lblXMLCriadoClick();
+  // The XML the job saves when a step fails, and how it is opened (the desktop's program by default).
+  QString arquivoXmlCriado;
+  std::function<void(const QString&)> abrirArquivo;
+  // The e-mail step's row shown, with the check mark or the error mark.
+  void mostrarEnvioEmail(bool enviado);
+  bool legendaImprimir() const;
 
   QLabel *lblInfo, *lblRelatorio, *lblGera, *lblAssina, *lblEnvia, *lblConsulta, *lblConfirma, *lblEmail;
   QLabel *img1, *img2, *img3, *img4, *img5, *img6;
+  QLabel* lblXMLCriado;  // "Exibir xml criado...": opens the XML the job built
   QPlainTextEdit* memoErro;
   QPushButton* btnSair;
   QLineEdit* EdtUrlConsultaNFC;
@@ -50,5 +62,6 @@ class TFrmAguardaNFe : public QDialog, public IJanelaEmissao {
  private:
   QLabel* marca(EtapaEmissao etapa) const;
   QMap<EtapaEmissao, bool> m_ok;
+  void terminar(bool tratada);
   bool m_terminou = false;
 };

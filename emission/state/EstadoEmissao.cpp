@@ -6,6 +6,7 @@ void EstadoEmissao::iniciarEnvio() {
   notaAutorizada = false;
   falhaRetorno = false;
   notaDenegada = false;
+  notaPendente = false;
   totalErrosValidacao = 0;
 }
 

@@ -13,6 +13,7 @@ struct EstadoEmissao {
   bool notaAutorizada = false;  // accepted or denied (also an NFC-e switched to off-line by the send)
   bool falhaRetorno = false;    // the transmission or its answer failed
   bool notaDenegada = false;    // status 301, 302 or 303
+  bool notaPendente = false;    // saved, but the authority's answer is not known: nothing is printed for it
   int totalErrosValidacao = 0;
 
   // Off-line NFC-e contingency (tpEmis 9).

@@ -178,6 +178,7 @@ public:
   TConfiguracaoPrincipal &configuracao() { return m_cfg; }
   const TConfiguracaoPrincipal *configuracao() const override { return m_logado ? &m_cfg : nullptr; }
   TFxNFe *componenteNFe() override { return m_logado ? &m_componentes.FxNFe : nullptr; }
+  ComponentesFiscaisLogin *componentesFiscais() override { return m_logado ? &m_componentes : nullptr; }
 
 private:
   TPrincipal &m_principal;

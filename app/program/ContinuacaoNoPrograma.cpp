@@ -1,0 +1,252 @@
+#include "app/program/ContinuacaoNoPrograma.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <stdexcept>
+
+#include "app/login/ConfiguracaoPrincipal.h"
+#include "app/login/principal/ComponentesFiscaisLogin.h"
+#include "app/helpers/RotinasTexto.h"
+#include "app/program/EmailNoPrograma.h"
+#include "domain/model/ChavesInstalacao.h"
+#include "domain/model/DocumentosVenda.h"
+#include "domain/model/ItemNF.h"
+#include "domain/neg/NEGQuelvar.h"
+#include "emission/followup/ContinuacaoEmissao.h"
+#include "emission/receipts/CupomTroca.h"
+#include "emission/receipts/DanfceDaNota.h"
+#include "emission/receipts/EstacaoImpressao.h"
+#include "emission/receipts/ImpressaoDanfce.h"
+#include "emission/sending/TFrmAguardaNFe.h"
+#include "nfe/component/NotasFiscais.h"
+#include "nfe/reader/NFeR.h"
+#include "payment/model/PagamentoAtual.h"
+#include "sale/state/EstadoPrincipal.h"
+
+namespace {
+
+[[noreturn]] void indisponivel(const QString& oQue) {
+  throw std::runtime_error((oQue + QStringLiteral(" não está disponível nesta versão.")).toStdString());
+}
+
+void chamar(const std::function<void()>& f, const QString& oQue) {
+  if (!f) indisponivel(oQue);
+  f();
+}
+
+// The note's DANFE or DANFC-e through the NF-e component's reports; the NF-e tab keeps its PDF too.
+// The A4 DANFC-e's PDF goes to the customer's own folder, named by the code's digits only.
+void imprimirPeloComponente(ComponentesFiscaisLogin* c, const EstadoPrincipal& e, const QString& pasta, const QString& xml, bool nfe,
+                            bool forcarA4) {
+  if (!c) throw std::runtime_error("O componente da NF-e não foi preparado pelo login.");
+  if (xml.trimmed().isEmpty()) throw std::runtime_error("A nota não tem XML para imprimir.");
+  if (e.dest)
+    c->FxNFeDANFCeFortesA4.SetPathPDF(QDir(pasta).filePath(QStringLiteral("Nota Fiscal Eletrônica/Reimpressão/") +
+                                                           ManterSomenteDigitos(e.dest->_CODIGO) + QLatin1Char('/')));
+  (void)forcarA4;  // the receipt-printer DANFC-e prints through the station, never here
+  c->FxNFe.SetDANFE(nfe ? static_cast<TFxDFeDANFeReport*>(&c->FxNFeDANFeRL) : &c->FxNFeDANFCeFortesA4);
+  TNotasFiscais& notas = *c->FxNFe.NotasFiscais();
+  notas.Clear();
+  if (!notas.LoadFromString(xml, false)) throw std::runtime_error("O XML não é de uma nota fiscal.");
+  notas.Imprimir();
+  if (nfe) notas.ImprimirPDF();
+}
+
+QString xmlDoArquivo(const QString& caminho, const QString& reserva) {
+  QFile f(caminho);
+  if (!caminho.isEmpty() && f.open(QIODevice::ReadOnly)) return QString::fromUtf8(f.readAll());
+  return reserva;
+}
+
+// What the DANFC-e at emission asks of others.
+class AposDanfce : public PassosAposDanfce {
+ public:
+  AposDanfce(ComponentesFiscaisLogin* c, EstadoPrincipal& e, const VizinhosContinuacao& v, const ApoioContinuacao& a)
+      : m_c(c), m_e(e), m_v(v), m_a(a) {}
+  void imprimeDanfeNFCeFX(bool forcarA4) override {
+    imprimirPeloComponente(m_c, m_e, m_a.pastaDoPrograma, m_e.emissao.xmlAutorizadoNF, false, forcarA4);
+  }
+  void imprimirComprovantesTEFVenda() override {
+    chamar(m_v.imprimirComprovantesTEFVenda, QStringLiteral("A impressão dos comprovantes TEF"));
+  }
+  void imprimirDuplicatasLancamento() override {
+    chamar(m_v.imprimirDuplicatasLancamento, QStringLiteral("A impressão das duplicatas"));
+  }
+  void enviarXmlNFCeEmail() override {
+    ::enviarXmlNFCeEmail(m_e, m_a.configuracao ? m_a.configuracao() : nullptr, m_a.pastaDoPrograma, m_a.janela ? m_a.janela() : nullptr);
+  }
+
+ private:
+  ComponentesFiscaisLogin* m_c;
+  EstadoPrincipal& m_e;
+  const VizinhosContinuacao& m_v;
+  const ApoioContinuacao& m_a;
+};
+
+class PassosDoPrograma : public PassosContinuacao {
+ public:
+  PassosDoPrograma(EstacaoImpressao& s, const ApoioContinuacao& a, const VizinhosContinuacao& v, EstadoPrincipal& e)
+      : m_s(s), m_a(a), m_v(v), m_e(e) {}
+
+  void confirmarCartoesDaVenda() override {
+    chamar(m_v.confirmarCartoesDaVenda, QStringLiteral("A confirmação dos cartões TEF"));
+  }
+  void imprimirDanfce() override;
+  void imprimirDanfceComPortaAberta();
+  void imprimirReciboRPS() override { chamar(m_v.imprimirReciboRPS, QStringLiteral("O recibo do RPS")); }
+  void imprimeDanfeNFCeFX() override {
+    imprimirPeloComponente(componentes(), m_e, m_a.pastaDoPrograma, m_e.emissao.xmlAutorizadoNF, true, false);
+  }
+  void imprimirDanfeDoXML() override {
+    imprimirPeloComponente(componentes(), m_e, m_a.pastaDoPrograma,
+                           xmlDoArquivo(m_e.emissao.caminhoXmlDistribuicao, m_e.emissao.xmlAutorizadoNF), true, false);
+  }
+  void enviaEmailFx() override {
+    ::enviaEmailFx(m_e, m_a.configuracao ? m_a.configuracao() : nullptr, m_a.pastaDoPrograma, m_a.janela ? m_a.janela() : nullptr);
+  }
+  void imprimirDuplicatasLancamento() override {
+    chamar(m_v.imprimirDuplicatasLancamento, QStringLiteral("A impressão das duplicatas"));
+  }
+  void imprimirComprovantesTEFVenda() override {
+    chamar(m_v.imprimirComprovantesTEFVenda, QStringLiteral("A impressão dos comprovantes TEF"));
+  }
+  void imprimirComprovanteDevolucao(const DevolucaoContinuacao& d) override {
+    if (!m_v.imprimirComprovanteDevolucao) indisponivel(QStringLiteral("O comprovante de devolução"));
+    m_v.imprimirComprovanteDevolucao(d);
+  }
+  void imprimirCupomTroca() override;
+  void imprimirReciboVenda(const ReciboContinuacao& r) override {
+    if (!m_v.imprimirReciboVenda) indisponivel(QStringLiteral("O recibo da venda"));
+    m_v.imprimirReciboVenda(r);
+  }
+  void emitirBoletos(const QDate& de, const QDate& ate) override {
+    if (!m_v.emitirBoletos) indisponivel(QStringLiteral("A emissão de boletos bancários"));
+    m_v.emitirBoletos(de, ate);
+  }
+  void esperar(int) override {}  // the component's print returns when its preview is closed
+
+ private:
+  ComponentesFiscaisLogin* componentes() const { return m_a.componentes ? m_a.componentes() : nullptr; }
+  EstacaoImpressao& m_s;
+  const ApoioContinuacao& m_a;
+  const VizinhosContinuacao& m_v;
+  EstadoPrincipal& m_e;
+};
+
+void PassosDoPrograma::imprimirDanfce() {
+  const ConfiguracaoRecibos c = m_s.configuracao();
+  m_s.prepararCanais(c);
+  TNEGImpressorasNFC::abrirPortaImpressora(m_s, c.atendRequisito(), c.modeloImpressora, c.porta, c.velocidade);
+  try {
+    imprimirDanfceComPortaAberta();
+  } catch (...) {
+    TNEGImpressorasNFC::fecharPortaImpressora(m_s, true, c.modeloImpressora, c.porta);
+    throw;
+  }
+  TNEGImpressorasNFC::fecharPortaImpressora(m_s, true, c.modeloImpressora, c.porta);
+}
+
+void PassosDoPrograma::imprimirDanfceComPortaAberta() {
+  TNFe nota;
+  TNFeR leitor(nota);
+  leitor.Arquivo = m_e.emissao.xmlAutorizadoNF;
+  if (!leitor.LerXml()) throw std::runtime_error("O XML da NFC-e não pôde ser lido.");
+  ImpressaoDanfce d;
+  d.venda = vendaDanfceDaNota(nota, QString());
+  const TPagamentoComposto* p = pagamentoAtual();
+  d.temPagamento = p != nullptr;
+  const TConfiguracaoPrincipal* cfg = m_a.configuracao ? m_a.configuracao() : nullptr;
+  if (cfg) d.imprimirPromissoria = cfg->imprimirPromissoria;
+  d.resumo.numeroDaNota = m_e.numeroDaNota;
+  if (m_e.dest) d.resumo.codigoCliente = m_e.dest->_CODIGO, d.resumo.nomeCliente = m_e.dest->_xNome;
+  if (p) {
+    d.resumo.quantidadeParcelas = p->crediario.numeroParcelas;
+    d.resumo.valorPagoAvista = p->valorPagoAvista();
+    for (const TParcelaPgto& parcela : p->crediario.parcelas) d.resumo.parcelas.push_back({parcela.dataVencimento, parcela.valor});
+  }
+  AposDanfce apos(componentes(), m_e, m_v, m_a);
+  impressaoDanfNFCe(m_s, d, apos);
+}
+
+void PassosDoPrograma::imprimirCupomTroca() {
+  CupomTroca t;
+  t.numeroVenda = m_e.numeroDaNota;
+  t.cnpjsTrocaSeteDias = TChavesInstalacao::instancia().cnpjs(QStringLiteral("trocaSeteDias"));
+  if (m_e.listas.listaDeItensNF)
+    for (const auto& i : *m_e.listas.listaDeItensNF)
+      if (i && i->_imprimeCupomTroca) t.itens.push_back({i->_codigo, i->_descricao});
+  if (!t.itens.empty()) ImprimirCupomTroca(m_s, t);
+}
+
+int inteiro(const QString& t) {
+  bool ok = false;
+  const int v = t.trimmed().toInt(&ok);
+  return ok ? v : 0;
+}
+
+}  // namespace
+
+SituacaoContinuacao situacaoDaVenda(const EstadoPrincipal& e, const TPagamentoComposto* p, const TConfiguracaoPrincipal* cfg,
+                                    bool legendaImprimir, bool notaServico, bool abaNFC) {
+  SituacaoContinuacao s;
+  const EstadoEmissao& m = e.emissao;
+  s.emissaoConcluida = m.notaAutorizada && !m.notaPendente;
+  s.legendaImprimir = legendaImprimir;
+  s.isNFC = e.isNFC;
+  s.nfceOffLine = e.isNFC && m.nfceOffline && m.notaAutorizada;
+  s.notaDenegada = m.notaDenegada;
+  s.notaServico = notaServico;
+  s.abaNFC = abaNFC;
+  s.numeroDaNota = e.numeroDaNota;
+  s.danfeSemLinhas = TNEGQuelvar::imprimirDanfSemLinhas(e.cnpjEmitente);
+  if (e.totaisNF) s.vICMSUFDest = e.totaisNF->_vICMSUFDest_Opc;
+  // The brand the login set up for this station (the sale state's copy when no login ran).
+  s.impressoraRecibos = !(cfg ? cfg->modeloImpressora : e.modeloImpressora).trimmed().isEmpty();
+  if (cfg) s.imprimirPromissoria = cfg->imprimirPromissoria;
+  if (p) {
+    s.temPagamento = true;
+    s.dinheiro = p->dinheiro.valor;
+    s.cheque = p->cheque.valor;
+    s.transferencia = p->transferencia.valor;
+    s.credito = p->credito.valor;
+    s.cartao = p->cartao.valor;
+    s.crediario = p->crediario.valor;
+    s.imprimirRecibo = p->imprimirRecibo;
+    s.descricaoTipoCobranca = p->crediario.descricaoTipoCobranca;
+    const auto& parcelas = p->crediario.parcelas;
+    if (!parcelas.isEmpty()) {
+      s.primeiroVencimento = parcelas.first().dataVencimento;
+      const int n = p->crediario.numeroParcelas;
+      s.ultimoVencimento = parcelas.at(n >= 1 && n <= parcelas.size() ? n - 1 : parcelas.size() - 1).dataVencimento;
+    }
+    s.recibo.numeroRecibo = p->dinheiro.numeroRecibo;
+  }
+  s.recibo.data = m.dataServidorTexto;
+  s.recibo.statusLancto = m.statusLancto;
+  const bool semDevolucoes = !e.listas.listaDeDevCliente;
+  s.perguntarDevolucao = !e.isNFC && semDevolucoes && e.cabecalho.natureza == 1;
+  DevolucaoContinuacao& d = s.devolucao;
+  if (e.dest) {
+    s.recibo.codigoCliente = e.dest->_CODIGO;
+    d.codigoCliente = inteiro(e.dest->_CODIGO);
+    d.codigoVendedor = inteiro(e.dest->_codigoVendedor);
+    d.nomeCliente = e.dest->_xNome;
+  }
+  d.numeroNota = e.numeroDaNota;
+  const auto& refs = e.listas.listaDeReferenciamento;
+  d.gerarCredito = refs && !refs->empty() && refs->front() && refs->front()->_gerarCredito;
+  d.data = e.cabecalho.emissao;
+  if (e.totaisNF) d.total = e.totaisNF->_vTotalNF;
+  return s;
+}
+
+void ContinuacaoNoPrograma::continuar(EstadoPrincipal& estado) {
+  TFrmAguardaNFe* janela = m_apoio.janela ? m_apoio.janela() : nullptr;
+  const TConfiguracaoPrincipal* cfg = m_apoio.configuracao ? m_apoio.configuracao() : nullptr;
+  const SituacaoContinuacao s =
+      situacaoDaVenda(estado, pagamentoAtual(), cfg, janela && janela->legendaImprimir(), m_apoio.notaServico && m_apoio.notaServico(),
+                      m_apoio.abaNFC ? m_apoio.abaNFC() : estado.isNFC);
+  PassosDoPrograma passos(m_estacao, m_apoio, vizinhos, estado);
+  ContinuacaoEmissao(passos, janela).executar(s);
+}

@@ -1,0 +1,201 @@
+// What the running program hands the continue command: the sale on screen, the current payment and
+// the login's settings read into its situation; and the e-mail settings with their secret kept
+// encrypted.
+#include "app/program/ContinuacaoNoPrograma.h"
+#include "app/program/EmailNoPrograma.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "app/data/ChaveInstalacao.h"
+#include "emission_followup/ServidorSmtp.h"
+#include "platform_ui/TestApp.h"
+#include "emission/sending/TFrmAguardaNFe.h"
+#include "app/login/ConfiguracaoPrincipal.h"
+#include "domain/model/DocumentosVenda.h"
+#include "emission/followup/ContinuacaoEmissao.h"
+#include "payment/model/Pagamento.h"
+#include "platform/core/ArquivoIni.h"
+#include "platform/crypto/SecretCipher.h"
+#include "sale/state/ConfiguracaoInstalacao.h"
+#include "sale/state/EstadoPrincipal.h"
+
+namespace {
+
+EstadoPrincipal vendaAutorizada() {
+  EstadoPrincipal e;
+  e.numeroDaNota = QStringLiteral("0000123");
+  e.emissao.notaAutorizada = true;
+  e.dest = std::make_unique<TDestinatario2G>();
+  e.dest->_CODIGO = QStringLiteral("12");
+  e.dest->_codigoVendedor = QStringLiteral("V7");
+  e.dest->_xNome = QStringLiteral("MARIA");
+  e.totaisNF = std::make_unique<TImpostosNF>();
+  e.totaisNF->_vTotalNF = Currency::fromInt(150);
+  e.totaisNF->_vICMSUFDest_Opc = Currency::fromDouble(3.5);
+  return e;
+}
+
+TEST(ContinuacaoNoPrograma, SituacaoDaVendaNaTela) {
+  EstadoPrincipal e = vendaAutorizada();
+  TConfiguracaoPrincipal cfg;
+  cfg.imprimirPromissoria = QStringLiteral("S");
+  SituacaoContinuacao s = situacaoDaVenda(e, nullptr, &cfg, true, false, false);
+  EXPECT_TRUE(s.emissaoConcluida);
+  EXPECT_FALSE(s.temPagamento);
+  EXPECT_EQ(s.vICMSUFDest, Currency::fromDouble(3.5));
+  EXPECT_EQ(s.imprimirPromissoria, QStringLiteral("S"));
+  EXPECT_FALSE(s.perguntarDevolucao);
+  EXPECT_FALSE(s.impressoraRecibos);
+  cfg.modeloImpressora = QStringLiteral("ELGINI9");
+  EXPECT_TRUE(situacaoDaVenda(e, nullptr, &cfg, true, false, false).impressoraRecibos);
+
+  // A pending note is saved but not answered: no DANFE.
+  e.emissao.notaPendente = true;
+  EXPECT_FALSE(situacaoDaVenda(e, nullptr, &cfg, true, false, false).emissaoConcluida);
+  e.emissao.notaPendente = false;
+
+  // The customer return on the NF-e tab, with a referenced note that generates credit.
+  e.cabecalho.natureza = 1;
+  e.cabecalho.emissao = QDate(2026, 12, 17);
+  e.listas.listaDeReferenciamento = std::make_unique<Lista<TNotaReferenciada>>();
+  e.listas.listaDeReferenciamento->push_back(std::make_unique<TNotaReferenciada>());
+  e.listas.listaDeReferenciamento->front()->_gerarCredito = true;
+  s = situacaoDaVenda(e, nullptr, &cfg, true, false, false);
+  EXPECT_TRUE(s.perguntarDevolucao);
+  EXPECT_EQ(s.devolucao.codigoCliente, 12);
+  EXPECT_EQ(s.devolucao.codigoVendedor, 0);  // not a number
+  EXPECT_TRUE(s.devolucao.gerarCredito);
+  EXPECT_EQ(s.devolucao.total, Currency::fromInt(150));
+  EXPECT_EQ(s.devolucao.data, QDate(2026, 12, 17));
+  e.listas.listaDeReferenciamento->clear();
+  EXPECT_FALSE(situacaoDaVenda(e, nullptr, &cfg, true, false, false).devolucao.gerarCredito);
+}
+
+TEST(ContinuacaoNoPrograma, PagamentoDaVenda) {
+  const EstadoPrincipal e = vendaAutorizada();
+  TPagamentoComposto p(nullptr);
+  p.dinheiro.valor = Currency::fromInt(10);
+  p.dinheiro.numeroRecibo = QStringLiteral("77");
+  p.cartao.valor = Currency::fromInt(40);
+  p.crediario.valor = Currency::fromInt(100);
+  p.crediario.descricaoTipoCobranca = QStringLiteral("Boleto");
+  p.crediario.numeroParcelas = 2;
+  p.crediario.parcelas = {{Currency::fromInt(50), {}, QDate(2027, 1, 16), {}},
+                          {Currency::fromInt(50), {}, QDate(2027, 2, 16), {}},
+                          {Currency::fromInt(0), {}, QDate(2027, 3, 16), {}}};
+  p.imprimirRecibo = true;
+  const SituacaoContinuacao s = situacaoDaVenda(e, &p, nullptr, true, false, true);
+  EXPECT_TRUE(s.temPagamento);
+  EXPECT_TRUE(s.abaNFC);
+  EXPECT_EQ(s.cartao, Currency::fromInt(40));
+  EXPECT_EQ(s.primeiroVencimento, QDate(2027, 1, 16));
+  EXPECT_EQ(s.ultimoVencimento, QDate(2027, 2, 16));  // the instalment of number numeroParcelas
+  EXPECT_EQ(s.recibo.numeroRecibo, QStringLiteral("77"));
+  EXPECT_EQ(s.recibo.codigoCliente, QStringLiteral("12"));
+  EXPECT_TRUE(cobrancaPorBoleto(s.descricaoTipoCobranca));
+}
+
+TEST(ContinuacaoNoPrograma, SenhaDoEmailSoCifrada) {
+  QTemporaryDir d;
+  const QString pasta = d.path();
+  ArquivoIni ini(ConfiguracaoInstalacao(pasta).arquivo());
+  ini.gravarTexto(QStringLiteral("Email"), QStringLiteral("Host"), QStringLiteral("smtp.loja.test"));
+  ini.gravarTexto(QStringLiteral("Email"), QStringLiteral("Remetente"), QStringLiteral("nfe@loja.test"));
+  ini.gravarTexto(QStringLiteral("Email"), QStringLiteral("Senha"), QStringLiteral("em-claro"));
+  ConfiguracaoEmail c = lerConfiguracaoEmail(pasta);
+  EXPECT_EQ(c.relay.porta, 587);
+  EXPECT_EQ(c.relay.usuario, QStringLiteral("nfe@loja.test"));
+  EXPECT_TRUE(c.relay.senha.isEmpty());
+  const quelvar::crypto::SecretCipher cifra(ChaveInstalacao::ler(pasta).toUtf8());
+  ArquivoIni(ConfiguracaoInstalacao(pasta).arquivo()).gravarTexto(QStringLiteral("Email"), QStringLiteral("Senha"), cifra.encrypt("segredo"));
+  c = lerConfiguracaoEmail(pasta);
+  EXPECT_EQ(c.relay.senha, QStringLiteral("segredo"));
+  EXPECT_TRUE(c.textoFabricante.startsWith(QStringLiteral("E-mail enviado automaticamente pelo Sistema")));
+}
+
+}  // namespace
+
+namespace {
+
+using quelvar::testsupport::ServidorSmtp;
+
+struct EnvioNoPrograma {
+  QTemporaryDir pasta;
+  EstadoPrincipal e = vendaAutorizada();
+  TConfiguracaoPrincipal cfg;
+  explicit EnvioNoPrograma(const ServidorSmtp& s) {
+    // The installation key first: it is written into the same file.
+    const quelvar::crypto::SecretCipher cifra(ChaveInstalacao::ler(pasta.path()).toUtf8());
+    ArquivoIni ini(ConfiguracaoInstalacao(pasta.path()).arquivo());
+    const QString sec = QStringLiteral("Email");
+    ini.gravarTexto(sec, QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
+    ini.gravarTexto(sec, QStringLiteral("Porta"), QString::number(s.porta));
+    ini.gravarTexto(sec, QStringLiteral("Remetente"), QStringLiteral("nfe@loja.test"));
+    ini.gravarTexto(sec, QStringLiteral("Usuario"), QStringLiteral("quelvar"));
+    ini.gravarTexto(sec, QStringLiteral("Senha"), cifra.encrypt("segredo"));
+    ini.gravarTexto(sec, QStringLiteral("ArquivoCA"), s.ca);
+    e.dest->_email = QStringLiteral("maria@cliente.test");
+    e.emissao.chaveAcessoNF = QStringLiteral("13261211222333000181550010000001231000001234");
+    e.emissao.protocoloNF = QStringLiteral("113260000012345");
+    e.emissao.caminhoXmlDistribuicao =
+        quelvar::testsupport::TestPki::write(QDir(pasta.path()).filePath(QStringLiteral("0000123.xml")), "<nfeProc/>");
+    cfg.vAmbienteEmissao = 1;
+    cfg.razaoSocialEmitente = QStringLiteral("LOJA EXEMPLO LTDA");
+  }
+};
+
+TEST(enviaEmailFxNoPrograma, JanelaRespondeEnquantoEnviaEMarcaSoDepoisDeAceito) {
+  testsupport::testApp();
+  ServidorSmtp s;
+  ASSERT_GT(s.porta, 0);
+  EnvioNoPrograma p(s);
+  TFrmAguardaNFe janela;
+  janela.show();
+  int pulsos = 0;
+  QTimer pulso;
+  QObject::connect(&pulso, &QTimer::timeout, [&] {
+    ++pulsos;
+    EXPECT_EQ(janela.img6->isVisible() && janela.img6->text() == QStringLiteral("✔"), false);  // not before it is sent
+  });
+  pulso.start(20);
+  enviaEmailFx(p.e, &p.cfg, p.pasta.path(), &janela);
+  pulso.stop();
+  EXPECT_GT(pulsos, 0);  // the window's loop ran while the message travelled
+  EXPECT_TRUE(janela.lblEmail->isVisible());
+  EXPECT_EQ(janela.img6->text(), QStringLiteral("✔"));
+  EXPECT_EQ(janela.lblInfo->text(), QStringLiteral("Processo finalizado."));
+  EXPECT_EQ(s.recebida(0).value(QStringLiteral("subject")).toString(), QStringLiteral("Envio de XML NF-e"));
+}
+
+TEST(enviaEmailFxNoPrograma, RecusaDoServidorMostraAMarcaDeErroEOMemo) {
+  testsupport::testApp();
+  ServidorSmtp s;
+  ASSERT_GT(s.porta, 0);
+  EnvioNoPrograma p(s);
+  p.e.dest->_email = QStringLiteral("ninguem@recusa.test");
+  TFrmAguardaNFe janela;
+  janela.show();
+  EXPECT_THROW(enviaEmailFx(p.e, &p.cfg, p.pasta.path(), &janela), std::runtime_error);
+  EXPECT_EQ(janela.img6->text(), QStringLiteral("✖"));
+  EXPECT_TRUE(janela.lblRelatorio->isVisible());
+  EXPECT_EQ(janela.memoErro->toPlainText(), QStringLiteral("Falha no envio do email. Verifique se o email cadastrado existe"));
+  EXPECT_TRUE(s.recebida(0).isEmpty());
+  // A relay password stored in the clear is never used: said before anything is sent.
+  ArquivoIni(ConfiguracaoInstalacao(p.pasta.path()).arquivo()).gravarTexto(QStringLiteral("Email"), QStringLiteral("Senha"), QStringLiteral("segredo"));
+  p.e.dest->_email = QStringLiteral("maria@cliente.test");
+  EXPECT_THROW(enviaEmailFx(p.e, &p.cfg, p.pasta.path(), &janela), std::runtime_error);
+  EXPECT_TRUE(s.recebida(0).isEmpty());
+  // Homologation: nothing goes and the row stays hidden.
+  p.cfg.vAmbienteEmissao = 2;
+  TFrmAguardaNFe outra;
+  outra.show();
+  enviaEmailFx(p.e, &p.cfg, p.pasta.path(), &outra);
+  EXPECT_FALSE(outra.lblEmail->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// A loopback SMTP server (servidor_smtp.py beside this file) with STARTTLS under the test PKI and
+// one login; each accepted message is read back as JSON.
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/mail/MensagemEmail.h"
+#include "testsupport/TempoLimite.h"
+#include "testsupport/https/TestPki.h"
+
+namespace quelvar::testsupport {
+
+class ServidorSmtp {
+ public:
+  ServidorSmtp() {
+    // One authority for the whole program: it holds the OpenSSL providers libcurl works with.
+    static quelvar::testsupport::TestPki pki;
+    const quelvar::testsupport::TestPki::Issued s = pki.issueServer({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});
+    ca = quelvar::testsupport::TestPki::write(m_dir.filePath(QStringLiteral("ca.pem")), pki.caPem());
+    quelvar::testsupport::TestPki::write(m_dir.filePath(QStringLiteral("c.pem")), s.certPem);
+    quelvar::testsupport::TestPki::write(m_dir.filePath(QStringLiteral("k.pem")), s.keyPem);
+    QDir(m_dir.path()).mkdir(QStringLiteral("caixa"));
+    m_p.start(QStringLiteral("python3"), {QStringLiteral(QUELVAR_SOURCE_DIR "/tests/emission_followup/servidor_smtp.py"),
+                                          m_dir.filePath(QStringLiteral("c.pem")), m_dir.filePath(QStringLiteral("k.pem")),
+                                          m_dir.filePath(QStringLiteral("caixa"))});
+    m_p.waitForStarted();
+    if (QTest::qWaitFor([&] { return m_p.canReadLine() || m_p.state() == QProcess::NotRunning; }, quelvar::testsupport::kTempoResposta))
+      porta = m_p.readLine().trimmed().toInt();
+  }
+  ~ServidorSmtp() {
+    m_p.closeWriteChannel();
+    if (!m_p.waitForFinished(10000)) m_p.kill();
+    m_p.waitForFinished();
+  }
+  ContaEmail conta() const {
+    ContaEmail c;
+    c.host = QStringLiteral("127.0.0.1");
+    c.porta = porta;
+    c.usuario = QStringLiteral("quelvar");
+    c.senha = QStringLiteral("segredo");
+    c.arquivoCA = ca;
+    return c;
+  }
+  QJsonObject recebida(int n) const {
+    QFile f(m_dir.filePath(QStringLiteral("caixa/%1.json").arg(n, 3, 10, QLatin1Char('0'))));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+  }
+  QString pasta() const { return m_dir.path(); }
+  int porta = 0;
+  QString ca;
+
+ private:
+  QTemporaryDir m_dir;
+  QProcess m_p;
+};
+
+}  // namespace quelvar::testsupport
