@@ -4,10 +4,12 @@
 # Libraries built in unity batches. Opt-in: a source that clashes with another of its folder (two
 # file-local helpers of the same name) breaks only the targets listed here; take a target out of the
 # list, or name the helpers apart, when that happens.
-# (boleto_banks is not: its bank files repeat file-local helpers of one name.)
 set(QUELVAR_UNITY_TARGETS
-    nfe_component dfe_validators dfe_util platform_core platform_crypto platform_db platform_ui domain_schema
-    app_login app_data)
+    nfe_component dfe_validators dfe_util platform_core platform_crypto platform_db platform_ui
+    domain_schema domain_dao domain_model domain_neg domain_registrations boleto_banks
+    boleto_engine sale_items sale_dialogs sale_header sale_taxes
+    sale_totals emission_saving emission_sending
+    app_login app_data app_helpers app_registrations app_shell)
 # Sources of those targets compiled on their own: the first defines a macro before its includes; the
 # others are compiled into fuzz targets as well, which then must not pull a batch holding a second copy.
 set(QUELVAR_UNITY_SKIP platform/crypto/Pkcs11Token.cpp

@@ -16,6 +16,7 @@ option(QUELVAR_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 option(QUELVAR_WERROR "Warnings are errors (CI and the scripts turn it on)" OFF)
 option(QUELVAR_PCH "Precompiled Qt and test headers" ON)
 option(QUELVAR_UNITY "Unity builds for the libraries in QUELVAR_UNITY_TARGETS" ON)
+option(QUELVAR_TEST_BATCHES "Run a test program's cases in a few processes (OFF: one CTest entry a case)" ON)
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
@@ -45,6 +46,7 @@ pkg_check_modules(XMLSEC REQUIRED IMPORTED_TARGET xmlsec1-openssl)
 find_package(ZXing REQUIRED)
 if(QUELVAR_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
   include(GoogleTest)
 endif()
 if(QUELVAR_BUILD_BENCH)
@@ -60,6 +62,15 @@ endif()
 set(QUELVAR_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 if(QUELVAR_WERROR)
   list(APPEND QUELVAR_WARNINGS -Werror)
+endif()
+# lld links the large sanitizer builds of the test programs in a fraction of the time of the default linker.
+option(QUELVAR_LLD "Link with lld when the compiler takes it" ON)
+if(QUELVAR_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld QUELVAR_HAS_LLD)
+  if(QUELVAR_HAS_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
 endif()
 if(QUELVAR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
@@ -78,9 +89,11 @@ function(quelvar_library name)
   quelvar_speed_up(${name} quelvar_pch_library)
 endfunction()
 
-# quelvar_test(<name> SOURCES ... [DEPENDS ...]): a GoogleTest executable registered with CTest.
+# quelvar_test(<name> SOURCES ... [DEPENDS ...] [LABELS ...] [SHARDS n] [ISOLATED]): a GoogleTest executable
+# registered with CTest. Its cases run in a few processes (see quelvar_test_shares); ISOLATED gives each case
+# a process of its own, for programs whose cases need a fresh one.
 function(quelvar_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "ISOLATED" "SHARDS" "SOURCES;DEPENDS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE ${QUELVAR_WARNINGS})
@@ -93,8 +106,44 @@ function(quelvar_test name)
   if(ARG_LABELS)
     set(labels ${ARG_LABELS})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_ISOLATED OR NOT QUELVAR_TEST_BATCHES)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  else()
+    quelvar_test_shares(${name} "${labels}" "${ARG_SHARDS}" ${ARG_SOURCES})
+  endif()
+endfunction()
+
+# CTest entries "<name>.<i>of<n>" that each run every n-th case of the program in one process
+# (cmake/RunGTest.py): a process start, sanitizer start and Qt start per share instead of per case.
+# The number of shares follows the cases written in the sources, about 30 a share, unless given.
+function(quelvar_test_shares name labels shares)
+  if(NOT shares)
+    set(cases 0)
+    foreach(source IN LISTS ARGN)
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      if(path MATCHES "\\.cpp$" AND EXISTS ${path})
+        file(STRINGS ${path} plain REGEX "^[ \t]*(TEST|TEST_F|TYPED_TEST)\\(")
+        file(STRINGS ${path} both REGEX "^[ \t]*(TEST_P|TYPED_TEST_P)\\(")
+        list(LENGTH plain p)
+        list(LENGTH both b)
+        math(EXPR cases "${cases} + ${p} + 2 * ${b}")
+      endif()
+    endforeach()
+    math(EXPR shares "(${cases} + 29) / 30")
+    if(shares LESS 1)
+      set(shares 1)
+    elseif(shares GREATER 8)
+      set(shares 8)
+    endif()
+  endif()
+  foreach(i RANGE 1 ${shares})
+    add_test(NAME ${name}.${i}of${shares}
+        COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/RunGTest.py $<TARGET_FILE:${name}> ${i} ${shares} 600)
+    # A case has 600 seconds (the runner kills it then); the share as a whole gets more.
+    set_tests_properties(${name}.${i}of${shares} PROPERTIES
+        LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 3600)
+  endforeach()
 endfunction()
 
 # quelvar_bench(<name> SOURCES ... [DEPENDS ...]): a Google Benchmark executable (not a test).

@@ -10,8 +10,7 @@
 #include <cmath>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-QString Direita(const QString &t, int n) { return CompletarEsquerda(t, n, QLatin1Char(' ')).right(n); }
+QString DireitaBanese240(const QString &t, int n) { return CompletarEsquerda(t, n, QLatin1Char(' ')).right(n); }
 } // namespace
 
 QString TFxBancoBanese::NossoNumeroRemessa(TFxTitulo &t)
@@ -34,7 +33,7 @@ QString TFxBancoBanese::GerarRegistroHeader240(int numeroRemessa)
     arquivo.Txt(33, 20, NumeroNoCampo(c.Convenio, 20, QStringLiteral("convênio")))
         .Remover(59, 14).Num(59, 12, c.Conta(), QStringLiteral("conta")).Txt(71, 1, DigitoContaComZero()).Brancos(72, 1)
         .Txt(103, 30, QStringLiteral("BANESE")).Num(164, 3, 101).Num(167, 5, 0)
-        .Remover(172, 69).Brancos(172, 20).Txt(192, 20, Direita(ambiente, 20)).Brancos(212, 29);
+        .Remover(172, 69).Brancos(172, 20).Txt(192, 20, DireitaBanese240(ambiente, 20)).Brancos(212, 29);
     RegistroFixo lote = TabelaHeaderLote240(numeroRemessa);
     lote.Num(14, 3, 60).Num(54, 5, ExtrairDigitos(c.Agencia()), QStringLiteral("agência"))
         .Remover(60, 14).Num(60, 12, c.Conta(), QStringLiteral("conta")).Txt(72, 1, DigitoContaComZero()).Brancos(73, 1)

@@ -9,7 +9,7 @@
 #include <cmath>
 
 namespace {
-QString CodigoMovimento400(TFxTipoOcorrencia tipo)
+QString CodigoMovimentoBanese400(TFxTipoOcorrencia tipo)
 {
     using T = TFxTipoOcorrencia;
     switch (tipo) {
@@ -61,7 +61,7 @@ void TFxBancoBanese::GerarRegistroTransacao400(TFxTitulo &t, QStringList &remess
         .Txt(89, 2, QStringLiteral("00")).Txt(91, 2, QStringLiteral("00")).Txt(93, 1, tipoAvalista)
         .Num(94, 14, ExtrairDigitos(a.CNPJCPF), QStringLiteral("CNPJ/CPF do avalista"))
         .Txt(108, 1, QString::number(qAbs(InteiroOuZero(t.Carteira()))).left(1))
-        .Txt(109, 2, CodigoMovimento400(t.OcorrenciaOriginal.Tipo)).Txt(111, 10, t.NumeroDocumento)
+        .Txt(109, 2, CodigoMovimentoBanese400(t.OcorrenciaOriginal.Tipo)).Txt(111, 10, t.NumeroDocumento)
         .Txt(121, 6, Data6(t.Vencimento())).Txt(127, 3, QStringLiteral("000"))
         .Num(130, 10, Centavos(t.ValorDocumento()), QStringLiteral("valor do título")).Num(140, 3, Numero)
         .Txt(143, 5, bancoEmite ? QStringLiteral("00000") : QStringLiteral("00501"))

@@ -9,10 +9,6 @@
 
 #include <cmath>
 
-namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-}
-
 QString TFxBancoBradesco::GerarRegistroTransacao240(TFxTitulo &t)
 {
     const TFxCedente &c = Cedente();

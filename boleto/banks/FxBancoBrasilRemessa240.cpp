@@ -9,9 +9,7 @@
 #include <cmath>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-
-QString CodigoMovimento(TFxTipoOcorrencia tipo)
+QString CodigoMovimentoBrasil240(TFxTipoOcorrencia tipo)
 {
     using T = TFxTipoOcorrencia;
     switch (tipo) {
@@ -105,7 +103,7 @@ QString TFxBancoBrasil::GerarRegistroTransacao240(TFxTitulo &t)
 {
     const TFxCedente &c = Cedente();
     const QString nn = CampoNossoNumero240(t);
-    const QString mov = CodigoMovimento(t.OcorrenciaOriginal.Tipo);
+    const QString mov = CodigoMovimentoBrasil240(t.OcorrenciaOriginal.Tipo);
     t.EspecieDoc = CodigoEspecie240(t.EspecieDoc);
     const bool email = t.CarteiraEnvio == TFxCarteiraEnvio::tceBancoEmail;
 

@@ -11,7 +11,7 @@
 #include <cmath>
 
 namespace {
-QString CodigoMovimento400(TFxTipoOcorrencia tipo)
+QString CodigoMovimentoBrasil400(TFxTipoOcorrencia tipo)
 {
     using T = TFxTipoOcorrencia;
     static const QList<QPair<T, const char *>> tabela = {
@@ -27,7 +27,7 @@ QString CodigoMovimento400(TFxTipoOcorrencia tipo)
     return QStringLiteral("01");
 }
 
-QString Especie400(const QString &e)
+QString EspecieBrasil400(const QString &e)
 {
     static const QList<QPair<QString, QString>> t = {{"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"RC", "05"},
                                                      {"LC", "08"}, {"DS", "12"}, {"ND", "13"}};
@@ -68,7 +68,7 @@ void TFxBancoBrasil::GerarRegistroTransacao400(TFxTitulo &t, QStringList &remess
         || ((k == 12 || k == 15 || k == 17) && c.ResponEmissao != TFxResponEmissao::tbCliEmite);
     const QString nn = semNumero ? QString() : FormatarNossoNumero(t);
     const QString dv = semNumero ? QStringLiteral(" ") : CalcularDigitoVerificador(t);
-    const QString cmd = CodigoMovimento400(t.OcorrenciaOriginal.Tipo);
+    const QString cmd = CodigoMovimentoBrasil400(t.OcorrenciaOriginal.Tipo);
     QString tipoCobranca = TextoDeEspacos(5);
     if (k == 11 || k == 17) {
         if (c.CaracTitulo == TFxCaracTitulo::tcVinculada)
@@ -125,7 +125,7 @@ void TFxBancoBrasil::GerarRegistroTransacao400(TFxTitulo &t, QStringList &remess
             .Num(86, 3, c.Modalidade.trimmed(), QStringLiteral("variação")).Zeros(89, 13);
     d.Txt(102, 5, tipoCobranca).Txt(107, 2, t.Carteira()).Txt(109, 2, cmd).Txt(111, 10, t.NumeroDocumento)
         .Txt(121, 6, Data6(t.Vencimento())).Num(127, 13, Centavos(t.ValorDocumento()), QStringLiteral("valor do título"))
-        .Txt(140, 3, QStringLiteral("001")).Txt(143, 4, QStringLiteral("0000")).Brancos(147, 1).Txt(148, 2, Especie400(t.EspecieDoc))
+        .Txt(140, 3, QStringLiteral("001")).Txt(143, 4, QStringLiteral("0000")).Brancos(147, 1).Txt(148, 2, EspecieBrasil400(t.EspecieDoc))
         .Txt(150, 1, CodigoAceite(t)).Txt(151, 6, Data6(t.DataDocumento)).Txt(157, 4, instrucoes)
         .Num(161, 13, Centavos(t.ValorMoraJuros), QStringLiteral("juros")).Txt(174, 6, dataDesconto)
         .Num(180, 13, Centavos(t.ValorDesconto), QStringLiteral("desconto")).Num(193, 13, Centavos(t.ValorIOF), QStringLiteral("IOF"))

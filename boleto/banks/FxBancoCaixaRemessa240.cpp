@@ -10,8 +10,6 @@
 #include <cmath>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-
 QString EspecieCaixa240(const QString &especie)
 {
     static const QStringList t = {"CH",  "DM", "DMI", "DS", "DSI", "DR", "LC", "NCC", "NCE", "NCI", "NCR", "NP", "NPR",

@@ -8,7 +8,7 @@
 #include "dfe/util/FxTexto.h"
 
 namespace {
-QString CodigoMovimento400(TFxTipoOcorrencia tipo)
+QString CodigoMovimentoCaixa400(TFxTipoOcorrencia tipo)
 {
     using T = TFxTipoOcorrencia;
     switch (tipo) {
@@ -27,7 +27,7 @@ QString CodigoMovimento400(TFxTipoOcorrencia tipo)
     }
 }
 
-QString Especie400(const QString &e)
+QString EspecieCaixa400(const QString &e)
 {
     static const QList<QPair<QString, QString>> t = {{"DM", "01"}, {"NP", "02"}, {"DS", "03"},
                                                      {"NS", "05"}, {"LC", "06"}, {"OU", "09"}};
@@ -77,7 +77,7 @@ void TFxCaixaEconomica::GerarRegistroTransacao400(TFxTitulo &t, QStringList &rem
     t.Instrucao2 = QStringLiteral("00");
     const QString dias = protesto ? QString::number(DiasEntre(t.Vencimento(), t.DataProtesto()))
                                   : (baixa ? QString::number(DiasEntre(t.Vencimento(), t.DataBaixa)) : QStringLiteral("99"));
-    const QString cmd = CodigoMovimento400(t.OcorrenciaOriginal.Tipo);
+    const QString cmd = CodigoMovimentoCaixa400(t.OcorrenciaOriginal.Tipo);
     const QString tipoCedente = c.TipoInscricao == TFxPessoa::pJuridica ? QStringLiteral("02") : QStringLiteral("01");
     const TFxSacado &s = t.Sacado;
     const int antes = static_cast<int>(remessa.size());
@@ -90,7 +90,7 @@ void TFxCaixaEconomica::GerarRegistroTransacao400(TFxTitulo &t, QStringList &rem
         .Txt(78, 6, dataJuros).Txt(84, 1, codDesconto).Brancos(85, 22).Txt(107, 2, QStringLiteral("01")).Txt(109, 2, cmd)
         .Txt(111, 10, t.NumeroDocumento).Txt(121, 6, Data6(t.Vencimento()))
         .Num(127, 13, Centavos(t.ValorDocumento()), QStringLiteral("valor do título")).Num(140, 3, Numero)
-        .Txt(143, 5, QStringLiteral("00000")).Txt(148, 2, Especie400(t.EspecieDoc)).Txt(150, 1, CodigoAceite(t))
+        .Txt(143, 5, QStringLiteral("00000")).Txt(148, 2, EspecieCaixa400(t.EspecieDoc)).Txt(150, 1, CodigoAceite(t))
         .Txt(151, 6, Data6(t.DataDocumento)).Txt(157, 2, t.Instrucao1).Txt(159, 2, t.Instrucao2)
         .Num(161, 13, Centavos(t.ValorMoraJuros), QStringLiteral("juros")).Txt(174, 6, dataDesconto)
         .Num(180, 13, Centavos(t.ValorDesconto), QStringLiteral("desconto")).Num(193, 13, Centavos(t.ValorIOF), QStringLiteral("IOF"))

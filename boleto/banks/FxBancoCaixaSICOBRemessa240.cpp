@@ -9,9 +9,7 @@
 #include <cmath>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-
-QString Pessoa1(TFxPessoa p, const QString &nenhum)
+QString Pessoa1CaixaSICOB240(TFxPessoa p, const QString &nenhum)
 {
     switch (p) {
     case TFxPessoa::pFisica: return QStringLiteral("1");
@@ -115,11 +113,11 @@ QString TFxCaixaEconomicaSICOB::GerarRegistroTransacao240(TFxTitulo &t)
         .Txt(228, 2, QStringLiteral("09")).Brancos(230, 10).Brancos(240, 1);
 
     RegistroFixo q = Segmento240(QLatin1Char('Q'), cmd);
-    q.Txt(18, 1, Pessoa1(s.Pessoa, QStringLiteral("9")))
+    q.Txt(18, 1, Pessoa1CaixaSICOB240(s.Pessoa, QStringLiteral("9")))
         .Num(19, 15, ExtrairDigitos(s.CNPJCPF), QStringLiteral("CNPJ/CPF do sacado")).Txt(34, 40, s.NomeSacado)
         .Txt(74, 40, s.Logradouro + QLatin1Char(' ') + s.Numero + QLatin1Char(' ') + s.Complemento)
         .Txt(114, 15, s.Bairro).Num(129, 8, ExtrairDigitos(s.CEP), QStringLiteral("CEP")).Txt(137, 15, s.Cidade).Txt(152, 2, s.UF)
-        .Txt(154, 1, Pessoa1(a.Pessoa, QStringLiteral(" ")))
+        .Txt(154, 1, Pessoa1CaixaSICOB240(a.Pessoa, QStringLiteral(" ")))
         .Num(155, 15, ExtrairDigitos(a.CNPJCPF), QStringLiteral("CNPJ/CPF do avalista")).Txt(170, 40, a.NomeAvalista)
         .Brancos(210, 3).Brancos(213, 20).Brancos(233, 8);
 

@@ -9,7 +9,7 @@
 #include <cmath>
 
 namespace {
-QString CodigoMovimento400(TFxTipoOcorrencia tipo)
+QString CodigoMovimentoCaixaSICOB400(TFxTipoOcorrencia tipo)
 {
     using T = TFxTipoOcorrencia;
     switch (tipo) {
@@ -30,7 +30,7 @@ QString CodigoMovimento400(TFxTipoOcorrencia tipo)
     }
 }
 
-QString Especie400(const QString &e)
+QString EspecieCaixaSICOB400(const QString &e)
 {
     static const QList<QPair<QString, QString>> t = {{"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"RC", "05"},
                                                      {"LC", "08"}, {"DS", "12"}, {"ND", "13"}};
@@ -74,9 +74,9 @@ void TFxCaixaEconomicaSICOB::GerarRegistroTransacao400(TFxTitulo &t, QStringList
         // The 15-digit "870" number does not fit these 10 positions: refused instead of cut.
         .Num(63, 10, semNumero ? QString() : FormatarNossoNumero(t), QStringLiteral("nosso número"))
         .Txt(73, 1, semNumero ? QString() : CalcularDigitoVerificador(t)).Brancos(74, 3).Txt(77, 30, t.Mensagem.value(0))
-        .Num(107, 2, carteira).Txt(109, 2, CodigoMovimento400(t.OcorrenciaOriginal.Tipo)).Txt(111, 10, t.NumeroDocumento)
+        .Num(107, 2, carteira).Txt(109, 2, CodigoMovimentoCaixaSICOB400(t.OcorrenciaOriginal.Tipo)).Txt(111, 10, t.NumeroDocumento)
         .Txt(121, 6, Data6(t.Vencimento())).Num(127, 13, Centavos(t.ValorDocumento()), QStringLiteral("valor do título"))
-        .Num(140, 3, Numero).Txt(143, 5, QStringLiteral("00000")).Txt(148, 2, Especie400(t.EspecieDoc))
+        .Num(140, 3, Numero).Txt(143, 5, QStringLiteral("00000")).Txt(148, 2, EspecieCaixaSICOB400(t.EspecieDoc))
         .Txt(150, 1, CodigoAceite(t)).Txt(151, 6, Data6(t.DataDocumento))
         .Num(157, 2, t.Instrucao1.trimmed(), QStringLiteral("instrução 1")).Num(159, 2, t.Instrucao2.trimmed(), QStringLiteral("instrução 2"))
         .Num(161, 13, Centavos(t.ValorMoraJuros), QStringLiteral("juros")).Txt(174, 6, dataDesconto)

@@ -10,7 +10,6 @@
 #include <cmath>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 QString Endereco(const QString &l, const QString &n, const QString &c) { return l + QLatin1Char(' ') + n + QLatin1Char(' ') + c; }
 QString CarteiraBrancos(const QString &c) { return CompletarEsquerda(c, 3, QLatin1Char(' ')); }
 QString Multa100(const TFxTitulo &t) { return QString::number(std::llround(t.PercentualMulta * 100)); }

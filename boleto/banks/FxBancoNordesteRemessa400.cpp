@@ -9,7 +9,7 @@
 #include <cmath>
 
 namespace {
-QString CodigoMovimento400(TFxTipoOcorrencia tipo)
+QString CodigoMovimentoNordeste400(TFxTipoOcorrencia tipo)
 {
     using T = TFxTipoOcorrencia;
     switch (tipo) {
@@ -41,7 +41,7 @@ void TFxBancoNordeste::GerarRegistroHeader400(int, QStringList &remessa)
 void TFxBancoNordeste::GerarRegistroTransacao400(TFxTitulo &t, QStringList &remessa)
 {
     const TFxCedente &c = Cedente();
-    const QString cmd = CodigoMovimento400(t.OcorrenciaOriginal.Tipo);
+    const QString cmd = CodigoMovimentoNordeste400(t.OcorrenciaOriginal.Tipo);
     static const QList<QPair<QString, QString>> especies = {{"DM", "01"}, {"NP", "02"}, {"NS", "03"},
                                                             {"CS", "04"}, {"ND", "11"}, {"DS", "12"}};
     QString especie = t.EspecieDoc;

@@ -9,10 +9,6 @@
 
 #include <cmath>
 
-namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-}
-
 QString TFxBancoSantander::GerarRegistroHeader240(int numeroRemessa)
 {
     IniciarLote();

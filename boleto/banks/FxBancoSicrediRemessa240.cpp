@@ -9,15 +9,13 @@
 #include <cmath>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-
 QString ContaSemDigito(const QString &conta)
 {
     const QString d = ExtrairDigitos(conta);
     return d.left(d.size() - 1);
 }
 
-QString CodigoMovimento(TFxTipoOcorrencia tipo)
+QString CodigoMovimentoSicredi240(TFxTipoOcorrencia tipo)
 {
     using T = TFxTipoOcorrencia;
     static const QList<QPair<T, const char *>> tabela = {
@@ -35,7 +33,7 @@ QString CodigoMovimento(TFxTipoOcorrencia tipo)
     return QStringLiteral("01");
 }
 
-QString Pessoa1(TFxPessoa p, const char *outra)
+QString Pessoa1Sicredi240(TFxPessoa p, const char *outra)
 {
     return p == TFxPessoa::pFisica ? QStringLiteral("1") : p == TFxPessoa::pJuridica ? QStringLiteral("2") : QString::fromLatin1(outra);
 }
@@ -45,7 +43,7 @@ QString TFxBancoSicredi::GerarRegistroHeader240(int numeroRemessa)
 {
     IniciarLote();
     const TFxCedente &c = Cedente();
-    const QString tipo = Pessoa1(c.TipoInscricao, "9");
+    const QString tipo = Pessoa1Sicredi240(c.TipoInscricao, "9");
     const QString digConta = c.ContaDigito.left(1);
     const QString dvAgConta = c.DigitoVerificadorAgenciaConta.left(1);
     RegistroFixo arquivo = TabelaHeaderArquivo240(numeroRemessa);
@@ -61,7 +59,7 @@ QString TFxBancoSicredi::GerarRegistroHeader240(int numeroRemessa)
 QString TFxBancoSicredi::GerarRegistroTransacao240(TFxTitulo &t)
 {
     const TFxCedente &c = Cedente();
-    const QString cmd = CodigoMovimento(t.OcorrenciaOriginal.Tipo);
+    const QString cmd = CodigoMovimentoSicredi240(t.OcorrenciaOriginal.Tipo);
     static const QList<QPair<QString, QString>> especies = {{"DMI", "03"}, {"DSI", "05"}, {"DR", "06"}, {"LC", "07"}, {"NP", "12"},
                                                             {"NPR", "13"}, {"NS", "16"}, {"RC", "17"}, {"ND", "19"}, {"BP", "32"}};
     QString especie = QStringLiteral("99");
@@ -108,12 +106,12 @@ QString TFxBancoSicredi::GerarRegistroTransacao240(TFxTitulo &t)
 
     const TFxSacadoAvalista &a = s.SacadoAvalista;
     RegistroFixo q = Segmento240(QLatin1Char('Q'), cmd);
-    q.Txt(18, 1, Pessoa1(s.Pessoa, "9")).Num(19, 15, ExtrairDigitos(s.CNPJCPF), QStringLiteral("CNPJ/CPF do sacado"))
+    q.Txt(18, 1, Pessoa1Sicredi240(s.Pessoa, "9")).Num(19, 15, ExtrairDigitos(s.CNPJCPF), QStringLiteral("CNPJ/CPF do sacado"))
         .Txt(34, 40, TextoSemAcentos(s.NomeSacado))
         .Txt(74, 40, (s.Logradouro + (s.Numero.isEmpty() ? QString() : QStringLiteral(", ") + s.Numero)).trimmed())
         .Txt(114, 15, TextoSemAcentos(s.Bairro)).Txt(129, 5, cep.left(5)).Txt(134, 3, cep.right(3))
         .Txt(137, 15, TextoSemAcentos(s.Cidade)).Txt(152, 2, CompletarEsquerda(s.UF, 2, QLatin1Char(' ')))
-        .Txt(154, 1, Pessoa1(a.Pessoa, "0")).Num(155, 15, ExtrairDigitos(a.CNPJCPF), QStringLiteral("CNPJ/CPF do avalista"))
+        .Txt(154, 1, Pessoa1Sicredi240(a.Pessoa, "0")).Num(155, 15, ExtrairDigitos(a.CNPJCPF), QStringLiteral("CNPJ/CPF do avalista"))
         .Txt(170, 40, TextoSemAcentos(a.NomeAvalista)).Txt(210, 3, QStringLiteral("000")).Brancos(213, 20).Brancos(233, 8);
 
     RegistroFixo r = Segmento240(QLatin1Char('R'), cmd);

@@ -11,7 +11,7 @@
 #include <cmath>
 
 namespace {
-QString CodigoMovimento400(TFxTipoOcorrencia tipo)
+QString CodigoMovimentoSicredi400(TFxTipoOcorrencia tipo)
 {
     using T = TFxTipoOcorrencia;
     static const QList<QPair<T, const char *>> tabela = {
@@ -64,7 +64,7 @@ void TFxBancoSicredi::GerarRegistroHeader400(int numeroRemessa, QStringList &rem
 void TFxBancoSicredi::GerarRegistroTransacao400(TFxTitulo &t, QStringList &remessa)
 {
     const TFxCedente &c = Cedente();
-    const QString cmd = CodigoMovimento400(t.OcorrenciaOriginal.Tipo);
+    const QString cmd = CodigoMovimentoSicredi400(t.OcorrenciaOriginal.Tipo);
     const auto protesto = Prazo(t.Vencimento(), t.DataProtesto());
     const auto negativacao = Prazo(t.Vencimento(), t.DataNegativacao());
     const TFxSacado &s = t.Sacado;

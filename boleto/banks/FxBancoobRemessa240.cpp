@@ -10,7 +10,6 @@
 #include <cmath>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 QString Um(const QString &t, QChar vazio) { return t.isEmpty() ? QString(vazio) : t.left(1); }
 } // namespace
 

@@ -10,7 +10,7 @@
 #include <cmath>
 
 namespace {
-QString CodigoMovimento400(TFxTipoOcorrencia tipo)
+QString CodigoMovimentoBancoob400(TFxTipoOcorrencia tipo)
 {
     using T = TFxTipoOcorrencia;
     switch (tipo) {
@@ -28,7 +28,7 @@ QString CodigoMovimento400(TFxTipoOcorrencia tipo)
     default: return QStringLiteral("01");
     }
 }
-QString Direita(const QString &t, int n) { return CompletarEsquerda(t, n, QLatin1Char(' ')).right(n); }
+QString DireitaBancoob400(const QString &t, int n) { return CompletarEsquerda(t, n, QLatin1Char(' ')).right(n); }
 } // namespace
 
 void TFxBancoob::GerarRegistroHeader400(int numeroRemessa, QStringList &remessa)
@@ -37,7 +37,7 @@ void TFxBancoob::GerarRegistroHeader400(int numeroRemessa, QStringList &remessa)
     const TFxCedente &c = Cedente();
     RegistroFixo h = TabelaHeader400(numeroRemessa);
     h.Remover(12, 15).Txt(12, 8, QStringLiteral("COBRANÇA")).Brancos(20, 7).Remover(27, 20)
-        .Txt(27, 4, Direita(ExtrairDigitos(c.Agencia()), 4)).Txt(31, 1, c.AgenciaDigito.left(1))
+        .Txt(27, 4, DireitaBancoob400(ExtrairDigitos(c.Agencia()), 4)).Txt(31, 1, c.AgenciaDigito.left(1))
         .Num(32, 9, c.CodigoCedente.trimmed(), QStringLiteral("código do cedente")).Brancos(41, 6).Txt(47, 30, c.Nome)
         .Remover(77, 18).Txt(77, 18, QStringLiteral("756BANCOOBCED")).Remover(101, 294)
         .Num(101, 7, numeroRemessa, QStringLiteral("número da remessa")).Brancos(108, 287);
@@ -61,7 +61,7 @@ void TFxBancoob::GerarRegistroTransacao400(TFxTitulo &t, QStringList &remessa)
     const TFxSacado &s = t.Sacado;
     RegistroFixo d(QStringLiteral("detalhe"), 400);
     d.Txt(1, 1, QStringLiteral("1")).Txt(2, 2, c.TipoInscricao == TFxPessoa::pJuridica ? QStringLiteral("02") : QStringLiteral("01"))
-        .Txt(4, 14, Direita(ExtrairDigitos(c.CNPJCPF()), 14)).Num(18, 4, ExtrairDigitos(c.Agencia()), QStringLiteral("agência"))
+        .Txt(4, 14, DireitaBancoob400(ExtrairDigitos(c.CNPJCPF()), 14)).Num(18, 4, ExtrairDigitos(c.Agencia()), QStringLiteral("agência"))
         .Num(22, 1, c.AgenciaDigito, QStringLiteral("dígito da agência"))
         .Num(23, 8, UltimosCaracteres(ExtrairDigitos(c.Conta()), 8), QStringLiteral("conta")).Txt(31, 1, c.ContaDigito.left(1))
         .Txt(32, 6, QStringLiteral("000000")).Txt(38, 25, t.SeuNumero.trimmed())
@@ -70,7 +70,7 @@ void TFxBancoob::GerarRegistroTransacao400(TFxTitulo &t, QStringList &remessa)
         .Brancos(79, 3).Brancos(82, 1).Brancos(83, 3).Txt(86, 3, QStringLiteral("000")).Txt(89, 1, QStringLiteral("0"))
         .Txt(90, 5, QStringLiteral("00000")).Txt(95, 1, QStringLiteral("0")).Txt(96, 6, QStringLiteral("000000")).Brancos(102, 4)
         .Txt(106, 1, c.ResponEmissao == TFxResponEmissao::tbCliEmite ? QStringLiteral("2") : QStringLiteral("1"))
-        .Num(107, 2, c.Modalidade.trimmed(), QStringLiteral("modalidade")).Txt(109, 2, CodigoMovimento400(t.OcorrenciaOriginal.Tipo))
+        .Num(107, 2, c.Modalidade.trimmed(), QStringLiteral("modalidade")).Txt(109, 2, CodigoMovimentoBancoob400(t.OcorrenciaOriginal.Tipo))
         .Txt(111, 10, t.NumeroDocumento.trimmed()).Txt(121, 6, Data6(t.Vencimento()))
         .Num(127, 13, Centavos(t.ValorDocumento()), QStringLiteral("valor do título")).Num(140, 3, Numero)
         .Num(143, 4, ExtrairDigitos(c.Agencia()), QStringLiteral("agência")).Txt(147, 1, c.AgenciaDigito.left(1))

@@ -7,6 +7,9 @@
 #include <QDate>
 #include <QString>
 
+// Line end of the remittance files.
+inline const QString kCrLf = QStringLiteral("\r\n");
+
 // The amount in cents, halves to the even neighbour.
 qint64 ValorEmCentavos(Currency valor);
 qint64 ValorEmCentavos(double valor);

@@ -14,7 +14,7 @@ const QString kColunasCliente = QStringLiteral(
     "cdCodigo,dsPublicoPrivado,dsLimCredito,nrDiaVenc,nrDiaVenc2,cdRegiao,cdPessoa_1,dsMotivo,dsAtacado,"
     "dsRestricao,dsVista,dsLocalizacao,dsPreVenda,vlDescVista,vlDescPrazo,nrCartao,dsInscricaoMunicipal,"
     "dsIsento,dsIndIEDest,cdMatriz,dsFaturaUnica,naoEmiteBoleto");
-const QString kColunasContrato =
+const QString kColunasContratoGravadas =
     QStringLiteral("dsContrato,dtInicio,dtFim,nrVisitas,tpStatus,dsEquipamentos,nrRamais,dsOutros,cdTecnico,nrObjeto");
 
 QString parametros(const QString& colunas) {
@@ -117,7 +117,7 @@ void GravacaoCliente::inserirPessoaFisicaOuJuridica(const DadosCliente& d) {
 
 void GravacaoCliente::gravarCliente(const DadosCliente& d, bool novo) {
   QString colunas = kColunasCliente;
-  if (d.contrato) colunas += QLatin1Char(',') + kColunasContrato;
+  if (d.contrato) colunas += QLatin1Char(',') + kColunasContratoGravadas;
   auto q = m_c.query(novo ? QStringLiteral("INSERT INTO Cliente (cdPessoa,dsExcluir,%1) VALUES (:cdPessoa,'S',%2)")
                                 .arg(colunas, parametros(colunas))
                           : QStringLiteral("UPDATE Cliente SET %1 WHERE cdPessoa = :cdPessoa").arg(atribuicoes(colunas)));
