@@ -25,7 +25,9 @@ class ServidorSmtp {
     quelvar::testsupport::TestPki::write(m_dir.filePath(QStringLiteral("c.pem")), s.certPem);
     quelvar::testsupport::TestPki::write(m_dir.filePath(QStringLiteral("k.pem")), s.keyPem);
     QDir(m_dir.path()).mkdir(QStringLiteral("caixa"));
-    m_p.start(QStringLiteral("python3"), {QStringLiteral(QUELVAR_SOURCE_DIR "/tests/emission_followup/servidor_smtp.py"),
+    // The distribution's interpreter: the package manager puts the SMTP library there, not in a user's own Python.
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+    m_p.start(python, {QStringLiteral(QUELVAR_SOURCE_DIR "/tests/emission_followup/servidor_smtp.py"),
                                           m_dir.filePath(QStringLiteral("c.pem")), m_dir.filePath(QStringLiteral("k.pem")),
                                           m_dir.filePath(QStringLiteral("caixa"))});
     m_p.waitForStarted();
