@@ -22,7 +22,6 @@ using quelvar::testsupport::TestPki;
 
 const QString kPagamento = QStringLiteral("Formas de Pagamento");
 const QString kDinheiro = QStringLiteral("Pagamento com Dinheiro");
-const QString kEmissao = QStringLiteral("Emissão da nota fiscal");
 const QString kCertificado = QStringLiteral("Certificado digital");
 
 class EmissaoNFCeJornada : public PastaNova {
@@ -34,18 +33,30 @@ public:
     p.tecla(kLogin, QStringLiteral("Tab"));
     p.teclas(kLogin, QStringLiteral("abc123"));
     p.tecla(kLogin, QStringLiteral("Return"));
-    return ate(p, [](const QJsonObject &o) {
-      const QString foco = o[QStringLiteral("foco")].toString();
-      return o[QStringLiteral("titulo")].toString().startsWith(QStringLiteral("Software:  Quelvar")) &&
-             (foco == QStringLiteral("EdtCodigo") || foco == QStringLiteral("edtCodigoC"));
-    });
+    return principalPronta(p);
   }
 
-  QJsonObject ate(Programa &p, const std::function<bool(const QJsonObject &)> &pronto) {
+  // The main window active with the item code of either tab focused and empty; with `depoisDaNota`,
+  // only once the double holds the note.
+  QJsonObject principalPronta(Programa &p, bool depoisDaNota = false) {
+    return ate(p, [&](const QJsonObject &o) {
+      const QString foco = o[QStringLiteral("foco")].toString();
+      return (!depoisDaNota || !m_sefaz->notas().isEmpty()) &&
+             o[QStringLiteral("titulo")].toString().startsWith(QStringLiteral("Software:  Quelvar")) &&
+             (foco == QStringLiteral("EdtCodigo") || foco == QStringLiteral("edtCodigoC")) &&
+             o[QStringLiteral("focoTexto")].toString().isEmpty();
+    }, depoisDaNota);
+  }
+
+  // `semAtivacao`: the window may be ready without being active, as the main window is left once the
+  // last modal window closes on the offscreen platform; then no other window may be shown.
+  QJsonObject ate(Programa &p, const std::function<bool(const QJsonObject &)> &pronto, bool semAtivacao = false) {
     const QDeadlineTimer prazo(kLimiteMs);
     while (!prazo.hasExpired() && !p.terminou()) {
-      for (const auto &v : p.janelas()) {
+      const QJsonArray janelas = p.janelas();
+      for (const auto &v : janelas) {
         const QJsonObject o = v.toObject();
+        if (semAtivacao && janelas.size() == 1 && o[QStringLiteral("habilitada")].toBool() && pronto(o)) return o;
         if (!o[QStringLiteral("ativa")].toBool() || !o[QStringLiteral("habilitada")].toBool()) continue;
         if (pronto(o)) return o;
         const int serie = o[QStringLiteral("serie")].toInt();
@@ -56,6 +67,11 @@ public:
           m_respondidas.insert(serie);
           p.teclas(titulo, QStringLiteral("1234"));
           p.tecla(titulo, QStringLiteral("Return"));
+        } else if (classe == QStringLiteral("QPrintPreviewDialog")) {
+          // The DANFE's preview, as a station without a printer shows it: looked at and closed.
+          m_respondidas.insert(serie);
+          m_avisos << QStringLiteral("prévia: ") + titulo;
+          p.tecla(titulo, QStringLiteral("Escape"));
         } else if (classe == QStringLiteral("QMessageBox")) {
           m_respondidas.insert(serie);
           const QString texto = o[QStringLiteral("texto")].toString();
@@ -131,12 +147,9 @@ void EmissaoNFCeJornada::pagar(Programa &p) {
                         o[QStringLiteral("focoHabilitado")].toBool();
                }).isEmpty());
   p.tecla(kPagamento, QStringLiteral("F2"));
-  // The emission window follows the note to the authority and back; its continue command ends it.
-  const QJsonObject emissao = ate(p, [](const QJsonObject &o) {
-    return o[QStringLiteral("titulo")].toString() == kEmissao && o[QStringLiteral("foco")].toString() == QStringLiteral("btnSair") &&
-           o[QStringLiteral("focoHabilitado")].toBool();
-  });
-  ASSERT_FALSE(emissao.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  // The emission window follows the note to the authority and back; a handled note goes on at once to
+  // its continue command, whose questions are answered, and the sale screen comes back cleared.
+  ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
 }
 
 void EmissaoNFCeJornada::conferirNota(const QString &modelo, int itensEsperados) {
@@ -186,7 +199,7 @@ TEST_P(EmissaoNFCeJornada, CounterSaleIsAuthorisedAndSavedThroughTheNFeComponent
   ASSERT_FALSE(janela.isEmpty());
   venderNoBalcao(janela);
   conferirNota(QStringLiteral("65"), 1);
-  m_programa->tecla(kEmissao, QStringLiteral("F2"));
+  EXPECT_TRUE(m_avisos.contains(QStringLiteral("Deseja imprimir o DANFE?"))) << m_avisos.join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_P(EmissaoNFCeJornada, CounterSaleIsAuthorisedAndSavedThroughTheClosedComponent) {
@@ -213,11 +226,9 @@ TEST_P(EmissaoNFCeJornada, NFeToACustomerIsAuthorisedAndSaved) {
   ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("27,90")));
   // A note of this kind creates no receivables ("Gerar Financeiro" unticked): no payment window.
   p.tecla(janela, QStringLiteral("F2"));
-  ASSERT_FALSE(ate(p, [](const QJsonObject &o) {
-                 return o[QStringLiteral("titulo")].toString() == kEmissao &&
-                        o[QStringLiteral("foco")].toString() == QStringLiteral("btnSair") && o[QStringLiteral("focoHabilitado")].toBool();
-               }).isEmpty());
+  ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   conferirNota(QStringLiteral("55"), 1);
+  EXPECT_TRUE(m_avisos.contains(QStringLiteral("prévia: DANFe"))) << m_avisos.join(QStringLiteral(" | ")).toStdString();
 }
 
 } // namespace

@@ -112,7 +112,7 @@ TEST_F(PagamentoDinheiroJornada, CounterSalePaidInCashWithChange) {
   // certificate, so the note cannot be signed; the emission window says the process stopped, no sale is
   // stored and the sale stays on screen for another try.
   const QJsonObject emissao = ate(p, [](const QJsonObject &o) {
-    return o[QStringLiteral("titulo")].toString() == QStringLiteral("Emissão da nota fiscal") &&
+    return o[QStringLiteral("titulo")].toString() == QStringLiteral("Monitoração do status da NF-e") &&
            o[QStringLiteral("foco")].toString() == QStringLiteral("btnSair") && o[QStringLiteral("focoHabilitado")].toBool();
   });
   ASSERT_FALSE(emissao.isEmpty());
