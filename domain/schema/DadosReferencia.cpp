@@ -173,8 +173,22 @@ void inserirDadosReferencia(db::Connection& c) {
 
 }  // namespace
 
+// The item's CST box lists the codes with the goods' origin in front (three digits, or four for a
+// Simples issuer's CSOSN), one per origin 0 to 8.
+void inserirSituacoesComOrigem(db::Connection& c) {
+  for (int origem = 0; origem <= 8; ++origem) {
+    for (const char* s : kSituacoes) {
+      const QString codigo = QString::number(origem) + QString::fromLatin1(s);
+      if (existe(c, QStringLiteral("SELECT 1 FROM CodigoST WHERE cdCodigoST = :c"), QStringLiteral("c"), codigo)) continue;
+      auto q = c.query(QStringLiteral("INSERT INTO CodigoST (cdCodigoST, dsCodigoST) VALUES (:c, :c)"));
+      q.bind(QStringLiteral("c"), codigo).exec();
+    }
+  }
+}
+
 QList<db::Migration> migracoesDadosReferencia() {
-  return {{1201, QStringLiteral("Dados de referência"), [](db::Connection& c) { inserirDadosReferencia(c); }}};
+  return {{1201, QStringLiteral("Dados de referência"), [](db::Connection& c) { inserirDadosReferencia(c); }},
+          {1202, QStringLiteral("Situações tributárias com a origem"), inserirSituacoesComOrigem}};
 }
 
 }  // namespace esquema

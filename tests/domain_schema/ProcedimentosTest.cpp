@@ -11,8 +11,8 @@ class Procedimentos : public testdominio::BancoMigrado {
     exec("INSERT INTO Pessoa (cdPessoa, nmPessoa, Ser) VALUES (10, 'FORNECEDOR', 'F')");
     exec("INSERT INTO Pessoa (cdPessoa, nmPessoa, Ser) VALUES (20, 'VENDEDOR', 'U')");
     exec("INSERT INTO Grupo (cdGrupo, nmGrupo, vlComissao) VALUES (1, 'GERAL', 2.5)");
-    exec("INSERT INTO CodigoST (cdCodigoST) VALUES ('060')");
-    exec("INSERT INTO CodigoST (cdCodigoST) VALUES ('090')");
+    exec("INSERT INTO CodigoST (cdCodigoST) SELECT '060' WHERE NOT EXISTS (SELECT 1 FROM CodigoST WHERE cdCodigoST = '060')");
+    exec("INSERT INTO CodigoST (cdCodigoST) SELECT '090' WHERE NOT EXISTS (SELECT 1 FROM CodigoST WHERE cdCodigoST = '090')");
     exec("INSERT INTO ClFiscal (cdCodigo, cdClassificacao, MemoNCM) VALUES (7, '22030000', 'MSG NCM')");
     exec("INSERT INTO clServico (cdCodigo, cdClassificacao) VALUES (8, '0107')");
     produto(1, "CERVEJA", "789001", "REF1", "DIC1", "T18", "060", "00", "S", 7);

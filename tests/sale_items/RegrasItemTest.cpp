@@ -56,12 +56,22 @@ TEST_P(Balcao, ComboDoCstSegueORegimeDoEmitente) {
     for (int i = 0; i < principal->cbxCST->count(); ++i) r << principal->cbxCST->itemText(i);
     return r;
   };
-  principal->estado.vTipoEmpresa = QStringLiteral("S");
-  principal->montarComboCST_CSOSN();
-  EXPECT_EQ(itensDoCombo(), (QStringList{"0102", "0500"}));
-  principal->estado.vTipoEmpresa = QStringLiteral("N");
-  principal->montarComboCST_CSOSN();
-  EXPECT_EQ(itensDoCombo(), (QStringList{"000", "060", "101", "102", "103", "201", "202", "203", "300", "400", "500", "900"}));
+  // Every code of the regime's length, in order; the reference data brings them with each origin.
+  const auto confere = [&](const char* regime, int tamanho, const QStringList& alguns) {
+    principal->estado.vTipoEmpresa = QString::fromLatin1(regime);
+    principal->montarComboCST_CSOSN();
+    const QStringList itens = itensDoCombo();
+    auto q = conexao.query(QStringLiteral("SELECT COUNT(*) FROM CodigoST WHERE LENGTH(cdCodigoST) = :t"));
+    q.bind(QStringLiteral("t"), tamanho);
+    EXPECT_EQ(itens.size(), q.scalar().toInt()) << regime;
+    for (const QString& c : itens) EXPECT_EQ(c.size(), tamanho) << c.toStdString();
+    for (const QString& c : alguns) EXPECT_TRUE(itens.contains(c)) << c.toStdString();
+    QStringList ordenados = itens;
+    ordenados.sort();
+    EXPECT_EQ(itens, ordenados);
+  };
+  confere("S", 4, {"0101", "0102", "0500", "2900", "8900"});
+  confere("N", 3, {"000", "060", "101", "141", "900", "890"});
   principal->definirTamanhoCST(3);
   principal->ativarAbaPorCodigo(EstadoPrincipal::AbaNFE);
   principal->cbxCST->setEnabled(true);
