@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include "payment/windows/CobrancaCartaoAvulsa.h"
 #include "payment/windows/ServicosPagamentoJanelas.h"
 #include "payment/windows/TFrmAlteraVencCartao.h"
 #include "payment/windows/TfrmComprovanteCartao.h"
@@ -303,6 +304,33 @@ TEST_P(TfrmPagamentoCartaoTest, DueDatesChangedUntilTheFirstInvalidOne) {
   EXPECT_EQ(parte.cartoes[0].parcelas[0].dataVencimento, QDate(2024, 1, 15));
   EXPECT_EQ(parte.cartoes[0].parcelas[1].dataVencimento, QDate(2024, 2, 10));
   EXPECT_EQ(j.result(), QDialog::Accepted);
+}
+
+// A card charged outside a sale: no amount left to check it against, confirmed at once by the module and
+// its receipt printed; the payment made for it is gone afterwards. A sale in progress keeps its payment.
+TEST_P(TfrmPagamentoCartaoTest, CardChargedOutsideASaleIsConfirmedAtOnceAndItsReceiptPrinted) {
+  cartao("REDECARD", 10, 1);
+  QStringList impressos;
+  CobrancaCartaoAvulsa cobranca(conn(), estacao, [&] { impressos << pagamentoAtual()->cartao.cartoes.at(0).identificacao; });
+  naJanelaCartao([](TfrmPagamentoCartao& c) {
+    EXPECT_FALSE(c.btnPOS->isEnabled());
+    preencher(c.edtValor, "500,00");
+    teclar(Qt::Key_F3);
+  });
+  EXPECT_TRUE(cobranca.cobrar(nullptr));
+  roteiro.verify();
+  ASSERT_EQ(impressos.size(), 1);
+  EXPECT_EQ(simulador->estado(impressos.at(0)), "confirmada");
+  EXPECT_EQ(simulador->pedidos().first().at(3), "003-000 = 50000");
+  EXPECT_EQ(pagamentoAtual(), nullptr);
+
+  novoPagamentoAtual(&conn());
+  roteiro.expectMessage(Button::Ok).textContains("venda em andamento");
+  EXPECT_FALSE(cobranca.cobrar(nullptr));
+  roteiro.verify();
+  EXPECT_NE(pagamentoAtual(), nullptr);
+  EXPECT_EQ(simulador->pedidos().size(), 2);  // the sale's CRT and CNF only
+  liberarPagamentoAtual();
 }
 
 // The company of the customer key opens the due dates from the payment window's menu and cannot change them.

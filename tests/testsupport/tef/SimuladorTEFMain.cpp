@@ -252,6 +252,8 @@ int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   if (argc < 2) return 2;
   g_raiz = QString::fromLocal8Bit(argv[1]);
+  // a module makes its own exchange folders
+  for (const char *pasta : {"/TEF_DIAL/Req", "/TEF_DIAL/Resp", "/Bcard/Req", "/Bcard/Resp"}) QDir().mkpath(g_raiz + pasta);
   g_relogio.start();
   g_livro.insert("transacoes", QJsonObject());
   g_livro.insert("pedidos", QJsonArray());
