@@ -35,6 +35,11 @@ void chamar(const std::function<void()>& f, const QString& oQue) {
   f();
 }
 
+void comprovantesTEF(const VizinhosContinuacao& v, bool vinculado) {
+  if (!v.imprimirComprovantesTEFVenda) indisponivel(QStringLiteral("A impressão dos comprovantes TEF"));
+  v.imprimirComprovantesTEFVenda(vinculado);
+}
+
 // The note's DANFE or DANFC-e through the NF-e component's reports; the NF-e tab keeps its PDF too.
 // The A4 DANFC-e's PDF goes to the customer's own folder, named by the code's digits only.
 void imprimirPeloComponente(ComponentesFiscaisLogin* c, const EstadoPrincipal& e, const QString& pasta, const QString& xml, bool nfe,
@@ -67,9 +72,7 @@ class AposDanfce : public PassosAposDanfce {
   void imprimeDanfeNFCeFX(bool forcarA4) override {
     imprimirPeloComponente(m_c, m_e, m_a.pastaDoPrograma, m_e.emissao.xmlAutorizadoNF, false, forcarA4);
   }
-  void imprimirComprovantesTEFVenda() override {
-    chamar(m_v.imprimirComprovantesTEFVenda, QStringLiteral("A impressão dos comprovantes TEF"));
-  }
+  void imprimirComprovantesTEFVenda() override { comprovantesTEF(m_v, true); }
   void imprimirDuplicatasLancamento() override {
     chamar(m_v.imprimirDuplicatasLancamento, QStringLiteral("A impressão das duplicatas"));
   }
@@ -108,9 +111,7 @@ class PassosDoPrograma : public PassosContinuacao {
   void imprimirDuplicatasLancamento() override {
     chamar(m_v.imprimirDuplicatasLancamento, QStringLiteral("A impressão das duplicatas"));
   }
-  void imprimirComprovantesTEFVenda() override {
-    chamar(m_v.imprimirComprovantesTEFVenda, QStringLiteral("A impressão dos comprovantes TEF"));
-  }
+  void imprimirComprovantesTEFVenda() override { comprovantesTEF(m_v, false); }
   void imprimirComprovanteDevolucao(const DevolucaoContinuacao& d) override {
     if (!m_v.imprimirComprovanteDevolucao) indisponivel(QStringLiteral("O comprovante de devolução"));
     m_v.imprimirComprovanteDevolucao(d);

@@ -19,8 +19,9 @@ struct TConfiguracaoPrincipal;
 class TPagamentoComposto;
 
 struct VizinhosContinuacao {
-  std::function<void()> confirmarCartoesDaVenda, imprimirComprovantesTEFVenda, imprimirDuplicatasLancamento,
-      imprimirReciboRPS;
+  std::function<void()> confirmarCartoesDaVenda, imprimirDuplicatasLancamento, imprimirReciboRPS;
+  // `vinculado`: after the DANFC-e, linked to it on a fiscal printer.
+  std::function<void(bool vinculado)> imprimirComprovantesTEFVenda;
   std::function<void(const DevolucaoContinuacao&)> imprimirComprovanteDevolucao;
   std::function<void(const ReciboContinuacao&)> imprimirReciboVenda;
   std::function<void(const QDate& de, const QDate& ate)> emitirBoletos;

@@ -4,11 +4,14 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <stdexcept>
+
 #include "app/data/ProtecaoArquivos.h"
 #include "app/data/TDModulo.h"
 #include "app/data/VisaoCriarIniSQLQt.h"
 #include "app/program/AuditoriaBanco.h"
 #include "app/program/CaixaNoPrograma.h"
+#include "app/program/ComprovantesTEFNoPrograma.h"
 #include "app/program/ContinuacaoNoPrograma.h"
 #include "app/program/EmissaoNoPrograma.h"
 #include "app/program/JanelasItemPrograma.h"
@@ -26,6 +29,7 @@
 #include "domain/model/ChavesInstalacao.h"
 #include "emission/receipts/EstacaoImpressao.h"
 #include "emission/receipts/ServicosImpressaoRecibos.h"
+#include "emission/receipts/VisualizadorComprovante.h"
 #include "emission/saving/CreditoVenda.h"
 #include "emission/services/ServicosEmissaoNota.h"
 #include "platform/core/Caminhos.h"
@@ -135,8 +139,18 @@ int executarEntrada(const EntradaPrograma& entrada) {
         estacaoImpressao(), {[&login] { return login->configuracao(); }, [&login] { return login->componentesFiscais(); },
                              [&envio] { return envio.servicos().FrmAguardaNFe(); }, [&principal] { return principal.aNotaIsServico(); },
                              [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; }, entrada.pasta});
-    // A card left unconfirmed here is tried again, and reported, once the emission window closes.
-    continuacao.vizinhos.confirmarCartoesDaVenda = [&pagamento] { pagamento.confirmarCartoesDaVenda(); };
+    // The one confirmation of the cards of a saved note; what it could not confirm is undone when the sale is cleared.
+    continuacao.vizinhos.confirmarCartoesDaVenda = [&pagamento] {
+      if (!pagamento.confirmarCartoesDaVenda())
+        throw std::runtime_error("A nota foi gravada, mas a confirmação de um cartão TEF não foi recebida: a transação será "
+                                 "desfeita. Receba o valor desse cartão de outra forma.");
+    };
+    OrigemComprovantesTEF comprovantes{&estacaoImpressao(), &visualizadorPadrao(), [&login] { return login->configuracao(); },
+                                       [&principal] { return principal.estado.numeroDaNota; },
+                                       [&pagamento] { pagamento.cancelarCartoesTEFVenda(); }, {}};
+    continuacao.vizinhos.imprimirComprovantesTEFVenda = [comprovantes](bool vinculado) {
+      imprimirComprovantesTEFDaVenda(comprovantes, vinculado);
+    };
     envio.servicos().definirContinuar(continuacao.comando());
     login->mostrar();
     if (sobre) sobre->close();

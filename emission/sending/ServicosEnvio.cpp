@@ -111,11 +111,8 @@ bool ServicosEnvio::iniciarfinalizacaoNFE(EstadoPrincipal& estado, bool) {
     ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
     return false;
   }
-  // The sale is saved: its cards are confirmed before the clearing undoes whatever is still unconfirmed.
-  if (tratada && m_servicos.pagamento && !m_servicos.pagamento->confirmarCartoesDaVenda())
-    ui::warning(QStringLiteral("A nota foi gravada, mas a confirmação de um cartão TEF não foi recebida: a transação "
-                               "será desfeita. Receba o valor desse cartão de outra forma."),
-                ui::captions::atencao());
+  // The continue command, run as the job of a saved note ends, confirmed its cards; the clearing undoes
+  // whatever is still unconfirmed.
   if ((tratada || estado.emissao.notaAutorizada) && m_a.cancelarTela) m_a.cancelarTela(estado.isNFC ? 1 : 2);
   return true;
 }

@@ -2,8 +2,11 @@
 // the login's settings read into its situation; and the e-mail settings with their secret kept
 // encrypted.
 #include "app/program/ContinuacaoNoPrograma.h"
+#include "app/program/ComprovantesTEFNoPrograma.h"
 #include "app/program/EmailNoPrograma.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -18,7 +21,10 @@
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "domain/model/DocumentosVenda.h"
 #include "emission/followup/ContinuacaoEmissao.h"
+#include "emission/receipts/EstacaoImpressao.h"
+#include "emission/receipts/VisualizadorComprovante.h"
 #include "payment/model/Pagamento.h"
+#include "payment/model/PagamentoAtual.h"
 #include "platform/core/ArquivoIni.h"
 #include "platform/crypto/SecretCipher.h"
 #include "sale/state/ConfiguracaoInstalacao.h"
@@ -98,6 +104,66 @@ TEST(ContinuacaoNoPrograma, PagamentoDaVenda) {
   EXPECT_EQ(s.recibo.numeroRecibo, QStringLiteral("77"));
   EXPECT_EQ(s.recibo.codigoCliente, QStringLiteral("12"));
   EXPECT_TRUE(cobrancaPorBoleto(s.descricaoTipoCobranca));
+}
+
+class PreviaGravada : public IVisualizadorComprovante {
+ public:
+  void VisualizarComprovanteTEF(const QString& t) override { textos << t; }
+  QStringList textos;
+};
+
+TCartao cartao(const QString& rede, const QString& id, const QString& arquivo, bool confirmado) {
+  TCartao c;
+  c.nomeRede = rede;
+  c.identificacao = id;
+  c.nomeArquivoRetorno = arquivo;
+  c.confirmado = confirmado;
+  c.valor = Currency::fromInt(10);
+  return c;
+}
+
+// A POS card has no receipt; a TEF card the module did not confirm is undone and prints none; the
+// Banese module confirms its own. Without a receipt printer each receipt is previewed in the login's copies.
+TEST(ContinuacaoNoPrograma, ComprovantesTEFDosCartoesDaVenda) {
+  QTemporaryDir d;
+  auto resposta = [&](const QString& nome, const QString& texto) {
+    const QString f = QDir(d.path()).filePath(nome);
+    QFile a(f);
+    EXPECT_TRUE(a.open(QIODevice::WriteOnly));
+    a.write(QStringLiteral("000-000 = CRT\r\n029-001 = \"%1\"\r\n").arg(texto).toLatin1());
+    return f;
+  };
+  const QString a = resposta(QStringLiteral("A.001"), QStringLiteral("CARTAO CONFIRMADO")),
+                b = resposta(QStringLiteral("B.001"), QStringLiteral("CARTAO DESFEITO")),
+                c = resposta(QStringLiteral("C.001"), QStringLiteral("CARTAO BANESE"));
+  TPagamentoComposto& p = novoPagamentoAtual(nullptr);
+  p.cartao.cartoes = {cartao({}, {}, {}, false), cartao(QStringLiteral("CIELO"), QStringLiteral("57"), a, true),
+                      cartao(QStringLiteral("REDECARD"), QStringLiteral("58"), b, false),
+                      cartao(QStringLiteral("BANESECARD"), QStringLiteral("59"), c, false)};
+  p.cartao.valor = Currency::fromInt(40);
+  QStringList arquivos;
+  for (const CartaoComprovante& x : cartoesDoComprovante(p)) arquivos << x.arquivo;
+  EXPECT_EQ(arquivos, (QStringList{QString(), a, QString(), c}));
+
+  EstacaoImpressao estacao;
+  estacao.definirConfiguracao([] { return ConfiguracaoRecibos{}; });
+  PreviaGravada previa;
+  TConfiguracaoPrincipal cfg;
+  cfg.numeroDeViasTEF = 2;
+  QList<int> esperas;
+  const OrigemComprovantesTEF o{&estacao, &previa, [&cfg] { return &cfg; }, [] { return QStringLiteral("000045"); }, {},
+                                [&esperas](int ms) { esperas << ms; }};
+  EXPECT_EQ(ambienteComprovanteTEF(o, p).numeroDaNota, QStringLiteral("000045"));
+  EXPECT_EQ(ambienteComprovanteTEF(o, p).valorCartao, QStringLiteral("40,00"));
+  imprimirComprovantesTEFDaVenda(o, false);
+  liberarPagamentoAtual();
+  ASSERT_EQ(previa.textos.size(), 2);
+  const QString linha = QStringLiteral("CARTAO CONFIRMADO").leftJustified(48), branca(48, QLatin1Char(' '));
+  EXPECT_EQ(previa.textos.at(0), linha + branca + branca + branca + branca + linha);  // two copies
+  EXPECT_TRUE(previa.textos.at(1).startsWith(QStringLiteral("CARTAO BANESE")));
+  EXPECT_EQ(esperas, QList<int>{500});  // before the last receipt
+  imprimirComprovantesTEFDaVenda(o, false);  // no payment: nothing
+  EXPECT_EQ(previa.textos.size(), 2);
 }
 
 TEST(ContinuacaoNoPrograma, SenhaDoEmailSoCifrada) {
