@@ -134,7 +134,8 @@ int executarEntrada(const EntradaPrograma& entrada) {
     ContinuacaoNoPrograma continuacao(
         estacaoImpressao(), {[&login] { return login->configuracao(); }, [&login] { return login->componentesFiscais(); },
                              [&envio] { return envio.servicos().FrmAguardaNFe(); }, [&principal] { return principal.aNotaIsServico(); },
-                             [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; }, entrada.pasta});
+                             [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; }, entrada.pasta,
+                             [&principal] { return principal.especificacao(); }});
     // A card left unconfirmed here is tried again, and reported, once the emission window closes.
     continuacao.vizinhos.confirmarCartoesDaVenda = [&pagamento] { pagamento.confirmarCartoesDaVenda(); };
     envio.servicos().definirContinuar(continuacao.comando());
