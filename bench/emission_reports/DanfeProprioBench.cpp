@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <benchmark/benchmark.h>
 
 #include "emission/reports/ImprimirDanfeDoXML.h"
@@ -15,9 +17,20 @@ char nome[] = "bench_emission_reports";
 char* argv[] = {nome, nullptr};
 QGuiApplication* const aplicacao = new QGuiApplication(argc, argv);
 
+// The writer's note of `itens` items; past the layout's 990 the last item is repeated with the next
+// numbers (the DANFE reads the XML as it is, without the schema's limit).
+QString notaDeItens(int itens) {
+  auto nota = notas::autorizada(std::min(itens, 990));
+  QString xml = notas::nfeProc(*nota);
+  const qsizetype inicio = xml.lastIndexOf(QStringLiteral("<det nItem=")), fim = xml.indexOf(QStringLiteral("</det>"), inicio) + 6;
+  const QString ultimo = xml.mid(inicio, fim - inicio);
+  QString mais;
+  for (int i = 991; i <= itens; ++i) mais += QString(ultimo).replace(QStringLiteral("nItem=\"990\""), QStringLiteral("nItem=\"%1\"").arg(i));
+  return xml.insert(fim, mais);
+}
+
 void DanfeProprioPdf(benchmark::State& estado) {
-  auto nota = notas::autorizada(static_cast<int>(estado.range(0)));
-  const QString xml = notas::nfeProc(*nota);
+  const QString xml = notaDeItens(static_cast<int>(estado.range(0)));
   QTemporaryDir dir;
   ConfiguracaoDanfe c;
   c.pastaDoPrograma = dir.path();

@@ -89,6 +89,7 @@ FormularioDanfe::FormularioDanfe(const QImage& logo, bool especificacao, bool re
   banda.nome = QStringLiteral("RLBand1");
   banda.tipo = relatorio::TipoBanda::Titulo;
   banda.altura = kAlturaBanda;
+  banda.elementos.reserve(rotulos().size() + caixas().size() + colunas().size() * kLinhasPorPagina + 16);
   for (const Caixa& c : caixas()) banda.add(caixa(c));
   Elemento imagem;
   imagem.nome = QStringLiteral("RLI_logo");
@@ -114,20 +115,22 @@ FormularioDanfe::FormularioDanfe(const QImage& logo, bool especificacao, bool re
   banda.add(memo(QStringLiteral("RLMemo1"), QRectF(129, 643, 482, 259), 11, Qt::AlignLeft | Qt::AlignTop));
   banda.add(memo(QStringLiteral("RLMemo2"), QRectF(27, 935, 382, 111), 7, Qt::AlignJustify | Qt::AlignTop));
   m_rel.add(std::move(banda));
+  const std::vector<Elemento>& els = m_rel.bandas.front().elementos;
+  for (int i = static_cast<int>(els.size()) - 1; i >= 0; --i)
+    if (!els[static_cast<size_t>(i)].nome.isEmpty()) m_indice.insert(els[static_cast<size_t>(i)].nome, i);
   if (especificacao) layoutUmItem();
   if (retrato) logoRetrato();
 }
 
 Elemento& FormularioDanfe::e(const QString& nome) {
-  Elemento* el = m_rel.bandas.front().elemento(nome);
-  if (!el) throw std::logic_error(("O DANFE não tem o campo " + nome).toStdString());
-  return *el;
+  const auto it = m_indice.constFind(nome);
+  if (it == m_indice.constEnd()) throw std::logic_error(("O DANFE não tem o campo " + nome).toStdString());
+  return m_rel.bandas.front().elementos[static_cast<size_t>(*it)];
 }
 
 const Elemento* FormularioDanfe::procurar(const QString& nome) const {
-  for (const Elemento& el : m_rel.bandas.front().elementos)
-    if (el.nome == nome) return &el;
-  return nullptr;
+  const auto it = m_indice.constFind(nome);
+  return it == m_indice.constEnd() ? nullptr : &m_rel.bandas.front().elementos[static_cast<size_t>(*it)];
 }
 
 void FormularioDanfe::definir(const QString& nome, const QString& texto) {

@@ -2,6 +2,7 @@
 // One page of the program's own DANFE: every printed value a named label at a fixed place on an A4
 // page (one title band of 794 × 1086 report pixels), the fifteen item rows fifteen fixed rows of
 // labels. The places, fonts and captions are the tables of LayoutDanfe.cpp; the filling is elsewhere.
+#include <QHash>
 #include <QImage>
 #include <QString>
 
@@ -14,7 +15,7 @@ inline constexpr int kLinhasPorPagina = 15;
 class FormularioDanfe {
  public:
   // The page with its captions; `especificacao`: every page in the one-item layout; `retrato`: the
-  // portrait logo arrangement.
+  // portrait logo arrangement. A run builds it once and copies it for every page.
   FormularioDanfe(const QImage& logo, bool especificacao, bool retrato);
 
   void definir(const QString& nome, const QString& texto);
@@ -40,5 +41,6 @@ class FormularioDanfe {
   const relatorio::Elemento* procurar(const QString& nome) const;
   void logoRetrato();
   relatorio::Relatorio m_rel;
+  QHash<QString, int> m_indice;  // element by name (the first of a name), so filling does not search
   bool m_umItem = false;
 };

@@ -116,8 +116,9 @@ QStringList ImpressaoDanfe::imprimir(const PedidoDanfe& pedido) {
   // Every page is filled before the first is written: a note that cannot be printed leaves no file.
   std::vector<std::unique_ptr<FormularioDanfe>> formularios;
   QStringList arquivos;
+  const FormularioDanfe modelo(logo, m_c.especificacao, m_c.logoFormato == QLatin1String("R"));
   for (int restantes = itens; restantes > 0 || formularios.empty(); restantes -= kLinhasPorPagina) {
-    auto f = std::make_unique<FormularioDanfe>(logo, m_c.especificacao, m_c.logoFormato == QLatin1String("R"));
+    auto f = std::make_unique<FormularioDanfe>(modelo);
     preencherCabecalhoDanfe(*f, nota, m_c, regras, pedido.previa);
     contingencia(*f, nota, m_c);
     if (regras.numeroPedido) f->definir(QStringLiteral("QrlNumeroPedido"), ultimoPedido(nota, itens));
