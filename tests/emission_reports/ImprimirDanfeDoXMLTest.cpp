@@ -75,7 +75,7 @@ TEST(ImprimirDanfeDoXML, HeaderTotalsAndProtocolOfAnAuthorisedNote) {
   EXPECT_EQ(campo(p, QStringLiteral("RLLabel74")), QStringLiteral("SÉRIE: 1"));
   EXPECT_EQ(campo(p, QStringLiteral("QrlbEndereco")), QStringLiteral("RUA DAS FLORES, 100 - CENTRO,"));
   EXPECT_EQ(campo(p, QStringLiteral("QrlbBairro")), QStringLiteral("SAO PAULO-SP 01001000"));
-  EXPECT_TRUE(campo(p, QStringLiteral("QrlbTelefone")).endsWith(QStringLiteral(" loja@exemplo.com.br")));
+  EXPECT_EQ(campo(p, QStringLiteral("QrlbTelefone")), QStringLiteral("Tel (11)3333-4444 loja@exemplo.com.br"));
   EXPECT_TRUE(campo(p, QStringLiteral("QrlReceboProduto")).startsWith(QStringLiteral("RECEBEMOS DE ")));
   EXPECT_EQ(campo(p, QStringLiteral("QrlvProd")), QStringLiteral("20,00"));
   EXPECT_TRUE(campo(p, QStringLiteral("rlInfo")).contains(QStringLiteral(" VALOR TOTAL: 20,00")));
@@ -165,6 +165,7 @@ TEST(ImprimirDanfeDoXML, Layout310PrintsByItsOlderRules) {
       {"QrlbBairro", QStringLiteral("CENTRO , SAO PAULO, SP")},
       {"QrlPesoLiquido", QStringLiteral("0.00")},
       {"QrlNumeroPedido", QString()},
+      {"QrlbTelefone", QStringLiteral("Tel (11)3333-4444, loja@exemplo.com.br")},
   };
   for (const Caso310& c : casos) EXPECT_EQ(campo(p, QString::fromLatin1(c.campo)), c.esperado) << c.campo;
   // A 3.10 print keeps no PDF path for the note.
