@@ -1,13 +1,13 @@
 #include "app/program/ContinuacaoNoPrograma.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <stdexcept>
 
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "app/login/principal/ComponentesFiscaisLogin.h"
 #include "app/helpers/RotinasTexto.h"
+#include "app/program/DanfeNoPrograma.h"
 #include "app/program/EmailNoPrograma.h"
 #include "domain/model/ChavesInstalacao.h"
 #include "domain/model/DocumentosVenda.h"
@@ -58,12 +58,6 @@ void imprimirPeloComponente(ComponentesFiscaisLogin* c, const EstadoPrincipal& e
   if (nfe) notas.ImprimirPDF();
 }
 
-QString xmlDoArquivo(const QString& caminho, const QString& reserva) {
-  QFile f(caminho);
-  if (!caminho.isEmpty() && f.open(QIODevice::ReadOnly)) return QString::fromUtf8(f.readAll());
-  return reserva;
-}
-
 // What the DANFC-e at emission asks of others.
 class AposDanfce : public PassosAposDanfce {
  public:
@@ -102,11 +96,12 @@ class PassosDoPrograma : public PassosContinuacao {
     imprimirPeloComponente(componentes(), m_e, m_a.pastaDoPrograma, m_e.emissao.xmlAutorizadoNF, true, false);
   }
   void imprimirDanfeDoXML() override {
-    imprimirPeloComponente(componentes(), m_e, m_a.pastaDoPrograma,
-                           xmlDoArquivo(m_e.emissao.caminhoXmlDistribuicao, m_e.emissao.xmlAutorizadoNF), true, false);
+    m_caminhoPDFNota = imprimirDanfeDaNota(m_e, m_a.configuracao ? m_a.configuracao() : nullptr, m_a.pastaDoPrograma,
+                                           m_a.especificacao && m_a.especificacao());
   }
   void enviaEmailFx() override {
-    ::enviaEmailFx(m_e, m_a.configuracao ? m_a.configuracao() : nullptr, m_a.pastaDoPrograma, m_a.janela ? m_a.janela() : nullptr);
+    ::enviaEmailFx(m_e, m_a.configuracao ? m_a.configuracao() : nullptr, m_a.pastaDoPrograma, m_a.janela ? m_a.janela() : nullptr,
+                   m_caminhoPDFNota);
   }
   void imprimirDuplicatasLancamento() override {
     chamar(m_v.imprimirDuplicatasLancamento, QStringLiteral("A impressão das duplicatas"));
@@ -133,6 +128,7 @@ class PassosDoPrograma : public PassosContinuacao {
   const ApoioContinuacao& m_a;
   const VizinhosContinuacao& m_v;
   EstadoPrincipal& m_e;
+  QString m_caminhoPDFNota;  // the own DANFE's last page, for the e-mail of the same note
 };
 
 void PassosDoPrograma::imprimirDanfce() {

@@ -34,6 +34,7 @@ struct ApoioContinuacao {
   std::function<bool()> notaServico;
   std::function<bool()> abaNFC;             // the counter tab is the active one
   QString pastaDoPrograma;
+  std::function<bool()> especificacao;  // the sale screen's "Especificação" box is ticked
 };
 
 class ContinuacaoNoPrograma {

@@ -138,7 +138,8 @@ int executarEntrada(const EntradaPrograma& entrada) {
     ContinuacaoNoPrograma continuacao(
         estacaoImpressao(), {[&login] { return login->configuracao(); }, [&login] { return login->componentesFiscais(); },
                              [&envio] { return envio.servicos().FrmAguardaNFe(); }, [&principal] { return principal.aNotaIsServico(); },
-                             [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; }, entrada.pasta});
+                             [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; }, entrada.pasta,
+                             [&principal] { return principal.especificacao(); }});
     // The one confirmation of the cards of a saved note; what it could not confirm is undone when the sale is cleared.
     continuacao.vizinhos.confirmarCartoesDaVenda = [&pagamento] {
       if (!pagamento.confirmarCartoesDaVenda())

@@ -3,10 +3,13 @@
 // encrypted.
 #include "app/program/ContinuacaoNoPrograma.h"
 #include "app/program/ComprovantesTEFNoPrograma.h"
+#include "app/program/DanfeNoPrograma.h"
 #include "app/program/EmailNoPrograma.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -20,6 +23,9 @@
 #include "emission/sending/TFrmAguardaNFe.h"
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "domain/model/DocumentosVenda.h"
+#include "domain/model/ItemNF.h"
+#include "emission/reports/ImprimirDanfeDoXML.h"
+#include "layouts/NotasDeTeste.h"
 #include "emission/followup/ContinuacaoEmissao.h"
 #include "emission/receipts/EstacaoImpressao.h"
 #include "emission/receipts/VisualizadorComprovante.h"
@@ -262,6 +268,49 @@ TEST(enviaEmailFxNoPrograma, RecusaDoServidorMostraAMarcaDeErroEOMemo) {
   outra.show();
   enviaEmailFx(p.e, &p.cfg, p.pasta.path(), &outra);
   EXPECT_FALSE(outra.lblEmail->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// The running program's own DANFE of the note on screen: the preview shown (and closed here), the
+// page kept in the customer's folder and its path kept for the e-mail; the sale's own item gives
+// the references the XML does not carry.
+TEST(ContinuacaoNoPrograma, DanfeProprioDaNotaNaTela) {
+  testsupport::testApp();
+  QTemporaryDir pasta;
+  EstadoPrincipal e = vendaAutorizada();
+  auto nota = notas::autorizada(2, 123);
+  e.emissao.xmlAutorizadoNF = notas::nfeProc(*nota);
+  for (int i = 1; i <= 2; ++i) {
+    auto item = std::make_unique<TItemNF>();
+    item->_numeroItem = i;
+    item->_codigoBarras = QStringLiteral("789123456789%1").arg(i);
+    TListasVenda::garantir(e.listas.listaDeItensNF).push_back(std::move(item));
+  }
+  TConfiguracaoPrincipal cfg;
+  cfg.tipoCampoDanf = QStringLiteral("B");
+  cfg.enderecoEmitente = QStringLiteral("RUA A");
+  const ConfiguracaoDanfe c = configuracaoDanfe(e, cfg, pasta.path());
+  EXPECT_EQ(c.referencias(2, notas::codigoItem(1), QString()).codigoBarras, QStringLiteral("7891234567892"));
+  EXPECT_EQ(c.enderecoEmitente, QStringLiteral("RUA A"));
+  QStringList previas;
+  QTimer fechar;
+  QObject::connect(&fechar, &QTimer::timeout, [&] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      previas << w->windowTitle();
+      w->close();
+    }
+  });
+  fechar.start(50);
+  const QString pdf = imprimirDanfeDaNota(e, &cfg, pasta.path(), false);
+  fechar.stop();
+  EXPECT_EQ(previas, QStringList{QStringLiteral("Visualização DANF NF-e")});
+  EXPECT_EQ(pdf, QDir(pasta.path()).filePath(QStringLiteral("Nota Fiscal Eletrônica/Reimpressão/12/0000123-1-1.pdf")));
+  EXPECT_TRUE(QFileInfo::exists(pdf));
+  EstadoPrincipal semXml = vendaAutorizada();
+  EXPECT_THROW(imprimirDanfeDaNota(semXml, &cfg, pasta.path(), false), std::runtime_error);
 }
 
 }  // namespace

@@ -6,11 +6,19 @@
 // XML agree.
 #include "journeys/LojaJornada.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
 namespace {
 
 using namespace jornada;
 
-class EmissaoNFCeJornada : public LojaJornada {};
+class EmissaoNFCeJornada : public LojaJornada {
+public:
+  // An NF-e to the sample customer issued by keys, up to the cleared sale screen.
+  void emitirNFeAoCliente(const QString &janela);
+};
 
 TEST_P(EmissaoNFCeJornada, CounterSaleIsAuthorisedAndSavedThroughTheNFeComponent) {
   const QString janela = entrarNaLoja(2);
@@ -28,9 +36,10 @@ TEST_P(EmissaoNFCeJornada, CounterSaleIsAuthorisedAndSavedThroughTheClosedCompon
 }
 
 // An NF-e on its own tab: the header with a customer found by name, one item, paid in cash.
-TEST_P(EmissaoNFCeJornada, NFeToACustomerIsAuthorisedAndSaved) {
-  const QString janela = entrarNaLoja(2);
-  ASSERT_FALSE(janela.isEmpty());
+// An NF-e on its own tab: the header with a customer found by name, one item; no payment window
+// (a note of this kind creates no receivables, "Gerar Financeiro" unticked). Up to the sale screen
+// back cleared after the continue command.
+void EmissaoNFCeJornada::emitirNFeAoCliente(const QString &janela) {
   Programa &p = *m_programa;
   if (p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("EdtCodigo")) p.tecla(janela, QStringLiteral("F10"));
   ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
@@ -42,11 +51,46 @@ TEST_P(EmissaoNFCeJornada, NFeToACustomerIsAuthorisedAndSaved) {
   ASSERT_EQ(tabularAte(p, janela, QStringLiteral("EdtQtd"))[QStringLiteral("foco")].toString(), QStringLiteral("EdtQtd"));
   p.tecla(janela, QStringLiteral("Tab"));  // leaving the quantity adds the line
   ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("27,90")));
-  // A note of this kind creates no receivables ("Gerar Financeiro" unticked): no payment window.
   p.tecla(janela, QStringLiteral("F2"));
   ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_P(EmissaoNFCeJornada, NFeToACustomerIsAuthorisedAndSaved) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  emitirNFeAoCliente(janela);
+  if (HasFatalFailure()) return;
   conferirNota(QStringLiteral("55"), 1);
-  EXPECT_TRUE(m_avisos.contains(QStringLiteral("prévia: DANFe"))) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(m_avisos.contains(QStringLiteral("prévia: Visualização DANF NF-e"))) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The continue command prints the program's own DANFE: one page, previewed, kept as a PDF in the
+// folder of the customer's code, named by the note's number; read back by pdftotext.
+TEST_P(EmissaoNFCeJornada, NFeDanfeIsPrintedAsPdfInTheCustomersFolder) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext";
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  emitirNFeAoCliente(janela);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(m_sefaz->notas().size(), 1);
+  const SefazSimulada::Nota nota = m_sefaz->notas().first();
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  db::Query lancto(c, QStringLiteral("SELECT cdPessoa FROM Lancto WHERE NRCHVACESSO = :chave"));
+  lancto.bind(QStringLiteral("chave"), nota.chave).exec();
+  ASSERT_TRUE(lancto.next());
+  const QString pasta = QDir(m_dados).filePath(QStringLiteral("Nota Fiscal Eletrônica/Reimpressão/") + lancto.text(QStringLiteral("cdPessoa")));
+  const QString pdf = QDir(pasta).filePath(QStringLiteral("%1-1-1.pdf").arg(nota.numero, 7, 10, QLatin1Char('0')));
+  ASSERT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString() << " in " << QDir(pasta).entryList().join(u' ').toStdString();
+  QProcess leitor;
+  leitor.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(leitor.waitForFinished(120000));
+  const QString texto = QString::fromUtf8(leitor.readAllStandardOutput());
+  EXPECT_TRUE(texto.contains(nota.chave)) << texto.toStdString();
+  EXPECT_TRUE(texto.contains(QStringLiteral("ARROZ TIPO 1 5KG (EXEMPLO)"))) << texto.toStdString();
+  EXPECT_TRUE(texto.contains(QStringLiteral("Folha: 1 de 1"))) << texto.toStdString();
+  EXPECT_TRUE(texto.contains(QStringLiteral("HOMOLOGACAO"))) << texto.toStdString();  // the homologation mark
+  EXPECT_EQ(m_avisos.count(QStringLiteral("prévia: Visualização DANF NF-e")), 1) << m_avisos.join(QStringLiteral(" | ")).toStdString();
 }
 
 } // namespace
