@@ -12,6 +12,10 @@
 #include "sefaz/LojaDeTeste.h"
 #include "sefaz/SefazSimulada.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 
 namespace {
 
@@ -103,6 +107,7 @@ public:
 
   // The one note the double holds, of that model, checked where it landed.
   void conferirNota(const QString &modelo, int itensEsperados);
+  void conferirPdfDoDanfe(const QString &chave);
 
   TestPki m_pki;
   std::unique_ptr<Programa> m_programa;
@@ -180,6 +185,36 @@ void EmissaoNFCeJornada::conferirNota(const QString &modelo, int itensEsperados)
   EXPECT_TRUE(guardado.contains(nota.nProt));
 }
 
+// The DANFE's PDF the program wrote beside the preview, read back by pdftotext and its key's bar
+// code by zbarimg.
+void EmissaoNFCeJornada::conferirPdfDoDanfe(const QString &chave) {
+  for (const char *ferramenta : {"pdftotext", "pdftoppm", "zbarimg"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(ferramenta)).isEmpty()) GTEST_SKIP() << ferramenta;
+  const QString pdf = QDir(m_dados).filePath(QStringLiteral("Nota Fiscal Eletrônica/Reimpressão/pdf/") + chave + QStringLiteral("-nfe.pdf"));
+  ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+  QProcess texto;
+  texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(texto.waitForFinished(kLimiteMs));
+  const QString t = QString::fromUtf8(texto.readAllStandardOutput());
+  EXPECT_TRUE(QString(t).remove(u' ').contains(chave)) << t.left(3000).toStdString();  // the key in blocks of four
+  EXPECT_TRUE(t.contains(QStringLiteral("ARROZ TIPO 1 5KG (EXEMPLO)")));
+  EXPECT_TRUE(t.contains(QStringLiteral("DESTINATÁRIO / REMETENTE")));
+  EXPECT_TRUE(t.contains(m_sefaz->notas().first().nProt));
+  QTemporaryDir imagens;
+  QProcess pagina;
+  pagina.start(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                            QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf,
+                                            imagens.filePath(QStringLiteral("p"))});
+  ASSERT_TRUE(pagina.waitForFinished(kLimiteMs));
+  const QStringList pngs = QDir(imagens.path()).entryList({QStringLiteral("p*.png")});
+  ASSERT_EQ(pngs.size(), 1);
+  QProcess barras;
+  barras.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+                                           QStringLiteral("-Scode128.enable"), imagens.filePath(pngs.first())});
+  ASSERT_TRUE(barras.waitForFinished(kLimiteMs));
+  EXPECT_TRUE(QString::fromUtf8(barras.readAllStandardOutput()).split(u'\n').contains(chave));
+}
+
 void EmissaoNFCeJornada::venderNoBalcao(const QString &janela) {
   Programa &p = *m_programa;
   // The shop issues NFC-e: the login leaves the counter ready (from the NF-e tab F10 leads there).
@@ -229,6 +264,7 @@ TEST_P(EmissaoNFCeJornada, NFeToACustomerIsAuthorisedAndSaved) {
   ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   conferirNota(QStringLiteral("55"), 1);
   EXPECT_TRUE(m_avisos.contains(QStringLiteral("prévia: DANFe"))) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  conferirPdfDoDanfe(m_sefaz->notas().first().chave);
 }
 
 } // namespace
