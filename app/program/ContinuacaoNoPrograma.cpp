@@ -40,17 +40,26 @@ void comprovantesTEF(const VizinhosContinuacao& v, bool vinculado) {
   v.imprimirComprovantesTEFVenda(vinculado);
 }
 
-// The note's DANFE or DANFC-e through the NF-e component's reports; the NF-e tab keeps its PDF too.
+}  // namespace
+
+// The note's DANFE or DANFC-e through the NF-e component's printers; the NF-e tab keeps its PDF too.
 // The A4 DANFC-e's PDF goes to the customer's own folder, named by the code's digits only.
-void imprimirPeloComponente(ComponentesFiscaisLogin* c, const EstadoPrincipal& e, const QString& pasta, const QString& xml, bool nfe,
-                            bool forcarA4) {
+void imprimirPeloComponente(ComponentesFiscaisLogin* c, EstacaoImpressao& estacao, const EstadoPrincipal& e, const QString& pasta,
+                            const QString& xml, bool nfe, bool forcarA4) {
   if (!c) throw std::runtime_error("O componente da NF-e não foi preparado pelo login.");
   if (xml.trimmed().isEmpty()) throw std::runtime_error("A nota não tem XML para imprimir.");
   if (e.dest)
     c->FxNFeDANFCeFortesA4.SetPathPDF(QDir(pasta).filePath(QStringLiteral("Nota Fiscal Eletrônica/Reimpressão/") +
                                                            ManterSomenteDigitos(e.dest->_CODIGO) + QLatin1Char('/')));
-  (void)forcarA4;  // the receipt-printer DANFC-e prints through the station, never here
-  c->FxNFe.SetDANFE(nfe ? static_cast<TFxDFeDANFeReport*>(&c->FxNFeDANFeRL) : &c->FxNFeDANFCeFortesA4);
+  const ConfiguracaoRecibos cfg = estacao.configuracao();
+  const bool naImpressoraDeRecibos = !nfe && !forcarA4 && !cfg.modeloImpressora.trimmed().isEmpty() && cfg.tipoDanfNfc != 0;
+  if (naImpressoraDeRecibos) {
+    estacao.prepararCanais(cfg);
+    c->FxNFeDANFeESCPOS.PosPrinter = &estacao.FxPosPrinter;
+  }
+  c->FxNFe.SetDANFE(nfe ? static_cast<TFxDFeDANFeReport*>(&c->FxNFeDANFeRL)
+                        : naImpressoraDeRecibos ? static_cast<TFxDFeDANFeReport*>(&c->FxNFeDANFeESCPOS)
+                                                : &c->FxNFeDANFCeFortesA4);
   TNotasFiscais& notas = *c->FxNFe.NotasFiscais();
   notas.Clear();
   if (!notas.LoadFromString(xml, false)) throw std::runtime_error("O XML não é de uma nota fiscal.");
@@ -58,13 +67,15 @@ void imprimirPeloComponente(ComponentesFiscaisLogin* c, const EstadoPrincipal& e
   if (nfe) notas.ImprimirPDF();
 }
 
+namespace {
+
 // What the DANFC-e at emission asks of others.
 class AposDanfce : public PassosAposDanfce {
  public:
-  AposDanfce(ComponentesFiscaisLogin* c, EstadoPrincipal& e, const VizinhosContinuacao& v, const ApoioContinuacao& a)
-      : m_c(c), m_e(e), m_v(v), m_a(a) {}
+  AposDanfce(ComponentesFiscaisLogin* c, EstacaoImpressao& s, EstadoPrincipal& e, const VizinhosContinuacao& v, const ApoioContinuacao& a)
+      : m_c(c), m_s(s), m_e(e), m_v(v), m_a(a) {}
   void imprimeDanfeNFCeFX(bool forcarA4) override {
-    imprimirPeloComponente(m_c, m_e, m_a.pastaDoPrograma, m_e.emissao.xmlAutorizadoNF, false, forcarA4);
+    imprimirPeloComponente(m_c, m_s, m_e, m_a.pastaDoPrograma, m_e.emissao.xmlAutorizadoNF, false, forcarA4);
   }
   void imprimirComprovantesTEFVenda() override { comprovantesTEF(m_v, true); }
   void imprimirDuplicatasLancamento() override {
@@ -76,6 +87,7 @@ class AposDanfce : public PassosAposDanfce {
 
  private:
   ComponentesFiscaisLogin* m_c;
+  EstacaoImpressao& m_s;
   EstadoPrincipal& m_e;
   const VizinhosContinuacao& m_v;
   const ApoioContinuacao& m_a;
@@ -93,7 +105,7 @@ class PassosDoPrograma : public PassosContinuacao {
   void imprimirDanfceComPortaAberta();
   void imprimirReciboRPS() override { chamar(m_v.imprimirReciboRPS, QStringLiteral("O recibo do RPS")); }
   void imprimeDanfeNFCeFX() override {
-    imprimirPeloComponente(componentes(), m_e, m_a.pastaDoPrograma, m_e.emissao.xmlAutorizadoNF, true, false);
+    imprimirPeloComponente(componentes(), m_s, m_e, m_a.pastaDoPrograma, m_e.emissao.xmlAutorizadoNF, true, false);
   }
   void imprimirDanfeDoXML() override {
     m_caminhoPDFNota = imprimirDanfeDaNota(m_e, m_a.configuracao ? m_a.configuracao() : nullptr, m_a.pastaDoPrograma,
@@ -162,7 +174,7 @@ void PassosDoPrograma::imprimirDanfceComPortaAberta() {
     d.resumo.valorPagoAvista = p->valorPagoAvista();
     for (const TParcelaPgto& parcela : p->crediario.parcelas) d.resumo.parcelas.push_back({parcela.dataVencimento, parcela.valor});
   }
-  AposDanfce apos(componentes(), m_e, m_v, m_a);
+  AposDanfce apos(componentes(), m_s, m_e, m_v, m_a);
   impressaoDanfNFCe(m_s, d, apos);
 }
 

@@ -54,6 +54,12 @@ class ContinuacaoNoPrograma {
   ApoioContinuacao m_apoio;
 };
 
+// A note's XML printed through the NF-e component: the DANFE (`nfe`), else the DANFC-e on the receipt
+// printer when the station has one and prints there (its DANFC-e kind not 0) and A4 is not forced,
+// else the A4 DANFC-e.
+void imprimirPeloComponente(ComponentesFiscaisLogin* c, EstacaoImpressao& estacao, const EstadoPrincipal& e, const QString& pasta,
+                            const QString& xml, bool nfe, bool forcarA4);
+
 // The command's situation from the sale on screen, the payment (may be null) and the login's settings.
 SituacaoContinuacao situacaoDaVenda(const EstadoPrincipal& e, const TPagamentoComposto* pagamento,
                                     const TConfiguracaoPrincipal* cfg, bool legendaImprimir, bool notaServico, bool abaNFC);

@@ -133,6 +133,9 @@ int executarEntrada(const EntradaPrograma& entrada) {
     principal.show();
 
     auto login = entrada.criarLogin(principal);
+    impressao.imprimeDanfeNFCeFX = [&login, &principal, &entrada](const QString& xml, bool forcarA4) {
+      imprimirPeloComponente(login->componentesFiscais(), estacaoImpressao(), principal.estado, entrada.pasta, xml, false, forcarA4);
+    };
     envio.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); }});
     vendaDoPagamento.configuracao = [&login] { return login->configuracao(); };
     ContinuacaoNoPrograma continuacao(
