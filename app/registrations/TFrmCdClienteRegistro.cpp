@@ -410,6 +410,7 @@ bool TFrmCdCliente::salvar(DadosCliente& d) {
   salvouOCiente = true;
   ui::showMessage(novo ? QStringLiteral("Inclusão Ok!") : QStringLiteral("Alteração ok!"),
                           ui::captions::informacao(), ui::Icon::Information);
+  activateWindow();  // back from the box, the keys come here again
   m_amb.auditar(novo ? QStringLiteral("Cadastro de cliente") : QStringLiteral("Alteração de Cliente"), d.codigo);
   return true;
 }

@@ -12,7 +12,18 @@ using namespace jornada;
 
 const QString kCadastro = QStringLiteral("Cadastro de Clientes");
 
-// The focused field of the registry typed over, as the operator reaches it with Tab.
+// Waits until the registry's focus is on that field (keys are answered before they are delivered).
+void esperarFoco(Programa &p, const QString &campo) {
+  const QDeadlineTimer prazo(kLimiteMs);
+  QJsonObject o;
+  while (!prazo.hasExpired() && !p.terminou() &&
+         (o = p.esperarJanela(kCadastro))[QStringLiteral("foco")].toString() != campo)
+    QThread::msleep(50);
+  EXPECT_EQ(o[QStringLiteral("foco")].toString().toStdString(), campo.toStdString());
+}
+
+// The focused field of the registry typed over, as the operator reaches it with Tab (a pick list
+// finds its entry by the letters typed).
 void digitarCampo(Programa &p, const QString &campo, const QString &texto) {
   tabularAte(p, kCadastro, campo);
   p.teclas(kCadastro, texto);
@@ -40,7 +51,7 @@ TEST_P(CadastroClienteJornada, NewCustomerFromThePersonSearchByKeys) {
   EXPECT_TRUE(p.esperarTexto(kCadastro, QStringLiteral("LblListados"), QStringLiteral("Listados --> 2")));
   p.tecla(kCadastro, QStringLiteral("Alt+D"));  // the data page
   p.tecla(kCadastro, QStringLiteral("Alt+N"));  // Novo
-  EXPECT_EQ(p.esperarJanela(kCadastro)[QStringLiteral("foco")].toString(), QStringLiteral("EdtNome"));
+  esperarFoco(p, QStringLiteral("EdtNome"));
   p.teclas(kCadastro, QStringLiteral("JOAO DO TESTE"));
   digitarCampo(p, QStringLiteral("MskCpf"), QStringLiteral("11144477735"));
   digitarCampo(p, QStringLiteral("EdtEndereco"), QStringLiteral("RUA DO CADASTRO"));
@@ -50,13 +61,14 @@ TEST_P(CadastroClienteJornada, NewCustomerFromThePersonSearchByKeys) {
   digitarCampo(p, QStringLiteral("CbxCidade"), QStringLiteral("MANAUS"));
   digitarCampo(p, QStringLiteral("EdtCep"), QStringLiteral("69005000"));
   digitarCampo(p, QStringLiteral("CbxTelefone"), QStringLiteral("92 3232-0000"));
-  digitarCampo(p, QStringLiteral("CbxVendedor"), QStringLiteral("VENDEDOR"));
+  digitarCampo(p, QStringLiteral("CbxVendedor"), QStringLiteral("V"));
   p.tecla(kCadastro, QStringLiteral("Alt+S"));  // Salvar
   const QJsonObject ok = p.esperarJanela(QStringLiteral("Informação"));
   EXPECT_EQ(ok[QStringLiteral("texto")].toString(), QStringLiteral("Inclusão Ok!"));
   p.tecla(QStringLiteral("Informação"), QStringLiteral("Return"));
   EXPECT_TRUE(p.esperarTexto(kCadastro, QStringLiteral("LblListados"), QStringLiteral("Listados --> 3")));
   const QString codigo = p.texto(kCadastro, QStringLiteral("EdtCodigo"));
+  p.esperarJanela(kCadastro);                    // the box gone, the registry takes the keys again
   p.tecla(kCadastro, QStringLiteral("Alt+R"));  // Sair
 
   // Back in the search, the new customer is there to be picked.
@@ -82,10 +94,14 @@ TEST_P(CadastroClienteJornada, NewCustomerFromThePersonSearchByKeys) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM Cliente C JOIN Pessoa V ON V.cdPessoa = C.cdPessoa_1 WHERE C.cdPessoa = :cd "
                    "AND V.nmPessoa = 'VENDEDOR (EXEMPLO)' AND C.cdRegiao = 1 AND C.cdCodigo = 1 AND C.dsExcluir = 'S'"),
             1);
-  EXPECT_EQ(contar("SELECT COUNT(*) FROM Endereco WHERE cdPessoa = :cd AND nmLogradouro = 'RUA DO CADASTRO' "
-                   "AND nrNumero = '42' AND dsBairro = 'CENTRO' AND dsCidade = 'Manaus' AND cdMunicipio = '1302603' "
-                   "AND dsUf = 'AM' AND dsCep = '69005000'"),
-            1);
+  db::Query e(c, QStringLiteral("SELECT nmLogradouro, nrNumero, dsBairro, dsCidade, cdMunicipio, dsUf, dsCep FROM Endereco "
+                                "WHERE cdPessoa = :cd"));
+  e.bind(QStringLiteral("cd"), codigo.toInt()).exec();
+  ASSERT_TRUE(e.next());
+  QStringList endereco;
+  for (const char *coluna : {"nmLogradouro", "nrNumero", "dsBairro", "dsCidade", "cdMunicipio", "dsUf", "dsCep"})
+    endereco << e.text(coluna);
+  EXPECT_EQ(endereco.join(QLatin1Char('|')).toStdString(), "RUA DO CADASTRO|42|CENTRO|Manaus|1302603|AM|69005000");
   EXPECT_EQ(contar("SELECT COUNT(*) FROM Telefone WHERE cdPessoa = :cd AND nmTelefone = '92 3232-0000'"), 1);
   db::Query log(c, QStringLiteral("SELECT COUNT(*) FROM LogEventos WHERE dsEvento = 'Cadastro de cliente' "
                                   "AND cdOpcao = '1' AND dsLancamento = :lancamento"));
