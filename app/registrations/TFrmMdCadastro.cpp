@@ -77,6 +77,7 @@ TFrmMdCadastro::TFrmMdCadastro(QWidget* parent) : QDialog(parent) {
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid1->verticalHeader()->hide();
+  DBGrid1->setTabKeyNavigation(false);  // Tab leaves the grid for the next control
   layoutConsulta->addWidget(DBGrid1, 1);
 
   connect(BtnMdNovo, &QPushButton::clicked, this, [this] { BtnMdNovoClick(); });
@@ -146,10 +147,19 @@ void TFrmMdCadastro::TBSheetMdCadastroConsultaEnter() {
 
 void TFrmMdCadastro::TBSheetMdCadastroDadosEnter() { BtnMdImprimir->setEnabled(false); }
 
+// Only Imprimir and Sair (and the page's own controls) serve on the report page.
+void TFrmMdCadastro::TBSheetMdCdRelatorioEnter() {
+  TBSheetMdCadastroConsultaEnter();
+  BtnMdImprimir->setEnabled(true);
+  for (QPushButton* b : {BtnMdUltimo, BtnMdPrimeiro, BtnMdProximo, BtnMdAnterior, BtnMdNovo, BtnMdSalvar, BtnMdCancelar})
+    b->setEnabled(false);
+}
+
 void TFrmMdCadastro::PgCtrolMdCadastroChange() {
   if (!naListagem()) {
     TrataBotoesPadrao(this, estadoAtual(Status));
-    TBSheetMdCadastroDadosEnter();
+    if (PgCtrolMdCadastro->currentWidget() == TBSheetMdCdRelatorio) TBSheetMdCdRelatorioEnter();
+    else TBSheetMdCadastroDadosEnter();
     return;
   }
   TBSheetMdCadastroConsultaEnter();

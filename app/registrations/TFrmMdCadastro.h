@@ -45,6 +45,7 @@ class TFrmMdCadastro : public QDialog {
   virtual void PgCtrolMdCadastroChange();
   virtual void TBSheetMdCadastroConsultaEnter();
   virtual void TBSheetMdCadastroDadosEnter();
+  virtual void TBSheetMdCdRelatorioEnter();
   virtual void CmbConsultaClick();
   virtual void DBGrid1DblClick() {}
 
