@@ -170,7 +170,6 @@ TEST_P(TFrmOutrasOpcoesTest, TheCashSummaryIsForNFCeStationsOnly) {
 
 TEST_P(TFrmOutrasOpcoesTest, WithoutACscTokenTheNFCeButtonsAreOffAndTheSkipIsRefused) {
   contexto = {false, "0", false};
-  proximaNFCe();
   auto j = abrir();
   EXPECT_FALSE(j->btnImpressoraNFC->isEnabled());
   EXPECT_FALSE(j->btnTipoNfc->isEnabled());
@@ -229,6 +228,7 @@ TEST_P(TFrmOutrasOpcoesTest, SwitchingOffLineOnAndOffWritesTwoAuditRowsAndTheSta
 }
 
 TEST_P(TFrmOutrasOpcoesTest, SkippingANumberAlwaysAsksTheSupervisorAndClosesTheWindow) {
+  exec("DELETE FROM SequencialNFC");
   exec("INSERT INTO SequencialNFC (cdCodigo, nrSerie, nrNFC) VALUES (1, '1', 41)");
   direitos.direitos << "628";  // the skip never takes the operator's own right
   {

@@ -43,7 +43,8 @@ protected:
         if (!o[QStringLiteral("ativa")].toBool() || !o[QStringLiteral("habilitada")].toBool()) continue;
         const QString t = o[QStringLiteral("titulo")].toString();
         if (t == titulo) return;
-        const bool caixa = o[QStringLiteral("classe")].toString() == QStringLiteral("QMessageBox");
+        const QString classe = o[QStringLiteral("classe")].toString();
+        const bool caixa = classe == QStringLiteral("QMessageBox") || classe == QStringLiteral("QInputDialog");
         if (!caixa && t != QStringLiteral("Comprovante")) continue;  // a window still at work
         const int serie = o[QStringLiteral("serie")].toInt();
         if (respondidas.contains(serie)) continue;
@@ -70,6 +71,11 @@ TEST_P(OutrasOpcoesJornada, InstalmentSettledAndCashSuppliedFromTheOtherOptions)
     db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
     c.open();
     cliente = parcelaDeExemplo(c);
+    // The shop's registry grants the administrator the settlement (26, "Baixa") and the supply (834).
+    for (const char *direito : {"26", "834"})
+      c.query(QStringLiteral("INSERT INTO Permissao (dsNome, nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, "
+                             "dsBaixa) VALUES ('ADMIN', :t, 'X', 'X', 'X', 'X', 'X', 'X')"))
+          .bind(QStringLiteral("t"), QLatin1String(direito)).exec();
   }
   const QJsonObject principal = login(p);
   ASSERT_FALSE(principal.isEmpty());
@@ -130,7 +136,7 @@ TEST_P(OutrasOpcoesJornada, InstalmentSettledAndCashSuppliedFromTheOtherOptions)
   EXPECT_EQ(linhas, (QStringList{QStringLiteral("Recebimento de Contas|Dinheiro|C|100,00"),
                                  QStringLiteral("Suprimento|Dinheiro|C|50,00")}))
       << vistos.join(" | ").toStdString();
-  EXPECT_GE(c.query(QStringLiteral("SELECT COUNT(*) FROM MovCaixa")).scalar().toInt(), 2);
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM MovCaixa WHERE vlValor = 50")).scalar().toInt(), 1);
 }
 
 } // namespace

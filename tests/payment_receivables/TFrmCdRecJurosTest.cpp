@@ -36,6 +36,7 @@ class TFrmCdRecJurosTest : public BaixaBase {
 };
 
 TEST_P(TFrmCdRecJurosTest, HalfAPercentADayForTenDaysOnTwoHundredIsTenAndIsSaved) {
+  if (contar("SELECT COUNT(*) FROM configuracao") == 0) exec("INSERT INTO configuracao (cdConfiguracao) VALUES (1)");
   exec("UPDATE configuracao SET nrJurosDia = 0.5");
   parcela("201", "200,00", hoje.addDays(-10));
   parcela("202", "50,00", hoje.addDays(5));  // not due yet: never listed
@@ -121,6 +122,7 @@ TEST_P(TFrmCdRecJurosTest, AFailingSaveLeavesEveryInstalmentAndTheWindowAndThePr
 }
 
 TEST(RelatorioJuros, TheSimulationPrintsEachLineWithItsTotalAndTheSums) {
+  testsupport::testApp();
   ParcelaJuros a, b, sem;
   a.documento = "201/1";
   a.saldo = R("1200,00");
