@@ -42,6 +42,8 @@ void TFrmOutrasOpcoes::executar(const std::function<void()>& acao) {
   } catch (const std::exception& e) {
     ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
   }
+  // The operator goes on here once the entry's window is gone.
+  if (isVisible()) activateWindow();
 }
 
 void TFrmOutrasOpcoes::abrir(EntradaOpcoes entrada) {

@@ -107,8 +107,7 @@ TEST_P(OutrasOpcoesJornada, InstalmentSettledAndCashSuppliedFromTheOtherOptions)
   p.teclas(kSuprimento, QStringLiteral("50,00"));
   p.tecla(kSuprimento, QStringLiteral("Return"));
   responderAte(p, kOpcoes, {}, vistos);
-  p.tecla(kOpcoes, QStringLiteral("F4"));
-  p.esperarJanela(janela);
+  p.tecla(kOpcoes, QStringLiteral("F4"));  // closes the options (offscreen, nothing activates the main window again)
 
   db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
   c.open();
