@@ -4,6 +4,7 @@
 #include "payment/cash/MovimentosCaixa.h"
 #include "app/program/MeiosNoPrograma.h"
 #include "payment/cash/OpcoesCaixa.h"
+#include "payment/receivables/JurosParcelas.h"
 #include "payment/receivables/TFrmReceberParcial.h"
 
 struct EstadoPrincipal;
@@ -17,6 +18,17 @@ class BaixaNoPrograma : public ServicosBaixaParcelas {
   void receberCartao(Currency valor, const QString& lancamento) override;
   void imprimirRecibo(const ReciboBaixa& recibo, bool texto) override;
   void calcularJuros(int cliente, const QString& linhaCliente) override;
+  std::function<void(int, const QString&)> juros;  // the interest window, once the program gives it
+};
+
+// The interest simulation's report in the preview, under the company's name.
+class SimulacaoJurosNoPrograma : public ImpressaoSimulacaoJuros {
+ public:
+  explicit SimulacaoJurosNoPrograma(db::Connection& conexao) : m_conexao(conexao) {}
+  void imprimir(const SimulacaoJuros& simulacao) override;
+
+ private:
+  db::Connection& m_conexao;
 };
 
 class CaixaNoPrograma : public ComprovanteCaixa {
@@ -37,6 +49,7 @@ class CaixaNoPrograma : public ComprovanteCaixa {
   std::function<QString()> m_nomeUsuario;
   TCaixaMovimentos m_caixa;
   BaixaNoPrograma m_baixa;
+  SimulacaoJurosNoPrograma m_simulacao;
   MeiosNoPrograma m_meios;
   OpcoesCaixa m_opcoes;
 };

@@ -16,6 +16,7 @@
 #include "app/program/EmissaoNoPrograma.h"
 #include "app/program/JanelasItemPrograma.h"
 #include "app/program/LiberacaoNoPrograma.h"
+#include "app/program/OutrasOpcoesNoPrograma.h"
 #include "app/program/PagamentoNoPrograma.h"
 #include "payment/model/PagamentoEmissao.h"
 #include "payment/windows/ServicosPagamentoJanelas.h"
@@ -85,6 +86,8 @@ int executarEntrada(const EntradaPrograma& entrada) {
     indisponiveis.definirPagamentoDaVenda(&pagamento);
     CaixaNoPrograma caixa(modulo.Conexao, vendaDoPagamento);
     servicos.recebimentos = caixa.opcoes();
+    OutrasOpcoesNoPrograma outrasOpcoes(modulo.Conexao, servicos, vendaDoPagamento, entrada.pasta);
+    servicos.documentos = outrasOpcoes.documentos();
     PagamentoEmissaoAtual pagamentoEmissao(&modulo.Conexao);
     ServicosEmissaoNota emissaoNota(*servicos.emissao, servicos, &pagamentoEmissao);
     servicos.emissao = &emissaoNota;
@@ -96,6 +99,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; },
                                       [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; });
     caixa.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; });
+    outrasOpcoes.definirPrincipal(principal);
     vendaDoPagamento.restricoes = [&](Currency valor) {
       return restricoesFinanceiras(modulo.Conexao, principal.estado, principal.abaAtiva() == EstadoPrincipal::AbaNFC,
                                    *servicos.dialogos, &pagamentoEmissao, valor);
@@ -138,6 +142,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     };
     envio.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); }});
     vendaDoPagamento.configuracao = [&login] { return login->configuracao(); };
+    outrasOpcoes.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); }});
     ContinuacaoNoPrograma continuacao(
         estacaoImpressao(), {[&login] { return login->configuracao(); }, [&login] { return login->componentesFiscais(); },
                              [&envio] { return envio.servicos().FrmAguardaNFe(); }, [&principal] { return principal.aNotaIsServico(); },

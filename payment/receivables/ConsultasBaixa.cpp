@@ -98,6 +98,12 @@ Currency creditoDoCliente(db::Connection& c, int cliente) {
   return q.next() ? q.currency(QStringLiteral("v")) : Currency();
 }
 
+QString descontoDoCliente(db::Connection& c, int cliente) {
+  db::Query q(c, QStringLiteral("SELECT dsLocalizacao FROM Cliente WHERE cdPessoa = :P") + c.dialect().noLock());
+  q.bind(QStringLiteral("P"), cliente).exec();
+  return q.next() ? q.text(QStringLiteral("dsLocalizacao")).trimmed() : QString();
+}
+
 int clientePorDocumento(db::Connection& c, const QString& digitos) {
   const bool cpf = digitos.size() == 11;
   db::Query q(c, cpf ? QStringLiteral("SELECT Pe.cdPessoa FROM P_Fisica F INNER JOIN Pessoa Pe ON Pe.cdPessoa = F.cdPessoa "

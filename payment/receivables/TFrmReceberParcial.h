@@ -26,6 +26,7 @@ struct ConfiguracaoBaixa {
   QString modeloImpressora;
   bool layoutBruto = false;             // the gross-value rule's stores
   bool semAvisoCredito = false;         // the credit-warning rule's stores
+  bool notaDesconto = false;            // the discount-note rule's stores: the customer's discount shown
   bool baixaAutomaticaCredito = false;  // the customer's credit consumed by the save
   bool cadastrarCheques = false;        // configuration CAMPO_4 "S"
 };
@@ -58,7 +59,7 @@ class TFrmReceberParcial : public DialogoPagamento {
             *EdtCnpjCpf = nullptr, *EdtIERG = nullptr;
   QComboBox* CbxCliente = nullptr;
   QPushButton *SpeedButton1 = nullptr, *BtnMarcarTodas = nullptr, *Button1 = nullptr, *BtnSelecionadas = nullptr;
-  QLabel *LblListados = nullptr, *Label10 = nullptr, *LblCredito = nullptr;
+  QLabel *LblListados = nullptr, *Label10 = nullptr, *LblCredito = nullptr, *Label1 = nullptr;
   QListWidget* CheckListBox1 = nullptr;
   QLineEdit *EdtSomaCheque = nullptr, *EdtTotal = nullptr, *EdtBaixa = nullptr, *EdtAcrescimo = nullptr;
   QDateEdit* DtBaixas = nullptr;

@@ -87,6 +87,17 @@ TEST_P(TFrmReceberParcialTest, FortyOnOneMarkedHundredIsAPartialReceiptWithThatS
   EXPECT_EQ(dinheiro("SELECT vlAmortizado AS v FROM Parcela WHERE dtPagamento IS NULL"), R("40,00"));
 }
 
+TEST_P(TFrmReceberParcialTest, TheDiscountNoteStoresShowTheCustomersDiscountOverTheCode) {
+  exec("INSERT INTO Cliente (cdPessoa, dsLocalizacao) VALUES (9, ' 5 ')");
+  parcela("101", "100,00", d1);
+  EXPECT_EQ(abrir(cfg())->Label1->text(), "Código");  // other stores keep the plain caption
+  ConfiguracaoBaixa c = cfg();
+  c.notaDesconto = true;
+  auto j = abrir(c);
+  EXPECT_EQ(j->Label1->text(), "Selecione as parcelas  Desc: 5%");
+  EXPECT_EQ(j->CheckListBox1->count(), 1);
+}
+
 TEST_P(TFrmReceberParcialTest, AnExcessBecomesTheAdditionAndIsBookedOnTheFirstInstalment) {
   parcela("101", "100,00", d1);
   parcela("102", "80,00", d2);
