@@ -84,6 +84,8 @@ PassosDoEnvio EmissaoNoPrograma::passos(EstadoPrincipal& estado) {
   v.componenteNFe = m_cfg.dllEnvio == 2 ? nfe : nullptr;
   v.pastaPrograma = m_pasta;
   v.caixaMarcada = m_caixaMarcada;
+  v.textoDoCampo = m_textoDoCampo;
+  v.esperar = esperarSemTravar;
   m_venda = std::make_unique<VendaNoEnvio>(std::move(v));
   return m_venda->passos(transmissor);
 }

@@ -33,6 +33,8 @@ class EmissaoNoPrograma {
   void definirLogin(LoginDaEmissao login) { m_login = std::move(login); }
   // The NF-e tab's option boxes, read by name when a note is built and saved.
   void definirCaixas(std::function<bool(const QString&)> caixaMarcada) { m_caixaMarcada = std::move(caixaMarcada); }
+  // The NF-e tab's edits by name, read when a service note is written.
+  void definirCampos(std::function<QString(const QString&)> textoDoCampo) { m_textoDoCampo = std::move(textoDoCampo); }
 
  private:
   PassosDoEnvio passos(EstadoPrincipal& estado);
@@ -45,6 +47,7 @@ class EmissaoNoPrograma {
   const Servicos& m_servicos;
   IPagamentoEmissao* m_pagamento;
   std::function<bool(const QString&)> m_caixaMarcada;
+  std::function<QString(const QString&)> m_textoDoCampo;
   std::unique_ptr<VendaNoEnvio> m_venda;
   std::unique_ptr<TransmissorFxNFe> m_transmissor;
   std::unique_ptr<TransmissorFlexDocs> m_fechado;

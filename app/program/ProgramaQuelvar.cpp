@@ -89,6 +89,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
     envio.definirPrincipal(&principal, [&principal](int tela) { principal.cancelarTela(tela, false, false); });
     envio.definirCaixas([&principal](const QString& caixa) { return principal.marcado(caixa); });
+    envio.definirCampos([&principal](const QString& campo) { return principal.textoDoCampo(campo); });
     vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; },
                                       [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; });
     caixa.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; });

@@ -12,6 +12,11 @@ struct ConfiguracaoEmissao {
   QString idTokenCSC, tokenCSC;
   QString proxyHost, proxyUsuario, proxySenha;
   QString provedorNFSe;     // "NENHUM": the program's own service-note path
+  // The service note's own path: the issuer's municipal registration, the NFS-e environment and the
+  // ABRASF namespace its RPS is written in.
+  QString imEmitente;
+  int vAmbienteNFs = 2;
+  QString namespaceNFSe = QStringLiteral("http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd");
   QString codigoUsuarioLogado;
   QString vTipoNF;          // "0": the shop issues paper notes
   QString modeloImpressora;

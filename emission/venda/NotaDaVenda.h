@@ -27,6 +27,10 @@ struct VendaNaTela {
   QString pastaPrograma;
   // The NF-e tab's option boxes by name ("CkbFatura", "chkBaixaEstoque", "CkbDtSaida", "chkImportacao").
   std::function<bool(const QString&)> caixaMarcada;
+  // The NF-e tab's edits by name ("EdtSubTotal", "EdtValorISSQN" ...), as shown.
+  std::function<QString(const QString&)> textoDoCampo;
+  // The one clock of the waits between consultations (milliseconds).
+  std::function<void(int)> esperar;
 };
 
 TelaIdentificacao identificacaoDaVenda(const VendaNaTela& v);

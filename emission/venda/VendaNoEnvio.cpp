@@ -1,6 +1,10 @@
 #include "emission/venda/VendaNoEnvio.h"
 
 #include "emission/saving/NumeracaoNotas.h"
+#include "emission/saving/VendaGravada.h"
+#include "emission/state/ConfiguracaoEmissao.h"
+#include "emission/venda/ServicoDaVenda.h"
+#include "platform/db/Transaction.h"
 #include "sale/state/EstadoPrincipal.h"
 
 VendaNoEnvio::VendaNoEnvio(VendaNaTela venda) : m_v(std::move(venda)), m_gravacao(*m_v.conexao, contextoDaVenda(m_v)) {}
@@ -29,3 +33,43 @@ bool VendaNoEnvio::notaEletronicaFlexDocs() {
 }
 
 QString VendaNoEnvio::serieDaNota() const { return getSerieNF(identificacaoDaVenda(m_v)); }
+
+bool VendaNoEnvio::aNotaIsServico() { return VendaGravada(contextoDaVenda(m_v)).aNotaIsServico(); }
+
+bool VendaNoEnvio::provedorProprio() {
+  const QString p = m_v.cfg->provedorNFSe.trimmed().toUpper();
+  return p.isEmpty() || p == QLatin1String("NENHUM");
+}
+
+bool VendaNoEnvio::salvarNotaFiscal_Fase1() { return !m_gravacao.salvarNotaFiscal_Fase1(QStringLiteral("N")).isEmpty(); }
+
+bool VendaNoEnvio::salvarNotaFiscal_Fase2() { return m_gravacao.salvarNotaFiscal_Fase2(QStringLiteral("N")); }
+
+void VendaNoEnvio::Deletar_NF() {
+  try {
+    db::Transaction tx(*m_v.conexao, db::Lock::Write);
+    m_gravacao.Deletar_NF(QString(), 0);
+    tx.commit();
+  } catch (const std::exception&) {
+    // Rolled back by the transaction: the header stays, as after any failed undo.
+  }
+}
+
+AmbienteNFs VendaNoEnvio::ambienteNFs(IJanelaEmissao* janela) {
+  const ConfiguracaoEmissao& c = *m_v.cfg;
+  EstadoPrincipal& e = *m_v.estado;
+  AmbienteNFs a;
+  a.estado = &e.emissao;
+  a.janela = janela;
+  a.gravacao = this;
+  a.pastaDoPrograma = m_v.pastaPrograma;
+  a.cfg = {c.certificadoDigital, e.cdMunicipioDoEmitente, e.cnpjEmitente, c.imEmitente, c.vAmbienteNFs,
+           c.proxyHost, c.proxyUsuario, c.proxySenha, c.namespaceNFSe};
+  a.numeroDaNota = e.numeroDaNota;
+  a.numeroLoteRPS = e.emissao.numeroLoteRPS;
+  a.nota = [this] { return notaServicoDaVenda(m_v); };
+  a.esperar = m_v.esperar;
+  return a;
+}
+
+bool VendaNoEnvio::enviarNFSe(IJanelaEmissao& janela) { return TEnviaNFs(ambienteNFs(&janela)).executarEnvio(); }
