@@ -7,6 +7,7 @@
 #include "app/data/ProtecaoArquivos.h"
 #include "app/data/TDModulo.h"
 #include "app/data/VisaoCriarIniSQLQt.h"
+#include "app/login/ConfiguracaoPrincipal.h"
 #include "app/program/AuditoriaBanco.h"
 #include "app/program/CaixaNoPrograma.h"
 #include "app/program/ContinuacaoNoPrograma.h"
@@ -131,6 +132,10 @@ int executarEntrada(const EntradaPrograma& entrada) {
 
     auto login = entrada.criarLogin(principal);
     envio.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); }});
+    cabecalho.inscricaoMunicipal = [&login] {
+      const TConfiguracaoPrincipal* c = login->configuracao();
+      return c ? c->IM_Emitente : QString();
+    };
     vendaDoPagamento.configuracao = [&login] { return login->configuracao(); };
     ContinuacaoNoPrograma continuacao(
         estacaoImpressao(), {[&login] { return login->configuracao(); }, [&login] { return login->componentesFiscais(); },

@@ -103,6 +103,7 @@ bool ServicosEnvio::iniciarfinalizacaoNFE(EstadoPrincipal& estado, bool) {
 }
 
 bool ServicosEnvio::emitirServico(EstadoPrincipal& estado, IEnvioServico& servico) {
+  NfseSemInscricaoMunicipal(true, m_a.cfg->imEmitente);
   if (!servico.provedorProprio()) {
     ui::warning(QStringLiteral("A emissão de NFS-e pelo componente de NFS-e (provedor configurado) não está disponível "
                                "nesta versão."),

@@ -16,3 +16,6 @@ class IEnvioServico {
   // The job inside the window; true when the NFS-e was issued.
   virtual bool enviarNFSe(IJanelaEmissao& janela) = 0;
 };
+
+// The warning of a service note whose issuer has no municipal registration; true when it was shown.
+bool NfseSemInscricaoMunicipal(bool notaDeServico, const QString& inscricaoMunicipal);

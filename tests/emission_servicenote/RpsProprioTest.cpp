@@ -7,9 +7,11 @@
 
 #include <functional>
 
+#include "emission/servicenote/EnvioServico.h"
 #include "emission_servicenote/CasosRps.h"
 #include "platform/crypto/SchemaValidator.h"
 #include "platform/nfseutil/NFSeUtil.h"
+#include "platform/ui/testing/ScriptedMessageService.h"
 
 using servicoteste::notaFixa;
 
@@ -119,4 +121,16 @@ TEST(RpsProprio, MoneyEditThatIsNoNumberWritesNothing) {
   NotaServicoTela n = notaFixa();
   n.EdtSubTotal = QStringLiteral("cento e cinquenta");
   EXPECT_THROW(rpsProprio(n), std::runtime_error);
+}
+
+TEST(NfseSemInscricaoMunicipal, WarnsOnlyAServiceNoteOfAnIssuerWithoutRegistration) {
+  ui::testing::ScriptedMessageService mensagens;
+  EXPECT_FALSE(NfseSemInscricaoMunicipal(false, QString()));
+  EXPECT_FALSE(NfseSemInscricaoMunicipal(true, QStringLiteral("123456")));
+  mensagens.expectMessage(ui::Button::Ok)
+      .text(QStringLiteral("Não será possível emitir a NFS-e sem a inscrição municipal do prestador. (Configurações do Vosk)!"))
+      .caption(QStringLiteral("Atenção"))
+      .icon(ui::Icon::Warning);
+  EXPECT_TRUE(NfseSemInscricaoMunicipal(true, QStringLiteral("  ")));
+  mensagens.verify();
 }
