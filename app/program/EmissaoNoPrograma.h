@@ -16,11 +16,14 @@ class IPagamentoEmissao;
 class TFxNFe;
 class TransmissorFxNFe;
 class TransmissorFlexDocs;
+class ComponentesFiscaisLogin;
+class ComponenteNFSe;
 
 // What the login leaves for the emission: its settings and the NF-e component it set up.
 struct LoginDaEmissao {
   std::function<const TConfiguracaoPrincipal*()> configuracao;
   std::function<TFxNFe*()> componente;
+  std::function<ComponentesFiscaisLogin*()> componentes;  // the NFS-e component among them
 };
 
 class EmissaoNoPrograma {
@@ -51,4 +54,5 @@ class EmissaoNoPrograma {
   std::unique_ptr<VendaNoEnvio> m_venda;
   std::unique_ptr<TransmissorFxNFe> m_transmissor;
   std::unique_ptr<TransmissorFlexDocs> m_fechado;
+  std::unique_ptr<ComponenteNFSe> m_nfse;
 };

@@ -131,7 +131,8 @@ int executarEntrada(const EntradaPrograma& entrada) {
     principal.show();
 
     auto login = entrada.criarLogin(principal);
-    envio.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); }});
+    envio.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); },
+                        [&login] { return login->componentesFiscais(); }});
     cabecalho.inscricaoMunicipal = [&login] {
       const TConfiguracaoPrincipal* c = login->configuracao();
       return c ? c->IM_Emitente : QString();

@@ -104,13 +104,8 @@ bool ServicosEnvio::iniciarfinalizacaoNFE(EstadoPrincipal& estado, bool) {
 
 bool ServicosEnvio::emitirServico(EstadoPrincipal& estado, IEnvioServico& servico) {
   NfseSemInscricaoMunicipal(true, m_a.cfg->imEmitente);
-  if (!servico.provedorProprio()) {
-    ui::warning(QStringLiteral("A emissão de NFS-e pelo componente de NFS-e (provedor configurado) não está disponível "
-                               "nesta versão."),
-                ui::captions::aviso());
-    return false;
-  }
-  if (!servico.salvarNotaFiscal_Fase1()) return false;
+  // The own path saves phase 1 first; the NFS-e component's saves both phases once the NFS-e was issued.
+  if (servico.provedorProprio() && !servico.salvarNotaFiscal_Fase1()) return false;
   return mostrarEnvio(estado, QStringLiteral("Monitoração do status da NFS-e número: ") + estado.numeroDaNota,
                       [&](IJanelaEmissao& janela) {
                         estado.emissao.janela = &janela;

@@ -24,11 +24,15 @@ struct ConfiguracaoServico {
   QString namespaceAbrasf = QStringLiteral("http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd");
 };
 
-// The save around the sending (phase 1 already ran).
+// The save around the sending: on the own path phase 1 already ran; on the NFS-e component's path
+// the RPS number is reserved first and both phases run only after the NFS-e was issued.
 class IGravacaoServico {
  public:
   virtual ~IGravacaoServico() = default;
+  virtual bool salvarNotaFiscal_Fase1() = 0;  // false (after its own message) when nothing was saved
   virtual bool salvarNotaFiscal_Fase2() = 0;
+  // The RPS (batch) number under the lock in a transaction of its own; 0 on failure.
+  virtual int reservarNumeroRps() { return 0; }
   // The header of phase 1 removed in a transaction of its own (rolled back when it fails).
   virtual void Deletar_NF() = 0;
 };

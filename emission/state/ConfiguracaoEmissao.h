@@ -17,6 +17,8 @@ struct ConfiguracaoEmissao {
   QString imEmitente;
   int vAmbienteNFs = 2;
   QString namespaceNFSe = QStringLiteral("http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd");
+  // The NFS-e component's path: the two customer CNPJs whose RPS differ, the taker's e-mail in homologation.
+  QString cnpjClienteNFSe1, cnpjClienteNFSe2, emailHomologacaoNFSe;
   QString codigoUsuarioLogado;
   QString vTipoNF;          // "0": the shop issues paper notes
   QString modeloImpressora;

@@ -42,3 +42,20 @@ NotaServicoTela notaServicoDaVenda(const VendaNaTela& v) {
   n.namespaceAbrasf = v.cfg->namespaceNFSe;
   return n;
 }
+
+RpsServicoTela rpsServicoDaVenda(const VendaNaTela& v) {
+  RpsServicoTela t;
+  t.nota = notaServicoDaVenda(v);
+  t.razaoSocialEmitente = v.emissor ? v.emissor->empresa.razao : QString();
+  t.vAmbienteNFs = v.cfg->vAmbienteNFs;
+  t.modoEmissao = v.cfg->modoEmissao;
+  if (const TDestinatario2G* d = v.estado->dest.get()) {
+    t.complemento = d->_xCpl;
+    t.pais = d->_xPais;
+    t.inscricaoEstadual = d->_IE;
+  }
+  t.cnpjCliente1 = v.cfg->cnpjClienteNFSe1;
+  t.cnpjCliente2 = v.cfg->cnpjClienteNFSe2;
+  t.emailHomologacao = v.cfg->emailHomologacaoNFSe;
+  return t;
+}

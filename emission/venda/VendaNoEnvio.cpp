@@ -1,7 +1,10 @@
 #include "emission/venda/VendaNoEnvio.h"
 
+#include <stdexcept>
+
 #include "emission/saving/NumeracaoNotas.h"
 #include "emission/saving/VendaGravada.h"
+#include "emission/servicenote/TEnviaNFS202.h"
 #include "emission/state/ConfiguracaoEmissao.h"
 #include "emission/venda/ServicoDaVenda.h"
 #include "platform/db/Transaction.h"
@@ -72,4 +75,18 @@ AmbienteNFs VendaNoEnvio::ambienteNFs(IJanelaEmissao* janela) {
   return a;
 }
 
-bool VendaNoEnvio::enviarNFSe(IJanelaEmissao& janela) { return TEnviaNFs(ambienteNFs(&janela)).executarEnvio(); }
+int VendaNoEnvio::reservarNumeroRps() { return NumeracaoNotas(*m_v.conexao).reservarLoteRps(); }
+
+bool VendaNoEnvio::enviarNFSe(IJanelaEmissao& janela) {
+  if (provedorProprio()) return TEnviaNFs(ambienteNFs(&janela)).executarEnvio();
+  if (!m_v.componenteNFSe) throw std::runtime_error("componente de NFS-e não configurado no login");
+  AmbienteNFS202 a;
+  a.estado = &m_v.estado->emissao;
+  a.janela = &janela;
+  a.gravacao = this;
+  a.componente = m_v.componenteNFSe;
+  a.pastaDoPrograma = m_v.pastaPrograma;
+  a.numeroDaNota = &m_v.estado->numeroDaNota;
+  a.tela = [this] { return rpsServicoDaVenda(m_v); };
+  return TEnviaNFS202(std::move(a)).executarEnvio();
+}

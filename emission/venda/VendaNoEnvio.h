@@ -32,6 +32,7 @@ class VendaNoEnvio : public INumeracaoEmissao, public IGravacaoEmissao, public I
   bool enviarNFSe(IJanelaEmissao& janela) override;
   bool salvarNotaFiscal_Fase2() override;
   void Deletar_NF() override;
+  int reservarNumeroRps() override;
 
   PassosDoEnvio passos(ITransmissorNota* transmissor) { return {this, this, this, transmissor, this}; }
   // The service job's settings beside the sale's (the stand-in by default; tests give their clock).

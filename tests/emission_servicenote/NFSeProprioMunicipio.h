@@ -62,6 +62,7 @@ class NFSeProprioMunicipio : public testgravacao::BancoVenda {
   JanelaGravada janela;
   std::vector<int> esperas;
   std::unique_ptr<VendaNoEnvio> venda;
+  IComponenteNFSe* componenteNFSe = nullptr;  // the provider path's component
 };
 
 }  // namespace servicoteste

@@ -101,10 +101,10 @@ bool NFSeProprioMunicipio::emitir() {
   v.caixaMarcada = [this](const QString& c) { return marcadas.contains(c); };
   v.textoDoCampo = [this](const QString& c) { return campos.value(c); };
   v.esperar = [this](int ms) { esperas.push_back(ms); };
+  v.componenteNFSe = componenteNFSe;
   venda = std::make_unique<VendaNoEnvio>(std::move(v));
   EXPECT_TRUE(venda->aNotaIsServico());
-  EXPECT_TRUE(venda->provedorProprio());
-  if (!venda->salvarNotaFiscal_Fase1()) return false;
+  if (venda->provedorProprio() && !venda->salvarNotaFiscal_Fase1()) return false;
   return venda->enviarNFSe(janela);
 }
 

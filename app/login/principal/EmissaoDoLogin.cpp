@@ -29,6 +29,9 @@ ConfiguracaoEmissao configuracaoEmissao(const TConfiguracaoPrincipal &cfg) {
   const ArquivoIni instalacao(arquivoDoPrograma(QStringLiteral("Instalacao.ini")));
   c.verProc = instalacao.lerTexto(QStringLiteral("NFe"), QStringLiteral("VerProc"), QStringLiteral("Quelvar 1.0"));
   c.namespaceNFSe = instalacao.lerTexto(QStringLiteral("NFSe"), QStringLiteral("NamespaceABRASF"), c.namespaceNFSe);
+  c.cnpjClienteNFSe1 = instalacao.lerTexto(QStringLiteral("NFSe"), QStringLiteral("CnpjCliente1"), QString());
+  c.cnpjClienteNFSe2 = instalacao.lerTexto(QStringLiteral("NFSe"), QStringLiteral("CnpjCliente2"), QString());
+  c.emailHomologacaoNFSe = instalacao.lerTexto(QStringLiteral("NFSe"), QStringLiteral("EmailHomologacao"), QString());
   return c;
 }
 
