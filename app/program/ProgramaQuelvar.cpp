@@ -9,6 +9,7 @@
 #include "app/data/ProtecaoArquivos.h"
 #include "app/data/TDModulo.h"
 #include "app/data/VisaoCriarIniSQLQt.h"
+#include "app/login/ConfiguracaoPrincipal.h"
 #include "app/program/AuditoriaBanco.h"
 #include "app/program/CaixaNoPrograma.h"
 #include "app/program/ComprovantesTEFNoPrograma.h"
@@ -96,6 +97,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
     envio.definirPrincipal(&principal, [&principal](int tela) { principal.cancelarTela(tela, false, false); });
     envio.definirCaixas([&principal](const QString& caixa) { return principal.marcado(caixa); });
+    envio.definirCampos([&principal](const QString& campo) { return principal.textoDoCampo(campo); });
     vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; },
                                       [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; });
     caixa.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; });
@@ -140,9 +142,15 @@ int executarEntrada(const EntradaPrograma& entrada) {
     impressao.imprimeDanfeNFCeFX = [&login, &principal, &entrada](const QString& xml, bool forcarA4) {
       imprimirPeloComponente(login->componentesFiscais(), estacaoImpressao(), principal.estado, entrada.pasta, xml, false, forcarA4);
     };
-    envio.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); }});
+    envio.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); },
+                        [&login] { return login->componentesFiscais(); }});
+    cabecalho.inscricaoMunicipal = [&login] {
+      const TConfiguracaoPrincipal* c = login->configuracao();
+      return c ? c->IM_Emitente : QString();
+    };
     vendaDoPagamento.configuracao = [&login] { return login->configuracao(); };
-    outrasOpcoes.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); }});
+    outrasOpcoes.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); },
+                               [&login] { return login->componentesFiscais(); }});
     ContinuacaoNoPrograma continuacao(
         estacaoImpressao(), {[&login] { return login->configuracao(); }, [&login] { return login->componentesFiscais(); },
                              [&envio] { return envio.servicos().FrmAguardaNFe(); }, [&principal] { return principal.aNotaIsServico(); },
