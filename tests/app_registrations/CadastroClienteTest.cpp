@@ -4,6 +4,8 @@
 #include "domain/registrations/Telefones.h"
 #include "domain/schema/PrimeiroUso.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
+
+#include <QAction>
 #include "platform_ui/TestApp.h"
 
 #include <QCheckBox>
@@ -128,6 +130,21 @@ TEST_P(JanelaCliente, NewCustomerTypedAndSaved) {
   EXPECT_EQ(f->Status, TipoStatus{Tstatus::Padrao});
   EXPECT_TRUE(f->EdtNome->isReadOnly());
   EXPECT_EQ(f->LblListados->text(), "Listados --> 1");
+}
+
+// F1 anywhere in the window, its pop-up menu's "Ajuda...": no help file comes with the program, so it says so.
+TEST_P(JanelaCliente, F1TellsThatTheHelpIsNotInstalled) {
+  auto f = abrir();
+  ui::testing::ScriptedMessageService msgs;
+  f->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+  EXPECT_EQ(f->contextMenuPolicy(), Qt::ActionsContextMenu);
+  ASSERT_TRUE(f->actions().contains(f->Help1));
+  EXPECT_EQ(f->Help1->text(), "Ajuda...");
+  msgs.expectMessage(Button::Ok).text("A ajuda do Quelvar não acompanha esta versão.");
+  f->EdtConsulta->setFocus();
+  QTest::keyClick(f->EdtConsulta, Qt::Key_F1);
+  msgs.verify();
 }
 
 TEST_P(JanelaCliente, FailingChecksWriteNothingAndKeepTheFields) {
