@@ -2,7 +2,7 @@
 // A shop that issues notes against the authority double, for the journeys that sell and issue: its
 // folder made ready, the first access and the login by keys, a counter sale rung up and paid, and the
 // note checked where it landed. A journey adds its own set-up through the two steps around the first access.
-#include "journeys/Entrada.h"
+#include "journeys/JornadaComCertificado.h"
 
 #include "https/HttpsTestServer.h"
 #include "https/TestPki.h"
@@ -20,68 +20,18 @@ using quelvar::testsupport::TestPki;
 
 inline const QString kPagamento = QStringLiteral("Formas de Pagamento");
 inline const QString kDinheiro = QStringLiteral("Pagamento com Dinheiro");
-inline const QString kCertificado = QStringLiteral("Certificado digital");
 
-class LojaJornada : public PastaNova {
+class LojaJornada : public JornadaComCertificado {
 public:
   // The login's boxes answered (the cash opening with "Não"), the certificate's password typed when
   // asked, until the main window is ready.
-  QJsonObject entrar(Programa &p) {
-    p.teclas(kLogin, QStringLiteral("admin"));
-    p.tecla(kLogin, QStringLiteral("Tab"));
-    p.teclas(kLogin, QStringLiteral("abc123"));
-    p.tecla(kLogin, QStringLiteral("Return"));
-    return principalPronta(p);
-  }
+  QJsonObject entrar(Programa &p) { return JornadaComCertificado::entrar(p, vendaPronta); }
 
   // The main window active with the item code of either tab focused and empty; with `depoisDaNota`,
   // only once the double holds the note.
   QJsonObject principalPronta(Programa &p, bool depoisDaNota = false) {
-    return ate(p, [&](const QJsonObject &o) {
-      const QString foco = o[QStringLiteral("foco")].toString();
-      return (!depoisDaNota || !m_sefaz->notas().isEmpty()) &&
-             o[QStringLiteral("titulo")].toString().startsWith(QStringLiteral("Software:  Quelvar")) &&
-             (foco == QStringLiteral("EdtCodigo") || foco == QStringLiteral("edtCodigoC")) &&
-             o[QStringLiteral("focoTexto")].toString().isEmpty();
-    }, depoisDaNota);
-  }
-
-  // `semAtivacao`: the window may be ready without being active, as the main window is left once the
-  // last modal window closes on the offscreen platform; then no other window may be shown.
-  QJsonObject ate(Programa &p, const std::function<bool(const QJsonObject &)> &pronto, bool semAtivacao = false) {
-    const QDeadlineTimer prazo(kLimiteMs);
-    while (!prazo.hasExpired() && !p.terminou()) {
-      const QJsonArray janelas = p.janelas();
-      for (const auto &v : janelas) {
-        const QJsonObject o = v.toObject();
-        if (semAtivacao && janelas.size() == 1 && o[QStringLiteral("habilitada")].toBool() && pronto(o)) return o;
-        if (!o[QStringLiteral("ativa")].toBool() || !o[QStringLiteral("habilitada")].toBool()) continue;
-        if (pronto(o)) return o;
-        const int serie = o[QStringLiteral("serie")].toInt();
-        const QString classe = o[QStringLiteral("classe")].toString();
-        const QString titulo = o[QStringLiteral("titulo")].toString();
-        if (m_respondidas.contains(serie)) continue;
-        if (classe == QStringLiteral("QInputDialog") && titulo == kCertificado) {
-          m_respondidas.insert(serie);
-          p.teclas(titulo, QStringLiteral("1234"));
-          p.tecla(titulo, QStringLiteral("Return"));
-        } else if (classe == QStringLiteral("QPrintPreviewDialog")) {
-          // The DANFE's preview, as a station without a printer shows it: looked at and closed.
-          m_respondidas.insert(serie);
-          m_avisos << QStringLiteral("prévia: ") + titulo;
-          p.tecla(titulo, QStringLiteral("Escape"));
-        } else if (classe == QStringLiteral("QMessageBox")) {
-          m_respondidas.insert(serie);
-          const QString texto = o[QStringLiteral("texto")].toString();
-          m_avisos << texto;
-          p.tecla(titulo, texto.contains(QStringLiteral("abertura de caixa")) ? QStringLiteral("N") : QStringLiteral("Return"));
-        }
-      }
-      QThread::msleep(50);
-    }
-    ADD_FAILURE() << "never ready; shown: " << QJsonDocument(p.janelas()).toJson(QJsonDocument::Compact).toStdString()
-                  << " messages: " << m_avisos.join(QStringLiteral(" | ")).toStdString();
-    return {};
+    return ate(p, [&](const QJsonObject &o) { return (!depoisDaNota || !m_sefaz->notas().isEmpty()) && vendaPronta(o); },
+               depoisDaNota);
   }
 
   // The double, the shop's folder on the back-end `integrador`, the first access and the login: the
@@ -89,13 +39,6 @@ public:
   QString entrarNaLoja(int integrador);
   // The payment window paid with 50,00 in cash and confirmed, up to the emission window's end.
   void pagar(Programa &p);
-  // Waits for the main window with that field focused and empty.
-  bool focoEm(Programa &p, const QString &janela, const QString &campo) {
-    return !ate(p, [&](const QJsonObject &o) {
-              return o[QStringLiteral("titulo")].toString() == janela && o[QStringLiteral("foco")].toString() == campo &&
-                     o[QStringLiteral("focoTexto")].toString().isEmpty();
-            }).isEmpty();
-  }
   // A counter sale: one item (27,90), the generic consumer, paid by `pagamento` (cash when none).
   void venderNoBalcao(const QString &janela, const std::function<void(Programa &)> &pagamento = {});
 
@@ -110,8 +53,6 @@ public:
   std::unique_ptr<Programa> m_programa;
   std::unique_ptr<SefazSimulada> m_sefaz;
   std::unique_ptr<HttpsTestServer> m_https;
-  QSet<int> m_respondidas;
-  QStringList m_avisos;
 };
 
 inline QString LojaJornada::entrarNaLoja(int integrador) {
