@@ -4,6 +4,7 @@
 #include "emission/receipts/EstacaoImpressao.h"
 #include "emission/receipts/VisualizadorComprovante.h"
 #include "app/helpers/RotinasTexto.h"
+#include "payment/receivables/ReciboDaBaixa.h"
 #include "payment/receivables/RelatorioJuros.h"
 #include "payment/receivables/TFrmCdRecJuros.h"
 #include "platform/db/Connection.h"
@@ -24,7 +25,10 @@ void indisponivel(const QString& funcao) {
 
 void BaixaNoPrograma::registrarCheques(Currency) { indisponivel(QStringLiteral("Cadastro de cheques")); }
 void BaixaNoPrograma::receberCartao(Currency, const QString&) { indisponivel(QStringLiteral("Recebimento em cartão")); }
-void BaixaNoPrograma::imprimirRecibo(const ReciboBaixa&, bool) { indisponivel(QStringLiteral("Impressão do recibo")); }
+void BaixaNoPrograma::imprimirRecibo(const ReciboBaixa& recibo, bool texto) {
+  if (texto) return indisponivel(QStringLiteral("Impressão do recibo em 40 colunas"));
+  imprimirReciboParcelas(m_conexao, m_pasta, reciboDaBaixa(m_conexao, recibo), SaidaRecibo::Visualizar);
+}
 void BaixaNoPrograma::calcularJuros(int cliente, const QString& linhaCliente) {
   if (juros) return juros(cliente, linhaCliente);
   indisponivel(QStringLiteral("Cálculo de juros"));
@@ -38,8 +42,9 @@ void SimulacaoJurosNoPrograma::imprimir(const SimulacaoJuros& simulacao) {
   relatorio::visualizar(r.preparar(), r.impressao, r.titulo);
 }
 
-CaixaNoPrograma::CaixaNoPrograma(db::Connection& conexao, DireitosDoPagamento& direitos)
+CaixaNoPrograma::CaixaNoPrograma(db::Connection& conexao, DireitosDoPagamento& direitos, const QString& pasta)
     : m_caixa({&conexao, [this] { return contexto(); }, this, {}}),
+      m_baixa(conexao, pasta),
       m_simulacao(conexao),
       m_meios(estacaoImpressao(), [this] { return m_estado && m_estado->isECF; }),
       m_opcoes({&conexao, &m_caixa, &direitos, &m_baixa, [this] { return m_estado; }, [this] { return m_dono; }, &m_meios,

@@ -44,14 +44,27 @@ AmbienteComprovanteTEF ambienteComprovanteTEF(const OrigemComprovantesTEF& o, co
   return a;
 }
 
-void imprimirComprovantesTEFDaVenda(const OrigemComprovantesTEF& o, bool vinculado) {
-  const TPagamentoComposto* p = pagamentoAtual();
-  if (!p || !o.estacao) return;
-  AmbienteComprovanteTEF a = ambienteComprovanteTEF(o, *p);
-  // No fiscal printer is ever set up here: a brand named "ECF..." meets the driver that has none.
+namespace {
+// No fiscal printer is ever set up here: a brand named "ECF..." meets the driver that has none.
+template <typename F>
+void naEstacao(AmbienteComprovanteTEF& a, F imprimir) {
   AmbienteECF ecf;
   ecf.driver = &driverECF();
   ecf.esperar = a.esperar;
   a.ecf = &ecf;
-  ImprimirComprovantesTEFVenda(a, cartoesDoComprovante(*p), vinculado);
+  imprimir();
+}
+}  // namespace
+
+void imprimirComprovantesTEFDaVenda(const OrigemComprovantesTEF& o, bool vinculado) {
+  const TPagamentoComposto* p = pagamentoAtual();
+  if (!p || !o.estacao) return;
+  AmbienteComprovanteTEF a = ambienteComprovanteTEF(o, *p);
+  naEstacao(a, [&] { ImprimirComprovantesTEFVenda(a, cartoesDoComprovante(*p), vinculado); });
+}
+
+void imprimirComprovanteBanese(const OrigemComprovantesTEF& o, const QString& arquivo) {
+  if (!o.estacao) return;
+  AmbienteComprovanteTEF a = ambienteComprovanteTEF(o, TPagamentoComposto(nullptr));
+  naEstacao(a, [&] { ImprimirComprovanteTEF(a, {arquivo, QStringLiteral("BANESECARD"), {}, {}, {}, {}}, false, false, true, true); });
 }

@@ -29,3 +29,5 @@ AmbienteComprovanteTEF ambienteComprovanteTEF(const OrigemComprovantesTEF& o, co
 
 // The receipts of the current payment, if any; `vinculado`: on a fiscal printer, linked to the coupon.
 void imprimirComprovantesTEFDaVenda(const OrigemComprovantesTEF& o, bool vinculado);
+// The Banese module's kept answer (its administration's receipt), on the same printer.
+void imprimirComprovanteBanese(const OrigemComprovantesTEF& o, const QString& arquivo);

@@ -9,8 +9,11 @@
 #include "platform/ui/MessageService.h"
 
 OutrasOpcoesNoPrograma::OutrasOpcoesNoPrograma(db::Connection& conexao, const Servicos& servicos,
-                                               DireitosDoPagamento& direitos, QString pasta)
-    : m_conexao(conexao), m_pasta(std::move(pasta)), m_opcoes(DependenciasOutrasOpcoes{}) {
+                                               DireitosDoPagamento& direitos, EstacaoCartao& estacao, QString pasta)
+    : m_conexao(conexao),
+      m_pasta(std::move(pasta)),
+      m_entradas({&conexao, &estacao, {}, {}}),
+      m_opcoes(DependenciasOutrasOpcoes{}) {
   DependenciasOutrasOpcoes& d = m_opcoes.dependencias();
   d.conexao = &conexao;
   d.direitos = &direitos;
@@ -33,6 +36,12 @@ void OutrasOpcoesNoPrograma::definirPrincipal(TPrincipal& principal) {
   d.escreverStatus = [&principal](const QString& t) {
     if (principal.statStbPrincipal[1]) principal.statStbPrincipal[1]->setText(t);
   };
+}
+
+void OutrasOpcoesNoPrograma::definirComprovantes(const OrigemComprovantesTEF& o) {
+  // a charge outside a sale is linked to no coupon
+  m_entradas.ambiente().imprimirComprovantes = [o] { imprimirComprovantesTEFDaVenda(o, false); };
+  m_entradas.ambiente().imprimirComprovanteBanese = [o](const QString& arquivo) { imprimirComprovanteBanese(o, arquivo); };
 }
 
 ContextoOpcoes OutrasOpcoesNoPrograma::contexto() const {

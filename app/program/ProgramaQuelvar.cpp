@@ -85,9 +85,9 @@ int executarEntrada(const EntradaPrograma& entrada) {
     ServicosPagamentoJanelas pagamento(modulo.Conexao, vendaDoPagamento.contexto(), *servicos.pagamento);
     servicos.pagamento = &pagamento;
     indisponiveis.definirPagamentoDaVenda(&pagamento);
-    CaixaNoPrograma caixa(modulo.Conexao, vendaDoPagamento);
+    CaixaNoPrograma caixa(modulo.Conexao, vendaDoPagamento, entrada.pasta);
     servicos.recebimentos = caixa.opcoes();
-    OutrasOpcoesNoPrograma outrasOpcoes(modulo.Conexao, servicos, vendaDoPagamento, entrada.pasta);
+    OutrasOpcoesNoPrograma outrasOpcoes(modulo.Conexao, servicos, vendaDoPagamento, vendaDoPagamento, entrada.pasta);
     servicos.documentos = outrasOpcoes.documentos();
     PagamentoEmissaoAtual pagamentoEmissao(&modulo.Conexao);
     ServicosEmissaoNota emissaoNota(*servicos.emissao, servicos, &pagamentoEmissao);
@@ -168,6 +168,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     continuacao.vizinhos.imprimirComprovantesTEFVenda = [comprovantes](bool vinculado) {
       imprimirComprovantesTEFDaVenda(comprovantes, vinculado);
     };
+    outrasOpcoes.definirComprovantes(comprovantes);
     envio.servicos().definirContinuar(continuacao.comando());
     login->mostrar();
     if (sobre) sobre->close();

@@ -26,6 +26,6 @@ QString textoEntradaIndisponivel(EntradaOpcoes entrada) {
       .arg(nomeDaEntrada(entrada));
 }
 
-void EntradasOutrasOpcoes::abrir(EntradaOpcoes entrada) {
+void EntradasOutrasOpcoes::abrir(EntradaOpcoes entrada, QWidget*) {
   ui::information(textoEntradaIndisponivel(entrada), ui::captions::aviso());
 }

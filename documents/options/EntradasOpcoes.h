@@ -4,6 +4,8 @@
 // program wires an entry by overriding `abrir` for it and leaving the rest to the default.
 #include <QString>
 
+class QWidget;
+
 enum class EntradaOpcoes {
   Cancelamento, Inutilizacao, CartaCorrecao, ConsultaNFe, ReimpressaoContinuo, ConsultaNFSe, Manifesto,
   RestaurarNota, RestaurarLote, FechamentoParcial, AdmTEF, CartaoForaDaVenda, RecargaCelular,
@@ -17,6 +19,7 @@ QString textoEntradaIndisponivel(EntradaOpcoes entrada);
 class EntradasOutrasOpcoes {
  public:
   virtual ~EntradasOutrasOpcoes() = default;
-  // Opens the entry's window, modally; the default shows that it is not available.
-  virtual void abrir(EntradaOpcoes entrada);
+  // Opens the entry's window, modally, owned by the other-options window `janela`; the default shows
+  // that it is not available.
+  virtual void abrir(EntradaOpcoes entrada, QWidget* janela);
 };

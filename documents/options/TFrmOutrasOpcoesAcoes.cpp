@@ -47,8 +47,8 @@ void TFrmOutrasOpcoes::executar(const std::function<void()>& acao) {
 }
 
 void TFrmOutrasOpcoes::abrir(EntradaOpcoes entrada) {
-  if (m_d.entradas) return m_d.entradas->abrir(entrada);
-  EntradasOutrasOpcoes().abrir(entrada);
+  if (m_d.entradas) return m_d.entradas->abrir(entrada, this);
+  EntradasOutrasOpcoes().abrir(entrada, this);
 }
 
 int TFrmOutrasOpcoes::usuarioLogado() const { return m_d.direitos->codigoUsuarioLogado(); }

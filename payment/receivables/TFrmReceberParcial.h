@@ -4,8 +4,12 @@
 // writes everything in one transaction (gravarBaixa); a failure keeps the window and its values.
 #include <QDate>
 
+#include <array>
+#include <utility>
+
 #include "payment/receivables/LinhaParcela.h"
 #include "payment/receivables/PlanoBaixa.h"
+#include "payment/receivables/ReciboDaBaixa.h"
 #include "payment/windows/DialogoPagamento.h"
 
 class QCheckBox;
@@ -32,10 +36,6 @@ struct ConfiguracaoBaixa {
 };
 
 // What follows the commit, and the interest window: other parts of the program.
-struct ReciboBaixa {
-  QString numero, obsParcial;
-  Currency totalSelecao, auxiliarAcrescimo;
-};
 class ServicosBaixaParcelas {
  public:
   virtual ~ServicosBaixaParcelas() = default;
@@ -102,6 +102,8 @@ class TFrmReceberParcial : public DialogoPagamento {
   bool perguntasAntesDeGravar(EntradaBaixa& e);
   void depoisDeGravar(const EntradaBaixa& e, const PlanoBaixa& p, const QString& recibo);
   int codigoCliente() const;
+  std::array<std::pair<MeioBaixa, QLineEdit*>, kMeiosBaixa> camposDosMeios() const;
+  ReciboBaixa reciboBaixa(const EntradaBaixa& e, const PlanoBaixa& p, const QString& recibo) const;
 
   db::Connection& m_conexao;
   DireitosDoPagamento& m_direitos;

@@ -1,9 +1,16 @@
+#include <QComboBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "documents/options/EntradasOpcoes.h"
+#include "documents/options/EntradasTEF.h"
 #include "documents/options/OutrasOpcoes.h"
 #include "documents/options/TFrmOutrasOpcoes.h"
 #include "domain/neg/Auditoria.h"
+#include "payment/model/PagamentoAtual.h"
+#include "payment/tef/CodecTEF.h"
+#include "payment/windows/TfrmPagamentoCartao.h"
+#include "payment_tef/TefTestSupport.h"
 #include "payment_windows/PagamentoTestSupport.h"
 #include "sale/state/EstadoPrincipal.h"
 
@@ -32,10 +39,19 @@ struct EntradasGuardadas : EntradasOutrasOpcoes {
   EstadoPrincipal& e;
   bool falhar = false;
   EntradasGuardadas(QStringList& l, EstadoPrincipal& estado) : c(l), e(estado) {}
-  void abrir(EntradaOpcoes entrada) override {
+  void abrir(EntradaOpcoes entrada, QWidget*) override {
     if (falhar) throw std::runtime_error("janela falhou");
     c << nomeDaEntrada(entrada) + QStringLiteral(" por ") + QString::number(e.cdOperadorCancelamento);
   }
+};
+
+// A station whose module is the simulator's, on the test's "C:\\".
+struct EstacaoDoSimulador : EstacaoCartao {
+  QString pasta;
+  bool banese = true;
+  bool tipoTEF() override { return banese; }
+  QString unidadeC() override { return pasta; }
+  ConfiguracaoTEF configuracaoTEF() override { return teftest::configuracaoDeTeste(); }
 };
 
 // Audit rows written on the test database, as the program does.
@@ -297,6 +313,59 @@ TEST_P(TFrmOutrasOpcoesTest, AnEntryNotInThisVersionSaysSoAndTheMenuOpensModally
       .caption("Aviso");
   operador::clicar(j->BitBtn5);
   EXPECT_TRUE(j->isVisible());
+}
+
+// The card entries against the module simulator on real folders: "Executar Módulo TEF..." charges a card
+// outside a sale through the card window and prints its receipt; "Adm TEF..." at a Banese station runs
+// that module's menu and prints its receipt, and at any other station says it is not available.
+TEST_P(TFrmOutrasOpcoesTest, TheCardEntriesChargeOutsideASaleAndRunTheBaneseMenu) {
+  QTemporaryDir pasta;
+  EstacaoDoSimulador estacao;
+  estacao.pasta = pasta.path() + "/C";
+  testsupport::SimuladorTEF simulador(estacao.pasta);
+  ASSERT_TRUE(simulador.iniciar());
+  if (contar("SELECT COUNT(*) FROM Sequencial WHERE cdCodigo = 1") == 0) exec("INSERT INTO Sequencial (cdCodigo) VALUES (1)");
+  exec("INSERT INTO Pessoa (cdPessoa, nmPessoa, dsAtivo) VALUES (50, 'ADM CARTOES', 'S')");
+  exec("INSERT INTO admCartao (cdPessoa, Prioridade) VALUES (50, 1)");
+  exec("INSERT INTO Pessoa (cdPessoa, nmPessoa, dsAtivo) VALUES (10, 'REDECARD', 'S')");
+  exec("INSERT INTO Cartao (cdPessoa, nmCartao, cdRede, idADM, nrPrazo, nrTaxa, nrTaxa11, nrTaxa12, nrTaxa20) "
+       "VALUES (10, 'REDECARD', 1, 50, 30, 2, 2, 2, 2)");
+  QStringList impressos;
+  EntradasTEF tef({&conn(), &estacao, [&] { impressos << "cartao " + pagamentoAtual()->cartao.cartoes.at(0).identificacao; },
+                   [&](const QString& arquivo) { impressos << "banese " + tef::lerLinhasTEF(arquivo).value(1); }});
+  d.entradas = &tef;
+  auto j = abrir();
+
+  roteiro.expectModal([](QDialog& d) {
+    auto& c = dynamic_cast<TfrmPagamentoCartao&>(d);
+    operador::mostrar(c);
+    preencher(c.edtValor, "250,00");
+    teclar(Qt::Key_F3);
+    return voltar(c);
+  }).caption(QString::fromUtf8("Pagamento com Cartão"));
+  operador::clicar(j->btnTef);
+  roteiro.verify();
+  ASSERT_EQ(impressos.size(), 1);
+  EXPECT_EQ(simulador.estado(impressos.at(0).mid(7)), "confirmada");
+  EXPECT_TRUE(simulador.pedidos().first().contains("003-000 = 25000"));
+  EXPECT_EQ(pagamentoAtual(), nullptr);
+
+  impressos.clear();
+  roteiro.expectMessage(Button::Ok).text("Final do processo.").caption("Aviso").icon(ui::Icon::Information);
+  j->BitBtn5->setFocus();
+  teclar(Qt::Key_Space);
+  roteiro.verify();
+  EXPECT_EQ(simulador.pedidos().last(), QStringList{"SP0001TTTTM"});
+  EXPECT_EQ(impressos, QStringList{"banese 029-002 = \"" + QString("MENU ADMINISTRATIVO").leftJustified(40) + "\""});
+
+  estacao.banese = false;
+  roteiro.expectMessage(Button::Ok)
+      .text("A função \"Adm TEF\" não está disponível nesta versão do Quelvar.\nNada foi feito.")
+      .caption("Aviso");
+  operador::clicar(j->BitBtn5);
+  roteiro.verify();
+  EXPECT_TRUE(impressos.size() == 1 && j->isVisible());
+  simulador.parar();
 }
 
 }  // namespace
