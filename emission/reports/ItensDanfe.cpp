@@ -117,7 +117,7 @@ void preencherItemDanfe(FormularioDanfe& f, int linha, int numeroItem, const Not
     f.layoutUmItem();
   }
   if (c.tipoAtividade != QLatin1String("H") && infAdProd.left(4) == QLatin1String("Ref.")) pon(15, infAdProd.mid(4, 99));
-  // A specification: "#" first, and no "#" at the fourth place from its end (counted from one).
+  // A product detail text (especificação): "#" first, and no "#" at the fourth place from its end (counted from one).
   if (infAdProd.startsWith(QLatin1Char('#')) && infAdProd.size() >= 5 && infAdProd.at(infAdProd.size() - 5) != QLatin1Char('#')) {
     f.acrescentarMemo(QStringLiteral("RLMemo1"), QString(infAdProd).replace(QLatin1Char('|'), QLatin1Char('\n')));
     f.layoutUmItem();

@@ -1,6 +1,6 @@
 // The DANFE's item rows from the XML: codes, descriptions on one or two lines, the batch line, the
 // tax columns as the XML writes them, the REF. column and its sources, the CSOSN header, and the
-// vehicle and specification memo with the grid opened to one box.
+// vehicle and product-detail memo with the grid opened to one box.
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
