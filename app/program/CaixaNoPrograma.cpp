@@ -1,5 +1,7 @@
 #include "app/program/CaixaNoPrograma.h"
 
+#include <QLabel>
+
 #include "emission/receipts/ComprovanteCaixa.h"
 #include "emission/receipts/EstacaoImpressao.h"
 #include "emission/receipts/VisualizadorComprovante.h"
@@ -7,6 +9,8 @@
 #include "payment/receivables/ReciboDaBaixa.h"
 #include "payment/receivables/RelatorioJuros.h"
 #include "payment/receivables/TFrmCdRecJuros.h"
+#include "payment/receivables/TFrmRecebimentoCartao.h"
+#include "payment/windows/Valores.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/report/Saida.h"
@@ -24,10 +28,10 @@ void indisponivel(const QString& funcao) {
 }  // namespace
 
 void BaixaNoPrograma::registrarCheques(Currency) { indisponivel(QStringLiteral("Cadastro de cheques")); }
-void BaixaNoPrograma::receberCartao(Currency, const QString&) { indisponivel(QStringLiteral("Recebimento em cartão")); }
+void BaixaNoPrograma::receberCartao(Currency valor, const QString& lancamento) { cartao(valor, lancamento); }
 void BaixaNoPrograma::imprimirRecibo(const ReciboBaixa& recibo, bool texto) {
-  if (texto) return indisponivel(QStringLiteral("Impressão do recibo em 40 colunas"));
-  imprimirReciboParcelas(m_conexao, m_pasta, reciboDaBaixa(m_conexao, recibo), SaidaRecibo::Visualizar);
+  if (!texto) return imprimirReciboParcelas(m_conexao, m_pasta, reciboRelatorio(m_conexao, recibo), SaidaRecibo::Visualizar);
+  imprimirReciboTexto(m_conexao, *impressora, login(), recibo);
 }
 void BaixaNoPrograma::calcularJuros(int cliente, const QString& linhaCliente) {
   if (juros) return juros(cliente, linhaCliente);
@@ -49,6 +53,19 @@ CaixaNoPrograma::CaixaNoPrograma(db::Connection& conexao, DireitosDoPagamento& d
       m_meios(estacaoImpressao(), [this] { return m_estado && m_estado->isECF; }),
       m_opcoes({&conexao, &m_caixa, &direitos, &m_baixa, [this] { return m_estado; }, [this] { return m_dono; }, &m_meios,
                 [this] { return contextoMeios(); }}) {
+  m_baixa.impressora = &m_meios;
+  m_baixa.login = [this] {
+    if (!m_estado) return LoginReciboTexto{};
+    return LoginReciboTexto{m_estado->modeloImpressora, m_estado->vDataBanco, QString::number(m_estado->vCodigoOperador),
+                            m_estado->cnpjEmitente};
+  };
+  m_baixa.cartao = [this, &conexao](Currency valor, const QString& lancamento) {
+    const QDate servidor = m_estado ? lerData(m_estado->vDataBanco).value_or(QDate::currentDate()) : QDate::currentDate();
+    TFrmRecebimentoCartao janela(m_dono, conexao, m_estado ? QString::number(m_estado->vCodigoOperador) : QString(), servidor);
+    janela.lblValor->setText(mascara2(valor));
+    janela.vLancamento = lancamento;
+    ui::runModal(janela);
+  };
   m_baixa.juros = [this, &conexao](int cliente, const QString& linhaCliente) {
     const QDate servidor = m_estado ? lerData(m_estado->vDataBanco).value_or(QDate::currentDate()) : QDate::currentDate();
     TFrmCdRecJuros janela(m_dono, conexao, m_simulacao, cliente, ExtrairCampoSeparado(linhaCliente, QStringLiteral("|"), 1),

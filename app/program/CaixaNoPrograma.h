@@ -2,8 +2,9 @@
 // The cash movements of the running program after the login: the main form's login values, the
 // station's receipt printer for the vouchers and the payment windows' rights.
 #include "payment/cash/MovimentosCaixa.h"
-#include "app/program/MeiosNoPrograma.h"
+#include "payment/cash/ImpressoraEstacao.h"
 #include "payment/cash/OpcoesCaixa.h"
+#include "payment/cash/ReciboTexto.h"
 #include "payment/receivables/JurosParcelas.h"
 #include "payment/receivables/TFrmReceberParcial.h"
 
@@ -11,8 +12,8 @@ struct EstadoPrincipal;
 class QWidget;
 class DireitosDoPagamento;
 
-// What follows a settlement: the page receipt in the preview; the parts of the program that do not
-// exist yet each say so.
+// What follows a settlement: the receipt on the receipt printer or in the preview; the parts of the
+// program that do not exist yet each say so.
 class BaixaNoPrograma : public ServicosBaixaParcelas {
  public:
   BaixaNoPrograma(db::Connection& conexao, QString pasta) : m_conexao(conexao), m_pasta(std::move(pasta)) {}
@@ -21,6 +22,9 @@ class BaixaNoPrograma : public ServicosBaixaParcelas {
   void imprimirRecibo(const ReciboBaixa& recibo, bool texto) override;
   void calcularJuros(int cliente, const QString& linhaCliente) override;
   std::function<void(int, const QString&)> juros;  // the interest window, once the program gives it
+  std::function<void(Currency, const QString&)> cartao;  // the card receipt window
+  ImpressoraMeios* impressora = nullptr;            // the station's receipt printer
+  std::function<LoginReciboTexto()> login;
 
  private:
   db::Connection& m_conexao;
@@ -56,6 +60,6 @@ class CaixaNoPrograma : public ComprovanteCaixa {
   TCaixaMovimentos m_caixa;
   BaixaNoPrograma m_baixa;
   SimulacaoJurosNoPrograma m_simulacao;
-  MeiosNoPrograma m_meios;
+  ImpressoraEstacao m_meios;
   OpcoesCaixa m_opcoes;
 };

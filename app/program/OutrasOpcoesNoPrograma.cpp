@@ -30,6 +30,7 @@ OutrasOpcoesNoPrograma::OutrasOpcoesNoPrograma(db::Connection& conexao, const Se
 
 void OutrasOpcoesNoPrograma::definirPrincipal(TPrincipal& principal) {
   DependenciasOutrasOpcoes& d = m_opcoes.dependencias();
+  m_estado = &principal.estado;
   d.estado = [&principal] { return &principal.estado; };
   d.dono = [&principal] { return &principal; };
   d.lerStatus = [&principal] { return principal.statStbPrincipal[1] ? principal.statStbPrincipal[1]->text() : QString(); };
@@ -47,7 +48,7 @@ void OutrasOpcoesNoPrograma::definirComprovantes(const OrigemComprovantesTEF& o)
 ContextoOpcoes OutrasOpcoesNoPrograma::contexto() const {
   const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
   if (!cfg) return {};
-  return {!cfg->vCSC.trimmed().isEmpty(), cfg->vTipoNF, false};
+  return {!cfg->vCSC.trimmed().isEmpty(), cfg->vTipoNF, m_estado && m_estado->ecfBloqueado};
 }
 
 void OutrasOpcoesNoPrograma::reenviarNFCeOffLine() {

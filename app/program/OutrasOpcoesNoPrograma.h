@@ -29,6 +29,7 @@ class OutrasOpcoesNoPrograma {
   db::Connection& m_conexao;
   QString m_pasta;
   LoginDaEmissao m_login;
+  const EstadoPrincipal* m_estado = nullptr;  // the main form's, once it exists
   EntradasTEF m_entradas;
   OutrasOpcoes m_opcoes;
 };

@@ -160,7 +160,7 @@ EmpresaRecibo empresaDoRecibo(db::Connection& c) {
 
 relatorio::Relatorio relatorioRecibo(const EmpresaRecibo& empresa, const ReciboParcelas& r, const QImage& logo) {
   relatorio::Relatorio rel;
-  rel.papelMm = QSizeF(210, 140);
+  rel.papelMm = QSizeF(210, r.alturaPaginaMm);
   rel.margemEsquerda = rel.margemSuperior = rel.margemDireita = 7;
   rel.margemInferior = 6;
   rel.titulo = QStringLiteral("RECIBO");

@@ -1,5 +1,5 @@
 #pragma once
-// The instalment receipt ("RECIBO", TFrmRel_Recibo): a 210 × 140 mm report with the company header
+// The instalment receipt ("RECIBO", TFrmRel_Recibo): a 210 mm wide report (140 mm high unless asked) with the company header
 // from the configuration row, the amount and its words, a free text, one line per received document
 // and the signature block. The callers (the sale receipt, the receivables' settlement) give the
 // values as one plain entry; the header is read here. Database errors raise db::DbError; a logo
@@ -28,6 +28,7 @@ struct DocumentoRecibo {
 struct ReciboParcelas {
   QString valor, numero, extenso, texto, observacao, forma, restante, restanteParcial, data;
   std::optional<QString> cidadeUf;  // replaces the configuration's "city - UF" line
+  double alturaPaginaMm = 140;      // half an A4 sheet; 297 for a whole one
   std::vector<DocumentoRecibo> documentos;
 };
 

@@ -47,6 +47,7 @@ struct EmitenteMeios {
 struct FormatosMeios {
   std::function<QString(int largura, const QString& texto)> centralizar;
   std::function<QString(const QString& documento)> documentoEmitente;
+  std::function<QString(int largura, const QString& rotulo, const QString& valor)> alinhar;
 };
 
 struct ConteudoMeios {

@@ -105,6 +105,10 @@ Currency saldoDevedorDoCliente(db::Connection& c, int cliente) {
   return somaEmAberto(c, cliente, "L.dsStatus <> 'Y' AND L.cdConvenio IS NULL");
 }
 
+Currency saldoDevedorEmAberto(db::Connection& c, int cliente) {
+  return somaEmAberto(c, cliente, "L.dsStatus <> 'Y' AND L.cdConvenio IS NULL AND L.dsCancelado IS NULL");
+}
+
 QString descontoDoCliente(db::Connection& c, int cliente) {
   db::Query q(c, QStringLiteral("SELECT dsLocalizacao FROM Cliente WHERE cdPessoa = :P") + c.dialect().noLock());
   q.bind(QStringLiteral("P"), cliente).exec();

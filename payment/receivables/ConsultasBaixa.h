@@ -25,6 +25,8 @@ Currency creditoDoCliente(db::Connection& c, int cliente);
 // The balance of the customer's open instalments that are not of credit nor of an agreement, cancelled
 // entries included (the receipt's "Saldo devedor").
 Currency saldoDevedorDoCliente(db::Connection& c, int cliente);
+// The same without cancelled entries, as the text receipt prints it.
+Currency saldoDevedorEmAberto(db::Connection& c, int cliente);
 // The customer's discount of the discount-note rule (Cliente.dsLocalizacao), as stored.
 QString descontoDoCliente(db::Connection& c, int cliente);
 // The person code of the customer with that CPF (11 digits) or CNPJ (14); 0 when none.

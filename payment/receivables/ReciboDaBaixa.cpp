@@ -7,6 +7,7 @@
 #include "platform/core/NumeroBr.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/ui/MessageService.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ QString nomeDoCliente(db::Connection& c, int cliente) {
   return (juridica && !q.value(QStringLiteral("nmRazao")).isNull() ? razao : q.text(QStringLiteral("nmPessoa"))).trimmed();
 }
 
+}  // namespace
+
 std::vector<DocumentoRecibo> itensDoRecibo(db::Connection& c, const QString& numero) {
   db::Query q(c, QStringLiteral("SELECT I.dsLancamento, I.dsDocumento, I.vlPagamento, I.dtEmissao_Doc, I.dtVencimento_Doc, "
                                 "I.vlAcrescimo, I.vlDesconto FROM IteRecibo I INNER JOIN Recibo R ON R.nrRecibo = I.nrRecibo "
@@ -41,8 +44,6 @@ std::vector<DocumentoRecibo> itensDoRecibo(db::Connection& c, const QString& num
                  q.date(QStringLiteral("dtVencimento_Doc"))});
   return r;
 }
-
-}  // namespace
 
 ReciboParcelas reciboDaBaixa(db::Connection& c, const ReciboBaixa& b) {
   ReciboParcelas r;
@@ -71,5 +72,12 @@ ReciboParcelas reciboDaBaixa(db::Connection& c, const ReciboBaixa& b) {
   }
   if (b.auxiliarAcrescimo > Currency()) r.restante = QStringLiteral("Acréscimo de  R$ ") + mascara2(b.auxiliarAcrescimo);
   r.documentos = itensDoRecibo(c, b.numero);
+  return r;
+}
+
+ReciboParcelas reciboRelatorio(db::Connection& c, const ReciboBaixa& b) {
+  const bool meia = ui::confirm(QStringLiteral("Imprimir em meia folha?"), ui::captions::confirmacao());
+  ReciboParcelas r = reciboDaBaixa(c, b);
+  r.alturaPaginaMm = meia ? 140 : 297;
   return r;
 }

@@ -28,3 +28,7 @@ struct ReciboBaixa {
 };
 
 ReciboParcelas reciboDaBaixa(db::Connection& c, const ReciboBaixa& b);
+// The page receipt after "Imprimir em meia folha?" (No: a whole A4 sheet).
+ReciboParcelas reciboRelatorio(db::Connection& c, const ReciboBaixa& b);
+// The receipt's items, in the order they were written.
+std::vector<DocumentoRecibo> itensDoRecibo(db::Connection& c, const QString& numero);

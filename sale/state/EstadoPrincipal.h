@@ -34,6 +34,7 @@ struct EstadoPrincipal {
   // Start-up.
   std::uint32_t vInicioTempo = 0;
   bool isECF = false;
+  bool ecfBloqueado = false;  // set by the fiscal printer's day close (reduction Z): no more supplies today
   bool bloqueioVosk = false;
   QString cnpj_cpf_CONTABILISTA;
   bool focoNoEditPreVenda = false;

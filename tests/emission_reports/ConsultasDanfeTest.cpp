@@ -50,6 +50,9 @@ TEST_P(ConsultasDanfe, TFrmRel_ReciboHeaderDocumentsAndSignature) {
                   {QStringLiteral("100"), QStringLiteral("100/2"), Currency::fromInt(10), Currency::fromInt(5), Currency::fromInt(245),
                    QDate(2026, 11, 1), QDate(2027, 1, 1)}};
   relatorio::Relatorio rel = relatorioRecibo(emp, r, QImage());
+  EXPECT_EQ(rel.papelMm, QSizeF(210, 140));
+  r.alturaPaginaMm = 297;  // a whole sheet when asked
+  EXPECT_EQ(relatorioRecibo(emp, r, QImage()).papelMm, QSizeF(210, 297));
   const std::vector<relatorio::Pagina> p = rel.preparar();
   ASSERT_EQ(p.size(), 1u);
   const relatorio::Pagina& pg = p[0];

@@ -25,7 +25,7 @@ struct ImpressoraGuardada : ImpressoraMeios {
   EmitenteMeios emitente() override {
     return {"LOJA MODELO LTDA", "11222333000181", "123", "456", "RUA A", "10", "CENTRO", "MANAUS", "AM", "9233334444"};
   }
-  FormatosMeios formatos() override { return {&CentralizarTexto, &FormatarDocumentoEmitente}; }
+  FormatosMeios formatos() override { return {&CentralizarTexto, &FormatarDocumentoEmitente, &AlinharRotuloValor}; }
   int executar(const ChamadaMeios& c, const QString&) override {
     eventos << QStringLiteral("%1:%2:%3").arg(int(c.tipo)).arg(c.negrito).arg(c.texto);
     return resultado;

@@ -73,6 +73,21 @@ TEST_P(TFrmReceberParcialTest, OneHundredAndEightyWithOneFiftySettlesTheFirstAnd
             "102|Dinheiro|Recebimento de Contas|C|7|1|2");
 }
 
+// With a receipt printer the operator is asked for the 40-column receipt, which the printer gets.
+TEST_P(TFrmReceberParcialTest, WithAReceiptPrinterTheFortyColumnReceiptIsAsked) {
+  parcela("101", "100,00", d1);
+  ConfiguracaoBaixa c = cfg();
+  c.modeloImpressora = "ELGINI9";
+  auto j = abrir(c);
+  marcar(*j, 0);
+  digitar(j->EdtDinheiro, "100");
+  roteiro.expectMessage(Button::Yes).text("Deseja imprimir o recibo?");
+  roteiro.expectMessage(Button::Yes).text("Selecione Sim para imprimir no papel 40 colunas ou Não impressora papel A4.");
+  teclar(Qt::Key_F2);
+  roteiro.verify();
+  EXPECT_EQ(servicos.chamadas, QStringList{"recibo " + linha("SELECT nrRecibo FROM Recibo") + " texto"});
+}
+
 // The page receipt of a saved settlement: the amount and its words, the customer, the means as typed, the
 // balance left with the partial note while "Imprime Restante" is ticked, the items read back by the
 // receipt's number; a later settlement with an addition shows the addition and no partial note.
@@ -106,6 +121,10 @@ TEST_P(TFrmReceberParcialTest, TheSettlementsPageReceiptCarriesTheWindowAndTheRe
   EXPECT_EQ(r.documentos[0].lancamento + " " + r.documentos[0].pagamento.toString(), "101 100,00");
   EXPECT_EQ(r.documentos[1].lancamento + " " + r.documentos[1].pagamento.toString(), "102 50,00");
   EXPECT_EQ(r.documentos[1].vencimento, d2);
+  for (const auto& [resposta, altura] : {std::pair{Button::Yes, 140.0}, std::pair{Button::No, 297.0}}) {
+    roteiro.expectMessage(resposta).text("Imprimir em meia folha?").caption("Confirmação");
+    EXPECT_EQ(reciboRelatorio(conn(), servicos.recibo).alturaPaginaMm, altura);
+  }
 
   servicos.chamadas.clear();
   auto k = abrir(cfg());

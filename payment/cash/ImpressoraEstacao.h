@@ -1,12 +1,13 @@
 #pragma once
-// The payment-means report's receipt printer: the station's printer with the login's settings.
+// The station's receipt printer as the cash reports drive it (the payment means, the settlement's
+// text receipt), with the login's settings.
 #include "payment/cash/TFrmMeiosPagamento.h"
 
 class EstacaoImpressao;
 
-class MeiosNoPrograma : public ImpressoraMeios {
+class ImpressoraEstacao : public ImpressoraMeios {
  public:
-  MeiosNoPrograma(EstacaoImpressao& estacao, std::function<bool()> isECF) : m_estacao(estacao), m_isECF(std::move(isECF)) {}
+  ImpressoraEstacao(EstacaoImpressao& estacao, std::function<bool()> isECF) : m_estacao(estacao), m_isECF(std::move(isECF)) {}
   void abrirPorta(const QString& modelo) override;
   void fecharPorta(const QString& modelo) override;
   QString cabecalhoEmpresa(const QString& modelo) override;
