@@ -4,7 +4,10 @@
 // then supplies the cash with 50,00. Both land in the database: receipt, instalment, cash and movements.
 #include "journeys/Entrada.h"
 
+#include "platform/core/ArquivoIni.h"
 #include "platform/db/Query.h"
+#include "testsupport/impressora/DecodificadorEscPos.h"
+#include "testsupport/impressora/ImpressoraDeTeste.h"
 
 namespace {
 
@@ -20,17 +23,44 @@ protected:
   static int parcelaDeExemplo(db::Connection &c) {
     const int cliente =
         c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'MARIA DA SILVA (EXEMPLO)'")).scalar().toInt();
+    parcela(c, cliente, QStringLiteral("9001"), QStringLiteral("100,00"));
+    return cliente;
+  }
+  static void parcela(db::Connection &c, int cliente, const QString &lancamento, const QString &valor) {
     c.exec(QStringLiteral("INSERT INTO TpLancto (cdTipo, dsTipo, dsStatus) SELECT 901, 'VENDA A PRAZO', 'C' "
                           "WHERE NOT EXISTS (SELECT 1 FROM TpLancto WHERE cdTipo = 901)"));
     const QDateTime ontem(QDate::currentDate().addDays(-1), QTime(0, 0));
     c.query(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, cdTipo, dtEmissao) "
-                           "VALUES ('9001', :p, 'N', 901, :d)"))
-        .bind(QStringLiteral("p"), cliente).bind(QStringLiteral("d"), ontem).exec();
+                           "VALUES (:l, :p, 'N', 901, :d)"))
+        .bind(QStringLiteral("l"), lancamento).bind(QStringLiteral("p"), cliente).bind(QStringLiteral("d"), ontem).exec();
     c.query(QStringLiteral("INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, dsDocumento, vlValor, dtVencimento) "
-                           "VALUES ('9001', :p, 'N', '9001/1', :v, :d)"))
-        .bind(QStringLiteral("p"), cliente).bind(QStringLiteral("v"), *Currency::fromString(QStringLiteral("100,00")))
-        .bind(QStringLiteral("d"), ontem).exec();
-    return cliente;
+                           "VALUES (:l, :p, 'N', :doc, :v, :d)"))
+        .bind(QStringLiteral("l"), lancamento).bind(QStringLiteral("p"), cliente)
+        .bind(QStringLiteral("doc"), lancamento + QStringLiteral("/1"))
+        .bind(QStringLiteral("v"), *Currency::fromString(valor)).bind(QStringLiteral("d"), ontem).exec();
+  }
+  // The shop's registry grants the administrator the settlement (26, "Baixa") and the supply (834).
+  static void direitos(db::Connection &c) {
+    for (const char *direito : {"26", "834"})
+      c.query(QStringLiteral("INSERT INTO Permissao (dsNome, nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, "
+                             "dsBaixa) VALUES ('ADMIN', :t, 'X', 'X', 'X', 'X', 'X', 'X')"))
+          .bind(QStringLiteral("t"), QLatin1String(direito)).exec();
+  }
+  // From the options, "Baixar Crediário…", the customer by code, every line ticked and paid in cash with F2.
+  static void baixarTudoEmDinheiro(Programa &p, int cliente, const QString &valor) {
+    ASSERT_EQ(tabularAte(p, kOpcoes, QStringLiteral("BitBtn2"))[QStringLiteral("foco")].toString(), QStringLiteral("BitBtn2"));
+    p.tecla(kOpcoes, QStringLiteral("Space"));
+    p.esperarJanela(kBaixa);
+    p.teclas(kBaixa, QString::number(cliente));
+    p.tecla(kBaixa, QStringLiteral("Tab"));
+    EXPECT_TRUE(p.esperarTexto(kBaixa, QStringLiteral("EdtTotal"), valor));
+    p.tecla(kBaixa, QStringLiteral("Alt+S"));  // "Selecionar todas"
+    EXPECT_TRUE(p.esperarTexto(kBaixa, QStringLiteral("EdtBaixa"), valor));
+    tabularAte(p, kBaixa, QStringLiteral("EdtDinheiro"));
+    p.tecla(kBaixa, QStringLiteral("Ctrl+A"));
+    p.teclas(kBaixa, valor);
+    p.tecla(kBaixa, QStringLiteral("Tab"));
+    p.tecla(kBaixa, QStringLiteral("F2"));
   }
   // Answers the boxes a step raises (each once) and closes a voucher's preview, until the window of that
   // title is ready again.
@@ -45,13 +75,15 @@ protected:
         if (t == titulo) return;
         const QString classe = o[QStringLiteral("classe")].toString();
         const bool caixa = classe == QStringLiteral("QMessageBox") || classe == QStringLiteral("QInputDialog");
-        if (!caixa && t != QStringLiteral("Comprovante")) continue;  // a window still at work
+        // the voucher's and the receipt's previews are modal: each is closed as it comes
+        const bool previa = t == QStringLiteral("Comprovante") || t == QStringLiteral("Recibo");
+        if (!caixa && !previa) continue;  // a window still at work
         const int serie = o[QStringLiteral("serie")].toInt();
         if (respondidas.contains(serie)) continue;
         respondidas.insert(serie);
         const QString texto = o[QStringLiteral("texto")].toString();
         vistos << t + QStringLiteral(": ") + texto;
-        QString tecla = caixa ? QStringLiteral("Return") : QStringLiteral("Escape");  // Escape: the voucher's preview
+        QString tecla = caixa ? QStringLiteral("Return") : QStringLiteral("Escape");  // Escape closes a preview
         for (auto r = respostas.begin(); r != respostas.end(); ++r)
           if (texto.contains(r.key())) tecla = r.value();
         p.tecla(t, tecla);
@@ -71,11 +103,7 @@ TEST_P(OutrasOpcoesJornada, InstalmentSettledAndCashSuppliedFromTheOtherOptions)
     db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
     c.open();
     cliente = parcelaDeExemplo(c);
-    // The shop's registry grants the administrator the settlement (26, "Baixa") and the supply (834).
-    for (const char *direito : {"26", "834"})
-      c.query(QStringLiteral("INSERT INTO Permissao (dsNome, nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, "
-                             "dsBaixa) VALUES ('ADMIN', :t, 'X', 'X', 'X', 'X', 'X', 'X')"))
-          .bind(QStringLiteral("t"), QLatin1String(direito)).exec();
+      direitos(c);
   }
   const QJsonObject principal = login(p);
   ASSERT_FALSE(principal.isEmpty());
@@ -84,19 +112,7 @@ TEST_P(OutrasOpcoesJornada, InstalmentSettledAndCashSuppliedFromTheOtherOptions)
 
   p.tecla(janela, QStringLiteral("F9"));
   p.esperarJanela(kOpcoes);
-  ASSERT_EQ(tabularAte(p, kOpcoes, QStringLiteral("BitBtn2"))[QStringLiteral("foco")].toString(), QStringLiteral("BitBtn2"));
-  p.tecla(kOpcoes, QStringLiteral("Space"));
-  p.esperarJanela(kBaixa);
-  p.teclas(kBaixa, QString::number(cliente));
-  p.tecla(kBaixa, QStringLiteral("Tab"));
-  EXPECT_TRUE(p.esperarTexto(kBaixa, QStringLiteral("EdtTotal"), QStringLiteral("100,00")));
-  p.tecla(kBaixa, QStringLiteral("Alt+S"));  // "Selecionar todas"
-  EXPECT_TRUE(p.esperarTexto(kBaixa, QStringLiteral("EdtBaixa"), QStringLiteral("100,00")));
-  tabularAte(p, kBaixa, QStringLiteral("EdtDinheiro"));
-  p.tecla(kBaixa, QStringLiteral("Ctrl+A"));
-  p.teclas(kBaixa, QStringLiteral("100"));
-  p.tecla(kBaixa, QStringLiteral("Tab"));
-  p.tecla(kBaixa, QStringLiteral("F2"));
+  baixarTudoEmDinheiro(p, cliente, QStringLiteral("100,00"));
   responderAte(p, kOpcoes, {{QStringLiteral("imprimir o recibo"), QStringLiteral("N")}}, vistos);
 
   ASSERT_EQ(tabularAte(p, kOpcoes, QStringLiteral("btnSuprimento"))[QStringLiteral("foco")].toString(),
@@ -136,6 +152,63 @@ TEST_P(OutrasOpcoesJornada, InstalmentSettledAndCashSuppliedFromTheOtherOptions)
                                  QStringLiteral("Suprimento|Dinheiro|C|50,00")}))
       << vistos.join(" | ").toStdString();
   EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM MovCaixa WHERE vlValor = 50")).scalar().toInt(), 1);
+}
+
+// Two customers settle their instalments: MARIA's receipt goes to the receipt printer in 40 columns,
+// JOSE's to the half-page report, whose preview the operator closes.
+TEST_P(OutrasOpcoesJornada, SettlementReceiptsOnTheReceiptPrinterAndOnHalfAPage) {
+  testsupport::ImpressoraDeTeste impressora;
+  impressora.iniciarTcp();
+  {
+    ArquivoIni ini(QDir(m_dados).filePath(QStringLiteral("Vandrel.ini")));
+    ini.gravarTexto(QStringLiteral("IMP_FISCAL"), QStringLiteral("flag"), QStringLiteral("ELGINI9"));
+    ini.gravarTexto(QStringLiteral("PORTAIMP"), QStringLiteral("Porta"), impressora.porta());
+    ini.gravarTexto(QStringLiteral("PosPrinter"), QStringLiteral("Modelo"), QStringLiteral("2"));
+  }
+  Programa p(m_dados);
+  conectar(p, GetParam(), *m_banco);
+  primeiroAcesso(p);
+  int maria = 0;
+  const int jose = 9100;
+  {
+    db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    c.open();
+    maria = parcelaDeExemplo(c);
+    c.exec(QStringLiteral("INSERT INTO Pessoa (cdPessoa, nmPessoa, Ser, Existir) VALUES (9100, 'JOSE PEREIRA', 'C', 'F')"));
+    parcela(c, jose, QStringLiteral("9002"), QStringLiteral("40,00"));
+    direitos(c);
+  }
+  const QJsonObject principal = login(p);
+  ASSERT_FALSE(principal.isEmpty());
+  const QString janela = principal[QStringLiteral("titulo")].toString();
+  QStringList vistos;
+  impressora.limpar();
+
+  p.tecla(janela, QStringLiteral("F9"));
+  p.esperarJanela(kOpcoes);
+  baixarTudoEmDinheiro(p, maria, QStringLiteral("100,00"));
+  responderAte(p, kOpcoes, {}, vistos);  // Yes to the receipt, Yes to 40 columns
+  QDeadlineTimer prazo(kLimiteMs);
+  while (!impressora.impresso().contains("\x1dV") && !prazo.hasExpired()) QThread::msleep(50);
+  const QStringList linhas = testsupport::decodificarEscPos(impressora.impresso()).linhas();
+  const QString texto = linhas.join(QLatin1Char('\n'));
+  EXPECT_TRUE(texto.contains(QStringLiteral("RECIBO      n:  "))) << texto.toStdString() << vistos.join(" | ").toStdString();
+  EXPECT_TRUE(texto.contains(QStringLiteral("Recebi(emos) de(a) MARIA DA SILVA (EXEMPLO)"))) << texto.toStdString();
+  EXPECT_TRUE(texto.contains(QStringLiteral("Dinheiro.........: 100,00"))) << texto.toStdString();
+  EXPECT_TRUE(texto.contains(QStringLiteral("9001/1"))) << texto.toStdString();
+
+  impressora.limpar();
+  baixarTudoEmDinheiro(p, jose, QStringLiteral("40,00"));
+  responderAte(p, kOpcoes, {{QStringLiteral("40 colunas"), QStringLiteral("N")}}, vistos);
+  EXPECT_TRUE(vistos.filter(QStringLiteral("Imprimir em meia folha?")).size() == 1) << vistos.join(" | ").toStdString();
+  EXPECT_TRUE(vistos.filter(QStringLiteral("Recibo: ")).size() == 1) << vistos.join(" | ").toStdString();
+  p.tecla(kOpcoes, QStringLiteral("F4"));
+
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM Recibo")).scalar().toInt(), 2);
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM Parcela WHERE dtPagamento IS NULL")).scalar().toInt(), 0);
+  EXPECT_FALSE(QString::fromLatin1(impressora.impresso()).contains(QStringLiteral("RECIBO")));  // the A4 one stays off the roll
 }
 
 } // namespace
