@@ -46,8 +46,9 @@ protected:
                              "dsBaixa) VALUES ('ADMIN', :t, 'X', 'X', 'X', 'X', 'X', 'X')"))
           .bind(QStringLiteral("t"), QLatin1String(direito)).exec();
   }
-  // From the options, "Baixar Crediário…", the customer by code, every line ticked and paid in cash with F2.
-  static void baixarTudoEmDinheiro(Programa &p, int cliente, const QString &valor) {
+  // From the options, "Baixar Crediário…", the customer by code, every line ticked and paid in cash (and
+  // by card) with F2.
+  static void baixarTudo(Programa &p, int cliente, const QString &valor, const QString &dinheiro, const QString &cartao = {}) {
     ASSERT_EQ(tabularAte(p, kOpcoes, QStringLiteral("BitBtn2"))[QStringLiteral("foco")].toString(), QStringLiteral("BitBtn2"));
     p.tecla(kOpcoes, QStringLiteral("Space"));
     p.esperarJanela(kBaixa);
@@ -56,10 +57,15 @@ protected:
     EXPECT_TRUE(p.esperarTexto(kBaixa, QStringLiteral("EdtTotal"), valor));
     p.tecla(kBaixa, QStringLiteral("Alt+S"));  // "Selecionar todas"
     EXPECT_TRUE(p.esperarTexto(kBaixa, QStringLiteral("EdtBaixa"), valor));
-    tabularAte(p, kBaixa, QStringLiteral("EdtDinheiro"));
-    p.tecla(kBaixa, QStringLiteral("Ctrl+A"));
-    p.teclas(kBaixa, valor);
-    p.tecla(kBaixa, QStringLiteral("Tab"));
+    const std::pair<QString, QString> meios[] = {{QStringLiteral("EdtDinheiro"), dinheiro},
+                                                 {QStringLiteral("edtCartao"), cartao}};
+    for (const auto &[campo, quanto] : meios) {
+      if (quanto.isEmpty()) continue;
+      tabularAte(p, kBaixa, campo);
+      p.tecla(kBaixa, QStringLiteral("Ctrl+A"));
+      p.teclas(kBaixa, quanto);
+      p.tecla(kBaixa, QStringLiteral("Tab"));
+    }
     p.tecla(kBaixa, QStringLiteral("F2"));
   }
   // Answers the boxes a step raises (each once) and closes a voucher's preview, until the window of that
@@ -112,7 +118,7 @@ TEST_P(OutrasOpcoesJornada, InstalmentSettledAndCashSuppliedFromTheOtherOptions)
 
   p.tecla(janela, QStringLiteral("F9"));
   p.esperarJanela(kOpcoes);
-  baixarTudoEmDinheiro(p, cliente, QStringLiteral("100,00"));
+  baixarTudo(p, cliente, QStringLiteral("100,00"), QStringLiteral("100,00"));
   responderAte(p, kOpcoes, {{QStringLiteral("imprimir o recibo"), QStringLiteral("N")}}, vistos);
 
   ASSERT_EQ(tabularAte(p, kOpcoes, QStringLiteral("btnSuprimento"))[QStringLiteral("foco")].toString(),
@@ -154,8 +160,9 @@ TEST_P(OutrasOpcoesJornada, InstalmentSettledAndCashSuppliedFromTheOtherOptions)
   EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM MovCaixa WHERE vlValor = 50")).scalar().toInt(), 1);
 }
 
-// Two customers settle their instalments: MARIA's receipt goes to the receipt printer in 40 columns,
-// JOSE's to the half-page report, whose preview the operator closes.
+// Two customers settle their instalments: MARIA pays part by card, which becomes the card network's
+// receivable, and her receipt goes to the receipt printer in 40 columns; JOSE's goes to the
+// half-page report, whose preview the operator closes.
 TEST_P(OutrasOpcoesJornada, SettlementReceiptsOnTheReceiptPrinterAndOnHalfAPage) {
   testsupport::ImpressoraDeTeste impressora;
   impressora.iniciarTcp();
@@ -177,6 +184,11 @@ TEST_P(OutrasOpcoesJornada, SettlementReceiptsOnTheReceiptPrinterAndOnHalfAPage)
     c.exec(QStringLiteral("INSERT INTO Pessoa (cdPessoa, nmPessoa, Ser, Existir) VALUES (9100, 'JOSE PEREIRA', 'C', 'F')"));
     parcela(c, jose, QStringLiteral("9002"), QStringLiteral("40,00"));
     direitos(c);
+    // the shop's card administrator and its network card at a 2 % fee
+    c.exec(QStringLiteral("INSERT INTO Pessoa (cdPessoa, nmPessoa, dsAtivo) VALUES (9050, 'ADM CARTOES', 'S')"));
+    c.exec(QStringLiteral("INSERT INTO admCartao (cdPessoa, Prioridade) VALUES (9050, 1)"));
+    c.exec(QStringLiteral("INSERT INTO Pessoa (cdPessoa, nmPessoa, dsAtivo) VALUES (9010, 'REDECARD', 'S')"));
+    c.exec(QStringLiteral("INSERT INTO Cartao (cdPessoa, nmCartao, idADM, nrTaxa) VALUES (9010, 'REDECARD', 9050, 2)"));
   }
   const QJsonObject principal = login(p);
   ASSERT_FALSE(principal.isEmpty());
@@ -186,19 +198,26 @@ TEST_P(OutrasOpcoesJornada, SettlementReceiptsOnTheReceiptPrinterAndOnHalfAPage)
 
   p.tecla(janela, QStringLiteral("F9"));
   p.esperarJanela(kOpcoes);
-  baixarTudoEmDinheiro(p, maria, QStringLiteral("100,00"));
-  responderAte(p, kOpcoes, {}, vistos);  // Yes to the receipt, Yes to 40 columns
+  baixarTudo(p, maria, QStringLiteral("100,00"), QStringLiteral("40,00"), QStringLiteral("60,00"));
+  const QString cartao = QStringLiteral("Recebimento em cartão");
+  EXPECT_EQ(p.esperarJanela(cartao)[QStringLiteral("foco")].toString(), QStringLiteral("CbxPessoa"));
+  p.tecla(cartao, QStringLiteral("Down"));  // the network's card
+  p.tecla(cartao, QStringLiteral("Tab"));
+  p.tecla(cartao, QStringLiteral("Down"));  // "Crédito Vencimento"
+  p.tecla(cartao, QStringLiteral("F2"));
+  responderAte(p, kOpcoes, {}, vistos);  // the card's success, Yes to the receipt, Yes to 40 columns
   QDeadlineTimer prazo(kLimiteMs);
   while (!impressora.impresso().contains("\x1dV") && !prazo.hasExpired()) QThread::msleep(50);
   const QStringList linhas = testsupport::decodificarEscPos(impressora.impresso()).linhas();
   const QString texto = linhas.join(QLatin1Char('\n'));
   EXPECT_TRUE(texto.contains(QStringLiteral("RECIBO      n:  "))) << texto.toStdString() << vistos.join(" | ").toStdString();
   EXPECT_TRUE(texto.contains(QStringLiteral("Recebi(emos) de(a) MARIA DA SILVA (EXEMPLO)"))) << texto.toStdString();
-  EXPECT_TRUE(texto.contains(QStringLiteral("Dinheiro.........: 100,00"))) << texto.toStdString();
+  EXPECT_TRUE(texto.contains(QStringLiteral("Dinheiro.........: 40,00"))) << texto.toStdString();
+  EXPECT_TRUE(texto.contains(QStringLiteral("Cartao...........: 60,00"))) << texto.toStdString();
   EXPECT_TRUE(texto.contains(QStringLiteral("9001/1"))) << texto.toStdString();
 
   impressora.limpar();
-  baixarTudoEmDinheiro(p, jose, QStringLiteral("40,00"));
+  baixarTudo(p, jose, QStringLiteral("40,00"), QStringLiteral("40,00"));
   responderAte(p, kOpcoes, {{QStringLiteral("40 colunas"), QStringLiteral("N")}}, vistos);
   EXPECT_TRUE(vistos.filter(QStringLiteral("Imprimir em meia folha?")).size() == 1) << vistos.join(" | ").toStdString();
   EXPECT_TRUE(vistos.filter(QStringLiteral("Recibo: ")).size() == 1) << vistos.join(" | ").toStdString();
@@ -207,7 +226,20 @@ TEST_P(OutrasOpcoesJornada, SettlementReceiptsOnTheReceiptPrinterAndOnHalfAPage)
   db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
   c.open();
   EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM Recibo")).scalar().toInt(), 2);
-  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM Parcela WHERE dtPagamento IS NULL")).scalar().toInt(), 0);
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM Parcela WHERE dtPagamento IS NULL AND dsStatus = 'N'")).scalar().toInt(), 0);
+  // the card part: the network's entry of 60,00 with its 2 % fee and one instalment due in 30 days
+  auto rede = c.query(QStringLiteral("SELECT L.vlValor, L.vlDesconto, L.cdTipoCartao, P.dtVencimento FROM Lancto L INNER JOIN "
+                                     "Parcela P ON P.dsLancamento = L.dsLancamento AND P.cdPessoa = L.cdPessoa AND "
+                                     "P.dsStatus = L.dsStatus WHERE L.dsStatus = 'B' AND L.cdPessoa = 9010"));
+  rede.exec();
+  ASSERT_TRUE(rede.next()) << vistos.join(" | ").toStdString();
+  EXPECT_EQ(rede.currency(QStringLiteral("vlValor")), *Currency::fromString(QStringLiteral("60,00")));
+  EXPECT_EQ(rede.currency(QStringLiteral("vlDesconto")), *Currency::fromString(QStringLiteral("1,20")));
+  EXPECT_EQ(rede.qt().value(QStringLiteral("cdTipoCartao")).toInt(), 1);
+  // thirty days after the server's date (a day either side of this machine's)
+  EXPECT_LE(qAbs(rede.date(QStringLiteral("dtVencimento")).addDays(-30).daysTo(QDate::currentDate())), 1);
+  EXPECT_FALSE(rede.next());
+  rede.finish();
   EXPECT_FALSE(QString::fromLatin1(impressora.impresso()).contains(QStringLiteral("RECIBO")));  // the A4 one stays off the roll
 }
 
