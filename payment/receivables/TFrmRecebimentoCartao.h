@@ -26,6 +26,8 @@ class TFrmRecebimentoCartao : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // The window has no way out but confirming: the card part must become the network's receivable.
+  void reject() override {}
 
  private:
   void montarTela();

@@ -141,6 +141,7 @@ TEST_P(TFrmRecebimentoCartaoTest, RefusalsKeepTheWindowOpenAndWriteNothing) {
   digitarCelula(*j, 0, 1, " ");
   roteiro.expectMessage(Button::Ok).text("Erro na digitação dos nº de documento!");
   teclar(Qt::Key_F2);
+  teclar(Qt::Key_Escape);  // no way out but confirming
   EXPECT_TRUE(j->isVisible());
   EXPECT_EQ(contar("SELECT COUNT(*) FROM Lancto WHERE dsStatus = 'B'"), 0);
   EXPECT_EQ(roteiro.prompts().size(), 5u);
