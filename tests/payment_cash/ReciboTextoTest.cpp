@@ -191,6 +191,40 @@ TEST_P(ReciboTextoImpressoTest, TheReceiptPrinterGetsTheSettlementWithItsItemsAn
   EXPECT_EQ(i.contar(testsupport::TipoEvento::Gaveta), 1);
 }
 
+TEST_P(ReciboTextoImpressoTest, EachReceiptPrinterBrandPrintsTheSameReceiptAndCuts) {
+  for (const char* modelo : {"DARUMA", "EPSON", "BEMATECH", "ELGINI9"}) {
+    EstacaoDeTeste e(configuracao(modelo));
+    {
+      ui::testing::ScriptedMessageService roteiro;  // every call answered 1: no message
+      imprimir(e);
+    }
+    const testsupport::Impressao i = e.impresso();
+    const QString texto = i.linhas().join('\n');
+    EXPECT_TRUE(i.comandosDesconhecidos.isEmpty()) << modelo << i.comandosDesconhecidos.join(' ').toStdString();
+    EXPECT_TRUE(texto.contains("MERCADO BOM")) << modelo;
+    EXPECT_TRUE(texto.contains("RECIBO      n:  " + numero + "      Emissao: 16/12/2026")) << modelo << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Recebi(emos) de(a) JOAO DA SILVA")) << modelo;
+    EXPECT_TRUE(texto.contains("9002        01/11/2026 9002/1       55,00")) << modelo;
+    EXPECT_TRUE(texto.contains("Usuario: 7-MARIA")) << modelo;
+    EXPECT_GE(i.contar(testsupport::TipoEvento::Corte), 1) << modelo;
+  }
+}
+
+TEST_P(ReciboTextoImpressoTest, APrinterThatIsOffIsToldAndTheSettlementStays) {
+  for (const auto& [modelo, texto, titulo] :
+       {std::tuple{"DARUMA", "[0] - Impressora desligada", "Impressora Daruma"},
+        std::tuple{"ELGINI9", "Ocorreu algum erro ao se comunicar com a Impressora Não Fiscal.", "Imprimir"}}) {
+    ConfiguracaoRecibos cfg = configuracao(modelo);
+    cfg.vGaveta = "N";
+    EstacaoDeTeste e(cfg);
+    e.impressora.recusar();
+    ui::testing::ScriptedMessageService roteiro;
+    roteiro.expectMessage(Button::Ok).textContains(texto).caption(titulo);
+    imprimir(e);
+  }
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM IteRecibo WHERE nrRecibo = " + numero), 2);
+}
+
 TEST_P(ReciboTextoImpressoTest, AStoreOfTheRuleIsAskedForTheSecondCopy) {
   TChavesInstalacao::instancia().definirCnpjs(kRegraSegundaViaRecibo, {"12345678000195"});
   for (const auto& [resposta, cortes] : {std::pair{Button::Yes, 2}, std::pair{Button::No, 1}}) {
