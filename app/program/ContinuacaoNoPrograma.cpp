@@ -9,6 +9,7 @@
 #include "app/helpers/RotinasTexto.h"
 #include "app/program/DanfeNoPrograma.h"
 #include "app/program/EmailNoPrograma.h"
+#include "app/program/ReciboRPSNoPrograma.h"
 #include "domain/model/ChavesInstalacao.h"
 #include "domain/model/DocumentosVenda.h"
 #include "domain/model/ItemNF.h"
@@ -22,6 +23,7 @@
 #include "nfe/component/NotasFiscais.h"
 #include "nfe/reader/NFeR.h"
 #include "payment/model/PagamentoAtual.h"
+#include "platform/report/Saida.h"
 #include "sale/state/EstadoPrincipal.h"
 
 namespace {
@@ -103,7 +105,7 @@ class PassosDoPrograma : public PassosContinuacao {
   }
   void imprimirDanfce() override;
   void imprimirDanfceComPortaAberta();
-  void imprimirReciboRPS() override { chamar(m_v.imprimirReciboRPS, QStringLiteral("O recibo do RPS")); }
+  void imprimirReciboRPS() override;
   void imprimeDanfeNFCeFX() override {
     imprimirPeloComponente(componentes(), m_s, m_e, m_a.pastaDoPrograma, m_e.emissao.xmlAutorizadoNF, true, false);
   }
@@ -142,6 +144,16 @@ class PassosDoPrograma : public PassosContinuacao {
   EstadoPrincipal& m_e;
   QString m_caminhoPDFNota;  // the own DANFE's last page, for the e-mail of the same note
 };
+
+void PassosDoPrograma::imprimirReciboRPS() {
+  const TConfiguracaoPrincipal* cfg = m_a.configuracao ? m_a.configuracao() : nullptr;
+  if (!cfg) throw std::runtime_error("A configuração da empresa não foi carregada pelo login.");
+  // Its PDF is the note's, for the e-mail that follows.
+  m_caminhoPDFNota = ImprimirReciboRPS(m_s, entradaReciboRPS(m_e, *cfg), m_a.pastaDoPrograma,
+                                       [](const std::vector<relatorio::Pagina>& p, const QString& legenda) {
+                                         relatorio::visualizar(p, {}, legenda);
+                                       });
+}
 
 void PassosDoPrograma::imprimirDanfce() {
   const ConfiguracaoRecibos c = m_s.configuracao();

@@ -19,7 +19,7 @@ struct TConfiguracaoPrincipal;
 class TPagamentoComposto;
 
 struct VizinhosContinuacao {
-  std::function<void()> confirmarCartoesDaVenda, imprimirDuplicatasLancamento, imprimirReciboRPS;
+  std::function<void()> confirmarCartoesDaVenda, imprimirDuplicatasLancamento;
   // `vinculado`: after the DANFC-e, linked to it on a fiscal printer.
   std::function<void(bool vinculado)> imprimirComprovantesTEFVenda;
   std::function<void(const DevolucaoContinuacao&)> imprimirComprovanteDevolucao;

@@ -33,3 +33,11 @@ void TChavesInstalacao::carregar(const QString& arquivoIni) {
   }
   ini.endGroup();
 }
+
+bool TChavesInstalacao::empresaNaChave(const QString& nome, const QString& empresa) const {
+  const QString e = empresa.trimmed().toUpper();
+  if (e.isEmpty()) return false;
+  for (const QString& c : chaveCliente(nome).split(QLatin1Char(','), Qt::SkipEmptyParts))
+    if (c.trimmed().toUpper() == e) return true;
+  return false;
+}

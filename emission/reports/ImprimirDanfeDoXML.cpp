@@ -5,10 +5,15 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
+#include <QThread>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "app/helpers/RotinasTexto.h"
 #include "emission/reports/LayoutDanfe.h"
@@ -85,6 +90,35 @@ void gravarPagina(const std::vector<relatorio::Pagina>& paginas, const QString& 
   }
 }
 
+// The PDF writer embeds its fonts once per file, so the pages are written a few at a time, each on
+// its own thread; the first failure, in page order, is raised once all have ended.
+std::vector<std::vector<relatorio::Pagina>> prepararEGravar(const std::vector<std::unique_ptr<FormularioDanfe>>& formularios,
+                                                            const QStringList& arquivos) {
+  const size_t total = formularios.size();
+  std::vector<std::vector<relatorio::Pagina>> paginas;
+  for (const auto& f : formularios) paginas.push_back(f->relatorio().preparar());
+  std::vector<std::exception_ptr> erros(total);
+  std::atomic<size_t> proxima{0};
+  const auto trabalho = [&] {
+    for (size_t i = proxima++; i < total; i = proxima++) {
+      try {
+        gravarPagina(paginas[i], arquivos.at(static_cast<qsizetype>(i)), formularios[i]->relatorio());
+      } catch (...) {
+        erros[i] = std::current_exception();
+      }
+    }
+  };
+  // The cores this process may use, at most eight.
+  const size_t linhas = std::min<size_t>(total, static_cast<size_t>(std::clamp(QThread::idealThreadCount(), 1, 8)));
+  std::vector<std::thread> ajudantes;
+  for (size_t t = 1; t < linhas; ++t) ajudantes.emplace_back(trabalho);
+  trabalho();
+  for (std::thread& t : ajudantes) t.join();
+  for (const std::exception_ptr& e : erros)
+    if (e) std::rethrow_exception(e);
+  return paginas;
+}
+
 }  // namespace
 
 QString versaoDoXml(const QString& xml) {
@@ -136,13 +170,11 @@ QStringList ImpressaoDanfe::imprimir(const PedidoDanfe& pedido) {
   }
   if (arquivos.isEmpty()) return {};
   if (!QDir().mkpath(pasta)) throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta).toStdString());
-  for (qsizetype i = 0; i < arquivos.size(); ++i) {
-    relatorio::Relatorio& r = formularios[static_cast<size_t>(i)]->relatorio();
-    std::vector<relatorio::Pagina> pagina = r.preparar();
-    gravarPagina(pagina, arquivos.at(i), r);
-    if (regras.sempreGuardaPDF || pedido.guardarCaminhoPDF) caminhoPDFNota = arquivos.at(i);
-    if (pedido.visualizar && mostrar) mostrar(pagina, r.legendaVisualizacao);
-    paginas.insert(paginas.end(), pagina.begin(), pagina.end());
+  const std::vector<std::vector<relatorio::Pagina>> preparadas = prepararEGravar(formularios, arquivos);
+  for (size_t i = 0; i < preparadas.size(); ++i) {
+    if (regras.sempreGuardaPDF || pedido.guardarCaminhoPDF) caminhoPDFNota = arquivos.at(static_cast<qsizetype>(i));
+    if (pedido.visualizar && mostrar) mostrar(preparadas[i], formularios[i]->relatorio().legendaVisualizacao);
+    paginas.insert(paginas.end(), preparadas[i].begin(), preparadas[i].end());
   }
   return arquivos;
 }

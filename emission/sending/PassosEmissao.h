@@ -30,6 +30,17 @@ class IGravacaoEmissao {
   virtual bool salvarNotaFiscal_Fase2(bool denegada) = 0;
 };
 
+// A shop that issues paper product notes: the sale saved in both phases, each committed at once, and
+// its note printed on the continuous form.
+class INotaPapel {
+ public:
+  virtual ~INotaPapel() = default;
+  // False (after the save's own message) when the note was not saved.
+  virtual bool salvarNotaPapel() = 0;
+  // Raises std::runtime_error with the reason when the note cannot be printed.
+  virtual void ImprimeNotaVinteItens() = 0;
+};
+
 // The note built from the sale into the emission state (xmlNotaGerada, key) or into the NF-e
 // component; reads the off-line flag of the state for its form of emission.
 class IConstrucaoNota {

@@ -67,10 +67,13 @@ bool ServicosEnvio::iniciarfinalizacaoNFE(EstadoPrincipal& estado, bool) {
     return false;
   }
   ConfiguracaoEmissao& cfg = *m_a.cfg;
+  const PassosDoEnvio passos = m_a.passos ? m_a.passos(estado) : PassosDoEnvio{};
+  const bool servico = passos.servico && passos.servico->aNotaIsServico();
+  if (!estado.isNFC && cfg.vTipoNF == QLatin1String("0") && !servico) return emitirNotaPapel(estado, passos.notaPapel);
+  if (servico) return emitirServico(estado, *passos.servico);
+  // Only an NF-e or NFC-e carries the homologation name.
   if (cfg.dllEnvio != 1 && cfg.dllEnvio != 2) return true;
   if (cfg.modoEmissao == 2) estado.dest->_xNome = QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
-  const PassosDoEnvio passos = m_a.passos ? m_a.passos(estado) : PassosDoEnvio{};
-  if (passos.servico && passos.servico->aNotaIsServico()) return emitirServico(estado, *passos.servico);
   QStringList faltam;
   if (!passos.construcao) faltam << QStringLiteral("a montagem da nota");
   if (!passos.gravacao) faltam << QStringLiteral("a gravação da venda");
@@ -100,6 +103,24 @@ bool ServicosEnvio::iniciarfinalizacaoNFE(EstadoPrincipal& estado, bool) {
     estado.emissao.iniciarEnvio();
     return TEnviaNFe(a, passos).executarEnvio();
   });
+}
+
+bool ServicosEnvio::emitirNotaPapel(EstadoPrincipal& estado, INotaPapel* nota) {
+  if (!nota) {
+    ui::warning(QStringLiteral("A nota fiscal em papel não está disponível nesta versão."), ui::captions::aviso());
+    return false;
+  }
+  if (!nota->salvarNotaPapel()) return false;
+  try {
+    nota->ImprimeNotaVinteItens();
+  } catch (const std::exception& e) {
+    ui::error(QStringLiteral("A nota ") + estado.numeroDaNota + QStringLiteral(" foi gravada, mas não pôde ser impressa: ") +
+                  QString::fromUtf8(e.what()),
+              ui::captions::atencao());
+  }
+  // Saved either way: the sale leaves the screen, so that a second F2 cannot save it again.
+  if (m_a.cancelarTela) m_a.cancelarTela(2);
+  return true;
 }
 
 bool ServicosEnvio::emitirServico(EstadoPrincipal& estado, IEnvioServico& servico) {

@@ -53,6 +53,8 @@ class ServicosEnvio : public ServicosEmissao {
  private:
   void confirmarVenda(EstadoPrincipal& estado);
   bool emitirServico(EstadoPrincipal& estado, IEnvioServico& servico);
+  // Saved in both phases, printed, and the screen cleared.
+  bool emitirNotaPapel(EstadoPrincipal& estado, INotaPapel* nota);
   // The emission window shown modally with the job inside its loop; then the cards and the clearing.
   bool mostrarEnvio(EstadoPrincipal& estado, const QString& titulo, const std::function<bool(IJanelaEmissao&)>& trabalho);
   QString dataDoServidor();

@@ -40,6 +40,7 @@ struct PassosDoEnvio {
   IConstrucaoNota* construcao = nullptr;
   ITransmissorNota* transmissor = nullptr;
   IEnvioServico* servico = nullptr;  // the service-note paths; null where the sale has none
+  INotaPapel* notaPapel = nullptr;   // the paper note; null where the sale has none
 };
 
 class TEnviaNFe {

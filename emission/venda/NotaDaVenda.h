@@ -7,6 +7,7 @@
 #include "emission/assembly/MontagemNota.h"
 #include "emission/saving/ContextoGravacao.h"
 #include "emission/venda/EmissorDaVenda.h"
+#include "platform/report/Relatorio.h"
 
 namespace db {
 class Connection;
@@ -33,6 +34,8 @@ struct VendaNaTela {
   std::function<QString(const QString&)> textoDoCampo;
   // The one clock of the waits between consultations (milliseconds).
   std::function<void(int)> esperar;
+  // A printed page set shown to the operator (the report preview when not given).
+  std::function<void(const std::vector<relatorio::Pagina>&, const QString&)> visualizar;
 };
 
 TelaIdentificacao identificacaoDaVenda(const VendaNaTela& v);

@@ -10,6 +10,10 @@ TomadorRps tomadorDe(const TDestinatario2G& d) {
   return {d._CNPJ, d._CPF, d._IM, d._xNome, d._xLgr, d._nro, d._xBairro, d._cMun, d._UF, d._CEP, d._fone, d._email};
 }
 
+QString campoDaVenda(const VendaNaTela& v, const char* nome) {
+  return v.textoDoCampo ? v.textoDoCampo(QString::fromLatin1(nome)) : QString();
+}
+
 }  // namespace
 
 NotaServicoTela notaServicoDaVenda(const VendaNaTela& v) {
@@ -18,7 +22,7 @@ NotaServicoTela notaServicoDaVenda(const VendaNaTela& v) {
   n.numeroDaNota = e.numeroDaNota;
   n.serie = getSerieNF(identificacaoDaVenda(v));
   n.vTipoEmpresa = e.vTipoEmpresa;
-  const auto campo = [&](const char* nome) { return v.textoDoCampo ? v.textoDoCampo(QString::fromLatin1(nome)) : QString(); };
+  const auto campo = [&](const char* nome) { return campoDaVenda(v, nome); };
   n.EdtSubTotal = campo("EdtSubTotal");
   n.EdtvlPIS = campo("EdtvlPIS");
   n.EdtvlCOFINS = campo("EdtvlCOFINS");
@@ -58,4 +62,9 @@ RpsServicoTela rpsServicoDaVenda(const VendaNaTela& v) {
   t.cnpjCliente2 = v.cfg->cnpjClienteNFSe2;
   t.emailHomologacao = v.cfg->emailHomologacaoNFSe;
   return t;
+}
+
+void guardarCaixasServico(const VendaNaTela& v) {
+  v.estado->caixasServico = {campoDaVenda(v, "EdtTotal"), campoDaVenda(v, "EdtValorINSS"), campoDaVenda(v, "EdtValorIR"),
+                             campoDaVenda(v, "edtValorCSLL")};
 }

@@ -8,3 +8,5 @@
 NotaServicoTela notaServicoDaVenda(const VendaNaTela& v);
 // The same with what the NFS-e component's RPS reads besides.
 RpsServicoTela rpsServicoDaVenda(const VendaNaTela& v);
+// The NF-e tab's total and retention boxes kept in the sale state for the note's RPS receipt.
+void guardarCaixasServico(const VendaNaTela& v);

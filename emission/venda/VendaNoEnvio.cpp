@@ -6,8 +6,10 @@
 #include "emission/saving/VendaGravada.h"
 #include "emission/servicenote/TEnviaNFS202.h"
 #include "emission/state/ConfiguracaoEmissao.h"
+#include "emission/venda/NotaPapelDaVenda.h"
 #include "emission/venda/ServicoDaVenda.h"
 #include "platform/db/Transaction.h"
+#include "platform/report/Saida.h"
 #include "sale/state/EstadoPrincipal.h"
 
 VendaNoEnvio::VendaNoEnvio(VendaNaTela venda) : m_v(std::move(venda)), m_gravacao(*m_v.conexao, contextoDaVenda(m_v)) {}
@@ -75,9 +77,20 @@ AmbienteNFs VendaNoEnvio::ambienteNFs(IJanelaEmissao* janela) {
   return a;
 }
 
+bool VendaNoEnvio::salvarNotaPapel() {
+  return !m_gravacao.salvarNotaFiscal_Fase1(QStringLiteral("N")).isEmpty() && m_gravacao.salvarNotaFiscal_Fase2(QStringLiteral("N"));
+}
+
+void VendaNoEnvio::ImprimeNotaVinteItens() {
+  auto mostrar = m_v.visualizar;
+  if (!mostrar) mostrar = [](const std::vector<relatorio::Pagina>& p, const QString& legenda) { relatorio::visualizar(p, {}, legenda); };
+  ::ImprimeNotaVinteItens(notaPapelDaVenda(m_v), mostrar);
+}
+
 int VendaNoEnvio::reservarNumeroRps() { return NumeracaoNotas(*m_v.conexao).reservarLoteRps(); }
 
 bool VendaNoEnvio::enviarNFSe(IJanelaEmissao& janela) {
+  guardarCaixasServico(m_v);
   if (provedorProprio()) return TEnviaNFs(ambienteNFs(&janela)).executarEnvio();
   if (!m_v.componenteNFSe) throw std::runtime_error("componente de NFS-e não configurado no login");
   AmbienteNFS202 a;

@@ -11,7 +11,7 @@
 #include "emission/venda/NotaDaVenda.h"
 
 class VendaNoEnvio : public INumeracaoEmissao, public IGravacaoEmissao, public IConstrucaoNota, public IEnvioServico,
-                     public IGravacaoServico {
+                     public IGravacaoServico, public INotaPapel {
  public:
   explicit VendaNoEnvio(VendaNaTela venda);
 
@@ -33,8 +33,10 @@ class VendaNoEnvio : public INumeracaoEmissao, public IGravacaoEmissao, public I
   bool salvarNotaFiscal_Fase2() override;
   void Deletar_NF() override;
   int reservarNumeroRps() override;
+  bool salvarNotaPapel() override;
+  void ImprimeNotaVinteItens() override;
 
-  PassosDoEnvio passos(ITransmissorNota* transmissor) { return {this, this, this, transmissor, this}; }
+  PassosDoEnvio passos(ITransmissorNota* transmissor) { return {this, this, this, transmissor, this, this}; }
   // The service job's settings beside the sale's (the stand-in by default; tests give their clock).
   AmbienteNFs ambienteNFs(IJanelaEmissao* janela);
   // What failed in the last note building, for the log.

@@ -15,6 +15,7 @@ void EstadoPrincipal::reiniciarCamposDaVenda() {
   numeroDaNota.clear();
   descontosAuditar.clear();
   dataXmlRestaruado.clear();
+  caixasServico = CaixasServico();
   loteComEstoqueNegativo = mostrarDescontoDadoNaPrevenda = entrouNaRegraPrecoAtacadoForcado = false;
   notaComplementarDeValor = notaComplementarDeQuantidade = gerouCreditoNaDevolucao = false;
   vendaComCamanda = agruparPedidos = salvarPrecoCustoNotaDeEntrada = lancamentoDeOS = false;

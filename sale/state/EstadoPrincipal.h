@@ -94,6 +94,11 @@ struct EstadoPrincipal {
   // Discount audit rows kept until the sale is saved.
   std::vector<std::pair<QString, double>> descontosAuditar;
   int vflagSenha = -1;
+  // The NF-e tab's total and retention boxes as shown when a service note went out: its RPS receipt
+  // prints them after the send.
+  struct CaixasServico {
+    QString total, inss, ir, csll;
+  } caixasServico;
 
   // The document being built, numbered, sent and saved from this main form.
   EstadoEmissao emissao;

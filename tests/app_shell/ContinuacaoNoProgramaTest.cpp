@@ -5,6 +5,7 @@
 #include "app/program/ComprovantesTEFNoPrograma.h"
 #include "app/program/DanfeNoPrograma.h"
 #include "app/program/EmailNoPrograma.h"
+#include "app/program/ReciboRPSNoPrograma.h"
 
 #include <QApplication>
 #include <QDir>
@@ -277,6 +278,24 @@ namespace {
 // The running program's own DANFE of the note on screen: the preview shown (and closed here), the
 // page kept in the customer's folder and its path kept for the e-mail; the sale's own item gives
 // the references the XML does not carry.
+// Closes each modal window (the previews, a message) as it comes, keeping its title.
+class FecharModais {
+ public:
+  explicit FecharModais(QStringList& titulos) {
+    QObject::connect(&m_timer, &QTimer::timeout, [&titulos] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        titulos << w->windowTitle();
+        w->close();
+      }
+    });
+    m_timer.start(50);
+  }
+  void parar() { m_timer.stop(); }
+
+ private:
+  QTimer m_timer;
+};
+
 TEST(ContinuacaoNoPrograma, DanfeProprioDaNotaNaTela) {
   testsupport::testApp();
   QTemporaryDir pasta;
@@ -296,21 +315,69 @@ TEST(ContinuacaoNoPrograma, DanfeProprioDaNotaNaTela) {
   EXPECT_EQ(c.referencias(2, notas::codigoItem(1), QString()).codigoBarras, QStringLiteral("7891234567892"));
   EXPECT_EQ(c.enderecoEmitente, QStringLiteral("RUA A"));
   QStringList previas;
-  QTimer fechar;
-  QObject::connect(&fechar, &QTimer::timeout, [&] {
-    if (QWidget* w = QApplication::activeModalWidget()) {
-      previas << w->windowTitle();
-      w->close();
-    }
-  });
-  fechar.start(50);
+  FecharModais fechar(previas);
   const QString pdf = imprimirDanfeDaNota(e, &cfg, pasta.path(), false);
-  fechar.stop();
+  fechar.parar();
   EXPECT_EQ(previas, QStringList{QStringLiteral("Visualização DANF NF-e")});
   EXPECT_EQ(pdf, QDir(pasta.path()).filePath(QStringLiteral("Nota Fiscal Eletrônica/Reimpressão/12/0000123-1-1.pdf")));
   EXPECT_TRUE(QFileInfo::exists(pdf));
   EstadoPrincipal semXml = vendaAutorizada();
   EXPECT_THROW(imprimirDanfeDaNota(semXml, &cfg, pasta.path(), false), std::runtime_error);
+}
+
+// A service note just issued: the continue command prints its RPS from the sale state (the tab's
+// boxes kept when the note went out, the municipality's number and code, the service items only),
+// keeps its PDF named by the NFS-e number and previews it; without the login nothing is printed.
+TEST(ContinuacaoNoPrograma, ImprimirReciboRPSDaNotaDeServicoNaTela) {
+  testsupport::testApp();
+  QTemporaryDir pasta;
+  EstadoPrincipal e = vendaAutorizada();
+  e.emissao.chaveAcessoNF = QStringLiteral("2026/0457");
+  e.emissao.protocoloNF = QStringLiteral("AB12");
+  e.emissao.dataServidorTexto = QStringLiteral("17/12/2026");
+  e.dest->_CPF = QStringLiteral("12345678909");
+  e.caixasServico = {QStringLiteral("1.000,00"), QStringLiteral("110,00"), QStringLiteral("15,00"), QStringLiteral("10,00")};
+  e.totaisNF->_vBcIssqnServicos = Currency::fromInt(1000);
+  e.totaisNF->_vIssqnServicos = Currency::fromInt(50);
+  for (const bool produto : {false, true}) {
+    auto item = std::make_unique<TItemNF>();
+    item->_isProduto = produto;
+    item->_descricao = produto ? QStringLiteral("ARROZ") : QStringLiteral("instalacao");
+    item->_quantidade = 2;
+    item->_precoReal = 500;
+    item->_precoTotal = item->_PrecoRealTotal = Currency::fromInt(1000);
+    item->_vAliq_ISSQN = 5;
+    TListasVenda::garantir(e.listas.listaDeItensNF).push_back(std::move(item));
+  }
+  TConfiguracaoPrincipal cfg;
+  cfg.cidadeEmitente = QStringLiteral("CUIABA,");
+  cfg.vTipoEmpresa = QStringLiteral("S");
+  cfg.CNPJ_Emitente = QStringLiteral("11222333000181");
+  const EntradaReciboRPS r = entradaReciboRPS(e, cfg);
+  EXPECT_EQ(r.numeroNFSe, QStringLiteral("2026/0457"));
+  EXPECT_EQ(r.codigoVerificacao, QStringLiteral("AB12"));
+  EXPECT_EQ(r.numeroDaNota, QStringLiteral("0000123"));
+  ASSERT_EQ(r.servicos.size(), 1u);
+  EXPECT_EQ(r.servicos.front().descricao, QStringLiteral("instalacao"));
+  EXPECT_TRUE(r.simples);
+  EXPECT_EQ(valorLiquidoRPS(r), Currency::fromInt(865));
+
+  EstacaoImpressao estacao;
+  estacao.definirConfiguracao([] { return ConfiguracaoRecibos{}; });  // no receipt printer: no question
+  const TConfiguracaoPrincipal* login = &cfg;
+  ContinuacaoNoPrograma c(estacao, {[&login] { return login; }, {}, {}, [] { return true; }, [] { return false; }, pasta.path(), {}});
+  QStringList previas;
+  FecharModais fechar(previas);
+  c.continuar(e);
+  const QString pdf = QDir(pasta.path()).filePath(QStringLiteral("Nota Fiscal de Servico/Reimpressão/20260457.pdf"));
+  EXPECT_TRUE(QFileInfo::exists(pdf));
+  EXPECT_EQ(previas, QStringList{QStringLiteral("Recibo Provisório de Serviços")});
+  QFile::remove(pdf);
+  login = nullptr;
+  c.continuar(e);  // the failure's own message, closed by the timer
+  fechar.parar();
+  EXPECT_FALSE(QFileInfo::exists(pdf));
+  EXPECT_EQ(previas.size(), 2);
 }
 
 }  // namespace

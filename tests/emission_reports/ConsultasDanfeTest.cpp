@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../domain_schema/EsquemaTestSupport.h"
+#include "emission/reports/NotaPapel.h"
 #include "emission/reports/ReciboParcelas.h"
 #include "emission/reports/ReferenciasProduto.h"
 
@@ -33,6 +34,40 @@ TEST_P(ConsultasDanfe, ImprimirDanfeDoXMLReferencesOfTheProduct) {
   EXPECT_TRUE(referenciasDoProduto(conn(), QStringLiteral("ANV1"), QString(), false).codigoBarras.isEmpty());
   EXPECT_EQ(referenciasDoProduto(conn(), QStringLiteral("ANV1"), QString(), true).codigoBarras, QStringLiteral("78912"));
   EXPECT_EQ(referenciasDoProduto(conn(), QStringLiteral("X'; DROP"), QStringLiteral("COD:34"), true).codigoBarras, QStringLiteral("78934"));
+}
+
+// A stored paper note printed without its header form: the nature by its status, the transporter
+// (a company's CNPJ and registration, its address) and the additional-data lines in order.
+TEST_P(ConsultasDanfe, ImprimeNotaVinteItensReadsTheStoredNote) {
+  struct Caso {
+    const char* numero;
+    const char* status;
+    const char* emitente;
+    const char* natureza;
+  };
+  for (const Caso& c : {Caso{"501", "G", "P", "DEVOLUCAO DE MERCADORIA"}, Caso{"502", "E", "P", "VENDA DE MERCADORIAS"},
+                        Caso{"503", "K", "P", "SAIDA DOACAO"}, Caso{"504", "Z", "P", "SAIDA"}, Caso{"505", "G", "T", "SAIDA"}}) {
+    exec(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dsEmitente) VALUES ('%1', 1, '%2', '%3')")
+             .arg(QLatin1String(c.numero), QLatin1String(c.status), QLatin1String(c.emitente)));
+    EXPECT_EQ(naturezaPeloStatus(conn(), QString::fromLatin1(c.numero)), QString::fromLatin1(c.natureza)) << c.numero;
+  }
+  EXPECT_EQ(naturezaPeloStatus(conn(), QStringLiteral("' OR 1=1 --")), QStringLiteral("SAIDA"));
+  exec("INSERT INTO Pessoa (cdPessoa, nmPessoa, Existir) VALUES (70, 'TRANSPORTES RAPIDO', 'J')");
+  exec("INSERT INTO P_Juridica (cdPessoa, CGC, dsInscricaoEstadual) VALUES (70, '11444777000161', '0412345')");
+  exec("INSERT INTO Endereco (cdPessoa, nmLogradouro, nrNumero, dsCidade, dsUF) VALUES (70, 'RUA C', '9', 'MANAUS', 'AM')");
+  exec("INSERT INTO ITETRANSPORTADORA (DSLANCAMENTO, DSSTATUS, CDPESSOA, CDCODIGO) VALUES ('501', 'E', 1, 70)");
+  const TransportadorNotaPapel t = transportadorDaNota(conn(), QStringLiteral("501"));
+  EXPECT_EQ(t.nome, QStringLiteral("TRANSPORTES RAPIDO"));
+  EXPECT_EQ(t.cpfCnpj, QStringLiteral("11444777000161"));
+  EXPECT_EQ(t.ie, QStringLiteral("0412345"));
+  EXPECT_EQ(t.endereco, QStringLiteral("RUA C, 9"));
+  EXPECT_EQ(t.cidade, QStringLiteral("MANAUS"));
+  EXPECT_EQ(t.uf, QStringLiteral("AM"));
+  EXPECT_TRUE(transportadorDaNota(conn(), QStringLiteral("502")).nome.isEmpty());
+  exec("INSERT INTO TB_DADOS_COMP_SPED (dsLancamento, dsStatus, cdPessoa, COD_INF, TXT_COMPL) VALUES ('501', 'E', 1, 1, 'PRIMEIRA')");
+  exec("INSERT INTO TB_DADOS_COMP_SPED (dsLancamento, dsStatus, cdPessoa, COD_INF, TXT_COMPL) VALUES ('501', 'E', 1, 2, 'SEGUNDA')");
+  EXPECT_EQ(observacoesDaNota(conn(), QStringLiteral("501")), (QStringList{QStringLiteral("PRIMEIRA"), QStringLiteral("SEGUNDA")}));
+  EXPECT_TRUE(observacoesDaNota(conn(), QStringLiteral("502")).isEmpty());
 }
 
 TEST_P(ConsultasDanfe, TFrmRel_ReciboHeaderDocumentsAndSignature) {

@@ -1,6 +1,8 @@
 // The confirmation's item checks as the operator meets them, and the emission window driven by its
 // keys: the continue button is reachable only once the job is over, and F2 then takes it.
 #include "emission/sending/ConfirmacaoVenda.h"
+#include "emission/sending/ServicosEnvio.h"
+#include "emission/state/ConfiguracaoEmissao.h"
 #include "emission/sending/TFrmAguardaNFe.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "sale/state/EstadoPrincipal.h"
@@ -123,6 +125,84 @@ TEST(Confirmacao, JanelaDeEmissaoSoContinuaDepoisDoTrabalho) {
   EXPECT_TRUE(dentro);
   EXPECT_TRUE(continuou);
   EXPECT_EQ(janela.memoErro->toPlainText(), QStringLiteral("539 - Rejeição"));
+}
+
+class NotaPapelGravada : public INotaPapel {
+ public:
+  bool salvarNotaPapel() override {
+    passos << QStringLiteral("gravar");
+    return salva;
+  }
+  void ImprimeNotaVinteItens() override {
+    passos << QStringLiteral("imprimir");
+    if (!falha.isEmpty()) throw std::runtime_error(falha.toStdString());
+  }
+  bool salva = true;
+  QString falha;
+  QStringList passos;
+};
+
+class SemEmissao : public ServicosEmissao {
+ public:
+  void confirmar(EstadoPrincipal&, int) override {}
+  void mostrarProximoNumero(EstadoPrincipal&) override {}
+  bool lancamentoSemFinanceiro(const EstadoPrincipal&) override { return true; }
+  bool offLineLigado() override { return false; }
+  void desligarOffLineAutomatico() override {}
+  void abrirVeiculoNovo() override {}
+};
+
+// A shop of paper notes: the NF-e tab's sale saved in both phases, printed and cleared; a failed
+// print says so and still clears the saved sale; an unsaved one prints nothing; the counter tab and
+// an electronic shop take the electronic way.
+TEST(Confirmacao, ImprimeNotaVinteItensAfterBothPhases) {
+  struct Caso {
+    bool nfc;
+    const char* tipoNF;
+    bool salva;
+    QString falha;
+    QStringList passos;
+    QList<int> limpezas;
+    QString mensagem;
+  };
+  const QStringList tudo{QStringLiteral("gravar"), QStringLiteral("imprimir")};
+  for (const Caso& c : {Caso{false, "0", true, {}, tudo, {2}, {}},
+                        Caso{false, "0", true, QStringLiteral("O CFOP do primeiro item não começa por um dígito."), tudo, {2},
+                             QStringLiteral("A nota 77 foi gravada, mas não pôde ser impressa: O CFOP do primeiro item não começa por um dígito.")},
+                        Caso{false, "0", false, {}, {QStringLiteral("gravar")}, {}, {}},
+                        Caso{true, "0", true, {}, {}, {}, QStringLiteral("A emissão da nota fiscal não está disponível nesta versão")},
+                        Caso{false, "1", true, {}, {}, {}, QStringLiteral("A emissão da nota fiscal não está disponível nesta versão")}}) {
+    ui::testing::ScriptedMessageService m;
+    if (!c.mensagem.isEmpty()) m.expectMessage(ui::Button::Ok).textContains(c.mensagem);
+    std::vector<std::unique_ptr<TItemNF>> itens;
+    itens.push_back(item("1", "5102", "0102"));
+    EstadoPrincipal e = venda(std::move(itens));
+    e.isNFC = c.nfc;
+    e.numeroDaNota = QStringLiteral("77");
+    e.dest = std::make_unique<TDestinatario2G>();
+    e.dest->_CPF = QStringLiteral("12345678909");
+    NotaPapelGravada nota;
+    nota.salva = c.salva;
+    nota.falha = c.falha;
+    ConfiguracaoEmissao cfg;
+    cfg.vTipoNF = QString::fromLatin1(c.tipoNF);
+    QList<int> limpezas;
+    AmbienteConfirmacao a;
+    a.cfg = &cfg;
+    a.passos = [&](EstadoPrincipal&) {
+      PassosDoEnvio p;
+      p.notaPapel = &nota;
+      return p;
+    };
+    a.cancelarTela = [&](int tela) { limpezas << tela; };
+    SemEmissao restante;
+    Servicos servicos;
+    ServicosEnvio envio(restante, servicos, a);
+    envio.iniciarfinalizacaoNFE(e, true);
+    EXPECT_EQ(nota.passos, c.passos) << c.tipoNF << c.nfc;
+    EXPECT_EQ(limpezas, c.limpezas);
+    m.verify();
+  }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // loopback, which asks for the client certificate; the CSC is the shop's. From the first start through the login
 // (the certificate's password typed when asked), one item rung up, paid in cash, confirmed: the note
 // is signed, sent, authorised and saved, and the authority's store, the sale's rows and the issued
-// XML agree.
+// XML agree. A shop of paper notes prints its note on the continuous form instead.
 #include "journeys/LojaJornada.h"
 
 #include <QFileInfo>
@@ -18,6 +18,8 @@ class EmissaoNFCeJornada : public LojaJornada {
 public:
   // An NF-e to the sample customer issued by keys, up to the cleared sale screen.
   void emitirNFeAoCliente(const QString &janela);
+  // The sample customer in the header and one item (27,90) on the NF-e tab, then F2.
+  void confirmarNFeAoCliente(const QString &janela);
 };
 
 TEST_P(EmissaoNFCeJornada, CounterSaleIsAuthorisedAndSavedThroughTheNFeComponent) {
@@ -40,6 +42,12 @@ TEST_P(EmissaoNFCeJornada, CounterSaleIsAuthorisedAndSavedThroughTheClosedCompon
 // (a note of this kind creates no receivables, "Gerar Financeiro" unticked). Up to the sale screen
 // back cleared after the continue command.
 void EmissaoNFCeJornada::emitirNFeAoCliente(const QString &janela) {
+  confirmarNFeAoCliente(janela);
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(principalPronta(*m_programa, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+}
+
+void EmissaoNFCeJornada::confirmarNFeAoCliente(const QString &janela) {
   Programa &p = *m_programa;
   if (p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("EdtCodigo")) p.tecla(janela, QStringLiteral("F10"));
   ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
@@ -52,7 +60,6 @@ void EmissaoNFCeJornada::emitirNFeAoCliente(const QString &janela) {
   p.tecla(janela, QStringLiteral("Tab"));  // leaving the quantity adds the line
   ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("27,90")));
   p.tecla(janela, QStringLiteral("F2"));
-  ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_P(EmissaoNFCeJornada, NFeToACustomerIsAuthorisedAndSaved) {
@@ -93,6 +100,43 @@ TEST_P(EmissaoNFCeJornada, NFeDanfeIsPrintedAsPdfInTheCustomersFolder) {
   EXPECT_EQ(m_avisos.count(QStringLiteral("prévia: Visualização DANF NF-e")), 1) << m_avisos.join(QStringLiteral(" | ")).toStdString();
 }
 
+// A shop of paper product notes: its NF-e tab's sale to the sample customer is saved in both phases
+// and its note previewed on the continuous form, one page; nothing goes to the authority.
+class NotaPapelJornada : public EmissaoNFCeJornada {
+public:
+  void depoisDoPrimeiroAcesso(const QString &conexao) override {
+    db::Connection c(conexao);
+    c.open();
+    c.exec(QStringLiteral("UPDATE configuracao SET Campo_15 = '0'"));
+  }
+};
+
+TEST_P(NotaPapelJornada, PaperNoteIsSavedAndPreviewedOnItsForm) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  confirmarNFeAoCliente(janela);
+  if (HasFatalFailure()) return;
+  Programa &p = *m_programa;
+  const QString previa = QStringLiteral("prévia: Nota Fiscal");
+  ASSERT_FALSE(ate(p, [&](const QJsonObject &o) { return m_avisos.contains(previa) && vendaPronta(o); }, true).isEmpty())
+      << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(m_avisos.count(previa), 1) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(m_sefaz->notas().isEmpty());
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM Lancto WHERE dsModelo = '01'")).scalar().toInt(), 1)
+      << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  db::Query lancto(c, QStringLiteral("SELECT dsLancamento FROM Lancto WHERE dsModelo = '01'"));
+  lancto.exec();
+  ASSERT_TRUE(lancto.next());
+  const QString numero = lancto.text(QStringLiteral("dsLancamento"));
+  lancto.finish();
+  db::Query itens(c, QStringLiteral("SELECT COUNT(*) FROM IteLcto WHERE dsLancamento = :numero"));
+  itens.bind(QStringLiteral("numero"), numero).exec();
+  EXPECT_EQ(itens.scalar().toInt(), 1);
+}
+
 } // namespace
 
 QUELVAR_BOTH_DATABASES(EmissaoNFCeJornada);
+QUELVAR_BOTH_DATABASES(NotaPapelJornada);

@@ -3,15 +3,25 @@
 // to the ABRASF 1 double on loopback (client certificate required), and the company issues without a
 // provider. From the first start through the login: F5, the service kind (F11), the sample customer,
 // one service, F2: the RPS batch is signed, sent and followed until the NFS-e comes, and the double's
-// store and the note's rows agree.
+// store and the note's rows agree. The station's receipt printer (the loopback double) gets the RPS
+// receipt when asked, and its A4 form is kept as a PDF named by the NFS-e number.
 #include "journeys/JornadaComCertificado.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 #include "https/HttpsTestServer.h"
 #include "https/TestPki.h"
+#include "platform/core/ArquivoIni.h"
 #include "platform/db/Query.h"
 #include "platform/nfseutil/NFSeUtil.h"
 #include "prefeitura/LojaDeServico.h"
 #include "prefeitura/PrefeituraSimulada.h"
+#include "sefaz/LojaDeTeste.h"
+#include "testsupport/impressora/DecodificadorEscPos.h"
+#include "testsupport/impressora/ImpressoraDeTeste.h"
 
 #include <algorithm>
 
@@ -31,8 +41,11 @@ public:
   // never came.
   QString entrarNaLoja();
   void conferirNota();
+  // The RPS receipt on the printer double and its PDF, read back by pdftotext.
+  void conferirReciboRPS();
 
   TestPki m_pki;
+  testsupport::ImpressoraDeTeste m_impressora;
   std::unique_ptr<Programa> m_programa;
   std::unique_ptr<PrefeituraSimulada> m_prefeitura;
   std::unique_ptr<HttpsTestServer> m_https;
@@ -48,11 +61,18 @@ QString ServicoNFSeJornada::entrarNaLoja() {
   m_https = std::make_unique<HttpsTestServer>(HttpsTestServer::Options{servidor.certPem, servidor.keyPem, m_pki.caPem(), true});
   m_https->setHandler([this](const HttpsTestServer::Request &r) { return m_prefeitura->responder(r); });
   if (!quelvar::testsupport::prepararLojaDeServico(m_dados, m_pki, cliente, m_https->url())) return {};
+  m_impressora.iniciarTcp();
+  ArquivoIni ini(QDir(m_dados).filePath(QStringLiteral("Vandrel.ini")));
+  ini.gravarTexto(QStringLiteral("IMP_FISCAL"), QStringLiteral("flag"), QStringLiteral("ELGINI9"));
+  ini.gravarTexto(QStringLiteral("PORTAIMP"), QStringLiteral("Porta"), m_impressora.porta());
+  ini.gravarTexto(QStringLiteral("PosPrinter"), QStringLiteral("Modelo"), QStringLiteral("2"));
   m_programa = std::make_unique<Programa>(m_dados);
   Programa &p = *m_programa;
   conectar(p, GetParam(), *m_banco);
   primeiroAcesso(p);
   quelvar::testsupport::cadastrarServico(m_dados, bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  // The station's receipt printer opens where an NFC-e security code is configured.
+  quelvar::testsupport::definirCsc(bancoDoPrograma(GetParam(), *m_banco, m_dados));
   return entrar(p, vendaPronta)[QStringLiteral("titulo")].toString();
 }
 
@@ -89,6 +109,35 @@ void ServicoNFSeJornada::conferirNota() {
   EXPECT_TRUE(xml.text(QStringLiteral("arquivo")).contains(QStringLiteral("<CodigoVerificacao>") + nota.codigoVerificacao));
 }
 
+void ServicoNFSeJornada::conferirReciboRPS() {
+  const QString avisos = m_avisos.join(QStringLiteral(" | "));
+  ASSERT_EQ(m_prefeitura->rps().size(), 1);
+  const PrefeituraSimulada::Rps nota = m_prefeitura->rps().first();
+  EXPECT_TRUE(m_avisos.contains(QStringLiteral("Deseja imprimir o RPS provisório na impressora de 48 colunas?"))) << avisos.toStdString();
+  const QStringList linhas = testsupport::decodificarEscPos(m_impressora.impresso()).linhas();
+  const QString impresso = linhas.join(u'\n');
+  EXPECT_TRUE(impresso.contains(QStringLiteral("RPS: ") + nota.numeroNfse + QLatin1Char('/') + nota.numero)) << impresso.toStdString();
+  EXPECT_TRUE(impresso.contains(QStringLiteral("Tomador.: MARIA DA SILVA"))) << impresso.toStdString();
+  EXPECT_TRUE(impresso.contains(QStringLiteral("MANUTENCAO DE COMPUTADOR - R$ 150,00"))) << impresso.toStdString();
+  EXPECT_TRUE(impresso.contains(QStringLiteral("VALOR TOTAL DA NOTA = R$ 150,00"))) << impresso.toStdString();
+  EXPECT_TRUE(m_avisos.contains(QStringLiteral("prévia: Recibo Provisório de Serviços"))) << avisos.toStdString();
+  QString digitos = nota.numeroNfse;
+  digitos.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+  const QString pdf = QDir(m_dados).filePath(QStringLiteral("Nota Fiscal de Servico/Reimpressão/") + digitos + QStringLiteral(".pdf"));
+  ASSERT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString();
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) return;
+  QProcess leitor;
+  leitor.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(leitor.waitForFinished(120000));
+  const QString texto = QString::fromUtf8(leitor.readAllStandardOutput());
+  EXPECT_TRUE(texto.contains(QStringLiteral("RECIBO PROVISÓRIO DE SERVIÇOS - RPS"))) << texto.toStdString();
+  // pdftotext gives one blank where the line has two.
+  EXPECT_TRUE(texto.contains(QStringLiteral("MANUTENCAO DE COMPUTADOR Quantidade: 1,00 x R$ 150,00 Valor Total R$ 150,00")))
+      << texto.toStdString();
+  EXPECT_TRUE(texto.contains(nota.codigoVerificacao)) << texto.toStdString();
+  EXPECT_TRUE(texto.contains(QStringLiteral("MARIA DA SILVA"))) << texto.toStdString();
+}
+
 TEST_P(ServicoNFSeJornada, ServiceNoteIsIssuedByTheMunicipalityAndSaved) {
   const QString janela = entrarNaLoja();
   ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
@@ -117,6 +166,7 @@ TEST_P(ServicoNFSeJornada, ServiceNoteIsIssuedByTheMunicipalityAndSaved) {
                         p.janelas().size() == 1;
                }, true).isEmpty());
   conferirNota();
+  conferirReciboRPS();
 }
 
 } // namespace
