@@ -33,12 +33,7 @@ bool tipoCabeNaPrevenda(int tipo, int formaDePagamento, bool lojaDaRegra) {
 }
 
 bool empresaNaRegra(const QString& regra, const QString& empresa) {
-  const QString chaves = TChavesInstalacao::instancia().chaveCliente(regra);
-  const QString nome = empresa.trimmed().toUpper();
-  if (nome.isEmpty()) return false;
-  for (const QString& c : chaves.split(QLatin1Char(','), Qt::SkipEmptyParts))
-    if (c.trimmed().toUpper() == nome) return true;
-  return false;
+  return TChavesInstalacao::instancia().empresaNaRegra(regra, empresa);
 }
 
 bool PermitirAlterarPagamentoPrevenda(int tipo, const EstadoPrincipal& estado, bool comandaAberta,
