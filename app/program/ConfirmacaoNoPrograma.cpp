@@ -8,6 +8,7 @@
 #include "platform/core/NumeroBr.h"
 #include "sale/items/FormatosItem.h"
 #include "sale/totals/ComandosTributos.h"
+#include "sale/totals/DescontosDaVenda.h"
 
 void ConfirmacaoNoPrograma::aplicarPercentualNota(double percentual, bool difal) {
   m_tributos.aplicarPercentualNota(m_p.estado, percentual, difal);
@@ -31,3 +32,7 @@ void ConfirmacaoNoPrograma::focarCodigoNFC() {
   m_p.edtCodigoC->selectAll();
   m_p.edtCodigoC->setFocus();
 }
+
+void ConfirmacaoNoPrograma::aplicarDescontoConsumidorPadrao() { m_p.descontos().aplicarDescontoConsumidorPadrao(m_p.estado); }
+void ConfirmacaoNoPrograma::aplicarDescontoAVistaCliente() { m_p.descontos().aplicarDescontoAVistaCliente(m_p.estado); }
+void ConfirmacaoNoPrograma::ajustarDiferencaDescontoItens() { m_p.descontos().ajustarDiferencaDescontoItens(m_p.estado); }

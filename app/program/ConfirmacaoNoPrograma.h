@@ -24,6 +24,9 @@ class ConfirmacaoNoPrograma : public TelaConfirmacao {
   QString codigoENomeVendedor(int codigo) override;
   bool escolherOutroVendedor() override;
   void focarCodigoNFC() override;
+  void aplicarDescontoConsumidorPadrao() override;
+  void aplicarDescontoAVistaCliente() override;
+  void ajustarDiferencaDescontoItens() override;
 
  private:
   TPrincipal& m_p;

@@ -63,6 +63,20 @@ bool confirmarVendedor(EstadoPrincipal& e, TelaConfirmacao& tela) {
   return false;
 }
 
+namespace {
+bool complementoDeST(const EstadoPrincipal& e) {
+  const QString cfop = e.listaDeItensEstaVazia() ? QString() : e.listas.listaDeItensNF->front()->_CFOP;
+  return cfop == QLatin1String("5603") || cfop == QLatin1String("6603");
+}
+}  // namespace
+
+void aplicarDescontosDoCliente(EstadoPrincipal& e, TelaConfirmacao& tela, bool nfe, int natureza) {
+  tela.aplicarDescontoConsumidorPadrao();
+  if (nfe && complementoDeST(e)) return;
+  tela.aplicarDescontoAVistaCliente();
+  if (nfe && e.listaDePrevendaEstaVazia() && e.listaDePedidosEstaVazia() && natureza != 12) tela.ajustarDiferencaDescontoItens();
+}
+
 bool conferirNotaComplementar(EstadoPrincipal& e, TelaConfirmacao& tela) {
   static const QString campos[] = {QStringLiteral("EdtValorIcms"), QStringLiteral("EdtIcmsSub"), QStringLiteral("edtvlSeguro"),
                                    QStringLiteral("EdtOutrasDesp"), QStringLiteral("EdtTotal")};
@@ -72,8 +86,7 @@ bool conferirNotaComplementar(EstadoPrincipal& e, TelaConfirmacao& tela) {
     for (int i = 0; i < 4; ++i) tela.arredondarCampo(campos[i]);
     tela.distribuirTotaisNotaComplementar();
   }
-  const QString cfop = e.listaDeItensEstaVazia() ? QString() : e.listas.listaDeItensNF->front()->_CFOP;
-  if (cfop == QLatin1String("5603") || cfop == QLatin1String("6603")) return true;
+  if (complementoDeST(e)) return true;
   double soma = 0;
   for (const QString& c : campos) soma += tela.valorDoCampo(c);
   if (soma != 0 || e.notaComplementarDeQuantidade) return true;

@@ -29,6 +29,11 @@ class TelaConfirmacao {
   virtual bool escolherOutroVendedor() = 0;
   // The counter's product code box focused with its text selected.
   virtual void focarCodigoNFC() = 0;
+  // The customer's discounts of the confirmation: the generic consumer's, the cash customer's, and the
+  // items' discounts brought to the note's.
+  virtual void aplicarDescontoConsumidorPadrao() = 0;
+  virtual void aplicarDescontoAVistaCliente() = 0;
+  virtual void ajustarDiferencaDescontoItens() = 0;
 };
 
 // The discount prize of "%" or "R$" on the note. `nfe`: the NF-e side (with its DIFAL; a prize as large
@@ -40,6 +45,9 @@ bool confirmarVendedor(EstadoPrincipal& estado, TelaConfirmacao& tela);
 bool conferirNotaComplementar(EstadoPrincipal& estado, TelaConfirmacao& tela);
 // The imported pre-sales in order: the first already turned into a note is refused by its number.
 bool conferirPrevendas(db::Connection& conexao, const EstadoPrincipal& estado);
+// The customer's discounts in their order; on the NF-e tab a complement of ICMS ST (CFOP 5603/6603)
+// takes only the generic consumer's, and the items are adjusted only for a note made on screen.
+void aplicarDescontosDoCliente(EstadoPrincipal& estado, TelaConfirmacao& tela, bool nfe, int natureza);
 // An NF-e's exit date never before its issue date.
 bool conferirDatasNFe(const EstadoPrincipal& estado);
 

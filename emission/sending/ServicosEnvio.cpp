@@ -61,6 +61,7 @@ void ServicosEnvio::confirmarVendaNFe(EstadoPrincipal& estado) {
   const int natureza = m_servicos.dialogos ? m_servicos.dialogos->naturezaOperacao() : estado.cabecalho.natureza;
   if (natureza == kNaturezaComplementar && m_a.tela && !conferirNotaComplementar(estado, *m_a.tela)) return;
   estado.emissao.dataServidorTexto = dataDoServidor();
+  if (m_a.tela) aplicarDescontosDoCliente(estado, *m_a.tela, true, natureza);
   confirmarVenda(estado, m_restante.lancamentoSemFinanceiro(estado));
 }
 
@@ -70,8 +71,12 @@ void ServicosEnvio::confirmarVenda(EstadoPrincipal& estado, bool semFinanceiro) 
     return;
   }
   try {
-    // The counter takes its prize off right before the payment; the NF-e tab did it first.
-    if (estado.isNFC && m_a.tela) aplicarPremioFidelidade(estado, *m_a.tela, false);
+    // The counter takes its prize and the customer's discounts right before the payment; the NF-e tab
+    // did it first.
+    if (estado.isNFC && m_a.tela) {
+      aplicarPremioFidelidade(estado, *m_a.tela, false);
+      aplicarDescontosDoCliente(estado, *m_a.tela, false, -1);
+    }
     if (m_servicos.pagamento && m_servicos.pagamento->pagarVenda(estado)) iniciarfinalizacaoNFE(estado, true);
   } catch (...) {
     if (m_servicos.pagamento) m_servicos.pagamento->liberarPagamento();

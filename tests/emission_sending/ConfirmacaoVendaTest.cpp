@@ -68,6 +68,10 @@ struct Tela : TelaConfirmacao {
     return temConsumidor;
   }
   void focarCodigoNFC() override { ++focos; }
+  QStringList descontos;  // the customer's discounts, in the order applied
+  void aplicarDescontoConsumidorPadrao() override { descontos << QStringLiteral("padrão"); }
+  void aplicarDescontoAVistaCliente() override { descontos << QStringLiteral("à vista"); }
+  void ajustarDiferencaDescontoItens() override { descontos << QStringLiteral("itens"); }
 };
 
 const QString kSemEnvio = QStringLiteral("A emissão da nota fiscal não está disponível nesta versão");
@@ -274,6 +278,44 @@ TEST_P(ConfirmacaoVenda, DataDeSaidaNaoAntesDaEmissaoNaNFe) {
   confirmar(EstadoPrincipal::AbaNFC, true);  // the counter has no exit date
   venda.cabecalho.saida = venda.cabecalho.emissao;
   confirmar(EstadoPrincipal::AbaNFE, true);
+}
+
+TEST_P(ConfirmacaoVenda, DescontosDoClienteAntesDoPagamento) {
+  struct Caso {
+    const char* nome;
+    int aba;
+    const char* cfop;
+    bool prevenda;
+    QStringList esperados;
+  };
+  const Caso casos[] = {
+      {"balcão", EstadoPrincipal::AbaNFC, "5102", false, {"padrão", "à vista"}},
+      {"NF-e", EstadoPrincipal::AbaNFE, "5102", false, {"padrão", "à vista", "itens"}},
+      {"NF-e de pré-venda", EstadoPrincipal::AbaNFE, "5102", true, {"padrão", "à vista"}},
+      {"complemento de ICMS ST", EstadoPrincipal::AbaNFE, "5603", false, {"padrão"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    tela.descontos.clear();
+    venda.listas.listaDeItensNF->front()->_CFOP = QString::fromLatin1(c.cfop);
+    venda.listas.listaDePrevendas = std::make_unique<Lista<TPrevenda>>();
+    if (c.prevenda) {
+      venda.listas.listaDePrevendas->push_back(std::make_unique<TPrevenda>());
+      venda.listas.listaDePrevendas->back()->_numero = QStringLiteral("700");
+    }
+    pagamento.aoPagar = [&](EstadoPrincipal&) {
+      EXPECT_EQ(tela.descontos, c.esperados) << "before the payment window";
+      return false;
+    };
+    envio->confirmar(venda, c.aba);
+    EXPECT_EQ(pagamento.descontos.size(), &c - casos + 1);
+  }
+  // A sale without receivables goes straight on: no discount is given on the counter.
+  tela.descontos.clear();
+  venda.listas.listaDeItensNF->front()->_CFOP = QStringLiteral("5102");
+  restante.semFinanceiro = true;
+  confirmar(EstadoPrincipal::AbaNFC, true);
+  EXPECT_TRUE(tela.descontos.isEmpty());
 }
 
 TEST_P(ConfirmacaoVenda, SegundoF2ComAJanelaDePagamentoAbertaNaoFazNada) {
