@@ -7,6 +7,7 @@
 #include "emission/receipts/ConsultasRecibo.h"
 #include "platform/core/NumeroBr.h"
 #include "sale/items/FormatosItem.h"
+#include "sale/items/ItensVenda.h"
 #include "sale/totals/ComandosTributos.h"
 #include "sale/totals/DescontosDaVenda.h"
 
@@ -36,3 +37,4 @@ void ConfirmacaoNoPrograma::focarCodigoNFC() {
 void ConfirmacaoNoPrograma::aplicarDescontoConsumidorPadrao() { m_p.descontos().aplicarDescontoConsumidorPadrao(m_p.estado); }
 void ConfirmacaoNoPrograma::aplicarDescontoAVistaCliente() { m_p.descontos().aplicarDescontoAVistaCliente(m_p.estado); }
 void ConfirmacaoNoPrograma::ajustarDiferencaDescontoItens() { m_p.descontos().ajustarDiferencaDescontoItens(m_p.estado); }
+void ConfirmacaoNoPrograma::recalcularIcmsST() { m_p.itens().totais.saiuDoCampo(QStringLiteral("EdtIcmsSub")); }

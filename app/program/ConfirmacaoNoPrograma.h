@@ -27,6 +27,7 @@ class ConfirmacaoNoPrograma : public TelaConfirmacao {
   void aplicarDescontoConsumidorPadrao() override;
   void aplicarDescontoAVistaCliente() override;
   void ajustarDiferencaDescontoItens() override;
+  void recalcularIcmsST() override;
 
  private:
   TPrincipal& m_p;

@@ -72,7 +72,7 @@ bool complementoDeST(const EstadoPrincipal& e) {
 
 void aplicarDescontosDoCliente(EstadoPrincipal& e, TelaConfirmacao& tela, bool nfe, int natureza) {
   tela.aplicarDescontoConsumidorPadrao();
-  if (nfe && complementoDeST(e)) return;
+  if (nfe && complementoDeST(e)) return tela.recalcularIcmsST();
   tela.aplicarDescontoAVistaCliente();
   if (nfe && e.listaDePrevendaEstaVazia() && e.listaDePedidosEstaVazia() && natureza != 12) tela.ajustarDiferencaDescontoItens();
 }

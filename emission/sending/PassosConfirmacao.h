@@ -34,6 +34,8 @@ class TelaConfirmacao {
   virtual void aplicarDescontoConsumidorPadrao() = 0;
   virtual void aplicarDescontoAVistaCliente() = 0;
   virtual void ajustarDiferencaDescontoItens() = 0;
+  // The ICMS ST box of the NF-e tab taken again into the note's totals, as when the operator leaves it.
+  virtual void recalcularIcmsST() = 0;
 };
 
 // The discount prize of "%" or "R$" on the note. `nfe`: the NF-e side (with its DIFAL; a prize as large
@@ -46,7 +48,8 @@ bool conferirNotaComplementar(EstadoPrincipal& estado, TelaConfirmacao& tela);
 // The imported pre-sales in order: the first already turned into a note is refused by its number.
 bool conferirPrevendas(db::Connection& conexao, const EstadoPrincipal& estado);
 // The customer's discounts in their order; on the NF-e tab a complement of ICMS ST (CFOP 5603/6603)
-// takes only the generic consumer's, and the items are adjusted only for a note made on screen.
+// takes only the generic consumer's and then its typed ST, and the items are adjusted only for a note
+// made on screen.
 void aplicarDescontosDoCliente(EstadoPrincipal& estado, TelaConfirmacao& tela, bool nfe, int natureza);
 // An NF-e's exit date never before its issue date.
 bool conferirDatasNFe(const EstadoPrincipal& estado);

@@ -72,6 +72,7 @@ struct Tela : TelaConfirmacao {
   void aplicarDescontoConsumidorPadrao() override { descontos << QStringLiteral("padrão"); }
   void aplicarDescontoAVistaCliente() override { descontos << QStringLiteral("à vista"); }
   void ajustarDiferencaDescontoItens() override { descontos << QStringLiteral("itens"); }
+  void recalcularIcmsST() override { descontos << QStringLiteral("ST"); }
 };
 
 const QString kSemEnvio = QStringLiteral("A emissão da nota fiscal não está disponível nesta versão");
@@ -292,7 +293,7 @@ TEST_P(ConfirmacaoVenda, DescontosDoClienteAntesDoPagamento) {
       {"balcão", EstadoPrincipal::AbaNFC, "5102", false, {"padrão", "à vista"}},
       {"NF-e", EstadoPrincipal::AbaNFE, "5102", false, {"padrão", "à vista", "itens"}},
       {"NF-e de pré-venda", EstadoPrincipal::AbaNFE, "5102", true, {"padrão", "à vista"}},
-      {"complemento de ICMS ST", EstadoPrincipal::AbaNFE, "5603", false, {"padrão"}},
+      {"complemento de ICMS ST", EstadoPrincipal::AbaNFE, "5603", false, {"padrão", "ST"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
