@@ -13,5 +13,10 @@ class AuditoriaBanco : public ServicoAuditoria {
   TAuditoria m_auditoria;
 };
 
+// An audit row kept for the sale's save (a discount given or released): the save writes it with the
+// note's number and discount. Stamped now with the server's date and time.
+void guardarLogDaVenda(EstadoPrincipal& estado, TAuditoria& auditoria, const QString& dsEvento, int cdUsuario,
+                       const QString& cdOpcao);
+
 // The company's tax settings of the start-up.
 void lerImpostosLoja(db::Connection& c, EstadoPrincipal& estado);

@@ -1,5 +1,7 @@
 #include "app/program/LiberacaoNoPrograma.h"
 
+#include "app/program/AuditoriaBanco.h"
+
 #include <QLineEdit>
 
 #include "app/permissions/SenhaUsuario.h"
@@ -29,10 +31,7 @@ void LiberacaoNoPrograma::descontoDaVenda(bool acimaDoLimite, int cdUsuario) {
   aplicarDesconto(d.toDouble());
   const QString texto = QStringLiteral("Deu um desconto de ") + mascara4(d) +
                         (acimaDoLimite ? QStringLiteral(" %, (ACIMA do limite)") : QStringLiteral(" %, (DENTRO do limite)"));
-  m_auditoria.setTotaisNF(e.totaisNF.get());
-  m_auditoria.SalvarLogEventos(texto, QDateTime(m_auditoria.PegaDatabanco(), QTime()), m_auditoria.pegaHoraBanco(),
-                               QString(), QString(), e.totaisNF ? e.totaisNF->_vDesconto.toDouble() : 0.0, cdUsuario,
-                               opcaoLog::desconto, false, true);
+  guardarLogDaVenda(e, m_auditoria, texto, cdUsuario, opcaoLog::desconto);
 }
 
 bool LiberacaoNoPrograma::codigoDoBalcaoAtivo() const {

@@ -1,5 +1,7 @@
 #include "app/program/PagamentoNoPrograma.h"
 
+#include "app/program/AuditoriaBanco.h"
+
 #include "app/login/ConfiguracaoPrincipal.h"
 
 #include "payment/receivables/PagamentoPrevenda.h"
@@ -121,9 +123,7 @@ double PagamentoNoPrograma::percentualMaximoDesconto() {
 }
 
 void PagamentoNoPrograma::registrarDesconto(const QString& texto, int cdUsuario) {
-  const double desconto = m_estado->totaisNF ? m_estado->totaisNF->_vDesconto.toDouble() : 0.0;
-  m_auditoria.SalvarLogEventos(texto, QDateTime(m_auditoria.PegaDatabanco(), QTime()), m_auditoria.pegaHoraBanco(),
-                               QString(), QString(), desconto, cdUsuario, opcaoLog::desconto, false, true);
+  if (m_estado) guardarLogDaVenda(*m_estado, m_auditoria, texto, cdUsuario, opcaoLog::desconto);
 }
 
 // The comanda sale window is not part of this program yet, so it is never open here.

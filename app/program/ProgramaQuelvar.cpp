@@ -14,6 +14,7 @@
 #include "app/program/CaixaNoPrograma.h"
 #include "app/program/ComprovantesTEFNoPrograma.h"
 #include "app/program/ContinuacaoNoPrograma.h"
+#include "app/program/ConfirmacaoNoPrograma.h"
 #include "app/program/EmissaoNoPrograma.h"
 #include "app/program/JanelasItemPrograma.h"
 #include "app/program/LiberacaoNoPrograma.h"
@@ -109,6 +110,8 @@ int executarEntrada(const EntradaPrograma& entrada) {
     LiberacaoNoPrograma liberacao(modulo.Conexao, principal, tributos, pagamento);
     pagamento.definirLiberacao(&liberacao);
     cabecalho.definirPrincipal(principal);
+    ConfirmacaoNoPrograma confirmacao(principal, modulo.Conexao, tributos, cabecalho);
+    envio.servicos().definirTela(&confirmacao);
     principal.usarJanelasImportacao(&cabecalho);
     principal.usarVizinhosItens(nullptr, nullptr, &cabecalho, nullptr);
     JanelasItemPrograma janelasItem(principal, modulo.Conexao, servicos);

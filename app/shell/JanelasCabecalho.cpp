@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 
 #include "app/registrations/TfrmCdPessoa.h"
 #include "app/shell/TPrincipal.h"
@@ -125,6 +126,22 @@ bool JanelasCabecalho::identificarConsumidor(EstadoPrincipal& estado) {
   m_principal->activateWindow();
   espelharDestinatario();
   return estado.dest != nullptr;
+}
+
+bool JanelasCabecalho::escolherOutroVendedor() {
+  if (!m_notaCidada) return false;
+  m_notaCidada->cbbVendedor->setEnabled(true);
+  for (QLineEdit* campo : {m_notaCidada->EdtCpfCnpj, m_notaCidada->EdtNome}) {
+    campo->setEnabled(false);
+    QPalette cores = campo->palette();
+    cores.setColor(QPalette::Base, QToolTip::palette().color(QPalette::ToolTipBase));
+    campo->setPalette(cores);
+  }
+  m_notaCidada->fechaForm = false;
+  ui::runModal(*m_notaCidada);
+  if (m_principal) m_principal->activateWindow();
+  espelharDestinatario();
+  return true;
 }
 
 void JanelasCabecalho::executar(ComandoVenda comando, EstadoPrincipal& estado) {

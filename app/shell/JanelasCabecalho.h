@@ -38,6 +38,9 @@ class JanelasCabecalho : public ServicosDialogos,
   bool selecionarDestinatario(int codigo, int vendedor, Currency taxa);
   TFrmDestinatario* destinatario() const { return m_destinatario; }
   TFrmNotaCidada* notaCidada() const { return m_notaCidada; }
+  // The counter's consumer window shown again with only its seller choice open (the confirmation's
+  // seller question answered No); false when the sale never opened it.
+  bool escolherOutroVendedor();
 
   // ServicosDialogos.
   bool janelaDestinatarioExiste() override { return m_destinatario; }

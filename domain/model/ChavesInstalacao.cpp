@@ -18,7 +18,12 @@ void TChavesInstalacao::carregar(const QString& arquivoIni) {
   if (!QFileInfo::exists(arquivoIni)) return;
   QSettings ini(arquivoIni, QSettings::IniFormat);
   ini.beginGroup(QStringLiteral("ChavesCliente"));
-  for (const QString& k : ini.childKeys()) m_chaves.insert(k.toLower(), ini.value(k).toString().trimmed());
+  // A value with commas comes back as a list: kept whole, as written.
+  for (const QString& k : ini.childKeys()) {
+    const QVariant v = ini.value(k);
+    const QString texto = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
+    m_chaves.insert(k.toLower(), texto.trimmed());
+  }
   ini.endGroup();
   ini.beginGroup(QStringLiteral("CNPJs"));
   for (const QString& k : ini.childKeys()) {
@@ -34,10 +39,10 @@ void TChavesInstalacao::carregar(const QString& arquivoIni) {
   ini.endGroup();
 }
 
-bool TChavesInstalacao::empresaNaChave(const QString& nome, const QString& empresa) const {
-  const QString e = empresa.trimmed().toUpper();
-  if (e.isEmpty()) return false;
-  for (const QString& c : chaveCliente(nome).split(QLatin1Char(','), Qt::SkipEmptyParts))
-    if (c.trimmed().toUpper() == e) return true;
+bool TChavesInstalacao::empresaNaRegra(const QString& regra, const QString& empresa) const {
+  const QString nome = empresa.trimmed().toUpper();
+  if (nome.isEmpty()) return false;
+  for (const QString& c : chaveCliente(regra).split(QLatin1Char(','), Qt::SkipEmptyParts))
+    if (c.trimmed().toUpper() == nome) return true;
   return false;
 }

@@ -20,8 +20,8 @@ class TChavesInstalacao {
   QString chaveCliente(int numero) const { return chaveCliente(QString::number(numero)); }
   QString chaveCliente(const QString& nome) const { return m_chaves.value(nome.toLower()); }
   void definirChaveCliente(const QString& nome, const QString& valor) { m_chaves.insert(nome.toLower(), valor); }
-  // True when the company (compared upper-cased) is one of the comma-separated names of that key.
-  bool empresaNaChave(const QString& nome, const QString& empresa) const;
+  // The rule's key lists company names, comma separated: whether this company (its name) is one.
+  bool empresaNaRegra(const QString& regra, const QString& empresa) const;
 
   QStringList cnpjs(const QString& regra) const { return m_cnpjs.value(regra.toLower()); }
   void definirCnpjs(const QString& regra, const QStringList& lista) { m_cnpjs.insert(regra.toLower(), lista); }

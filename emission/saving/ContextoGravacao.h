@@ -36,6 +36,7 @@ struct ContextoGravacao {
   QString baixarSomenteNrQtdContab;   // "S": an F7 sale note moves only the accounting quantity
 
   QString textoOpcoesNFe;             // the option text of the NF-e tab, for the audit row
+  QString subtotalBalcao;             // the counter's subtotal box as shown, for the cancellation's audit row
   int quantidadeVolumes = 0;          // the NF-e tab's volume count
   bool dialogoObs = false;            // the additional-data dialog was created
   QStringList memoAdicional;          // its memo lines

@@ -4,6 +4,7 @@
 // after the commit, the sale's audit rows.
 #include "emission/saving/VendaGravada.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 
 class DemaisPagamentos {
  public:
@@ -16,6 +17,8 @@ class DemaisPagamentos {
   void salvarLogVenda(const QString& cancelado, const QString& versao);
 
  private:
+  double subtotalDoBalcao() const;
+  void salvarLogsPendentes(db::Query& q);
   db::Connection& m_c;
   const VendaGravada& m_v;
 };

@@ -7,6 +7,7 @@
 #include "emission/sending/ArquivosEmissao.h"
 #include "emission/servicenote/EnvioServico.h"
 #include "emission/sending/ConfirmacaoVenda.h"
+#include "emission/sending/PassosConfirmacao.h"
 #include "emission/sending/TFrmAguardaNFe.h"
 #include "emission/state/ConfiguracaoEmissao.h"
 #include "platform/db/Connection.h"
@@ -35,17 +36,47 @@ void ServicosEnvio::confirmar(EstadoPrincipal& estado, int aba) {
   m_estado = &estado;
   estado.isNFC = aba == EstadoPrincipal::AbaNFC;
   if (estado.listaDeItensEstaVazia() || !estado.dest) return;
-  estado.emissao.dataServidorTexto = dataDoServidor();
-  if (estado.isNFC && !conferirItensNFCe(estado)) return;
-  confirmarVenda(estado);
+  // The confirm command stays off until this confirmation returns: a second F2 while the payment or
+  // emission window is open starts nothing.
+  if (m_confirmando) return;
+  m_confirmando = true;
+  struct Religar {
+    bool& f;
+    ~Religar() { f = false; }
+  } religar{m_confirmando};
+  if (estado.isNFC) confirmarVendaNFCe(estado);
+  else confirmarVendaNFe(estado);
 }
 
-void ServicosEnvio::confirmarVenda(EstadoPrincipal& estado) {
-  if (m_restante.lancamentoSemFinanceiro(estado)) {
+void ServicosEnvio::confirmarVendaNFCe(EstadoPrincipal& estado) {
+  estado.emissao.dataServidorTexto = dataDoServidor();
+  if (!conferirItensNFCe(estado)) return;
+  const bool semFinanceiro = m_restante.lancamentoSemFinanceiro(estado);
+  if (!semFinanceiro && m_a.tela && !confirmarVendedor(estado, *m_a.tela)) return;
+  confirmarVenda(estado, semFinanceiro);
+}
+
+void ServicosEnvio::confirmarVendaNFe(EstadoPrincipal& estado) {
+  if (m_a.tela) aplicarPremioFidelidade(estado, *m_a.tela, true);
+  const int natureza = m_servicos.dialogos ? m_servicos.dialogos->naturezaOperacao() : estado.cabecalho.natureza;
+  if (natureza == kNaturezaComplementar && m_a.tela && !conferirNotaComplementar(estado, *m_a.tela)) return;
+  estado.emissao.dataServidorTexto = dataDoServidor();
+  if (m_a.tela) aplicarDescontosDoCliente(estado, *m_a.tela, true, natureza);
+  confirmarVenda(estado, m_restante.lancamentoSemFinanceiro(estado));
+}
+
+void ServicosEnvio::confirmarVenda(EstadoPrincipal& estado, bool semFinanceiro) {
+  if (semFinanceiro) {
     iniciarfinalizacaoNFE(estado, true);
     return;
   }
   try {
+    // The counter takes its prize and the customer's discounts right before the payment; the NF-e tab
+    // did it first.
+    if (estado.isNFC && m_a.tela) {
+      aplicarPremioFidelidade(estado, *m_a.tela, false);
+      aplicarDescontosDoCliente(estado, *m_a.tela, false, -1);
+    }
     if (m_servicos.pagamento && m_servicos.pagamento->pagarVenda(estado)) iniciarfinalizacaoNFE(estado, true);
   } catch (...) {
     if (m_servicos.pagamento) m_servicos.pagamento->liberarPagamento();
@@ -58,7 +89,9 @@ bool ServicosEnvio::iniciarfinalizacaoNFE(EstadoPrincipal& estado, bool) {
     ui::error(QStringLiteral("Por favor selecione um destinatário."), ui::captions::atencao());
     return false;
   }
+  if (m_a.conexao && !conferirPrevendas(*m_a.conexao, estado)) return false;
   if (!validarItensParaEmissao(estado, estado.isNFC)) return false;
+  if (!estado.isNFC && !conferirDatasNFe(estado)) return false;
   if (!estado.isNFC && estado.dest->_CNPJ.trimmed().isEmpty() && estado.dest->_CPF.trimmed().isEmpty() &&
       estado.dest->_UF != QLatin1String("EX")) {
     ui::error(QStringLiteral("É obrigatório que o Remetente / Destinatário tenha um CNPJ ou CPF a ser impresso na nota "

@@ -12,6 +12,7 @@
 
 class QWidget;
 class TFrmAguardaNFe;
+class TelaConfirmacao;
 class IEnvioServico;
 
 struct AmbienteConfirmacao {
@@ -19,6 +20,7 @@ struct AmbienteConfirmacao {
   ConfiguracaoEmissao* cfg = nullptr;
   QString pastaDoPrograma;
   QWidget* principal = nullptr;  // the window the emission window is shown over
+  TelaConfirmacao* tela = nullptr;  // the prize, seller and complementary-note steps; skipped while null
   // The neighbours of one sale's sending; none (all null) while the program has no back-end.
   std::function<PassosDoEnvio(EstadoPrincipal&)> passos;
   // The sale screen cleared: 1 the counter, 2 the NF-e tab.
@@ -34,6 +36,7 @@ class ServicosEnvio : public ServicosEmissao {
 
   void definirAmbiente(AmbienteConfirmacao ambiente) { m_a = std::move(ambiente); }
   void definirContinuar(std::function<void(EstadoPrincipal&)> continuar) { m_a.continuar = std::move(continuar); }
+  void definirTela(TelaConfirmacao* tela) { m_a.tela = tela; }
   void definirPrincipal(QWidget* principal, std::function<void(int)> cancelarTela) {
     m_a.principal = principal;
     m_a.cancelarTela = std::move(cancelarTela);
@@ -51,7 +54,9 @@ class ServicosEnvio : public ServicosEmissao {
   void liberarJanelasDaNota() override { m_restante.liberarJanelasDaNota(); }
 
  private:
-  void confirmarVenda(EstadoPrincipal& estado);
+  void confirmarVendaNFCe(EstadoPrincipal& estado);
+  void confirmarVendaNFe(EstadoPrincipal& estado);
+  void confirmarVenda(EstadoPrincipal& estado, bool semFinanceiro);
   bool emitirServico(EstadoPrincipal& estado, IEnvioServico& servico);
   // Saved in both phases, printed, and the screen cleared.
   bool emitirNotaPapel(EstadoPrincipal& estado, INotaPapel* nota);
@@ -62,5 +67,6 @@ class ServicosEnvio : public ServicosEmissao {
   const Servicos& m_servicos;
   AmbienteConfirmacao m_a;
   EstadoPrincipal* m_estado = nullptr;
+  bool m_confirmando = false;
   QPointer<TFrmAguardaNFe> m_janela;
 };

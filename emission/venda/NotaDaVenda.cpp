@@ -198,5 +198,6 @@ ContextoGravacao contextoDaVenda(const VendaNaTela& v) {
   c.aliquotaIcmsSimples = e.AliquotaIcmsSimples.toDouble();
   c.custoFixoVariavel = e.custoFixoVariavel.toDouble();
   c.vTipoEmpresa = e.vTipoEmpresa;
+  if (v.textoDoCampo) c.subtotalBalcao = v.textoDoCampo(QStringLiteral("edtSubTotalC"));
   return c;
 }

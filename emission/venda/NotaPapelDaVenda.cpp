@@ -13,8 +13,8 @@ namespace {
 
 EntradaNotaPapel::Chave chaveDaEmpresa(const QString& empresa) {
   const TChavesInstalacao& c = TChavesInstalacao::instancia();
-  if (c.empresaNaChave(QStringLiteral("notaPapelChaveA"), empresa)) return EntradaNotaPapel::Chave::A;
-  if (c.empresaNaChave(QStringLiteral("notaPapelChaveB"), empresa)) return EntradaNotaPapel::Chave::B;
+  if (c.empresaNaRegra(QStringLiteral("notaPapelChaveA"), empresa)) return EntradaNotaPapel::Chave::A;
+  if (c.empresaNaRegra(QStringLiteral("notaPapelChaveB"), empresa)) return EntradaNotaPapel::Chave::B;
   return EntradaNotaPapel::Chave::Nenhuma;
 }
 

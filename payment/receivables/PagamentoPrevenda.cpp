@@ -33,7 +33,7 @@ bool tipoCabeNaPrevenda(int tipo, int formaDePagamento, bool lojaDaRegra) {
 }
 
 bool empresaNaRegra(const QString& regra, const QString& empresa) {
-  return TChavesInstalacao::instancia().empresaNaChave(regra, empresa);
+  return TChavesInstalacao::instancia().empresaNaRegra(regra, empresa);
 }
 
 bool PermitirAlterarPagamentoPrevenda(int tipo, const EstadoPrincipal& estado, bool comandaAberta,

@@ -33,16 +33,28 @@ ContextoTributario ComandosTributos::contextoDoEstado(const EstadoPrincipal& e) 
 }
 
 void ComandosTributos::recalcularTributos(EstadoPrincipal& e) {
+  aplicarPercentualNota(e, e.totaisNF ? e.totaisNF->_pDesconto : 0.0, true);
+}
+
+void ComandosTributos::aplicarPercentualNota(EstadoPrincipal& e, double percentual, bool difal) {
   if (e.listaDeItensEstaVazia()) return;
   ContextoTributario ctx = contextoDoEstado(e);
   if (preencherTela) preencherTela(ctx);
   ConsultasTributariasBanco consultas(m_c);
   MotorTributario motor(ctx, e.listas, e.totaisNF, consultas);
-  const double desconto = e.totaisNF ? e.totaisNF->_pDesconto : 0.0;
-  motor.recalcularPrecoUnitarioItens(desconto);
-  motor.recalcularDifal();
+  motor.recalcularPrecoUnitarioItens(percentual);
+  if (difal) motor.recalcularDifal();
   TotaisNota totais(motor);
-  if (totais.calcularTotaisNF(desconto) && mostrarTotais && e.totaisNF) mostrarTotais(totais.exibicao());
+  if (totais.calcularTotaisNF(percentual) && mostrarTotais && e.totaisNF) mostrarTotais(totais.exibicao());
   e.vCalcSub = ctx.vCalcSub ? 1 : 0;
   e.mvaSTTemp = ctx.mvaSTTemp;
+}
+
+void ComandosTributos::distribuirTotaisNotaComplementar(EstadoPrincipal& e) {
+  if (e.listaDeItensEstaVazia()) return;
+  ContextoTributario ctx = contextoDoEstado(e);
+  if (preencherTela) preencherTela(ctx);
+  ConsultasTributariasBanco consultas(m_c);
+  MotorTributario motor(ctx, e.listas, e.totaisNF, consultas);
+  TotaisNota(motor).distribuirTotaisNotaComplementar();
 }

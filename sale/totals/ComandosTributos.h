@@ -30,6 +30,10 @@ class ComandosTributos : public ComandosVenda {
   // The snapshot of what the sale state and the configuration row hold.
   ContextoTributario contextoDoEstado(const EstadoPrincipal& e);
   void recalcularTributos(EstadoPrincipal& e);
+  // The note percentage on every item (the DIFAL too when asked) and the note's totals shown again.
+  void aplicarPercentualNota(EstadoPrincipal& e, double percentual, bool difal);
+  // A complementary note's typed totals spread over its items.
+  void distribuirTotaisNotaComplementar(EstadoPrincipal& e);
 
  private:
   ComandosVenda& m_outros;

@@ -50,3 +50,24 @@ bool DescontosDaVenda::verificarPossibilidadeDescontoItem(EstadoPrincipal& e, Cu
 bool DescontosDaVenda::calcularDescontoPrevendaPedido(EstadoPrincipal& e) {
   return executar(e, [](Descontos& d, ConsultasTributarias&) { return d.calcularDescontoPrevendaPedido(); });
 }
+
+void DescontosDaVenda::aplicarDescontoConsumidorPadrao(EstadoPrincipal& e) {
+  executar(e, [](Descontos& d, ConsultasTributarias&) {
+    d.aplicarDescontoConsumidorPadrao();
+    return true;
+  });
+}
+
+void DescontosDaVenda::aplicarDescontoAVistaCliente(EstadoPrincipal& e) {
+  executar(e, [](Descontos& d, ConsultasTributarias&) {
+    d.aplicarDescontoAVistaCliente();
+    return true;
+  });
+}
+
+void DescontosDaVenda::ajustarDiferencaDescontoItens(EstadoPrincipal& e) {
+  executar(e, [](Descontos& d, ConsultasTributarias&) {
+    d.ajustarDiferencaDescontoItens();
+    return true;
+  });
+}

@@ -31,6 +31,10 @@ class DescontosDaVenda {
   bool verificarPossibilidadeDescontoItem(EstadoPrincipal& e, Currency digitado, Currency doItem, const QString& produto);
   // The note discount that makes the note match the imported documents.
   bool calcularDescontoPrevendaPedido(EstadoPrincipal& e);
+  // The confirmation's discounts (see Descontos).
+  void aplicarDescontoConsumidorPadrao(EstadoPrincipal& e);
+  void aplicarDescontoAVistaCliente(EstadoPrincipal& e);
+  void ajustarDiferencaDescontoItens(EstadoPrincipal& e);
   // A sale note (the counter, or an NF-e of nature sale with its kind of entry).
   bool isNotaDeVenda(const EstadoPrincipal& e) const;
 

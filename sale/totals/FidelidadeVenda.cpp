@@ -71,6 +71,8 @@ void FidelidadeVenda::premioDesconto() {
       m_tela.travar(kDesconto);
       if (m_e.totaisNF) m_e.totaisNF->_pDesconto = valor;
       if (!m_e.listaDeItensEstaVazia()) m_tela.aplicarPercentualNota(valor);
+      // Already in the note's discount: the confirmation keeps it instead of adding it a second time.
+      m_e.jaUsouDescontoFidelidade = true;
       m_tela.focar(kCodigo, false);
     } else {
       m_e.premioFidelidade.reset();

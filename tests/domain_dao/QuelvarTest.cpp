@@ -34,8 +34,8 @@ TEST(Switches, ReadFromTheInstallationFile) {
   const QString arquivo = dir.filePath("chaves.ini");
   QFile f(arquivo);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("[ChavesCliente]\n25=LOJA25\nZUMVI=ZUMVI SA\n[CNPJs]\nimprimirDanfSemLinhas=111, 222\n"
-          "liberarDescontoProdutosPromocao=333\n");
+  f.write("[ChavesCliente]\n25=LOJA25\nZUMVI=ZUMVI SA\nregraConfirmarVendedor=LOJA A, Loja B,LOJA C\n"
+          "[CNPJs]\nimprimirDanfSemLinhas=111, 222\nliberarDescontoProdutosPromocao=333\n");
   f.close();
   auto& chaves = TChavesInstalacao::instancia();
   chaves.carregar(arquivo);
@@ -43,6 +43,10 @@ TEST(Switches, ReadFromTheInstallationFile) {
   EXPECT_EQ(chaves.chaveCliente("zumvi"), "ZUMVI SA");
   EXPECT_TRUE(TNEGQuelvar::imprimirDanfSemLinhas("222"));
   EXPECT_TRUE(TNEGQuelvar::liberarDescontoProdutosPromocao("333"));
+  // A list of companies keeps every name; a company matches whatever its case and spaces.
+  for (const char* empresa : {"LOJA A", "loja b", " LOJA C "})
+    EXPECT_TRUE(chaves.empresaNaRegra("regraConfirmarVendedor", empresa)) << empresa;
+  for (const char* empresa : {"LOJA", "", "LOJA D"}) EXPECT_FALSE(chaves.empresaNaRegra("regraConfirmarVendedor", empresa)) << empresa;
   chaves.carregar(dir.filePath("nao-existe.ini"));
   EXPECT_TRUE(chaves.chaveCliente(25).isEmpty());
 }

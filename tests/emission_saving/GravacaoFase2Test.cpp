@@ -291,4 +291,52 @@ TEST_P(GravacaoFase2, ServiceNoteUndoGivesTheNumberBackOnlyWhileItIsTheLast) {
 
 QUELVAR_BOTH_DATABASES(GravacaoFase2);
 
+// The audit rows the sale kept for its save (a discount given in a window, one in the item entry) go
+// with the note's rows: the note's number and discount, their own text, time, kind and user, no
+// document text; a denied note's cancellation row takes the counter's subtotal as shown.
+class GravacaoLogsPendentes : public GravacaoFase2 {
+ protected:
+  void salvar(bool denegada) {
+    vendaCompleta();
+    estado.totaisNF->_vDesconto = R(7);
+    auto l = std::make_unique<TLogEvento>();
+    l->dtEvento = QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12));
+    l->hrEvento = "10:11:12";
+    l->dsEvento = "Deu um desconto de 10,0000 %, (DENTRO do limite)";
+    l->cdUsuario = 4;
+    l->cdOpcao = "18";
+    estado.listas.listaDeLogEventos = std::make_unique<Lista<TLogEvento>>();
+    estado.listas.listaDeLogEventos->push_back(std::move(l));
+    estado.descontosAuditar = {{"Desconto no item", 2.0}};
+    ctx.subtotalBalcao = "R$ 1.234,56";
+    ASSERT_EQ(fase1(), "E");
+    estado.emissao.notaDenegada = denegada;
+    ASSERT_TRUE(gravacao().salvarNotaFiscal_Fase2(denegada ? "S" : "N"));
+    auto q = conn().query("SELECT dsEvento, hrEvento, dsLancamento, dsDocumento, vlValor, cdUsuario FROM LogEventos "
+                          "WHERE cdOpcao = '18' ORDER BY dsEvento");
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text("dsEvento"), "Desconto no item");
+    EXPECT_EQ(q.integer("cdUsuario"), 3);  // the logged-in operator
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text("dsEvento"), "Deu um desconto de 10,0000 %, (DENTRO do limite)");
+    EXPECT_EQ(q.text("hrEvento"), "10:11:12");
+    EXPECT_EQ(q.text("dsLancamento"), "0000001");
+    EXPECT_TRUE(q.text("dsDocumento").isEmpty());
+    EXPECT_DOUBLE_EQ(q.real("vlValor"), 7);
+    EXPECT_EQ(q.integer("cdUsuario"), 4);
+    EXPECT_FALSE(q.next());
+  }
+};
+
+TEST_P(GravacaoLogsPendentes, WrittenWithTheSale) { salvar(false); }
+
+TEST_P(GravacaoLogsPendentes, WrittenWithTheDeniedNoteWhoseCancellationRowTakesTheCounterSubtotal) {
+  salvar(true);
+  EXPECT_DOUBLE_EQ(conn().query("SELECT vlValor FROM LogEventos WHERE cdOpcao = '9'").scalar().toDouble(), 1234.56);
+}
+
+QUELVAR_BOTH_DATABASES(GravacaoLogsPendentes);
+
+
 }  // namespace

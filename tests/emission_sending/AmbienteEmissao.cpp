@@ -46,7 +46,9 @@ Estacao::Estacao(db::Connection& c, EmissaoComponente& comp, int mod, int dllEnv
 void Estacao::enderecos(const QString& url) {
   TConfiguracoesNFe& c = *e.nfe.Configuracoes();
   QString ini;
-  for (const QString& secao : {QStringLiteral("NFe_SP_H"), QStringLiteral("NFCe_SP_H")}) {
+  // BA: an NF-e issued there goes as a batch to its own service. The NFC-e section last: the QR-code
+  // addresses below belong to it.
+  for (const QString& secao : {QStringLiteral("NFe_BA_H"), QStringLiteral("NFe_SP_H"), QStringLiteral("NFCe_SP_H")}) {
     ini += QLatin1Char('[') + secao + QStringLiteral("]\n");
     for (const char* servico :
          {"NfeAutorizacao_4.00", "NfeRetAutorizacao_4.00", "NfeConsultaProtocolo_4.00", "RecepcaoEvento_1.00"})
@@ -78,7 +80,7 @@ bool Estacao::confirmar() {
   a.numeroDaNota = &numero;
   a.esperar = [](int) {};
   a.consultas = consultas;
-  PassosDoEnvio p{&venda, &venda, &venda, &transmissor};
+  PassosDoEnvio p{numeracao ? numeracao : &venda, &venda, &venda, &transmissor};
   janela = JanelaGravada();
   estado.limparNota();
   estado.iniciarEnvio();

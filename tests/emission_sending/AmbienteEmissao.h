@@ -40,6 +40,7 @@ struct Estacao {
   TransmissorFxNFe transmissorFx;
   TransmissorFlexDocs transmissorFechado;
   ITransmissorNota& transmissor;
+  INumeracaoEmissao* numeracao = nullptr;  // the shared counters instead of the sale's own, when set
   int consultas = 3;
 };
 

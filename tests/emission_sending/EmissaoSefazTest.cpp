@@ -101,6 +101,47 @@ TEST_P(EmissaoSefaz, DuasEstacoesNaoRepetemNumero) {
   EXPECT_EQ(e.sefaz.notas().size(), 4);
 }
 
+// An NF-e of an issuer in BA goes as a batch whose receipt is polled: three "still processing" answers,
+// then the note. With the polls run out the operator is asked whether to poll again: Yes polls again, No
+// leaves the outcome to the consultation of the key, which finds the note authorised; nothing is lost.
+TEST_P(EmissaoSefaz, NFeDaBahiaPorLoteComRecibo105TresVezesEConsultasEsgotadas) {
+  const auto recibos = [&] { return e.sefaz.servicosChamados().count(QStringLiteral("consReciNFe")); };
+  {
+    Estacao s(conn(), e, 55, 1);
+    s.cfg.siglaAutorizador = QStringLiteral("BA");
+    s.transmissorFechado.consultasDoRecibo = 6;
+    e.sefaz.setConsultasEmProcessamento(3);
+    ASSERT_TRUE(s.confirmar()) << s.janela.erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(s.estado.notaAutorizada);
+    EXPECT_EQ(recibos(), 4);
+    ASSERT_EQ(e.sefaz.notas().size(), 1);
+    const auto nota = e.sefaz.notas().first();
+    EXPECT_EQ(nota.cStat, 100);
+    EXPECT_EQ(s.estado.protocoloNF, nota.nProt);
+    EXPECT_EQ(cabecalhos(conn()), QStringList{QStringLiteral("1|%1|%2|N|nfeProc").arg(nota.chave, nota.nProt)});
+  }
+  Estacao s(conn(), e, 55, 1);
+  s.cfg.siglaAutorizador = QStringLiteral("BA");
+  s.transmissorFechado.consultasDoRecibo = 2;
+  e.sefaz.setConsultasEmProcessamento(10);
+  const QString pergunta = QStringLiteral("Deseja tentar consultar a nota novamente?");
+  mensagens.expectMessage(ui::Button::Yes).textContains(pergunta).caption(QStringLiteral("Atenção"));
+  mensagens.expectMessage(ui::Button::No).textContains(pergunta).caption(QStringLiteral("Atenção"));
+  ASSERT_TRUE(s.confirmar()) << s.janela.erros.join(QLatin1Char('\n')).toStdString();
+  mensagens.verify();
+  EXPECT_EQ(recibos(), 4 + 4);
+  EXPECT_TRUE(s.estado.notaAutorizada);
+  EXPECT_FALSE(s.estado.notaPendente);
+  ASSERT_EQ(e.sefaz.notas().size(), 2);
+  const auto nota = e.sefaz.notas().last().numero == 2 ? e.sefaz.notas().last() : e.sefaz.notas().first();
+  EXPECT_EQ(nota.numero, 2);
+  EXPECT_EQ(s.estado.protocoloNF, nota.nProt);
+  EXPECT_TRUE(s.estado.xmlAutorizadoNF.contains(QStringLiteral("<nfeProc"))) << s.estado.xmlAutorizadoNF.left(200).toStdString();
+  EXPECT_TRUE(cabecalhos(conn()).contains(QStringLiteral("2|%1|%2|N|nfeProc").arg(nota.chave, nota.nProt)))
+      << cabecalhos(conn()).join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(proximoNumero(conn(), 55), 3);
+}
+
 QUELVAR_BOTH_DATABASES(EmissaoSefaz);
 
 }  // namespace

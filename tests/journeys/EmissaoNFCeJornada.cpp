@@ -6,6 +6,8 @@
 // XML agree. A shop of paper notes prints its note on the continuous form instead.
 #include "journeys/LojaJornada.h"
 
+#include "platform/core/ArquivoIni.h"
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -136,7 +138,35 @@ TEST_P(NotaPapelJornada, PaperNoteIsSavedAndPreviewedOnItsForm) {
   EXPECT_EQ(itens.scalar().toInt(), 1);
 }
 
+// A shop whose counter confirms the seller of each sale: its company is listed under the rule.
+class VendedorConfirmadoJornada : public LojaJornada {
+protected:
+  void prepararPasta() override {
+    ArquivoIni(QDir(m_dados).filePath(QStringLiteral("Instalacao.ini")), ArquivoIni::Acesso::SomenteDono)
+        .gravarTexto(QStringLiteral("ChavesCliente"), QStringLiteral("regraConfirmarVendedor"), QStringLiteral("OUTRA LOJA,LOJA DO VENDEDOR"));
+  }
+  void depoisDoPrimeiroAcesso(const QString &conexao) override {
+    db::Connection c(conexao);
+    c.open();
+    c.exec(QStringLiteral("UPDATE configuracao SET Campo_19 = 'LOJA DO VENDEDOR'"));
+  }
+};
+
+// F2 asks for the sale's seller before the payment; Return answers Yes and the note goes out.
+TEST_P(VendedorConfirmadoJornada, CounterAsksForTheSellerBeforeThePayment) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  venderNoBalcao(janela, [this](Programa &p) {
+    ASSERT_FALSE(ate(p, [](const QJsonObject &o) { return o[QStringLiteral("titulo")].toString() == kPagamento; }).isEmpty());
+    pagar(p);
+  });
+  conferirNota(QStringLiteral("65"), 1);
+  const QStringList perguntas = m_avisos.filter(QStringLiteral("Confirma a venda para o vendedor: "));
+  EXPECT_EQ(perguntas.size(), 1) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+}
+
 } // namespace
 
 QUELVAR_BOTH_DATABASES(EmissaoNFCeJornada);
 QUELVAR_BOTH_DATABASES(NotaPapelJornada);
+QUELVAR_BOTH_DATABASES(VendedorConfirmadoJornada);

@@ -90,6 +90,7 @@ TEST(Fidelidade, PremioPercentualContraODescontoDigitado) {
   EXPECT_EQ(w.tela.travados, QStringList{"EdtDesconto"});
   EXPECT_DOUBLE_EQ(w.e.totaisNF->_pDesconto, 10);
   EXPECT_DOUBLE_EQ(w.tela.percentual, 10);
+  EXPECT_TRUE(w.e.jaUsouDescontoFidelidade) << "the sale's confirmation must not add the prize again";
   EXPECT_EQ(w.tela.foco, "EdtCodigo");
   g.fidelidadeCliente();  // confirmed again: no second prize
   EXPECT_EQ(w.tela.travados.size(), 1);
