@@ -1,14 +1,20 @@
 #include "app/program/JanelasItemPrograma.h"
 
+#include <QCheckBox>
 #include <QTableWidget>
 
 #include "app/permissions/Permissoes.h"
+#include "app/permissions/SenhaUsuario.h"
 #include "app/permissions/TfrmVerificarPermissao.h"
 #include "app/shell/TPrincipal.h"
 #include "platform/db/Query.h"
 #include "platform/ui/MessageService.h"
+#include "emission/saving/CreditoVenda.h"
+#include "platform/core/ArquivoIni.h"
 #include "platform/core/Caminhos.h"
 #include "sale/dialogs/JanelasDaVenda.h"
+#include "sale/dialogs/TFrmLiberaVendas.h"
+#include "sale/state/ConfiguracaoInstalacao.h"
 #include "sale/taxes/ConsultasTributariasBanco.h"
 #include "sale/taxes/MotorTributario.h"
 #include "sale/totals/TotaisNota.h"
@@ -86,6 +92,7 @@ JanelasItemPrograma::JanelasItemPrograma(TPrincipal& principal, db::Connection& 
   TPrincipal* p = &principal;
   a.preencherEditor = [p](int aba, int linha) { return p->itens().editor.preencherFormEditarItemComItemSelecionado(aba, linha); };
   a.calcularTotaisNF = [p](double desconto) { p->itens().montagem.recalcularTotais(desconto); };
+  a.cancelarItem = [p](int numero) { return p->itens().cancelamento.cancelarItem(numero); };
   Dados* d = m_d.get();
   a.calcularTotaisTributos = [p, d] {
     ContextoTributario ctx = d->impostos.contexto(p->estado);
@@ -112,3 +119,73 @@ JanelasItemPrograma::~JanelasItemPrograma() = default;
 
 AmbienteJanelas& JanelasItemPrograma::ambiente() { return m_d->janelas.ambiente(); }
 JanelasItem& JanelasItemPrograma::janelas() { return m_d->janelas; }
+
+DialogosItemPrograma::DialogosItemPrograma(db::Connection& conexao, ServicosDialogos& anteriores)
+    : m_c(conexao), m_anteriores(anteriores) {}
+
+DialogosItemPrograma::~DialogosItemPrograma() { esquecerDeclaracao(); }
+
+void DialogosItemPrograma::definirPrincipal(TPrincipal& principal) {
+  m_principal = &principal;
+  if (auto* caixa = principal.findChild<QCheckBox*>(QStringLiteral("chkImportacao")))
+    QObject::connect(caixa, &QCheckBox::toggled, caixa, [this](bool marcada) {
+      if (!marcada) esquecerDeclaracao();
+    });
+}
+
+void DialogosItemPrograma::esquecerDeclaracao() { delete m_declaracao.data(); }
+
+void DialogosItemPrograma::liberarJanelasDaVenda() {
+  esquecerDeclaracao();
+  m_anteriores.liberarJanelasDaVenda();
+}
+
+void DialogosItemPrograma::mostrarDeclaracaoImportacao() {
+  if (!m_principal) return m_anteriores.mostrarDeclaracaoImportacao();
+  try {
+    if (!m_declaracao) {
+      TPrincipal* p = m_principal;
+      m_declaracao = new TfrmDeclaracaoImportacao(m_c, [p] { return p->estado.dest.get(); }, p);
+    }
+    ui::runModal(*m_declaracao);
+  } catch (const std::exception& e) {
+    esquecerDeclaracao();
+    ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
+  }
+}
+
+std::optional<DeclaracaoImportacaoTela> DialogosItemPrograma::declaracaoImportacao() {
+  if (!m_declaracao) return m_anteriores.declaracaoImportacao();
+  return m_declaracao->declaracao();
+}
+
+namespace {
+
+class JanelaLiberacaoVenda : public IJanelaLiberacao {
+ public:
+  JanelaLiberacaoVenda(db::Connection& c, LiberacaoDaVenda l, QWidget* dono) : m_janela(c, std::move(l), dono) {}
+  void preencher(const Posicao& p) override {
+    m_janela.preencher({p.cliente, p.limite, p.aVencer, p.saldoDevedor, p.chequesPre, p.chequesDevolvidos, p.emAtraso,
+                        p.aFaturar});
+  }
+  void mostrarModal() override { ui::runModal(m_janela); }
+  bool permissaoLiberada() const override { return m_janela.permissaoLiberada(); }
+
+ private:
+  TFrmLiberaVendas m_janela;
+};
+
+}  // namespace
+
+std::function<std::unique_ptr<IJanelaLiberacao>()> janelaLiberacaoVenda(db::Connection& conexao,
+                                                                        TPrincipal& principal) {
+  return [&conexao, &principal]() -> std::unique_ptr<IJanelaLiberacao> {
+    LiberacaoDaVenda l;
+    l.usuarioLogado = principal.vNomeUsuario;
+    l.codigoUsuario = principal.estado.vCodigoOperador;
+    l.direito = ArquivoIni(ConfiguracaoInstalacao(PastaDoPrograma()).arquivo())
+                    .lerTexto(QStringLiteral("Senhas"), QStringLiteral("DireitoLiberarVenda"), QStringLiteral("615"));
+    l.cifrarSenha = [](const QString& s) { return CifrarSenhaUsuario(s, QStringLiteral("C")); };
+    return std::make_unique<JanelaLiberacaoVenda>(conexao, std::move(l), &principal);
+  };
+}

@@ -72,7 +72,8 @@ int executarEntrada(const EntradaPrograma& entrada) {
     servicos.venda = &tributos;
     ComandosJanelasVenda comandosJanelas(tributos);
     servicos.venda = &comandosJanelas;
-    JanelasCabecalho cabecalho(modulo.Conexao, *servicos.dialogos, *servicos.venda, &cadastros);
+    DialogosItemPrograma dialogosItem(modulo.Conexao, *servicos.dialogos);
+    JanelasCabecalho cabecalho(modulo.Conexao, dialogosItem, *servicos.venda, &cadastros);
     servicos.dialogos = &cabecalho;
     servicos.venda = &cabecalho;
     PagamentoNoPrograma vendaDoPagamento(modulo.Conexao, tributos);
@@ -94,11 +95,13 @@ int executarEntrada(const EntradaPrograma& entrada) {
     caixa.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; });
     vendaDoPagamento.restricoes = [&](Currency valor) {
       return restricoesFinanceiras(modulo.Conexao, principal.estado, principal.abaAtiva() == EstadoPrincipal::AbaNFC,
-                                   *servicos.dialogos, &pagamentoEmissao, valor);
+                                   *servicos.dialogos, &pagamentoEmissao, valor,
+                                   janelaLiberacaoVenda(modulo.Conexao, principal));
     };
     LiberacaoNoPrograma liberacao(modulo.Conexao, principal, tributos, pagamento);
     pagamento.definirLiberacao(&liberacao);
     cabecalho.definirPrincipal(principal);
+    dialogosItem.definirPrincipal(principal);
     principal.usarJanelasImportacao(&cabecalho);
     principal.usarVizinhosItens(nullptr, nullptr, &cabecalho, nullptr);
     JanelasItemPrograma janelasItem(principal, modulo.Conexao, servicos);
