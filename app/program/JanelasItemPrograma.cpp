@@ -1,6 +1,7 @@
 #include "app/program/JanelasItemPrograma.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTableWidget>
 
 #include "app/permissions/Permissoes.h"
@@ -147,6 +148,7 @@ void DialogosItemPrograma::mostrarDeclaracaoImportacao() {
       TPrincipal* p = m_principal;
       m_declaracao = new TfrmDeclaracaoImportacao(m_c, [p] { return p->estado.dest.get(); }, p);
     }
+    m_declaracao->edtnrDI->setFocus();  // each opening starts at the declaration number
     ui::runModal(*m_declaracao);
   } catch (const std::exception& e) {
     esquecerDeclaracao();
@@ -154,8 +156,8 @@ void DialogosItemPrograma::mostrarDeclaracaoImportacao() {
   }
 }
 
-std::optional<DeclaracaoImportacaoTela> DialogosItemPrograma::declaracaoImportacao() {
-  if (!m_declaracao) return m_anteriores.declaracaoImportacao();
+std::optional<DeclaracaoImportacaoTela> DialogosItemPrograma::declaracaoImportacao() const {
+  if (!m_declaracao) return std::nullopt;
   return m_declaracao->declaracao();
 }
 

@@ -50,7 +50,8 @@ class DialogosItemPrograma : public ServicosDialogos {
   void abilitarCamposParaDevolucaoFornecedor(bool b) override { m_anteriores.abilitarCamposParaDevolucaoFornecedor(b); }
   void liberarJanelasDaVenda() override;
   void mostrarDeclaracaoImportacao() override;
-  std::optional<DeclaracaoImportacaoTela> declaracaoImportacao() override;
+  // The declaration as typed, while its window exists (for the note's import groups).
+  std::optional<DeclaracaoImportacaoTela> declaracaoImportacao() const;
 
  private:
   void esquecerDeclaracao();

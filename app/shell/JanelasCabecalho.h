@@ -45,7 +45,6 @@ class JanelasCabecalho : public ServicosDialogos,
   QString numeroDoLancamento() override;
   void liberarJanelasDaVenda() override;
   void mostrarDeclaracaoImportacao() override { m_anteriores.mostrarDeclaracaoImportacao(); }
-  std::optional<DeclaracaoImportacaoTela> declaracaoImportacao() override { return m_anteriores.declaracaoImportacao(); }
 
   // ConsumidorVenda.
   bool identificarConsumidor(EstadoPrincipal& estado) override;

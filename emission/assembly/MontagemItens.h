@@ -15,14 +15,17 @@
 #include "domain/model/Lista.h"
 #include "emission/assembly/MontagemFechamento.h"
 #include "emission/model/Nota.h"
-#include "sale/state/DeclaracaoImportacao.h"
 
 namespace db {
 class Connection;
 }
 
 // The import-declaration window's boxes.
-using DeclaracaoDaTela = DeclaracaoImportacaoTela;
+struct DeclaracaoDaTela {
+  QString nDI, localDesembaraco, ufDesembaraco, vlAFRMM, cnpj, ufTerceiro, exportador, fabricante;
+  QDate dataDI, dataDesembaraco;
+  int via = 0, intermediacao = 0;  // item indexes
+};
 
 struct ItensDaTela {
   Lista<TItemNF>* itens = nullptr;   // the sale's lines, in entry order

@@ -85,7 +85,6 @@ ItensDaTela itensDaVenda(const VendaNaTela& v) {
   t.semPedidos = e.listaDePedidosEstaVazia();
   t.semPrevendas = e.listaDePrevendaEstaVazia();
   t.importacao = marcada(v, "chkImportacao");
-  if (t.importacao && v.dialogos) t.declaracao = v.dialogos->declaracaoImportacao();
   db::Connection* c = v.conexao;
   t.precoMaximo = [c](int codigo) { return c ? getPrecoMaximoConsumidor(*c, codigo) : 0.0; };
   t.registroMS = [c](int codigo) { return c ? getCodigoRegistroMS(*c, codigo) : QString(); };

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "platform/core/Currency.h"
-#include "sale/state/DeclaracaoImportacao.h"
 
 struct EstadoPrincipal;
 
@@ -101,8 +100,6 @@ class ServicosDialogos {
   virtual void abilitarCamposParaDevolucaoFornecedor(bool) {}
   virtual void liberarJanelasDaVenda() = 0;
   virtual void mostrarDeclaracaoImportacao() = 0;
-  // The import declaration as typed, while its window exists.
-  virtual std::optional<DeclaracaoImportacaoTela> declaracaoImportacao() { return std::nullopt; }
 };
 
 // Issued-document management and other options.

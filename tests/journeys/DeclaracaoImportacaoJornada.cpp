@@ -21,7 +21,7 @@ TEST_P(DeclaracaoImportacaoJornada, ImportBoxOpensTheDeclarationAndKeepsIt) {
   EXPECT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), QStringLiteral("EdtCodigo"));
 
   tabularAte(p, janela, QStringLiteral("chkImportacao"));
-  p.tecla(janela, QStringLiteral("space"));
+  p.tecla(janela, QStringLiteral("Space"));
   const QJsonObject declaracao = p.esperarJanela(kImportacao);
   EXPECT_TRUE(declaracao[QStringLiteral("modal")].toBool());
   EXPECT_EQ(declaracao[QStringLiteral("foco")].toString(), QStringLiteral("edtnrDI"));
@@ -34,7 +34,7 @@ TEST_P(DeclaracaoImportacaoJornada, ImportBoxOpensTheDeclarationAndKeepsIt) {
 
   // The same declaration again, as typed.
   tabularAte(p, janela, QStringLiteral("btnExibirII"));
-  p.tecla(janela, QStringLiteral("space"));
+  p.tecla(janela, QStringLiteral("Space"));
   EXPECT_EQ(p.esperarJanela(kImportacao)[QStringLiteral("focoTexto")].toString(), QStringLiteral("2412345678"));
   p.tecla(kImportacao, QStringLiteral("F2"));
   p.esperarJanela(janela);

@@ -103,7 +103,7 @@ TEST_P(TfrmDeclaracaoImportacao_, MarcarImportacaoAbreConfirmaEGuardaOsValores) 
   EXPECT_EQ(d._idEstrangeiro, "TZ1234567");
 
   // What the note's import groups read.
-  const std::optional<DeclaracaoImportacaoTela> di = servicos->declaracao->declaracaoImportacao();
+  const std::optional<DeclaracaoImportacaoTela> di = dialogos->declaracaoImportacao();
   ASSERT_TRUE(di);
   EXPECT_EQ(di->nDI, "2412345678");
   EXPECT_EQ(di->localDesembaraco, "PORTO DE MANAUS");
@@ -140,7 +140,7 @@ TEST_P(TfrmDeclaracaoImportacao_, MarcarImportacaoAbreConfirmaEGuardaOsValores) 
   EXPECT_EQ(m.pending(), 0);
   dialogos->liberarJanelasDaVenda();
   EXPECT_FALSE(dialogos->janelaDeclaracao()) << "the cleared sale frees it";
-  EXPECT_FALSE(servicos->declaracao->declaracaoImportacao());
+  EXPECT_FALSE(dialogos->declaracaoImportacao());
 }
 
 TEST_P(TfrmDeclaracaoImportacao_, SemNumeroDaDIODestinoFicaESemDestinatarioSoFecha) {
