@@ -87,7 +87,8 @@ TFormNotasConsignadas::TFormNotasConsignadas(AmbienteJanelas& a, const QString& 
   for (const char* t : kTitulos) titulos << QString::fromUtf8(t);
   sgDados->setHorizontalHeaderLabels(titulos);
   sgDados->setItemDelegateForColumn(cQuantidade, new EditorQuantidade(sgDados));
-  sgDados->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  sgDados->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                           QAbstractItemView::EditKeyPressed);
   sgDados->setMinimumWidth(760);
   l->addWidget(sgDados);
 

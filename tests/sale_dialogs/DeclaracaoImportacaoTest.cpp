@@ -61,7 +61,9 @@ TEST_P(TfrmDeclaracaoImportacao_, MarcarImportacaoAbreConfirmaEGuardaOsValores) 
     clicar(f.edtcdPais);
     QTest::keyClicks(f.edtcdPais, "1600");
     clicar(f.edtnmPais);
-    QTest::keyClicks(f.edtnmPais, QStringLiteral("japão"));
+    QTest::keyClicks(f.edtnmPais, "jap");
+    QTest::sendKeyEvent(QTest::Click, f.edtnmPais, Qt::Key_Atilde, QStringLiteral("ã"), Qt::NoModifier);
+    QTest::keyClicks(f.edtnmPais, "o");
     EXPECT_EQ(f.edtnmPais->text(), QStringLiteral("JAPÃO"));
     clicar(f.edtIdEstrangeiro);
     QTest::keyClicks(f.edtIdEstrangeiro, "tz1234567");

@@ -98,6 +98,7 @@ class TFormNotasConsignadas_ : public Janelas {
     ASSERT_TRUE(editor && f.sgDados->isAncestorOf(editor)) << "the cell's editor is open";
     QTest::keyClicks(editor, texto);
     QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the view takes the typed text from its editor queued
   }
   static void sairDaGrade(C& f) { QTest::mouseClick(f.EdtLote, Qt::LeftButton); }
   ScriptedMessageService m;
