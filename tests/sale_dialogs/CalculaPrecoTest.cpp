@@ -24,7 +24,9 @@ TEST(TFrmCalculaPrecoPetrobas, PrecoUnitarioSemIpi) {
   for (const Caso& c : casos) {
     const auto p = precoUnitarioSemIpi(QString::fromUtf8(c.total), QString::fromUtf8(c.ipi), QString::fromUtf8(c.qtd));
     ASSERT_EQ(p.has_value(), c.esperado.has_value()) << c.total << " " << c.ipi << " " << c.qtd;
-    if (p) EXPECT_NEAR(*p, *c.esperado, 1e-9) << c.total << " " << c.ipi << " " << c.qtd;
+    if (p) {
+      EXPECT_NEAR(*p, *c.esperado, 1e-9) << c.total << " " << c.ipi << " " << c.qtd;
+    }
   }
 }
 

@@ -66,10 +66,11 @@ TEST(TextosAgropecuarios, UmaLinhaPorFamiliaPelaLojaEPelaVenda) {
   for (const Caso& k : casos) {
     const QStringList l = textosAgropecuarios(itens({{k.familia, k.cst}}), contexto(k.loja, k.destino));
     ASSERT_EQ(l.size(), 1) << k.familia << " " << k.loja << "->" << k.destino << ": " << l.join('|').toStdString();
-    if (*k.comeco)
+    if (*k.comeco) {
       EXPECT_TRUE(l[0].startsWith(QString::fromUtf8(k.comeco))) << k.familia << ": " << l[0].toStdString();
-    else
+    } else {
       EXPECT_EQ(l[0], "") << k.familia;
+    }
   }
 }
 
