@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "sale/state/DeclaracaoImportacao.h"
+#include "sale/dialogs/DeclaracaoImportacao.h"
 
 class QComboBox;
 class QDateEdit;
