@@ -22,7 +22,7 @@
 
 namespace {
 
-const char* const kTitulos[] = {"ID", "N da Nota", "Chave Acesso", "Emissão", "Lote",
+const char* const kTitulosNotas[] = {"ID", "N da Nota", "Chave Acesso", "Emissão", "Lote",
                                 "Validade", "Fabricação", "Valor", "Saldo", "Quantidade"};
 
 // The quantity cells take digits only.
@@ -36,8 +36,8 @@ class EditorQuantidade : public QStyledItemDelegate {
   }
 };
 
-QString dataBr(const QDateTime& d) { return d.isValid() ? d.date().toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-QDateTime lerData(const QString& t) {
+QString dataDaNota(const QDateTime& d) { return d.isValid() ? d.date().toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+QDateTime lerDataDaNota(const QString& t) {
   return QDateTime(QDate::fromString(t.trimmed(), QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
 }
 
@@ -84,7 +84,7 @@ TFormNotasConsignadas::TFormNotasConsignadas(AmbienteJanelas& a, const QString& 
   sgDados->setObjectName(QStringLiteral("sgDados"));
   sgDados->setToolTip(QStringLiteral("Notas fiscais com CFOP de consignação."));
   QStringList titulos;
-  for (const char* t : kTitulos) titulos << QString::fromUtf8(t);
+  for (const char* t : kTitulosNotas) titulos << QString::fromUtf8(t);
   sgDados->setHorizontalHeaderLabels(titulos);
   sgDados->setItemDelegateForColumn(cQuantidade, new EditorQuantidade(sgDados));
   sgDados->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
@@ -158,10 +158,10 @@ void TFormNotasConsignadas::BtnDestinatarioClick() {
       const QStringList c = {QString::number(q.integer(QStringLiteral("ID"))),
                              q.text(QStringLiteral("numero")),
                              q.text(QStringLiteral("ChaveAcesso")),
-                             dataBr(q.dateTime(QStringLiteral("Emissao"))),
+                             dataDaNota(q.dateTime(QStringLiteral("Emissao"))),
                              q.text(QStringLiteral("Lote")),
-                             dataBr(q.dateTime(QStringLiteral("Validade"))),
-                             dataBr(q.dateTime(QStringLiteral("Fabricacao"))),
+                             dataDaNota(q.dateTime(QStringLiteral("Validade"))),
+                             dataDaNota(q.dateTime(QStringLiteral("Fabricacao"))),
                              itens::FormatarCasasDecimais(casas, q.real(QStringLiteral("valor"))),
                              itens::FormatarCasasDecimais(m_a.estado.vCasasQtd, q.real(QStringLiteral("Saldo"))),
                              QStringLiteral("0,00")};
@@ -246,8 +246,8 @@ void TFormNotasConsignadas::btnConfirmarCClick() {
     if (!celula(r, cLote).trimmed().isEmpty()) {
       auto l = std::make_unique<TLoteValidade>(TLoteValidade::novo());
       l->_nLote = celula(r, cLote);
-      l->_dFab = lerData(celula(r, cFabricacao));
-      l->_dVal = lerData(celula(r, cValidade));
+      l->_dFab = lerDataDaNota(celula(r, cFabricacao));
+      l->_dVal = lerDataDaNota(celula(r, cValidade));
       l->_qLote = quantidade;
       l->_vPMC = valor(r, cValor);
       l->_flAlterarEstoque = true;
