@@ -33,6 +33,10 @@ class TFormNotasConsignadas_ : public Janelas {
     servicos->natureza = natureza::DevolucaoCliente;
     servicos->tipo = lancamento::Natureza;
     principal->abrirPrecoNFE(false);
+    // The return of consigned goods, registered as a shop's CFOP table has it.
+    conexao.exec(QStringLiteral("INSERT INTO CFOP (cdCFOP, dsCFOP, FL_AlterarEstoque) SELECT '1918', "
+                                "'Devolução de mercadoria remetida em consignação', 1 "
+                                "WHERE NOT EXISTS (SELECT 1 FROM CFOP WHERE cdCFOP = '1918')"));
     nota("000101", 3, "P", QDate(2026, 11, 2), {}, {{"5917", "L1", 4, 27.9, 1}, {"5102", "L1", 9, 27.9, 1}});
     nota("000102", 3, "P", QDate(2026, 11, 5), {}, {{"6917", "", 3, 27.9, 1}, {"5917", "", 5, 8.49, 2}});
     nota("000103", 3, "P", QDate(2026, 11, 6), "S", {{"5917", "", 7, 27.9, 1}});   // cancelled
