@@ -24,6 +24,14 @@ set(QUELVAR_PCH_HEADERS
     <QRegularExpression> <QString> <QStringList> <QVariant>
     <algorithm> <functional> <memory> <optional> <stdexcept> <vector>)
 
+# A test file is mostly GoogleTest's and Qt's inline code: with the sanitizers, optimising it costs
+# about half of its compile time and buys the short-running cases nothing. The code under test is
+# compiled in its libraries at the build's own level.
+set(QUELVAR_TEST_OPTIONS "")
+if(QUELVAR_TEST_O0)
+  set(QUELVAR_TEST_OPTIONS $<$<CONFIG:Debug>:-O0>)
+endif()
+
 # The header is only valid for files compiled with the same flags: one for libraries (-fPIC) and one
 # for test programs (-fPIE, with GoogleTest). Fuzz targets (their own instrumentation) use none.
 if(QUELVAR_PCH)
@@ -43,7 +51,7 @@ if(QUELVAR_PCH)
   target_precompile_headers(quelvar_pch_library PRIVATE ${QUELVAR_PCH_HEADERS})
   if(QUELVAR_BUILD_TESTS)
     add_executable(quelvar_pch_test ${CMAKE_CURRENT_LIST_DIR}/pch/Teste.cpp)
-    target_compile_options(quelvar_pch_test PRIVATE ${pch_options})
+    target_compile_options(quelvar_pch_test PRIVATE ${pch_options} ${QUELVAR_TEST_OPTIONS})
     target_link_libraries(quelvar_pch_test PRIVATE Qt6::Core GTest::gtest)
     target_precompile_headers(quelvar_pch_test PRIVATE ${QUELVAR_PCH_HEADERS} <gtest/gtest.h>)
   endif()

@@ -12,43 +12,12 @@
 #include <QFileInfo>
 
 const TNFe& TFxNFeDANFCeFortesA4::Documento(const INotaDANFe* nota) const {
-  if (const auto* n = dynamic_cast<const TNotaDANFeNFe*>(nota)) return n->NFe();
-  const auto* nfe = dynamic_cast<IFxNFeDANFe*>(FxNFe());
-  if (!nfe || nfe->QuantidadeNotas() < 1) throw EFxNFeException(QStringLiteral("Componente FxNFe não atribuído"));
-  const auto* primeira = dynamic_cast<const TNotaDANFeNFe*>(nfe->Nota(0));
-  if (!primeira) throw EFxNFeException(QStringLiteral("Componente FxNFe não atribuído"));
-  return primeira->NFe();
+  return TFxNFeDANFCEClass::Documento(nota, QStringLiteral("Componente FxNFe não atribuído"));
 }
 
 std::vector<relatorio::Pagina> TFxNFeDANFCeFortesA4::PrepararPaginas(const TNFe& nfe) {
   TfrmFxDANFCeFortesFrA4 forma(*this, nfe);
   return forma.rlReportA4.preparar();
-}
-
-QString TFxNFeDANFCeFortesA4::TextoQRCode(const TNFe& nfe) const {
-  // The signed note's own QR text is what the authority checks; rebuild it only for a note without one.
-  if (!nfe.infNFeSupl.qrCode.trimmed().isEmpty()) return nfe.infNFeSupl.qrCode.trimmed();
-  const auto* componente = dynamic_cast<const TFxNFe*>(FxNFe());
-  if (!componente) return {};
-  const QString destinatario = (nfe.Dest.idEstrangeiro.isEmpty() ? somenteDigitos(nfe.Dest.CNPJCPF) : nfe.Dest.idEstrangeiro);
-  try {
-    return componente->Regras().GetURLQRCode(nfe.Ide.cUF, nfe.Ide.tpAmb, somenteDigitos(nfe.infNFe.ID), destinatario,
-                                             nfe.Ide.dEmi, nfe.Total.ICMSTot.vNF, nfe.Total.ICMSTot.vICMS,
-                                             nfe.signature.DigestValue, nfe.infNFe.Versao);
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
-QString TFxNFeDANFCeFortesA4::URLConsulta(const TNFe& nfe) const {
-  if (!nfe.infNFeSupl.urlChave.isEmpty()) return nfe.infNFeSupl.urlChave;
-  const auto* componente = dynamic_cast<const TFxNFe*>(FxNFe());
-  if (!componente) return {};
-  try {
-    return componente->Regras().GetURLConsultaNFCe(nfe.Ide.cUF, nfe.Ide.tpAmb, nfe.infNFe.Versao);
-  } catch (const std::exception&) {
-    return {};
-  }
 }
 
 QString TFxNFeDANFCeFortesA4::NomeArquivoPDF(const TNFe& nfe) {

@@ -16,9 +16,6 @@ public:
 
   // The pages of the note as they print (tests read these).
   std::vector<relatorio::Pagina> PrepararPaginas(const TNFe& nfe);
-  // The QR text: the note's own signed one when it has it, else the component's.
-  QString TextoQRCode(const TNFe& nfe) const;
-  QString URLConsulta(const TNFe& nfe) const;
   // The PDF file inside PathPDF, from NomeDocumento or the key's digits.
   QString NomeArquivoPDF(const TNFe& nfe);
 

@@ -4,24 +4,42 @@
 #include "payment/cash/MovimentosCaixa.h"
 #include "app/program/MeiosNoPrograma.h"
 #include "payment/cash/OpcoesCaixa.h"
+#include "payment/receivables/JurosParcelas.h"
 #include "payment/receivables/TFrmReceberParcial.h"
 
 struct EstadoPrincipal;
 class QWidget;
 class DireitosDoPagamento;
 
-// What follows a settlement, for the parts of the program that do not exist yet: each says so.
+// What follows a settlement: the page receipt in the preview; the parts of the program that do not
+// exist yet each say so.
 class BaixaNoPrograma : public ServicosBaixaParcelas {
  public:
+  BaixaNoPrograma(db::Connection& conexao, QString pasta) : m_conexao(conexao), m_pasta(std::move(pasta)) {}
   void registrarCheques(Currency total) override;
   void receberCartao(Currency valor, const QString& lancamento) override;
   void imprimirRecibo(const ReciboBaixa& recibo, bool texto) override;
   void calcularJuros(int cliente, const QString& linhaCliente) override;
+  std::function<void(int, const QString&)> juros;  // the interest window, once the program gives it
+
+ private:
+  db::Connection& m_conexao;
+  QString m_pasta;
+};
+
+// The interest simulation's report in the preview, under the company's name.
+class SimulacaoJurosNoPrograma : public ImpressaoSimulacaoJuros {
+ public:
+  explicit SimulacaoJurosNoPrograma(db::Connection& conexao) : m_conexao(conexao) {}
+  void imprimir(const SimulacaoJuros& simulacao) override;
+
+ private:
+  db::Connection& m_conexao;
 };
 
 class CaixaNoPrograma : public ComprovanteCaixa {
  public:
-  CaixaNoPrograma(db::Connection& conexao, DireitosDoPagamento& direitos);
+  CaixaNoPrograma(db::Connection& conexao, DireitosDoPagamento& direitos, const QString& pasta);
   // The main form, once it exists: its login values and its window.
   void definirPrincipal(const EstadoPrincipal& estado, QWidget* dono, std::function<QString()> nomeUsuario);
   ServicosRecebimentosCaixa* opcoes() { return &m_opcoes; }
@@ -37,6 +55,7 @@ class CaixaNoPrograma : public ComprovanteCaixa {
   std::function<QString()> m_nomeUsuario;
   TCaixaMovimentos m_caixa;
   BaixaNoPrograma m_baixa;
+  SimulacaoJurosNoPrograma m_simulacao;
   MeiosNoPrograma m_meios;
   OpcoesCaixa m_opcoes;
 };

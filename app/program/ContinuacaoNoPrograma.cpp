@@ -1,13 +1,13 @@
 #include "app/program/ContinuacaoNoPrograma.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <stdexcept>
 
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "app/login/principal/ComponentesFiscaisLogin.h"
 #include "app/helpers/RotinasTexto.h"
+#include "app/program/DanfeNoPrograma.h"
 #include "app/program/EmailNoPrograma.h"
 #include "domain/model/ChavesInstalacao.h"
 #include "domain/model/DocumentosVenda.h"
@@ -35,17 +35,31 @@ void chamar(const std::function<void()>& f, const QString& oQue) {
   f();
 }
 
-// The note's DANFE or DANFC-e through the NF-e component's reports; the NF-e tab keeps its PDF too.
+void comprovantesTEF(const VizinhosContinuacao& v, bool vinculado) {
+  if (!v.imprimirComprovantesTEFVenda) indisponivel(QStringLiteral("A impressão dos comprovantes TEF"));
+  v.imprimirComprovantesTEFVenda(vinculado);
+}
+
+}  // namespace
+
+// The note's DANFE or DANFC-e through the NF-e component's printers; the NF-e tab keeps its PDF too.
 // The A4 DANFC-e's PDF goes to the customer's own folder, named by the code's digits only.
-void imprimirPeloComponente(ComponentesFiscaisLogin* c, const EstadoPrincipal& e, const QString& pasta, const QString& xml, bool nfe,
-                            bool forcarA4) {
+void imprimirPeloComponente(ComponentesFiscaisLogin* c, EstacaoImpressao& estacao, const EstadoPrincipal& e, const QString& pasta,
+                            const QString& xml, bool nfe, bool forcarA4) {
   if (!c) throw std::runtime_error("O componente da NF-e não foi preparado pelo login.");
   if (xml.trimmed().isEmpty()) throw std::runtime_error("A nota não tem XML para imprimir.");
   if (e.dest)
     c->FxNFeDANFCeFortesA4.SetPathPDF(QDir(pasta).filePath(QStringLiteral("Nota Fiscal Eletrônica/Reimpressão/") +
                                                            ManterSomenteDigitos(e.dest->_CODIGO) + QLatin1Char('/')));
-  (void)forcarA4;  // the receipt-printer DANFC-e prints through the station, never here
-  c->FxNFe.SetDANFE(nfe ? static_cast<TFxDFeDANFeReport*>(&c->FxNFeDANFeRL) : &c->FxNFeDANFCeFortesA4);
+  const ConfiguracaoRecibos cfg = estacao.configuracao();
+  const bool naImpressoraDeRecibos = !nfe && !forcarA4 && !cfg.modeloImpressora.trimmed().isEmpty() && cfg.tipoDanfNfc != 0;
+  if (naImpressoraDeRecibos) {
+    estacao.prepararCanais(cfg);
+    c->FxNFeDANFeESCPOS.PosPrinter = &estacao.FxPosPrinter;
+  }
+  c->FxNFe.SetDANFE(nfe ? static_cast<TFxDFeDANFeReport*>(&c->FxNFeDANFeRL)
+                        : naImpressoraDeRecibos ? static_cast<TFxDFeDANFeReport*>(&c->FxNFeDANFeESCPOS)
+                                                : &c->FxNFeDANFCeFortesA4);
   TNotasFiscais& notas = *c->FxNFe.NotasFiscais();
   notas.Clear();
   if (!notas.LoadFromString(xml, false)) throw std::runtime_error("O XML não é de uma nota fiscal.");
@@ -53,23 +67,17 @@ void imprimirPeloComponente(ComponentesFiscaisLogin* c, const EstadoPrincipal& e
   if (nfe) notas.ImprimirPDF();
 }
 
-QString xmlDoArquivo(const QString& caminho, const QString& reserva) {
-  QFile f(caminho);
-  if (!caminho.isEmpty() && f.open(QIODevice::ReadOnly)) return QString::fromUtf8(f.readAll());
-  return reserva;
-}
+namespace {
 
 // What the DANFC-e at emission asks of others.
 class AposDanfce : public PassosAposDanfce {
  public:
-  AposDanfce(ComponentesFiscaisLogin* c, EstadoPrincipal& e, const VizinhosContinuacao& v, const ApoioContinuacao& a)
-      : m_c(c), m_e(e), m_v(v), m_a(a) {}
+  AposDanfce(ComponentesFiscaisLogin* c, EstacaoImpressao& s, EstadoPrincipal& e, const VizinhosContinuacao& v, const ApoioContinuacao& a)
+      : m_c(c), m_s(s), m_e(e), m_v(v), m_a(a) {}
   void imprimeDanfeNFCeFX(bool forcarA4) override {
-    imprimirPeloComponente(m_c, m_e, m_a.pastaDoPrograma, m_e.emissao.xmlAutorizadoNF, false, forcarA4);
+    imprimirPeloComponente(m_c, m_s, m_e, m_a.pastaDoPrograma, m_e.emissao.xmlAutorizadoNF, false, forcarA4);
   }
-  void imprimirComprovantesTEFVenda() override {
-    chamar(m_v.imprimirComprovantesTEFVenda, QStringLiteral("A impressão dos comprovantes TEF"));
-  }
+  void imprimirComprovantesTEFVenda() override { comprovantesTEF(m_v, true); }
   void imprimirDuplicatasLancamento() override {
     chamar(m_v.imprimirDuplicatasLancamento, QStringLiteral("A impressão das duplicatas"));
   }
@@ -79,6 +87,7 @@ class AposDanfce : public PassosAposDanfce {
 
  private:
   ComponentesFiscaisLogin* m_c;
+  EstacaoImpressao& m_s;
   EstadoPrincipal& m_e;
   const VizinhosContinuacao& m_v;
   const ApoioContinuacao& m_a;
@@ -96,21 +105,20 @@ class PassosDoPrograma : public PassosContinuacao {
   void imprimirDanfceComPortaAberta();
   void imprimirReciboRPS() override { chamar(m_v.imprimirReciboRPS, QStringLiteral("O recibo do RPS")); }
   void imprimeDanfeNFCeFX() override {
-    imprimirPeloComponente(componentes(), m_e, m_a.pastaDoPrograma, m_e.emissao.xmlAutorizadoNF, true, false);
+    imprimirPeloComponente(componentes(), m_s, m_e, m_a.pastaDoPrograma, m_e.emissao.xmlAutorizadoNF, true, false);
   }
   void imprimirDanfeDoXML() override {
-    imprimirPeloComponente(componentes(), m_e, m_a.pastaDoPrograma,
-                           xmlDoArquivo(m_e.emissao.caminhoXmlDistribuicao, m_e.emissao.xmlAutorizadoNF), true, false);
+    m_caminhoPDFNota = imprimirDanfeDaNota(m_e, m_a.configuracao ? m_a.configuracao() : nullptr, m_a.pastaDoPrograma,
+                                           m_a.especificacao && m_a.especificacao());
   }
   void enviaEmailFx() override {
-    ::enviaEmailFx(m_e, m_a.configuracao ? m_a.configuracao() : nullptr, m_a.pastaDoPrograma, m_a.janela ? m_a.janela() : nullptr);
+    ::enviaEmailFx(m_e, m_a.configuracao ? m_a.configuracao() : nullptr, m_a.pastaDoPrograma, m_a.janela ? m_a.janela() : nullptr,
+                   m_caminhoPDFNota);
   }
   void imprimirDuplicatasLancamento() override {
     chamar(m_v.imprimirDuplicatasLancamento, QStringLiteral("A impressão das duplicatas"));
   }
-  void imprimirComprovantesTEFVenda() override {
-    chamar(m_v.imprimirComprovantesTEFVenda, QStringLiteral("A impressão dos comprovantes TEF"));
-  }
+  void imprimirComprovantesTEFVenda() override { comprovantesTEF(m_v, false); }
   void imprimirComprovanteDevolucao(const DevolucaoContinuacao& d) override {
     if (!m_v.imprimirComprovanteDevolucao) indisponivel(QStringLiteral("O comprovante de devolução"));
     m_v.imprimirComprovanteDevolucao(d);
@@ -132,6 +140,7 @@ class PassosDoPrograma : public PassosContinuacao {
   const ApoioContinuacao& m_a;
   const VizinhosContinuacao& m_v;
   EstadoPrincipal& m_e;
+  QString m_caminhoPDFNota;  // the own DANFE's last page, for the e-mail of the same note
 };
 
 void PassosDoPrograma::imprimirDanfce() {
@@ -165,7 +174,7 @@ void PassosDoPrograma::imprimirDanfceComPortaAberta() {
     d.resumo.valorPagoAvista = p->valorPagoAvista();
     for (const TParcelaPgto& parcela : p->crediario.parcelas) d.resumo.parcelas.push_back({parcela.dataVencimento, parcela.valor});
   }
-  AposDanfce apos(componentes(), m_e, m_v, m_a);
+  AposDanfce apos(componentes(), m_s, m_e, m_v, m_a);
   impressaoDanfNFCe(m_s, d, apos);
 }
 

@@ -19,8 +19,9 @@ struct TConfiguracaoPrincipal;
 class TPagamentoComposto;
 
 struct VizinhosContinuacao {
-  std::function<void()> confirmarCartoesDaVenda, imprimirComprovantesTEFVenda, imprimirDuplicatasLancamento,
-      imprimirReciboRPS;
+  std::function<void()> confirmarCartoesDaVenda, imprimirDuplicatasLancamento, imprimirReciboRPS;
+  // `vinculado`: after the DANFC-e, linked to it on a fiscal printer.
+  std::function<void(bool vinculado)> imprimirComprovantesTEFVenda;
   std::function<void(const DevolucaoContinuacao&)> imprimirComprovanteDevolucao;
   std::function<void(const ReciboContinuacao&)> imprimirReciboVenda;
   std::function<void(const QDate& de, const QDate& ate)> emitirBoletos;
@@ -33,6 +34,7 @@ struct ApoioContinuacao {
   std::function<bool()> notaServico;
   std::function<bool()> abaNFC;             // the counter tab is the active one
   QString pastaDoPrograma;
+  std::function<bool()> especificacao;  // the sale screen's "Especificação" box is ticked
 };
 
 class ContinuacaoNoPrograma {
@@ -51,6 +53,12 @@ class ContinuacaoNoPrograma {
   EstacaoImpressao& m_estacao;
   ApoioContinuacao m_apoio;
 };
+
+// A note's XML printed through the NF-e component: the DANFE (`nfe`), else the DANFC-e on the receipt
+// printer when the station has one and prints there (its DANFC-e kind not 0) and A4 is not forced,
+// else the A4 DANFC-e.
+void imprimirPeloComponente(ComponentesFiscaisLogin* c, EstacaoImpressao& estacao, const EstadoPrincipal& e, const QString& pasta,
+                            const QString& xml, bool nfe, bool forcarA4);
 
 // The command's situation from the sale on screen, the payment (may be null) and the login's settings.
 SituacaoContinuacao situacaoDaVenda(const EstadoPrincipal& e, const TPagamentoComposto* pagamento,

@@ -106,7 +106,8 @@ DadosEmailNFe dadosEmailDaNota(const EstadoPrincipal& e, const TConfiguracaoPrin
   return d;
 }
 
-void enviaEmailFx(const EstadoPrincipal& e, const TConfiguracaoPrincipal* cfg, const QString& pasta, TFrmAguardaNFe* janela) {
+void enviaEmailFx(const EstadoPrincipal& e, const TConfiguracaoPrincipal* cfg, const QString& pasta, TFrmAguardaNFe* janela,
+                  const QString& caminhoPDFNota) {
   if (!cfg) return;
   const ConfiguracaoEmail email = lerConfiguracaoEmail(pasta);
   DadosEmailNFe d = dadosEmailDaNota(e, *cfg, email);
@@ -114,7 +115,10 @@ void enviaEmailFx(const EstadoPrincipal& e, const TConfiguracaoPrincipal* cfg, c
     if (janela) janela->lblEmail->setVisible(false);
     return;
   }
-  const QString pdf = QDir(pasta).filePath(QStringLiteral("Nota Fiscal Eletrônica/Reimpressão/pdf/") + d.chave + QStringLiteral("-nfe.pdf"));
+  // The program's own DANFE's set when it printed, else the NF-e component's file.
+  const QString pdf = !caminhoPDFNota.isEmpty()
+                          ? caminhoPDFNota
+                          : QDir(pasta).filePath(QStringLiteral("Nota Fiscal Eletrônica/Reimpressão/pdf/") + d.chave + QStringLiteral("-nfe.pdf"));
   d.caminhoPDF = QFileInfo::exists(pdf) ? pdf : QString();
   if (!QFileInfo::exists(d.caminhoXml)) throw std::runtime_error("O XML autorizado da nota não foi encontrado.");
   if (email.relay.host.isEmpty() || email.remetente.isEmpty())

@@ -26,9 +26,11 @@ ConfiguracaoEmail lerConfiguracaoEmail(const QString& pastaDoPrograma);
 
 DadosEmailNFe dadosEmailDaNota(const EstadoPrincipal& e, const TConfiguracaoPrincipal& cfg, const ConfiguracaoEmail& email);
 
-// Sends the note's e-mail when it goes at all; raises with the server's words when it failed.
+// Sends the note's e-mail when it goes at all, with the program's own DANFE when `caminhoPDFNota`
+// names it (else the NF-e component's PDF); raises with the server's words when it failed.
 void enviaEmailFx(const EstadoPrincipal& e, const TConfiguracaoPrincipal* cfg, const QString& pastaDoPrograma,
-                  TFrmAguardaNFe* janela);
+                  TFrmAguardaNFe* janela,
+                  const QString& caminhoPDFNota = {});
 
 // The buyer's NFC-e XML from the company's mailbox; a missing XML or a refused send marks the step
 // with the error mark and says why.

@@ -4,11 +4,15 @@
 #include <QTimer>
 
 #include "app/login/ConfiguracaoPrincipal.h"
+#include "app/login/principal/ComponenteFechadoLogin.h"
+#include "app/login/principal/ComponentesFiscaisLogin.h"
 #include "app/login/principal/EmissaoDoLogin.h"
+#include "emission/nfse/ComponenteNFSe.h"
 #include "domain/model/ChavesInstalacao.h"
 #include "emission/sending/TransmissorFlexDocs.h"
 #include "emission/sending/TransmissorFxNFe.h"
 #include "platform/nfeutil/NFeUtil.h"
+#include "platform/nfseutil/NFSeUtil.h"
 #include "sale/state/EstadoPrincipal.h"
 
 namespace {
@@ -82,8 +86,16 @@ PassosDoEnvio EmissaoNoPrograma::passos(EstadoPrincipal& estado) {
   v.dialogos = m_servicos.dialogos;
   v.pagamento = m_pagamento;
   v.componenteNFe = m_cfg.dllEnvio == 2 ? nfe : nullptr;
+  if (ComponentesFiscaisLogin* c = m_login.componentes ? m_login.componentes() : nullptr) {
+    m_nfse = std::make_unique<ComponenteNFSe>(c->NFSe.FxNFSe);
+    v.componenteNFSe = m_nfse.get();
+  }
+  // The closed NFS-e component's stand-in reads the installation's certificates and schemas.
+  if (ConfiguracaoNFSeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
   v.pastaPrograma = m_pasta;
   v.caixaMarcada = m_caixaMarcada;
+  v.textoDoCampo = m_textoDoCampo;
+  v.esperar = esperarSemTravar;
   m_venda = std::make_unique<VendaNoEnvio>(std::move(v));
   return m_venda->passos(transmissor);
 }

@@ -16,11 +16,14 @@ class IPagamentoEmissao;
 class TFxNFe;
 class TransmissorFxNFe;
 class TransmissorFlexDocs;
+class ComponentesFiscaisLogin;
+class ComponenteNFSe;
 
 // What the login leaves for the emission: its settings and the NF-e component it set up.
 struct LoginDaEmissao {
   std::function<const TConfiguracaoPrincipal*()> configuracao;
   std::function<TFxNFe*()> componente;
+  std::function<ComponentesFiscaisLogin*()> componentes;  // the NFS-e component among them
 };
 
 class EmissaoNoPrograma {
@@ -33,6 +36,8 @@ class EmissaoNoPrograma {
   void definirLogin(LoginDaEmissao login) { m_login = std::move(login); }
   // The NF-e tab's option boxes, read by name when a note is built and saved.
   void definirCaixas(std::function<bool(const QString&)> caixaMarcada) { m_caixaMarcada = std::move(caixaMarcada); }
+  // The NF-e tab's edits by name, read when a service note is written.
+  void definirCampos(std::function<QString(const QString&)> textoDoCampo) { m_textoDoCampo = std::move(textoDoCampo); }
 
  private:
   PassosDoEnvio passos(EstadoPrincipal& estado);
@@ -45,7 +50,9 @@ class EmissaoNoPrograma {
   const Servicos& m_servicos;
   IPagamentoEmissao* m_pagamento;
   std::function<bool(const QString&)> m_caixaMarcada;
+  std::function<QString(const QString&)> m_textoDoCampo;
   std::unique_ptr<VendaNoEnvio> m_venda;
   std::unique_ptr<TransmissorFxNFe> m_transmissor;
   std::unique_ptr<TransmissorFlexDocs> m_fechado;
+  std::unique_ptr<ComponenteNFSe> m_nfse;
 };

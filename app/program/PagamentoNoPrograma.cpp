@@ -16,6 +16,10 @@ bool PagamentoNoPrograma::tipoTEF() {
   return c && c->tipo_TEF;
 }
 
+bool PagamentoNoPrograma::vencimentosCartaoSomenteLeitura() {
+  return m_estado && empresaNaRegra(QStringLiteral("vencimentosCartao"), m_estado->vEmpresa);
+}
+
 void PagamentoNoPrograma::definirPrincipal(EstadoPrincipal& estado, QWidget* dono, std::function<QString()> nomeUsuario,
                                            std::function<bool()> balcao) {
   m_estado = &estado;

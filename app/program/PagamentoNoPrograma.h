@@ -29,6 +29,7 @@ class PagamentoNoPrograma : public VendaDoPagamento, public DireitosDoPagamento,
   bool tipoTEF() override;
   bool temImpressoraRecibo() override { return m_estado && !m_estado->modeloImpressora.isEmpty(); }
   QString numeroNota() override { return m_estado ? m_estado->numeroDaNota : QString(); }
+  bool vencimentosCartaoSomenteLeitura() override;
   TAuditoria& auditoria() { return m_auditoria; }
 
   int codigoDestinatario() override;

@@ -4,15 +4,20 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <stdexcept>
+
 #include "app/data/ProtecaoArquivos.h"
 #include "app/data/TDModulo.h"
 #include "app/data/VisaoCriarIniSQLQt.h"
+#include "app/login/ConfiguracaoPrincipal.h"
 #include "app/program/AuditoriaBanco.h"
 #include "app/program/CaixaNoPrograma.h"
+#include "app/program/ComprovantesTEFNoPrograma.h"
 #include "app/program/ContinuacaoNoPrograma.h"
 #include "app/program/EmissaoNoPrograma.h"
 #include "app/program/JanelasItemPrograma.h"
 #include "app/program/LiberacaoNoPrograma.h"
+#include "app/program/OutrasOpcoesNoPrograma.h"
 #include "app/program/PagamentoNoPrograma.h"
 #include "payment/model/PagamentoEmissao.h"
 #include "payment/windows/ServicosPagamentoJanelas.h"
@@ -26,6 +31,7 @@
 #include "domain/model/ChavesInstalacao.h"
 #include "emission/receipts/EstacaoImpressao.h"
 #include "emission/receipts/ServicosImpressaoRecibos.h"
+#include "emission/receipts/VisualizadorComprovante.h"
 #include "emission/saving/CreditoVenda.h"
 #include "emission/services/ServicosEmissaoNota.h"
 #include "platform/core/Caminhos.h"
@@ -80,8 +86,10 @@ int executarEntrada(const EntradaPrograma& entrada) {
     ServicosPagamentoJanelas pagamento(modulo.Conexao, vendaDoPagamento.contexto(), *servicos.pagamento);
     servicos.pagamento = &pagamento;
     indisponiveis.definirPagamentoDaVenda(&pagamento);
-    CaixaNoPrograma caixa(modulo.Conexao, vendaDoPagamento);
+    CaixaNoPrograma caixa(modulo.Conexao, vendaDoPagamento, entrada.pasta);
     servicos.recebimentos = caixa.opcoes();
+    OutrasOpcoesNoPrograma outrasOpcoes(modulo.Conexao, servicos, vendaDoPagamento, vendaDoPagamento, entrada.pasta);
+    servicos.documentos = outrasOpcoes.documentos();
     PagamentoEmissaoAtual pagamentoEmissao(&modulo.Conexao);
     ServicosEmissaoNota emissaoNota(*servicos.emissao, servicos, &pagamentoEmissao);
     servicos.emissao = &emissaoNota;
@@ -90,9 +98,11 @@ int executarEntrada(const EntradaPrograma& entrada) {
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
     envio.definirPrincipal(&principal, [&principal](int tela) { principal.cancelarTela(tela, false, false); });
     envio.definirCaixas([&principal](const QString& caixa) { return principal.marcado(caixa); });
+    envio.definirCampos([&principal](const QString& campo) { return principal.textoDoCampo(campo); });
     vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; },
                                       [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; });
     caixa.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; });
+    outrasOpcoes.definirPrincipal(principal);
     vendaDoPagamento.restricoes = [&](Currency valor) {
       return restricoesFinanceiras(modulo.Conexao, principal.estado, principal.abaAtiva() == EstadoPrincipal::AbaNFC,
                                    *servicos.dialogos, &pagamentoEmissao, valor,
@@ -132,14 +142,36 @@ int executarEntrada(const EntradaPrograma& entrada) {
     principal.show();
 
     auto login = entrada.criarLogin(principal);
-    envio.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); }});
+    impressao.imprimeDanfeNFCeFX = [&login, &principal, &entrada](const QString& xml, bool forcarA4) {
+      imprimirPeloComponente(login->componentesFiscais(), estacaoImpressao(), principal.estado, entrada.pasta, xml, false, forcarA4);
+    };
+    envio.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); },
+                        [&login] { return login->componentesFiscais(); }});
+    cabecalho.inscricaoMunicipal = [&login] {
+      const TConfiguracaoPrincipal* c = login->configuracao();
+      return c ? c->IM_Emitente : QString();
+    };
     vendaDoPagamento.configuracao = [&login] { return login->configuracao(); };
+    outrasOpcoes.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); },
+                               [&login] { return login->componentesFiscais(); }});
     ContinuacaoNoPrograma continuacao(
         estacaoImpressao(), {[&login] { return login->configuracao(); }, [&login] { return login->componentesFiscais(); },
                              [&envio] { return envio.servicos().FrmAguardaNFe(); }, [&principal] { return principal.aNotaIsServico(); },
-                             [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; }, entrada.pasta});
-    // A card left unconfirmed here is tried again, and reported, once the emission window closes.
-    continuacao.vizinhos.confirmarCartoesDaVenda = [&pagamento] { pagamento.confirmarCartoesDaVenda(); };
+                             [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; }, entrada.pasta,
+                             [&principal] { return principal.especificacao(); }});
+    // The one confirmation of the cards of a saved note; what it could not confirm is undone when the sale is cleared.
+    continuacao.vizinhos.confirmarCartoesDaVenda = [&pagamento] {
+      if (!pagamento.confirmarCartoesDaVenda())
+        throw std::runtime_error("A nota foi gravada, mas a confirmação de um cartão TEF não foi recebida: a transação será "
+                                 "desfeita. Receba o valor desse cartão de outra forma.");
+    };
+    OrigemComprovantesTEF comprovantes{&estacaoImpressao(), &visualizadorPadrao(), [&login] { return login->configuracao(); },
+                                       [&principal] { return principal.estado.numeroDaNota; },
+                                       [&pagamento] { pagamento.cancelarCartoesTEFVenda(); }, {}};
+    continuacao.vizinhos.imprimirComprovantesTEFVenda = [comprovantes](bool vinculado) {
+      imprimirComprovantesTEFDaVenda(comprovantes, vinculado);
+    };
+    outrasOpcoes.definirComprovantes(comprovantes);
     envio.servicos().definirContinuar(continuacao.comando());
     login->mostrar();
     if (sobre) sobre->close();

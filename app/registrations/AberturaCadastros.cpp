@@ -46,6 +46,9 @@ const ConfiguracaoCadastro& AberturaCadastros::configuracao() {
   m_cfg.contratos = chaveIgual(empresa, chaves.chaveCliente(23));
   m_cfg.localizacaoReceber = chaveIgual(empresa, chaves.chaveCliente(22));
   m_cfg.matrizEFatura = chaveIgual(empresa, chaves.chaveCliente(QStringLiteral("Vandrel")));
+  m_cfg.descontoCliente = m_estado && m_estado->vDescontoCliente;
+  m_cfg.empresaSimples = m_estado && m_estado->vTipoEmpresa == QLatin1String("S");
+  m_cfg.limitePadrao = m_estado ? m_estado->vLimiteCredito : 0;
   return m_cfg;
 }
 

@@ -1,6 +1,8 @@
 // The customer registry window: creation, the list page and its filters.
 #include "app/registrations/TFrmCdCliente.h"
 
+#include "domain/registrations/ListasCadastro.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -45,7 +47,7 @@ TFrmCdCliente::TFrmCdCliente(AmbienteCadastro& ambiente, QWidget* parent) : TFrm
   montarListagem();
   montarDados();
   montarVencimentos();
-  PgCtrolMdCadastro->setTabVisible(PgCtrolMdCadastro->indexOf(TBSheetMdCdRelatorio), false);
+  montarContratos();
   const ConfiguracaoCadastro& cfg = m_amb.configuracao();
   if (cfg.localizacaoReceber)
     for (QLabel* r : TBSheetMdCadastroDados->findChildren<QLabel*>())
@@ -87,6 +89,7 @@ TFrmCdCliente::TFrmCdCliente(AmbienteCadastro& ambiente, QWidget* parent) : TFrm
     pesquisarClientes();
   });
   connect(CBTpCliente, QOverload<int>::of(&QComboBox::activated), this, [this] { pesquisarClientes(); });
+  connect(BtnMdImprimir, &QPushButton::clicked, this, [this] { BtnMdImprimirClick(); });
   connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { DBGrid1TitleClick(c); });
   connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int linha, int, int anterior, int) {
     if (linha != anterior && naListagem()) carregarCliente();
@@ -120,14 +123,9 @@ void TFrmCdCliente::carregarListas() {
 void TFrmCdCliente::carregarVendedores() {
   const int atual = CbxVendedor->currentData().toInt();
   CbxVendedor->clear();
-  QString sql = QStringLiteral("SELECT P.nmPessoa, P.cdPessoa FROM Pessoa P JOIN Funcionario F ON F.cdPessoa = P.cdPessoa "
-                               "JOIN Cargo C ON C.cdCargo = F.cdCargo WHERE (C.nmCargo = 'Vendedor' OR C.nmCargo = "
-                               "'ATENDENTE') AND P.ser = 'U'");
   const Tstatus e = estadoAtual(Status);
-  if (e == Tstatus::Novo || e == Tstatus::Alterar) sql += QStringLiteral(" AND P.dsAtivo = 'S'");
-  auto q = m_amb.conexao().query(sql + QStringLiteral(" ORDER BY nmPessoa"));
-  q.exec();
-  while (q.next()) CbxVendedor->addItem(q.text("nmPessoa"), q.integer("cdPessoa"));
+  for (const ItemLista& v : vendedoresDoCadastro(m_amb.conexao(), e == Tstatus::Novo || e == Tstatus::Alterar))
+    CbxVendedor->addItem(v.nome, v.codigo);
   selecionarPorDado(CbxVendedor, atual);
 }
 
@@ -244,6 +242,10 @@ void TFrmCdCliente::PgCtrolMdCadastroChange() {
     salvouOCiente = false;
     return;
   }
+  if (PgCtrolMdCadastro->currentWidget() == TBSheetMdCdRelatorio) {
+    CbxEquipamentoRel->setFocus();
+    return;
+  }
   if (estadoAtual(Status) == Tstatus::Padrao) {
     carregarCliente();
     bloquearCampos();
@@ -257,6 +259,11 @@ void TFrmCdCliente::DBGrid1DblClick() {
   bloquearCampos();
   TrataBotoesPadrao(this, Tstatus::Padrao);
   Status = {Tstatus::Padrao};
+}
+
+void TFrmCdCliente::BtnMdImprimirClick() {
+  ui::showMessage(QStringLiteral("Impressão dos clientes só é permitido no vosk."), ui::captions::atencao(),
+                  ui::Icon::Information);
 }
 
 void TFrmCdCliente::BtnMdPrimeiroClick() { TFrmMdCadastro::BtnMdPrimeiroClick(); carregarCliente(); }

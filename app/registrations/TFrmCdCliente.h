@@ -47,6 +47,15 @@ class TFrmCdCliente : public TFrmMdCadastro {
   QWidget* TBSheetVencimentos;
   QRadioButton* RgTpVencimento[4];
 
+  // Contract and report pages: shown where the installation keeps service contracts.
+  QWidget* TBSheetContratos;
+  QLineEdit *EdtContrato, *EdtVisitas, *EdtEquipamento, *EdtRamais, *Edtoutros, *CBCodigoTec, *EdtNrObjeto,
+      *EdtCodEquipRel;
+  QDateEdit *EdtDataChegada, *EdtDataSaida, *DtRelInicial, *DtRelFinal;
+  QComboBox *CBStatus, *CBTecnico, *CbxEquipamento, *CbxStatusRel, *CbxEquipamentoRel;
+  QRadioButton *RgPeriodoInicial, *RgPeriodoFinal;
+  QPushButton* BtnChamados;
+
   void pesquisarClientes();
   void carregarCliente();
   void bloquearCampos();
@@ -69,6 +78,8 @@ class TFrmCdCliente : public TFrmMdCadastro {
   void RgTpVencimentoClick();
   void SpdBtnCEPClick();
   void DBGrid1TitleClick(int coluna);
+  void BtnChamadosClick();
+  void BtnMdImprimirClick();
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -78,6 +89,11 @@ class TFrmCdCliente : public TFrmMdCadastro {
   void montarListagem();
   void montarDados();
   void montarVencimentos();
+  void montarContratos();
+  void montarRelatorios();
+  void mostrarContrato(const std::optional<ContratoCliente>& contrato);
+  ContratoCliente lerContrato() const;
+  void travarContrato(bool travado);
   void ligarRegras();
   void carregarListas();
   void carregarCidades(const QString& uf);

@@ -180,6 +180,7 @@ void TFrmCdCliente::montarDados() {
   c.add(QString(), BtBtnMapa);
   MmCliente = nomeado(new QPlainTextEdit, "MmCliente");
   MmCliente->installEventFilter(this);
+  MmCliente->setTabChangesFocus(true);  // Enter makes the new line; Tab goes on to the next field
   g->addWidget(new QLabel(QStringLiteral("Observações")), c.linha + 1, 0);
   g->addWidget(MmCliente, c.linha + 1, 1, 1, 5);
   LblCadastro = nomeado(new QLabel, "LblCadastro");

@@ -96,6 +96,7 @@ void TFrmCdCliente::mostrarCampos(const DadosCliente& d) {
   RgPessoaDClick();
   RgTpVencimentoClick();
   Label10->setText(QStringLiteral("Cliente -> ") + d.nome);
+  if (m_amb.configuracao().contratos) mostrarContrato(d.contrato);
   carregarTelefones();
   vcheck = true;
   ckbIndIEDest->setEnabled(false);
@@ -173,7 +174,7 @@ DadosCliente TFrmCdCliente::lerCampos() const {
   d.telefone = CbxTelefone->currentText();
   d.ramal = EdtRamal->text();
   d.tipoTelefone = EdtTipoTel->text();
-  if (m_amb.configuracao().contratos) d.contrato = ContratoCliente{};
+  if (m_amb.configuracao().contratos) d.contrato = lerContrato();
   return d;
 }
 
@@ -207,10 +208,14 @@ void travar(TFrmCdCliente& f, bool travado) {
 
 }  // namespace
 
-void TFrmCdCliente::bloquearCampos() { travar(*this, true); }
+void TFrmCdCliente::bloquearCampos() {
+  travar(*this, true);
+  travarContrato(true);
+}
 
 void TFrmCdCliente::liberarCampos() {
   travar(*this, false);
+  travarContrato(false);
   CbxEstado->setEnabled(true);
 }
 
@@ -241,6 +246,7 @@ void TFrmCdCliente::BtnMdNovoClick() {
   DtCadastro->setDate(QDate::currentDate());
   MskNascimento->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
   EdtLimite->setText(duasCasas(m_amb.configuracao().limitePadrao));
+  mostrarContrato(std::nullopt);  // a new contract runs from today for a year
   EdtNome->setFocus();
 }
 
@@ -404,6 +410,7 @@ bool TFrmCdCliente::salvar(DadosCliente& d) {
   salvouOCiente = true;
   ui::showMessage(novo ? QStringLiteral("Inclusão Ok!") : QStringLiteral("Alteração ok!"),
                           ui::captions::informacao(), ui::Icon::Information);
+  activateWindow();  // back from the box, the keys come here again
   m_amb.auditar(novo ? QStringLiteral("Cadastro de cliente") : QStringLiteral("Alteração de Cliente"), d.codigo);
   return true;
 }

@@ -1,5 +1,8 @@
 #include "app/registrations/TFrmMdCadastro.h"
 
+#include "platform/ui/MessageService.h"
+
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -77,6 +80,7 @@ TFrmMdCadastro::TFrmMdCadastro(QWidget* parent) : QDialog(parent) {
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid1->verticalHeader()->hide();
+  DBGrid1->setTabKeyNavigation(false);  // Tab leaves the grid for the next control
   layoutConsulta->addWidget(DBGrid1, 1);
 
   connect(BtnMdNovo, &QPushButton::clicked, this, [this] { BtnMdNovoClick(); });
@@ -92,6 +96,13 @@ TFrmMdCadastro::TFrmMdCadastro(QWidget* parent) : QDialog(parent) {
   connect(PgCtrolMdCadastro, &QTabWidget::currentChanged, this, [this] { PgCtrolMdCadastroChange(); });
   connect(CmbConsulta, QOverload<int>::of(&QComboBox::activated), this, [this] { CmbConsultaClick(); });
   connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { DBGrid1DblClick(); });
+  Help1 = new QAction(QStringLiteral("Ajuda..."), this);
+  Help1->setObjectName(QStringLiteral("Help1"));
+  Help1->setShortcut(QKeySequence(Qt::Key_F1));
+  Help1->setShortcutContext(Qt::WindowShortcut);
+  connect(Help1, &QAction::triggered, this, [this] { Help1Click(); });
+  addAction(Help1);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
   TBSheetMdCadastroConsultaEnter();
 }
 
@@ -128,6 +139,10 @@ void TFrmMdCadastro::BtnMdProximoClick() { moverCursor(DBGrid1->currentRow() + 1
 void TFrmMdCadastro::BtnMdAnteriorClick() { moverCursor(DBGrid1->currentRow() - 1); }
 void TFrmMdCadastro::BtnMdUltimoClick() { moverCursor(DBGrid1->rowCount() - 1); }
 void TFrmMdCadastro::BtnMdSairClick() { close(); }
+// The program ships no help file, so the operator is told instead of nothing happening.
+void TFrmMdCadastro::Help1Click() {
+  ui::information(QStringLiteral("A ajuda do Quelvar não acompanha esta versão."), ui::captions::aviso());
+}
 
 bool TFrmMdCadastro::moverCursor(int linha) {
   if (linha < 0 || linha >= DBGrid1->rowCount()) return false;
@@ -146,10 +161,19 @@ void TFrmMdCadastro::TBSheetMdCadastroConsultaEnter() {
 
 void TFrmMdCadastro::TBSheetMdCadastroDadosEnter() { BtnMdImprimir->setEnabled(false); }
 
+// Only Imprimir and Sair (and the page's own controls) serve on the report page.
+void TFrmMdCadastro::TBSheetMdCdRelatorioEnter() {
+  TBSheetMdCadastroConsultaEnter();
+  BtnMdImprimir->setEnabled(true);
+  for (QPushButton* b : {BtnMdUltimo, BtnMdPrimeiro, BtnMdProximo, BtnMdAnterior, BtnMdNovo, BtnMdSalvar, BtnMdCancelar})
+    b->setEnabled(false);
+}
+
 void TFrmMdCadastro::PgCtrolMdCadastroChange() {
   if (!naListagem()) {
     TrataBotoesPadrao(this, estadoAtual(Status));
-    TBSheetMdCadastroDadosEnter();
+    if (PgCtrolMdCadastro->currentWidget() == TBSheetMdCdRelatorio) TBSheetMdCdRelatorioEnter();
+    else TBSheetMdCadastroDadosEnter();
     return;
   }
   TBSheetMdCadastroConsultaEnter();

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -30,6 +31,7 @@ class TFrmMdCadastro : public QDialog {
   QLineEdit* EdtConsulta;
   QLabel *LblFiltrarPor, *LblTextoFiltro;
   QTableWidget* DBGrid1;
+  QAction* Help1;  // the window's pop-up menu: "Ajuda..." on F1
   QVBoxLayout* layoutConsulta;  // where a descendant adds its filter controls
 
   virtual void BtnMdNovoClick();
@@ -45,8 +47,10 @@ class TFrmMdCadastro : public QDialog {
   virtual void PgCtrolMdCadastroChange();
   virtual void TBSheetMdCadastroConsultaEnter();
   virtual void TBSheetMdCadastroDadosEnter();
+  virtual void TBSheetMdCdRelatorioEnter();
   virtual void CmbConsultaClick();
   virtual void DBGrid1DblClick() {}
+  virtual void Help1Click();
 
  protected:
   bool eventFilter(QObject* alvo, QEvent* evento) override;

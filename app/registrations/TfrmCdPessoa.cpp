@@ -56,6 +56,10 @@ TfrmCdPessoa::TfrmCdPessoa(db::Connection& conexao, DestinoBuscaPessoa& destino,
   DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid1->verticalHeader()->hide();
+  // The keys stay in the search text (a click on the grid sends them back there): Tab goes on to the
+  // registry's button instead of wandering through the cells.
+  DBGrid1->setFocusPolicy(Qt::NoFocus);
+  DBGrid1->setTabKeyNavigation(false);
   DBGrid1->setColumnCount(9);
   DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Codigo"), QStringLiteral("Nome"), QStringLiteral(" Razão Social"),
                                       QStringLiteral("CNPJ / CPF"), QStringLiteral("Insc. Estadual"), QStringLiteral("UF"),
@@ -87,6 +91,7 @@ TfrmCdPessoa::TfrmCdPessoa(db::Connection& conexao, DestinoBuscaPessoa& destino,
   connect(DBGrid1, &QTableWidget::cellClicked, this, [this] { Edit1->setFocus(); });
   connect(BtnCadastro, &QPushButton::clicked, this, [this] {
     if (m_cadastros) m_cadastros->subirTelaCadCliente();
+    activateWindow();  // back from the registry, the keys come here again
     pesquisar();
     Edit1->selectAll();
     Edit1->setFocus();

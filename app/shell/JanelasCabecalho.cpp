@@ -8,6 +8,7 @@
 #include "app/registrations/TfrmCdPessoa.h"
 #include "app/shell/TPrincipal.h"
 #include "domain/schema/Servidor.h"
+#include "emission/servicenote/EnvioServico.h"
 #include "platform/db/Query.h"
 #include "platform/ui/MessageService.h"
 #include "sale/header/GrupoOpcoes.h"
@@ -179,6 +180,10 @@ void JanelasCabecalho::limparCamposBalcao() {
 void JanelasCabecalho::desbloquearPrevenda(int numero) { importacao::DesbloqueiaAlteracaoPreVenda(m_c, numero); }
 
 QDate JanelasCabecalho::dataServidor() { return esquema::dataHoraServidor(m_c).date(); }
+
+bool JanelasCabecalho::NfseSemInscricaoMunicipal() {
+  return m_principal && ::NfseSemInscricaoMunicipal(m_principal->aNotaIsServico(), inscricaoMunicipal ? inscricaoMunicipal() : QString());
+}
 
 void JanelasCabecalho::buscarDestinatario(const QStringList& tipos, bool cadastroClientes) {
   DestinoCabecalho destino(m_destinatario, nullptr);

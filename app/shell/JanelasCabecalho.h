@@ -5,6 +5,8 @@
 // offered to them over the main window.
 #include <QPointer>
 
+#include <functional>
+
 #include "sale/header/BuscaPessoaCabecalho.h"
 #include "sale/header/TFrmDestinatario.h"
 #include "sale/header/TFrmNotaCidada.h"
@@ -69,6 +71,9 @@ class JanelasCabecalho : public ServicosDialogos,
   void limparCamposBalcao() override;
   void desbloquearPrevenda(int numero) override;
   QDate dataServidor() override;
+  bool NfseSemInscricaoMunicipal() override;
+  // The issuer's municipal registration the login read.
+  std::function<QString()> inscricaoMunicipal;
 
   // JanelasImportacao.
   bool identificarConsumidorNFCe(int codigoCliente, int codigoVendedor, Currency taxaEntrega) override;

@@ -64,8 +64,9 @@ bool PrimeiroAcesso::executar() {
     const bool demonstracao = ui::confirm(textoDemonstracao(), titulo(), ui::Button::No);
     try {
       db::Transaction t(m_c, db::Lock::Write);
-      esquema::criarPrimeiroAdministrador(m_c, *nome, senha, m_cifrar);
+      const int administrador = esquema::criarPrimeiroAdministrador(m_c, *nome, senha, m_cifrar);
       if (demonstracao) esquema::criarDadosDemonstracao(m_c);
+      else esquema::tornarVendedor(m_c, administrador);
       t.commit();
     } catch (const std::invalid_argument& e) {
       // Refused as typed (a name too long, say): nothing was kept, so it is asked again.

@@ -1,7 +1,10 @@
 // The portrait DANFE of a large note to PDF: time per note and the process's peak memory, for 100
-// and 990 items (the time should grow about linearly with the items).
+// and 990 items (the time should grow about linearly with the items); the receipt-printer
+// DANFC-e's markup of a 500-item NFC-e.
 #include "layouts/DANFeRL.h"
+#include "layouts/FxNFeDANFeESCPOS.h"
 #include "layouts/NotasDeTeste.h"
+#include "platform/posprinter/TFxPosPrinter.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -36,5 +39,15 @@ void DanfeRetratoPaginas(benchmark::State& estado) {
   for (auto _ : estado) benchmark::DoNotOptimize(danfe.PrepararPaginas({nota.get()}));
 }
 BENCHMARK(DanfeRetratoPaginas)->Arg(990)->Unit(benchmark::kMillisecond);
+
+void DanfceImpressoraRecibos(benchmark::State& estado) {
+  auto nota = notas::autorizada(static_cast<int>(estado.range(0)));
+  nota->Ide.modelo = 65;
+  posprinter::TFxPosPrinter impressora;
+  TFxNFeDANFeESCPOS danfce;
+  danfce.PosPrinter = &impressora;
+  for (auto _ : estado) benchmark::DoNotOptimize(danfce.MontarDANFCe(*nota));
+}
+BENCHMARK(DanfceImpressoraRecibos)->Arg(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace

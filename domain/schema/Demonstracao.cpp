@@ -70,12 +70,10 @@ void criarDadosDemonstracao(db::Connection& c) {
     const char* cpf;
   } clientes[] = {{"CONSUMIDOR FINAL (EXEMPLO)", ""}, {"MARIA DA SILVA (EXEMPLO)", "52998224725"}};
   // A sale names its seller: the sample customers come with one.
-  c.exec(QStringLiteral("INSERT INTO Cargo (cdCargo, nmCargo) SELECT COALESCE(MAX(cdCargo), 0) + 1, 'VENDEDOR' FROM Cargo "
-                        "WHERE NOT EXISTS (SELECT 1 FROM Cargo WHERE UPPER(nmCargo) = 'VENDEDOR')"));
+  const int cargo = cargoVendedor(c);
   const int vendedor = inserirPessoa(c, QStringLiteral("VENDEDOR (EXEMPLO)"), QStringLiteral("U"), QStringLiteral("F"), agora);
-  auto fu = c.query(QStringLiteral("INSERT INTO Funcionario (cdPessoa, nmFuncionario, cdCargo) SELECT :cd, 'VENDEDOR', "
-                                   "MIN(cdCargo) FROM Cargo WHERE UPPER(nmCargo) = 'VENDEDOR'"));
-  fu.bind(QStringLiteral("cd"), vendedor).exec();
+  auto fu = c.query(QStringLiteral("INSERT INTO Funcionario (cdPessoa, nmFuncionario, cdCargo) VALUES (:cd, 'VENDEDOR', :cargo)"));
+  fu.bind(QStringLiteral("cd"), vendedor).bind(QStringLiteral("cargo"), cargo).exec();
   for (const auto& cl : clientes) {
     const int cd = inserirPessoa(c, QString::fromLatin1(cl.nome), QStringLiteral("C"), QStringLiteral("F"), agora);
     auto q = c.query(QStringLiteral("INSERT INTO Cliente (cdPessoa, vlDescVista, dsAtacado, cdPessoa_1) "

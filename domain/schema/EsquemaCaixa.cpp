@@ -44,7 +44,10 @@ void criarColunasMovimentos(db::Connection& c) {
 }  // namespace
 
 QList<db::Migration> migracoesCaixa() {
-  return {{1510, QStringLiteral("Movimentos de caixa"), criarColunasMovimentos}};
+  return {{1510, QStringLiteral("Movimentos de caixa"), criarColunasMovimentos},
+          {1511, QStringLiteral("Juros ao dia das parcelas em atraso"), [](db::Connection& c) {
+             adicionarColunaSeFaltar(c, QStringLiteral("configuracao"), QStringLiteral("nrJurosDia"), QStringLiteral("{float}"));
+           }}};
 }
 
 }  // namespace esquema

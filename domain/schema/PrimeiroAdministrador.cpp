@@ -16,8 +16,8 @@ QStringList direitosDoAdministrador() {
 
 bool existeUsuario(db::Connection& c) { return c.query(QStringLiteral("SELECT COUNT(*) FROM Senha")).scalar().toInt() > 0; }
 
-void criarPrimeiroAdministrador(db::Connection& c, const QString& nome, const QString& senha,
-                                const std::function<QString(const QString&)>& cifrarSenha) {
+int criarPrimeiroAdministrador(db::Connection& c, const QString& nome, const QString& senha,
+                               const std::function<QString(const QString&)>& cifrarSenha) {
   const QString usuario = nome.trimmed().toUpper();
   if (usuario.isEmpty()) throw std::invalid_argument("Informe o nome do usuário administrador.");
   if (usuario.size() > 30) throw std::invalid_argument("O nome do usuário deve ter no máximo 30 caracteres.");
@@ -39,6 +39,23 @@ void criarPrimeiroAdministrador(db::Connection& c, const QString& nome, const QS
                                     "dsVisualizar, dsImprimir, dsBaixa) VALUES (:nome, :tag, 'X', 'X', 'X', 'X', 'X', 'X')"));
     d.bind(QStringLiteral("nome"), usuario).bind(QStringLiteral("tag"), tag).exec();
   }
+  t.commit();
+  return codigo;
+}
+
+int cargoVendedor(db::Connection& c) {
+  const auto achar = [&c] {
+    return c.query(QStringLiteral("SELECT MIN(cdCargo) FROM Cargo WHERE UPPER(nmCargo) = 'VENDEDOR'")).scalar();
+  };
+  if (const QVariant v = achar(); !v.isNull()) return v.toInt();
+  c.exec(QStringLiteral("INSERT INTO Cargo (cdCargo, nmCargo) SELECT COALESCE(MAX(cdCargo), 0) + 1, 'VENDEDOR' FROM Cargo"));
+  return achar().toInt();
+}
+
+void tornarVendedor(db::Connection& c, int cdPessoa) {
+  db::Transaction t(c, db::Lock::Write);
+  auto q = c.query(QStringLiteral("UPDATE Funcionario SET cdCargo = :cargo WHERE cdPessoa = :cd"));
+  q.bind(QStringLiteral("cargo"), cargoVendedor(c)).bind(QStringLiteral("cd"), cdPessoa).exec();
   t.commit();
 }
 

@@ -17,8 +17,15 @@ bool existeUsuario(db::Connection& c);
 // Stores the user with the password in the form the login checks (cifrarSenha is the login's
 // password transform). Refuses an empty name or password, a name over 30 characters, and a
 // database that already has a user (std::invalid_argument with the message for the user).
-void criarPrimeiroAdministrador(db::Connection& c, const QString& nome, const QString& senha,
-                                const std::function<QString(const QString&)>& cifrarSenha);
+// Answers the administrator's person code.
+int criarPrimeiroAdministrador(db::Connection& c, const QString& nome, const QString& senha,
+                               const std::function<QString(const QString&)>& cifrarSenha);
+
+// The job "VENDEDOR" (created when the database has none): its code.
+int cargoVendedor(db::Connection& c);
+// The employee becomes a salesman: without the sample company nobody else sells yet, and the
+// customer registry saves no customer without one.
+void tornarVendedor(db::Connection& c, int cdPessoa);
 
 // A sample company in the homologation environment with a few products and customers, marked
 // as sample data. Refuses a database that already has products (std::invalid_argument).

@@ -100,10 +100,18 @@ void criarCadastros(db::Connection& c) {
     c.exec(QStringLiteral("INSERT INTO TpCliente (cdCodigo, nmTipo) VALUES (1, 'CONSUMIDOR')"));
 }
 
+// The registry asks every customer's region: an installation without any gets one, as it gets a
+// customer type, so that its first customer can be saved.
+void criarRegiaoInicial(db::Connection& c) {
+  if (c.query(QStringLiteral("SELECT COUNT(*) FROM Regiao")).scalar().toInt() == 0)
+    c.exec(QStringLiteral("INSERT INTO Regiao (cdRegiao, dsRegiao) VALUES (1, 'GERAL')"));
+}
+
 }  // namespace
 
 QList<db::Migration> migracoesCadastros() {
-  return {{1020, QStringLiteral("Cadastro de clientes e telefones"), criarCadastros}};
+  return {{1020, QStringLiteral("Cadastro de clientes e telefones"), criarCadastros},
+          {1021, QStringLiteral("Região inicial do cadastro de clientes"), criarRegiaoInicial}};
 }
 
 }  // namespace esquema

@@ -35,7 +35,9 @@ void ContinuacaoEmissao::guardado(const std::function<void()>& passo, const QStr
 
 bool ContinuacaoEmissao::executar(const SituacaoContinuacao& s) {
   if (!s.emissaoConcluida && !s.legendaImprimir) return false;
-  if (s.emissaoConcluida && !s.notaDenegada && s.temPagamento && s.cartao > Currency() && !s.cartoesConfirmados)
+  // The cards of a saved note (a pending one too) are confirmed before anything prints; a denied one's are undone.
+  const bool gravada = s.emissaoConcluida || s.legendaImprimir;
+  if (gravada && !s.notaDenegada && s.temPagamento && s.cartao > Currency() && !s.cartoesConfirmados)
     guardado([&] { m_p.confirmarCartoesDaVenda(); }, QStringLiteral("Ocorreu algum erro ao confirmar os cartões desta venda."));
   if (s.isNFC)
     danfce(s);

@@ -94,7 +94,7 @@ QString textoMovimentoCaixa(const QString& marca, const ConfiguracaoRecibos& c, 
 
 QString textoMovimentoCaixaSemImpressora(const ConfiguracaoRecibos& c, const MovimentoCaixa& m, const QString& d) {
   const EmitenteRecibo& e = c.emitente;
-  const QStringList linhas = {e.razaoSocial,
+  QStringList linhas = {e.razaoSocial,
                               FormatarDocumentoEmitente(e.cnpj),
                               e.ie + QStringLiteral("     Insc. Municipal: ") + e.im,
                               e.endereco + ", " + e.numero + ", " + e.bairro,
@@ -111,6 +111,8 @@ QString textoMovimentoCaixaSemImpressora(const ConfiguracaoRecibos& c, const Mov
                               QStringLiteral("Justificativa: ") + m.motivo,
                               kHifens,
                               c.operador()};
+  // An opening has no reason: its voucher carries no justification line, as the printed one.
+  if (m.titulo.startsWith(QLatin1String("ABERTURA"))) linhas.removeAt(14);
   QString r;
   for (const QString& l : linhas) r += CompletarComEspacos(l, 48, 1);
   return r;

@@ -35,32 +35,35 @@ QString juntar(const QStringList& l, const QString& antes, const QString& depois
 
 }  // namespace
 
-ReciboComposto textoCupomTroca(const ConfiguracaoRecibos& c, const CupomTroca& t, const ItemTroca& item, const QString& D) {
+ReciboComposto textoSlip48(const ConfiguracaoRecibos& c, const QString& titulo, const QString& D, const QStringList& l) {
   ReciboComposto r;
   const QString& m = c.modeloImpressora;
   const QString U = valorSeguroMarcacao(c.operador());
-  const QStringList l = corpo(c, t, item);
   posprinter::BibliotecaBematech semUso;
   if (m == QLatin1String("DARUMA")) {
-    r.texto(MontarCabecalhoEmpresaCupom(m, c.emitente, semUso) + "<b><ce>" + kTitulo + "</ce></b><sl>02</sl>" + "<ce>" + D +
+    r.texto(MontarCabecalhoEmpresaCupom(m, c.emitente, semUso) + "<b><ce>" + titulo + "</ce></b><sl>02</sl>" + "<ce>" + D +
             "</ce><sl>02</sl> " + " " + juntar(l, {}, "\r\n") + "<sl>02</sl>" + kHifens + "<l></l>" + "<ce>Usuario: " + U +
             "</ce><l></l>" + "<sl>4</sl><gui></gui>");
   } else if (m == QLatin1String("EPSON")) {
-    r.texto(MontarCabecalhoEmpresaCupom(m, c.emitente, semUso) + "\n<b><ce>" + kTitulo + "</ce></b>\n\n<ce>" + D + "</ce>\n\n" +
+    r.texto(MontarCabecalhoEmpresaCupom(m, c.emitente, semUso) + "\n<b><ce>" + titulo + "</ce></b>\n\n<ce>" + D + "</ce>\n\n" +
             juntar(l, {}, "\n") + kHifens + "\n<ce>Usuario: " + U + "</ce>\n<gui></gui>");
   } else if (m == QLatin1String("BEMATECH")) {
     QString corpoCentrado;
     for (const QString& x : l) corpoCentrado += CentralizarTexto(48, x) + '\n';
     r.texto(NomeEmpresaBematech(c.emitente), 2, 1);
-    r.texto(LinhasEmpresaBematech(c.emitente) + '\n' + CentralizarTexto(48, kTitulo) + "\n\n" + CentralizarTexto(48, D) + "\n\n" +
+    r.texto(LinhasEmpresaBematech(c.emitente) + '\n' + CentralizarTexto(48, titulo) + "\n\n" + CentralizarTexto(48, D) + "\n\n" +
                 corpoCentrado + kHifens + '\n' + CentralizarTexto(48, "Usuario: " + U) + "\n\r",
             2);
     r.corte();
   } else if (m == QLatin1String("ELGINI9") || m == QLatin1String("SPOOLER")) {
-    r.texto(MontarCabecalhoEmpresaCupom(m, c.emitente, semUso) + "\n<CE> " + kTitulo + "</CE>\n<CE> " + D + "</CE>\n\n" +
+    r.texto(MontarCabecalhoEmpresaCupom(m, c.emitente, semUso) + "\n<CE> " + titulo + "</CE>\n<CE> " + D + "</CE>\n\n" +
             juntar(l, "<CE> ", "</CE>\n") + "</linha_simples>" + "Usuario: " + U + QString(5, '\n') + " </corte_parcial></zera>");
   }
   return r;
+}
+
+ReciboComposto textoCupomTroca(const ConfiguracaoRecibos& c, const CupomTroca& t, const ItemTroca& item, const QString& D) {
+  return textoSlip48(c, kTitulo, D, corpo(c, t, item));
 }
 
 void ImprimirCupomTroca(EstacaoImpressao& e, const CupomTroca& t, const std::function<QDateTime()>& relogio) {

@@ -23,6 +23,9 @@ struct CupomTroca {
   QStringList cnpjsTrocaSeteDias;
 };
 
+// A slip of the brand's markup: company header, title, date and time, the body lines, the
+// separator and the operator; empty for a brand without one. Body lines are printed as given.
+ReciboComposto textoSlip48(const ConfiguracaoRecibos& c, const QString& titulo, const QString& dataHora, const QStringList& corpo);
 // The slip of one item for `c.modeloImpressora`; empty for a brand without a receipt.
 ReciboComposto textoCupomTroca(const ConfiguracaoRecibos& c, const CupomTroca& t, const ItemTroca& item, const QString& dataHora);
 // Opens the port, prints every item's slip (judging each), closes the port.

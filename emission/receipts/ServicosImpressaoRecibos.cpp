@@ -36,6 +36,7 @@ void ServicosImpressaoRecibos::reimprimirUltimaNFCe() {
   apoio.pagamentosCaixa = [this, &c](const QString& cliente, const QString& numero) {
     return MontarPagamentosCaixa(*m_conexao, c.modeloImpressora, cliente, numero);
   };
+  apoio.imprimeDanfeNFCeFX = imprimeDanfeNFCeFX;
   ReimprimirDanfceDoXML(m_estacao, xml, apoio);
   TNEGImpressorasNFC::fecharPortaImpressora(m_estacao, true, c.modeloImpressora, c.porta);
 }

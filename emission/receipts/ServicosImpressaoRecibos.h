@@ -1,6 +1,8 @@
 #pragma once
 // The shell's printing services that the receipt printer serves: the drawer and the slip of an
 // NFC-e cancelled on screen. The fiscal folder tree is another subsystem's, passed in.
+#include <functional>
+
 #include "emission/receipts/ComprovanteCancelamento.h"
 #include "sale/state/Servicos.h"
 
@@ -19,6 +21,8 @@ class ServicosImpressaoRecibos : public ServicosImpressao {
   // Needs the shop's database (definirConexao); asks receipt or A4 as the reprint does.
   void reimprimirUltimaNFCe() override;
   void definirConexao(db::Connection* c) { m_conexao = c; }
+  // The reprint's print through the NF-e component (A4 when forced); set by the program.
+  std::function<void(const QString& xml, bool forcarA4)> imprimeDanfeNFCeFX;
 
  private:
   EstacaoImpressao& m_estacao;

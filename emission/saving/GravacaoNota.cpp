@@ -76,6 +76,7 @@ QString GravacaoNota::sortearNumero() {
   const QString numero = numeracao.getNumeroNotaFiscal(n);
   m_erro = numeracao.ultimoErro();
   if (!numero.isEmpty()) m_ctx.estado->numeroDaNota = numero;
+  if (n.servico) m_ctx.estado->emissao.numeroLoteRPS = n.numeroLoteRPS;
   if (n.isNFC && m_ctx.clientePainel) m_ctx.estado->sequenciaPainel = n.sequenciaPainel;
   return numero;
 }

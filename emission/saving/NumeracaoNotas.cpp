@@ -97,6 +97,23 @@ QString NumeracaoNotas::getNumeroNotaFiscalSemTransacao(NotaNumerada& nota) {
   }
 }
 
+int NumeracaoNotas::reservarLoteRps() {
+  m_erro.clear();
+  try {
+    db::Transaction tx(m_c, db::Lock::Write);
+    auto q = m_c.query(QStringLiteral("SELECT nrLote FROM Sequencial WHERE cdCodigo = 1") + m_c.dialect().forUpdate());
+    const QVariant v = q.scalar();
+    if (!v.isValid()) throw db::DbError(QStringLiteral("Numeração das notas não encontrada"));
+    auto u = m_c.query(QStringLiteral("UPDATE Sequencial SET nrLote = :lote WHERE cdCodigo = 1"));
+    u.bind(QStringLiteral("lote"), v.toInt() + 1).exec();
+    tx.commit();
+    return v.toInt() + 1;
+  } catch (const std::exception& e) {
+    m_erro = QString::fromUtf8(e.what());
+    return 0;
+  }
+}
+
 void NumeracaoNotas::salvarTabSequecial(const NotaNumerada& nota) {
   if (nota.notaRestaurada) return;
   if (nota.isNFC) {

@@ -35,6 +35,10 @@ class NumeracaoNotas {
   // Without a transaction (the NFS-e component path, the correction letter): nothing stays locked.
   // A service note answers its next batch number "00000", anything else nrNota + 1 as "00000000".
   QString getNumeroNotaFiscalSemTransacao(NotaNumerada& nota);
+  // The NFS-e component path's RPS (batch) number, drawn and advanced under the lock in a transaction
+  // of its own, so two workstations never send the same one; a failed sending leaves it spent.
+  // 0 on failure, with the reason in ultimoErro().
+  int reservarLoteRps();
   // Advances the counter of the note inside the caller's write transaction; throws DbError.
   void salvarTabSequecial(const NotaNumerada& nota);
   // Gives a service number back after its header was removed, only while it is still the last one

@@ -56,7 +56,7 @@ QString reconstruirNFCeOffLine(const QString& xml, const QString& chaveAcesso, c
     QString prod = primeiro(det, QStringLiteral("prod"));
     const QString codigo = valor(prod, QStringLiteral("cProd")).trimmed();
     if (codigo.isEmpty()) break;
-    const std::optional<ProdutoAtual> p = regras.produto ? regras.produto(codigo) : std::nullopt;
+    const std::optional<ProdutoRecarga> p = regras.produto ? regras.produto(codigo) : std::nullopt;
     if (!p) return QString();
     const QString antes = prod;
     trocar(prod, QStringLiteral("cEAN"), p->gtin);

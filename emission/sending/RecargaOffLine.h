@@ -7,7 +7,8 @@
 #include <functional>
 #include <optional>
 
-struct ProdutoAtual {
+// Named apart from the sale screen's ProdutoAtual: two classes of one name in one program break it.
+struct ProdutoRecarga {
   QString gtin;       // "SEM GTIN" when the product has none
   QString descricao;  // accents already removed
   QString ncm, cfop, cest, unidade;
@@ -16,7 +17,7 @@ struct ProdutoAtual {
 struct RegrasRecarga {
   bool homologacao = false;  // the stored description (with its homologation text) stays
   bool simplesNacional = false;
-  std::function<std::optional<ProdutoAtual>(const QString& codigo)> produto;
+  std::function<std::optional<ProdutoRecarga>(const QString& codigo)> produto;
 };
 
 // The rebuilt note (declaration, NFe with its namespace, infNFe "4.00" with the key), or empty when a

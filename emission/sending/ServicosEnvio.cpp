@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "emission/sending/ArquivosEmissao.h"
+#include "emission/servicenote/EnvioServico.h"
 #include "emission/sending/ConfirmacaoVenda.h"
 #include "emission/sending/TFrmAguardaNFe.h"
 #include "emission/state/ConfiguracaoEmissao.h"
@@ -69,6 +70,7 @@ bool ServicosEnvio::iniciarfinalizacaoNFE(EstadoPrincipal& estado, bool) {
   if (cfg.dllEnvio != 1 && cfg.dllEnvio != 2) return true;
   if (cfg.modoEmissao == 2) estado.dest->_xNome = QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
   const PassosDoEnvio passos = m_a.passos ? m_a.passos(estado) : PassosDoEnvio{};
+  if (passos.servico && passos.servico->aNotaIsServico()) return emitirServico(estado, *passos.servico);
   QStringList faltam;
   if (!passos.construcao) faltam << QStringLiteral("a montagem da nota");
   if (!passos.gravacao) faltam << QStringLiteral("a gravação da venda");
@@ -80,42 +82,62 @@ bool ServicosEnvio::iniciarfinalizacaoNFE(EstadoPrincipal& estado, bool) {
                 ui::captions::aviso());
     return false;
   }
+  AmbienteEnvio a;
+  a.conexao = m_a.conexao;
+  a.estado = &estado.emissao;
+  a.cfg = m_a.cfg;
+  a.pastaDoPrograma = m_a.pastaDoPrograma;
+  a.isNFC = estado.isNFC;
+  a.vEstado = estado.vEstado;
+  a.numeroDaNota = &estado.numeroDaNota;
+  a.esperar = [](int ms) {
+    QEventLoop espera;
+    QTimer::singleShot(ms, &espera, &QEventLoop::quit);
+    espera.exec();
+  };
+  return mostrarEnvio(estado, QString(), [&](IJanelaEmissao& janela) {
+    a.janela = &janela;
+    estado.emissao.iniciarEnvio();
+    return TEnviaNFe(a, passos).executarEnvio();
+  });
+}
+
+bool ServicosEnvio::emitirServico(EstadoPrincipal& estado, IEnvioServico& servico) {
+  NfseSemInscricaoMunicipal(true, m_a.cfg->imEmitente);
+  // The own path saves phase 1 first; the NFS-e component's saves both phases once the NFS-e was issued.
+  if (servico.provedorProprio() && !servico.salvarNotaFiscal_Fase1()) return false;
+  return mostrarEnvio(estado, QStringLiteral("Monitoração do status da NFS-e número: ") + estado.numeroDaNota,
+                      [&](IJanelaEmissao& janela) {
+                        estado.emissao.janela = &janela;
+                        const bool emitida = servico.enviarNFSe(janela);
+                        estado.emissao.janela = nullptr;
+                        return emitida;
+                      });
+}
+
+bool ServicosEnvio::mostrarEnvio(EstadoPrincipal& estado, const QString& titulo,
+                                 const std::function<bool(IJanelaEmissao&)>& trabalho) {
   bool tratada = false;
   try {
     delete m_janela.data();
     m_janela = new TFrmAguardaNFe(m_a.principal);
+    if (!titulo.isEmpty()) m_janela->setWindowTitle(titulo);
     m_janela->arquivoXmlCriado = ArquivosEmissao(m_a.pastaDoPrograma, estado.emissao.pastaDoMes()).xmlTemp();
     m_janela->aoContinuar = [this, &estado] {
       if (m_a.continuar) m_a.continuar(estado);
     };
-    AmbienteEnvio a;
-    a.conexao = m_a.conexao;
-    a.estado = &estado.emissao;
-    a.cfg = m_a.cfg;
-    a.pastaDoPrograma = m_a.pastaDoPrograma;
-    a.isNFC = estado.isNFC;
-    a.vEstado = estado.vEstado;
-    a.numeroDaNota = &estado.numeroDaNota;
-    a.esperar = [](int ms) {
-      QEventLoop espera;
-      QTimer::singleShot(ms, &espera, &QEventLoop::quit);
-      espera.exec();
-    };
     m_janela->executarEnvio([&](IJanelaEmissao& janela) {
-      a.janela = &janela;
-      estado.emissao.iniciarEnvio();
-      tratada = TEnviaNFe(a, passos).executarEnvio();
+      tratada = trabalho(janela);
       return tratada;
     });
   } catch (const std::exception& e) {
     ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
     return false;
   }
-  // The sale is saved: its cards are confirmed before the clearing undoes whatever is still unconfirmed.
-  if (tratada && m_servicos.pagamento && !m_servicos.pagamento->confirmarCartoesDaVenda())
-    ui::warning(QStringLiteral("A nota foi gravada, mas a confirmação de um cartão TEF não foi recebida: a transação "
-                               "será desfeita. Receba o valor desse cartão de outra forma."),
-                ui::captions::atencao());
-  if ((tratada || estado.emissao.notaAutorizada) && m_a.cancelarTela) m_a.cancelarTela(estado.isNFC ? 1 : 2);
+  // The continue command, run as the job of a saved note ends, confirmed its cards; the clearing undoes
+  // whatever is still unconfirmed. A note left pending is recorded: the screen is cleared so that it is
+  // not issued twice.
+  if ((tratada || estado.emissao.notaAutorizada || estado.emissao.notaPendente) && m_a.cancelarTela)
+    m_a.cancelarTela(estado.isNFC ? 1 : 2);
   return true;
 }

@@ -12,6 +12,7 @@
 
 class QWidget;
 class TFrmAguardaNFe;
+class IEnvioServico;
 
 struct AmbienteConfirmacao {
   db::Connection* conexao = nullptr;
@@ -51,6 +52,9 @@ class ServicosEnvio : public ServicosEmissao {
 
  private:
   void confirmarVenda(EstadoPrincipal& estado);
+  bool emitirServico(EstadoPrincipal& estado, IEnvioServico& servico);
+  // The emission window shown modally with the job inside its loop; then the cards and the clearing.
+  bool mostrarEnvio(EstadoPrincipal& estado, const QString& titulo, const std::function<bool(IJanelaEmissao&)>& trabalho);
   QString dataDoServidor();
   ServicosEmissao& m_restante;
   const Servicos& m_servicos;

@@ -32,11 +32,14 @@ struct AmbienteEnvio {
   int intervaloConsultaMs = 3000;
 };
 
+class IEnvioServico;
+
 struct PassosDoEnvio {
   INumeracaoEmissao* numeracao = nullptr;
   IGravacaoEmissao* gravacao = nullptr;
   IConstrucaoNota* construcao = nullptr;
   ITransmissorNota* transmissor = nullptr;
+  IEnvioServico* servico = nullptr;  // the service-note paths; null where the sale has none
 };
 
 class TEnviaNFe {

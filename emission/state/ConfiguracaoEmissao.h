@@ -12,6 +12,13 @@ struct ConfiguracaoEmissao {
   QString idTokenCSC, tokenCSC;
   QString proxyHost, proxyUsuario, proxySenha;
   QString provedorNFSe;     // "NENHUM": the program's own service-note path
+  // The service note's own path: the issuer's municipal registration, the NFS-e environment and the
+  // ABRASF namespace its RPS is written in.
+  QString imEmitente;
+  int vAmbienteNFs = 2;
+  QString namespaceNFSe = QStringLiteral("http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd");
+  // The NFS-e component's path: the two customer CNPJs whose RPS differ, the taker's e-mail in homologation.
+  QString cnpjClienteNFSe1, cnpjClienteNFSe2, emailHomologacaoNFSe;
   QString codigoUsuarioLogado;
   QString vTipoNF;          // "0": the shop issues paper notes
   QString modeloImpressora;

@@ -31,6 +31,7 @@ struct EstadoEmissao {
   QString protocoloNF;
   QString dataHoraRecebimento;
   QString statusLancto;
+  int numeroLoteRPS = 0;      // the service note's batch number, drawn with its number
   QString dataServidorTexto;  // dd/mm/yyyy
 
   IJanelaEmissao* janela = nullptr;  // the emission window while a note is sent

@@ -14,6 +14,7 @@ class Connection;
 struct ConfiguracaoEmissao;
 struct EstadoPrincipal;
 class IPagamentoEmissao;
+class IComponenteNFSe;
 class ServicosDialogos;
 
 struct VendaNaTela {
@@ -24,9 +25,14 @@ struct VendaNaTela {
   ServicosDialogos* dialogos = nullptr;   // the header form's kind and nature; may be null
   IPagamentoEmissao* pagamento = nullptr;
   TFxNFe* componenteNFe = nullptr;        // the NF-e component, for the second back-end
+  IComponenteNFSe* componenteNFSe = nullptr;  // the NFS-e component, for an issuer with a provider
   QString pastaPrograma;
   // The NF-e tab's option boxes by name ("CkbFatura", "chkBaixaEstoque", "CkbDtSaida", "chkImportacao").
   std::function<bool(const QString&)> caixaMarcada;
+  // The NF-e tab's edits by name ("EdtSubTotal", "EdtValorISSQN" ...), as shown.
+  std::function<QString(const QString&)> textoDoCampo;
+  // The one clock of the waits between consultations (milliseconds).
+  std::function<void(int)> esperar;
 };
 
 TelaIdentificacao identificacaoDaVenda(const VendaNaTela& v);

@@ -6,9 +6,12 @@
 
 #include "emission/saving/GravacaoNota.h"
 #include "emission/sending/TEnviaNFe.h"
+#include "emission/servicenote/EnvioServico.h"
+#include "emission/servicenote/TEnviaNFs.h"
 #include "emission/venda/NotaDaVenda.h"
 
-class VendaNoEnvio : public INumeracaoEmissao, public IGravacaoEmissao, public IConstrucaoNota {
+class VendaNoEnvio : public INumeracaoEmissao, public IGravacaoEmissao, public IConstrucaoNota, public IEnvioServico,
+                     public IGravacaoServico {
  public:
   explicit VendaNoEnvio(VendaNaTela venda);
 
@@ -23,7 +26,17 @@ class VendaNoEnvio : public INumeracaoEmissao, public IGravacaoEmissao, public I
   bool notaEletronicaFlexDocs() override;
   QString serieDaNota() const override;
 
-  PassosDoEnvio passos(ITransmissorNota* transmissor) { return {this, this, this, transmissor}; }
+  bool aNotaIsServico() override;
+  bool provedorProprio() override;
+  bool salvarNotaFiscal_Fase1() override;
+  bool enviarNFSe(IJanelaEmissao& janela) override;
+  bool salvarNotaFiscal_Fase2() override;
+  void Deletar_NF() override;
+  int reservarNumeroRps() override;
+
+  PassosDoEnvio passos(ITransmissorNota* transmissor) { return {this, this, this, transmissor, this}; }
+  // The service job's settings beside the sale's (the stand-in by default; tests give their clock).
+  AmbienteNFs ambienteNFs(IJanelaEmissao* janela);
   // What failed in the last note building, for the log.
   const QString& erroDaMontagem() const { return m_erroMontagem; }
 

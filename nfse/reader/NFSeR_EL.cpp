@@ -20,14 +20,16 @@ bool grupo(TLeitor &l, int nivel, const char *tag, int item = 1)
     return !l.rExtrai(nivel, QString::fromLatin1(tag), QString(), item).isEmpty();
 }
 
+__extension__ typedef __int128 ProdutoLargo;  // GCC's pedantic mode refuses a bare __int128
+
 // The product rounded to the cent, halves to the even cent.
 Currency totalDoItem(Currency unitario, Currency quantidade)
 {
-    const __int128 produto = static_cast<__int128>(unitario.raw()) * quantidade.raw();  // 1e-8 units
-    constexpr __int128 passo = 1000000;                                                    // 1e-8 to 1e-2
-    __int128 centavos = produto / passo;
-    const __int128 resto = produto % passo;
-    const __int128 dobro = (resto < 0 ? -resto : resto) * 2;
+    const ProdutoLargo produto = static_cast<ProdutoLargo>(unitario.raw()) * quantidade.raw();  // 1e-8 units
+    constexpr ProdutoLargo passo = 1000000;                                                    // 1e-8 to 1e-2
+    ProdutoLargo centavos = produto / passo;
+    const ProdutoLargo resto = produto % passo;
+    const ProdutoLargo dobro = (resto < 0 ? -resto : resto) * 2;
     if (dobro > passo || (dobro == passo && centavos % 2 != 0))
         centavos += produto < 0 ? -1 : 1;
     return Currency::fromRaw(static_cast<std::int64_t>(centavos * 100));

@@ -29,11 +29,19 @@ QList<CartaoEmissao> PagamentoEmissaoAtual::cartoes() const {
   QList<CartaoEmissao> l;
   if (!p()) return l;
   for (const TCartao& c : p()->cartao.cartoes) {
+    // Everything the note's card group, the sale's card rows and its receivables read of the card.
     CartaoEmissao e;
+    e.codigo = c.codigo;
     e.valor = c.valor;
     e.numeroParcelas = int(c.parcelas.size());
+    e.tipoTransacao = c.tipoTransacao;
+    e.tpIntegra = QString::number(c.tpIntegra);
+    e.CNPJ = c.CNPJ;
+    e.tBand = c.tBand;
+    e.cAut = c.cAut;
     e.nomeCartaoSistema = c.nomeCartaoSistema;
-    e.cAut = c.identificacao;
+    e.dataTransacao = c.dataTransacao;
+    for (const TParcelaPgto& x : c.parcelas) e.parcelas << ParcelaEmissao{x.valor, x.desconto, QDateTime(x.dataVencimento, QTime()), x.observacao};
     l << e;
   }
   return l;
@@ -93,10 +101,16 @@ void PagamentoEmissaoAtual::addPagamentoEmTransferencia(Currency valor, const QS
 void PagamentoEmissaoAtual::addCartao(const CartaoEmissao& cartao) {
   TPagamentoComposto* x = pagamentoAtual();
   if (!x) return;
+  // A card of an imported order: typed on a POS terminal, so no identification the card module would be asked about.
   TCartao c;
+  c.codigo = cartao.codigo;
   c.valor = cartao.valor;
   c.nomeCartaoSistema = cartao.nomeCartaoSistema;
-  c.identificacao = cartao.cAut;
+  c.tipoTransacao = cartao.tipoTransacao;
+  c.tpIntegra = cartao.tpIntegra.isEmpty() ? c.tpIntegra : cartao.tpIntegra.toInt();
+  c.CNPJ = cartao.CNPJ, c.tBand = cartao.tBand, c.cAut = cartao.cAut;
+  c.dataTransacao = cartao.dataTransacao;
+  for (const ParcelaEmissao& x : cartao.parcelas) c.parcelas << TParcelaPgto{x.valor, x.desconto, x.dataVencimento.date(), x.observacao};
   x->cartao.cartoes << c;
   x->cartao.valor += cartao.valor;
 }

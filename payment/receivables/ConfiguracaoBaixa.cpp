@@ -15,6 +15,7 @@ ConfiguracaoBaixa configuracaoBaixa(db::Connection& c, const EstadoPrincipal& e)
   cfg.modeloImpressora = e.modeloImpressora;
   cfg.layoutBruto = empresaNaRegra(QStringLiteral("baixaValorBruto"), e.vEmpresa);
   cfg.semAvisoCredito = empresaNaRegra(QStringLiteral("baixaSemAvisoCredito"), e.vEmpresa);
+  cfg.notaDesconto = empresaNaRegra(QStringLiteral("baixaNotaDesconto"), e.vEmpresa);
   db::Query q(c, QStringLiteral("SELECT Campo_27, Campo_4 FROM configuracao WHERE cdConfiguracao = 1"));
   q.exec();
   if (q.next()) {

@@ -90,12 +90,25 @@ LinhasParcela parcelasAbertas(db::Connection& c, int cliente, const QString& lan
   return r;
 }
 
-Currency creditoDoCliente(db::Connection& c, int cliente) {
-  db::Query q(c, QStringLiteral("SELECT COALESCE(SUM(%1), 0) AS v %2 WHERE P.cdPessoa = :P AND P.dtPagamento IS NULL AND "
-                                "L.dsStatus = 'Y'")
-                     .arg(QLatin1String(kSaldo), QLatin1String(kParcelaLancto)));
+namespace {
+Currency somaEmAberto(db::Connection& c, int cliente, const char* condicao) {
+  db::Query q(c, QStringLiteral("SELECT COALESCE(SUM(%1), 0) AS v %2 WHERE P.cdPessoa = :P AND P.dtPagamento IS NULL AND %3")
+                     .arg(QLatin1String(kSaldo), QLatin1String(kParcelaLancto), QLatin1String(condicao)));
   q.bind(QStringLiteral("P"), cliente).exec();
   return q.next() ? q.currency(QStringLiteral("v")) : Currency();
+}
+}  // namespace
+
+Currency creditoDoCliente(db::Connection& c, int cliente) { return somaEmAberto(c, cliente, "L.dsStatus = 'Y'"); }
+
+Currency saldoDevedorDoCliente(db::Connection& c, int cliente) {
+  return somaEmAberto(c, cliente, "L.dsStatus <> 'Y' AND L.cdConvenio IS NULL");
+}
+
+QString descontoDoCliente(db::Connection& c, int cliente) {
+  db::Query q(c, QStringLiteral("SELECT dsLocalizacao FROM Cliente WHERE cdPessoa = :P") + c.dialect().noLock());
+  q.bind(QStringLiteral("P"), cliente).exec();
+  return q.next() ? q.text(QStringLiteral("dsLocalizacao")).trimmed() : QString();
 }
 
 int clientePorDocumento(db::Connection& c, const QString& digitos) {

@@ -22,6 +22,11 @@ DadosClienteBaixa dadosClienteBaixa(db::Connection& c, int cliente);
 LinhasParcela parcelasAbertas(db::Connection& c, int cliente, const QString& lancamento, bool layoutBruto);
 // The balance of the customer's open credit entries.
 Currency creditoDoCliente(db::Connection& c, int cliente);
+// The balance of the customer's open instalments that are not of credit nor of an agreement, cancelled
+// entries included (the receipt's "Saldo devedor").
+Currency saldoDevedorDoCliente(db::Connection& c, int cliente);
+// The customer's discount of the discount-note rule (Cliente.dsLocalizacao), as stored.
+QString descontoDoCliente(db::Connection& c, int cliente);
 // The person code of the customer with that CPF (11 digits) or CNPJ (14); 0 when none.
 int clientePorDocumento(db::Connection& c, const QString& digitos);
 // "nmBanco | cdBanco | nrAgencia" of the banks with an active account; "nrConta | cdConta" of a bank's.

@@ -64,6 +64,8 @@ QLineEdit* TFrmReceberParcial::somenteLeitura(const char* nome, const QString& r
 
 void TFrmReceberParcial::montarTela() {
   EdtCdCliente = caixaNumero(QStringLiteral("EdtCdCliente"), QStringLiteral("Código"), 10);
+  Label1 = qobject_cast<QLabel*>(grade->itemAtPosition(grade->rowCount() - 1, 0)->widget());
+  Label1->setObjectName(QStringLiteral("Label1"));
   EdtCdCliente->installEventFilter(this);
   CbxCliente = new QComboBox(this);
   CbxCliente->setObjectName(QStringLiteral("CbxCliente"));
@@ -279,6 +281,8 @@ void TFrmReceberParcial::SpeedButton1Click() {
 
 void TFrmReceberParcial::montaParcelas(const QString& codigo, const QString& numeroLancamento) {
   const int cliente = codigo.trimmed().toInt();
+  if (m_cfg.notaDesconto)
+    Label1->setText(QStringLiteral("Selecione as parcelas  Desc: ") + descontoDoCliente(m_conexao, cliente) + QStringLiteral("%"));
   LblCredito->setText(mascara2(creditoDoCliente(m_conexao, cliente)));
   m_linhas = parcelasAbertas(m_conexao, cliente, numeroLancamento, m_cfg.layoutBruto);
   LblListados->setText(QStringLiteral("Listados: ") + QString::number(m_linhas.size()));

@@ -4,8 +4,12 @@
 // writes everything in one transaction (gravarBaixa); a failure keeps the window and its values.
 #include <QDate>
 
+#include <array>
+#include <utility>
+
 #include "payment/receivables/LinhaParcela.h"
 #include "payment/receivables/PlanoBaixa.h"
+#include "payment/receivables/ReciboDaBaixa.h"
 #include "payment/windows/DialogoPagamento.h"
 
 class QCheckBox;
@@ -26,15 +30,12 @@ struct ConfiguracaoBaixa {
   QString modeloImpressora;
   bool layoutBruto = false;             // the gross-value rule's stores
   bool semAvisoCredito = false;         // the credit-warning rule's stores
+  bool notaDesconto = false;            // the discount-note rule's stores: the customer's discount shown
   bool baixaAutomaticaCredito = false;  // the customer's credit consumed by the save
   bool cadastrarCheques = false;        // configuration CAMPO_4 "S"
 };
 
 // What follows the commit, and the interest window: other parts of the program.
-struct ReciboBaixa {
-  QString numero, obsParcial;
-  Currency totalSelecao, auxiliarAcrescimo;
-};
 class ServicosBaixaParcelas {
  public:
   virtual ~ServicosBaixaParcelas() = default;
@@ -58,7 +59,7 @@ class TFrmReceberParcial : public DialogoPagamento {
             *EdtCnpjCpf = nullptr, *EdtIERG = nullptr;
   QComboBox* CbxCliente = nullptr;
   QPushButton *SpeedButton1 = nullptr, *BtnMarcarTodas = nullptr, *Button1 = nullptr, *BtnSelecionadas = nullptr;
-  QLabel *LblListados = nullptr, *Label10 = nullptr, *LblCredito = nullptr;
+  QLabel *LblListados = nullptr, *Label10 = nullptr, *LblCredito = nullptr, *Label1 = nullptr;
   QListWidget* CheckListBox1 = nullptr;
   QLineEdit *EdtSomaCheque = nullptr, *EdtTotal = nullptr, *EdtBaixa = nullptr, *EdtAcrescimo = nullptr;
   QDateEdit* DtBaixas = nullptr;
@@ -101,6 +102,8 @@ class TFrmReceberParcial : public DialogoPagamento {
   bool perguntasAntesDeGravar(EntradaBaixa& e);
   void depoisDeGravar(const EntradaBaixa& e, const PlanoBaixa& p, const QString& recibo);
   int codigoCliente() const;
+  std::array<std::pair<MeioBaixa, QLineEdit*>, kMeiosBaixa> camposDosMeios() const;
+  ReciboBaixa reciboBaixa(const EntradaBaixa& e, const PlanoBaixa& p, const QString& recibo) const;
 
   db::Connection& m_conexao;
   DireitosDoPagamento& m_direitos;

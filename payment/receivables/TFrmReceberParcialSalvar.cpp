@@ -14,6 +14,12 @@
 #include "platform/core/DataBr.h"
 #include "platform/ui/MessageService.h"
 
+std::array<std::pair<MeioBaixa, QLineEdit*>, kMeiosBaixa> TFrmReceberParcial::camposDosMeios() const {
+  return {{{MeioBaixa::Dinheiro, EdtDinheiro}, {MeioBaixa::ChequeVista, EdtChequeV}, {MeioBaixa::ChequePrazo, EdtChequeP},
+           {MeioBaixa::Credito, EdtCredito},   {MeioBaixa::Deposito, EdtDeposito},   {MeioBaixa::Transferencia, edtTransf},
+           {MeioBaixa::Pix, edtPix},           {MeioBaixa::Boleto, EdtBoleto},       {MeioBaixa::Cartao, edtCartao}}};
+}
+
 EntradaBaixa TFrmReceberParcial::entrada() const {
   EntradaBaixa e;
   e.cliente = codigoCliente();
@@ -24,11 +30,7 @@ EntradaBaixa TFrmReceberParcial::entrada() const {
   e.total = valorOuZero(EdtTotal->text());
   e.modoDesconto = modoDesconto();
   e.cont = cont;
-  const std::pair<MeioBaixa, QLineEdit*> meios[] = {
-      {MeioBaixa::Dinheiro, EdtDinheiro}, {MeioBaixa::ChequeVista, EdtChequeV}, {MeioBaixa::ChequePrazo, EdtChequeP},
-      {MeioBaixa::Credito, EdtCredito},   {MeioBaixa::Deposito, EdtDeposito},   {MeioBaixa::Transferencia, edtTransf},
-      {MeioBaixa::Pix, edtPix},           {MeioBaixa::Boleto, EdtBoleto},       {MeioBaixa::Cartao, edtCartao}};
-  for (const auto& [m, campo] : meios) e.meios[m] = valorOuZero(campo->text());
+  for (const auto& [m, campo] : camposDosMeios()) e.meios[m] = valorOuZero(campo->text());
   e.dataBaixa = DtBaixas->date();
   e.observacao = EdtObs->text();
   if (CbConta->currentIndex() >= 0) {
@@ -99,6 +101,25 @@ void TFrmReceberParcial::confirmar() {
   accept();
 }
 
+ReciboBaixa TFrmReceberParcial::reciboBaixa(const EntradaBaixa& e, const PlanoBaixa& p, const QString& recibo) const {
+  ReciboBaixa b;
+  b.numero = recibo;
+  b.obsParcial = p.obsBaixaParcial;
+  b.totalSelecao = p.totalSelecao;
+  b.auxiliarAcrescimo = p.auxiliarAcrescimo;
+  b.valorBaixa = EdtBaixa->text();
+  b.selecao = e.selecao;
+  for (const auto& [m, campo] : camposDosMeios()) b.meios[int(m)] = campo->text();
+  b.valores = e.meios;
+  b.observacao = e.observacao;
+  b.dataBaixa = e.dataBaixa;
+  b.cliente = e.cliente;
+  b.clienteTexto = CbxCliente->currentText();
+  b.imprimeRestante = CheckBox1->isChecked();
+  b.modoDesconto = e.modoDesconto;
+  return b;
+}
+
 void TFrmReceberParcial::depoisDeGravar(const EntradaBaixa& e, const PlanoBaixa& p, const QString& recibo) {
   try {
     const Currency cheques = e.meios[MeioBaixa::ChequeVista] + e.meios[MeioBaixa::ChequePrazo];
@@ -113,7 +134,7 @@ void TFrmReceberParcial::depoisDeGravar(const EntradaBaixa& e, const PlanoBaixa&
         !m_cfg.modeloImpressora.isEmpty() &&
         ui::confirm(QStringLiteral("Selecione Sim para imprimir no papel 40 colunas ou Não impressora papel A4."),
                     ui::captions::confirmacao());
-    m_servicos.imprimirRecibo({recibo, p.obsBaixaParcial, p.totalSelecao, p.auxiliarAcrescimo}, texto);
+    m_servicos.imprimirRecibo(reciboBaixa(e, p, recibo), texto);
   } catch (const std::exception& ex) {
     ui::warning(QStringLiteral("A baixa foi salva (recibo %1), mas houve um erro depois dela: %2")
                     .arg(recibo, QString::fromUtf8(ex.what())),

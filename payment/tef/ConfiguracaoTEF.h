@@ -10,6 +10,7 @@ struct ConfiguracaoTEF {
   int checagensConfirmacao = 35;   // CNF of a sale
   int checagensConfirmacaoCancelamento = 15;
   int checagensBanese = 10;
+  int checagensAdmBanese = 12;     // the administration's status, at the status interval
   int pausaConfirmacaoMs = 500;    // before and after the CNF of a sale is handed over
   int pausaBaneseMs = 2000;
   int limiteRespostaS = 180;       // an answer wait asks the operator after this long

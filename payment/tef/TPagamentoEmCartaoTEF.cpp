@@ -8,6 +8,7 @@
 #include "payment/tef/CodecTEF.h"
 #include "payment/tef/EsperaTEF.h"
 #include "payment/tef/PastasTEF.h"
+#include "payment/tef/TrocaBanese.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -47,8 +48,8 @@ TPagamentoEmCartaoTEF::TPagamentoEmCartaoTEF(TPagamentoEmCartao &parte, db::Conn
   if (!m_amb.agora) m_amb.agora = [] { return QDateTime::currentDateTime(); };
 }
 
-QString TPagamentoEmCartaoTEF::pastaRequisicaoBanese() const { return pasta("C:\\Bcard\\Req\\", m_amb.unidadeC); }
-QString TPagamentoEmCartaoTEF::pastaRespostaBanese() const { return pasta("C:\\Bcard\\Resp\\", m_amb.unidadeC); }
+QString TPagamentoEmCartaoTEF::pastaRequisicaoBanese() const { return banese::pastaRequisicao(m_amb.unidadeC); }
+QString TPagamentoEmCartaoTEF::pastaRespostaBanese() const { return banese::pastaResposta(m_amb.unidadeC); }
 
 int TPagamentoEmCartaoTEF::proximoNumeroTEF() {
   db::Transaction tx(m_conexao, db::Lock::Write);
@@ -334,31 +335,13 @@ bool TPagamentoEmCartaoTEF::requisitarTEFBanese(Currency valor, QString &identif
   identificador = QStringLiteral("1111");
   tef::gravarLinhasTEF(req + QStringLiteral("pergunta.txt"),
                        {QStringLiteral("SP0001TTTTC") + centavosTEF(valor).rightJustified(12, QLatin1Char('0'))});
-  for (int i = 0; i < m_amb.cfg.checagensBanese; ++i) {
-    if (QFileInfo::exists(resp + QStringLiteral("status.txt"))) break;
-    if (!m_espera.esperar(m_amb.cfg.intervaloStatusMs, QStringLiteral("Aguardando o módulo TEF Banese..."))) break;
-  }
+  banese::aguardarStatus(m_espera, m_amb.cfg, m_amb.cfg.checagensBanese, resp);
   if (QFile::remove(resp + QStringLiteral("status.txt"))) return true;
   QFile::remove(req + QStringLiteral("pergunta.txt"));
   return false;
 }
 
-bool TPagamentoEmCartaoTEF::chegouRespostaTEFBanese() {
-  const QString arquivo = pastaRespostaBanese() + QStringLiteral("resposta.txt");
-  int esperadoMs = 0;
-  while (!QFileInfo::exists(arquivo)) {
-    if (esperadoMs >= m_amb.cfg.limiteRespostaS * 1000) {
-      if (!m_espera.continuarEsperando(QStringLiteral("O módulo TEF Banese não respondeu. Deseja continuar aguardando?")))
-        return false;
-      esperadoMs = 0;
-    }
-    if (!m_espera.esperar(m_amb.cfg.intervaloRespostaMs, QStringLiteral("Aguarde, a resposta do TEF Banese...")) &&
-        !m_espera.continuarEsperando(QStringLiteral("Deseja continuar aguardando a resposta do TEF Banese?")))
-      return false;
-    esperadoMs += m_amb.cfg.intervaloRespostaMs;
-  }
-  return true;
-}
+bool TPagamentoEmCartaoTEF::chegouRespostaTEFBanese() { return banese::aguardarResposta(m_espera, m_amb.cfg, pastaRespostaBanese()); }
 
 bool TPagamentoEmCartaoTEF::pagamentoAutorizadoBanese(const QString &, QString &msgAoOperador, int numParcelas,
                                                       Currency valorCartao) {
@@ -367,11 +350,11 @@ bool TPagamentoEmCartaoTEF::pagamentoAutorizadoBanese(const QString &, QString &
   c.dataTransacao = m_amb.agora();
   const QString L = tef::lerLinhasTEF(resp + QStringLiteral("resposta.txt")).value(0);
   const int pausa = m_amb.cfg.pausaBaneseMs;
-  if (L.mid(18, 2) != QLatin1String("00")) {
+  if (banese::codigoResposta(L) != QLatin1String("00")) {
     m_espera.esperar(pausa, QString());
     QFile::remove(resp + QStringLiteral("resposta.txt"));
     m_espera.esperar(pausa, QString());
-    msgAoOperador = L.mid(24);
+    msgAoOperador = banese::textoResposta(L);
     return false;
   }
   c.nomeArquivoRetorno = guardarResposta(true);

@@ -59,6 +59,8 @@ class EstacaoCartao {
   virtual QString numeroNota() { return QString(); }   // the number the note will receive
   virtual QString unidadeC();                          // the folder standing for "C:\"
   virtual ConfiguracaoTEF configuracaoTEF() { return {}; }
+  // The company of a configured customer key sees its cards' settlement dates without changing them.
+  virtual bool vencimentosCartaoSomenteLeitura() { return false; }
 };
 
 struct ContextoPagamento {

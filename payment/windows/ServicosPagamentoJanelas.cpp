@@ -60,6 +60,10 @@ void ServicosPagamentoJanelas::desfazerCartoesNaoConfirmados() {
   }
 }
 
+void ServicosPagamentoJanelas::cancelarCartoesTEFVenda() {
+  if (m_janela) m_janela->cancelarCartoesTEFVenda();
+}
+
 void ServicosPagamentoJanelas::liberarPagamento() {
   // Every clearing of the sale: a card still unconfirmed must not stay charged.
   desfazerCartoesNaoConfirmados();

@@ -27,6 +27,8 @@ class ServicosPagamentoJanelas : public ServicosPagamento {
   void abrirJanelaLiberacao(EstadoPrincipal& estado, int acao, const QString& titulo) override;
 
   TfrmPagamento* janela() { return m_janela.get(); }
+  // The TEF cards of the payment window cancelled, when their receipt could not be printed; nothing without the window.
+  void cancelarCartoesTEFVenda();
   // The release window's actions on the main form, once it exists.
   void definirLiberacao(AcoesDaLiberacao* acoes) { m_liberacao = acoes; }
   // A transfer released by a supervisor, into the open payment window.

@@ -13,6 +13,8 @@
 
 #include "payment/model/Calendario.h"
 #include "payment/model/PagamentoAtual.h"
+#include "payment/tef/CadastroCartoes.h"
+#include "payment/tef/FuncoesAdmTefBanese.h"
 #include "payment/tef/TPagamentoEmCartaoTEF.h"
 #include "payment/windows/ContextoPagamento.h"
 #include "payment/windows/TfrmDescontoEmValor.h"
@@ -518,7 +520,7 @@ void TfrmPagamento::consultarParcelasCartao() {
   if (pg->currentWidget() != tabCartao || p.cartao.valor <= Currency() || linha < 0 ||
       linha >= p.cartao.cartoes.size() || textoCelula(sgCartao, linha, 0).trimmed().isEmpty())
     return;
-  TFrmAlteraVencCartao janela(this, p.cartao, linha);
+  TFrmAlteraVencCartao janela(this, p.cartao, linha, estacaoCartao().vencimentosCartaoSomenteLeitura());
   mostrarModal(janela);
 }
 
@@ -537,23 +539,65 @@ void TfrmPagamento::sgCartaoDblClick(int linha) {
     excluirCartaoDaGrid(linha);
     return atualizarTotais();
   }
-  if (nome == QLatin1String("BANESECARD"))
-    return naoDisponivel(QStringLiteral("Cancelamento do cartão Banese pelo menu administrativo"));
+  cancelarCartaoComModulo(linha, id);
+}
+
+bool TfrmPagamento::cancelarCartaoComModulo(int linha, const QString& id) {
+  TPagamentoComposto& p = pagamento();
   TfrmComprovanteCartao viewer(this, p.cartao.cartoes.at(linha).nomeArquivoRetorno);
   viewer.show();
+  viewer.repaint();
   EsperaNaJanela espera(nullptr);
-  QString op, cli;
-  bool ok = false;
-  try {
-    ok = tefDaEstacao(p.cartao, m_conexao, espera, estacaoCartao())->cancelarCartao(id, op, cli);
-  } catch (const std::exception& e) {
-    op = QString::fromUtf8(e.what());
-  }
+  const bool banese = textoCelula(sgCartao, linha, 0) == QLatin1String("BANESECARD");
+  const bool ok = banese ? cancelarCartaoBanese(linha, id, espera) : cancelarCartaoTEF(id, espera);
   if (ok) {
     excluirCartaoDaGrid(linha);
     atualizarTotais();
   }
+  return ok;
+}
+
+bool TfrmPagamento::cancelarCartaoBanese(int linha, const QString& id, EsperaTEF& espera) {
+  EstacaoCartao& estacao = estacaoCartao();
+  FuncoesAdmTefBanese adm(espera, {estacao.configuracaoTEF(), estacao.unidadeC(),
+                                   [](const QString& t, bool informacao) {
+                                     if (informacao)
+                                       ui::information(t, ui::captions::aviso());
+                                     else
+                                       ui::warning(t, kAtencao);
+                                   },
+                                   {}});
+  if (!adm.funcoesAdmTefBanese(true, false)) return false;
+  // the module cancelled it: the card leaves the payment
+  return tefDaEstacao(pagamento().cartao, m_conexao, espera, estacao)
+      ->cancelamentoAutorizadoBanese(id, valorOuZero(textoCelula(sgCartao, linha, 3)));
+}
+
+bool TfrmPagamento::cancelarCartaoTEF(const QString& id, EsperaTEF& espera) {
+  QString op, cli;
+  bool ok = false;
+  try {
+    ok = tefDaEstacao(pagamento().cartao, m_conexao, espera, estacaoCartao())->cancelarCartao(id, op, cli);
+  } catch (const std::exception& e) {
+    op = QString::fromUtf8(e.what());
+  }
   if (!op.trimmed().isEmpty()) ui::warning(op.trimmed(), kAtencao);
   if (!cli.trimmed().isEmpty()) ui::warning(cli.trimmed(), kAtencao);
+  return ok;
 }
+
+void TfrmPagamento::cancelarCartoesTEFVenda() {
+  TPagamentoComposto& p = pagamento();
+  CadastroCartoes cadastro(m_conexao, [](const QString&, const QString&) {});
+  int linha = 0;
+  // A cancelled row is removed: the row that moves up into its place is looked at next.
+  while (linha < sgCartao->rowCount() && linha < p.cartao.cartoes.size() && !textoCelula(sgCartao, linha, 0).trimmed().isEmpty()) {
+    const TCartao& c = p.cartao.cartoes.at(linha);
+    const QString id = textoCelula(sgCartao, linha, 4);
+    // the Banese module cancels through its own administration
+    const bool banese = textoCelula(sgCartao, linha, 0) == QLatin1String("BANESECARD");
+    if (banese || id.isEmpty() || !cadastro.isTEF(c.codigo) || !cancelarCartaoComModulo(linha, id)) ++linha;
+  }
+}
+
 void TfrmPagamento::btnCreditoClick() { naoDisponivel(QStringLiteral("Pagamento com crédito")); }

@@ -18,6 +18,7 @@ class QTabWidget;
 class QTableWidget;
 class TPagamentoComposto;
 class EstacaoCartao;
+class EsperaTEF;
 struct TCartao;
 struct ContextoPagamento;
 namespace db {
@@ -67,6 +68,9 @@ class TfrmPagamento : public QDialog {
   void excluirCartaoDaGrid(int linha);
   // Cancels the card of the row after the operator's confirmation.
   void sgCartaoDblClick(int linha);
+  // Every TEF card of the grid cancelled with the module, as when its receipt could not be printed;
+  // cards typed from a POS terminal, and those whose cancellation fails, stay.
+  void cancelarCartoesTEFVenda();
   // The due dates of the selected card, in their window.
   void consultarParcelasCartao();
   void btnChequeClick();
@@ -93,6 +97,10 @@ class TfrmPagamento : public QDialog {
   void selecionarCelula(int linha, int coluna);
   TPagamentoComposto& pagamento();
   EstacaoCartao& estacaoCartao();
+  // The card of the row cancelled with its module, its receipt shown meanwhile; the row leaves once it was.
+  bool cancelarCartaoComModulo(int linha, const QString& id);
+  bool cancelarCartaoTEF(const QString& id, EsperaTEF& espera);  // the module's messages shown after
+  bool cancelarCartaoBanese(int linha, const QString& id, EsperaTEF& espera);  // by the module's administration
   // One card's row (the grid keeps a blank row below the last card).
   void mostrarCartaoNaGrade(int linha, const TCartao& c);
   // The note's total as the sale screen passed it.

@@ -3,15 +3,11 @@
 // signature is optional; an unsigned note is then judged on everything else.
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
-#include <QFile>
-#include <QMutex>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
-#include <memory>
 #include <stdexcept>
 
+#include "platform/crypto/SchemaCopy.h"
 #include "platform/crypto/SchemaValidator.h"
 #include "platform/nfeutil/NFeUtil.h"
 
@@ -20,30 +16,14 @@ namespace {
 const QString kLeiaute = QStringLiteral("leiauteNFe_v4.00.xsd");
 const QString kAssinaturaExigida = QStringLiteral("\t\t\t<xs:element ref=\"ds:Signature\"/>\n\t\t</xs:sequence>\n\t</xs:complexType>\n\t<xs:complexType name=\"TProtNFe\">");
 
-// The folder of the copy for that layout folder, made once per process.
+// The copy of that layout folder with the note's signature optional.
 QString copiaComAssinaturaOpcional(const QString& pasta) {
-  static QMutex trava;
-  static QHash<QString, std::shared_ptr<QTemporaryDir>> copias;
-  QMutexLocker guarda(&trava);
-  if (auto c = copias.value(pasta)) return c->path();
-  auto copia = std::make_shared<QTemporaryDir>();
-  const QDir origem(pasta);
-  for (const QString& nome : origem.entryList({QStringLiteral("*.xsd")}, QDir::Files)) {
-    QFile f(origem.filePath(nome));
-    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("esquema ilegível: " + nome.toStdString());
-    QByteArray texto = f.readAll();
-    if (nome == kLeiaute) {
-      const QString t = QString::fromUtf8(texto);
-      const qsizetype i = t.indexOf(kAssinaturaExigida);
-      if (i < 0) throw std::runtime_error("leiaute da NF-e sem o grupo de assinatura esperado");
-      texto = QString(t).replace(i, kAssinaturaExigida.indexOf(u'/'), QStringLiteral("\t\t\t<xs:element ref=\"ds:Signature\" minOccurs=\"0\"")).toUtf8();
-    }
-    QFile destino(QDir(copia->path()).filePath(nome));
-    if (!destino.open(QIODevice::WriteOnly) || destino.write(texto) != texto.size())
-      throw std::runtime_error("cópia do esquema não gravada");
-  }
-  copias.insert(pasta, copia);
-  return copia->path();
+  return quelvar::crypto::schemaCopy(pasta, kLeiaute, [](const QByteArray& texto) {
+    const QString t = QString::fromUtf8(texto);
+    const qsizetype i = t.indexOf(kAssinaturaExigida);
+    if (i < 0) throw std::runtime_error("leiaute da NF-e sem o grupo de assinatura esperado");
+    return QString(t).replace(i, kAssinaturaExigida.indexOf(u'/'), QStringLiteral("\t\t\t<xs:element ref=\"ds:Signature\" minOccurs=\"0\"")).toUtf8();
+  });
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace posprinter {
 
 namespace {
 
-constexpr char ESC = 0x1b, GS = 0x1d;
+constexpr char ESC = 0x1b, GS = 0x1d, FS = 0x1c;
 
 QByteArray bytes(std::initializer_list<int> v) {
   QByteArray b;
@@ -62,6 +62,11 @@ class Codificador {
     m_b += '\n';
     m_inicioLinha = true;
   }
+  // Double height and double width share GS !.
+  void tamanho(int bit, bool ligado) {
+    m_tamanho = ligado ? (m_tamanho | bit) : (m_tamanho & ~bit);
+    if (escpos()) m_b += bytes({GS, '!', m_tamanho});
+  }
   void estilo(char comando, bool ligado, std::initializer_list<int> prefixo) {
     if (escpos()) m_b += bytes(prefixo) + comando + char(ligado ? 1 : 0);
   }
@@ -71,7 +76,11 @@ class Codificador {
       case TipoOperacao::Texto: return texto(o.texto);
       case TipoOperacao::FimLinha: return fimLinha();
       case TipoOperacao::Negrito: return estilo('E', o.ligado, {ESC});
-      case TipoOperacao::AlturaDupla: return estilo('!', o.ligado, {GS});
+      case TipoOperacao::AlturaDupla: return tamanho(0x01, o.ligado);
+      case TipoOperacao::LarguraDupla: return tamanho(0x10, o.ligado);
+      case TipoOperacao::Logo:
+        if (escpos()) m_b += bytes({FS, 'p', 1, 0});
+        return;
       case TipoOperacao::Condensado: return estilo('M', o.ligado, {ESC});
       case TipoOperacao::Centralizar: m_centro = o.ligado; return;
       case TipoOperacao::Avanco: return avanco(o.valor);
@@ -117,6 +126,7 @@ class Codificador {
   }
   void reinicio() {
     m_centro = false;
+    m_tamanho = 0;
     if (escpos()) m_b += bytes({ESC, 'E', 0, GS, '!', 0, ESC, 'M', 0});
   }
 
@@ -125,6 +135,7 @@ class Codificador {
   QByteArray m_b;
   bool m_inicioLinha = true, m_centro = false;
   int m_alinhado = -1;  // unknown until the job sets it
+  int m_tamanho = 0;
 };
 
 }  // namespace

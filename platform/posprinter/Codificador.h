@@ -1,7 +1,7 @@
 #pragma once
 // Print operations to the bytes of a command set. ESC/POS: code page 850 (ESC t 2), styles by
 // ESC E / GS ! / ESC M, alignment at the start of each line (ESC a), feeds ESC d, cut GS V,
-// drawer ESC p, QR code GS ( k (model 2), bar-code settings GS H / GS w / GS h, page mode
+// drawer ESC p, stored logo FS p, QR code GS ( k (model 2), bar-code settings GS H / GS w / GS h, page mode
 // ESC L … FF. Text only: the characters and line ends, a form feed for a cut, nothing else.
 #include <QByteArray>
 

@@ -142,11 +142,16 @@ class Leitor {
   bool simplesComponente(const QString& n, bool fecha) {
     if (n == QLatin1String("n")) return liga(TipoOperacao::Negrito, !fecha), true;
     if (n == QLatin1String("a")) return liga(TipoOperacao::AlturaDupla, !fecha), true;
+    if (n == QLatin1String("e")) return liga(TipoOperacao::LarguraDupla, !fecha), true;
     if (n == QLatin1String("c")) return liga(TipoOperacao::Condensado, !fecha), true;
-    if (n == QLatin1String("ce")) return liga(TipoOperacao::Centralizar, !fecha), true;
+    if (n == QLatin1String("ce")) return centro(fecha), true;
     if (n == QLatin1String("mp")) return op({fecha ? TipoOperacao::PaginaFim : TipoOperacao::PaginaInicio}), true;
     if (!fecha) return false;
-    if (n == QLatin1String("zera")) return op({TipoOperacao::Reinicio}), true;
+    if (n == QLatin1String("ae")) return m_blocoCentro = false, liga(TipoOperacao::Centralizar, false), true;
+    if (n == QLatin1String("fn")) return fonteNormal(), true;
+    if (n == QLatin1String("logo")) return op({TipoOperacao::Logo}), true;
+    if (n == QLatin1String("corte")) return op({TipoOperacao::Corte, {}, m_a.cortePacial}), true;
+    if (n == QLatin1String("zera")) return m_blocoCentro = false, op({TipoOperacao::Reinicio}), true;
     if (n == QLatin1String("linha_simples")) return op({TipoOperacao::Regua}), true;
     if (n == QLatin1String("pular_linhas")) return op({TipoOperacao::Avanco, {}, false, m_a.linhasPular}), true;
     if (n == QLatin1String("lf")) return op({TipoOperacao::FimLinha}), true;
@@ -154,6 +159,18 @@ class Leitor {
     if (n == QLatin1String("corte_total")) return op({TipoOperacao::Corte, {}, false}), true;
     if (n == QLatin1String("mp_configurar")) return regiao(), true;
     return false;
+  }
+
+  // "<ce>" … "</ce>" centres what it encloses; a "</ce>" with no "<ce>" open centres from there on
+  // (as "</ae>" aligns left from there on).
+  void centro(bool fecha) {
+    const bool ligado = !fecha || !m_blocoCentro;
+    m_blocoCentro = !fecha;
+    liga(TipoOperacao::Centralizar, ligado);
+  }
+  void fonteNormal() {
+    for (TipoOperacao t : {TipoOperacao::Condensado, TipoOperacao::Negrito, TipoOperacao::AlturaDupla, TipoOperacao::LarguraDupla})
+      liga(t, false);
   }
 
   void regiao() {
@@ -170,6 +187,7 @@ class Leitor {
   const QString& m_t;
   const AjustesMarcacao& m_a;
   int m_i = 0;
+  bool m_blocoCentro = false;
   QString m_texto;
   Operacoes m_ops;
   int m_qrTipo = m_a.qrTipo, m_qrLargura = m_a.qrLargura, m_qrErro = m_a.qrErro;

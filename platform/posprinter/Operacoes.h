@@ -12,6 +12,7 @@ enum class TipoOperacao {
   FimLinha,
   Negrito,      // ligado
   AlturaDupla,  // ligado
+  LarguraDupla, // ligado: the expanded font
   Condensado,   // ligado
   Centralizar,  // ligado: lines that begin while it is on are centred
   Avanco,       // valor lines
@@ -24,6 +25,7 @@ enum class TipoOperacao {
   PaginaFim,
   Reinicio,  // font and alignment back to normal
   Regua,     // a single rule across the paper
+  Logo,      // the logo stored in the printer
 };
 
 struct Operacao {

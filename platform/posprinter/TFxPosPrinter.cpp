@@ -1,5 +1,7 @@
 #include "platform/posprinter/TFxPosPrinter.h"
 
+#include <algorithm>
+
 namespace posprinter {
 
 namespace {
@@ -37,6 +39,29 @@ QString textoStatus(int status) {
 
 TFxPosPrinter::TFxPosPrinter() = default;
 TFxPosPrinter::~TFxPosPrinter() = default;
+
+QStringList TFxPosPrinter::TagsNaoSuportadas() const {
+  return conjunto() == ConjuntoComandos::EscPos ? QStringList() : QStringList{QStringLiteral("<mp>")};
+}
+
+int TFxPosPrinter::CalcularAlturaQRCodeAlfaNumM(const QString& texto) const {
+  static constexpr int capacidade[] = {20,   38,   61,   90,   122,  154,  178,  221,  262,  311,  366,  419,  483,  528,
+                                       600,  656,  734,  816,  909,  970,  1035, 1134, 1248, 1326, 1451, 1542, 1637, 1732,
+                                       1839, 1994, 2113, 2238, 2369, 2506, 2632, 2780, 2894, 3054, 3220, 3391};
+  int versao = 1;
+  while (versao < 40 && capacidade[versao - 1] < texto.size()) ++versao;
+  return (17 + 4 * versao) * std::max(Ajustes.qrLargura, 1);
+}
+
+QString TFxPosPrinter::ConfigurarRegiaoModoPagina(int esquerda, int topo, int altura, int largura) const {
+  return QStringLiteral("<mp_direcao>0</mp_direcao><mp_esquerda>%1</mp_esquerda><mp_topo>%2</mp_topo><mp_largura>%3</mp_largura>"
+                        "<mp_altura>%4</mp_altura><mp_espaco>%5</mp_espaco></mp_configurar>")
+      .arg(esquerda)
+      .arg(topo)
+      .arg(largura)
+      .arg(altura)
+      .arg(EspacoEntreLinhas);
+}
 
 bool TFxPosPrinter::Ativo() const { return m_canal && m_canal->aberto(); }
 

@@ -38,9 +38,22 @@ class TFxPosPrinter {
   int Velocidade = 9600;
   int Modelo = 1;  // command set: 0 text only, any other ESC/POS
   int ColunasFonteNormal = 48;
+  // Font B of an ESC/POS head (9 dots a character against 12) and the double-width font.
+  int ColunasFonteCondensada() const { return ColunasFonteNormal * 4 / 3; }
+  int ColunasFonteExpandida() const { return ColunasFonteNormal / 2; }
   bool CortaPapel = true;
   AjustesMarcacao Ajustes;
   QStringList Buffer;
+
+  int EspacoEntreLinhas = 30;  // printer dots a text line takes (ESC 3 in page mode)
+
+  // The tags this command set cannot do ("<mp>": page mode needs ESC/POS).
+  QStringList TagsNaoSuportadas() const;
+  int CalcularAlturaTexto(int linhas) const { return linhas * EspacoEntreLinhas; }
+  // Dots a QR code of the text takes (alphanumeric capacity at level M, the module width set).
+  int CalcularAlturaQRCodeAlfaNumM(const QString& texto) const;
+  // The markup that places the next text at that region of the page.
+  QString ConfigurarRegiaoModoPagina(int esquerda, int topo, int altura, int largura) const;
 
   bool Ativo() const;
   void Ativar();

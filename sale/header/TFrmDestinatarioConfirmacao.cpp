@@ -291,6 +291,7 @@ void TFrmDestinatario::entregarCabecalho() {
 
 void TFrmDestinatario::btnConfirmarCClick() {
   if (!confirmarChecagens()) return;
+  m_tela.NfseSemInscricaoMunicipal();
   entregarCabecalho();
   m_fechando = true;
   accept();

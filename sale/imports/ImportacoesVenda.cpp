@@ -129,7 +129,7 @@ void ImportacoesVenda::restaurarItens() {
     d.quantidade = itens::retornarQuantidadeFormatada(formatarNumeroBr(i.quantidade, 10, false), e.vCasasQtd);
     d.precoUnitario = itens::retornarPrecoFormatado(formatarNumeroBr(i.preco, 10, false), e.vCasasPreco);
     d.cstIcms = m_a.impostos.ajustarCSTParaNFCe(p.cstICMS, e);
-    d.CFOP = m_a.impostos.definirCFOPDoItem(d.cstIcms, e);
+    d.CFOP = m_a.impostos.definirCFOPDoItem(d.codigoProduto, d.cstIcms, e);
     d.NCM = QString(p.NCM).remove(QLatin1Char('.'));
     d.itemComDesconto = true;
     m_itens.montagem.setDadosItem(d);

@@ -87,7 +87,7 @@ bool ImportacaoPrevenda::importarLinha(const LinhaOrcamento& l, double markup, b
   d.cstIcms = m_a.balcao() ? m_a.impostos.ajustarCSTParaNFCe(p.cstICMS, e) : p.cstICMS;
   d.NCM = p.NCM;
   d.CFOP = l.dsCFOP.trimmed();
-  if (d.CFOP.size() != 4) d.CFOP = m_a.impostos.definirCFOPDoItem(d.cstIcms, e);
+  if (d.CFOP.size() != 4) d.CFOP = m_a.impostos.definirCFOPDoItem(d.codigoProduto, d.cstIcms, e);
   if (d.CFOP.size() != 4) d.CFOP = m_a.janelas.escolherCFOP(d.codigoProduto, d.descricao, d.cstIcms);
   d.itemDePrevenda = true;
   if (p.ehKit() && m_itens.composicao.incluirComposicaoProduto(d.codigoProduto, d.quantidade, d.localEntrega, false,

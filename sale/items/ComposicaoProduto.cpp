@@ -85,7 +85,7 @@ bool ComposicaoProduto::incluirItensDaComposicao(const QString& codigo, const QS
     d.unidade = p.dsunidade;
     d.cstIcms = m_a.balcao() ? m_a.impostos.ajustarCSTParaNFCe(p.cstICMS, m_a.estado) : p.cstICMS;
     d.NCM = p.NCM;
-    QString cfop = m_a.impostos.definirCFOPDoItem(d.cstIcms, m_a.estado);
+    QString cfop = m_a.impostos.definirCFOPDoItem(d.codigoProduto, d.cstIcms, m_a.estado);
     const QString precoTexto = formatarMascara(QStringLiteral("0.000"), (*precos)[i]);
     if (m_a.balcao()) {
       m_a.visao.definirTexto(CampoItem::CaixaLivreC, p.dsprodutonota);

@@ -222,7 +222,7 @@ bool EntradaItem::adicionarItemNFCe(const QString& codigoLido) {
   d.precoUnitario = m_a.visao.texto(CampoItem::PrecoC);
   d.cstIcms = m_a.impostos.ajustarCSTParaNFCe(p.cstICMS, m_a.estado);
   d.NCM = QString(p.NCM).remove(QLatin1Char('.'));
-  d.CFOP = m_a.impostos.definirCFOPDoItem(d.cstIcms, m_a.estado);
+  d.CFOP = m_a.impostos.definirCFOPDoItem(d.codigoProduto, d.cstIcms, m_a.estado);
   d.itemComDesconto = !m_preco.produtoEmPromocao(p.cdproduto);
   return m_montagem.setDadosItem(d) && m_montagem.ultimoConstruido();
 }

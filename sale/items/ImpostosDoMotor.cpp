@@ -18,11 +18,13 @@ QString ImpostosDoMotor::ajustarCSTParaNFCe(const QString& c, const EstadoPrinci
   return cst::ajustarCSTParaNFCe(cst::comOrigem(c, e.vTipoEmpresa == QLatin1String("S")));
 }
 
-QString ImpostosDoMotor::definirCFOPDoItem(const QString& c, const EstadoPrincipal& e) {
+QString ImpostosDoMotor::definirCFOPDoItem(const QString& codigoProduto, const QString& c, const EstadoPrincipal& e) {
   ContextoTributario ctx = contexto(e);
   std::unique_ptr<TImpostosNF> semTotais;
   TListasVenda listas;
   MotorTributario motor(ctx, listas, semTotais, m_consultas, this);
+  // The rule starts from the product's own CFOPs and its manufacture flag.
+  if (!codigoProduto.isEmpty()) motor.definirProdutoAtual(m_consultas.produto(codigoProduto));
   TItemNF item;
   item._isProduto = true;
   return motor.definirCFOPDoItem(item, c);

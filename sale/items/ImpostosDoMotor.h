@@ -14,7 +14,7 @@ class ImpostosDoMotor : public ImpostosItem, private AvisosTributarios {
   ImpostosDoMotor(db::Connection& conexao, VisaoItens& visao, ServicosDialogos* dialogos)
       : m_consultas(conexao), m_visao(visao), m_dialogos(dialogos) {}
   QString ajustarCSTParaNFCe(const QString& cst, const EstadoPrincipal& estado) override;
-  QString definirCFOPDoItem(const QString& cst, const EstadoPrincipal& estado) override;
+  QString definirCFOPDoItem(const QString& codigoProduto, const QString& cst, const EstadoPrincipal& estado) override;
   bool validarCFOPDoItem(const QString& cfop, bool notaDeEntrada, const QString& uf, const EstadoPrincipal& e) override;
   void calcularImpostos(TItemNF& item, const ProdutoAtual& produto, EstadoPrincipal& estado) override;
   void calcularTotais(EstadoPrincipal& estado, double pDesconto) override;

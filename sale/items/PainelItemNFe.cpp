@@ -18,7 +18,7 @@
 void PainelItemNFe::preencherPainel(bool quantidadeDaEtiqueta) {
   const ProdutoAtual& p = m_a.produto;
   m_a.visao.definirTexto(CampoItem::Und, p.dsunidade);
-  m_a.visao.definirTexto(CampoItem::CFOP, m_a.impostos.definirCFOPDoItem(p.cstICMS, m_a.estado));
+  m_a.visao.definirTexto(CampoItem::CFOP, m_a.impostos.definirCFOPDoItem(QString::number(p.cdproduto), p.cstICMS, m_a.estado));
   // The note writes origin and situation from this box: a code kept without its origin takes 0.
   m_a.visao.definirTexto(CampoItem::CST, cst::comOrigem(p.cstICMS, m_a.estado.vTipoEmpresa == QLatin1String("S")));
   m_a.visao.definirTexto(CampoItem::Descricao, p.dsprodutonota);

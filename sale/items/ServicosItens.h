@@ -42,8 +42,8 @@ class ImpostosItem {
   virtual ~ImpostosItem() = default;
   // The CST of the product as an NFC-e takes it.
   virtual QString ajustarCSTParaNFCe(const QString& cst, const EstadoPrincipal& estado) = 0;
-  // The CFOP of a new item with that CST.
-  virtual QString definirCFOPDoItem(const QString& cst, const EstadoPrincipal& estado) = 0;
+  // The CFOP of a new item of that product with that CST (the product's own CFOPs first).
+  virtual QString definirCFOPDoItem(const QString& codigoProduto, const QString& cst, const EstadoPrincipal& estado) = 0;
   // A typed CFOP checked for the note (it shows its own refusal).
   virtual bool validarCFOPDoItem(const QString& cfop, bool notaDeEntrada, const QString& ufDestinatario,
                                  const EstadoPrincipal& estado) = 0;

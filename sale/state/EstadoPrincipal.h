@@ -59,6 +59,7 @@ struct EstadoPrincipal {
   bool vDescontoCliente = false;
   double aliquotaInterna_ICMS = 0;
   double descontoPermitido = 0;  // the note discount allowed without a release, in percent
+  double vLimiteCredito = 0;     // a new customer's credit limit
   // The cash register, the shift and the server date ("dd/mm/yyyy") of the login.
   QString numeroDoCaixaECF, vTurno, vDataBanco;
 

@@ -35,4 +35,6 @@ class ServicosTelaVenda {
   virtual void desbloquearPrevenda(int numero) = 0;
   // The date of the database server.
   virtual QDate dataServidor() = 0;
+  // A service note of an issuer without municipal registration is warned about; a warning only.
+  virtual bool NfseSemInscricaoMunicipal() { return false; }
 };

@@ -1,6 +1,10 @@
 #include "../domain_registrations/CadastroTestSupport.h"
 #include "app/registrations/TfrmCdPessoa.h"
 #include "platform_ui/TestApp.h"
+#include "sale/state/Servicos.h"
+
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +21,17 @@ class DestinoDeTeste : public DestinoBuscaPessoa {
   bool isNFC() override { return nfc; }
   void definirDestinatarioNFe(int codigo) override { nfe << codigo; }
   void definirConsumidorNFCe(const PessoaEncontrada& p) override { consumidores << p; }
+};
+
+// The registry as the search opens it: the test says what the operator registers there.
+class CadastrosDeTeste : public ServicoCadastros {
+ public:
+  std::function<void()> registrar;
+  int aberturas = 0;
+  void subirTelaCadCliente() override {
+    ++aberturas;
+    if (registrar) registrar();
+  }
 };
 
 class JanelaBusca : public testcadastro::BancoCadastro {
@@ -66,6 +81,48 @@ TEST_P(JanelaBusca, StoredCnpjFixesTheFilterAndEmptyResultPicksNothing) {
   QTest::keyClick(g.Edit1, Qt::Key_Escape);
   EXPECT_TRUE(g.isVisible());  // Enter and Esc act only while the result holds rows
   EXPECT_EQ(destino.consumidores.size(), 1);
+}
+
+TEST_P(JanelaBusca, KeysChooseTheKindAndScrollAndTheRegistryButtonSearchesAgain) {
+  CadastrosDeTeste cadastros;
+  cadastros.registrar = [this] { incluir(fisica("NOVA CLIENTE")); };
+  TfrmCdPessoa f(conn(), destino, &cadastros);
+  f.BtnCadastro->setEnabled(true);
+  f.executaAdoDestinatario({"C"}, "");
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.Edit1->setFocus();
+  const struct {
+    Qt::Key tecla;
+    int tipo;
+    const char* rotulo;
+  } tipos[] = {{Qt::Key_F4, 0, "Digite o código"}, {Qt::Key_F6, 2, "Digite o CNPJ ou CPF"},
+               {Qt::Key_F7, 3, "Digite a razão social"}, {Qt::Key_F5, 1, "Digite o nome"}};
+  for (const auto& t : tipos) {
+    QTest::keyClick(f.Edit1, t.tecla);
+    EXPECT_TRUE(f.RgTipo[t.tipo]->isChecked()) << t.rotulo;
+    EXPECT_EQ(f.LblTipo->text(), t.rotulo);
+  }
+  // An arrow held down scrolls; let go, it stops.
+  ASSERT_EQ(f.DBGrid1->rowCount(), 2);
+  QTest::keyPress(f.Edit1, Qt::Key_Down);
+  EXPECT_EQ(f.DBGrid1->currentRow(), 1);
+  QTest::keyRelease(f.Edit1, Qt::Key_Down);
+  QTest::keyClick(f.Edit1, Qt::Key_Up);
+  EXPECT_EQ(f.DBGrid1->currentRow(), 0);
+
+  QTest::keyClicks(f.Edit1, "N");
+  EXPECT_EQ(f.LblListados->text(), "Listados --> 0");
+  QTest::keyClick(f.Edit1, Qt::Key_Tab);  // past the grid, to the registry's button
+  ASSERT_EQ(f.focusWidget(), f.BtnCadastro);
+  QTest::keyClick(f.BtnCadastro, Qt::Key_Space);
+  EXPECT_EQ(cadastros.aberturas, 1);
+  EXPECT_EQ(f.LblListados->text(), "Listados --> 1");  // the customer just registered
+  EXPECT_EQ(f.focusWidget(), f.Edit1);
+  QTest::keyClick(f.Edit1, Qt::Key_Escape);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_TRUE(destino.nfe.isEmpty());
 }
 
 QUELVAR_BOTH_DATABASES(JanelaBusca);

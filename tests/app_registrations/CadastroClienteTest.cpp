@@ -2,11 +2,15 @@
 #include "app/registrations/TFrmCdCliente.h"
 #include "app/registrations/TFrmCdTelefone.h"
 #include "domain/registrations/Telefones.h"
+#include "domain/schema/PrimeiroUso.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
+
+#include <QAction>
 #include "platform_ui/TestApp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -126,6 +130,21 @@ TEST_P(JanelaCliente, NewCustomerTypedAndSaved) {
   EXPECT_EQ(f->Status, TipoStatus{Tstatus::Padrao});
   EXPECT_TRUE(f->EdtNome->isReadOnly());
   EXPECT_EQ(f->LblListados->text(), "Listados --> 1");
+}
+
+// F1 anywhere in the window, its pop-up menu's "Ajuda...": no help file comes with the program, so it says so.
+TEST_P(JanelaCliente, F1TellsThatTheHelpIsNotInstalled) {
+  auto f = abrir();
+  ui::testing::ScriptedMessageService msgs;
+  f->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+  EXPECT_EQ(f->contextMenuPolicy(), Qt::ActionsContextMenu);
+  ASSERT_TRUE(f->actions().contains(f->Help1));
+  EXPECT_EQ(f->Help1->text(), "Ajuda...");
+  msgs.expectMessage(Button::Ok).text("A ajuda do Quelvar não acompanha esta versão.");
+  f->EdtConsulta->setFocus();
+  QTest::keyClick(f->EdtConsulta, Qt::Key_F1);
+  msgs.verify();
 }
 
 TEST_P(JanelaCliente, FailingChecksWriteNothingAndKeepTheFields) {
@@ -275,6 +294,143 @@ TEST_P(JanelaCliente, TelephoneRegistryInsertsAndDeletesByNumber) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM Telefone"), 0);
 }
 
+TEST_P(JanelaCliente, TelephoneButtonOpensTheRegistryOfTheShownCustomer) {
+  DadosCliente fone = fisica("FONE");
+  const int codigo = incluir(fone);
+  auto f = abrir();
+  ui::testing::ScriptedMessageService msgs;
+  irPara(*f, f->TBSheetMdCadastroDados);
+  ASSERT_EQ(f->EdtNome->text(), "FONE");
+  msgs.expectModal([&](QDialog& d) {
+    auto& t = dynamic_cast<TFrmCdTelefone&>(d);
+    t.show();
+    EXPECT_EQ(t.EdtCdPessoa->text(), QString::number(codigo));
+    irPara(t, t.TBSheetMdCadastroDados);
+    EXPECT_EQ(t.EdtNome->text(), "FONE");
+    clicar(t.BtnMdNovo);
+    digitar(t.EdtTelefone, "92 3232-1111");
+    digitar(t.EdtRamal, "12");
+    digitar(t.EdtTipo, "CELULAR");
+    clicar(t.BtnMdSalvar);
+    clicar(t.BtnMdSair);
+    return int(QDialog::Rejected);
+  }).caption("Cadastro de Telefones");
+  msgs.expectMessage(Button::Ok).text("Inclusão Ok!");
+  clicar(f->SBtnTelefone);
+  msgs.verify();
+  // Back in the registry, the customer's telephones are read again.
+  EXPECT_EQ(f->CbxTelefone->currentText(), "92 3232-1111");
+  EXPECT_EQ(f->EdtRamal->text(), "12");
+  EXPECT_EQ(f->EdtTipoTel->text(), "CELULAR");
+  clicar(f->BtnMdNovo);
+  EXPECT_FALSE(f->SBtnTelefone->isEnabled());  // telephones are registered only while browsing
+}
+
+TEST_P(JanelaCliente, ContractPagesOnlyWhereContractsAreKept) {
+  auto sem = abrir();
+  EXPECT_FALSE(sem->PgCtrolMdCadastro->isTabVisible(sem->PgCtrolMdCadastro->indexOf(sem->TBSheetContratos)));
+  EXPECT_FALSE(sem->PgCtrolMdCadastro->isTabVisible(sem->PgCtrolMdCadastro->indexOf(sem->TBSheetMdCdRelatorio)));
+  sem.reset();
+
+  exec("INSERT INTO Cargo (cdCargo, nmCargo) VALUES (2, 'TÉCNICO')");
+  exec("INSERT INTO Pessoa (cdPessoa, nmPessoa, Ser, dsAtivo) VALUES (200, 'TECNICO UM', 'U', 'S')");
+  exec("INSERT INTO Funcionario (cdPessoa, cdCargo) VALUES (200, 2)");
+  exec("INSERT INTO Objeto (nrObjeto, cdPessoa, dsModelo) VALUES (7, 200, 'CENTRAL X')");
+  DadosCliente cliente = fisica("COM CONTRATO");
+  cliente.vendedor = 100;
+  ContratoCliente k;
+  k.numero = "C-9";
+  k.inicio = QDate(2026, 1, 10);
+  k.fim = QDate(2027, 1, 10);
+  k.visitas = 2;
+  k.tecnico = 200;
+  cliente.contrato = k;
+  const int codigo = incluir(cliente);
+  amb->cfg.contratos = true;
+  auto f = abrir();
+  ui::testing::ScriptedMessageService msgs;
+  irPara(*f, f->TBSheetContratos);
+  EXPECT_EQ(f->EdtContrato->text(), "C-9");
+  EXPECT_EQ(f->EdtDataSaida->date(), QDate(2027, 1, 10));
+  EXPECT_EQ(f->CBTecnico->currentText(), "TECNICO UM");
+  EXPECT_EQ(f->CBCodigoTec->text(), "200");
+  EXPECT_TRUE(f->EdtContrato->isReadOnly());  // locked while browsing
+  msgs.expectMessage(Button::Ok).text("Para abrir um chamado,o status tem que ser \"Aberto\"!");
+  clicar(f->BtnChamados);
+
+  clicar(f->BtnMdAlterar);
+  irPara(*f, f->TBSheetContratos);
+  escolher(f->CBStatus, "Aberto");
+  escolher(f->CbxEquipamento, "CENTRAL");
+  EXPECT_EQ(f->EdtNrObjeto->text(), "7");
+  digitar(f->EdtVisitas, "x3");  // only digits go in
+  EXPECT_EQ(f->EdtVisitas->text(), "3");
+  msgs.expectMessage(Button::Ok).textContains("conclua as alterações");
+  clicar(f->BtnChamados);
+  msgs.expectMessage(Button::Ok).text("Alteração ok!");
+  clicar(f->BtnMdSalvar);
+  db::Query q(conn(), "SELECT COUNT(*) FROM Cliente WHERE cdPessoa = :cd AND dsContrato = 'C-9' AND tpStatus = 1 "
+                      "AND nrVisitas = 3 AND nrObjeto = 7 AND cdTecnico = 200");
+  EXPECT_EQ(q.bind("cd", codigo).scalar().toInt(), 1);
+
+  msgs.expectMessage(Button::Ok).text("Chamados abertos com sucesso!");
+  clicar(f->BtnChamados);
+  db::Query chamados(conn(), "SELECT COUNT(*) FROM Chamado WHERE cdPessoa = :cd AND cdPessoa_1 = 200 AND dsTipo = 'P'");
+  EXPECT_EQ(chamados.bind("cd", codigo).scalar().toInt(), 3);
+
+  irPara(*f, f->TBSheetMdCdRelatorio);
+  EXPECT_EQ(f->PgCtrolMdCadastro->tabText(f->PgCtrolMdCadastro->indexOf(f->TBSheetMdCdRelatorio)), "Relatórios");
+  EXPECT_EQ(f->CbxEquipamentoRel->itemText(0), " <Todos>");
+  EXPECT_FALSE(f->BtnMdNovo->isEnabled());
+  msgs.expectMessage(Button::Ok).text("Impressão dos clientes só é permitido no vosk.");
+  clicar(f->BtnMdImprimir);
+  msgs.verify();
+}
+
 QUELVAR_BOTH_DATABASES(JanelaCliente);
+
+// A database as a new installation leaves it: no ERP data, only what the first access made. Its
+// first customer is saved with the salesman the installation got and its first region and type.
+class InstalacaoNova : public testdominio::BancoMigrado {
+ protected:
+  void primeiroCliente(bool exemplo, const QString& vendedor) {
+    testsupport::testApp();
+    const int admin = esquema::criarPrimeiroAdministrador(conn(), "admin", "abc123", [](const QString& t) { return t; });
+    if (exemplo) esquema::criarDadosDemonstracao(conn());
+    else esquema::tornarVendedor(conn(), admin);
+    AmbienteDeTeste amb(conn());
+    TFrmCdCliente f(amb);
+    ui::testing::ScriptedMessageService msgs;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QTabBar* abas = f.PgCtrolMdCadastro->tabBar();
+    QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(f.PgCtrolMdCadastro->indexOf(f.TBSheetMdCadastroDados)).center());
+    QTest::mouseClick(f.BtnMdNovo, Qt::LeftButton);
+    ASSERT_EQ(f.CbxVendedor->count(), 1);
+    EXPECT_EQ(f.CbxVendedor->itemText(0), vendedor);
+    EXPECT_EQ(f.CbxRegiao->currentText(), "GERAL");
+    EXPECT_EQ(f.CbBtpCli->currentText(), "CONSUMIDOR");
+    f.EdtNome->setFocus();
+    QTest::keyClicks(f.EdtNome, "PRIMEIRO CLIENTE");
+    for (const auto& [lista, texto] : {std::pair{f.CbxEstado, QString("SP")}, {f.CbxCidade, QString("Sao Paulo")},
+                                       {f.CbxVendedor, vendedor}}) {
+      lista->setFocus();
+      QTest::keyClicks(lista, texto);
+      QTest::qWait(1100);  // the combo's keyboard search starts again after a pause
+    }
+    msgs.expectMessage(Button::Ok).text("Inclusão Ok!");
+    QTest::mouseClick(f.BtnMdSalvar, Qt::LeftButton);
+    msgs.verify();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM Cliente C JOIN Pessoa P ON P.cdPessoa = C.cdPessoa WHERE "
+                     "P.nmPessoa = 'PRIMEIRO CLIENTE' AND C.cdRegiao = 1 AND C.cdCodigo = 1 AND C.cdPessoa_1 > 0"),
+              1);
+  }
+};
+
+TEST_P(InstalacaoNova, WithoutTheSampleCompanyTheAdministratorSells) { primeiroCliente(false, "ADMIN"); }
+
+TEST_P(InstalacaoNova, WithTheSampleCompanyItsSalesmanSells) { primeiroCliente(true, "VENDEDOR (EXEMPLO)"); }
+
+QUELVAR_BOTH_DATABASES(InstalacaoNova);
 
 }  // namespace

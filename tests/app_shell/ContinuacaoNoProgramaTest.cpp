@@ -2,8 +2,14 @@
 // the login's settings read into its situation; and the e-mail settings with their secret kept
 // encrypted.
 #include "app/program/ContinuacaoNoPrograma.h"
+#include "app/program/ComprovantesTEFNoPrograma.h"
+#include "app/program/DanfeNoPrograma.h"
 #include "app/program/EmailNoPrograma.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -17,8 +23,14 @@
 #include "emission/sending/TFrmAguardaNFe.h"
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "domain/model/DocumentosVenda.h"
+#include "domain/model/ItemNF.h"
+#include "emission/reports/ImprimirDanfeDoXML.h"
+#include "layouts/NotasDeTeste.h"
 #include "emission/followup/ContinuacaoEmissao.h"
+#include "emission/receipts/EstacaoImpressao.h"
+#include "emission/receipts/VisualizadorComprovante.h"
 #include "payment/model/Pagamento.h"
+#include "payment/model/PagamentoAtual.h"
 #include "platform/core/ArquivoIni.h"
 #include "platform/crypto/SecretCipher.h"
 #include "sale/state/ConfiguracaoInstalacao.h"
@@ -98,6 +110,66 @@ TEST(ContinuacaoNoPrograma, PagamentoDaVenda) {
   EXPECT_EQ(s.recibo.numeroRecibo, QStringLiteral("77"));
   EXPECT_EQ(s.recibo.codigoCliente, QStringLiteral("12"));
   EXPECT_TRUE(cobrancaPorBoleto(s.descricaoTipoCobranca));
+}
+
+class PreviaGravada : public IVisualizadorComprovante {
+ public:
+  void VisualizarComprovanteTEF(const QString& t) override { textos << t; }
+  QStringList textos;
+};
+
+TCartao cartao(const QString& rede, const QString& id, const QString& arquivo, bool confirmado) {
+  TCartao c;
+  c.nomeRede = rede;
+  c.identificacao = id;
+  c.nomeArquivoRetorno = arquivo;
+  c.confirmado = confirmado;
+  c.valor = Currency::fromInt(10);
+  return c;
+}
+
+// A POS card has no receipt; a TEF card the module did not confirm is undone and prints none; the
+// Banese module confirms its own. Without a receipt printer each receipt is previewed in the login's copies.
+TEST(ContinuacaoNoPrograma, ComprovantesTEFDosCartoesDaVenda) {
+  QTemporaryDir d;
+  auto resposta = [&](const QString& nome, const QString& texto) {
+    const QString f = QDir(d.path()).filePath(nome);
+    QFile a(f);
+    EXPECT_TRUE(a.open(QIODevice::WriteOnly));
+    a.write(QStringLiteral("000-000 = CRT\r\n029-001 = \"%1\"\r\n").arg(texto).toLatin1());
+    return f;
+  };
+  const QString a = resposta(QStringLiteral("A.001"), QStringLiteral("CARTAO CONFIRMADO")),
+                b = resposta(QStringLiteral("B.001"), QStringLiteral("CARTAO DESFEITO")),
+                c = resposta(QStringLiteral("C.001"), QStringLiteral("CARTAO BANESE"));
+  TPagamentoComposto& p = novoPagamentoAtual(nullptr);
+  p.cartao.cartoes = {cartao({}, {}, {}, false), cartao(QStringLiteral("CIELO"), QStringLiteral("57"), a, true),
+                      cartao(QStringLiteral("REDECARD"), QStringLiteral("58"), b, false),
+                      cartao(QStringLiteral("BANESECARD"), QStringLiteral("59"), c, false)};
+  p.cartao.valor = Currency::fromInt(40);
+  QStringList arquivos;
+  for (const CartaoComprovante& x : cartoesDoComprovante(p)) arquivos << x.arquivo;
+  EXPECT_EQ(arquivos, (QStringList{QString(), a, QString(), c}));
+
+  EstacaoImpressao estacao;
+  estacao.definirConfiguracao([] { return ConfiguracaoRecibos{}; });
+  PreviaGravada previa;
+  TConfiguracaoPrincipal cfg;
+  cfg.numeroDeViasTEF = 2;
+  QList<int> esperas;
+  const OrigemComprovantesTEF o{&estacao, &previa, [&cfg] { return &cfg; }, [] { return QStringLiteral("000045"); }, {},
+                                [&esperas](int ms) { esperas << ms; }};
+  EXPECT_EQ(ambienteComprovanteTEF(o, p).numeroDaNota, QStringLiteral("000045"));
+  EXPECT_EQ(ambienteComprovanteTEF(o, p).valorCartao, QStringLiteral("40,00"));
+  imprimirComprovantesTEFDaVenda(o, false);
+  liberarPagamentoAtual();
+  ASSERT_EQ(previa.textos.size(), 2);
+  const QString linha = QStringLiteral("CARTAO CONFIRMADO").leftJustified(48), branca(48, QLatin1Char(' '));
+  EXPECT_EQ(previa.textos.at(0), linha + branca + branca + branca + branca + linha);  // two copies
+  EXPECT_TRUE(previa.textos.at(1).startsWith(QStringLiteral("CARTAO BANESE")));
+  EXPECT_EQ(esperas, QList<int>{500});  // before the last receipt
+  imprimirComprovantesTEFDaVenda(o, false);  // no payment: nothing
+  EXPECT_EQ(previa.textos.size(), 2);
 }
 
 TEST(ContinuacaoNoPrograma, SenhaDoEmailSoCifrada) {
@@ -196,6 +268,49 @@ TEST(enviaEmailFxNoPrograma, RecusaDoServidorMostraAMarcaDeErroEOMemo) {
   outra.show();
   enviaEmailFx(p.e, &p.cfg, p.pasta.path(), &outra);
   EXPECT_FALSE(outra.lblEmail->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// The running program's own DANFE of the note on screen: the preview shown (and closed here), the
+// page kept in the customer's folder and its path kept for the e-mail; the sale's own item gives
+// the references the XML does not carry.
+TEST(ContinuacaoNoPrograma, DanfeProprioDaNotaNaTela) {
+  testsupport::testApp();
+  QTemporaryDir pasta;
+  EstadoPrincipal e = vendaAutorizada();
+  auto nota = notas::autorizada(2, 123);
+  e.emissao.xmlAutorizadoNF = notas::nfeProc(*nota);
+  for (int i = 1; i <= 2; ++i) {
+    auto item = std::make_unique<TItemNF>();
+    item->_numeroItem = i;
+    item->_codigoBarras = QStringLiteral("789123456789%1").arg(i);
+    TListasVenda::garantir(e.listas.listaDeItensNF).push_back(std::move(item));
+  }
+  TConfiguracaoPrincipal cfg;
+  cfg.tipoCampoDanf = QStringLiteral("B");
+  cfg.enderecoEmitente = QStringLiteral("RUA A");
+  const ConfiguracaoDanfe c = configuracaoDanfe(e, cfg, pasta.path());
+  EXPECT_EQ(c.referencias(2, notas::codigoItem(1), QString()).codigoBarras, QStringLiteral("7891234567892"));
+  EXPECT_EQ(c.enderecoEmitente, QStringLiteral("RUA A"));
+  QStringList previas;
+  QTimer fechar;
+  QObject::connect(&fechar, &QTimer::timeout, [&] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      previas << w->windowTitle();
+      w->close();
+    }
+  });
+  fechar.start(50);
+  const QString pdf = imprimirDanfeDaNota(e, &cfg, pasta.path(), false);
+  fechar.stop();
+  EXPECT_EQ(previas, QStringList{QStringLiteral("Visualização DANF NF-e")});
+  EXPECT_EQ(pdf, QDir(pasta.path()).filePath(QStringLiteral("Nota Fiscal Eletrônica/Reimpressão/12/0000123-1-1.pdf")));
+  EXPECT_TRUE(QFileInfo::exists(pdf));
+  EstadoPrincipal semXml = vendaAutorizada();
+  EXPECT_THROW(imprimirDanfeDaNota(semXml, &cfg, pasta.path(), false), std::runtime_error);
 }
 
 }  // namespace

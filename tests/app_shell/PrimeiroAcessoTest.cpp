@@ -38,6 +38,9 @@ TEST_P(PrimeiroAcessoTest, CreatesTheAdministratorWithTheLoginsPasswordAndAsksNo
   EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Permissao WHERE dsNome = 'GERENTE'")),
             esquema::direitosDoAdministrador().size());
   EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Produto")), 0) << "the sample company was declined";
+  EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Funcionario F JOIN Cargo C ON C.cdCargo = F.cdCargo JOIN Senha S "
+                                  "ON S.cdPessoa = F.cdPessoa WHERE S.dsNome = 'GERENTE' AND C.nmCargo = 'VENDEDOR'")),
+            1) << "without the sample salesman the administrator sells";
   ScriptedMessageService m;
   EXPECT_TRUE(PrimeiroAcesso(conexao).executar()) << "a database with a user asks nothing";
   EXPECT_TRUE(m.prompts().isEmpty());
@@ -50,6 +53,7 @@ TEST_P(PrimeiroAcessoTest, SampleCompanyWhenAccepted) {
   EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Senha WHERE dsNome = 'ADMIN'")), 1);
   EXPECT_GT(contar(QStringLiteral("SELECT COUNT(*) FROM Produto WHERE dsDadosExemplo = 'S'")), 0);
   EXPECT_EQ(conexao.query(QStringLiteral("SELECT dsDadosExemplo FROM configuracao")).scalar().toString(), QStringLiteral("S"));
+  EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Funcionario WHERE cdCargo IS NOT NULL")), 1) << "the sample salesman alone";
 }
 
 TEST_P(PrimeiroAcessoTest, EmptyAnswersAndMismatchedPasswordsAreAskedAgain) {

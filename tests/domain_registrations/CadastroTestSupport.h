@@ -11,7 +11,7 @@ class BancoCadastro : public testdominio::BancoMigrado {
   void SetUp() override {
     testdominio::BancoMigrado::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    exec("INSERT INTO Regiao (cdRegiao, dsRegiao) VALUES (1, 'CENTRO')");
+    exec("UPDATE Regiao SET dsRegiao = 'CENTRO' WHERE cdRegiao = 1");  // the installation's first region
     exec("INSERT INTO TpCliente (cdCodigo, nmTipo) VALUES (2, 'DISTRIBUIDOR')");
   }
   static DadosCliente fisica(const QString& nome, const QString& cpf = QString()) {

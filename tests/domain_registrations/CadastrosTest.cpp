@@ -1,6 +1,7 @@
 #include "CadastroTestSupport.h"
 
 #include "domain/registrations/BuscaPessoa.h"
+#include "domain/registrations/ListasCadastro.h"
 #include "domain/registrations/ExclusaoCliente.h"
 #include "domain/registrations/Telefones.h"
 #include "domain/registrations/VisitasPreventivas.h"
@@ -153,6 +154,35 @@ TEST_P(Cadastros, PersonSearchKindsAndFilters) {
   EXPECT_EQ(busca({"C"}, TipoBuscaPessoa::Nome, "MARIA", "11444777000161"), QStringList{"2CLIENTE"});
   EXPECT_TRUE(busca({"C"}, TipoBuscaPessoa::Nome, "X' OR '1'='1").isEmpty());
   EXPECT_TRUE(busca({"C') OR ('1'='1"}, TipoBuscaPessoa::Nome, "").isEmpty());
+}
+
+TEST_P(Cadastros, SalesmenTechniciansAndEquipmentWhateverTheJobsLetterCase) {
+  const struct {
+    int codigo;
+    const char* nome;
+    const char* ativo;
+    const char* cargo;
+  } funcionarios[] = {{50, "ZECA", "S", "VENDEDOR"}, {51, "ANA", "N", "Atendente"}, {52, "BIA", "S", "Técnico"},
+                      {53, "CAIO", "S", "GERENTE"}};
+  int cargo = 0;
+  for (const auto& f : funcionarios) {
+    db::Query k(conn(), "INSERT INTO Cargo (cdCargo, nmCargo) VALUES (:cd, :nome)");
+    k.bind("cd", ++cargo).bind("nome", QString::fromUtf8(f.cargo)).exec();
+    db::Query p(conn(), "INSERT INTO Pessoa (cdPessoa, nmPessoa, Ser, dsAtivo) VALUES (:cd, :nome, 'U', :ativo)");
+    p.bind("cd", f.codigo).bind("nome", f.nome).bind("ativo", f.ativo).exec();
+    db::Query u(conn(), "INSERT INTO Funcionario (cdPessoa, cdCargo) VALUES (:cd, :cargo)");
+    u.bind("cd", f.codigo).bind("cargo", cargo).exec();
+  }
+  exec("INSERT INTO Objeto (nrObjeto, cdPessoa, dsModelo) VALUES (7, 1, 'IMPRESSORA X')");
+  const auto nomes = [](const QList<ItemLista>& l) {
+    QStringList r;
+    for (const ItemLista& i : l) r << i.nome + QLatin1Char('/') + QString::number(i.codigo);
+    return r;
+  };
+  EXPECT_EQ(nomes(vendedoresDoCadastro(conn(), false)), QStringList({"ANA/51", "ZECA/50"}));
+  EXPECT_EQ(nomes(vendedoresDoCadastro(conn(), true)), QStringList({"ZECA/50"}));
+  EXPECT_EQ(nomes(tecnicosDoContrato(conn())), QStringList({"BIA/52", "ZECA/50"}));
+  EXPECT_EQ(nomes(equipamentosDoContrato(conn())), QStringList({"IMPRESSORA X/7"}));
 }
 
 QUELVAR_BOTH_DATABASES(Cadastros);

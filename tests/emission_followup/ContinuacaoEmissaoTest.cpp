@@ -124,6 +124,30 @@ const std::vector<Caso>& casos() {
        },
        {},
        {"[-]", "danfe", "email", "[+]", "tef"}},
+      {"CartaoDeNotaPendenteConfirmadoAntesDosComprovantes",
+       [](SituacaoContinuacao& s) {
+         comPagamento(s);
+         s.emissaoConcluida = false;
+         s.cartao = Currency::fromInt(100);
+       },
+       {},
+       {"confirmarCartoes", "tef"}},
+      {"CartaoDeNotaDenegadaNaoConfirmado",
+       [](SituacaoContinuacao& s) {
+         comPagamento(s);
+         s.notaDenegada = true;
+         s.cartao = Currency::fromInt(100);
+       },
+       {},
+       {"tef"}},
+      {"ConfirmacaoQueFalhaAvisaEOsPassosSeguem",
+       [](SituacaoContinuacao& s) {
+         comPagamento(s);
+         s.cartao = Currency::fromInt(100);
+       },
+       {{"Ocorreu algum erro ao confirmar os cartões desta venda.", ui::Button::Ok, "Atenção", ui::Icon::Warning}},
+       {"confirmarCartoes", "[-]", "danfe", "email", "[+]", "tef"},
+       {"confirmarCartoes"}},
       {"BoletoEmQualquerCaixaEmiteBoletos",
        [](SituacaoContinuacao& s) { crediarioPorBoleto(s, QStringLiteral("bOlEtO BANCÁRIO")); },
        {},

@@ -89,6 +89,17 @@ TEST(impressaoSuprimSangriaAbertura, semModeloMostraAPrevia) {
   EXPECT_TRUE(f.impressora.impresso().isEmpty());
 }
 
+TEST(impressaoSuprimSangriaAbertura, aPreviaDaAberturaNaoTemJustificativa) {
+  Fixture f("");
+  f.imprimir(kAbertura);
+  ASSERT_EQ(f.visualizador.textos.size(), 1);
+  const QString t = f.visualizador.textos[0];
+  EXPECT_EQ(t.size(), 16 * 48);
+  EXPECT_FALSE(t.contains("Justificativa")) << t.toStdString();
+  EXPECT_EQ(t.mid(12 * 48, 48).trimmed(), "Valor R$" + QString(48 - 8 - 6, ' ') + "100,50");
+  EXPECT_EQ(t.mid(15 * 48, 48).trimmed(), "7-ANA");
+}
+
 TEST(impressaoSuprimSangriaAbertura, modeloDesconhecidoSoAbreAGaveta) {
   Fixture f("XPTO");
   f.imprimir(kSangria);

@@ -34,9 +34,9 @@ RegrasRecarga regras(bool simples, bool homologacao) {
   RegrasRecarga r;
   r.simplesNacional = simples;
   r.homologacao = homologacao;
-  r.produto = [](const QString& c) -> std::optional<ProdutoAtual> {
-    if (c == QLatin1String("1")) return ProdutoAtual{"7891234567895", "ARROZ  TIPO 1", "10063021", "5403", "9876543", "KG"};
-    if (c == QLatin1String("2")) return ProdutoAtual{"SEM GTIN", "FEIJAO", "07133319", "5102", "", "UN"};
+  r.produto = [](const QString& c) -> std::optional<ProdutoRecarga> {
+    if (c == QLatin1String("1")) return ProdutoRecarga{"7891234567895", "ARROZ  TIPO 1", "10063021", "5403", "9876543", "KG"};
+    if (c == QLatin1String("2")) return ProdutoRecarga{"SEM GTIN", "FEIJAO", "07133319", "5102", "", "UN"};
     return std::nullopt;
   };
   return r;

@@ -23,7 +23,8 @@ allowed = {
 }
 core_only = ["dfe", "nfe", "nfse", "boleto", "tables"]
 # The closed NF-e component's stand-in is the one platform folder built on the fiscal libraries.
-above_libraries = {"platform/nfeutil": ["platform", "nfe", "dfe", "tables"]}
+above_libraries = {"platform/nfeutil": ["platform", "nfe", "dfe", "tables"],
+                   "platform/nfseutil": ["platform", "dfe", "tables"]}
 include = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 faults = []
 for top in allowed:

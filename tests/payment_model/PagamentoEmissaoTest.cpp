@@ -45,6 +45,31 @@ TEST(PagamentoEmissaoAtual, ReadsTheCurrentPaymentAndIsZeroWithoutOne) {
   EXPECT_EQ(pagamentoAtual()->montante(), R("40,00"));
   ASSERT_EQ(e.cartoes().size(), 1);
   EXPECT_EQ(e.cartoes()[0].cAut, "A1");
+  // not a card of the module: nothing to confirm or undo
+  EXPECT_TRUE(pagamentoAtual()->cartao.cartoes[0].identificacao.isEmpty());
+
+  // A TEF card reaches the note, the card rows and the receivables whole.
+  TCartao t;
+  t.codigo = 10;
+  t.valor = R("30,00");
+  t.identificacao = "57";
+  t.tipoTransacao = "20";
+  t.tpIntegra = 1;
+  t.cAut = "AUT057";
+  t.tBand = "02";
+  t.parcelas = {{R("29,40"), R("0,60"), QDate(2024, 4, 2), {}}};
+  pagamentoAtual()->cartao.cartoes = {t};
+  const CartaoEmissao lido = e.cartoes().at(0);
+  EXPECT_EQ(lido.codigo, 10);
+  EXPECT_EQ(lido.tipoTransacao, "20");
+  EXPECT_EQ(lido.tpIntegra, "1");
+  EXPECT_EQ(lido.cAut, "AUT057");
+  EXPECT_EQ(lido.tBand, "02");
+  EXPECT_EQ(lido.numeroParcelas, 1);
+  ASSERT_EQ(lido.parcelas.size(), 1);
+  EXPECT_EQ(lido.parcelas[0].valor, R("29,40"));
+  EXPECT_EQ(lido.parcelas[0].desconto, R("0,60"));
+  EXPECT_EQ(lido.parcelas[0].dataVencimento.date(), QDate(2024, 4, 2));
   liberarPagamentoAtual();
 }
 

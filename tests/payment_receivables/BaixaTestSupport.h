@@ -14,7 +14,9 @@ struct ServicosGuardados : ServicosBaixaParcelas {
   QStringList chamadas;
   void registrarCheques(Currency t) override { chamadas << "cheques " + t.toString(); }
   void receberCartao(Currency v, const QString& l) override { chamadas << "cartao " + v.toString() + " " + l; }
+  ReciboBaixa recibo;  // the last one asked for
   void imprimirRecibo(const ReciboBaixa& r, bool texto) override {
+    recibo = r;
     chamadas << QStringLiteral("recibo %1 %2").arg(r.numero, texto ? "texto" : "relatorio");
   }
   void calcularJuros(int c, const QString&) override { chamadas << "juros " + QString::number(c); }

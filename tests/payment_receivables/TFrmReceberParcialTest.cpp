@@ -2,10 +2,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QListWidget>
 #include <QPushButton>
 
+#include "app/helpers/ValorPorExtenso.h"
 #include "payment/receivables/GravacaoBaixa.h"
+#include "payment/receivables/ReciboDaBaixa.h"
+#include "platform/core/DataBr.h"
 
 namespace {
 
@@ -69,6 +73,58 @@ TEST_P(TFrmReceberParcialTest, OneHundredAndEightyWithOneFiftySettlesTheFirstAnd
             "102|Dinheiro|Recebimento de Contas|C|7|1|2");
 }
 
+// The page receipt of a saved settlement: the amount and its words, the customer, the means as typed, the
+// balance left with the partial note while "Imprime Restante" is ticked, the items read back by the
+// receipt's number; a later settlement with an addition shows the addition and no partial note.
+TEST_P(TFrmReceberParcialTest, TheSettlementsPageReceiptCarriesTheWindowAndTheReceiptsItems) {
+  parcela("101", "100,00", d1);
+  parcela("102", "80,00", d2);
+  auto j = abrir(cfg());
+  roteiro.expectMessage(Button::Ok).text("As parcelas foram re-selecionadas!");
+  digitar(j->EdtBaixa, "150");
+  digitar(j->EdtDinheiro, "100");
+  digitar(j->edtPix, "50");
+  digitar(j->EdtObs, "PAGO NO BALCAO");
+  roteiro.expectMessage(Button::Yes).textContains("baixa parcial");
+  roteiro.expectMessage(Button::Yes).text("Deseja imprimir o recibo?");
+  operador::clicar(j->BtnConfirmar);
+  roteiro.verify();
+  const QString numero = linha("SELECT nrRecibo FROM Recibo");
+  ASSERT_EQ(servicos.chamadas, QStringList{"recibo " + numero + " relatorio"});
+  ReciboParcelas r = reciboDaBaixa(conn(), servicos.recibo);
+  EXPECT_EQ(r.valor, "150,00");
+  EXPECT_EQ(r.numero, "Nº " + numero);
+  EXPECT_EQ(r.extenso, EscreverValorPorExtenso(j->EdtBaixa->text().rightJustified(12)));
+  EXPECT_FALSE(r.extenso.isEmpty());
+  EXPECT_TRUE(r.texto.startsWith("Recebi(emos) de(a) 9 - JOAO DA SILVA , a importância líquida acima discriminada."));
+  EXPECT_EQ(r.forma, "Forma de pagamento:  Dinheiro: R$ " + j->EdtDinheiro->text() + " PIX: R$ " + j->edtPix->text());
+  EXPECT_EQ(r.observacao, "PAGO NO BALCAO");
+  EXPECT_EQ(r.data, formatarData(j->DtBaixas->date()));
+  EXPECT_EQ(r.restante, "Saldo devedor total de: R$ 30,00");
+  EXPECT_TRUE(r.restanteParcial.startsWith("Quitado parcialmente. Documento: 102"));
+  ASSERT_EQ(r.documentos.size(), 2u);
+  EXPECT_EQ(r.documentos[0].lancamento + " " + r.documentos[0].pagamento.toString(), "101 100,00");
+  EXPECT_EQ(r.documentos[1].lancamento + " " + r.documentos[1].pagamento.toString(), "102 50,00");
+  EXPECT_EQ(r.documentos[1].vencimento, d2);
+
+  servicos.chamadas.clear();
+  auto k = abrir(cfg());
+  marcar(*k, 0);
+  digitar(k->EdtAcrescimo, "5");
+  digitar(k->EdtDinheiro, "35");
+  operador::clicar(k->CheckBox1);
+  roteiro.expectMessage(Button::Yes).text("Deseja imprimir o recibo?");
+  teclar(Qt::Key_F2);
+  roteiro.verify();
+  ASSERT_EQ(servicos.chamadas.size(), 1);
+  r = reciboDaBaixa(conn(), servicos.recibo);
+  EXPECT_EQ(r.valor, "35,00");
+  EXPECT_EQ(r.restante, "Acréscimo de  R$ 5,00");
+  EXPECT_TRUE(r.restanteParcial.isEmpty());
+  ASSERT_EQ(r.documentos.size(), 1u);
+  EXPECT_EQ(r.documentos[0].pagamento, R("35,00"));
+}
+
 TEST_P(TFrmReceberParcialTest, FortyOnOneMarkedHundredIsAPartialReceiptWithThatSalesman) {
   parcela("101", "100,00", d1, "N", 8);
   auto j = abrir(cfg());
@@ -85,6 +141,17 @@ TEST_P(TFrmReceberParcialTest, FortyOnOneMarkedHundredIsAPartialReceiptWithThatS
   EXPECT_EQ(linha("SELECT cdPessoa_1 FROM Recibo"), "8");
   EXPECT_EQ(dinheiro("SELECT vlValor AS v FROM Recibo"), R("40,00"));
   EXPECT_EQ(dinheiro("SELECT vlAmortizado AS v FROM Parcela WHERE dtPagamento IS NULL"), R("40,00"));
+}
+
+TEST_P(TFrmReceberParcialTest, TheDiscountNoteStoresShowTheCustomersDiscountOverTheCode) {
+  exec("INSERT INTO Cliente (cdPessoa, dsLocalizacao) VALUES (9, ' 5 ')");
+  parcela("101", "100,00", d1);
+  EXPECT_EQ(abrir(cfg())->Label1->text(), "Código");  // other stores keep the plain caption
+  ConfiguracaoBaixa c = cfg();
+  c.notaDesconto = true;
+  auto j = abrir(c);
+  EXPECT_EQ(j->Label1->text(), "Selecione as parcelas  Desc: 5%");
+  EXPECT_EQ(j->CheckListBox1->count(), 1);
 }
 
 TEST_P(TFrmReceberParcialTest, AnExcessBecomesTheAdditionAndIsBookedOnTheFirstInstalment) {

@@ -1,9 +1,12 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 
 #include "TefTestSupport.h"
 #include "payment/tef/CodecTEF.h"
+#include "payment/tef/FuncoesAdmTefBanese.h"
+#include "payment/tef/TrocaBanese.h"
 
 namespace {
 
@@ -225,6 +228,43 @@ TEST_P(TPagamentoEmCartaoTEFTest, BaneseRefusalGivesTheModulesText) {
   EXPECT_FALSE(troca().pagamentoAutorizadoBanese(id, op, 1, R("10,00")));
   EXPECT_EQ(op, "CARTAO BLOQUEADO");
   EXPECT_TRUE(parte.cartoes.isEmpty());
+}
+
+// The Banese administration: the cancellation of the sale's transaction, its receipt kept as receipt
+// lines; a silent module and a refusal are told; "Final do processo." ends each.
+TEST_P(TPagamentoEmCartaoTEFTest, FuncoesAdmTefBaneseCancelsAndTellsSilenceAndRefusal) {
+  simulador->roteirizar(roteiro({{"BANESEADM", QJsonArray{QJsonObject{}, QJsonObject{{"status", "05"}, {"texto", "TRANSACAO NAO ENCONTRADA"}},
+                                                          QJsonObject{{"ack", false}}}}}));
+  QString id, op;
+  ASSERT_TRUE(troca().requisitarTEFBanese(R("10,00"), id));
+  ASSERT_TRUE(troca().chegouRespostaTEFBanese());
+  ASSERT_TRUE(troca().pagamentoAutorizadoBanese(id, op, 1, R("10,00")));
+  ASSERT_TRUE(simulador->aguardarEstado("1111", "confirmada", quelvar::testsupport::kTempoResposta));
+
+  QStringList mostrados, impressos;
+  FuncoesAdmTefBanese::Ambiente a{cfg, unidadeC,
+                                  [&](const QString& t, bool informacao) { mostrados << (informacao ? "i: " : "w: ") + t; },
+                                  [&](const QString& arquivo) { impressos << tef::lerLinhasTEF(arquivo); }};
+  FuncoesAdmTefBanese adm(espera, a);
+  EXPECT_TRUE(adm.funcoesAdmTefBanese(true, true));
+  EXPECT_EQ(mostrados, QStringList{"i: Final do processo."});
+  EXPECT_EQ(simulador->pedidos().last(), QStringList{"SP0001TTTTL"});
+  EXPECT_EQ(simulador->estado("1111"), "cancelada");
+  ASSERT_EQ(impressos.size(), 2);
+  EXPECT_EQ(impressos.at(1), "029-002 = \"" + QString("CANCELAMENTO").leftJustified(40) + "\"");
+  EXPECT_TRUE(troca().cancelamentoAutorizadoBanese(id, R("10,00")));
+  EXPECT_TRUE(parte.cartoes.isEmpty());
+
+  mostrados.clear();
+  EXPECT_FALSE(adm.funcoesAdmTefBanese(false, true));
+  EXPECT_EQ(mostrados, (QStringList{"w: TRANSACAO NAO ENCONTRADA", "i: Final do processo."}));
+  mostrados.clear();
+  a.cfg.checagensAdmBanese = 5;
+  FuncoesAdmTefBanese(espera, a).funcoesAdmTefBanese(true, false);
+  EXPECT_EQ(mostrados, (QStringList{QString::fromUtf8("w: Módulo TEF do Banese não respondeu, ou não está ativo."), "i: Final do processo."}));
+  // the request was taken back: a module started later never runs it
+  EXPECT_FALSE(QFileInfo::exists(banese::pastaRequisicao(unidadeC) + "pergunta.txt"));
+  EXPECT_EQ(impressos.size(), 2);
 }
 
 QUELVAR_BOTH_DATABASES(TPagamentoEmCartaoTEFTest);

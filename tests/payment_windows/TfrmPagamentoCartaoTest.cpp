@@ -1,11 +1,14 @@
 #include "payment_windows/PagamentoTestSupport.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QJsonArray>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include "payment/windows/CobrancaCartaoAvulsa.h"
 #include "payment/windows/ServicosPagamentoJanelas.h"
 #include "payment/windows/TFrmAlteraVencCartao.h"
 #include "payment/windows/TfrmComprovanteCartao.h"
@@ -23,11 +26,13 @@ struct EstacaoDeTeste : EstacaoCartao {
   QString pasta;
   QString uf = "SE";
   bool banese = true;
+  bool vencimentosFixos = false;
   QString ufEmpresa() override { return uf; }
   bool tipoTEF() override { return banese; }
   QString numeroNota() override { return "1523"; }
   QString unidadeC() override { return pasta; }
   ConfiguracaoTEF configuracaoTEF() override { return teftest::configuracaoDeTeste(); }
+  bool vencimentosCartaoSomenteLeitura() override { return vencimentosFixos; }
 };
 
 struct ServicosPagamentoDuplo : ServicosPagamento {
@@ -75,6 +80,15 @@ class TfrmPagamentoCartaoTest : public JanelaPagamentoBase {
       operar(c);
       return voltar(c);
     }).caption(QString::fromUtf8("Pagamento com Cartão"));
+  }
+
+  // F6 and, in the card window, the amount typed and the module's key (F3 TEF, F7 Banese).
+  void pagarNaJanelaCartao(const char* valor, Qt::Key tecla) {
+    naJanelaCartao([=](TfrmPagamentoCartao& c) {
+      preencher(c.edtValor, valor);
+      teclar(tecla);
+    });
+    teclar(Qt::Key_F6);
   }
 
   QTemporaryDir pasta;
@@ -198,6 +212,71 @@ TEST_P(TfrmPagamentoCartaoTest, CardReversedFromTheGridAndAnAbandonedSaleUndoesT
   EXPECT_TRUE(simulador->cobradas().isEmpty());
 }
 
+// A Banese card reversed from the grid goes through the module's administration; it leaves the payment
+// only when the module cancelled it.
+TEST_P(TfrmPagamentoCartaoTest, BaneseCardReversedFromTheGridThroughTheModulesAdministration) {
+  cartao("BANESECARD", 12, 1);
+  simulador->roteirizar({{"BANESEADM", QJsonArray{QJsonObject{{"status", "05"}, {"texto", "CANCELAMENTO NEGADO"}}}}});
+  auto j = abrir("100,00");
+  pagarNaJanelaCartao("30,00", Qt::Key_F7);
+  roteiro.verify();
+  ASSERT_EQ(j->sgCartao->item(0, 0)->text(), "BANESECARD");
+  ASSERT_TRUE(simulador->aguardarEstado("1111", "confirmada", quelvar::testsupport::kTempoResposta));
+  const QRect r = j->sgCartao->visualItemRect(j->sgCartao->item(0, 0));
+  for (const char* recusa : {"CANCELAMENTO NEGADO", ""}) {
+    roteiro.expectMessage(Button::Yes).textContains("Deseja realmente cancelar o cartão");
+    if (*recusa) roteiro.expectMessage(Button::Ok).text(recusa).caption(QString::fromUtf8("Atenção"));
+    roteiro.expectMessage(Button::Ok).text("Final do processo.").caption("Aviso");
+    // back to the payment window once the receipt viewer of the attempt before closed
+    j->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(j.get(), 60000));
+    operador::clicar(j->sgCartao->viewport(), r.center());
+    QTest::mouseDClick(j->sgCartao->viewport(), Qt::LeftButton, {}, r.center());
+    roteiro.verify();
+    EXPECT_EQ(pagamentoAtual()->cartao.cartoes.size(), *recusa ? 1 : 0);
+  }
+  EXPECT_EQ(simulador->estado("1111"), "cancelada");
+  EXPECT_EQ(simulador->pedidos().last(), QStringList{"SP0001TTTTL"});
+  EXPECT_EQ(j->lblCartao->text(), "0,00");
+}
+
+// A receipt given up after the sale was confirmed: every TEF card of the grid is cancelled with the
+// module, one after another, and the POS card between them stays.
+TEST_P(TfrmPagamentoCartaoTest, GivingUpTheReceiptsCancelsTheTefCardsAndKeepsThePosCard) {
+  cartao("REDECARD", 10, 1);
+  cartao("VISA", 20, 0);
+  auto j = abrir("100,00");
+  pagarNaJanelaCartao("40,00", Qt::Key_F3);
+  naJanelaCartao([](TfrmPagamentoCartao& c) {
+    preencher(c.edtValor, "20,00");
+    teclar(Qt::Key_Tab), teclar(Qt::Key_Tab);  // the administrator, then the card
+    ASSERT_EQ(QApplication::focusWidget(), c.cbxCartao);
+    teclar(Qt::Key_Down);
+    ASSERT_TRUE(c.cbxCartao->currentText().startsWith("VISA"));
+    teclar(Qt::Key_F2);
+  });
+  teclar(Qt::Key_F6);
+  pagarNaJanelaCartao("25,00", Qt::Key_F3);
+  roteiro.verify();
+  const TPagamentoComposto* p = pagamentoAtual();
+  ASSERT_EQ(p->cartao.cartoes.size(), 3);
+  const QString a = p->cartao.cartoes[0].identificacao, b = p->cartao.cartoes[2].identificacao;
+  ServicosPagamentoDuplo outros;
+  ServicosPagamentoJanelas servicos(conn(), contexto, outros);
+  ASSERT_TRUE(servicos.confirmarCartoesDaVenda());
+  ASSERT_EQ(simulador->estado(a), "confirmada");
+
+  roteiro.expectMessage(Button::Ok).text("CANCELAMENTO APROVADO");
+  roteiro.expectMessage(Button::Ok).text("CANCELAMENTO APROVADO");
+  j->cancelarCartoesTEFVenda();
+  roteiro.verify();
+  EXPECT_EQ(simulador->estado(a), "cancelada");
+  EXPECT_EQ(simulador->estado(b), "cancelada");
+  ASSERT_EQ(p->cartao.cartoes.size(), 1);
+  EXPECT_EQ(j->sgCartao->item(0, 0)->text(), "VISA");
+  EXPECT_EQ(j->lblCartao->text(), "20,00");
+}
+
 TEST_P(TfrmPagamentoCartaoTest, DueDatesChangedUntilTheFirstInvalidOne) {
   TPagamentoEmCartao parte(nullptr);
   TCartao c;
@@ -225,6 +304,68 @@ TEST_P(TfrmPagamentoCartaoTest, DueDatesChangedUntilTheFirstInvalidOne) {
   EXPECT_EQ(parte.cartoes[0].parcelas[0].dataVencimento, QDate(2024, 1, 15));
   EXPECT_EQ(parte.cartoes[0].parcelas[1].dataVencimento, QDate(2024, 2, 10));
   EXPECT_EQ(j.result(), QDialog::Accepted);
+}
+
+// A card charged outside a sale: no amount left to check it against, confirmed at once by the module and
+// its receipt printed; the payment made for it is gone afterwards. A sale in progress keeps its payment.
+TEST_P(TfrmPagamentoCartaoTest, CardChargedOutsideASaleIsConfirmedAtOnceAndItsReceiptPrinted) {
+  cartao("REDECARD", 10, 1);
+  QStringList impressos;
+  CobrancaCartaoAvulsa cobranca(conn(), estacao, [&] { impressos << pagamentoAtual()->cartao.cartoes.at(0).identificacao; });
+  naJanelaCartao([](TfrmPagamentoCartao& c) {
+    EXPECT_FALSE(c.btnPOS->isEnabled());
+    preencher(c.edtValor, "500,00");
+    teclar(Qt::Key_F3);
+  });
+  EXPECT_TRUE(cobranca.cobrar(nullptr));
+  roteiro.verify();
+  ASSERT_EQ(impressos.size(), 1);
+  EXPECT_EQ(simulador->estado(impressos.at(0)), "confirmada");
+  EXPECT_EQ(simulador->pedidos().first().at(3), "003-000 = 50000");
+  EXPECT_EQ(pagamentoAtual(), nullptr);
+
+  novoPagamentoAtual(&conn());
+  roteiro.expectMessage(Button::Ok).textContains("venda em andamento");
+  EXPECT_FALSE(cobranca.cobrar(nullptr));
+  roteiro.verify();
+  EXPECT_NE(pagamentoAtual(), nullptr);
+  EXPECT_EQ(simulador->pedidos().size(), 2);  // the sale's CRT and CNF only
+  liberarPagamentoAtual();
+}
+
+// The company of the customer key opens the due dates from the payment window's menu and cannot change them.
+TEST_P(TfrmPagamentoCartaoTest, DueDatesOfTheCustomerKeysCompanyAreOnlyShown) {
+  cartao("REDECARD", 10, 1);
+  estacao.vencimentosFixos = true;
+  auto j = abrir("100,00");
+  pagarNaJanelaCartao("40,00", Qt::Key_F3);
+  roteiro.verify();
+  const QDate antes = pagamentoAtual()->cartao.cartoes.at(0).parcelas.at(0).dataVencimento;
+  bool abriu = false;
+  roteiro.expectModal([&](QDialog& d) {
+    auto& v = dynamic_cast<TFrmAlteraVencCartao&>(d);
+    operador::mostrar(v);
+    abriu = true;
+    EXPECT_EQ(v.sgCartao->item(0, 1)->text(), antes.toString("dd/MM/yyyy"));
+    const QRect r = v.sgCartao->visualItemRect(v.sgCartao->item(0, 1));
+    operador::clicar(v.sgCartao->viewport(), r.center());
+    QTest::mouseDClick(v.sgCartao->viewport(), Qt::LeftButton, {}, r.center());
+    operador::digitar("01/01/2030");
+    teclar(Qt::Key_Return);
+    teclar(Qt::Key_F2);
+    return voltar(v);
+  });
+  const QRect r = j->sgCartao->visualItemRect(j->sgCartao->item(0, 0));
+  operador::clicar(j->sgCartao->viewport(), r.center());
+  QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(5, 5), j->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(j.get(), &menu);
+  ASSERT_TRUE(j->ppmPagamentos->isVisible());
+  QTest::keyClick(j->ppmPagamentos, Qt::Key_Up);  // the last entry
+  ASSERT_EQ(j->ppmPagamentos->activeAction()->text(), QString::fromUtf8("Consultar parcela(s) cartão(ões)"));
+  QTest::keyClick(j->ppmPagamentos, Qt::Key_Return);
+  roteiro.verify();
+  EXPECT_TRUE(abriu);
+  EXPECT_EQ(pagamentoAtual()->cartao.cartoes.at(0).parcelas.at(0).dataVencimento, antes);
 }
 
 QUELVAR_BOTH_DATABASES(TfrmPagamentoCartaoTest);

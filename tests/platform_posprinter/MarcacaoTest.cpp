@@ -65,3 +65,28 @@ TEST(Marcacao, centralizacaoValeParaALinhaInteira) {
 }
 
 }  // namespace
+
+namespace {
+
+// The receipt component's own tags: "</ce>" and "</ae>" align from there on, "</fn>" ends every
+// font change, "<e>" widens, "</logo>" prints the stored logo, "</corte>" cuts as set.
+TEST(Marcacao, alinhamentoEFontesDoDanfce) {
+  const auto r = decodificarEscPos(codificar(
+      ConjuntoComandos::EscPos,
+      interpretarMarcacao(DialetoMarcacao::Componente,
+                          "</zera></ce></logo>\n<c><n>Titulo</n>\nsegue centrado\n</ae><c>esquerda\n<e>Total</e>\n</ce></fn>normal\n</corte>")));
+  EXPECT_TRUE(r.comandosDesconhecidos.isEmpty());
+  const auto l = r.linhasComMarcas();
+  ASSERT_EQ(l.size(), 6u);
+  EXPECT_EQ(l[0].texto, "");
+  EXPECT_TRUE(l[1].centralizada && l[1].negrito && l[1].condensada);
+  EXPECT_TRUE(l[2].centralizada);
+  EXPECT_FALSE(l[3].centralizada);
+  EXPECT_TRUE(l[4].larga);
+  EXPECT_TRUE(l[5].centralizada);
+  EXPECT_FALSE(l[5].condensada || l[5].negrito || l[5].larga);
+  EXPECT_EQ(r.contar(TipoEvento::Logo), 1);
+  EXPECT_EQ(r.contar(TipoEvento::Corte), 1);
+}
+
+}  // namespace

@@ -85,6 +85,11 @@ class TelaGravada : public ServicosTelaVenda {
   void limparCamposBalcao() override { ++balcaoLimpo; }
   void desbloquearPrevenda(int n) override { desbloqueadas << n; }
   QDate dataServidor() override { return servidor; }
+  int avisosInscricao = 0;
+  bool NfseSemInscricaoMunicipal() override {
+    ++avisosInscricao;
+    return false;
+  }
 };
 
 // The person search: records what it was asked and runs the pick it was given.

@@ -158,8 +158,10 @@ TEST_P(TFrmDestinatarioTest, ComplementNatureGoesWithoutFreightAndEscapeDoesNotC
   tela.e.listas.listaDeReferenciamento->push_back(std::make_unique<TNotaReferenciada>());
   escolher(f->RGFrete, 0);
   f->EdtVlFrete->setText("5,00");
+  EXPECT_EQ(tela.avisosInscricao, 0);
   clicar(f->btnConfirmarC);
   EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(tela.avisosInscricao, 1);  // the registration warning, then the form closes all the same
   EXPECT_EQ(tela.rotuloFrete, "(Sem Frete)");
   EXPECT_EQ(tela.e.cabecalho.modFrete, 9);
   EXPECT_EQ(tela.frete, "0,00");

@@ -51,7 +51,9 @@ class JanelasDuble : public JanelasItem {
 class ImpostosDuble : public ImpostosItem {
  public:
   QString ajustarCSTParaNFCe(const QString& c, const EstadoPrincipal& e) override { return motor->ajustarCSTParaNFCe(c, e); }
-  QString definirCFOPDoItem(const QString& c, const EstadoPrincipal& e) override { return motor->definirCFOPDoItem(c, e); }
+  QString definirCFOPDoItem(const QString& p, const QString& c, const EstadoPrincipal& e) override {
+    return motor->definirCFOPDoItem(p, c, e);
+  }
   bool validarCFOPDoItem(const QString& cfop, bool entrada, const QString& uf, const EstadoPrincipal& e) override {
     return motor->validarCFOPDoItem(cfop, entrada, uf, e);
   }

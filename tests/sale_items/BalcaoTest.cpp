@@ -16,7 +16,7 @@ TEST_P(Balcao, VendaDigitadaPorCodigoInternoCodigoDeBarrasEQuantidade) {
   EXPECT_EQ(celula(1, 4), "1,000");
   EXPECT_EQ(celula(1, 5), "27,90");
   EXPECT_EQ(celula(1, 6), "27,90");
-  EXPECT_EQ(celula(1, 8), "5101");  // the engine's CFOP for the sample product
+  EXPECT_EQ(celula(1, 8), "5102");  // the sample product is bought from third parties
   EXPECT_EQ(celula(1, 9), "0102");
   EXPECT_EQ(principal->edtCaixaLivreC->text(), "ARROZ TIPO 1 5KG (EXEMPLO)   R$  27,90");
   EXPECT_EQ(principal->edtSubTotalC->text(), "R$ 27,90");

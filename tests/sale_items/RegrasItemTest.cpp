@@ -34,7 +34,7 @@ TEST_P(Balcao, TodosOsCfopDaNFCePeloMenu) {
   m.expectInput(QStringLiteral("6102")).caption("Alterar todos os CFOP dos produtos dessa nota fiscal").text("Digite o CFOP:");
   m.expectMessage(ui::Button::Ok).text("Este CFOP não é permitido para NFC-e.").caption("Aviso");
   alterar->trigger();
-  EXPECT_EQ(celula(1, 8), "5101");
+  EXPECT_EQ(celula(1, 8), "5102");
   m.expectInput(std::nullopt);  // cancelled: nothing changes
   alterar->trigger();
   m.expectInput(QStringLiteral(" 5405 "));

@@ -6,6 +6,7 @@
 #include "platform/core/Caminhos.h"
 #include "platform/crypto/CertificateStore.h"
 #include "platform/nfeutil/NFeUtil.h"
+#include "platform/nfseutil/NFSeUtil.h"
 
 #include <QFileInfo>
 
@@ -28,6 +29,16 @@ void configurarComponenteFechado() {
                                          arquivoDoPrograma(QStringLiteral("FxDFe/Schemas/NFe")));
   const QString servicos = arquivoDoPrograma(QStringLiteral("FxNFeServicos.ini"));
   cfg.arquivoServicos = QFileInfo::exists(servicos) ? servicos : QString();
+  // The closed NFS-e component of the same installation: its certificates, the ABRASF 1.00 schemas and
+  // the municipalities' addresses.
+  auto &nfse = ConfiguracaoNFSeUtil::instancia();
+  nfse.pastaCertificados = cfg.pastaCertificados;
+  nfse.senhaCertificados = cfg.senhaCertificados;
+  nfse.arquivoCAs = cfg.arquivoCAs;
+  nfse.pastaSchemas = instalacao.lerTexto(QStringLiteral("NFSe"), QStringLiteral("PastaSchemas"),
+                                          arquivoDoPrograma(QStringLiteral("FxDFe/Schemas/NFSe/ABRASF/1.00")));
+  nfse.arquivoEnderecos = arquivoDoPrograma(QStringLiteral("NFSeMunicipios.ini"));
+  nfse.namespaceAbrasf = instalacao.lerTexto(QStringLiteral("NFSe"), QStringLiteral("NamespaceABRASF"), nfse.namespaceAbrasf);
 }
 
 QStringList ComponenteFechadoLogin::informacoes() {

@@ -74,6 +74,14 @@ void ComponentesFiscaisLogin::prepararDanfe() {
   a4.AlterarEscalaPadrao = true;
   a4.ImprimeDescAcrescItem = false;
   a4.SetPathPDF(d.PathPDF());
+  TFxNFeDANFeESCPOS &r = FxNFeDANFeESCPOS;
+  r.SetTipoDANFE(TpcnTipoImpressao::tiNFCe);
+  r.ImprimeDescAcrescItem = false;
+  r.CasasDecimais.Formato = TDetFormato::tdetInteger;
+  r.CasasDecimais.SetqCom(3);
+  r.CasasDecimais.SetvUnCom(3);
+  r.Sistema = r.Site = QStringLiteral(" ");
+  r.SetPathPDF(QDir(m_pasta).filePath(QStringLiteral("pdf/")));
 }
 
 void ComponentesFiscaisLogin::ligarCertificados() {

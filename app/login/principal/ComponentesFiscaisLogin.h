@@ -8,6 +8,7 @@
 #include "app/login/principal/ComponenteNFSeLogin.h"
 #include "dfe/report/TFxDFeDANFeReport.h"
 #include "layouts/FxNFeDANFCeFortesA4.h"
+#include "layouts/FxNFeDANFeESCPOS.h"
 #include "layouts/FxNFeDANFeRL.h"
 #include "nfe/component/FxNFe.h"
 
@@ -40,6 +41,7 @@ public:
   TFxNFe FxNFe;
   TFxNFeDANFeRL FxNFeDANFeRL;
   TFxNFeDANFCeFortesA4 FxNFeDANFCeFortesA4;
+  TFxNFeDANFeESCPOS FxNFeDANFeESCPOS;  // its PosPrinter is the station's, linked by the program
   ComponenteNFSeLogin NFSe;
 
 private:

@@ -19,6 +19,8 @@ ConfiguracaoEmissao configuracaoEmissao(const TConfiguracaoPrincipal &cfg) {
   c.proxyUsuario = cfg.vProxyUsuario;
   c.proxySenha = cfg.vProxySenha;
   c.provedorNFSe = cfg.vProvedorNFSe;
+  c.imEmitente = cfg.IM_Emitente;
+  c.vAmbienteNFs = cfg.vAmbienteNFs;
   c.codigoUsuarioLogado = cfg.vCodigoOperador;
   c.vTipoNF = cfg.vTipoNF;
   c.modeloImpressora = cfg.modeloImpressora;
@@ -26,6 +28,10 @@ ConfiguracaoEmissao configuracaoEmissao(const TConfiguracaoPrincipal &cfg) {
   // The process-version text of every note: a setting of the installation.
   const ArquivoIni instalacao(arquivoDoPrograma(QStringLiteral("Instalacao.ini")));
   c.verProc = instalacao.lerTexto(QStringLiteral("NFe"), QStringLiteral("VerProc"), QStringLiteral("Quelvar 1.0"));
+  c.namespaceNFSe = instalacao.lerTexto(QStringLiteral("NFSe"), QStringLiteral("NamespaceABRASF"), c.namespaceNFSe);
+  c.cnpjClienteNFSe1 = instalacao.lerTexto(QStringLiteral("NFSe"), QStringLiteral("CnpjCliente1"), QString());
+  c.cnpjClienteNFSe2 = instalacao.lerTexto(QStringLiteral("NFSe"), QStringLiteral("CnpjCliente2"), QString());
+  c.emailHomologacaoNFSe = instalacao.lerTexto(QStringLiteral("NFSe"), QStringLiteral("EmailHomologacao"), QString());
   return c;
 }
 

@@ -104,6 +104,7 @@ void copiarLoginParaPrincipal(TConfiguracaoPrincipal &cfg, TPrincipal &principal
   e.vDescontoCliente = cfg.vDescontoCliente;
   e.aliquotaInterna_ICMS = cfg.aliquotaInterna_ICMS;
   e.descontoPermitido = cfg.descontoPermitido;
+  e.vLimiteCredito = cfg.vLimiteCredito;
   e.modeloImpressora = cfg.modeloImpressora;
   e.numeroDoCaixaECF = cfg.numeroDoCaixaECF;
   e.vTurno = cfg.vTurno;

@@ -58,7 +58,7 @@ class Leitor {
   }
   void marcar() {
     if (!m_texto.isEmpty()) return;
-    m_atual = {QString(), m_alinhamento == 1, m_negrito, m_alta, m_condensada};
+    m_atual = {QString(), m_alinhamento == 1, m_negrito, m_alta, m_condensada, m_larga};
   }
 
   void passo() {
@@ -69,6 +69,7 @@ class Leitor {
     }
     if (c == 0x1b) return esc();
     if (c == 0x1d) return gs();
+    if (c == 0x1c) return fs();
     if (c == 0x10) return pular(2);  // DLE EOT n: a status question
     if (c == '\f') return;          // page mode printed
     if (c == '\r') return;
@@ -76,13 +77,14 @@ class Leitor {
     marcar();
     m_atual.negrito |= m_negrito;
     m_atual.alta |= m_alta;
+    m_atual.larga |= m_larga;
     m_texto += static_cast<char>(c);
   }
 
   void esc() {
     const int c = byte();
     switch (c) {
-      case '@': m_negrito = m_alta = m_condensada = false; m_alinhamento = 0; return;
+      case '@': m_negrito = m_alta = m_condensada = m_larga = false; m_alinhamento = 0; return;
       case 't': case '3': case 'T': return pular(1);
       case '2': case 'L': return;
       case 'E': m_negrito = byte() != 0; return;
@@ -99,13 +101,25 @@ class Leitor {
   void gs() {
     const int c = byte();
     switch (c) {
-      case '!': m_alta = (byte() & 0x0f) != 0; return;
+      case '!': {
+        const int n = byte();
+        m_alta = (n & 0x0f) != 0;
+        m_larga = (n & 0xf0) != 0;
+        return;
+      }
       case 'V': { const int m = byte(); if (m >= 65) pular(1); return evento(TipoEvento::Corte, m == 66 || m == 1 ? 1 : 0); }
       case 'H': case 'w': case 'h': return pular(1);
       case '(': return qr();
       case 0xf9: return pular(2);  // Bematech: command-set switch
       default: return desconhecido(QStringLiteral("GS %1").arg(c));
     }
+  }
+
+  void fs() {
+    const int c = byte();
+    if (c != 'p') return desconhecido(QStringLiteral("FS %1").arg(c));
+    pular(2);
+    evento(TipoEvento::Logo);
   }
 
   void qr() {
@@ -126,7 +140,7 @@ class Leitor {
   LinhaImpressa m_atual;
   QString m_qr;
   int m_alinhamento = 0;
-  bool m_negrito = false, m_alta = false, m_condensada = false;
+  bool m_negrito = false, m_alta = false, m_condensada = false, m_larga = false;
 };
 
 }  // namespace

@@ -12,10 +12,10 @@ namespace testsupport {
 
 struct LinhaImpressa {
   QString texto;
-  bool centralizada = false, negrito = false, alta = false, condensada = false;
+  bool centralizada = false, negrito = false, alta = false, condensada = false, larga = false;
 };
 
-enum class TipoEvento { Linha, Corte, Gaveta, QRCode, Avanco };
+enum class TipoEvento { Linha, Corte, Gaveta, QRCode, Avanco, Logo };
 
 struct EventoImpressao {
   TipoEvento tipo;
@@ -35,7 +35,7 @@ struct Impressao {
 };
 
 // Code page 850 text; ESC @, ESC t, ESC E, ESC M, ESC a, ESC d, ESC 2, ESC 3, GS !, GS V,
-// ESC p, ESC v (the Bematech drawer), GS ( k, GS H/w/h, ESC L, ESC T, ESC W, FF, DLE EOT.
+// ESC p, ESC v (the Bematech drawer), GS ( k, GS H/w/h, ESC L, ESC T, ESC W, FF, DLE EOT, FS p.
 Impressao decodificarEscPos(const QByteArray& bytes);
 
 }  // namespace testsupport

@@ -72,6 +72,8 @@ QString PrefeituraSimulada::responderOperacao(const QString &operacao, const QSt
         if (FRespostas.contains(operacao))
             return FRespostas.take(operacao);
     }
+    if (FOpcoes.abrasf1)
+        return responderAbrasf1(operacao, corpo);
     if (operacao == QLatin1String("EnviarLoteRpsSincronoEnvio"))
         return envio(corpo, QStringLiteral("EnviarLoteRpsSincronoResposta"), FRoteiro == Roteiro::NFSeImediata);
     if (operacao == QLatin1String("EnviarLoteRpsEnvio"))
@@ -127,7 +129,7 @@ QString PrefeituraSimulada::envio(const QString &corpo, const QString &raiz, boo
 {
     QMutexLocker l(&FMutex);
     const QString lote = campo(corpo, QStringLiteral("NumeroLote"));
-    QString resposta = QLatin1Char('<') + raiz + QStringLiteral(" xmlns=\"") + kNs + QStringLiteral("\">");
+    QString resposta = QLatin1Char('<') + raiz + QStringLiteral(" xmlns=\"") + ns() + QStringLiteral("\">");
     const QString fim = QStringLiteral("</") + raiz + QLatin1Char('>');
     if (!FRecusa.isEmpty()) {
         resposta += mensagens(FRecusa) + fim;

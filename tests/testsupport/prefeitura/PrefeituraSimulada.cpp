@@ -168,10 +168,18 @@ QStringList PrefeituraSimulada::corpos(const QString &operacao) const
     return r;
 }
 
+QString PrefeituraSimulada::ns() const { return FOpcoes.abrasf1 ? kNs1 : kNs; }
+
 QString PrefeituraSimulada::conferir(const QString &corpo) const
 {
     if (const QString e = validar(corpo, FOpcoes.arquivoSchema); !e.isEmpty())
         return QStringLiteral("esquema: ") + e;
+    if (FOpcoes.abrasf1 && raiz(corpo).first == QLatin1String("EnviarLoteRpsEnvio")) {
+        if (!corpo.contains(QLatin1String("<Signature")))
+            return FOpcoes.exigirAssinatura ? QStringLiteral("assinatura: lote sem assinatura") : QString();
+        const CliResult v = xmlsecVerify(corpo.toUtf8(), FOpcoes.caPem, kNs1 + QStringLiteral(":LoteRps"));
+        return v.ok ? QString() : QStringLiteral("assinatura do lote: ") + v.output.trimmed();
+    }
     for (const QString &r : rpsDoLote(corpo)) {
         if (!r.contains(QLatin1String("<Signature"))) {
             if (FOpcoes.exigirAssinatura)
@@ -232,7 +240,7 @@ HttpsTestServer::Response PrefeituraSimulada::responder(const HttpsTestServer::R
     }
     // Bodies the schema declares are held to it; EL's calls and the view address have none published.
     const QString erro = operacao.isEmpty()                    ? QStringLiteral("operação desconhecida")
-                         : ns == kNs && declarado(elemento)  ? conferir(corpo)
+                         : ns == this->ns() && declarado(elemento) ? conferir(corpo)
                                                               : QString();
     if (!erro.isEmpty()) {
         QMutexLocker l(&FMutex);

@@ -27,6 +27,9 @@ public:
         QString arquivoSchema;   // the provider's schema file
         QByteArray caPem;        // issuer the signing certificates must chain to
         bool exigirAssinatura = true;
+        // ABRASF 1: its namespace, the batch signed by the LoteRps Id (the RPS unsigned), the answers
+        // of version 1 (a batch not yet processed is a message; the situation as scripted).
+        bool abrasf1 = false;
     };
 
     enum class Roteiro { NFSeImediata, Protocolo };
@@ -64,6 +67,8 @@ public:
     void setTamanhoPagina(int n) { QMutexLocker l(&FMutex); FPagina = n; }
     // EL's session: the hash it hands out and the password it expects.
     void setSessao(const QString &hash, const QString &senha) { QMutexLocker l(&FMutex); FHash = hash; FSenhaSessao = senha; }
+    // ABRASF 1: the situation consultations answer this ("1" to "4"; empty: "2" while processing, then "4").
+    void setSituacao(const QString &s) { QMutexLocker l(&FMutex); FSituacao = s; }
     void setProximaNota(int n) { QMutexLocker l(&FMutex); FProximaNota = n; }
     QStringList sessoesEncerradas() const { QMutexLocker l(&FMutex); return FEncerradas; }
 
@@ -74,6 +79,9 @@ public:
 
 private:
     QString responderOperacao(const QString &operacao, const QString &corpo);
+    QString responderAbrasf1(const QString &operacao, const QString &corpo);
+    QString compNfse1(const Rps &rps) const;
+    QString ns() const;
     QString envio(const QString &corpo, const QString &raiz, bool notasJa);
     QString consultaLote(const QString &corpo);
     QString consultaSituacao(const QString &corpo);
@@ -107,6 +115,7 @@ private:
     QList<QPair<QString, QString>> FCorpos;
     QStringList FErros;
     int FProximaNota = 1;
+    QString FSituacao;
     int FProximoProtocolo = 1;
 };
 

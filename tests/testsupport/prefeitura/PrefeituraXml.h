@@ -8,6 +8,7 @@
 namespace quelvar::testsupport::prefeitura {
 
 inline const QString kNs = QStringLiteral("http://www.abrasf.org.br/nfse.xsd");
+inline const QString kNs1 = QStringLiteral("http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd");
 
 QString escapar(const QString &t);
 QString mensagens(const QList<PrefeituraSimulada::Mensagem> &lista);

@@ -18,7 +18,7 @@ class SimuladorTEF {
   SimuladorTEF(const SimuladorTEF &) = delete;
   SimuladorTEF &operator=(const SimuladorTEF &) = delete;
 
-  // Behaviours per kind ("CRT", "CNF", "NCN", "CNC", "BANESE"), used in order by the requests of that kind;
+  // Behaviours per kind ("CRT", "CNF", "NCN", "CNC", "BANESE", "BANESEADM" the Banese administration), used in order by the requests of that kind;
   // past the list the module approves and acknowledges. Keys of a behaviour: "ack" (false: silent),
   // "ackAtrasoMs", "responde" (false: acknowledges and never answers), "status" ("0", "P1", "5"), "ncn"
   // (header NCN), "mensagem", "id" (answers another identification), "comprovante" ("029" or "713"),

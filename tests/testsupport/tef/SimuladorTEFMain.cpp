@@ -188,33 +188,58 @@ void tratarDial() {
 void tratarBanese() {
   const QString req = g_raiz + "/Bcard/Req/", resp = g_raiz + "/Bcard/Resp/";
   const QStringList pedido = lerLinhas(req + "pergunta.txt");
-  if (pedido.isEmpty()) return;
+  // a request left unacknowledged is looked at once, until it is taken back
+  static QStringList ignorado;
+  if (pedido.isEmpty()) ignorado.clear();
+  if (pedido.isEmpty() || pedido == ignorado) return;
+  auto silencioso = [&](const QJsonObject &b) {
+    if (b.value("ack").toBool(true)) return false;
+    ignorado = pedido;
+    return true;
+  };
   const QString linha = pedido.first();
-  if (linha.startsWith("SP0001TTTTC")) {
-    const QJsonObject b = comportamento("BANESE");
-    if (!b.value("ack").toBool(true)) return;
+  // The request taken and acknowledged; the answer comes at once: approved with the receipt text in lines of
+  // 40, or refused with the operator's message.
+  auto responder = [&](const QJsonObject &b, const QStringList &texto, const QString &recusa, std::function<void(bool)> livro) {
     QFile::remove(req + "pergunta.txt");
     QJsonArray pedidos = g_livro.value("pedidos").toArray();
     pedidos.append(QJsonArray::fromStringList(pedido));
     g_livro.insert("pedidos", pedidos);
     gravarLivro();
     gravar(resp + "status.txt", "00\r\n");
-    const QString valor = linha.mid(11, 12);
     depois(0, [=] {
       const bool aprova = b.value("status").toString("00") == "00";
       QString r = QString("BANESE000000000000") + (aprova ? "00" : b.value("status").toString());
       if (aprova) {
-        const QStringList texto{"BANESECARD", "VENDA CREDITO A VISTA", "NSU: 000000123456", "VALOR " + valor};
         QString corpo;
         for (const QString &t : texto) corpo += t.leftJustified(40, ' ');
         r += QString::number(corpo.size()).rightJustified(4, '0') + corpo;
-        marcar("1111", "pendente", {{"valor", valor}, {"rede", "BANESECARD"}});
       } else {
-        r += "0000" + b.value("texto").toString("CARTAO RECUSADO");
-        marcar("1111", "recusada", {{"valor", valor}});
+        r += "0000" + b.value("texto").toString(recusa);
       }
+      livro(aprova);
       gravar(resp + "resposta.txt", (r + "\r\n").toLatin1());
     });
+  };
+  if (linha.startsWith("SP0001TTTTC")) {
+    const QJsonObject b = comportamento("BANESE");
+    if (silencioso(b)) return;
+    const QString valor = linha.mid(11, 12);
+    responder(b, {"BANESECARD", "VENDA CREDITO A VISTA", "NSU: 000000123456", "VALOR " + valor}, "CARTAO RECUSADO",
+              [valor](bool aprova) {
+                if (aprova) marcar("1111", "pendente", {{"valor", valor}, {"rede", "BANESECARD"}});
+                else marcar("1111", "recusada", {{"valor", valor}});
+              });
+  } else if (linha.startsWith("SP0001TTTTL") || linha.startsWith("SP0001TTTTM")) {
+    // the administration: a cancellation of the Banese transaction, or the menu
+    const QJsonObject b = comportamento("BANESEADM");
+    if (silencioso(b)) return;
+    const bool cancelamento = linha.at(10) == 'L';
+    responder(b, {"BANESECARD", cancelamento ? "CANCELAMENTO" : "MENU ADMINISTRATIVO"}, "CANCELAMENTO NAO EFETUADO",
+              [cancelamento](bool aprova) {
+                const QString e = estado("1111");
+                if (aprova && cancelamento && (e == "pendente" || e == "confirmada")) marcar("1111", "cancelada");
+              });
   } else if (linha.startsWith("CF0001TTTT")) {
     QFile::remove(req + "pergunta.txt");
     if (estado("1111") == "pendente") marcar("1111", "confirmada");
@@ -227,6 +252,8 @@ int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   if (argc < 2) return 2;
   g_raiz = QString::fromLocal8Bit(argv[1]);
+  // a module makes its own exchange folders
+  for (const char *pasta : {"/TEF_DIAL/Req", "/TEF_DIAL/Resp", "/Bcard/Req", "/Bcard/Resp"}) QDir().mkpath(g_raiz + pasta);
   g_relogio.start();
   g_livro.insert("transacoes", QJsonObject());
   g_livro.insert("pedidos", QJsonArray());

@@ -1,0 +1,59 @@
+#include "app/program/OutrasOpcoesNoPrograma.h"
+
+#include <QLabel>
+
+#include "app/login/ConfiguracaoPrincipal.h"
+#include "app/login/principal/EmissaoDoLogin.h"
+#include "app/permissions/Permissoes.h"
+#include "app/shell/TPrincipal.h"
+#include "platform/ui/MessageService.h"
+
+OutrasOpcoesNoPrograma::OutrasOpcoesNoPrograma(db::Connection& conexao, const Servicos& servicos,
+                                               DireitosDoPagamento& direitos, EstacaoCartao& estacao, QString pasta)
+    : m_conexao(conexao),
+      m_pasta(std::move(pasta)),
+      m_entradas({&conexao, &estacao, {}, {}}),
+      m_opcoes(DependenciasOutrasOpcoes{}) {
+  DependenciasOutrasOpcoes& d = m_opcoes.dependencias();
+  d.conexao = &conexao;
+  d.direitos = &direitos;
+  d.validarAcesso = [](const QString& codigo, const QString& tipo) {
+    return ValidarAcessoUsuario(codigo, tipo) == QLatin1String("S");
+  };
+  d.recebimentos = servicos.recebimentos;
+  d.cadastros = servicos.cadastros;
+  d.auditoria = servicos.auditoria;
+  d.entradas = &m_entradas;
+  d.contexto = [this] { return contexto(); };
+  d.reenviarNFCeOffLine = [this] { reenviarNFCeOffLine(); };
+}
+
+void OutrasOpcoesNoPrograma::definirPrincipal(TPrincipal& principal) {
+  DependenciasOutrasOpcoes& d = m_opcoes.dependencias();
+  d.estado = [&principal] { return &principal.estado; };
+  d.dono = [&principal] { return &principal; };
+  d.lerStatus = [&principal] { return principal.statStbPrincipal[1] ? principal.statStbPrincipal[1]->text() : QString(); };
+  d.escreverStatus = [&principal](const QString& t) {
+    if (principal.statStbPrincipal[1]) principal.statStbPrincipal[1]->setText(t);
+  };
+}
+
+void OutrasOpcoesNoPrograma::definirComprovantes(const OrigemComprovantesTEF& o) {
+  // a charge outside a sale is linked to no coupon
+  m_entradas.ambiente().imprimirComprovantes = [o] { imprimirComprovantesTEFDaVenda(o, false); };
+  m_entradas.ambiente().imprimirComprovanteBanese = [o](const QString& arquivo) { imprimirComprovanteBanese(o, arquivo); };
+}
+
+ContextoOpcoes OutrasOpcoesNoPrograma::contexto() const {
+  const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
+  if (!cfg) return {};
+  return {!cfg->vCSC.trimmed().isEmpty(), cfg->vTipoNF, false};
+}
+
+void OutrasOpcoesNoPrograma::reenviarNFCeOffLine() {
+  const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
+  TFxNFe* nfe = m_login.componente ? m_login.componente() : nullptr;
+  if (!cfg || !nfe)
+    return ui::warning(QStringLiteral("O envio das NFC-e off-line precisa do login concluído."), ui::captions::atencao());
+  ReenvioNoLogin(m_conexao, *cfg, *nfe, m_pasta).ReenviarNFCeOffLine(1);
+}

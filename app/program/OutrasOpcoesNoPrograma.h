@@ -1,0 +1,34 @@
+#pragma once
+// The other-options window in the running program: the main form's state and status bar, the
+// login's values and its NF-e component for the off-line resending, the logged-in user's rights,
+// the station's card module and its receipts.
+#include <QString>
+
+#include <functional>
+
+#include "app/program/ComprovantesTEFNoPrograma.h"
+#include "app/program/EmissaoNoPrograma.h"
+#include "documents/options/EntradasTEF.h"
+#include "documents/options/OutrasOpcoes.h"
+
+class TPrincipal;
+
+class OutrasOpcoesNoPrograma {
+ public:
+  OutrasOpcoesNoPrograma(db::Connection& conexao, const Servicos& servicos, DireitosDoPagamento& direitos,
+                         EstacaoCartao& estacao, QString pasta);
+  ServicosDocumentos* documentos() { return &m_opcoes; }
+  void definirPrincipal(TPrincipal& principal);
+  void definirLogin(LoginDaEmissao login) { m_login = std::move(login); }
+  // The card receipts, once the login gives their printer's settings.
+  void definirComprovantes(const OrigemComprovantesTEF& o);
+
+ private:
+  ContextoOpcoes contexto() const;
+  void reenviarNFCeOffLine();
+  db::Connection& m_conexao;
+  QString m_pasta;
+  LoginDaEmissao m_login;
+  EntradasTEF m_entradas;
+  OutrasOpcoes m_opcoes;
+};

@@ -1,0 +1,232 @@
+// A service note end to end on both databases: phase 1, the RPS file, the signed and valid batch at the
+// municipality double, the situation and the polls, the NFS-e number and code in the header, phase 2
+// and the answer file; then each failure, undone while nothing reached the municipality and kept
+// pending (header, signed batch, protocol; the number never reused) once it may have.
+#include "emission_servicenote/NFSeProprioMunicipio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include "https/XmlSecCli.h"
+#include "platform/nfseutil/NFSeUtil.h"
+#include "testsupport/TempoLimite.h"
+
+namespace servicoteste {
+
+using namespace quelvar::testsupport;
+using ui::Button;
+using testgravacao::R;
+
+PkiServico& pkiServico() {
+  static PkiServico p;
+  return p;
+}
+
+const QString kNs1 = QStringLiteral("http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd");
+
+void NFSeProprioMunicipio::SetUp() {
+  BancoVenda::SetUp();
+  if (IsSkipped() || HasFatalFailure()) return;
+  PkiServico& p = pkiServico();
+  auto& c = ConfiguracaoNFSeUtil::instancia();
+  c = ConfiguracaoNFSeUtil{};
+  c.pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/1.00");
+  c.pastaCertificados = instalacao.filePath(QStringLiteral("certificados"));
+  QDir().mkpath(c.pastaCertificados);
+  TestPki::write(QDir(c.pastaCertificados).filePath(QStringLiteral("a1.pfx")), p.cliente.pfx);
+  c.senhaCertificados = "1234";
+  c.arquivoCAs = p.ca;
+  c.tempoLimiteMs = kTempoResposta;
+  prefeitura = std::make_unique<PrefeituraSimulada>(PrefeituraSimulada::Opcoes{NFSe_Util_Interface::esquemaDoLote(), p.pki.caPem(), true, true});
+  servidor = std::make_unique<HttpsTestServer>(HttpsTestServer::Options{p.servidor.certPem, p.servidor.keyPem, p.pki.caPem(), true});
+  servidor->setHandler([this](const HttpsTestServer::Request& r) { return prefeitura->responder(r); });
+  c.arquivoEnderecos = instalacao.filePath(QStringLiteral("NFSeMunicipios.ini"));
+  {
+    QSettings ini(c.arquivoEnderecos, QSettings::IniFormat);
+    ini.setValue(QStringLiteral("1100205/Homologacao"), servidor->url());
+  }
+  // A service of 150,00 at 5 % for a company taker.
+  nfe(10);
+  formulario.tipo = 3;
+  TItemNF& s = item(1, 1.5, 100);
+  s._isProduto = false;
+  s._alterarEstoque = false;
+  s._descricao = QStringLiteral("Manutenção de computador");
+  s._cListServ_ISSQN = QStringLiteral("1401");
+  s._vAliq_ISSQN = 5;
+  s._PrecoRealTotal = R(150);
+  s._precoReal = 100;
+  estado.dest->_CNPJ = QStringLiteral("22.333.444/0001-81");
+  estado.dest->_xNome = QStringLiteral("CLIENTE & FILHOS LTDA");
+  estado.dest->_cMun = QStringLiteral("1100205");
+  estado.dest->_xLgr = QStringLiteral("RUA DAS FLORES");
+  estado.dest->_nro = QStringLiteral("10");
+  estado.dest->_xBairro = QStringLiteral("CENTRO");
+  estado.dest->_CEP = QStringLiteral("76801-000");
+  estado.dest->_UF = QStringLiteral("RO");
+  estado.cnpjEmitente = QStringLiteral("11222333000181");
+  estado.cdMunicipioDoEmitente = QStringLiteral("1100205");
+  pagamento.dinheiro = R(150);
+  campos = {{"EdtSubTotal", "150,00"}, {"EdtvlPIS", "0,98"}, {"EdtvlCOFINS", "4,50"}, {"EdtValorINSS", "0,00"},
+            {"EdtValorIR", "0,00"}, {"edtValorCSLL", "0,00"}, {"EdtValorISSQN", "7,50"}, {"EdtBaseCalculoISSQN", "150,00"},
+            {"EdtTotal", "150,00"}};
+  cfg.modoEmissao = 2;
+  cfg.certificadoDigital = QStringLiteral("EMPRESA TESTE LTDA");
+  cfg.provedorNFSe = QStringLiteral("NENHUM");
+  cfg.imEmitente = QStringLiteral("123456");
+  cfg.vAmbienteNFs = 2;
+  emissor.codigoUsuarioLogado = QStringLiteral("3");
+  emissor.vTurno = QStringLiteral("1");
+  emissor.numeroDoCaixaECF = QStringLiteral("1");
+}
+
+void NFSeProprioMunicipio::TearDown() {
+  venda.reset();
+  servidor.reset();
+  prefeitura.reset();
+  ConfiguracaoNFSeUtil::instancia() = ConfiguracaoNFSeUtil{};
+  BancoVenda::TearDown();
+}
+
+bool NFSeProprioMunicipio::emitir() {
+  VendaNaTela v;
+  v.conexao = &conn();
+  v.estado = &estado;
+  v.cfg = &cfg;
+  v.emissor = &emissor;
+  v.dialogos = &formulario;
+  v.pagamento = &pagamento;
+  v.pastaPrograma = pasta.path();
+  v.caixaMarcada = [this](const QString& c) { return marcadas.contains(c); };
+  v.textoDoCampo = [this](const QString& c) { return campos.value(c); };
+  v.esperar = [this](int ms) { esperas.push_back(ms); };
+  v.componenteNFSe = componenteNFSe;
+  venda = std::make_unique<VendaNoEnvio>(std::move(v));
+  EXPECT_TRUE(venda->aNotaIsServico());
+  if (venda->provedorProprio() && !venda->salvarNotaFiscal_Fase1()) return false;
+  return venda->enviarNFSe(janela);
+}
+
+QString NFSeProprioMunicipio::arquivo(const QString& relativo) const {
+  QString r = relativo;
+  QFile f(QDir(pasta.path()).filePath(r.replace(QStringLiteral("%1"), estado.emissao.pastaDoMes()).replace(QStringLiteral("%2"), estado.numeroDaNota)));
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+TEST_P(NFSeProprioMunicipio, IssuedAfterTwoPollsAndSavedInBothPhases) {
+  prefeitura->setConsultasEmProcessamento(2);
+  ASSERT_TRUE(emitir()) << janela.erros.join(u'\n').toStdString();
+  EXPECT_EQ(estado.numeroDaNota, QStringLiteral("00001"));
+  EXPECT_EQ(esperas, (std::vector<int>{8000, 8000}));
+  EXPECT_EQ(janela.etapas, (QSet<EtapaEmissao>{EtapaEmissao::Assinatura, EtapaEmissao::Validacao, EtapaEmissao::Transmissao,
+                                               EtapaEmissao::Retorno, EtapaEmissao::GravacaoBanco}));
+  // The municipality holds one RPS, number 00001 of the batch lote1, its signature checked by xmlsec1.
+  ASSERT_EQ(prefeitura->rps().size(), 1);
+  EXPECT_TRUE(prefeitura->erros().isEmpty()) << prefeitura->erros().join(u'\n').toStdString();
+  const auto nota = prefeitura->rps().first();
+  EXPECT_EQ(nota.numero, QStringLiteral("00001"));
+  const QString lote = prefeitura->corpos(QStringLiteral("EnviarLoteRpsEnvio")).value(0);
+  EXPECT_TRUE(lote.contains(QStringLiteral("<LoteRps Id=\"lote1\">")));
+  EXPECT_TRUE(xmlsecVerify(lote.toUtf8(), pkiServico().pki.caPem(), kNs1 + QStringLiteral(":LoteRps")).ok);
+  // The header carries the NFS-e number and code; phase 2 wrote the issued XML.
+  EXPECT_EQ(estado.emissao.chaveAcessoNF, nota.numeroNfse);
+  EXPECT_EQ(estado.emissao.protocoloNF, nota.codigoVerificacao);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Lancto WHERE dsLancamento = '00001'"), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM xml_emitidos WHERE dsLancamento = '00001'"), 1);
+  EXPECT_EQ(conn().query("SELECT chaveacesso FROM xml_emitidos").scalar().toString(), nota.numeroNfse);
+  // The files: the RPS (InfRps with its empty namespace declaration), the UTF-8 batch, the answer.
+  EXPECT_TRUE(arquivo("Nota Fiscal de Servico/RPS/%1/%2.xml").contains(QStringLiteral("<InfRps xmlns=\"\" Id=\"Rps00001\">")));
+  EXPECT_TRUE(arquivo("Nota Fiscal de Servico/Lote/%1/%2.xml").contains(QStringLiteral("MANUTENcaO DE COMPUTADOR")));
+  EXPECT_TRUE(arquivo("Nota Fiscal de Servico/RespostaWS/%1/%2.xml").contains(QStringLiteral("<CodigoVerificacao>") + nota.codigoVerificacao));
+  EXPECT_TRUE(arquivo("Nota Fiscal Eletrônica/XML/xml_temp.xml").contains(QStringLiteral("<SignatureValue>")));
+  EXPECT_TRUE(arquivo("Nota Fiscal de Servico/Pendente/%2.xml").isEmpty());
+}
+
+// How a failed note ends: kept pending, or undone with its number given back.
+void NFSeProprioMunicipio::conferirFalha(bool pendente, const QString& informacao, const QString& linha, int pedidos) {
+  NFSeProprioMunicipio& t = *this;
+  if (pendente)
+    t.semMensagens.expectMessage(Button::Ok).textContains(QStringLiteral("ficou pendente"));
+  EXPECT_FALSE(t.emitir());
+  t.semMensagens.verify();
+  EXPECT_TRUE(t.janela.info.contains(informacao)) << t.janela.info.join(u'|').toStdString();
+  EXPECT_TRUE(t.janela.erros.join(u'\n').contains(linha)) << t.janela.erros.join(u'\n').toStdString();
+  EXPECT_TRUE(t.janela.relatorio);
+  EXPECT_FALSE(t.janela.etapas.contains(EtapaEmissao::Retorno));
+  EXPECT_EQ(t.servidor->received().size(), pedidos);
+  EXPECT_EQ(t.contar("SELECT COUNT(*) FROM xml_emitidos"), 0);
+  EXPECT_EQ(t.lanctos(), pendente ? 1 : 0);
+  EXPECT_EQ(t.proximoRps(), pendente ? 1 : 0);
+  EXPECT_EQ(t.estado.emissao.notaPendente, pendente);
+  EXPECT_EQ(!t.arquivo("Nota Fiscal de Servico/Pendente/%2.xml").isEmpty(), pendente);
+}
+
+TEST_P(NFSeProprioMunicipio, SigningRefusedIsUndone) {
+  cfg.certificadoDigital = QStringLiteral("CERTIFICADO DE OUTRA EMPRESA");
+  conferirFalha(false, QStringLiteral("Processo interrompido"), QStringLiteral("5301 - Certificado digital não encontrado"), 0);
+  EXPECT_TRUE(janela.etapas.isEmpty());
+}
+
+TEST_P(NFSeProprioMunicipio, SchemaErrorIsUndone) {
+  campos[QStringLiteral("EdtvlPIS")] = QString();
+  conferirFalha(false, QStringLiteral("Processo interrompido"), QStringLiteral("5502 - XML com erros de esquema"), 0);
+  EXPECT_EQ(janela.etapas, QSet<EtapaEmissao>{EtapaEmissao::Assinatura});
+}
+
+TEST_P(NFSeProprioMunicipio, RpsThatCannotBeWrittenSendsNothing) {
+  campos[QStringLiteral("EdtSubTotal")] = QStringLiteral("cento e cinquenta");
+  semMensagens.expectMessage(Button::Ok).text(QStringLiteral("Erro ao criar o xml. Método: notaServicoFlexDocs"));
+  EXPECT_FALSE(emitir());
+  EXPECT_EQ(estado.emissao.totalErrosValidacao, 1);
+  EXPECT_EQ(servidor->received().size(), 0);
+  EXPECT_EQ(lanctos(), 0);
+  EXPECT_EQ(proximoRps(), 0);
+}
+
+TEST_P(NFSeProprioMunicipio, ReceivedWithAnErrorTextFailsAtSendingAndIsKept) {
+  prefeitura->avisar({{QStringLiteral("A1"), QStringLiteral("Inscrição municipal divergente"), QString()}});
+  conferirFalha(true, QStringLiteral("Processo interrompido"), QStringLiteral("Inscrição municipal divergente"), 1);
+  EXPECT_FALSE(janela.etapas.contains(EtapaEmissao::Transmissao));
+  EXPECT_TRUE(arquivo("Nota Fiscal de Servico/Pendente/%2.txt").contains(QStringLiteral("Protocolo=PROT")));
+}
+
+void NFSeProprioMunicipio::situacaoEncerra(const QString& situacao) {
+  NFSeProprioMunicipio& t = *this;
+  t.prefeitura->setSituacao(situacao);
+  conferirFalha(true, QStringLiteral("Processo finalizado"), QStringLiteral("Situação do lote: ") + situacao, 2);
+  EXPECT_TRUE(t.esperas.empty());
+}
+
+TEST_P(NFSeProprioMunicipio, SituationThreeEndsWithoutPollingAndIsKept) { situacaoEncerra(QStringLiteral("3")); }
+
+TEST_P(NFSeProprioMunicipio, SituationOneEndsWithoutPollingAndIsKept) { situacaoEncerra(QStringLiteral("1")); }
+
+TEST_P(NFSeProprioMunicipio, SixtyPollsWithoutTheNFSeKeepTheNotePending) {
+  prefeitura->setConsultasEmProcessamento(1000);
+  semMensagens.expectMessage(Button::Ok)
+      .text(QStringLiteral("Após 60 tentativas, o servidor do município não confirmou o processamento dessa NFS-e."))
+      .caption(QStringLiteral("Aviso"));
+  conferirFalha(true, QStringLiteral("Processo finalizado"), QStringLiteral("ainda não foi processado"), 62);
+  EXPECT_EQ(esperas.size(), 60u);
+}
+
+TEST_P(NFSeProprioMunicipio, ConnectionRefusedOnSendingIsUndone) {
+  QString fechado;
+  {
+    HttpsTestServer outro(HttpsTestServer::Options{pkiServico().servidor.certPem, pkiServico().servidor.keyPem, pkiServico().pki.caPem(), true});
+    fechado = outro.url();
+  }
+  QSettings(ConfiguracaoNFSeUtil::instancia().arquivoEnderecos, QSettings::IniFormat).setValue(QStringLiteral("1100205/Homologacao"), fechado);
+  conferirFalha(false, QStringLiteral("Processo interrompido"), QStringLiteral("5006 - Falha na transmissão"), 0);
+}
+
+TEST_P(NFSeProprioMunicipio, TimeOutAfterSendingIsKeptPending) {
+  ConfiguracaoNFSeUtil::instancia().tempoLimiteMs = kTempoCurto;
+  prefeitura->falhar(PrefeituraSimulada::Falha::DemoraDepois, kTempoCurto * 5);
+  conferirFalha(true, QStringLiteral("Processo interrompido"), QStringLiteral("5014 - Falha na transmissão"), 1);
+}
+
+QUELVAR_BOTH_DATABASES(NFSeProprioMunicipio);
+
+}  // namespace servicoteste

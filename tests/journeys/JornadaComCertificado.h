@@ -1,0 +1,84 @@
+#pragma once
+// A journey in a shop that issues fiscal notes: the login with the certificate's password typed when
+// asked, and the waits that answer the boxes the program shows on the way (the cash opening with
+// "Não", the certificate's password, the DANFE's preview closed, any other box with Return).
+#include "journeys/Entrada.h"
+
+#include <functional>
+
+namespace jornada {
+
+inline const QString kCertificado = QStringLiteral("Certificado digital");
+
+class JornadaComCertificado : public PastaNova {
+public:
+  // The login's boxes answered until the main window is ready; `pronto` tells a ready main window.
+  QJsonObject entrar(Programa &p, const std::function<bool(const QJsonObject &)> &pronto) {
+    p.teclas(kLogin, QStringLiteral("admin"));
+    p.tecla(kLogin, QStringLiteral("Tab"));
+    p.teclas(kLogin, QStringLiteral("abc123"));
+    p.tecla(kLogin, QStringLiteral("Return"));
+    return ate(p, pronto);
+  }
+
+  // `semAtivacao`: the window may be ready without being active, as the main window is left once the
+  // last modal window closes on the offscreen platform; then no other window may be shown.
+  QJsonObject ate(Programa &p, const std::function<bool(const QJsonObject &)> &pronto, bool semAtivacao = false) {
+    const QDeadlineTimer prazo(kLimiteMs);
+    while (!prazo.hasExpired() && !p.terminou()) {
+      const QJsonArray janelas = p.janelas();
+      for (const auto &v : janelas) {
+        const QJsonObject o = v.toObject();
+        m_vistas << o[QStringLiteral("titulo")].toString();
+        if (semAtivacao && janelas.size() == 1 && o[QStringLiteral("habilitada")].toBool() && pronto(o)) return o;
+        if (!o[QStringLiteral("ativa")].toBool() || !o[QStringLiteral("habilitada")].toBool()) continue;
+        if (pronto(o)) return o;
+        const int serie = o[QStringLiteral("serie")].toInt();
+        const QString classe = o[QStringLiteral("classe")].toString();
+        const QString titulo = o[QStringLiteral("titulo")].toString();
+        if (m_respondidas.contains(serie)) continue;
+        if (classe == QStringLiteral("QInputDialog") && titulo == kCertificado) {
+          m_respondidas.insert(serie);
+          p.teclas(titulo, QStringLiteral("1234"));
+          p.tecla(titulo, QStringLiteral("Return"));
+        } else if (classe == QStringLiteral("QPrintPreviewDialog")) {
+          // The DANFE's preview, as a station without a printer shows it: looked at and closed.
+          m_respondidas.insert(serie);
+          m_avisos << QStringLiteral("prévia: ") + titulo;
+          p.tecla(titulo, QStringLiteral("Escape"));
+        } else if (classe == QStringLiteral("QMessageBox")) {
+          m_respondidas.insert(serie);
+          const QString texto = o[QStringLiteral("texto")].toString();
+          m_avisos << texto;
+          p.tecla(titulo, texto.contains(QStringLiteral("abertura de caixa")) ? QStringLiteral("N") : QStringLiteral("Return"));
+        }
+      }
+      QThread::msleep(50);
+    }
+    ADD_FAILURE() << "never ready; shown: " << QJsonDocument(p.janelas()).toJson(QJsonDocument::Compact).toStdString()
+                  << " messages: " << m_avisos.join(QStringLiteral(" | ")).toStdString();
+    return {};
+  }
+
+  // Waits for the main window with that field focused and empty.
+  bool focoEm(Programa &p, const QString &janela, const QString &campo) {
+    return !ate(p, [&](const QJsonObject &o) {
+              return o[QStringLiteral("titulo")].toString() == janela && o[QStringLiteral("foco")].toString() == campo &&
+                     o[QStringLiteral("focoTexto")].toString().isEmpty();
+            }).isEmpty();
+  }
+
+  // The main window with the item code of either tab focused and empty.
+  static bool vendaPronta(const QJsonObject &o) {
+    const QString foco = o[QStringLiteral("foco")].toString();
+    return o[QStringLiteral("titulo")].toString().startsWith(QStringLiteral("Software:  Quelvar")) &&
+           (foco == QStringLiteral("EdtCodigo") || foco == QStringLiteral("edtCodigoC")) &&
+           o[QStringLiteral("focoTexto")].toString().isEmpty();
+  }
+
+  QSet<int> m_respondidas;
+  QStringList m_avisos;
+  QSet<QString> m_vistas;  // titles of the windows shown on the way
+};
+
+} // namespace jornada

@@ -1,0 +1,145 @@
+#pragma once
+// A shop that issues notes against the authority double, for the journeys that sell and issue: its
+// folder made ready, the first access and the login by keys, a counter sale rung up and paid, and the
+// note checked where it landed. A journey adds its own set-up through the two steps around the first access.
+#include "journeys/JornadaComCertificado.h"
+
+#include "https/HttpsTestServer.h"
+#include "https/TestPki.h"
+#include "platform/db/Query.h"
+#include "sefaz/LojaDeTeste.h"
+#include "sefaz/SefazSimulada.h"
+
+#include <functional>
+
+namespace jornada {
+
+using quelvar::testsupport::HttpsTestServer;
+using quelvar::testsupport::SefazSimulada;
+using quelvar::testsupport::TestPki;
+
+inline const QString kPagamento = QStringLiteral("Formas de Pagamento");
+inline const QString kDinheiro = QStringLiteral("Pagamento com Dinheiro");
+
+class LojaJornada : public JornadaComCertificado {
+public:
+  // The login's boxes answered (the cash opening with "Não"), the certificate's password typed when
+  // asked, until the main window is ready.
+  QJsonObject entrar(Programa &p) { return JornadaComCertificado::entrar(p, vendaPronta); }
+
+  // The main window active with the item code of either tab focused and empty; with `depoisDaNota`,
+  // only once the double holds the note.
+  QJsonObject principalPronta(Programa &p, bool depoisDaNota = false) {
+    return ate(p, [&](const QJsonObject &o) { return (!depoisDaNota || !m_sefaz->notas().isEmpty()) && vendaPronta(o); },
+               depoisDaNota);
+  }
+
+  // The double, the shop's folder on the back-end `integrador`, the first access and the login: the
+  // main window's title, empty when it never came up.
+  QString entrarNaLoja(int integrador);
+  // The payment window paid with 50,00 in cash and confirmed, up to the emission window's end.
+  void pagar(Programa &p);
+  // A counter sale: one item (27,90), the generic consumer, paid by `pagamento` (cash when none).
+  void venderNoBalcao(const QString &janela, const std::function<void(Programa &)> &pagamento = {});
+
+  // The journey's own set-up: of the folder before the first start, of the database after the first access.
+  virtual void prepararPasta() {}
+  virtual void depoisDoPrimeiroAcesso(const QString & /*conexao*/) {}
+
+  // The one note the double holds, of that model, checked where it landed.
+  void conferirNota(const QString &modelo, int itensEsperados);
+
+  TestPki m_pki;
+  std::unique_ptr<Programa> m_programa;
+  std::unique_ptr<SefazSimulada> m_sefaz;
+  std::unique_ptr<HttpsTestServer> m_https;
+};
+
+inline QString LojaJornada::entrarNaLoja(int integrador) {
+  const TestPki::Issued servidor = m_pki.issueServer({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});
+  const TestPki::Issued cliente = m_pki.issueClient({});
+  SefazSimulada::Opcoes opcoes;
+  opcoes.pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4");
+  opcoes.caPem = m_pki.caPem();
+  opcoes.csc = quelvar::testsupport::kCscLoja;
+  m_sefaz = std::make_unique<SefazSimulada>(opcoes);
+  m_https = std::make_unique<HttpsTestServer>(HttpsTestServer::Options{servidor.certPem, servidor.keyPem, m_pki.caPem(), true});
+  m_https->setHandler([this](const HttpsTestServer::Request &r) { return m_sefaz->responder(r); });
+  if (!quelvar::testsupport::prepararLoja(m_dados, m_pki, cliente, m_https->url(), integrador)) return {};
+  prepararPasta();
+  m_programa = std::make_unique<Programa>(m_dados);
+  Programa &p = *m_programa;
+  conectar(p, GetParam(), *m_banco);
+  primeiroAcesso(p);
+  // The shop's NFC-e security code, and the authorities its network trusts, as its set-up leaves them.
+  quelvar::testsupport::definirCsc(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  quelvar::testsupport::confiarNaAutoridade(m_dados);
+  depoisDoPrimeiroAcesso(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  return entrar(p)[QStringLiteral("titulo")].toString();
+}
+
+inline void LojaJornada::pagar(Programa &p) {
+  p.esperarJanela(kPagamento);
+  p.tecla(kPagamento, QStringLiteral("F5"));
+  p.esperarJanela(kDinheiro);
+  p.tecla(kDinheiro, QStringLiteral("Return"));
+  p.tecla(kDinheiro, QStringLiteral("Ctrl+A"));
+  p.teclas(kDinheiro, QStringLiteral("50,00"));
+  p.tecla(kDinheiro, QStringLiteral("F2"));
+  ASSERT_FALSE(ate(p, [](const QJsonObject &o) {
+                 return o[QStringLiteral("titulo")].toString() == kPagamento &&
+                        o[QStringLiteral("foco")].toString() == QStringLiteral("btnConfirmar") &&
+                        o[QStringLiteral("focoHabilitado")].toBool();
+               }).isEmpty());
+  p.tecla(kPagamento, QStringLiteral("F2"));
+  // The emission window follows the note to the authority and back; a handled note goes on at once to
+  // its continue command, whose questions are answered, and the sale screen comes back cleared.
+  ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+}
+
+inline void LojaJornada::conferirNota(const QString &modelo, int itensEsperados) {
+  const QList<SefazSimulada::Nota> notas = m_sefaz->notas();
+  ASSERT_EQ(notas.size(), 1) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  const SefazSimulada::Nota &nota = notas.first();
+  EXPECT_EQ(nota.cStat, 100);
+  EXPECT_EQ(nota.emitente, QStringLiteral("11222333000181"));
+  EXPECT_EQ(nota.chave.mid(20, 2), modelo);
+  for (const auto &r : m_https->received()) EXPECT_TRUE(r.clientSubject.contains(QStringLiteral("EMPRESA TESTE LTDA")));
+
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  db::Query lancto(c, QStringLiteral("SELECT dsLancamento, NRPROTOCOLO, dsModelo FROM Lancto WHERE NRCHVACESSO = :chave"));
+  lancto.bind(QStringLiteral("chave"), nota.chave).exec();
+  ASSERT_TRUE(lancto.next()) << "no sale row for " << nota.chave.toStdString();
+  EXPECT_EQ(lancto.text(QStringLiteral("NRPROTOCOLO")), nota.nProt);
+  EXPECT_EQ(lancto.text(QStringLiteral("dsModelo")), modelo);
+  EXPECT_EQ(lancto.text(QStringLiteral("dsLancamento")).toInt(), nota.numero);
+  db::Query itens(c, QStringLiteral("SELECT COUNT(*) FROM IteLcto WHERE dsLancamento = :numero"));
+  itens.bind(QStringLiteral("numero"), lancto.text(QStringLiteral("dsLancamento"))).exec();
+  EXPECT_EQ(itens.scalar().toInt(), itensEsperados);
+  db::Query xml(c, QStringLiteral("SELECT arquivo FROM xml_emitidos WHERE chaveacesso = :chave"));
+  xml.bind(QStringLiteral("chave"), nota.chave).exec();
+  ASSERT_TRUE(xml.next());
+  const QString guardado = xml.text(QStringLiteral("arquivo"));
+  EXPECT_TRUE(guardado.contains(QStringLiteral("<nfeProc"))) << guardado.left(200).toStdString();
+  EXPECT_TRUE(guardado.contains(nota.nProt));
+}
+
+inline void LojaJornada::venderNoBalcao(const QString &janela, const std::function<void(Programa &)> &pagamento) {
+  Programa &p = *m_programa;
+  // The shop issues NFC-e: the login leaves the counter ready (from the NF-e tab F10 leads there).
+  if (p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("edtCodigoC")) p.tecla(janela, QStringLiteral("F10"));
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("edtCodigoC")));
+  p.teclas(janela, QStringLiteral("1"));  // the rice, 27,90
+  p.tecla(janela, QStringLiteral("Return"));
+  p.esperarJanela(QStringLiteral("Identificação do destinatário"));
+  p.tecla(QStringLiteral("Identificação do destinatário"), QStringLiteral("F2"));
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("edtCodigoC")));
+  p.tecla(janela, QStringLiteral("F2"));
+  if (pagamento)
+    pagamento(p);
+  else
+    pagar(p);
+}
+
+} // namespace jornada

@@ -1,0 +1,47 @@
+#include "prefeitura/LojaDeServico.h"
+
+#include "platform/core/ArquivoIni.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "sefaz/LojaDeTeste.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace quelvar::testsupport {
+
+bool prepararLojaDeServico(const QString &dados, const TestPki &pki, const TestPki::Issued &cliente, const QString &url) {
+  if (!prepararLoja(dados, pki, cliente, url)) return false;
+  QSettings ini(QDir(dados).filePath(QStringLiteral("NFSeMunicipios.ini")), QSettings::IniFormat);
+  ini.setValue(kMunicipioDaLoja + QStringLiteral("/Homologacao"), url);
+  ini.sync();
+  return ini.status() == QSettings::NoError;
+}
+
+void cadastrarServico(const QString &dados, const QString &conexao) {
+  confiarNaAutoridade(dados);
+  ArquivoIni(QDir(dados).filePath(QStringLiteral("Instalacao.ini")), ArquivoIni::Acesso::SomenteDono)
+      .gravarTexto(QStringLiteral("NFSe"), QStringLiteral("PastaSchemas"),
+                   QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/1.00"));
+  db::Connection c(conexao);
+  c.open();
+  c.exec(QStringLiteral("UPDATE configuracao SET IEMunicipal = '123456', dsProvedorNFSe = 'NENHUM', "
+                        "Certificado = 'EMPRESA TESTE LTDA'"));
+  // "MANUTENCAO DE COMPUTADOR", item 14.01 of the service list, ISS at 5 %, the CFOPs of a service
+  // taxed by the ISSQN.
+  c.exec(QStringLiteral("INSERT INTO clServico (cdCodigo, cdClassificacao, dsClassificacao) VALUES (2001, '1401', "
+                        "'Lubrificação, limpeza, lustração, revisão, carga e recarga, conserto, restauração')"));
+  c.query(QStringLiteral(
+              "INSERT INTO Produto (cdProduto, nmProduto, dsProdutoNota, dsUnidade, dsAtivo, dsTIPO_ITEM, tipoComposicao, "
+              "cdGrupo, cdPessoa, cdPessoa_1, cdClassificacaoFiscal, dsCodTributacao, dsSituacaoTributaria, dsCFOPD, dsCFOPF, "
+              "vlPreco, vlAtacado, vlCompra, nrCustoFinal_v) SELECT :cd, 'MANUTENCAO DE COMPUTADOR', "
+              "'MANUTENCAO DE COMPUTADOR', 'UN', 'S', '09', 0, 1, cdPessoa, cdPessoa_1, 2001, 'S05', '0102', '5933', '6933', "
+              "150, 150, 0, 0 FROM Produto WHERE cdProduto = 1"))
+      .bind(QStringLiteral("cd"), kCodigoDoServico.toInt())
+      .exec();
+  c.query(QStringLiteral("INSERT INTO ItePromocao (cdProduto, dsPromocao, dsPromocaoAtacado) VALUES (:cd, 'N', 'N')"))
+      .bind(QStringLiteral("cd"), kCodigoDoServico.toInt())
+      .exec();
+}
+
+}  // namespace quelvar::testsupport

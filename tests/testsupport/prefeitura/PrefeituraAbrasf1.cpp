@@ -1,0 +1,52 @@
+// The double's answers in ABRASF 1: the batch received with its protocol, the scripted situation, and
+// the batch consultation that answers "not yet processed" for a while, then the issued NFS-e.
+
+#include "prefeitura/PrefeituraXml.h"
+
+#include "sefaz/SefazXml.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace quelvar::testsupport {
+
+using namespace prefeitura;
+
+QString PrefeituraSimulada::compNfse1(const Rps &rps) const
+{
+    return QStringLiteral("<CompNfse><Nfse><InfNfse Id=\"nfse") + rps.numeroNfse + QStringLiteral("\"><Numero>") + rps.numeroNfse +
+           QStringLiteral("</Numero><CodigoVerificacao>") + rps.codigoVerificacao + QStringLiteral("</CodigoVerificacao><DataEmissao>") +
+           QDateTime::currentDateTime().toString(Qt::ISODate) + QStringLiteral("</DataEmissao><IdentificacaoRps><Numero>") + rps.numero +
+           QStringLiteral("</Numero><Serie>") + escapar(rps.serie) + QStringLiteral("</Serie><Tipo>1</Tipo></IdentificacaoRps>"
+                                                                                 "<PrestadorServico><IdentificacaoPrestador><Cnpj>") +
+           rps.cnpj + QStringLiteral("</Cnpj></IdentificacaoPrestador></PrestadorServico></InfNfse></Nfse></CompNfse>");
+}
+
+QString PrefeituraSimulada::responderAbrasf1(const QString &operacao, const QString &corpo)
+{
+    if (operacao == QLatin1String("EnviarLoteRpsEnvio"))
+        return envio(corpo, QStringLiteral("EnviarLoteRpsResposta"), false);
+    QMutexLocker l(&FMutex);
+    const QString protocolo = campo(corpo, QStringLiteral("Protocolo"));
+    const bool conhecido = std::any_of(FRps.cbegin(), FRps.cend(), [&](const Rps &r) { return r.protocolo == protocolo; });
+    const QString raiz = operacao == QLatin1String("ConsultarSituacaoLoteRpsEnvio") ? QStringLiteral("ConsultarSituacaoLoteRpsResposta")
+                                                                                   : QStringLiteral("ConsultarLoteRpsResposta");
+    const QString abre = QLatin1Char('<') + raiz + QStringLiteral(" xmlns=\"") + kNs1 + QStringLiteral("\">");
+    const QString fecha = QStringLiteral("</") + raiz + QLatin1Char('>');
+    if (!conhecido)
+        return abre + mensagens({{QStringLiteral("E86"), QStringLiteral("Número do protocolo de recebimento inválido."), QString()}}) + fecha;
+    if (raiz == QLatin1String("ConsultarSituacaoLoteRpsResposta")) {
+        const QString s = !FSituacao.isEmpty() ? FSituacao : FConsultas.value(protocolo) < FEmProcessamento ? QStringLiteral("2") : QStringLiteral("4");
+        return abre + QStringLiteral("<NumeroLote>1</NumeroLote><Situacao>") + s + QStringLiteral("</Situacao>") + fecha;
+    }
+    if (FConsultas[protocolo]++ < FEmProcessamento || FSituacao == QLatin1String("3") || FSituacao == QLatin1String("1"))
+        return abre + mensagens({{QStringLiteral("E92"), QStringLiteral("Esse RPS ainda não foi processado."), QStringLiteral("Aguarde.")}}) + fecha;
+    QString r = abre + QStringLiteral("<ListaNfse>");
+    for (const Rps &rps : std::as_const(FRps))
+        if (rps.protocolo == protocolo)
+            r += compNfse1(rps);
+    return r + QStringLiteral("</ListaNfse>") + fecha;
+}
+
+} // namespace quelvar::testsupport

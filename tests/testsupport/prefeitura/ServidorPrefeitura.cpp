@@ -1,0 +1,65 @@
+// The ABRASF 1 municipality double as a program of its own, for a run of Quelvar by hand: it prepares
+// the shop's data folder (the first argument), serves on loopback with the client certificate
+// required, sets the shop's service data once the first access created the database, and prints
+// each NFS-e it issues.
+#include "https/HttpsTestServer.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/nfseutil/NFSeUtil.h"
+#include "prefeitura/LojaDeServico.h"
+#include "prefeitura/PrefeituraSimulada.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cstdio>
+
+using namespace quelvar::testsupport;
+
+int main(int argc, char *argv[]) {
+  QCoreApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "uso: %s PASTA_DE_DADOS\n", argv[0]);
+    return 2;
+  }
+  const QString dados = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  TestPki pki;
+  const TestPki::Issued servidor = pki.issueServer({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});
+  const TestPki::Issued cliente = pki.issueClient({});
+  ConfiguracaoNFSeUtil::instancia().pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/1.00");
+  PrefeituraSimulada prefeitura({NFSe_Util_Interface::esquemaDoLote(), pki.caPem(), true, true});
+  prefeitura.setConsultasEmProcessamento(1);
+  HttpsTestServer https({servidor.certPem, servidor.keyPem, pki.caPem(), true});
+  https.setHandler([&prefeitura](const HttpsTestServer::Request &r) { return prefeitura.responder(r); });
+  if (!prepararLojaDeServico(dados, pki, cliente, https.url())) return 1;
+  std::printf("Prefeitura simulada em %s; senha do certificado: 1234; serviço: código %s\n", qPrintable(https.url()),
+              qPrintable(kCodigoDoServico));
+  std::fflush(stdout);
+  bool pronta = false;
+  int vistas = 0;
+  for (;;) {
+    const QString banco = QDir(dados).filePath(QStringLiteral("quelvar.db"));
+    if (!pronta && QFileInfo::exists(QDir(dados).filePath(QStringLiteral("Instalacao.ini"))) && QFileInfo::exists(banco)) {
+      // Once the first access filled the sample company (its first product is the service's model).
+      try {
+        const QString conexao = QStringLiteral("Driver=SQLite;Database=") + banco;
+        db::Connection c(conexao);
+        c.open();
+        if (c.query(QStringLiteral("SELECT COUNT(*) FROM Produto WHERE cdProduto = 1")).scalar().toInt() == 1) {
+          cadastrarServico(dados, conexao);
+          pronta = true;
+        }
+      } catch (const std::exception &) {
+      }
+    }
+    const auto notas = prefeitura.rps();
+    for (; vistas < notas.size(); ++vistas)
+      std::printf("RPS %s NFS-e %s código %s\n", qPrintable(notas[vistas].numero), qPrintable(notas[vistas].numeroNfse),
+                  qPrintable(notas[vistas].codigoVerificacao));
+    for (const QString &e : prefeitura.erros()) std::printf("erro: %s\n", qPrintable(e));
+    std::fflush(stdout);
+    QThread::msleep(500);
+  }
+}
