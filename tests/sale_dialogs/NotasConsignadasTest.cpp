@@ -79,6 +79,13 @@ class TFormNotasConsignadas_ : public Janelas {
   // The product entered on the NF-e tab with CFOP 1918 and that quantity, the window worked by `f`.
   void devolver(const char* produto, const char* qtd, std::function<void(C&)> f) {
     m.expectModal(janela<C>(std::move(f)));
+    // The offscreen platform leaves no window active once a modal one closed: the operator's next
+    // keys go to the main window again, so that leaving the quantity adds the item.
+    for (int i = 0; i < 100 && QApplication::activeWindow() != principal.get(); ++i) {
+      principal->activateWindow();
+      QTest::qWait(10);
+    }
+    ASSERT_EQ(QApplication::activeWindow(), principal.get());
     principal->EdtCodigo->clear();
     principal->EdtCodigo->setFocus();
     QTest::keyClicks(principal->EdtCodigo, produto);
