@@ -99,6 +99,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     envio.definirPrincipal(&principal, [&principal](int tela) { principal.cancelarTela(tela, false, false); });
     envio.definirCaixas([&principal](const QString& caixa) { return principal.marcado(caixa); });
     envio.definirCampos([&principal](const QString& campo) { return principal.textoDoCampo(campo); });
+    envio.definirDeclaracao([&dialogosItem] { return dialogosItem.declaracaoDaNota(); });
     vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; },
                                       [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; });
     caixa.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; });
@@ -116,6 +117,9 @@ int executarEntrada(const EntradaPrograma& entrada) {
     principal.usarVizinhosItens(nullptr, nullptr, &cabecalho, nullptr);
     JanelasItemPrograma janelasItem(principal, modulo.Conexao, servicos);
     comandosJanelas.usar(&janelasItem.ambiente());
+    dialogosItem.dadosAdicionais = [&janelasItem](EstadoPrincipal& e) { return janelasItem.mostrarDadosAdicionais(e); };
+    dialogosItem.liberarDadosAdicionais = [&janelasItem] { janelasItem.liberarDadosAdicionais(); };
+    envio.definirObservacao([&janelasItem] { return janelasItem.observacaoDaNota(); });
     cadastros.definirPrincipal(principal.estado, &principal);
     emissaoNota.definirJanela(&principal, modulo.Conexao,
                               {[&principal](const QString& c) { principal.EdtCodigo->setText(c); },
@@ -152,6 +156,13 @@ int executarEntrada(const EntradaPrograma& entrada) {
       return c ? c->IM_Emitente : QString();
     };
     vendaDoPagamento.configuracao = [&login] { return login->configuracao(); };
+    janelasItem.definirDadosAdicionais({[&login] {
+                                          const TConfiguracaoPrincipal* c = login->configuracao();
+                                          return c ? c->vTipoNF : QString();
+                                        },
+                                        [&principal] { return principal.aNotaIsServico(); },
+                                        [&login, &principal] { return textoTributosDaVenda(login->configuracao(), principal.estado); },
+                                        {}});
     outrasOpcoes.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); },
                                [&login] { return login->componentesFiscais(); }});
     ContinuacaoNoPrograma continuacao(

@@ -52,6 +52,8 @@ class ServicosEnvio : public ServicosEmissao {
 
  private:
   void confirmarVenda(EstadoPrincipal& estado);
+  // A hospital supplier's NF-e asks who used the material.
+  void mostrarDadosComplementaresCliente(EstadoPrincipal& estado);
   bool emitirServico(EstadoPrincipal& estado, IEnvioServico& servico);
   // The emission window shown modally with the job inside its loop; then the cards and the clearing.
   bool mostrarEnvio(EstadoPrincipal& estado, const QString& titulo, const std::function<bool(IJanelaEmissao&)>& trabalho);

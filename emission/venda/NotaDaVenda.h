@@ -17,6 +17,13 @@ class IPagamentoEmissao;
 class IComponenteNFSe;
 class ServicosDialogos;
 
+// The additional-data window's text, as the note and the save read it.
+struct ObservacaoDaTela {
+  QStringList linhas;
+  bool comTributos = false;
+  QString tributos, numeroPedido;
+};
+
 struct VendaNaTela {
   db::Connection* conexao = nullptr;
   EstadoPrincipal* estado = nullptr;
@@ -33,6 +40,10 @@ struct VendaNaTela {
   std::function<QString(const QString&)> textoDoCampo;
   // The one clock of the waits between consultations (milliseconds).
   std::function<void(int)> esperar;
+  // The import-declaration window's boxes while it exists.
+  std::function<std::optional<DeclaracaoDaTela>()> declaracao;
+  // The additional-data window's text while it exists.
+  std::function<std::optional<ObservacaoDaTela>()> observacao;
 };
 
 TelaIdentificacao identificacaoDaVenda(const VendaNaTela& v);

@@ -30,4 +30,5 @@ void EstadoPrincipal::reiniciarCamposDaVenda() {
   cabecalho = CabecalhoNFe();
   clienteSelecionado.reset();
   premioFidelidade.reset();
+  hospitalar.reset();
 }

@@ -1,7 +1,8 @@
 // An import NF-e by keys alone: the sample customer as the recipient, Tab to the NF-e tab's import
 // box and Space open "Formulário de Importação"; the declaration is typed and F2 confirms. The
-// window keeps what was typed: the "II" button, reached by Tab, shows it again.
-#include "journeys/Entrada.h"
+// window keeps what was typed: the "II" button, reached by Tab, shows it again. In a shop that issues
+// notes, the declaration typed so goes with the note's item to the authority.
+#include "journeys/LojaJornada.h"
 
 namespace {
 
@@ -40,6 +41,39 @@ TEST_P(DeclaracaoImportacaoJornada, ImportBoxOpensTheDeclarationAndKeepsIt) {
   p.esperarJanela(janela);
 }
 
+class DeclaracaoNaNotaJornada : public LojaJornada {};
+
+TEST_P(DeclaracaoNaNotaJornada, ImportNFeCarriesTheDeclarationToTheAuthority) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  Programa &p = *m_programa;
+  nfeAoCliente(janela);
+  if (HasFatalFailure()) return;
+  tabularAte(p, janela, QStringLiteral("chkImportacao"));
+  p.tecla(janela, QStringLiteral("Space"));
+  p.esperarJanela(kImportacao);
+  p.teclas(kImportacao, QStringLiteral("2412345678"));
+  tabularAte(p, kImportacao, QStringLiteral("edtLocalDes"));
+  p.teclas(kImportacao, QStringLiteral("porto de manaus"));
+  tabularAte(p, kImportacao, QStringLiteral("edtcdExp"));
+  p.teclas(kImportacao, QStringLiteral("123"));
+  tabularAte(p, kImportacao, QStringLiteral("edtcdFab"));
+  p.teclas(kImportacao, QStringLiteral("456"));
+  p.tecla(kImportacao, QStringLiteral("F2"));
+  p.esperarJanela(janela);
+  ASSERT_EQ(tabularAte(p, janela, QStringLiteral("EdtCodigo"))[QStringLiteral("foco")].toString(), QStringLiteral("EdtCodigo"));
+  arrozNaNFe(janela);
+  if (HasFatalFailure()) return;
+  p.tecla(janela, QStringLiteral("F2"));
+  ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  conferirNota(QStringLiteral("55"), 1);
+  const QString xml = QString::fromUtf8(m_sefaz->notas().first().xml);
+  for (const char *campo : {"<nDI>2412345678</nDI>", "<xLocDesemb>PORTO DE MANAUS</xLocDesemb>",
+                            "<cExportador>123</cExportador>", "<cFabricante>456</cFabricante>", "<tpIntermedio>1</tpIntermedio>"})
+    EXPECT_TRUE(xml.contains(QLatin1String(campo))) << campo << " in " << xml.toStdString();
+}
+
 }  // namespace
 
 QUELVAR_BOTH_DATABASES(DeclaracaoImportacaoJornada);
+QUELVAR_BOTH_DATABASES(DeclaracaoNaNotaJornada);
