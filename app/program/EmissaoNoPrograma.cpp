@@ -95,6 +95,8 @@ PassosDoEnvio EmissaoNoPrograma::passos(EstadoPrincipal& estado) {
   v.pastaPrograma = m_pasta;
   v.caixaMarcada = m_caixaMarcada;
   v.textoDoCampo = m_textoDoCampo;
+  v.declaracao = m_declaracao;
+  v.observacao = m_observacao;
   v.esperar = esperarSemTravar;
   m_venda = std::make_unique<VendaNoEnvio>(std::move(v));
   return m_venda->passos(transmissor);

@@ -38,6 +38,8 @@ class EmissaoNoPrograma {
   void definirCaixas(std::function<bool(const QString&)> caixaMarcada) { m_caixaMarcada = std::move(caixaMarcada); }
   // The NF-e tab's edits by name, read when a service note is written.
   void definirCampos(std::function<QString(const QString&)> textoDoCampo) { m_textoDoCampo = std::move(textoDoCampo); }
+  void definirDeclaracao(std::function<std::optional<DeclaracaoDaTela>()> declaracao) { m_declaracao = std::move(declaracao); }
+  void definirObservacao(std::function<std::optional<ObservacaoDaTela>()> observacao) { m_observacao = std::move(observacao); }
 
  private:
   PassosDoEnvio passos(EstadoPrincipal& estado);
@@ -51,6 +53,8 @@ class EmissaoNoPrograma {
   IPagamentoEmissao* m_pagamento;
   std::function<bool(const QString&)> m_caixaMarcada;
   std::function<QString(const QString&)> m_textoDoCampo;
+  std::function<std::optional<DeclaracaoDaTela>()> m_declaracao;
+  std::function<std::optional<ObservacaoDaTela>()> m_observacao;
   std::unique_ptr<VendaNoEnvio> m_venda;
   std::unique_ptr<TransmissorFxNFe> m_transmissor;
   std::unique_ptr<TransmissorFlexDocs> m_fechado;

@@ -79,7 +79,8 @@ int executarEntrada(const EntradaPrograma& entrada) {
     servicos.venda = &tributos;
     ComandosJanelasVenda comandosJanelas(tributos);
     servicos.venda = &comandosJanelas;
-    JanelasCabecalho cabecalho(modulo.Conexao, *servicos.dialogos, *servicos.venda, &cadastros);
+    DialogosItemPrograma dialogosItem(modulo.Conexao, *servicos.dialogos);
+    JanelasCabecalho cabecalho(modulo.Conexao, dialogosItem, *servicos.venda, &cadastros);
     servicos.dialogos = &cabecalho;
     servicos.venda = &cabecalho;
     PagamentoNoPrograma vendaDoPagamento(modulo.Conexao, tributos);
@@ -99,23 +100,29 @@ int executarEntrada(const EntradaPrograma& entrada) {
     envio.definirPrincipal(&principal, [&principal](int tela) { principal.cancelarTela(tela, false, false); });
     envio.definirCaixas([&principal](const QString& caixa) { return principal.marcado(caixa); });
     envio.definirCampos([&principal](const QString& campo) { return principal.textoDoCampo(campo); });
+    envio.definirDeclaracao([&dialogosItem] { return dialogosItem.declaracaoDaNota(); });
     vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; },
                                       [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; });
     caixa.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; });
     outrasOpcoes.definirPrincipal(principal);
     vendaDoPagamento.restricoes = [&](Currency valor) {
       return restricoesFinanceiras(modulo.Conexao, principal.estado, principal.abaAtiva() == EstadoPrincipal::AbaNFC,
-                                   *servicos.dialogos, &pagamentoEmissao, valor);
+                                   *servicos.dialogos, &pagamentoEmissao, valor,
+                                   janelaLiberacaoVenda(modulo.Conexao, principal));
     };
     LiberacaoNoPrograma liberacao(modulo.Conexao, principal, tributos, pagamento);
     pagamento.definirLiberacao(&liberacao);
     cabecalho.definirPrincipal(principal);
     ConfirmacaoNoPrograma confirmacao(principal, modulo.Conexao, tributos, cabecalho);
     envio.servicos().definirTela(&confirmacao);
+    dialogosItem.definirPrincipal(principal);
     principal.usarJanelasImportacao(&cabecalho);
     principal.usarVizinhosItens(nullptr, nullptr, &cabecalho, nullptr);
     JanelasItemPrograma janelasItem(principal, modulo.Conexao, servicos);
     comandosJanelas.usar(&janelasItem.ambiente());
+    dialogosItem.dadosAdicionais = [&janelasItem](EstadoPrincipal& e) { return janelasItem.mostrarDadosAdicionais(e); };
+    dialogosItem.liberarDadosAdicionais = [&janelasItem] { janelasItem.liberarDadosAdicionais(); };
+    envio.definirObservacao([&janelasItem] { return janelasItem.observacaoDaNota(); });
     cadastros.definirPrincipal(principal.estado, &principal);
     emissaoNota.definirJanela(&principal, modulo.Conexao,
                               {[&principal](const QString& c) { principal.EdtCodigo->setText(c); },
@@ -152,6 +159,13 @@ int executarEntrada(const EntradaPrograma& entrada) {
       return c ? c->IM_Emitente : QString();
     };
     vendaDoPagamento.configuracao = [&login] { return login->configuracao(); };
+    janelasItem.definirDadosAdicionais({[&login] {
+                                          const TConfiguracaoPrincipal* c = login->configuracao();
+                                          return c ? c->vTipoNF : QString();
+                                        },
+                                        [&principal] { return principal.aNotaIsServico(); },
+                                        [&login, &principal] { return textoTributosDaVenda(login->configuracao(), principal.estado); },
+                                        {}});
     outrasOpcoes.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); },
                                [&login] { return login->componentesFiscais(); }});
     ContinuacaoNoPrograma continuacao(

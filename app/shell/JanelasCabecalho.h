@@ -50,6 +50,9 @@ class JanelasCabecalho : public ServicosDialogos,
   QString numeroDoLancamento() override;
   void liberarJanelasDaVenda() override;
   void mostrarDeclaracaoImportacao() override { m_anteriores.mostrarDeclaracaoImportacao(); }
+  void mostrarDadosHospitalares(EstadoPrincipal& e, bool escolhas) override { m_anteriores.mostrarDadosHospitalares(e, escolhas); }
+  bool mostrarDadosAdicionais(EstadoPrincipal& e) override { return m_anteriores.mostrarDadosAdicionais(e); }
+  void mostrarObservacaoNFCe(EstadoPrincipal& e) override { m_anteriores.mostrarObservacaoNFCe(e); }
 
   // ConsumidorVenda.
   bool identificarConsumidor(EstadoPrincipal& estado) override;

@@ -30,6 +30,9 @@ QTableWidget* grade(QWidget* dono, const char* nome) {
   auto* g = new QTableWidget(1, 10, dono);
   g->setObjectName(QLatin1String(nome));
   g->verticalHeader()->setVisible(false);
+  // The arrows walk the cells; Tab leaves the grid for the next box, as the operator's keys expect
+  // (a table view would otherwise keep Tab among its cells for ever).
+  g->setTabKeyNavigation(false);
   return g;
 }
 

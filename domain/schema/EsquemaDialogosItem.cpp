@@ -1,4 +1,5 @@
-// Tables the sale's item windows read that the ERP's schema lacks: the products' additional codes.
+// Tables the sale's item windows read that the ERP's schema lacks: the products' additional codes,
+// the additional messages of customers, products and states, and the natures printed on the DANFE.
 #include "domain/schema/Ddl.h"
 #include "domain/schema/Migracoes.h"
 
@@ -11,11 +12,26 @@ const QStringList kCodigosAdicionais = {
     "CREATE INDEX ix_CodAdicional_produto ON CodAdicional (cdProduto)",
 };
 
+// Created only where the ERP's own tables are missing.
+void criarMensagensENaturezas(db::Connection& c) {
+  criarTabelaSeFaltar(c, QStringLiteral("MensagemAdicional"),
+                      QStringLiteral("CREATE TABLE MensagemAdicional (cdMensagemAdicional INTEGER NOT NULL PRIMARY KEY, "
+                                     "dsMensagemAdicional VARCHAR(1000) NOT NULL DEFAULT '')"));
+  if (criarTabelaSeFaltar(c, QStringLiteral("IteMensagemAdicional"),
+                          QStringLiteral("CREATE TABLE IteMensagemAdicional (id {id}, cdMensagemAdicional INTEGER NOT NULL, "
+                                         "dsTipo VARCHAR(1) NOT NULL, cdCodigo VARCHAR(20) NOT NULL)")))
+    c.exec(QStringLiteral("CREATE INDEX ix_IteMensagemAdicional ON IteMensagemAdicional (dsTipo, cdCodigo)"));
+  criarTabelaSeFaltar(c, QStringLiteral("TB_NaturezaOperacao"),
+                      QStringLiteral("CREATE TABLE TB_NaturezaOperacao (id {id}, dsNatOperacao VARCHAR(60) NOT NULL, "
+                                     "itTipo INTEGER NOT NULL)"));
+}
+
 }  // namespace
 
 QList<db::Migration> migracoesDialogosItem() {
   return {{1320, QStringLiteral("Códigos adicionais dos produtos"),
-           [](db::Connection& c) { executarDdl(c, kCodigosAdicionais); }}};
+           [](db::Connection& c) { executarDdl(c, kCodigosAdicionais); }},
+          {1321, QStringLiteral("Mensagens adicionais e naturezas do DANFE"), criarMensagensENaturezas}};
 }
 
 }  // namespace esquema

@@ -62,7 +62,8 @@ QString CabecalhoLancto::salvarTabLancto(double comissao, const QString& cancela
   auto q = m_c.query(QString::fromLatin1(kInsertLancto));
   q.bind(QStringLiteral("N_NOTA"), e.numeroDaNota).bind(QStringLiteral("COD_CLIENTE"), m_v.codigoPessoa());
   q.bind(QStringLiteral("FL_STATUS"), status).bind(QStringLiteral("FL_CENTRO_CUSTO"), cls.getCentroDeCusto());
-  q.bind(QStringLiteral("DT_MATERIAL"), db::NullOf::DateTime);
+  if (e.hospitalar && e.hospitalar->_dataUsoMaterial.isValid()) q.bind(QStringLiteral("DT_MATERIAL"), e.hospitalar->_dataUsoMaterial);
+  else q.bind(QStringLiteral("DT_MATERIAL"), db::NullOf::DateTime);
   QDate emissao, saida;
   if (m_v.isNFC()) {
     const QDate restaurada = m_v.dataRestaurada();
@@ -119,8 +120,15 @@ QString CabecalhoLancto::salvarTabLancto(double comissao, const QString& cancela
     if (crediario) indPgto = QStringLiteral("1");
     else if (p.valorDinheiro() > Currency()) indPgto = QStringLiteral("0");
   }
-  // The sale screen carries no hospital data.
-  for (const char* coluna : {"CDMEDICO", "CDCONVENIO_H", "CDPACIENTE"}) q.bind(QString::fromLatin1(coluna), db::NullOf::Integer);
+  // The hospital data's person codes, each when a number above 0.
+  const auto pessoa = [&](const char* coluna, QString THospitalar::*campo) {
+    const int codigo = e.hospitalar ? ((*e.hospitalar).*campo).trimmed().toInt() : 0;
+    if (codigo > 0) q.bind(QString::fromLatin1(coluna), codigo);
+    else q.bind(QString::fromLatin1(coluna), db::NullOf::Integer);
+  };
+  pessoa("CDMEDICO", &THospitalar::_codigoMedico);
+  pessoa("CDCONVENIO_H", &THospitalar::_codigoConvenio);
+  pessoa("CDPACIENTE", &THospitalar::_codigoPaciente);
   q.bind(QStringLiteral("IND_PGTO"), indPgto);
   q.bind(QStringLiteral("vlPIS"), t._vPisDescICMS).bind(QStringLiteral("vlCOFINS"), t._vCofinsDescICMS);
   q.bind(QStringLiteral("chaveacesso"), e.emissao.chaveAcessoNF.left(50));

@@ -171,12 +171,13 @@ class AvisoRestricao : public IJanelaLiberacao {
 }  // namespace
 
 bool restricoesFinanceiras(db::Connection& c, EstadoPrincipal& estado, bool abaNFC, ServicosDialogos& dialogos,
-                           const IPagamentoEmissao* pagamento, Currency valorAFaturar) {
+                           const IPagamentoEmissao* pagamento, Currency valorAFaturar,
+                           std::function<std::unique_ptr<IJanelaLiberacao>()> janela) {
   ContextoGravacao ctx;
   ctx.estado = &estado;
   ctx.pagamento = pagamento;
   ctx.classificacao = telaClassificacao(estado, abaNFC, dialogos, pagamento);
   const VendaGravada v(ctx);
-  return CreditoVenda(c, v).usuarioSemRestrincoesFinanceiras(valorAFaturar.toDouble(),
-                                                              [] { return std::make_unique<AvisoRestricao>(); });
+  if (!janela) janela = [] { return std::make_unique<AvisoRestricao>(); };
+  return CreditoVenda(c, v).usuarioSemRestrincoesFinanceiras(valorAFaturar.toDouble(), janela);
 }

@@ -57,7 +57,8 @@ bool baixarCreditoComSavepoint(db::Connection& c, const std::function<void()>& b
 
 class ServicosDialogos;
 
-// The check as the payment window asks it of the sale on the main form. The release window is not
-// part of this program yet: a restricted sale is refused with the customer's figures.
+// The check as the payment window asks it of the sale on the main form, with `janela` the release
+// window; without one a restricted sale is refused with the customer's figures.
 bool restricoesFinanceiras(db::Connection& c, EstadoPrincipal& estado, bool abaNFC, ServicosDialogos& dialogos,
-                           const IPagamentoEmissao* pagamento, Currency valorAFaturar);
+                           const IPagamentoEmissao* pagamento, Currency valorAFaturar,
+                           std::function<std::unique_ptr<IJanelaLiberacao>()> janela = {});

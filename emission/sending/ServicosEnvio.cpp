@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "app/helpers/DigitosVerificadores.h"
+#include "domain/model/ChavesInstalacao.h"
 #include "emission/sending/ArquivosEmissao.h"
 #include "emission/servicenote/EnvioServico.h"
 #include "emission/sending/ConfirmacaoVenda.h"
@@ -51,6 +53,10 @@ void ServicosEnvio::confirmar(EstadoPrincipal& estado, int aba) {
 void ServicosEnvio::confirmarVendaNFCe(EstadoPrincipal& estado) {
   estado.emissao.dataServidorTexto = dataDoServidor();
   if (!conferirItensNFCe(estado)) return;
+  // The call-ticket shop's counter sale asks the ticket's observation.
+  const QStringList painel = TChavesInstalacao::instancia().cnpjs(QStringLiteral("painel"));
+  if (m_servicos.dialogos && !painel.isEmpty() && ClienteComRegraEspecial(estado.cnpjEmitente, painel.first()))
+    m_servicos.dialogos->mostrarObservacaoNFCe(estado);
   const bool semFinanceiro = m_restante.lancamentoSemFinanceiro(estado);
   if (!semFinanceiro && m_a.tela && !confirmarVendedor(estado, *m_a.tela)) return;
   confirmarVenda(estado, semFinanceiro);
@@ -62,7 +68,19 @@ void ServicosEnvio::confirmarVendaNFe(EstadoPrincipal& estado) {
   if (natureza == kNaturezaComplementar && m_a.tela && !conferirNotaComplementar(estado, *m_a.tela)) return;
   estado.emissao.dataServidorTexto = dataDoServidor();
   if (m_a.tela) aplicarDescontosDoCliente(estado, *m_a.tela, true, natureza);
+  mostrarDadosComplementaresCliente(estado);
+  if (m_servicos.dialogos && !m_servicos.dialogos->mostrarDadosAdicionais(estado)) return;
   confirmarVenda(estado, m_restante.lancamentoSemFinanceiro(estado));
+}
+
+void ServicosEnvio::mostrarDadosComplementaresCliente(EstadoPrincipal& estado) {
+  ServicosDialogos* d = m_servicos.dialogos;
+  if (!d || estado.tipoAtividade != QLatin1String("H")) return;
+  // F5, F6, F8 and F9 notes, and an F7 note of the sales nature.
+  const int tipo = d->tipoDeLancamento();
+  if (tipo != 0 && tipo != 1 && tipo != 3 && tipo != 4 && !(tipo == 2 && d->naturezaOperacao() == 0)) return;
+  const QString chave = TChavesInstalacao::instancia().chaveCliente(QStringLiteral("regraDadosHospitalares")).trimmed();
+  d->mostrarDadosHospitalares(estado, !chave.isEmpty() && chave.toUpper() == estado.vEmpresa.toUpper());
 }
 
 void ServicosEnvio::confirmarVenda(EstadoPrincipal& estado, bool semFinanceiro) {

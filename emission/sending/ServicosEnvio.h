@@ -57,6 +57,8 @@ class ServicosEnvio : public ServicosEmissao {
   void confirmarVendaNFCe(EstadoPrincipal& estado);
   void confirmarVendaNFe(EstadoPrincipal& estado);
   void confirmarVenda(EstadoPrincipal& estado, bool semFinanceiro);
+  // A hospital supplier's NF-e asks who used the material.
+  void mostrarDadosComplementaresCliente(EstadoPrincipal& estado);
   bool emitirServico(EstadoPrincipal& estado, IEnvioServico& servico);
   // Saved in both phases, printed, and the screen cleared.
   bool emitirNotaPapel(EstadoPrincipal& estado, INotaPapel* nota);

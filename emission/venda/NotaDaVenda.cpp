@@ -1,6 +1,7 @@
 #include "emission/venda/NotaDaVenda.h"
 
 #include "emission/classification/ClassificacaoDaTela.h"
+#include "domain/neg/NEGQuelvar.h"
 #include "emission/state/ConfiguracaoEmissao.h"
 #include "platform/core/FiltroTexto.h"
 #include "sale/state/EstadoPrincipal.h"
@@ -24,6 +25,10 @@ QString texto(Currency valor) { return valor.toString(2, false); }
 // Only the NF-e tab's boxes count; the counter has none.
 bool marcada(const VendaNaTela& v, const char* caixa) {
   return !v.estado->isNFC && v.caixaMarcada && v.caixaMarcada(QLatin1String(caixa));
+}
+
+std::optional<ObservacaoDaTela> observacaoDaVenda(const VendaNaTela& v) {
+  return v.observacao ? v.observacao() : std::nullopt;
 }
 
 TelaDaNota cabecalhoDaVenda(const VendaNaTela& v) {
@@ -85,6 +90,8 @@ ItensDaTela itensDaVenda(const VendaNaTela& v) {
   t.semPedidos = e.listaDePedidosEstaVazia();
   t.semPrevendas = e.listaDePrevendaEstaVazia();
   t.importacao = marcada(v, "chkImportacao");
+  if (!e.isNFC && v.declaracao) t.declaracao = v.declaracao();
+  if (const std::optional<ObservacaoDaTela> o = observacaoDaVenda(v); o && !e.isNFC) t.numeroPedido = o->numeroPedido;
   db::Connection* c = v.conexao;
   t.precoMaximo = [c](int codigo) { return c ? getPrecoMaximoConsumidor(*c, codigo) : 0.0; };
   t.registroMS = [c](int codigo) { return c ? getCodigoRegistroMS(*c, codigo) : QString(); };
@@ -118,6 +125,12 @@ FechamentoDaTela fechamentoDaVenda(const VendaNaTela& v) {
     f.outrasDespesas = texto(e.totaisNF->_vOutrasDespAcessoria);
   }
   f.obsDanfNFC = e.observacaoNFCe;
+  if (const std::optional<ObservacaoDaTela> o = observacaoDaVenda(v)) {
+    f.comTributos = o->comTributos;
+    f.tributos = o->tributos;
+    f.memoAdicional = o->linhas;
+  }
+  f.danfSemLinhas = TNEGQuelvar::imprimirDanfSemLinhas(somenteDigitos(e.cnpjEmitente));
   const ConfiguracaoEmissao& cfg = *v.cfg;
   f.respTecCNPJ = cfg.respTecCNPJ;
   f.respTecContato = cfg.respTecContato;
@@ -189,6 +202,10 @@ ContextoGravacao contextoDaVenda(const VendaNaTela& v) {
   c.provedorNFSe = v.cfg->provedorNFSe;
   c.clientePainel = emissor.clientePainel;
   c.pastaPrograma = v.pastaPrograma;
+  if (const std::optional<ObservacaoDaTela> o = observacaoDaVenda(v)) {
+    c.dialogoObs = true;
+    c.memoAdicional = o->linhas;
+  }
   c.indiceFrete = comFormulario(v) ? indiceDoFrete(e.cabecalho.modFrete) : -1;
   c.alterarEstoque = e.isNFC || !v.caixaMarcada || marcada(v, "chkBaixaEstoque");
   c.mostrarDescontoItemPrevenda = e.mostrarDescontoItemPrevenda;

@@ -18,6 +18,13 @@ class IPagamentoEmissao;
 class IComponenteNFSe;
 class ServicosDialogos;
 
+// The additional-data window's text, as the note and the save read it.
+struct ObservacaoDaTela {
+  QStringList linhas;
+  bool comTributos = false;
+  QString tributos, numeroPedido;
+};
+
 struct VendaNaTela {
   db::Connection* conexao = nullptr;
   EstadoPrincipal* estado = nullptr;
@@ -36,6 +43,10 @@ struct VendaNaTela {
   std::function<void(int)> esperar;
   // A printed page set shown to the operator (the report preview when not given).
   std::function<void(const std::vector<relatorio::Pagina>&, const QString&)> visualizar;
+  // The import-declaration window's boxes while it exists.
+  std::function<std::optional<DeclaracaoDaTela>()> declaracao;
+  // The additional-data window's text while it exists.
+  std::function<std::optional<ObservacaoDaTela>()> observacao;
 };
 
 TelaIdentificacao identificacaoDaVenda(const VendaNaTela& v);

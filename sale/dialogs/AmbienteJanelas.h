@@ -63,6 +63,8 @@ struct AmbienteJanelas {
   DireitosNota* direitos = nullptr;
   // A note discount percentage applied: the items' prices, their DIFAL and the note's totals.
   std::function<void(double)> aplicarDescontoNota;
+  // The sale screen's cancellation of the item of that number (its rules and audit row).
+  std::function<bool(int numero)> cancelarItem;
   // The additional-data text built again on its next opening.
   std::function<void()> limparMemoFormularioObservacao;
 

@@ -6,6 +6,7 @@
 #include "domain/model/ItemNF.h"
 #include "platform/ui/MessageService.h"
 #include "sale/dialogs/TFormCFOP.h"
+#include "sale/dialogs/TFormNotasConsignadas.h"
 #include "sale/dialogs/TFrmConsultaProduto.h"
 #include "sale/dialogs/TFrmQuantidade.h"
 #include "sale/dialogs/TFrmSelecionarLote.h"
@@ -43,7 +44,8 @@ QString JanelasDaVenda::escolherCFOP(const QString& codigo, const QString& descr
 }
 
 void JanelasDaVenda::referenciarNotasConsignadas(const QString& codigo, const QString& descricao, int numero) {
-  m_indisponiveis.referenciarNotasConsignadas(codigo, descricao, numero);
+  TFormNotasConsignadas f(m_a, codigo, descricao, numero);
+  ui::runModal(f);
 }
 
 void JanelasDaVenda::editarItem(const DadosEditorItem& dados, bool podeSalvar) {

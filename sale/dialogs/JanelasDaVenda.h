@@ -1,8 +1,7 @@
 #pragma once
 // The sale screen's item windows: each call creates its window, shows it modally through the
-// message service and frees it. The consignment window is not built yet and says so.
+// message service and frees it.
 #include "sale/dialogs/AmbienteJanelas.h"
-#include "sale/items/Provisorios.h"
 
 class JanelasDaVenda : public JanelasItem {
  public:
@@ -19,5 +18,4 @@ class JanelasDaVenda : public JanelasItem {
 
  private:
   AmbienteJanelas m_a;
-  JanelasItemIndisponiveis m_indisponiveis;
 };

@@ -1,6 +1,5 @@
 #include "sale/dialogs/TFormDescontoNF.h"
 
-#include <QAction>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include "platform/core/NumeroBr.h"
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/MessageService.h"
+#include "sale/dialogs/ControlesJanela.h"
 #include "sale/dialogs/DescontoNota.h"
 #include "sale/items/FormatosItem.h"
 #include "sale/totals/SomasItens.h"
@@ -31,26 +31,15 @@ TFormDescontoNF::TFormDescontoNF(AmbienteJanelas& a, Currency totalNota, QWidget
   edtValorLiquido->installEventFilter(this);
   l->addWidget(edtValorLiquido);
   auto* b = new QHBoxLayout;
-  btnConfirmar = new QPushButton(QStringLiteral("F2 Confirmar"), this);
-  btnCancelar = new QPushButton(QStringLiteral("F4 Cancelar"), this);
-  btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
-  btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-  for (QPushButton* p : {btnConfirmar, btnCancelar}) {
-    p->setAutoDefault(false);
-    b->addWidget(p);
-  }
+  btnConfirmar = botaoJanela(this, "btnConfirmar", QStringLiteral("F2 Confirmar"));
+  btnCancelar = botaoJanela(this, "btnCancelar", QStringLiteral("F4 Cancelar"));
+  b->addWidget(btnConfirmar);
+  b->addWidget(btnCancelar);
   l->addLayout(b);
   connect(btnConfirmar, &QPushButton::clicked, this, [this] { Confirmar1Click(); });
   connect(btnCancelar, &QPushButton::clicked, this, [this] { reject(); });
-  const auto acao = [this](const char* texto, Qt::Key tecla, std::function<void()> f) {
-    auto* x = new QAction(QString::fromUtf8(texto), this);
-    x->setShortcut(QKeySequence(tecla));
-    connect(x, &QAction::triggered, this, f);
-    addAction(x);
-  };
-  acao("Confirmar", Qt::Key_F2, [this] { Confirmar1Click(); });
-  acao("Cancelar", Qt::Key_F4, [this] { reject(); });
-  setContextMenuPolicy(Qt::ActionsContextMenu);
+  atalhoJanela(this, "Confirmar", Qt::Key_F2, [this] { Confirmar1Click(); });
+  atalhoJanela(this, "Cancelar", Qt::Key_F4, [this] { reject(); });
   edtValorLiquido->selectAll();
 }
 

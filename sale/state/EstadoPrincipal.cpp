@@ -31,4 +31,5 @@ void EstadoPrincipal::reiniciarCamposDaVenda() {
   cabecalho = CabecalhoNFe();
   clienteSelecionado.reset();
   premioFidelidade.reset();
+  hospitalar.reset();
 }

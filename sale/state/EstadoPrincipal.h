@@ -30,6 +30,7 @@ struct EstadoPrincipal {
   CabecalhoNFe cabecalho;  // the NF-e header, kept current by the header form
   std::unique_ptr<TCliente> clienteSelecionado;  // the sale's loyalty member
   std::unique_ptr<TPremio> premioFidelidade;     // the prize chosen for the sale
+  std::unique_ptr<THospitalar> hospitalar;       // who used the material of a hospital supplier's note
 
   // Start-up.
   std::uint32_t vInicioTempo = 0;

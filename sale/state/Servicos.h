@@ -100,6 +100,13 @@ class ServicosDialogos {
   virtual void abilitarCamposParaDevolucaoFornecedor(bool) {}
   virtual void liberarJanelasDaVenda() = 0;
   virtual void mostrarDeclaracaoImportacao() = 0;
+  // "Informações Complementares", who used a hospital supplier's material; the patient, doctor and
+  // insurance lists closed unless `escolhas`.
+  virtual void mostrarDadosHospitalares(EstadoPrincipal&, bool /*escolhas*/) {}
+  // "Dados Adicionais": the note's additional data confirmed (true) or the confirmation given up.
+  virtual bool mostrarDadosAdicionais(EstadoPrincipal&) { return true; }
+  // The counter's observation for the receipt, into the sale's `observacaoNFCe`.
+  virtual void mostrarObservacaoNFCe(EstadoPrincipal&) {}
 };
 
 // Issued-document management and other options.

@@ -112,4 +112,36 @@ TEST(NotaDaVenda, AServiceKindIsAServiceNote) {
   EXPECT_FALSE(identificacaoDaVenda(v.tela).notaIsServico);
 }
 
+TEST(NotaDaVenda, NFeTakesTheImportDeclarationAndTheAdditionalDataWhileTheirWindowsExist) {
+  Venda v;
+  v.nfe(9);
+  NotaDaTela sem = notaDaVenda(v.tela);
+  EXPECT_FALSE(sem.itens.declaracao);
+  EXPECT_FALSE(sem.itens.numeroPedido);
+  EXPECT_FALSE(contextoDaVenda(v.tela).dialogoObs);
+  DeclaracaoDaTela d;
+  d.nDI = QStringLiteral("2412345678");
+  d.via = 0;
+  v.tela.declaracao = [d] { return std::optional<DeclaracaoDaTela>(d); };
+  v.tela.observacao = [] {
+    return std::optional<ObservacaoDaTela>(
+        ObservacaoDaTela{{QStringLiteral("LINHA 1"), QStringLiteral("LINHA 2")}, true, QStringLiteral("TRIBUTOS"), QStringLiteral("PC-1")});
+  };
+  const NotaDaTela n = notaDaVenda(v.tela);
+  ASSERT_TRUE(n.itens.declaracao);
+  EXPECT_EQ(n.itens.declaracao->nDI, QStringLiteral("2412345678"));
+  EXPECT_EQ(n.itens.numeroPedido, std::optional<QString>(QStringLiteral("PC-1")));
+  EXPECT_EQ(n.fechamento.memoAdicional, (QStringList{QStringLiteral("LINHA 1"), QStringLiteral("LINHA 2")}));
+  EXPECT_TRUE(n.fechamento.comTributos);
+  EXPECT_EQ(n.fechamento.tributos, QStringLiteral("TRIBUTOS"));
+  const ContextoGravacao ctx = contextoDaVenda(v.tela);
+  EXPECT_TRUE(ctx.dialogoObs);
+  EXPECT_EQ(ctx.memoAdicional.size(), 2);
+  // The counter's note takes neither.
+  v.estado.isNFC = true;
+  const NotaDaTela balcao = notaDaVenda(v.tela);
+  EXPECT_FALSE(balcao.itens.declaracao);
+  EXPECT_FALSE(balcao.itens.numeroPedido);
+}
+
 }  // namespace

@@ -51,16 +51,10 @@ void EmissaoNFCeJornada::emitirNFeAoCliente(const QString &janela) {
 
 void EmissaoNFCeJornada::confirmarNFeAoCliente(const QString &janela) {
   Programa &p = *m_programa;
-  if (p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("EdtCodigo")) p.tecla(janela, QStringLiteral("F10"));
-  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
-  destinatarioDeExemplo(p, janela);
-  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
-  p.teclas(janela, QStringLiteral("1"));
-  p.tecla(janela, QStringLiteral("Return"));
-  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtDescricao"), QStringLiteral("ARROZ TIPO 1 5KG (EXEMPLO)")));
-  ASSERT_EQ(tabularAte(p, janela, QStringLiteral("EdtQtd"))[QStringLiteral("foco")].toString(), QStringLiteral("EdtQtd"));
-  p.tecla(janela, QStringLiteral("Tab"));  // leaving the quantity adds the line
-  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("27,90")));
+  nfeAoCliente(janela);
+  if (HasFatalFailure()) return;
+  arrozNaNFe(janela);
+  if (HasFatalFailure()) return;
   p.tecla(janela, QStringLiteral("F2"));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A journey in a shop that issues fiscal notes: the login with the certificate's password typed when
 // asked, and the waits that answer the boxes the program shows on the way (the cash opening with
-// "Não", the certificate's password, the DANFE's preview closed, any other box with Return).
+// "Não", the certificate's password, the note's additional data confirmed, the DANFE's preview
+// closed, any other box with Return).
 #include "journeys/Entrada.h"
 
 #include <functional>
@@ -41,6 +42,11 @@ public:
           m_respondidas.insert(serie);
           p.teclas(titulo, QStringLiteral("1234"));
           p.tecla(titulo, QStringLiteral("Return"));
+        } else if (classe == QStringLiteral("TFrmObs")) {
+          // The note's additional data, the last window before the note: confirmed as composed.
+          m_respondidas.insert(serie);
+          m_avisos << QStringLiteral("dados adicionais: ") + titulo;
+          p.tecla(titulo, QStringLiteral("F2"));
         } else if (classe == QStringLiteral("QPrintPreviewDialog")) {
           // The DANFE's preview, as a station without a printer shows it: looked at and closed.
           m_respondidas.insert(serie);

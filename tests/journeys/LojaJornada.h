@@ -42,6 +42,11 @@ public:
   // A counter sale: one item (27,90), the generic consumer, paid by `pagamento` (cash when none).
   void venderNoBalcao(const QString &janela, const std::function<void(Programa &)> &pagamento = {});
 
+  // The NF-e tab with the sample customer as the recipient, up to its item code focused again.
+  void nfeAoCliente(const QString &janela);
+  // The rice (27,90) rung up on the NF-e tab from its focused item code: leaving the quantity adds it.
+  void arrozNaNFe(const QString &janela);
+
   // The journey's own set-up: of the folder before the first start, of the database after the first access.
   virtual void prepararPasta() {}
   virtual void depoisDoPrimeiroAcesso(const QString & /*conexao*/) {}
@@ -123,6 +128,24 @@ inline void LojaJornada::conferirNota(const QString &modelo, int itensEsperados)
   const QString guardado = xml.text(QStringLiteral("arquivo"));
   EXPECT_TRUE(guardado.contains(QStringLiteral("<nfeProc"))) << guardado.left(200).toStdString();
   EXPECT_TRUE(guardado.contains(nota.nProt));
+}
+
+inline void LojaJornada::nfeAoCliente(const QString &janela) {
+  Programa &p = *m_programa;
+  if (p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("EdtCodigo")) p.tecla(janela, QStringLiteral("F10"));
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
+  destinatarioDeExemplo(p, janela);
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
+}
+
+inline void LojaJornada::arrozNaNFe(const QString &janela) {
+  Programa &p = *m_programa;
+  p.teclas(janela, QStringLiteral("1"));
+  p.tecla(janela, QStringLiteral("Return"));
+  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtDescricao"), QStringLiteral("ARROZ TIPO 1 5KG (EXEMPLO)")));
+  ASSERT_EQ(tabularAte(p, janela, QStringLiteral("EdtQtd"))[QStringLiteral("foco")].toString(), QStringLiteral("EdtQtd"));
+  p.tecla(janela, QStringLiteral("Tab"));
+  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("27,90")));
 }
 
 inline void LojaJornada::venderNoBalcao(const QString &janela, const std::function<void(Programa &)> &pagamento) {

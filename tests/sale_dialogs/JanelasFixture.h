@@ -32,8 +32,12 @@ class Janelas : public saleitemstest::Balcao {
   static std::function<int(QDialog&)> janela(std::function<void(T&)> f) {
     return [f](QDialog& d) {
       d.show();
-      d.activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+      // The dialog itself must hold the focus: a transient window counts as active while its parent is.
+      for (int i = 0; i < 100 && QApplication::activeWindow() != &d; ++i) {
+        d.activateWindow();
+        QTest::qWait(10);
+      }
+      EXPECT_EQ(QApplication::activeWindow(), &d) << d.objectName().toStdString();
       auto* t = dynamic_cast<T*>(&d);
       EXPECT_TRUE(t) << d.objectName().toStdString();
       if (t) f(*t);

@@ -75,6 +75,13 @@ class ServicosDuble : public ServicosIndisponiveis {
   int naturezaOperacao() override { return natureza; }
   int tipoDeLancamento() override { return tipo; }
   bool lancamentoSemFinanceiro(const EstadoPrincipal&) override { return semFinanceiro; }
+  void mostrarDeclaracaoImportacao() override {
+    if (declaracao)
+      declaracao->mostrarDeclaracaoImportacao();
+    else
+      ServicosIndisponiveis::mostrarDeclaracaoImportacao();
+  }
+  ServicosDialogos* declaracao = nullptr;  // the import declaration's own owner, when the test sets one
   int natureza = -1;
   int tipo = -1;
   bool semFinanceiro = false;
