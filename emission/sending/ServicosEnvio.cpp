@@ -104,6 +104,7 @@ bool ServicosEnvio::iniciarfinalizacaoNFE(EstadoPrincipal& estado, bool) {
 
 bool ServicosEnvio::emitirServico(EstadoPrincipal& estado, IEnvioServico& servico) {
   NfseSemInscricaoMunicipal(true, m_a.cfg->imEmitente);
+  servico.consultarPendentes();
   // The own path saves phase 1 first; the NFS-e component's saves both phases once the NFS-e was issued.
   if (servico.provedorProprio() && !servico.salvarNotaFiscal_Fase1()) return false;
   return mostrarEnvio(estado, QStringLiteral("Monitoração do status da NFS-e número: ") + estado.numeroDaNota,

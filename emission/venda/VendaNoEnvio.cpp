@@ -4,6 +4,7 @@
 
 #include "emission/saving/NumeracaoNotas.h"
 #include "emission/saving/VendaGravada.h"
+#include "emission/servicenote/ConsultaPendentesNFSe.h"
 #include "emission/servicenote/TEnviaNFS202.h"
 #include "emission/state/ConfiguracaoEmissao.h"
 #include "emission/venda/ServicoDaVenda.h"
@@ -73,6 +74,15 @@ AmbienteNFs VendaNoEnvio::ambienteNFs(IJanelaEmissao* janela) {
   a.nota = [this] { return notaServicoDaVenda(m_v); };
   a.esperar = m_v.esperar;
   return a;
+}
+
+void VendaNoEnvio::consultarPendentes() {
+  if (!provedorProprio()) return;
+  try {
+    ConsultaPendentesNFSe(*m_v.conexao, m_v.pastaPrograma, ambienteNFs(nullptr).cfg).consultar();
+  } catch (const std::exception&) {
+    // An unreachable municipality or database keeps them pending; the new note goes on.
+  }
 }
 
 int VendaNoEnvio::reservarNumeroRps() { return NumeracaoNotas(*m_v.conexao).reservarLoteRps(); }

@@ -15,6 +15,8 @@ void EstadoPrincipal::reiniciarCamposDaVenda() {
   numeroDaNota.clear();
   descontosAuditar.clear();
   dataXmlRestaruado.clear();
+  cnaeNFSe.clear();
+  exigibilidadeISSNFSe.clear();
   loteComEstoqueNegativo = mostrarDescontoDadoNaPrevenda = entrouNaRegraPrecoAtacadoForcado = false;
   notaComplementarDeValor = notaComplementarDeQuantidade = gerouCreditoNaDevolucao = false;
   vendaComCamanda = agruparPedidos = salvarPrecoCustoNotaDeEntrada = lancamentoDeOS = false;

@@ -100,6 +100,14 @@ class ServicosDialogos {
   virtual void abilitarCamposParaDevolucaoFornecedor(bool) {}
   virtual void liberarJanelasDaVenda() = 0;
   virtual void mostrarDeclaracaoImportacao() = 0;
+  // The additional-data window's memo lines, approximate-taxes box and its text, as the operator
+  // left them; empty while the window was not opened for this sale.
+  struct DadosAdicionais {
+    QStringList linhas;
+    bool comTributos = false;
+    QString tributos;
+  };
+  virtual DadosAdicionais dadosAdicionais() { return {}; }
 };
 
 // Issued-document management and other options.
