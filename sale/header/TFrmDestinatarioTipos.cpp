@@ -80,6 +80,8 @@ void TFrmDestinatario::selecionarCnaeNfse(bool servico) {
   const QStringList linhas = cabecalho::cnaesNFSe(m_c);
   if (linhas.isEmpty()) return;
   const QString resposta = escolherCnaeExigibilidade(linhas, this);
+  // Back to this window, where the operator goes on with the recipient.
+  activateWindow();
   m_estado.cnaeNFSe = resposta.section(QLatin1Char('|'), 0, 0).trimmed().left(10);
   m_estado.exigibilidadeISSNFSe = resposta.section(QLatin1Char('|'), 1, 1).trimmed();
 }

@@ -201,6 +201,12 @@ TEST_P(NFSeComponente, IssuedNFSeIsSavedInBothPhasesAfterItsAnswerFiles) {
   EXPECT_TRUE(arquivo("Nota Fiscal de Servico/RPS/%1/%2.xml").contains("2026000000123"));
   EXPECT_TRUE(arquivo("Nota Fiscal de Servico/xml_temp.xml").contains("<Numero>1</Numero>"));
   EXPECT_TRUE(janela.etapas.contains(EtapaEmissao::GravacaoBanco));
+  // The batch number was spent once, by the reservation; the next note takes the next one.
+  EXPECT_EQ(lote(), 1);
+  estado.numeroDaNota.clear();
+  ASSERT_TRUE(emitir());
+  EXPECT_EQ(componente.lotes, (QStringList{"1", "2"}));
+  EXPECT_EQ(lote(), 2);
 }
 
 // What the header window and the additional-data window left for the note reaches the RPS model.

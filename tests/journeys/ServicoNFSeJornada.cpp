@@ -95,6 +95,8 @@ QString ServicoNFSeJornada::entrarNaLoja(bool provedor) {
     db::Connection c(banco);
     c.open();
     c.exec(QStringLiteral("UPDATE configuracao SET dsProvedorNFSe = 'proELv2'"));
+    // ABRASF 2 writes the service-list item as the national list does.
+    c.exec(QStringLiteral("UPDATE clServico SET cdClassificacao = '14.01' WHERE cdCodigo = 2001"));
   }
   return entrar(p, vendaPronta)[QStringLiteral("titulo")].toString();
 }
@@ -126,9 +128,17 @@ bool ServicoNFSeJornada::emitirServico(const QString &janela) {
   p.tecla(janela, QStringLiteral("F2"));
   // The emission window closes once the note is saved and the screen is cleared.
   const QString operacao = m_provedor ? QStringLiteral("EnviarLoteRpsSincronoEnvio") : QStringLiteral("ConsultarLoteRpsEnvio");
-  return !ate(p, [&](const QJsonObject &o) {
-            return !m_prefeitura->corpos(operacao).isEmpty() && vendaPronta(o) && p.janelas().size() == 1;
-          }, true).isEmpty();
+  // A failed emission stops the wait at once, with the window's error lines among the messages.
+  bool falhou = false;
+  const bool pronto = !ate(p, [&](const QJsonObject &o) {
+                         if (o[QStringLiteral("classe")].toString() == QStringLiteral("TFrmAguardaNFe") &&
+                             o[QStringLiteral("focoTexto")].toString() == QStringLiteral("[F2] &Continuar")) {
+                           m_avisos << QStringLiteral("falha: ") + p.texto(o[QStringLiteral("titulo")].toString(), QStringLiteral("memoErro"));
+                           return falhou = true;
+                         }
+                         return !m_prefeitura->corpos(operacao).isEmpty() && vendaPronta(o) && p.janelas().size() == 1;
+                       }, true).isEmpty();
+  return pronto && !falhou;
 }
 
 void ServicoNFSeJornada::conferirNota() {
