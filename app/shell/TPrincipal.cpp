@@ -186,8 +186,10 @@ void TPrincipal::limparLadoNFE() {
   // The entry's tax boxes and the note's totals start again from zero: a service note's ISS, IR, CSLL and
   // INSS would otherwise carry over into the next note.
   for (QLineEdit* e : {EdtComissao, EdtIcmsDevolucao, edtReducaoICMS, EdtMVA, EdtIcmsST, EdtAliqFCP, edtImpostoImp, EdtIpi,
-                       EdtPIS, EdtCOFINS, EdtPreco, EdtQtd, EdtDesconto, EdtSubTotal})
+                       EdtPIS, EdtCOFINS, EdtAliqIR, edtAliqCSLL, edtAliqINSS, EdtPreco, EdtQtd, EdtDesconto, EdtSubTotal})
     e->setText(QStringLiteral("0,00"));
+  cbxCST->setCurrentIndex(-1);
+  cbxCST->setEditText(QString());
   limpaTotaisNFE();
   for (const char* n : {"EdtValorIR", "edtValorCSLL", "EdtValorINSS", "EdtTotal"}) definirTextoDoCampo(QLatin1String(n), QStringLiteral("0,00"));
   lblIniciarNF->setText(QStringLiteral("[F5] Iniciar Nota"));

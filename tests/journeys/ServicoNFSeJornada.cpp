@@ -177,7 +177,8 @@ void ServicoNFSeJornada::conferirNota() {
 
 void ServicoNFSeJornada::conferirTelaLimpa(const QString &janela) {
   // The cleared NF-e tab keeps nothing of the service note's taxes.
-  for (const char *campo : {"EdtSubTotal", "EdtTotal", "EdtBaseCalculoISSQN", "EdtValorISSQN", "EdtvlPIS", "EdtvlCOFINS"})
+  for (const char *campo : {"EdtSubTotal", "EdtTotal", "EdtBaseCalculoISSQN", "EdtValorISSQN", "EdtvlPIS", "EdtvlCOFINS",
+                           "EdtIcmsDevolucao"})
     EXPECT_TRUE(m_programa->esperarTexto(janela, QString::fromLatin1(campo), QStringLiteral("0,00"))) << campo;
 }
 
