@@ -183,9 +183,15 @@ void TPrincipal::limparLadoNFE() {
     if (auto* l = findChild<QLabel*>(QLatin1String(n))) l->setEnabled(true);
   LimparStringGrid(sgProdutosE);
   for (QLineEdit* e : {EdtCodigo, EdtDescricao, EdtCFOP, EdtUnd, EdtANVISA, EdtCodigoNoDestinatario}) e->clear();
-  EdtComissao->setText(QStringLiteral("0,00"));
-  EdtPreco->setText(QStringLiteral("0,00"));
-  EdtQtd->setText(QStringLiteral("0,00"));
+  // The entry's tax boxes and the note's totals start again from zero: a service note's ISS, IR, CSLL and
+  // INSS would otherwise carry over into the next note.
+  for (QLineEdit* e : {EdtComissao, EdtIcmsDevolucao, edtReducaoICMS, EdtMVA, EdtIcmsST, EdtAliqFCP, edtImpostoImp, EdtIpi,
+                       EdtPIS, EdtCOFINS, EdtAliqIR, edtAliqCSLL, edtAliqINSS, EdtPreco, EdtQtd, EdtDesconto, EdtSubTotal})
+    e->setText(QStringLiteral("0,00"));
+  cbxCST->setCurrentIndex(-1);
+  cbxCST->setEditText(QString());
+  limpaTotaisNFE();
+  for (const char* n : {"EdtValorIR", "edtValorCSLL", "EdtValorINSS", "EdtTotal"}) definirTextoDoCampo(QLatin1String(n), QStringLiteral("0,00"));
   lblIniciarNF->setText(QStringLiteral("[F5] Iniciar Nota"));
 }
 

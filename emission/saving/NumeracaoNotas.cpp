@@ -124,7 +124,10 @@ void NumeracaoNotas::salvarTabSequecial(const NotaNumerada& nota) {
     return;
   }
   QString sql;
-  if (nota.servico) sql = QStringLiteral("UPDATE Sequencial SET nrNotaServico = nrNotaServico + 1, nrLote = nrLote + 1");
+  // With a provider the batch (RPS) number was reserved before sending: only the service count moves.
+  if (nota.servico && !nenhumProvedor(nota.provedorNFSe) && !nota.numeroDaNota.isEmpty())
+    sql = QStringLiteral("UPDATE Sequencial SET nrNotaServico = nrNotaServico + 1");
+  else if (nota.servico) sql = QStringLiteral("UPDATE Sequencial SET nrNotaServico = nrNotaServico + 1, nrLote = nrLote + 1");
   else if (nota.modoEmissao == 6) sql = QStringLiteral("UPDATE Sequencial SET nrNotaSCAN = nrNotaSCAN + 1");
   else sql = QStringLiteral("UPDATE Sequencial SET nrNota = nrNota + 1");
   auto q = m_c.query(sql + QStringLiteral(" WHERE cdCodigo = 1"));

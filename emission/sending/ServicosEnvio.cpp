@@ -176,6 +176,7 @@ bool ServicosEnvio::emitirNotaPapel(EstadoPrincipal& estado, INotaPapel* nota) {
 
 bool ServicosEnvio::emitirServico(EstadoPrincipal& estado, IEnvioServico& servico) {
   NfseSemInscricaoMunicipal(true, m_a.cfg->imEmitente);
+  servico.consultarPendentes();
   // The own path saves phase 1 first; the NFS-e component's saves both phases once the NFS-e was issued.
   if (servico.provedorProprio() && !servico.salvarNotaFiscal_Fase1()) return false;
   return mostrarEnvio(estado, QStringLiteral("Monitoração do status da NFS-e número: ") + estado.numeroDaNota,

@@ -1,5 +1,11 @@
 #include "emission/servicenote/EnvioServico.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+
 #include "platform/ui/MessageService.h"
 
 bool NfseSemInscricaoMunicipal(bool notaDeServico, const QString& inscricaoMunicipal) {
@@ -9,4 +15,16 @@ bool NfseSemInscricaoMunicipal(bool notaDeServico, const QString& inscricaoMunic
                              "Vosk)!"),
               ui::captions::atencao());
   return true;
+}
+
+void gravarArquivoServico(const QString& caminho, const QString& texto) {
+  QDir().mkpath(QFileInfo(caminho).absolutePath());
+  QFile f(caminho);
+  const QByteArray bytes = texto.toUtf8();
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    throw std::runtime_error("arquivo não gravado: " + caminho.toStdString());
+}
+
+QString pastaPendentesNFSe(const QString& pastaDoPrograma) {
+  return QDir(pastaDoPrograma).filePath(QStringLiteral("Nota Fiscal de Servico/Pendente"));
 }

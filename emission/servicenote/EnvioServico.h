@@ -15,7 +15,15 @@ class IEnvioServico {
   virtual bool salvarNotaFiscal_Fase1() = 0;
   // The job inside the window; true when the NFS-e was issued.
   virtual bool enviarNFSe(IJanelaEmissao& janela) = 0;
+  // The notes left pending earlier, consulted again before a new one is sent.
+  virtual void consultarPendentes() {}
 };
 
 // The warning of a service note whose issuer has no municipal registration; true when it was shown.
 bool NfseSemInscricaoMunicipal(bool notaDeServico, const QString& inscricaoMunicipal);
+
+// The text written in UTF-8, its folder made; throws std::runtime_error when it cannot be written.
+void gravarArquivoServico(const QString& caminho, const QString& texto);
+// "Nota Fiscal de Servico/Pendente" under the program's folder: the signed batch and the record
+// (protocol, batch, month) of each note the municipality may still issue.
+QString pastaPendentesNFSe(const QString& pastaDoPrograma);

@@ -6,17 +6,14 @@
 
 #include <stdexcept>
 
+#include "emission/servicenote/EnvioServico.h"
 #include "emission/state/EstadoEmissao.h"
 #include "emission/state/IJanelaEmissao.h"
 #include "platform/ui/MessageService.h"
 
 void TEnviaNFS202::gravar(const QString& relativo, const QString& texto) const {
   const QString caminho = QDir(m_a.pastaDoPrograma).filePath(QString(relativo).replace(QStringLiteral("%1"), m_a.estado->pastaDoMes()));
-  QDir().mkpath(QFileInfo(caminho).absolutePath());
-  QFile f(caminho);
-  const QByteArray bytes = texto.toUtf8();
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-    throw std::runtime_error("arquivo não gravado: " + caminho.toStdString());
+  gravarArquivoServico(caminho, texto);
 }
 
 void TEnviaNFS202::falhar(const QString& linha) {

@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "emission/servicenote/EnvioServico.h"
 #include "emission/state/EstadoEmissao.h"
 #include "emission/state/IJanelaEmissao.h"
 #include "platform/nfseutil/NFSeUtil.h"
@@ -16,13 +17,7 @@
 namespace {
 
 // Files are named after the note's number: digits only, or nothing is written.
-void gravar(const QString& caminho, const QString& texto) {
-  QDir().mkpath(QFileInfo(caminho).absolutePath());
-  QFile f(caminho);
-  const QByteArray bytes = texto.toUtf8();
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-    throw std::runtime_error("arquivo não gravado: " + caminho.toStdString());
-}
+void gravar(const QString& caminho, const QString& texto) { gravarArquivoServico(caminho, texto); }
 
 }  // namespace
 
@@ -32,11 +27,12 @@ TEnviaNFs::TEnviaNFs(AmbienteNFs ambiente) : m_a(std::move(ambiente)) {
 
 TEnviaNFs::~TEnviaNFs() = default;
 
-QString TEnviaNFs::mensagemPendente(const QString& numero, const QString& protocolo) {
+QString TEnviaNFs::mensagemPendente(const QString& numero, const QString& protocolo, bool consultaNaProxima) {
   return QStringLiteral("O município recebeu o lote da NFS-e de número %1%2, mas não confirmou a emissão. O lançamento "
-                        "ficou pendente com o lote assinado, para ser consultado depois; esse número não será usado "
-                        "em outra nota.")
-      .arg(numero, protocolo.isEmpty() ? QString() : QStringLiteral(" (protocolo ") + protocolo + QLatin1Char(')'));
+                        "ficou pendente com o lote assinado, %3; esse número não será usado em outra nota.")
+      .arg(numero, protocolo.isEmpty() ? QString() : QStringLiteral(" (protocolo ") + protocolo + QLatin1Char(')'),
+           consultaNaProxima ? QStringLiteral("e será consultado de novo antes da próxima NFS-e")
+                             : QStringLiteral("para ser consultado depois"));
 }
 
 QString TEnviaNFs::pasta(const QString& relativa) const {
@@ -44,7 +40,7 @@ QString TEnviaNFs::pasta(const QString& relativa) const {
 }
 
 QString TEnviaNFs::pendente() const {
-  return QDir(m_a.pastaDoPrograma).filePath(QStringLiteral("Nota Fiscal de Servico/Pendente/")) + m_a.numeroDaNota;
+  return QDir(pastaPendentesNFSe(m_a.pastaDoPrograma)).filePath(m_a.numeroDaNota);
 }
 
 bool TEnviaNFs::executarEnvio() {
@@ -79,7 +75,8 @@ bool TEnviaNFs::executarEnvio() {
   if (m_a.janela) m_a.janela->mostrarRelatorio();
   if (m_fim == Fim::Pendente) {
     e.notaPendente = true;
-    ui::warning(mensagemPendente(m_a.numeroDaNota, m_protocolo), ui::captions::aviso());
+    // Only a protocol lets the next service note ask for the batch again.
+    ui::warning(mensagemPendente(m_a.numeroDaNota, m_protocolo, !m_protocolo.isEmpty()), ui::captions::aviso());
   } else {
     m_a.gravacao->Deletar_NF();
   }
@@ -191,5 +188,6 @@ void TEnviaNFs::guardarPendente(const QString& assinado) {
   const QString base = pendente();
   gravar(base + QStringLiteral(".xml"), assinado);
   gravar(base + QStringLiteral(".txt"), QStringLiteral("Protocolo=") + m_protocolo + QStringLiteral("\r\nLote=") +
-                                            QString::number(m_a.numeroLoteRPS) + QStringLiteral("\r\n"));
+                                            QString::number(m_a.numeroLoteRPS) + QStringLiteral("\r\nMes=") +
+                                            m_a.estado->pastaDoMes() + QStringLiteral("\r\n"));
 }

@@ -62,7 +62,7 @@ class TEnviaNFs {
   bool notaPendente() const { return m_fim == Fim::Pendente; }
   const QString& protocolo() const { return m_protocolo; }
 
-  static QString mensagemPendente(const QString& numero, const QString& protocolo);
+  static QString mensagemPendente(const QString& numero, const QString& protocolo, bool consultaNaProxima = false);
 
  private:
   enum class Fim { Emitida, Desfazer, Pendente };

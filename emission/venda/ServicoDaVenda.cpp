@@ -3,6 +3,7 @@
 #include "emission/assembly/RegrasIdentificacao.h"
 #include "emission/state/ConfiguracaoEmissao.h"
 #include "sale/state/EstadoPrincipal.h"
+#include "sale/state/Servicos.h"
 
 namespace {
 
@@ -42,6 +43,13 @@ NotaServicoTela notaServicoDaVenda(const VendaNaTela& v) {
   n.cnpjEmitente = e.cnpjEmitente;
   n.imEmitente = v.cfg->imEmitente;
   n.cdMunicipioDoEmitente = e.cdMunicipioDoEmitente;
+  n.cnaeNFSe = e.cnaeNFSe;
+  if (v.dialogos) {
+    const ServicosDialogos::DadosAdicionais d = v.dialogos->dadosAdicionais();
+    n.memoAdicional = d.linhas;
+    n.comTributos = d.comTributos;
+    n.textoTributos = d.tributos;
+  }
   n.agora = QDateTime::currentDateTime();
   n.namespaceAbrasf = v.cfg->namespaceNFSe;
   return n;
@@ -53,6 +61,8 @@ RpsServicoTela rpsServicoDaVenda(const VendaNaTela& v) {
   t.razaoSocialEmitente = v.emissor ? v.emissor->empresa.razao : QString();
   t.vAmbienteNFs = v.cfg->vAmbienteNFs;
   t.modoEmissao = v.cfg->modoEmissao;
+  // No CNAE chosen (none flagged in the table) leaves the ISS exigible, as its enumeration reads it.
+  t.exigibilidadeISSNFSe = v.estado->exigibilidadeISSNFSe.isEmpty() ? QStringLiteral("0") : v.estado->exigibilidadeISSNFSe;
   if (const TDestinatario2G* d = v.estado->dest.get()) {
     t.complemento = d->_xCpl;
     t.pais = d->_xPais;

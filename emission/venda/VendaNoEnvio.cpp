@@ -4,6 +4,7 @@
 
 #include "emission/saving/NumeracaoNotas.h"
 #include "emission/saving/VendaGravada.h"
+#include "emission/servicenote/ConsultaPendentesNFSe.h"
 #include "emission/servicenote/TEnviaNFS202.h"
 #include "emission/state/ConfiguracaoEmissao.h"
 #include "emission/venda/NotaPapelDaVenda.h"
@@ -85,6 +86,15 @@ void VendaNoEnvio::ImprimeNotaVinteItens() {
   auto mostrar = m_v.visualizar;
   if (!mostrar) mostrar = [](const std::vector<relatorio::Pagina>& p, const QString& legenda) { relatorio::visualizar(p, {}, legenda); };
   ::ImprimeNotaVinteItens(notaPapelDaVenda(m_v), mostrar);
+}
+
+void VendaNoEnvio::consultarPendentes() {
+  if (!provedorProprio()) return;
+  try {
+    ConsultaPendentesNFSe(*m_v.conexao, m_v.pastaPrograma, ambienteNFs(nullptr).cfg).consultar();
+  } catch (const std::exception&) {
+    // An unreachable municipality or database keeps them pending; the new note goes on.
+  }
 }
 
 int VendaNoEnvio::reservarNumeroRps() { return NumeracaoNotas(*m_v.conexao).reservarLoteRps(); }

@@ -30,6 +30,7 @@ class VendaNoEnvio : public INumeracaoEmissao, public IGravacaoEmissao, public I
   bool provedorProprio() override;
   bool salvarNotaFiscal_Fase1() override;
   bool enviarNFSe(IJanelaEmissao& janela) override;
+  void consultarPendentes() override;
   bool salvarNotaFiscal_Fase2() override;
   void Deletar_NF() override;
   int reservarNumeroRps() override;

@@ -167,4 +167,13 @@ int vendedorDaPrevenda(db::Connection& c, const QString& prevenda) {
   return q.bind(QStringLiteral("NUMERO"), prevenda).scalar().toInt();
 }
 
+QStringList cnaesNFSe(db::Connection& c) {
+  if (db::Query(c, QStringLiteral("SELECT COUNT(*) FROM CNAE WHERE dsFlag <> 0")).scalar().toInt() == 0) return {};
+  db::Query q(c, QStringLiteral("SELECT dsCnae, cdCnae FROM CNAE WHERE dsFlag = 1 ORDER BY dsCnae"));
+  q.exec();
+  QStringList r;
+  while (q.next()) r << q.text(QStringLiteral("dsCnae")).trimmed() + QStringLiteral(" | ") + q.text(QStringLiteral("cdCnae")).trimmed();
+  return r;
+}
+
 }  // namespace cabecalho

@@ -52,5 +52,8 @@ QString emailNFe(db::Connection& c, int codigo);
 // Retail prices for the customer unless its register marks it wholesale.
 bool precoDeVarejo(db::Connection& c, int codigo);
 int vendedorDaPrevenda(db::Connection& c, const QString& prevenda);
+// The CNAE codes offered for a service note, "description | code" by description; empty when no row
+// is flagged.
+QStringList cnaesNFSe(db::Connection& c);
 
 }  // namespace cabecalho

@@ -101,6 +101,7 @@ class TFrmDestinatario : public QDialog {
   void montarMenu();
   void escolherTipo(int item);
   void atualizarCampoLancamento();
+  void selecionarCnaeNfse(bool servico);
   void habilitarOuNaoFinanceiro();
   void abilitarCamposParaDevolucaoFornecedor(bool abilita);
   void abrirBusca();

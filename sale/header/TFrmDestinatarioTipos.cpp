@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "sale/header/EscolhaCnaeNFSe.h"
 #include "sale/header/GrupoOpcoes.h"
 #include "sale/header/TFrmDestinatario.h"
 #include "sale/header/TabelasCabecalho.h"
@@ -52,6 +53,7 @@ void TFrmDestinatario::RgTipoClick() {
   if (!m_tela.marcada(Caixa::Importacao)) {
     CbxNatureza->setCurrentIndex(tipoDeLancamento(tipo).servico ? 10 : 0);
   }
+  selecionarCnaeNfse(tipo >= 0 && tipoDeLancamento(tipo).servico);
   habilitarOuNaoFinanceiro();
   m_estado.dest.reset();
   limparTelaDestinatario(true);
@@ -65,6 +67,23 @@ void TFrmDestinatario::RgTipoClick() {
   }
   m_estado.cabecalho.tipo = tipo;
   m_estado.cabecalho.natureza = CbxNatureza->currentIndex();
+}
+
+// A service kind asks once for the CNAE and the ISS exigibility; any other kind, or the service kind
+// chosen again, forgets them, so the next choice asks again.
+void TFrmDestinatario::selecionarCnaeNfse(bool servico) {
+  if (!servico || !m_estado.cnaeNFSe.isEmpty()) {
+    m_estado.cnaeNFSe.clear();
+    m_estado.exigibilidadeISSNFSe.clear();
+    return;
+  }
+  const QStringList linhas = cabecalho::cnaesNFSe(m_c);
+  if (linhas.isEmpty()) return;
+  const QString resposta = escolherCnaeExigibilidade(linhas, this);
+  // Back to this window, where the operator goes on with the recipient.
+  activateWindow();
+  m_estado.cnaeNFSe = resposta.section(QLatin1Char('|'), 0, 0).trimmed().left(10);
+  m_estado.exigibilidadeISSNFSe = resposta.section(QLatin1Char('|'), 1, 1).trimmed();
 }
 
 void TFrmDestinatario::CbxNaturezaChange() {

@@ -16,6 +16,8 @@ void EstadoPrincipal::reiniciarCamposDaVenda() {
   descontosAuditar.clear();
   dataXmlRestaruado.clear();
   caixasServico = CaixasServico();
+  cnaeNFSe.clear();
+  exigibilidadeISSNFSe.clear();
   loteComEstoqueNegativo = mostrarDescontoDadoNaPrevenda = entrouNaRegraPrecoAtacadoForcado = false;
   notaComplementarDeValor = notaComplementarDeQuantidade = gerouCreditoNaDevolucao = false;
   vendaComCamanda = agruparPedidos = salvarPrecoCustoNotaDeEntrada = lancamentoDeOS = false;

@@ -92,6 +92,9 @@ struct EstadoPrincipal {
   double vCalcSub = 0;
   double mvaSTTemp = 0;
   int cdOperadorCancelamento = 0;
+  // The service note's CNAE (at most 10 characters) and ISS exigibility ("0" to "6"), chosen with the
+  // service kind in the header window; both empty when none was chosen.
+  QString cnaeNFSe, exigibilidadeISSNFSe;
   // Discount audit rows kept until the sale is saved.
   std::vector<std::pair<QString, double>> descontosAuditar;
   int vflagSenha = -1;

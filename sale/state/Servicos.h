@@ -107,6 +107,14 @@ class ServicosDialogos {
   virtual bool mostrarDadosAdicionais(EstadoPrincipal&) { return true; }
   // The counter's observation for the receipt, into the sale's `observacaoNFCe`.
   virtual void mostrarObservacaoNFCe(EstadoPrincipal&) {}
+  // The additional-data window's memo lines, approximate-taxes box and its text, as the operator
+  // left them; empty while the window was not opened for this sale.
+  struct DadosAdicionais {
+    QStringList linhas;
+    bool comTributos = false;
+    QString tributos;
+  };
+  virtual DadosAdicionais dadosAdicionais() { return {}; }
 };
 
 // Issued-document management and other options.

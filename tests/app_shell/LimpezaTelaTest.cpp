@@ -3,6 +3,8 @@
 #include <QLineEdit>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTest>
 
 #include "app/permissions/Permissoes.h"
 #include "domain/model/ChavesInstalacao.h"
@@ -112,6 +114,40 @@ TEST_F(Limpeza, BothSidesClearedLeaveTheOptionsBoxDisabledAndTheCounterFree) {
   EXPECT_EQ(principal->edtQtdC->text(), QStringLiteral("1"));
   EXPECT_TRUE(auditoria.linhas.isEmpty()) << "only the counter cancellation is audited";
   EXPECT_EQ(principal->estado.cdOperadorCancelamento, 7);
+}
+
+TEST_F(Limpeza, TheNFeTabsTaxBoxesStartFromZeroAfterAServiceNote) {
+  ScriptedMessageService mensagens;
+  principal->show();
+  principal->pgcNFC->setCurrentIndex(1);
+  // What a service note leaves on the tab: its ISS, retentions, rates and totals, typed or computed.
+  const QStringList caixas = {"EdtBaseCalculoISSQN", "EdtValorISSQN", "EdtValorIR", "edtValorCSLL", "EdtValorINSS",
+                              "EdtvlPIS", "EdtvlCOFINS", "EdtSubTotal", "EdtTotal", "EdtIcmsDevolucao", "EdtIpi",
+                              "EdtPIS", "EdtCOFINS", "EdtDesconto", "EdtAliqIR", "edtAliqCSLL", "edtAliqINSS"};
+  for (const QString& nome : caixas) {
+    auto* e = principal->findChild<QLineEdit*>(nome);
+    ASSERT_TRUE(e) << nome.toStdString();
+    e->setReadOnly(false);
+    e->setEnabled(true);
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("15,00"));
+    ASSERT_EQ(e->text(), QStringLiteral("15,00")) << nome.toStdString();
+  }
+  // The service's tax situation, typed in the CST box.
+  auto* cst = principal->findChild<QComboBox*>(QStringLiteral("cbxCST"));
+  ASSERT_TRUE(cst);
+  cst->setEnabled(true);
+  cst->lineEdit()->selectAll();
+  QTest::keyClicks(cst->lineEdit(), QStringLiteral("0102"));
+  ASSERT_EQ(cst->currentText(), QStringLiteral("0102"));
+  // The sale's payment opens the drawer, which this version does not have.
+  mensagens.expectMessage(ui::Button::Ok).textContains(QStringLiteral("gaveta"));
+  EXPECT_TRUE(principal->cancelarTela(LimpezaTela::NFe, false, false));
+  mensagens.verify();
+  for (const QString& nome : caixas)
+    EXPECT_EQ(principal->findChild<QLineEdit*>(nome)->text(), QStringLiteral("0,00")) << nome.toStdString();
+  EXPECT_TRUE(cst->currentText().isEmpty());
+  EXPECT_EQ(cst->currentIndex(), -1);
 }
 
 TEST_F(Limpeza, ReleaseWithoutItemsOnTheCounterClearsWithoutAWindow) {

@@ -35,6 +35,8 @@ struct FormularioServico : ServicosDialogos {
   int naturezaOperacao() override { return 10; }
   void liberarJanelasDaVenda() override {}
   void mostrarDeclaracaoImportacao() override {}
+  DadosAdicionais dados;
+  DadosAdicionais dadosAdicionais() override { return dados; }
 };
 
 class NFSeProprioMunicipio : public testgravacao::BancoVenda {

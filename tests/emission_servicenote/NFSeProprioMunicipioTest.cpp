@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 
+#include "emission/servicenote/ConsultaPendentesNFSe.h"
 #include "https/XmlSecCli.h"
 #include "platform/nfseutil/NFSeUtil.h"
 #include "testsupport/TempoLimite.h"
@@ -116,7 +118,23 @@ QString NFSeProprioMunicipio::arquivo(const QString& relativo) const {
 
 TEST_P(NFSeProprioMunicipio, IssuedAfterTwoPollsAndSavedInBothPhases) {
   prefeitura->setConsultasEmProcessamento(2);
+  // The CNAE of the header window and the additional-data window's lines go into the RPS.
+  estado.cnaeNFSe = QStringLiteral("6209-1/00");
+  estado.exigibilidadeISSNFSe = QStringLiteral("0");
+  formulario.dados = {{QStringLiteral("Garantia de 90 dias"), QStringLiteral("Pedido nº 77")}, true,
+                      QStringLiteral("Valor aproximado dos tributos: R$ 27,68")};
   ASSERT_TRUE(emitir()) << janela.erros.join(u'\n').toStdString();
+  QString rps = arquivo("Nota Fiscal de Servico/RPS/%1/%2.xml");
+  rps.replace(QRegularExpression(QStringLiteral("<DataEmissao>[^<]*</DataEmissao>")), QStringLiteral("<DataEmissao/>"));
+  const QString golden = QStringLiteral(QUELVAR_SOURCE_DIR "/tests/emission_servicenote/golden/rps00001-venda.xml");
+  if (qEnvironmentVariableIsSet("QUELVAR_REWRITE_GOLDEN")) {
+    QFile g(golden);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(rps.toUtf8());
+  }
+  QFile g(golden);
+  ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+  EXPECT_EQ(rps, QString::fromUtf8(g.readAll()));
   EXPECT_EQ(estado.numeroDaNota, QStringLiteral("00001"));
   EXPECT_EQ(esperas, (std::vector<int>{8000, 8000}));
   EXPECT_EQ(janela.etapas, (QSet<EtapaEmissao>{EtapaEmissao::Assinatura, EtapaEmissao::Validacao, EtapaEmissao::Transmissao,
@@ -211,6 +229,44 @@ TEST_P(NFSeProprioMunicipio, SixtyPollsWithoutTheNFSeKeepTheNotePending) {
   EXPECT_EQ(esperas.size(), 60u);
 }
 
+// The next service note's consultation settles a pending one: still processing keeps it, the issued
+// NFS-e completes its header and issued-XML row.
+TEST_P(NFSeProprioMunicipio, PendingNoteIsCompletedOnceTheMunicipalityIssuesIt) {
+  prefeitura->setConsultasEmProcessamento(1000);
+  semMensagens.expectMessage(Button::Ok).textContains(QStringLiteral("Após 60 tentativas"));
+  conferirFalha(true, QStringLiteral("Processo finalizado"), QStringLiteral("ainda não foi processado"), 62);
+  const ConfiguracaoServico cfgServico = venda->ambienteNFs(nullptr).cfg;
+  ResultadoPendentesNFSe r = ConsultaPendentesNFSe(conn(), pasta.path(), cfgServico).consultar();
+  EXPECT_EQ(r.pendentes, QStringList{QStringLiteral("00001")});
+  EXPECT_EQ(servidor->received().size(), 63);
+  prefeitura->setConsultasEmProcessamento(0);
+  semMensagens.expectMessage(Button::Ok).textContains(QStringLiteral("foi emitida pelo município")).caption(QStringLiteral("Informação"));
+  venda->consultarPendentes();  // as the next service note's confirmation runs it
+  semMensagens.verify();
+  ASSERT_EQ(prefeitura->rps().size(), 1);
+  const auto nota = prefeitura->rps().first();
+  EXPECT_EQ(conn().query("SELECT NRPROTOCOLO FROM Lancto WHERE dsLancamento = '00001'").scalar().toString(), nota.codigoVerificacao);
+  EXPECT_EQ(conn().query("SELECT chaveacesso FROM xml_emitidos WHERE dsLancamento = '00001'").scalar().toString(), nota.numeroNfse);
+  EXPECT_TRUE(conn().query("SELECT arquivo FROM xml_emitidos").scalar().toString().contains(QStringLiteral("<CodigoVerificacao>")));
+  EXPECT_TRUE(arquivo("Nota Fiscal de Servico/RespostaWS/%1/%2.xml").contains(nota.numeroNfse));
+  EXPECT_TRUE(arquivo("Nota Fiscal de Servico/Pendente/%2.txt").isEmpty());
+  EXPECT_EQ(proximoRps(), 1);
+  r = ConsultaPendentesNFSe(conn(), pasta.path(), cfgServico).consultar();
+  EXPECT_TRUE(r.emitidas.isEmpty() && r.pendentes.isEmpty());
+}
+
+// A batch the municipality processed with errors will never be issued: the header goes, its number stays spent.
+TEST_P(NFSeProprioMunicipio, PendingNoteRefusedByTheMunicipalityIsRemovedKeepingItsNumber) {
+  situacaoEncerra(QStringLiteral("3"));
+  semMensagens.expectMessage(Button::Ok).textContains(QStringLiteral("não emitiu a NFS-e pendente do RPS número 00001"));
+  const ResultadoPendentesNFSe r = ConsultaPendentesNFSe(conn(), pasta.path(), venda->ambienteNFs(nullptr).cfg).consultar();
+  semMensagens.verify();
+  EXPECT_EQ(r.recusadas, QStringList{QStringLiteral("00001")});
+  EXPECT_EQ(lanctos(), 0);
+  EXPECT_EQ(proximoRps(), 1);
+  EXPECT_TRUE(arquivo("Nota Fiscal de Servico/Pendente/%2.xml").isEmpty());
+}
+
 TEST_P(NFSeProprioMunicipio, ConnectionRefusedOnSendingIsUndone) {
   QString fechado;
   {
@@ -225,6 +281,11 @@ TEST_P(NFSeProprioMunicipio, TimeOutAfterSendingIsKeptPending) {
   ConfiguracaoNFSeUtil::instancia().tempoLimiteMs = kTempoCurto;
   prefeitura->falhar(PrefeituraSimulada::Falha::DemoraDepois, kTempoCurto * 5);
   conferirFalha(true, QStringLiteral("Processo interrompido"), QStringLiteral("5014 - Falha na transmissão"), 1);
+  // Without a protocol there is nothing to ask the municipality by: the note stays pending.
+  const ResultadoPendentesNFSe r = ConsultaPendentesNFSe(conn(), pasta.path(), venda->ambienteNFs(nullptr).cfg).consultar();
+  EXPECT_EQ(r.pendentes, QStringList{QStringLiteral("00001")});
+  EXPECT_EQ(servidor->received().size(), 1);
+  EXPECT_EQ(lanctos(), 1);
 }
 
 QUELVAR_BOTH_DATABASES(NFSeProprioMunicipio);

@@ -149,13 +149,19 @@ TEST(RpsServico, MoneyEditThatIsNoNumberThrows) {
 // The component's answer scripted; the RPS it was given is kept.
 struct ComponenteRoteirizado : IComponenteNFSe {
   EnvioNFSe resposta;
-  QString numeroRps;
+  QString numeroRps, cnae, discriminacao;
+  TnfseExigibilidadeISS exigibilidade = TnfseExigibilidadeISS::exiExigivel;
+  Currency valorIss;
   QStringList lotes;
   EnvioNFSe EnviarSincrono(const std::function<void(TNFSe&)>& preencher, const QString& lote) override {
     lotes << lote;
     TNFSe rps;
     preencher(rps);
     numeroRps = rps.IdentificacaoRps.Numero;
+    cnae = rps.Servico.CodigoCnae;
+    exigibilidade = rps.Servico.ExigibilidadeISS;
+    discriminacao = rps.Servico.Discriminacao;
+    valorIss = rps.Servico.Valores.ValorIss;
     EnvioNFSe r = resposta;
     r.lote = lote;
     r.xmlRps = QStringLiteral("<Rps><Numero>") + lote + QStringLiteral("</Numero></Rps>");
@@ -195,6 +201,32 @@ TEST_P(NFSeComponente, IssuedNFSeIsSavedInBothPhasesAfterItsAnswerFiles) {
   EXPECT_TRUE(arquivo("Nota Fiscal de Servico/RPS/%1/%2.xml").contains("2026000000123"));
   EXPECT_TRUE(arquivo("Nota Fiscal de Servico/xml_temp.xml").contains("<Numero>1</Numero>"));
   EXPECT_TRUE(janela.etapas.contains(EtapaEmissao::GravacaoBanco));
+  // The batch number was spent once, by the reservation; the next note takes the next one.
+  EXPECT_EQ(lote(), 1);
+  estado.numeroDaNota.clear();
+  ASSERT_TRUE(emitir());
+  EXPECT_EQ(componente.lotes, (QStringList{"1", "2"}));
+  EXPECT_EQ(lote(), 2);
+}
+
+// What the header window and the additional-data window left for the note reaches the RPS model.
+TEST_P(NFSeComponente, CnaeExigibilityAndMemoLinesComeFromTheSale) {
+  estado.cnaeNFSe = "6209-1/00";
+  estado.exigibilidadeISSNFSe = "2";
+  formulario.dados = {{"Garantia de 90 dias", "", "Pedido 77"}, true, "IGNORADO NA NFS-E"};
+  ASSERT_TRUE(emitir()) << janela.erros.join(u'\n').toStdString();
+  EXPECT_EQ(componente.cnae, "6209100");
+  EXPECT_EQ(componente.exigibilidade, TnfseExigibilidadeISS::exiIsencao);
+  EXPECT_EQ(componente.valorIss, Currency());
+  EXPECT_TRUE(componente.discriminacao.endsWith(" | GARANTIA DE 90 DIAS;\r\n | PEDIDO 77;")) << componente.discriminacao.toStdString();
+  EXPECT_FALSE(componente.discriminacao.contains("IGNORADO"));
+}
+
+TEST_P(NFSeComponente, WithoutACnaeTheIssIsExigible) {
+  ASSERT_TRUE(emitir()) << janela.erros.join(u'\n').toStdString();
+  EXPECT_TRUE(componente.cnae.isEmpty());
+  EXPECT_EQ(componente.exigibilidade, TnfseExigibilidadeISS::exiExigivel);
+  EXPECT_EQ(componente.valorIss, *Currency::fromString("7,50"));
 }
 
 TEST_P(NFSeComponente, RefusedBatchSavesNothingAndItsNumberStaysSpent) {

@@ -3,8 +3,11 @@
 // to the ABRASF 1 double on loopback (client certificate required), and the company issues without a
 // provider. From the first start through the login: F5, the service kind (F11), the sample customer,
 // one service, F2: the RPS batch is signed, sent and followed until the NFS-e comes, and the double's
-// store and the note's rows agree. The station's receipt printer (the loopback double) gets the RPS
-// receipt when asked, and its A4 form is kept as a PDF named by the NFS-e number.
+// store and the note's rows agree. With a provider (ELv2, ABRASF 2.04, its files among the NFS-e
+// component's tables) the login's NFS-e component fills, signs and sends the RPS at once, and the note is
+// saved once the NFS-e came.
+// The station's receipt printer (the loopback double) gets the RPS receipt when asked, and its A4 form
+// is kept as a PDF named by the NFS-e number.
 #include "journeys/JornadaComCertificado.h"
 
 #include <QFileInfo>
@@ -23,6 +26,9 @@
 #include "testsupport/impressora/DecodificadorEscPos.h"
 #include "testsupport/impressora/ImpressoraDeTeste.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <algorithm>
 
 namespace {
@@ -33,31 +39,62 @@ using quelvar::testsupport::PrefeituraSimulada;
 using quelvar::testsupport::TestPki;
 
 const QString kSchemasAbrasf1 = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/1.00");
+const QString kSchemasAbrasf2 = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/2.04");
+const QString kProvedorTeste = QStringLiteral(QUELVAR_SOURCE_DIR "/tests/nfse_component/ArqINI/ELv2.ini");
+
+bool gravar(const QString &caminho, const QByteArray &conteudo) {
+  QFile f(caminho);
+  return f.open(QIODevice::WriteOnly) && f.write(conteudo) == conteudo.size();
+}
+
+// The NFS-e component's tables of the shop's municipality: provider ELv2 at the double's address, and
+// the provider's schemas.
+bool instalarProvedor(const QString &dados, const QString &url) {
+  const QDir d(dados);
+  const QString tabelas = d.filePath(QStringLiteral("FxDFe/Ini/NFSe/ArqINI"));
+  const QString esquemas = d.filePath(QStringLiteral("FxDFe/Schemas/NFSe/ELv2"));
+  QFile modelo(kProvedorTeste);
+  if (!QDir().mkpath(tabelas) || !QDir().mkpath(esquemas) || !modelo.open(QIODevice::ReadOnly)) return false;
+  if (!gravar(QDir(tabelas).filePath(QStringLiteral("ELv2.ini")), modelo.readAll().replace("%URL%", url.toUtf8())) ||
+      !gravar(QDir(tabelas).filePath(QStringLiteral("Cidades.ini")),
+              "[" + quelvar::testsupport::kMunicipioDaLoja.toUtf8() + "]\nProvedor=ELv2\nNome=Sao Paulo\nUF=SP\n"))
+    return false;
+  for (const QString &xsd : QDir(kSchemasAbrasf2).entryList({QStringLiteral("*.xsd")}, QDir::Files))
+    if (!QFile::copy(QDir(kSchemasAbrasf2).filePath(xsd), QDir(esquemas).filePath(xsd))) return false;
+  return true;
+}
 
 class ServicoNFSeJornada : public JornadaComCertificado {
 public:
   // The double, the shop's folder, the first access; while the login waits the shop's data for
   // service notes is set as its registry leaves it; the login: the main window's title, empty when it
-  // never came.
-  QString entrarNaLoja();
+  // never came. `provedor`: the municipality's provider through the NFS-e component, else none.
+  QString entrarNaLoja(bool provedor = false);
+  // F5, the service kind with its CNAE, the sample customer, one service, F2; true once the note is
+  // saved and the screen cleared.
+  bool emitirServico(const QString &janela);
   void conferirNota();
   // The RPS receipt on the printer double and its PDF, read back by pdftotext.
   void conferirReciboRPS();
+  void conferirTelaLimpa(const QString &janela);
 
   TestPki m_pki;
   testsupport::ImpressoraDeTeste m_impressora;
+  bool m_provedor = false;
   std::unique_ptr<Programa> m_programa;
   std::unique_ptr<PrefeituraSimulada> m_prefeitura;
   std::unique_ptr<HttpsTestServer> m_https;
 };
 
-QString ServicoNFSeJornada::entrarNaLoja() {
+QString ServicoNFSeJornada::entrarNaLoja(bool provedor) {
+  m_provedor = provedor;
   const TestPki::Issued servidor = m_pki.issueServer({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});
   const TestPki::Issued cliente = m_pki.issueClient({});
   ConfiguracaoNFSeUtil::instancia().pastaSchemas = kSchemasAbrasf1;
   m_prefeitura = std::make_unique<PrefeituraSimulada>(
-      PrefeituraSimulada::Opcoes{NFSe_Util_Interface::esquemaDoLote(), m_pki.caPem(), true, true});
-  m_prefeitura->setConsultasEmProcessamento(1);
+      provedor ? PrefeituraSimulada::Opcoes{kSchemasAbrasf2 + QStringLiteral("/nfse_v2-04.xsd"), m_pki.caPem(), true}
+               : PrefeituraSimulada::Opcoes{NFSe_Util_Interface::esquemaDoLote(), m_pki.caPem(), true, true});
+  m_prefeitura->setConsultasEmProcessamento(provedor ? 0 : 1);
   m_https = std::make_unique<HttpsTestServer>(HttpsTestServer::Options{servidor.certPem, servidor.keyPem, m_pki.caPem(), true});
   m_https->setHandler([this](const HttpsTestServer::Request &r) { return m_prefeitura->responder(r); });
   if (!quelvar::testsupport::prepararLojaDeServico(m_dados, m_pki, cliente, m_https->url())) return {};
@@ -66,14 +103,63 @@ QString ServicoNFSeJornada::entrarNaLoja() {
   ini.gravarTexto(QStringLiteral("IMP_FISCAL"), QStringLiteral("flag"), QStringLiteral("ELGINI9"));
   ini.gravarTexto(QStringLiteral("PORTAIMP"), QStringLiteral("Porta"), m_impressora.porta());
   ini.gravarTexto(QStringLiteral("PosPrinter"), QStringLiteral("Modelo"), QStringLiteral("2"));
+  if (provedor && !instalarProvedor(m_dados, m_https->url())) return {};
   m_programa = std::make_unique<Programa>(m_dados);
   Programa &p = *m_programa;
   conectar(p, GetParam(), *m_banco);
   primeiroAcesso(p);
-  quelvar::testsupport::cadastrarServico(m_dados, bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  const QString banco = bancoDoPrograma(GetParam(), *m_banco, m_dados);
+  quelvar::testsupport::cadastrarServico(m_dados, banco);
   // The station's receipt printer opens where an NFC-e security code is configured.
-  quelvar::testsupport::definirCsc(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  quelvar::testsupport::definirCsc(banco);
+  if (provedor) {
+    db::Connection c(banco);
+    c.open();
+    c.exec(QStringLiteral("UPDATE configuracao SET dsProvedorNFSe = 'proELv2'"));
+    // ABRASF 2 writes the service-list item as the national list does.
+    c.exec(QStringLiteral("UPDATE clServico SET cdClassificacao = '14.01' WHERE cdCodigo = 2001"));
+  }
   return entrar(p, vendaPronta)[QStringLiteral("titulo")].toString();
+}
+
+bool ServicoNFSeJornada::emitirServico(const QString &janela) {
+  Programa &p = *m_programa;
+  if (p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("EdtCodigo")) p.tecla(janela, QStringLiteral("F10"));
+  if (!focoEm(p, janela, QStringLiteral("EdtCodigo"))) return false;
+  p.tecla(janela, QStringLiteral("F5"));
+  p.esperarJanela(kCabecalho);
+  p.tecla(kCabecalho, QStringLiteral("F11"));  // the service kind, which asks for the CNAE
+  const QString cnae = quelvar::testsupport::kTituloCnae;
+  EXPECT_EQ(p.esperarJanela(cnae)[QStringLiteral("foco")].toString(), QStringLiteral("cbxCnae"));
+  p.tecla(cnae, QStringLiteral("Down"));  // "SUPORTE TECNICO EM INFORMATICA | 6209-1/00"
+  p.tecla(cnae, QStringLiteral("Tab"));
+  p.tecla(cnae, QStringLiteral("Return"));  // "Exigível"
+  EXPECT_EQ(p.esperarJanela(kCabecalho)[QStringLiteral("foco")].toString(), QStringLiteral("EdtCdDestinatario"));
+  p.teclas(kCabecalho, QStringLiteral("*"));
+  p.digitarEm(kBusca, QStringLiteral("MARIA"));
+  p.esperarJanela(kCabecalho);
+  p.tecla(kCabecalho, QStringLiteral("F2"));
+  EXPECT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), QStringLiteral("EdtCodigo"));
+  p.teclas(janela, quelvar::testsupport::kCodigoDoServico);
+  p.tecla(janela, QStringLiteral("Return"));
+  if (!p.esperarTexto(janela, QStringLiteral("EdtDescricao"), QStringLiteral("MANUTENCAO DE COMPUTADOR"))) return false;
+  if (tabularAte(p, janela, QStringLiteral("EdtQtd"))[QStringLiteral("foco")].toString() != QStringLiteral("EdtQtd")) return false;
+  p.tecla(janela, QStringLiteral("Tab"));  // leaving the quantity adds the line
+  if (!p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("150,00"))) return false;
+  p.tecla(janela, QStringLiteral("F2"));
+  // The emission window closes once the note is saved and the screen is cleared.
+  const QString operacao = m_provedor ? QStringLiteral("EnviarLoteRpsSincronoEnvio") : QStringLiteral("ConsultarLoteRpsEnvio");
+  // A failed emission stops the wait at once, with the window's error lines among the messages.
+  bool falhou = false;
+  const bool pronto = !ate(p, [&](const QJsonObject &o) {
+                         if (o[QStringLiteral("classe")].toString() == QStringLiteral("TFrmAguardaNFe") &&
+                             o[QStringLiteral("focoTexto")].toString() == QStringLiteral("[F2] &Continuar")) {
+                           m_avisos << QStringLiteral("falha: ") + p.texto(o[QStringLiteral("titulo")].toString(), QStringLiteral("memoErro"));
+                           return falhou = true;
+                         }
+                         return !m_prefeitura->corpos(operacao).isEmpty() && vendaPronta(o) && p.janelas().size() == 1;
+                       }, true).isEmpty();
+  return pronto && !falhou;
 }
 
 void ServicoNFSeJornada::conferirNota() {
@@ -86,7 +172,8 @@ void ServicoNFSeJornada::conferirNota() {
   EXPECT_FALSE(nota.numeroNfse.isEmpty());
   EXPECT_FALSE(nota.codigoVerificacao.isEmpty());
   EXPECT_TRUE(nota.xml.contains(QStringLiteral("MARIA DA SILVA"))) << nota.xml.left(400).toStdString();
-  EXPECT_TRUE(nota.xml.contains(QStringLiteral("<ItemListaServico>1401</ItemListaServico>"))) << nota.xml.toStdString();
+  EXPECT_TRUE(nota.xml.contains(QStringLiteral("<ItemListaServico>1401</ItemListaServico><CodigoCnae>6209100</CodigoCnae>")))
+      << nota.xml.toStdString();
   EXPECT_TRUE(nota.xml.contains(QStringLiteral("<InscricaoMunicipal>123456</InscricaoMunicipal>")));
   for (const auto &r : m_https->received()) EXPECT_TRUE(r.clientSubject.contains(QStringLiteral("EMPRESA TESTE LTDA")));
   EXPECT_TRUE(std::any_of(m_vistas.cbegin(), m_vistas.cend(), [](const QString &t) {
@@ -138,35 +225,53 @@ void ServicoNFSeJornada::conferirReciboRPS() {
   EXPECT_TRUE(texto.contains(QStringLiteral("MARIA DA SILVA"))) << texto.toStdString();
 }
 
+void ServicoNFSeJornada::conferirTelaLimpa(const QString &janela) {
+  // The cleared NF-e tab keeps nothing of the service note's taxes.
+  for (const char *campo : {"EdtSubTotal", "EdtTotal", "EdtBaseCalculoISSQN", "EdtValorISSQN", "EdtvlPIS", "EdtvlCOFINS",
+                           "EdtIcmsDevolucao"})
+    EXPECT_TRUE(m_programa->esperarTexto(janela, QString::fromLatin1(campo), QStringLiteral("0,00"))) << campo;
+}
+
 TEST_P(ServicoNFSeJornada, ServiceNoteIsIssuedByTheMunicipalityAndSaved) {
   const QString janela = entrarNaLoja();
   ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
-  Programa &p = *m_programa;
-  if (p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("EdtCodigo")) p.tecla(janela, QStringLiteral("F10"));
-  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
-  p.tecla(janela, QStringLiteral("F5"));
-  p.esperarJanela(kCabecalho);
-  p.tecla(kCabecalho, QStringLiteral("F11"));  // the service kind
-  EXPECT_EQ(p.esperarJanela(kCabecalho)[QStringLiteral("foco")].toString(), QStringLiteral("EdtCdDestinatario"));
-  p.teclas(kCabecalho, QStringLiteral("*"));
-  p.digitarEm(kBusca, QStringLiteral("MARIA"));
-  p.esperarJanela(kCabecalho);
-  p.tecla(kCabecalho, QStringLiteral("F2"));
-  EXPECT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), QStringLiteral("EdtCodigo"));
-  p.teclas(janela, quelvar::testsupport::kCodigoDoServico);
-  p.tecla(janela, QStringLiteral("Return"));
-  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtDescricao"), QStringLiteral("MANUTENCAO DE COMPUTADOR")));
-  ASSERT_EQ(tabularAte(p, janela, QStringLiteral("EdtQtd"))[QStringLiteral("foco")].toString(), QStringLiteral("EdtQtd"));
-  p.tecla(janela, QStringLiteral("Tab"));  // leaving the quantity adds the line
-  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("150,00"))) << QJsonDocument(p.janelas()).toJson().toStdString();
-  p.tecla(janela, QStringLiteral("F2"));
-  // The emission window follows the batch until the NFS-e comes, and closes once the note is saved.
-  ASSERT_FALSE(ate(p, [&](const QJsonObject &o) {
-                 return !m_prefeitura->corpos(QStringLiteral("ConsultarLoteRpsEnvio")).isEmpty() && vendaPronta(o) &&
-                        p.janelas().size() == 1;
-               }, true).isEmpty());
+  ASSERT_TRUE(emitirServico(janela)) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   conferirNota();
   conferirReciboRPS();
+  conferirTelaLimpa(janela);
+}
+
+// The municipality's provider through the login's NFS-e component: one synchronous batch, the RPS
+// number reserved, the note saved in both phases after the NFS-e came.
+TEST_P(ServicoNFSeJornada, ServiceNoteThroughTheProviderIsIssuedAtOnceAndSaved) {
+  const QString janela = entrarNaLoja(true);
+  ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  ASSERT_TRUE(emitirServico(janela)) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  const QString avisos = m_avisos.join(QStringLiteral(" | "));
+  EXPECT_TRUE(m_prefeitura->erros().isEmpty()) << m_prefeitura->erros().join(u'\n').toStdString();
+  EXPECT_EQ(m_prefeitura->corpos(QStringLiteral("EnviarLoteRpsSincronoEnvio")).size(), 1);
+  const QList<PrefeituraSimulada::Rps> notas = m_prefeitura->rps();
+  ASSERT_EQ(notas.size(), 1) << avisos.toStdString();
+  const PrefeituraSimulada::Rps &nota = notas.first();
+  EXPECT_EQ(nota.numero, QStringLiteral("1"));
+  EXPECT_EQ(nota.cnpj, QStringLiteral("11222333000181"));
+  EXPECT_TRUE(nota.xml.contains(QStringLiteral("<Signature"))) << nota.xml.toStdString();
+  EXPECT_TRUE(nota.xml.contains(QStringLiteral("<CodigoCnae>6209100</CodigoCnae>"))) << nota.xml.toStdString();
+  EXPECT_TRUE(nota.xml.contains(QStringLiteral("MARIA DA SILVA")));
+  for (const auto &r : m_https->received()) EXPECT_TRUE(r.clientSubject.contains(QStringLiteral("EMPRESA TESTE LTDA")));
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  db::Query lancto(c, QStringLiteral("SELECT NRPROTOCOLO FROM Lancto WHERE dsLancamento = '00001' AND dsModelo = 'S'"));
+  lancto.exec();
+  ASSERT_TRUE(lancto.next()) << avisos.toStdString();
+  EXPECT_EQ(lancto.text(QStringLiteral("NRPROTOCOLO")), nota.codigoVerificacao);
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM IteLcto WHERE dsLancamento = '00001'")).scalar().toInt(), 1);
+  db::Query xml(c, QStringLiteral("SELECT arquivo FROM xml_emitidos WHERE dsLancamento = '00001'"));
+  xml.exec();
+  ASSERT_TRUE(xml.next());
+  EXPECT_TRUE(xml.text(QStringLiteral("arquivo")).contains(nota.codigoVerificacao));
+  EXPECT_EQ(c.query(QStringLiteral("SELECT nrLote FROM Sequencial WHERE cdCodigo = 1")).scalar().toInt(), 1);
+  conferirTelaLimpa(janela);
 }
 
 } // namespace

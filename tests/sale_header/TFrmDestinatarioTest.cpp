@@ -7,14 +7,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include "CabecalhoTestSupport.h"
 #include "domain/model/DocumentosVenda.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "platform_ui/TestApp.h"
+#include "sale/header/EscolhaCnaeNFSe.h"
 #include "sale/header/GrupoOpcoes.h"
 #include "sale/header/TFormExportacao.h"
 #include "sale/header/TFrmDestinatario.h"
+#include "sale/header/TabelasCabecalho.h"
 
 namespace {
 
@@ -87,6 +90,61 @@ TEST_P(TFrmDestinatarioTest, KindF7RecipientByCodeFreightAndConfirmationHandOver
   EXPECT_EQ(tela.totais, 0);  // no items yet: the value is only copied
   EXPECT_EQ(tela.rotuloIniciar, "[F5] Destinatário");
   EXPECT_TRUE(tela.painel);
+}
+
+// The service kind asks for the CNAE and the ISS exigibility, answered by keys in the choice window;
+// the service kind again forgets them, the next one asks again; a product kind forgets them.
+TEST_P(TFrmDestinatarioTest, ServiceKindAsksForTheCnaeAndExigibilityOnce) {
+  exec("INSERT INTO CNAE (cdCnae, dsCnae, dsFlag) VALUES ('6209-1/00', 'SUPORTE TECNICO', 1), "
+       "('9511-8/00', 'REPARACAO DE COMPUTADORES', 1), ('0111-3/01', 'CULTIVO DE ARROZ', 0)");
+  auto f = abrir();
+  QStringList vistas;
+  QStringList linhas;
+  const auto responder = [&](int descer, int exigibilidade, bool confirmar) {
+    QTimer::singleShot(0, [&, descer, exigibilidade, confirmar] {
+      auto* d = qobject_cast<EscolhaCnaeNFSe*>(QApplication::activeModalWidget());
+      if (!d) return;
+      // The choice itself active, not only its parent form: the keys go where the operator types.
+      d->activateWindow();
+      EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }));
+      vistas << d->windowTitle();
+      linhas.clear();
+      for (int i = 0; i < d->cbxCnae->count(); ++i) linhas << d->cbxCnae->itemText(i);
+      EXPECT_EQ(QApplication::focusWidget(), d->cbxCnae);
+      for (int i = 0; i < descer; ++i) QTest::keyClick(d->cbxCnae, Qt::Key_Down);
+      QTest::keyClick(d->cbxCnae, Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), d->cbxExigibilidade);
+      for (int i = 0; i < exigibilidade; ++i) QTest::keyClick(d->cbxExigibilidade, Qt::Key_Down);
+      QTest::keyClick(d->cbxExigibilidade, confirmar ? Qt::Key_Return : Qt::Key_Escape);
+    });
+  };
+  responder(1, 1, true);
+  escolher(f->RgTipo, TipoF11);
+  EXPECT_EQ(vistas, QStringList{"Escolha o CNAE que deseja utilizar para emitir esta NFS-e."});
+  EXPECT_EQ(linhas, (QStringList{"REPARACAO DE COMPUTADORES | 9511-8/00", "SUPORTE TECNICO | 6209-1/00"}));
+  EXPECT_EQ(tela.e.cnaeNFSe, "6209-1/00");
+  EXPECT_EQ(tela.e.exigibilidadeISSNFSe, "1");
+  EXPECT_EQ(f->CbxNatureza->currentIndex(), 10);
+  escolher(f->RgTipo, TipoF11);  // chosen again: forgotten, without asking
+  EXPECT_EQ(vistas.size(), 1);
+  EXPECT_TRUE(tela.e.cnaeNFSe.isEmpty());
+  EXPECT_TRUE(tela.e.exigibilidadeISSNFSe.isEmpty());
+  responder(0, 0, false);  // cancelled: nothing chosen
+  escolher(f->RgTipo, TipoF11);
+  EXPECT_EQ(vistas.size(), 2);
+  EXPECT_TRUE(tela.e.cnaeNFSe.isEmpty());
+  responder(0, 6, true);
+  escolher(f->RgTipo, TipoF11);
+  EXPECT_EQ(tela.e.cnaeNFSe, "9511-8/00");
+  EXPECT_EQ(tela.e.exigibilidadeISSNFSe, "6");
+  escolher(f->RgTipo, TipoF7);
+  EXPECT_EQ(vistas.size(), 3);
+  EXPECT_TRUE(tela.e.cnaeNFSe.isEmpty());
+  // Without a flagged row nothing is asked.
+  exec("UPDATE CNAE SET dsFlag = 0");
+  escolher(f->RgTipo, TipoF11);
+  EXPECT_EQ(vistas.size(), 3);
+  EXPECT_TRUE(tela.e.exigibilidadeISSNFSe.isEmpty());
 }
 
 TEST_P(TFrmDestinatarioTest, PersonKindRefusedByTheNatureAndAcceptedByAnother) {

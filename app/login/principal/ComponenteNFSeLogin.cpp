@@ -43,9 +43,10 @@ bool ComponenteNFSeLogin::configurarArquivos(const QString &pastaMes, const QStr
 }
 
 bool ComponenteNFSeLogin::configurarCertificado(const QString &pastaCertificados, const QByteArray &senha,
-                                                const QString &certificado) {
+                                                const QString &certificado, const QString &arquivoCAs) {
   try {
     FxNFSe.SSL()->PastaCertificados = pastaCertificados;
+    FxNFSe.SSL()->ArquivoCAs = arquivoCAs;
     FxNFSe.Configuracoes()->Certificados()->SetSenha(senha);
     FxNFSe.Configuracoes()->Certificados()->SetNumeroSerie(certificado);
     return true;

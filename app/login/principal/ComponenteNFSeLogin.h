@@ -11,7 +11,9 @@ public:
   explicit ComponenteNFSeLogin(QString pastaDoPrograma);
 
   bool configurarArquivos(const QString &pastaMes, const QString &provedor);
-  bool configurarCertificado(const QString &pastaCertificados, const QByteArray &senha, const QString &certificado);
+  // `arquivoCAs`: the authorities the installation trusts for the servers (empty: the system's).
+  bool configurarCertificado(const QString &pastaCertificados, const QByteArray &senha, const QString &certificado,
+                             const QString &arquivoCAs = QString());
   bool configurarGeral(const QString &cdMunicipio, const QString &cnpj, const QString &im, const QString &razaoSocial);
   bool configurarWebService(TpcnTipoAmbiente ambiente, const QString &host, const QString &porta, const QString &usuario,
                             const QString &senha, const QString &uf);

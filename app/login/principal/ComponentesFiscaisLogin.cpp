@@ -106,7 +106,8 @@ bool ComponentesFiscaisLogin::configurarFxNFSeArquivos(const QString &pastaMes, 
 }
 
 bool ComponentesFiscaisLogin::configurarCertificado(ComponenteFiscal c, const QString &certificado) {
-  if (c == ComponenteFiscal::FxNFSe) return NFSe.configurarCertificado(m_certificados.pasta(), m_certificados.senha(), certificado);
+  if (c == ComponenteFiscal::FxNFSe)
+    return NFSe.configurarCertificado(m_certificados.pasta(), m_certificados.senha(), certificado, m_certificados.arquivoCAs());
   if (c != ComponenteFiscal::FxNFe) return m_outros.configurarCertificado(c, certificado);
   try {
     ligarCertificados();

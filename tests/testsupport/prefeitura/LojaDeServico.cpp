@@ -42,6 +42,9 @@ void cadastrarServico(const QString &dados, const QString &conexao) {
   c.query(QStringLiteral("INSERT INTO ItePromocao (cdProduto, dsPromocao, dsPromocaoAtacado) VALUES (:cd, 'N', 'N')"))
       .bind(QStringLiteral("cd"), kCodigoDoServico.toInt())
       .exec();
+  // The CNAE codes a service note may take: two offered, one not.
+  c.exec(QStringLiteral("INSERT INTO CNAE (cdCnae, dsCnae, dsFlag) VALUES ('6209-1/00', 'SUPORTE TECNICO EM INFORMATICA', 1), "
+                        "('9511-8/00', 'REPARACAO DE COMPUTADORES', 1), ('0111-3/01', 'CULTIVO DE ARROZ', 0)"));
 }
 
 }  // namespace quelvar::testsupport

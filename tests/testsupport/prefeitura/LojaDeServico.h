@@ -12,6 +12,7 @@ namespace quelvar::testsupport {
 
 inline const QString kMunicipioDaLoja = QStringLiteral("3550308");  // the sample company's
 inline const QString kCodigoDoServico = QStringLiteral("6");
+inline const QString kTituloCnae = QStringLiteral("Escolha o CNAE que deseja utilizar para emitir esta NFS-e.");
 
 // Written before the program's first start in that folder.
 bool prepararLojaDeServico(const QString &dados, const TestPki &pki, const TestPki::Issued &cliente, const QString &url);

@@ -1,0 +1,142 @@
+#include "emission/servicenote/ConsultaPendentesNFSe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+#include "emission/servicenote/EnvioServico.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/nfseutil/NFSeUtil.h"
+#include "platform/nfseutil/RespostaNFSe.h"
+#include "platform/ui/MessageService.h"
+
+namespace {
+
+QString lerTexto(const QString& caminho) {
+  QFile f(caminho);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// "Chave=valor" lines of the pending note's record.
+QString valor(const QString& registro, const QString& chave) {
+  for (const QString& linha : registro.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts))
+    if (linha.startsWith(chave + QLatin1Char('='))) return linha.mid(chave.size() + 1).trimmed();
+  return {};
+}
+
+}  // namespace
+
+ConsultaPendentesNFSe::ConsultaPendentesNFSe(db::Connection& conexao, QString pastaDoPrograma, ConfiguracaoServico cfg,
+                                             std::function<std::unique_ptr<NFSe_Util_Interface>()> componente)
+    : m_c(conexao), m_pasta(std::move(pastaDoPrograma)), m_cfg(std::move(cfg)), m_componente(std::move(componente)) {
+  if (!m_componente) m_componente = [] { return nfseutil::CoUtil::Create(); };
+}
+
+ConsultaPendentesNFSe::~ConsultaPendentesNFSe() = default;
+
+ResultadoPendentesNFSe ConsultaPendentesNFSe::consultar() {
+  ResultadoPendentesNFSe r;
+  const QDir pasta(pastaPendentesNFSe(m_pasta));
+  const QStringList registros = pasta.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+  if (registros.isEmpty()) return r;
+  const std::unique_ptr<NFSe_Util_Interface> util = m_componente();
+  if (!util) return r;
+  for (const QString& arquivo : registros) {
+    const QString numero = QFileInfo(arquivo).completeBaseName();
+    // Only files the job wrote: the note's number in digits.
+    if (!QRegularExpression(QStringLiteral("^\\d{1,15}$")).match(numero).hasMatch()) continue;
+    Fim fim = Fim::Pendente;
+    try {
+      fim = consultarNota(*util, numero);
+    } catch (const std::exception& e) {
+      // The note stays pending: the next consultation tries again.
+      m_mensagem = QString::fromUtf8(e.what());
+    }
+    if (fim == Fim::Pendente) {
+      r.pendentes << numero;
+      continue;
+    }
+    QFile::remove(pasta.filePath(numero + QStringLiteral(".xml")));
+    QFile::remove(pasta.filePath(arquivo));
+    (fim == Fim::Emitida ? r.emitidas : r.recusadas) << numero;
+    if (fim == Fim::Emitida) ui::information(m_mensagem, ui::captions::informacao());
+    else ui::warning(m_mensagem, ui::captions::aviso());
+  }
+  return r;
+}
+
+ConsultaPendentesNFSe::Fim ConsultaPendentesNFSe::consultarNota(NFSe_Util_Interface& util, const QString& numero) {
+  const QDir pasta(pastaPendentesNFSe(m_pasta));
+  const QString registro = lerTexto(pasta.filePath(numero + QStringLiteral(".txt")));
+  const QString protocolo = valor(registro, QStringLiteral("Protocolo"));
+  // Without a protocol the batch cannot be asked for: it stays pending.
+  if (protocolo.isEmpty()) return Fim::Pendente;
+  const QString assinado = lerTexto(pasta.filePath(numero + QStringLiteral(".xml")));
+  const ConfiguracaoServico& c = m_cfg;
+  QString situacao, erro, msg, enviado, resposta;
+  util.ConsultaSituacaoLoteRps(c.cdMunicipioDoEmitente, c.certificadoDigital, c.vAmbienteNFs, 0, assinado, c.cnpjEmitente,
+                               c.imEmitente, protocolo, c.proxyHost, c.proxyUsuario, c.proxySenha, situacao, erro, msg,
+                               enviado, resposta);
+  if (situacao == QLatin1String("3")) {
+    excluir(numero);
+    m_mensagem = QStringLiteral("O município não emitiu a NFS-e pendente do RPS número %1 (protocolo %2): %3 O lançamento "
+                                "foi excluído; esse número não será usado em outra nota.")
+                     .arg(numero, protocolo, (erro.isEmpty() ? msg : erro).trimmed());
+    return Fim::Recusada;
+  }
+  if (situacao != QLatin1String("4")) return Fim::Pendente;
+  const int codigo = util.ConsultaLoteRps(c.cdMunicipioDoEmitente, c.certificadoDigital, c.vAmbienteNFs, 0, assinado,
+                                          c.cnpjEmitente, c.imEmitente, protocolo, c.proxyHost, c.proxyUsuario, c.proxySenha,
+                                          msg, erro, resposta);
+  if (codigo != 5000) return Fim::Pendente;
+  if (!erro.trimmed().isEmpty()) {
+    // Processed, with errors in the batch: the municipality will not issue it.
+    excluir(numero);
+    m_mensagem = QStringLiteral("O município não emitiu a NFS-e pendente do RPS número %1 (protocolo %2): %3 O lançamento "
+                                "foi excluído; esse número não será usado em outra nota.")
+                     .arg(numero, protocolo, erro.trimmed());
+    return Fim::Recusada;
+  }
+  const QString nfse = nfseutil::campo(resposta, QStringLiteral("Numero"), QStringLiteral("InfNfse")).trimmed();
+  const QString verificacao = nfseutil::campo(resposta, QStringLiteral("CodigoVerificacao"), QStringLiteral("InfNfse")).trimmed();
+  if (nfse.isEmpty()) return Fim::Pendente;
+  const QString mes = valor(registro, QStringLiteral("Mes"));
+  gravarArquivoServico(QDir(m_pasta).filePath(QStringLiteral("Nota Fiscal de Servico/RespostaWS/") + mes + QLatin1Char('/') +
+                                              numero + QStringLiteral(".xml")),
+                       resposta);
+  completar(numero, nfse, verificacao, resposta);
+  m_mensagem = QStringLiteral("A NFS-e pendente do RPS número %1 foi emitida pelo município: NFS-e número %2, código de "
+                              "verificação %3.")
+                   .arg(numero, nfse, verificacao);
+  return Fim::Emitida;
+}
+
+// The header of phase 1 gets the verification code, and the issued NFS-e its row, as phase 2 writes them.
+void ConsultaPendentesNFSe::completar(const QString& numero, const QString& nfse, const QString& codigo,
+                                      const QString& resposta) {
+  db::Transaction tx(m_c, db::Lock::Write);
+  db::Query q(m_c, QStringLiteral("UPDATE Lancto SET NRCOD_SIT = 0, NRPROTOCOLO = :codigo WHERE dsLancamento = :numero AND "
+                                  "dsModelo = 'S'"));
+  q.bind(QStringLiteral("codigo"), codigo.left(20)).bind(QStringLiteral("numero"), numero).exec();
+  if (q.rowsAffected() < 1) throw std::runtime_error("lançamento da NFS-e pendente não encontrado: " + numero.toStdString());
+  db::Query x(m_c, QStringLiteral(
+                       "INSERT INTO xml_emitidos (dsLancamento, cdPessoa, dsStatus, dsModelo, dtemissao, chaveacesso, "
+                       "nrProtocolo, nrCod_Sit, valor, arquivo, tpEmissao) SELECT dsLancamento, cdPessoa, dsStatus, dsModelo, "
+                       "dtEmissao, :nfse, :codigo, 0, vlTotal, :xml, 1 FROM Lancto WHERE dsLancamento = :numero AND dsModelo = 'S'"));
+  x.bind(QStringLiteral("nfse"), nfse.left(44)).bind(QStringLiteral("codigo"), codigo.left(20));
+  x.bind(QStringLiteral("xml"), resposta).bind(QStringLiteral("numero"), numero).exec();
+  tx.commit();
+}
+
+// The municipality refused the batch: the header goes, the service number is not given back.
+void ConsultaPendentesNFSe::excluir(const QString& numero) {
+  db::Transaction tx(m_c, db::Lock::Write);
+  db::Query q(m_c, QStringLiteral("DELETE FROM Lancto WHERE dsLancamento = :numero AND dsModelo = 'S'"));
+  q.bind(QStringLiteral("numero"), numero).exec();
+  tx.commit();
+}
