@@ -1,5 +1,6 @@
 #include "app/program/CaixaNoPrograma.h"
 
+#include <QApplication>
 #include <QLabel>
 
 #include "emission/receipts/ComprovanteCaixa.h"
@@ -10,6 +11,7 @@
 #include "payment/receivables/RelatorioJuros.h"
 #include "payment/receivables/TFrmCdRecJuros.h"
 #include "payment/receivables/TFrmRecebimentoCartao.h"
+#include "payment/windows/TfrmCheque.h"
 #include "payment/windows/Valores.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -27,7 +29,9 @@ void indisponivel(const QString& funcao) {
 
 }  // namespace
 
-void BaixaNoPrograma::registrarCheques(Currency) { indisponivel(QStringLiteral("Cadastro de cheques")); }
+void BaixaNoPrograma::registrarCheques(Currency total, int cliente, const QString& linhaCliente) {
+  cheques(total, cliente, linhaCliente);
+}
 void BaixaNoPrograma::receberCartao(Currency valor, const QString& lancamento) { cartao(valor, lancamento); }
 void BaixaNoPrograma::imprimirRecibo(const ReciboBaixa& recibo, bool texto) {
   if (!texto) return imprimirReciboParcelas(m_conexao, m_pasta, reciboRelatorio(m_conexao, recibo), SaidaRecibo::Visualizar);
@@ -64,6 +68,14 @@ CaixaNoPrograma::CaixaNoPrograma(db::Connection& conexao, DireitosDoPagamento& d
     TFrmRecebimentoCartao janela(m_dono, conexao, m_estado ? QString::number(m_estado->vCodigoOperador) : QString(), servidor);
     janela.lblValor->setText(mascara2(valor));
     janela.vLancamento = lancamento;
+    ui::runModal(janela);
+  };
+  m_baixa.cheques = [this, &conexao](Currency total, int cliente, const QString& linhaCliente) {
+    const QString data = m_estado ? m_estado->vDataBanco : QString();
+    const QString usuario = m_estado ? QString::number(m_estado->vCodigoOperador) : QString();
+    RegistroCheques r{cliente, linhaCliente, usuario + QLatin1Char(' ') + (m_nomeUsuario ? m_nomeUsuario() : QString()),
+                      lerData(data).value_or(QDate::currentDate())};
+    TfrmCheque janela(QApplication::activeWindow(), conexao, total, data, r);
     ui::runModal(janela);
   };
   m_baixa.juros = [this, &conexao](int cliente, const QString& linhaCliente) {

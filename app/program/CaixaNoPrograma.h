@@ -17,12 +17,13 @@ class DireitosDoPagamento;
 class BaixaNoPrograma : public ServicosBaixaParcelas {
  public:
   BaixaNoPrograma(db::Connection& conexao, QString pasta) : m_conexao(conexao), m_pasta(std::move(pasta)) {}
-  void registrarCheques(Currency total) override;
+  void registrarCheques(Currency total, int cliente, const QString& linhaCliente) override;
   void receberCartao(Currency valor, const QString& lancamento) override;
   void imprimirRecibo(const ReciboBaixa& recibo, bool texto) override;
   void calcularJuros(int cliente, const QString& linhaCliente) override;
   std::function<void(int, const QString&)> juros;  // the interest window, once the program gives it
   std::function<void(Currency, const QString&)> cartao;  // the card receipt window
+  std::function<void(Currency, int, const QString&)> cheques;  // the cheque registration window
   ImpressoraMeios* impressora = nullptr;            // the station's receipt printer
   std::function<LoginReciboTexto()> login;
 

@@ -18,6 +18,11 @@ bool PagamentoNoPrograma::tipoTEF() {
   return c && c->tipo_TEF;
 }
 
+bool PagamentoNoPrograma::cadastrarCheques() {
+  const TConfiguracaoPrincipal* c = configuracao ? configuracao() : nullptr;
+  return c && c->cadastrarCehque;
+}
+
 bool PagamentoNoPrograma::vencimentosCartaoSomenteLeitura() {
   return m_estado && empresaNaRegra(QStringLiteral("vencimentosCartao"), m_estado->vEmpresa);
 }

@@ -48,6 +48,8 @@ class PagamentoNoPrograma : public VendaDoPagamento, public DireitosDoPagamento,
   // The customer's credit check of the emission, once the main form gives it.
   bool usuarioSemRestricoesFinanceiras(Currency valor) override { return restricoes ? restricoes(valor) : true; }
   std::function<bool(Currency)> restricoes;
+  bool cadastrarCheques() override;
+  QString dataServidorTexto() override { return m_estado ? m_estado->vDataBanco : QString(); }
 
   bool usuarioTemPermissao(const QString& codigo) override;
   bool verificarPermissao(const QString& codigo, const QString& titulo, int& cdUsuario) override;

@@ -2,6 +2,8 @@
 // cash-row columns, the note counters, and the header, item and linked rows. Tables are created only when missing, so a shop database keeps its own.
 #include "domain/schema/Ddl.h"
 #include "domain/schema/Migracoes.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 
 namespace esquema {
 
@@ -164,12 +166,21 @@ void prepararGravacaoNota(db::Connection& c) {
   }
 }
 
+// The cheque registration takes a 20-digit CPF/CNPJ, a 35-character telephone, a note of any
+// length and the settlement's whole customer line; SQLite keeps any length already.
+void alargarCheque(db::Connection& c) {
+  if (!c.dialect().isPostgres()) return;
+  c.exec(QStringLiteral("ALTER TABLE Cheque ALTER COLUMN CpfCnpj TYPE VARCHAR(20), ALTER COLUMN dsTel TYPE VARCHAR(35), "
+                        "ALTER COLUMN dsMemo TYPE TEXT, ALTER COLUMN dsVendedor TYPE VARCHAR(120)"));
+}
+
 }  // namespace
 
 QList<db::Migration> migracoesFinanceiro() {
   return {{1450, QStringLiteral("Parcelas, recibos, movimento bancário e cheques"), criarTabelasFinanceiras},
           {1451, QStringLiteral("Numeração das notas por série"), prepararNumeracao},
-          {1452, QStringLiteral("Colunas e tabelas da nota gravada"), prepararGravacaoNota}};
+          {1452, QStringLiteral("Colunas e tabelas da nota gravada"), prepararGravacaoNota},
+          {1453, QStringLiteral("Cheques com o que o cadastro de cheques aceita"), alargarCheque}};
 }
 
 }  // namespace esquema

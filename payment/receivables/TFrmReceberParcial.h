@@ -39,7 +39,8 @@ struct ConfiguracaoBaixa {
 class ServicosBaixaParcelas {
  public:
   virtual ~ServicosBaixaParcelas() = default;
-  virtual void registrarCheques(Currency total) = 0;
+  // The cheques of the settlement registered one by one, for the customer of its combo line.
+  virtual void registrarCheques(Currency total, int cliente, const QString& linhaCliente) = 0;
   virtual void receberCartao(Currency valor, const QString& lancamento) = 0;
   // Receipt-printer text (true) or page report.
   virtual void imprimirRecibo(const ReciboBaixa& recibo, bool texto) = 0;

@@ -123,7 +123,7 @@ ReciboBaixa TFrmReceberParcial::reciboBaixa(const EntradaBaixa& e, const PlanoBa
 void TFrmReceberParcial::depoisDeGravar(const EntradaBaixa& e, const PlanoBaixa& p, const QString& recibo) {
   try {
     const Currency cheques = e.meios[MeioBaixa::ChequeVista] + e.meios[MeioBaixa::ChequePrazo];
-    if (cheques > Currency() && m_cfg.cadastrarCheques) m_servicos.registrarCheques(cheques);
+    if (cheques > Currency() && m_cfg.cadastrarCheques) m_servicos.registrarCheques(cheques, e.cliente, CbxCliente->currentText());
     if (e.meios[MeioBaixa::Cartao] > Currency()) m_servicos.receberCartao(e.meios[MeioBaixa::Cartao], p.lancamentoBaixa);
     if (!CbImprime->isChecked()) {
       ui::information(QStringLiteral("Baixa Ok!"), ui::captions::informacao());

@@ -35,6 +35,9 @@ class VendaDoPagamento {
   virtual QString recusaDesconto(bool percentual) = 0;
   // The customer's credit check before cheque or store credit; it shows its own messages.
   virtual bool usuarioSemRestricoesFinanceiras(Currency valorAFaturar) = 0;
+  // Cheques registered one by one ("Cadastro de Cheques") rather than as one amount.
+  virtual bool cadastrarCheques() { return false; }
+  virtual QString dataServidorTexto() { return QString(); }  // "dd/mm/yyyy"
 };
 
 class DireitosDoPagamento {

@@ -23,6 +23,7 @@
 #include "payment/windows/TFrmAlteraVencCartao.h"
 #include "payment/windows/TfrmComprovanteCartao.h"
 #include "payment/windows/TfrmPagamentoCartao.h"
+#include "payment/windows/TfrmCheque.h"
 #include "payment/windows/TfrmPagamentoCheque.h"
 #include "payment/windows/TfrmPagamentoCrediario.h"
 #include "payment/windows/TfrmPagamentoDinheiro.h"
@@ -59,6 +60,8 @@ TfrmPagamento::TfrmPagamento(QWidget* owner, db::Connection& conexao, ContextoPa
   montarTela();
   abrir(valorVenda, descontoNF, tipoNF);
 }
+
+TfrmPagamento::~TfrmPagamento() = default;
 
 TPagamentoComposto& TfrmPagamento::pagamento() { return *pagamentoAtual(); }
 
@@ -290,10 +293,42 @@ void TfrmPagamento::btnChequeClick() {
   }
   TPagamentoComposto& p = pagamento();
   if (!venda.usuarioSemRestricoesFinanceiras(valorTotalNota() - p.valorPagoAvista())) return;
-  TfrmPagamentoCheque janela(this, p);
-  janela.edtValor->setText(mascara2(p.cheque.valor > Currency() ? p.cheque.valor : p.restante()));
-  mostrarModal(janela);
+  if (venda.cadastrarCheques()) {
+    cadastrarCheques();
+  } else {
+    TfrmPagamentoCheque janela(this, p);
+    janela.edtValor->setText(mascara2(p.cheque.valor > Currency() ? p.cheque.valor : p.restante()));
+    mostrarModal(janela);
+  }
   atualizarTotais();
+}
+
+void TfrmPagamento::cadastrarCheques() {
+  TPagamentoComposto& p = pagamento();
+  if (!m_cheques) {
+    m_cheques = std::make_unique<TfrmCheque>(this, m_conexao, p.restante(), m_contexto.venda->dataServidorTexto());
+  } else {
+    m_cheques->edtValor->setText(mascara2(p.restante()));
+    // What is left to pay in cheques counts the cheques already given.
+    m_cheques->EdtSolicitado->setText(mascara2(p.restante() + p.cheque.valor));
+  }
+  mostrarModal(*m_cheques);
+  montarGradeCheques();
+  pg->setCurrentWidget(tabCheque);
+}
+
+void TfrmPagamento::montarGradeCheques() {
+  LimparStringGrid(sgCheque);
+  const QList<TCheque>& cheques = pagamento().cheque.cheques;
+  sgCheque->setRowCount(int(cheques.size()) + 1);
+  for (int i = 0; i < cheques.size(); ++i) {
+    const TCheque& c = cheques[i];
+    celula(sgCheque, i, 0, QString::number(i + 1));
+    celula(sgCheque, i, 1, c.numeroBanco);
+    celula(sgCheque, i, 2, c.numeroCheque);
+    celula(sgCheque, i, 3, c.data.toString(QStringLiteral("dd/MM/yyyy")));
+    celula(sgCheque, i, 4, mascara2(c.valor));
+  }
 }
 
 void TfrmPagamento::btnDepositoClick() {

@@ -3,6 +3,7 @@
 // ...), sees the running totals and confirms only when the parts pay the total to the cent.
 // The outcome is pagamentoAtual: empty (cancelled), confirmed, or unconfirmed as it stood.
 #include <QDialog>
+#include <memory>
 
 #include "platform/core/Currency.h"
 #include "platform/troco/TFxTroco.h"
@@ -17,6 +18,7 @@ class QStackedWidget;
 class QTabWidget;
 class QTableWidget;
 class TPagamentoComposto;
+class TfrmCheque;
 class EstacaoCartao;
 class EsperaTEF;
 struct TCartao;
@@ -30,6 +32,7 @@ class TfrmPagamento : public QDialog {
  public:
   TfrmPagamento(QWidget* owner, db::Connection& conexao, ContextoPagamento& contexto, Currency valorVenda,
                 Currency descontoNF, bool tipoNF);
+  ~TfrmPagamento() override;
 
   bool isNFC = false;
   bool exibirTroco = true;
@@ -93,6 +96,8 @@ class TfrmPagamento : public QDialog {
   void ocultarTroco();
   void montarGradeCrediario();
   void montarGradeTransferencias();
+  void montarGradeCheques();
+  void cadastrarCheques();
   bool conferirParcelas();
   void selecionarCelula(int linha, int coluna);
   TPagamentoComposto& pagamento();
@@ -109,4 +114,5 @@ class TfrmPagamento : public QDialog {
   db::Connection& m_conexao;
   ContextoPagamento& m_contexto;
   bool m_saindo = false;
+  std::unique_ptr<TfrmCheque> m_cheques;  // kept for the sale, so its grid keeps its rows
 };

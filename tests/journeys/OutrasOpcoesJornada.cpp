@@ -48,7 +48,8 @@ protected:
   }
   // From the options, "Baixar Crediário…", the customer by code, every line ticked and paid in cash (and
   // by card) with F2.
-  static void baixarTudo(Programa &p, int cliente, const QString &valor, const QString &dinheiro, const QString &cartao = {}) {
+  static void baixarTudo(Programa &p, int cliente, const QString &valor, const QString &dinheiro, const QString &cartao = {},
+                         const QString &cheque = {}) {
     ASSERT_EQ(tabularAte(p, kOpcoes, QStringLiteral("BitBtn2"))[QStringLiteral("foco")].toString(), QStringLiteral("BitBtn2"));
     p.tecla(kOpcoes, QStringLiteral("Space"));
     p.esperarJanela(kBaixa);
@@ -58,7 +59,8 @@ protected:
     p.tecla(kBaixa, QStringLiteral("Alt+S"));  // "Selecionar todas"
     EXPECT_TRUE(p.esperarTexto(kBaixa, QStringLiteral("EdtBaixa"), valor));
     const std::pair<QString, QString> meios[] = {{QStringLiteral("EdtDinheiro"), dinheiro},
-                                                 {QStringLiteral("edtCartao"), cartao}};
+                                                 {QStringLiteral("edtCartao"), cartao},
+                                                 {QStringLiteral("EdtChequeV"), cheque}};
     for (const auto &[campo, quanto] : meios) {
       if (quanto.isEmpty()) continue;
       tabularAte(p, kBaixa, campo);
@@ -241,6 +243,56 @@ TEST_P(OutrasOpcoesJornada, SettlementReceiptsOnTheReceiptPrinterAndOnHalfAPage)
   EXPECT_FALSE(rede.next());
   rede.finish();
   EXPECT_FALSE(QString::fromLatin1(impressora.impresso()).contains(QStringLiteral("RECIBO")));  // the A4 one stays off the roll
+}
+
+// With cheque registration on, a settlement paid by cheque opens "Cadastro de Cheques": the cheque
+// read from the CMC-7 line and its amount typed become the `Cheque` row of the customer.
+TEST_P(OutrasOpcoesJornada, SettlementByChequeRegistersTheChequeReadFromTheReader) {
+  Programa p(m_dados);
+  conectar(p, GetParam(), *m_banco);
+  primeiroAcesso(p);
+  int cliente = 0;
+  {
+    db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    c.open();
+    cliente = parcelaDeExemplo(c);
+    direitos(c);
+    c.exec(QStringLiteral("UPDATE configuracao SET Campo_4 = 'S'"));
+    c.exec(QStringLiteral("INSERT INTO Banco (cdBanco, nmBanco) VALUES ('237', 'Bradesco')"));
+  }
+  const QJsonObject principal = login(p);
+  ASSERT_FALSE(principal.isEmpty());
+  const QString janela = principal[QStringLiteral("titulo")].toString();
+  QStringList vistos;
+  p.tecla(janela, QStringLiteral("F9"));
+  p.esperarJanela(kOpcoes);
+  baixarTudo(p, cliente, QStringLiteral("100,00"), QStringLiteral("0,00"), {}, QStringLiteral("100,00"));
+  const QString cheques = QStringLiteral("Cadastro de Cheques");
+  EXPECT_EQ(p.esperarJanela(cheques)[QStringLiteral("foco")].toString(), QStringLiteral("Edit1"));
+  p.teclas(cheques, QStringLiteral("<2371234<90180004567>800000555012:"));
+  tabularAte(p, cheques, QStringLiteral("edtValor"));
+  p.tecla(cheques, QStringLiteral("Ctrl+A"));
+  p.teclas(cheques, QStringLiteral("100,00"));
+  p.tecla(cheques, QStringLiteral("Tab"));
+  EXPECT_TRUE(p.esperarTexto(cheques, QStringLiteral("edtVlDigitado"), QStringLiteral("100,00")));
+  p.tecla(cheques, QStringLiteral("F2"));
+  responderAte(p, kOpcoes, {{QStringLiteral("imprimir o recibo"), QStringLiteral("N")}}, vistos);
+  p.tecla(kOpcoes, QStringLiteral("F4"));
+
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  auto q = c.query(QStringLiteral("SELECT dsCheque, cdBanco, dsAgencia, dscomp, nrConta, vlCheque, dsstatus, dsDeb_Cred "
+                                  "FROM Cheque WHERE cdPessoa = :p"));
+  q.bind(QStringLiteral("p"), cliente).exec();
+  ASSERT_TRUE(q.next()) << vistos.join(" | ").toStdString();
+  EXPECT_EQ(q.text(QStringLiteral("dsCheque")), QStringLiteral("000456"));
+  EXPECT_EQ(q.text(QStringLiteral("cdBanco")), QStringLiteral("237"));
+  EXPECT_EQ(q.text(QStringLiteral("dsAgencia")), QStringLiteral("1234"));
+  EXPECT_EQ(q.text(QStringLiteral("dscomp")), QStringLiteral("018"));
+  EXPECT_EQ(q.text(QStringLiteral("nrConta")), QStringLiteral("0000055501"));
+  EXPECT_EQ(q.currency(QStringLiteral("vlCheque")), *Currency::fromString(QStringLiteral("100,00")));
+  EXPECT_EQ(q.text(QStringLiteral("dsstatus")) + q.text(QStringLiteral("dsDeb_Cred")), QStringLiteral("AC"));
+  EXPECT_FALSE(q.next());
 }
 
 } // namespace

@@ -12,7 +12,7 @@ using pagamentotest::R;
 
 struct ServicosGuardados : ServicosBaixaParcelas {
   QStringList chamadas;
-  void registrarCheques(Currency t) override { chamadas << "cheques " + t.toString(); }
+  void registrarCheques(Currency t, int, const QString&) override { chamadas << "cheques " + t.toString(); }
   void receberCartao(Currency v, const QString& l) override { chamadas << "cartao " + v.toString() + " " + l; }
   ReciboBaixa recibo;  // the last one asked for
   void imprimirRecibo(const ReciboBaixa& r, bool texto) override {

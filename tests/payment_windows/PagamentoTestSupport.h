@@ -37,6 +37,9 @@ struct VendaDupla : VendaDoPagamento {
   bool permitirAlterarPagamentoPrevenda(int) override { return true; }
   QString recusaDesconto(bool) override { return recusa; }
   bool usuarioSemRestricoesFinanceiras(Currency) override { return true; }
+  bool cheques = false;
+  bool cadastrarCheques() override { return cheques; }
+  QString dataServidorTexto() override { return QStringLiteral("17/12/2026"); }
 };
 
 struct DireitosDuplos : DireitosDoPagamento {
