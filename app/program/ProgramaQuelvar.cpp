@@ -15,6 +15,7 @@
 #include "app/program/ComprovantesTEFNoPrograma.h"
 #include "app/program/ContinuacaoNoPrograma.h"
 #include "app/program/ConfirmacaoNoPrograma.h"
+#include "app/program/ReciboVendaNoPrograma.h"
 #include "app/program/EmissaoNoPrograma.h"
 #include "app/program/JanelasItemPrograma.h"
 #include "app/program/LiberacaoNoPrograma.h"
@@ -178,6 +179,14 @@ int executarEntrada(const EntradaPrograma& entrada) {
       if (!pagamento.confirmarCartoesDaVenda())
         throw std::runtime_error("A nota foi gravada, mas a confirmação de um cartão TEF não foi recebida: a transação será "
                                  "desfeita. Receba o valor desse cartão de outra forma.");
+    };
+    continuacao.vizinhos.imprimirReciboVenda = [&modulo, &entrada](const ReciboContinuacao& r) {
+      imprimirReciboVendaNoPrograma(estacaoImpressao(), modulo.Conexao, reciboDaContinuacao(r), entrada.pasta);
+    };
+    continuacao.vizinhos.imprimirComprovanteDevolucao = [&login, &principal](const DevolucaoContinuacao&) {
+      const TConfiguracaoPrincipal* cfg = login->configuracao();
+      if (!cfg) throw std::runtime_error("A configuração da empresa não foi carregada pelo login.");
+      imprimirDevolucaoNoPrograma(estacaoImpressao(), *cfg, principal.estado);
     };
     OrigemComprovantesTEF comprovantes{&estacaoImpressao(), &visualizadorPadrao(), [&login] { return login->configuracao(); },
                                        [&principal] { return principal.estado.numeroDaNota; },

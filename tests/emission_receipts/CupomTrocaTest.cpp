@@ -9,16 +9,7 @@ using namespace testsupport;
 
 namespace {
 
-ConfiguracaoRecibos configuracao(const QString& marca) {
-  ConfiguracaoRecibos c;
-  c.modeloImpressora = marca;
-  c.driveSpooler = 2;
-  c.dsCSC = "CSC";
-  c.codigoUsuario = "7";
-  c.nomeUsuario = "ANA";
-  c.emitente = {"MERCADO BOM", "12345678000195", "123", "456", "RUA A", "10", "CENTRO", "MANAUS", "AM", "92"};
-  return c;
-}
+ConfiguracaoRecibos configuracao(const QString& marca) { return configuracaoDeTeste(marca); }
 
 const CupomTroca kTroca{"345", {{"7", "camisa azul"}, {"1234567", "bermuda"}}, {}};
 

@@ -5,6 +5,18 @@
 #include "testsupport/impressora/DecodificadorEscPos.h"
 #include "testsupport/impressora/ImpressoraDeTeste.h"
 
+// A shop in Manaus with operator 7-ANA, printing on `marca` (the component in ESC/POS).
+inline ConfiguracaoRecibos configuracaoDeTeste(const QString& marca) {
+  ConfiguracaoRecibos c;
+  c.modeloImpressora = marca;
+  c.driveSpooler = 2;
+  c.dsCSC = "CSC";
+  c.codigoUsuario = "7";
+  c.nomeUsuario = "ANA";
+  c.emitente = {"MERCADO BOM", "12345678000195", "123", "456", "RUA A", "10", "CENTRO", "MANAUS", "AM", "92"};
+  return c;
+}
+
 struct EstacaoDeTeste {
   testsupport::ImpressoraDeTeste impressora;
   EstacaoImpressao estacao;
