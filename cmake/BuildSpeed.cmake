@@ -57,12 +57,25 @@ if(QUELVAR_PCH)
   endif()
 endif()
 
+# Test programs are built in unity batches unless listed here. A test file's cost is mostly the inline
+# code of the Qt and GoogleTest headers, generated again in every file; a batch generates it once. A
+# program whose files repeat file-local names goes in this list, or its names are made apart.
+set(QUELVAR_UNITY_TEST_SKIP
+    dfe_ssl_test emission_receipts_tests emission_rules_tests layouts_tests test_nfe_messages test_nfe_writer
+    test_nfse_requisicoes test_nfse_retornos test_nfse_writer test_payment_model test_payment_receivables)
+
 # Applied to every library and test target.
 function(quelvar_speed_up name pch)
   if(QUELVAR_PCH AND TARGET ${pch})
     target_precompile_headers(${name} REUSE_FROM ${pch})
   endif()
-  if(QUELVAR_UNITY AND name IN_LIST QUELVAR_UNITY_TARGETS)
+  set(unity OFF)
+  if(name IN_LIST QUELVAR_UNITY_TARGETS)
+    set(unity ON)
+  elseif(pch STREQUAL "quelvar_pch_test" AND NOT name IN_LIST QUELVAR_UNITY_TEST_SKIP)
+    set(unity ON)
+  endif()
+  if(QUELVAR_UNITY AND unity)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     foreach(source IN LISTS QUELVAR_UNITY_SKIP)
       set_source_files_properties(${PROJECT_SOURCE_DIR}/${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
