@@ -6,7 +6,7 @@
 
 class TfrlDANFeRLRetrato : public TfrlDANFeRL {
 public:
-  using TfrlDANFeRL::TfrlDANFeRL;
+  TfrlDANFeRLRetrato(const TNFe& nfe, TFxNFeDANFeRL& danfe);
 
   int FNumItem = 0;
   QString FRecebemoDe =
@@ -20,10 +20,27 @@ public:
   };
   const std::vector<Coluna>& Colunas() const { return FColunas; }
 
+  // What a layout of this family changes: its item columns right of the description and how a
+  // few fields read. One table per layout; the bands read it.
+  struct Largura {
+    const char* campo;
+    double largura;
+  };
+  struct Forma {
+    bool paisagem = false;
+    std::vector<Largura> colunasDireita;
+    bool colunaEAN = false;        // a GTIN column after the code, which then always shows cProd
+    bool cstDeServico = false;     // service items show their CST too
+    bool numeroAgrupado = false;   // "Nº 000.001.234", "SÉRIE 1"
+    QString cnpjEmitente = QStringLiteral("CNPJ / CPF");
+  };
+
 protected:
   void RLNFeBeforePrint(relatorio::Relatorio& r) override;
+  // Places the receipt stub: before the header bands (`inicio`) or after the footers.
+  virtual void adicionarCanhoto(relatorio::Relatorio& r, bool inicio);
+  Forma FForma;
 
-private:
   // Header and page-1 blocks.
   relatorio::Banda rlbReciboHeader();
   relatorio::Banda rlbDivisaoRecibo();
@@ -52,6 +69,8 @@ private:
   relatorio::Banda rlbDadosAdicionais();
   void aplicarFontes(relatorio::Relatorio& r);
   relatorio::Fonte fonteInformacoes() const;
+  QString numeroNota() const;
+  QString serieNota() const;
 
   double W = 740;
   StatusImpresso FStatus{};

@@ -18,7 +18,9 @@
 namespace relatorio {
 
 enum class Tipo { Texto, Linha, Quadro, Preenchimento, Imagem, Barras, Matriz };
-enum class TipoBanda { CabecalhoPagina, Titulo, CabecalhoColunas, Detalhe, SubDetalhe, Sumario, RodapePagina };
+// Lateral: a side panel along the left edge of the pages its event allows, `altura` being its width;
+// on those pages the other bands give way, narrowing at their `colunaElastica`.
+enum class TipoBanda { CabecalhoPagina, Titulo, CabecalhoColunas, Detalhe, SubDetalhe, Sumario, RodapePagina, Lateral };
 
 constexpr double kPixelsPorMm = 96.0 / 25.4;
 
@@ -53,6 +55,9 @@ struct Banda {
   double altura = 0;
   bool visivel = true;
   bool novaPaginaAntes = false;  // set by its event: start a new page before this band
+  // Beside a side panel: elements right of this x stay put, those across it narrow, those left of it
+  // move right by the panel's width.
+  double colunaElastica = 0;
   std::vector<Elemento> elementos;
   // Runs before the band is placed on a page; false leaves it out of that page.
   std::function<bool(Banda&, int pagina)> antesDeImprimir;
