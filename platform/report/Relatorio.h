@@ -56,7 +56,7 @@ struct Banda {
   bool visivel = true;
   bool novaPaginaAntes = false;  // set by its event: start a new page before this band
   // Beside a side panel: elements right of this x stay put, those across it narrow, those left of it
-  // move right by the panel's width.
+  // move right by the panel's width (at 0 the band stays where it is).
   double colunaElastica = 0;
   std::vector<Elemento> elementos;
   // Runs before the band is placed on a page; false leaves it out of that page.

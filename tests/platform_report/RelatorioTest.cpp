@@ -141,4 +141,41 @@ TEST(Relatorio, codigosDeBarras) {
   EXPECT_TRUE(modulosBarras(QString()).empty());
 }
 
+TEST(Relatorio, painelLateralSoOndeSeuEventoDeixaEAsBandasCedemNaColunaElastica) {
+  Relatorio r = lista(30);
+  r.margemEsquerda = 0;
+  Banda painel = banda(QStringLiteral("painel"), TipoBanda::Lateral, 50);
+  painel.add(texto(QStringLiteral("p"), QRectF(0, 0, 50, 300), QStringLiteral("CANHOTO")));
+  painel.antesDeImprimir = [](Banda&, int pagina) { return pagina == 1; };
+  r.bandas.insert(r.bandas.begin(), std::move(painel));
+  r.bandas[1].colunaElastica = 150;
+  Banda& linha = r.bandas[3].filhas[0];
+  linha.colunaElastica = 150;
+  linha.add(texto(QStringLiteral("largo"), QRectF(100, 0, 100, 12), QStringLiteral("X")));
+  linha.add(texto(QStringLiteral("direita"), QRectF(200, 0, 50, 12), QStringLiteral("Y")));
+  Banda* l = &linha;
+  r.bandas[3].aoRegistro = [l](int i) { l->elemento(QStringLiteral("valor"))->texto = QStringLiteral("L%1").arg(i); };
+  const std::vector<Pagina> p = r.preparar();
+  ASSERT_GE(p.size(), 2u);
+  EXPECT_EQ(p[0].elemento(QStringLiteral("p"))->ret, QRectF(0, 10 * kPixelsPorMm, 50, 300));
+  EXPECT_EQ(p[1].elemento(QStringLiteral("p")), nullptr);
+  struct Caso {
+    const char* nome;
+    QRectF primeira, depois;  // x and width on page 1 (beside the panel) and after it
+  };
+  const Caso casos[] = {{"valor", QRectF(50, 0, 100, 0), QRectF(0, 0, 100, 0)},
+                        {"largo", QRectF(150, 0, 50, 0), QRectF(100, 0, 100, 0)},
+                        {"direita", QRectF(200, 0, 50, 0), QRectF(200, 0, 50, 0)},
+                        {"folha", QRectF(50, 0, 100, 0), QRectF(0, 0, 100, 0)}};
+  for (const Caso& c : casos)
+    for (int i : {0, 1}) {
+      SCOPED_TRACE(std::string(c.nome) + std::to_string(i));
+      const Colocado* e = p[static_cast<size_t>(i)].elemento(QString::fromLatin1(c.nome));
+      ASSERT_NE(e, nullptr);
+      const QRectF& esperado = i == 0 ? c.primeira : c.depois;
+      EXPECT_DOUBLE_EQ(e->ret.left(), esperado.left());
+      EXPECT_DOUBLE_EQ(e->ret.width(), esperado.width());
+    }
+}
+
 }  // namespace
