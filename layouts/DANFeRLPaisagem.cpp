@@ -32,6 +32,12 @@ TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem(const TNFe& nfe, TFxNFeDANFeRL& danfe) 
   FForma.cstDeServico = true;
   FForma.numeroAgrupado = true;
   FForma.cnpjEmitente = QStringLiteral("CNPJ");
+  FForma.larguraImposto = 189;
+  FForma.larguraImpostoComTributos = 151;
+  FForma.legendas = {{QStringLiteral("rllBaseICMST"), QStringLiteral("BASE CÁLC. ICMS SUBSTITUIÇÃO")},
+                     {QStringLiteral("rllValorICMST"), QStringLiteral("VALOR DO ICMS SUBSTITUIÇÃO")},
+                     {QStringLiteral("rllTotalTributos"), QStringLiteral("VALOR APROXIMADO DOS TRIBUTOS")},
+                     {QStringLiteral("rllAcessorias"), QStringLiteral("OUTRAS DESPESAS ACESSÓRIAS")}};
 }
 
 void TfrlDANFeRLPaisagem::RLNFeBeforePrint(Relatorio& r) {
@@ -42,7 +48,7 @@ void TfrlDANFeRLPaisagem::RLNFeBeforePrint(Relatorio& r) {
     if (c.campo == QLatin1String("txtDescricao")) descricao = c.x + c.largura / 2;
   for (Banda& b : r.bandas) {
     const bool itens = b.nome == QLatin1String("rlbCabecalhoItens") || b.nome == QLatin1String("subItens");
-    b.colunaElastica = itens ? descricao : W * 0.4;
+    b.colunaElastica = itens ? descricao : b.nome == QLatin1String("rlbImposto") ? W - 60 : W * 0.4;
     for (Banda& f : b.filhas) f.colunaElastica = b.colunaElastica;
   }
 }

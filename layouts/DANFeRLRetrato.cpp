@@ -63,6 +63,11 @@ QString TfrlDANFeRLRetrato::numeroNota() const {
   return QStringLiteral("Nº ") + (FForma.numeroAgrupado ? FormatarNumeroBrasileiro(n, QStringLiteral("000,000,000")) : zeros(n, 9));
 }
 
+QString TfrlDANFeRLRetrato::legendaDe(const QString& nome, const QString& padrao) const {
+  const auto it = FForma.legendas.find(nome);
+  return it == FForma.legendas.end() ? padrao : it->second;
+}
+
 QString TfrlDANFeRLRetrato::serieNota() const {
   const int s = fpNFe->Ide.serie;
   return QStringLiteral("SÉRIE ") + (FForma.numeroAgrupado ? QString::number(s) : zeros(s, 3));

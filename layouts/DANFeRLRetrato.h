@@ -4,6 +4,8 @@
 #include "layouts/DANFeRL.h"
 #include "layouts/StatusNota.h"
 
+#include <map>
+
 class TfrlDANFeRLRetrato : public TfrlDANFeRL {
 public:
   TfrlDANFeRLRetrato(const TNFe& nfe, TFxNFeDANFeRL& danfe);
@@ -33,6 +35,8 @@ public:
     bool cstDeServico = false;     // service items show their CST too
     bool numeroAgrupado = false;   // "Nº 000.001.234", "SÉRIE 1"
     QString cnpjEmitente = QStringLiteral("CNPJ / CPF");
+    double larguraImposto = 143, larguraImpostoComTributos = 115;  // the tax row's first cells
+    std::map<QString, QString> legendas;  // cell name to its caption where it differs
   };
 
 protected:
@@ -70,6 +74,7 @@ protected:
   void aplicarFontes(relatorio::Relatorio& r);
   relatorio::Fonte fonteInformacoes() const;
   QString numeroNota() const;
+  QString legendaDe(const QString& nome, const QString& padrao) const;
   QString serieNota() const;
 
   double W = 740;

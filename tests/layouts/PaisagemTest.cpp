@@ -97,6 +97,9 @@ TEST(Paisagem, camposQueDiferemDoRetrato) {
   for (const char* legenda : {"EAN", "BASE CALC\nICMS S.T.", "VALOR\nICMS S.T."})
     EXPECT_TRUE(cabecalho.contains(QString::fromUtf8(legenda))) << legenda;
   EXPECT_TRUE(paginas::textosDaBanda(p[0], QStringLiteral("rlbEmitente")).contains(QStringLiteral("CNPJ")));
+  const QStringList imposto = paginas::textosDaBanda(p[0], QStringLiteral("rlbImposto"));
+  for (const char* legenda : {"BASE CÁLC. ICMS SUBSTITUIÇÃO", "VALOR DO ICMS SUBSTITUIÇÃO", "OUTRAS DESPESAS ACESSÓRIAS"})
+    EXPECT_TRUE(imposto.contains(QString::fromUtf8(legenda))) << legenda;
   std::vector<const relatorio::Colocado*> codigos, eans, bases, valores, csts;
   for (const relatorio::Colocado& c : p[0].elementos) {
     if (c.nome == QLatin1String("txtCodigo")) codigos.push_back(&c);
