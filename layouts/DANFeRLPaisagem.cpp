@@ -32,6 +32,8 @@ TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem(const TNFe& nfe, TFxNFeDANFeRL& danfe) 
   FForma.cstDeServico = true;
   FForma.numeroAgrupado = true;
   FForma.cnpjEmitente = QStringLiteral("CNPJ");
+  FForma.antesDoCEP = QStringLiteral(" CEP:");
+  FForma.consultaEmDuasLinhas = true;
   FForma.larguraImposto = 189;
   FForma.larguraImpostoComTributos = 151;
   FForma.legendas = {{QStringLiteral("rllBaseICMST"), QStringLiteral("BASE CÁLC. ICMS SUBSTITUIÇÃO")},

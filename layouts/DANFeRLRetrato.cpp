@@ -216,7 +216,7 @@ void TfrlDANFeRLRetrato::emitenteEsquerda(Banda& b) {
     b.add(std::move(r));
     QStringList linhas;
     linhas << e.xLgr.trimmed() + numero(e.nro) + (e.xCpl.trimmed().isEmpty() ? QString() : u' ' + e.xCpl.trimmed()) +
-                  QStringLiteral(" - ") + e.xBairro.trimmed() + QStringLiteral(" - CEP:") + cep(e.CEP) +
+                  QStringLiteral(" - ") + e.xBairro.trimmed() + FForma.antesDoCEP + cep(e.CEP) +
                   QStringLiteral(" - ") + e.xMun + QStringLiteral(" - ") + e.UF;
     linhas << QStringLiteral("TEL: ") + FormatarNumeroTelefone(e.fone) +
                   (d.Fax.isEmpty() ? QString() : QStringLiteral(" - FAX: ") + FormatarNumeroTelefone(d.Fax));
@@ -254,8 +254,12 @@ void TfrlDANFeRLRetrato::emitenteChave(Banda& b) {
     const QString contingencia = TRegrasNFe::GerarChaveContingencia(n);
     b.add(barras(QStringLiteral("imgBarrasContingencia"), QRectF(x + 18, 67, w - 36, 34), contingencia));
   } else if (area.consulta) {
-    const QStringList consulta = {QStringLiteral("Consulta de autenticidade no portal nacional da NF-e"),
-                                  fpDANFe->EnderecoPortal, QStringLiteral("ou no site da Sefaz Autorizadora")};
+    const QStringList consulta =
+        FForma.consultaEmDuasLinhas
+            ? QStringList{QStringLiteral("Consulta de autenticidade no portal nacional da NF-e"),
+                          fpDANFe->EnderecoPortal + QStringLiteral(" ou no site da Sefaz autorizadora")}
+            : QStringList{QStringLiteral("Consulta de autenticidade no portal nacional da NF-e"), fpDANFe->EnderecoPortal,
+                          QStringLiteral("ou no site da Sefaz Autorizadora")};
     for (int i = 0; i < consulta.size(); ++i)
       b.add(rotulo(QStringLiteral("rllConsulta%1").arg(i + 1), QRectF(x + 2, 68 + i * 11, w - 4, 11), consulta[i],
                    {QStringLiteral("Arial"), 7, i == 1}, Qt::AlignHCenter, kConsulta));

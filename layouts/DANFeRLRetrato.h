@@ -37,6 +37,8 @@ public:
     QString cnpjEmitente = QStringLiteral("CNPJ / CPF");
     double larguraImposto = 143, larguraImpostoComTributos = 115;  // the tax row's first cells
     std::map<QString, QString> legendas;  // cell name to its caption where it differs
+    QString antesDoCEP = QStringLiteral(" - CEP:");
+    bool consultaEmDuasLinhas = false;  // the portal's address and the authority's site on one line
   };
 
 protected:

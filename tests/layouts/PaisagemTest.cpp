@@ -97,6 +97,9 @@ TEST(Paisagem, camposQueDiferemDoRetrato) {
   for (const char* legenda : {"EAN", "BASE CALC\nICMS S.T.", "VALOR\nICMS S.T."})
     EXPECT_TRUE(cabecalho.contains(QString::fromUtf8(legenda))) << legenda;
   EXPECT_TRUE(paginas::textosDaBanda(p[0], QStringLiteral("rlbEmitente")).contains(QStringLiteral("CNPJ")));
+  EXPECT_EQ(texto(p[0], QStringLiteral("rllConsulta2")), d.EnderecoPortal + QStringLiteral(" ou no site da Sefaz autorizadora"));
+  EXPECT_EQ(p[0].elemento(QStringLiteral("rllConsulta3")), nullptr);
+  EXPECT_TRUE(texto(p[0], QStringLiteral("rlmEndereco")).contains(n->Emit.EnderEmit.xBairro + QStringLiteral(" CEP:")));
   const QStringList imposto = paginas::textosDaBanda(p[0], QStringLiteral("rlbImposto"));
   for (const char* legenda : {"BASE CÁLC. ICMS SUBSTITUIÇÃO", "VALOR DO ICMS SUBSTITUIÇÃO", "OUTRAS DESPESAS ACESSÓRIAS"})
     EXPECT_TRUE(imposto.contains(QString::fromUtf8(legenda))) << legenda;
