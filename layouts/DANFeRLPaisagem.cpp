@@ -66,7 +66,8 @@ Banda TfrlDANFeRLPaisagem::pnlCanhoto(double altura) {
   TFxNFeDANFeRL& d = *fpDANFe;
   Banda b = banda(QStringLiteral("pnlCanhoto"), TipoBanda::Lateral, kLarguraCanhoto + kLarguraDivisao);
   b.antesDeImprimir = [](Banda&, int pagina) { return pagina == 1; };
-  const double c = d.PosCanhoto == TPosRecibo::prRodape ? kLarguraDivisao : 0;  // the stub's left edge
+  b.aDireita = d.PosCanhoto == TPosRecibo::prRodape;
+  const double c = b.aDireita ? kLarguraDivisao : 0;  // the stub's left edge
   const double divisao = c > 0 ? 0 : kLarguraCanhoto;
   const double h = altura - 2;
   b.add(quadro(QRectF(c, 0, kLarguraCanhoto, h)));

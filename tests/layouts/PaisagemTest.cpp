@@ -72,6 +72,21 @@ TEST(Paisagem, canhotoAoLadoSoNaPrimeiraPaginaECabecalhoLargoDepois) {
   EXPECT_EQ(p[0].elemento(QStringLiteral("rllRecebemosDe"))->rotacao, 90);
 }
 
+TEST(Paisagem, canhotoNoRodapeVaiParaADireita) {
+  auto n = notas::autorizada(3);
+  TFxNFeDANFeRL d;
+  paisagem(d).PosCanhoto = TPosRecibo::prRodape;
+  const auto p = preparar(d, *n);
+  ASSERT_EQ(p.size(), 1u);
+  const auto canhoto = extensao(p[0], QStringLiteral("pnlCanhoto"));
+  for (const char* b : {"rlbEmitente", "rlbItens", "rlbDadosAdicionais"}) {
+    const auto e = extensao(p[0], QString::fromLatin1(b));
+    EXPECT_LE(e.second, canhoto.first + 1) << b;
+    EXPECT_LT(e.first, 40) << b;
+  }
+  EXPECT_GT(canhoto.second, p[0].tamanho.width() - 40);
+}
+
 TEST(Paisagem, camposQueDiferemDoRetrato) {
   auto n = notas::autorizada(2, 1234);
   n->Ide.serie = 1;

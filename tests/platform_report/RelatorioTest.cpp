@@ -178,4 +178,23 @@ TEST(Relatorio, painelLateralSoOndeSeuEventoDeixaEAsBandasCedemNaColunaElastica)
     }
 }
 
+TEST(Relatorio, painelADireitaEstreitaAsBandasPelaDireita) {
+  Relatorio r = lista(3);
+  r.margemEsquerda = r.margemDireita = 0;
+  Banda painel = banda(QStringLiteral("painel"), TipoBanda::Lateral, 50);
+  painel.aDireita = true;
+  painel.add(texto(QStringLiteral("p"), QRectF(0, 0, 50, 300), QStringLiteral("CANHOTO")));
+  r.bandas.insert(r.bandas.begin(), std::move(painel));
+  Banda& linha = r.bandas[3].filhas[0];
+  linha.colunaElastica = 150;
+  linha.add(texto(QStringLiteral("largo"), QRectF(100, 0, 100, 12), QStringLiteral("X")));
+  linha.add(texto(QStringLiteral("direita"), QRectF(200, 0, 50, 12), QStringLiteral("Y")));
+  const std::vector<Pagina> p = r.preparar();
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_DOUBLE_EQ(p[0].elemento(QStringLiteral("p"))->ret.left(), r.larguraUtil() - 50);
+  EXPECT_EQ(p[0].elemento(QStringLiteral("largo"))->ret, QRectF(100, p[0].elemento(QStringLiteral("largo"))->ret.top(), 50, 12));
+  EXPECT_DOUBLE_EQ(p[0].elemento(QStringLiteral("direita"))->ret.left(), 150);
+  EXPECT_DOUBLE_EQ(p[0].elemento(QStringLiteral("valor"))->ret.left(), 0);
+}
+
 }  // namespace
