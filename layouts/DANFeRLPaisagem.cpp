@@ -34,6 +34,9 @@ TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem(const TNFe& nfe, TFxNFeDANFeRL& danfe) 
   FForma.cnpjEmitente = QStringLiteral("CNPJ");
   FForma.antesDoCEP = QStringLiteral(" CEP:");
   FForma.consultaEmDuasLinhas = true;
+  FForma.alturaItem = 11;
+  FForma.alturaItemCourier = 10;
+  FForma.folgaEspaco = 2;
   FForma.larguraImposto = 189;
   FForma.larguraImpostoComTributos = 151;
   FForma.legendas = {{QStringLiteral("rllBaseICMST"), QStringLiteral("BASE CÁLC. ICMS SUBSTITUIÇÃO")},

@@ -121,7 +121,8 @@ Banda TfrlDANFeRLRetrato::subItens() {
   Banda itens;
   itens.nome = QStringLiteral("rlbItens");
   itens.tipo = TipoBanda::Detalhe;
-  itens.altura = d.EspacoEntreProdutos >= 13 ? d.EspacoEntreProdutos : 12;
+  const double base = d.Fonte.Nome == TNomeFonte::nfCourierNew ? FForma.alturaItemCourier : FForma.alturaItem;
+  itens.altura = d.EspacoEntreProdutos > base + FForma.folgaEspaco ? d.EspacoEntreProdutos : base;
   Elemento fundoLinha = fundo(QRectF(0, 0, W, itens.altura), fpCorDestaqueProdutos);
   fundoLinha.nome = QStringLiteral("rliFundo");
   fundoLinha.esticarComBanda = true;

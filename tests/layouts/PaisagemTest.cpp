@@ -138,6 +138,31 @@ TEST(Paisagem, camposQueDiferemDoRetrato) {
   EXPECT_EQ(csts[1]->texto(), csts[0]->texto());
 }
 
+TEST(Paisagem, alturaDaLinhaDeItem) {
+  struct Caso {
+    TNomeFonte fonte;
+    int espaco;
+    double altura;
+  };
+  for (const Caso& c : {Caso{TNomeFonte::nfTimesNewRoman, 0, 11}, Caso{TNomeFonte::nfCourierNew, 0, 10},
+                        Caso{TNomeFonte::nfTimesNewRoman, 13, 11}, Caso{TNomeFonte::nfTimesNewRoman, 14, 14}}) {
+    auto n = notas::autorizada(1);
+    n->Det.Items(0)->Prod.xProd = QStringLiteral("CURTO");
+    TFxNFeDANFeRL d;
+    paisagem(d).Fonte.Nome = c.fonte;
+    d.EspacoEntreProdutos = c.espaco;
+    const auto p = preparar(d, *n);
+    const auto linha = p[0].daBanda(QStringLiteral("rlbItens"));
+    double topo = 1e9, fundo = 0;
+    for (const relatorio::Colocado* e : linha)
+      if (e->tipo == relatorio::Tipo::Linha) {
+        topo = std::min(topo, e->ret.top());
+        fundo = std::max(fundo, e->ret.bottom());
+      }
+    EXPECT_NEAR(fundo - topo, c.altura, 1e-6) << c.espaco;
+  }
+}
+
 TEST(Paisagem, dezesseisDuplicatasImprimemTodas) {
   auto n = notas::autorizada(1);
   for (int i = 1; i <= 16; ++i) {
