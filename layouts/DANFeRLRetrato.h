@@ -38,9 +38,9 @@ public:
     double larguraImposto = 143, larguraImpostoComTributos = 115;  // the tax row's first cells
     std::map<QString, QString> legendas;  // cell name to its caption where it differs
     QString antesDoCEP = QStringLiteral(" - CEP:");
-    bool consultaEmDuasLinhas = false;
+    bool consultaEmDuasLinhas = false;  // the portal's address and the authority's site on one line
     double alturaItem = 12, alturaItemCourier = 12;  // below EspacoEntreProdutos' threshold
-    double folgaEspaco = 0;                          // EspacoEntreProdutos counts above alturaItem + this  // the portal's address and the authority's site on one line
+    double folgaEspaco = 0;                          // EspacoEntreProdutos counts above alturaItem + this
   };
 
 protected:
