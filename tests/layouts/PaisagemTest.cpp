@@ -5,6 +5,8 @@
 #include "layouts/NotasDeTeste.h"
 
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
