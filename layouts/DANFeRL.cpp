@@ -3,6 +3,7 @@
 #include "dfe/util/FxDatas.h"
 #include "dfe/util/FxErros.h"
 #include "dfe/util/FxNumeros.h"
+#include "layouts/DANFeRLPaisagem.h"
 #include "layouts/DANFeRLRetrato.h"
 #include "layouts/DANFeRLSimplificado.h"
 
@@ -15,8 +16,7 @@ TfrlDANFeRL::TfrlDANFeRL(const TNFe& nfe, TFxNFeDANFeRL& danfe) : fpNFe(&nfe), f
 std::unique_ptr<TfrlDANFeRL> TfrlDANFeRL::Criar(const TNFe& nfe, TFxNFeDANFeRL& danfe) {
   switch (danfe.TipoDANFE()) {
   case TpcnTipoImpressao::tiSimplificado: return std::make_unique<TfrlDANFeRLSimplificado>(nfe, danfe);
-  case TpcnTipoImpressao::tiPaisagem:
-    throw EFxNFeException(QStringLiteral("O DANFE em paisagem não está disponível nesta versão; use o retrato."));
+  case TpcnTipoImpressao::tiPaisagem: return std::make_unique<TfrlDANFeRLPaisagem>(nfe, danfe);
   default: return std::make_unique<TfrlDANFeRLRetrato>(nfe, danfe);
   }
 }

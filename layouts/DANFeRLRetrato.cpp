@@ -51,10 +51,49 @@ bool emContingenciaVisivel(const TNFe& n) {
 
 }  // namespace
 
+TfrlDANFeRLRetrato::TfrlDANFeRLRetrato(const TNFe& nfe, TFxNFeDANFeRL& danfe) : TfrlDANFeRL(nfe, danfe) {
+  FForma.colunasDireita = {{"txtNCM", 42},        {"txtCST", 22},           {"txtCFOP", 24},       {"txtUnidade", 24},
+                           {"txtQuantidade", 45}, {"txtValorUnitario", 50}, {"txtValorTotal", 52}, {"txtValorDesconto", 45},
+                           {"txtBaseICMS", 50},   {"txtValorICMS", 44},     {"txtValorIPI", 40},   {"txtAliqICMS", 26},
+                           {"txtAliqIPI", 26}};
+}
+
+QString TfrlDANFeRLRetrato::numeroNota() const {
+  const int n = fpNFe->Ide.nNF;
+  return QStringLiteral("Nº ") + (FForma.numeroAgrupado ? FormatarNumeroBrasileiro(n, QStringLiteral("000,000,000")) : zeros(n, 9));
+}
+
+QString TfrlDANFeRLRetrato::legendaDe(const QString& nome, const QString& padrao) const {
+  const auto it = FForma.legendas.find(nome);
+  return it == FForma.legendas.end() ? padrao : it->second;
+}
+
+QString TfrlDANFeRLRetrato::serieNota() const {
+  const int s = fpNFe->Ide.serie;
+  return QStringLiteral("SÉRIE ") + (FForma.numeroAgrupado ? QString::number(s) : zeros(s, 3));
+}
+
+void TfrlDANFeRLRetrato::adicionarCanhoto(Relatorio& r, bool inicio) {
+  const bool canhotoNoRodape = fpDANFe->PosCanhoto == TPosRecibo::prRodape;
+  if (inicio == canhotoNoRodape) return;
+  // The stub and its cutting line: page-header bands at the top, or footers after the additional data.
+  Banda recibo = rlbReciboHeader();
+  Banda divisao = rlbDivisaoRecibo();
+  if (canhotoNoRodape) {
+    recibo.tipo = divisao.tipo = TipoBanda::RodapePagina;
+    r.add(std::move(divisao));
+    r.add(std::move(recibo));
+  } else {
+    r.add(std::move(recibo));
+    r.add(std::move(divisao));
+  }
+}
+
 void TfrlDANFeRLRetrato::RLNFeBeforePrint(Relatorio& r) {
   const TNFe& n = *fpNFe;
   TFxNFeDANFeRL& d = *fpDANFe;
   TDFeReportFortes::AjustarMargem(r, d);
+  r.paisagem = FForma.paisagem;
   r.titulo = somenteDigitos(n.infNFe.ID);
   W = r.larguraUtil();
   FStatus = statusImpresso(n.procNFe.cStat, n.Ide.tpEmis, d.Cancelada(), n.procNFe.xMotivo);
@@ -62,21 +101,7 @@ void TfrlDANFeRLRetrato::RLNFeBeforePrint(Relatorio& r) {
   layoutColunas();
   dividirDadosAdicionais();
 
-  const bool canhotoNoRodape = d.PosCanhoto == TPosRecibo::prRodape;
-  // The stub and its cutting line: page-header bands at the top, or footers after the additional data.
-  std::vector<Banda> canhoto;
-  Banda recibo = rlbReciboHeader();
-  Banda divisao = rlbDivisaoRecibo();
-  if (canhotoNoRodape) {
-    recibo.tipo = divisao.tipo = TipoBanda::RodapePagina;
-    canhoto.push_back(std::move(divisao));
-    canhoto.push_back(std::move(recibo));
-  } else {
-    canhoto.push_back(std::move(recibo));
-    canhoto.push_back(std::move(divisao));
-  }
-  if (!canhotoNoRodape)
-    for (Banda& b : canhoto) r.add(std::move(b));
+  adicionarCanhoto(r, true);
   r.add(rlbEmitente());
   r.add(rlbDestinatario());
   if (!n.Retirada.xLgr.isEmpty())
@@ -95,8 +120,7 @@ void TfrlDANFeRLRetrato::RLNFeBeforePrint(Relatorio& r) {
   if (!FContinuacao.isEmpty()) r.add(rlbContinuacaoInformacoesComplementares());
   r.add(rlbISSQN());
   r.add(rlbDadosAdicionais());
-  if (canhotoNoRodape)
-    for (Banda& b : canhoto) r.add(std::move(b));
+  adicionarCanhoto(r, false);
   aplicarFontes(r);
 }
 
@@ -142,9 +166,9 @@ Banda TfrlDANFeRLRetrato::rlbReciboHeader() {
   const Fonte grande{QStringLiteral("Arial"), 12, true};
   b.add(rotulo(QString(), QRectF(esquerda, 2, direita, 16), QStringLiteral("NF-e"), grande, Qt::AlignHCenter));
   b.add(rotulo(QStringLiteral("rllNumNF0"), QRectF(esquerda, 19, direita, 11),
-               QStringLiteral("Nº ") + zeros(n.Ide.nNF, 9), valor(), Qt::AlignHCenter, kValor));
+               numeroNota(), valor(), Qt::AlignHCenter, kValor));
   b.add(rotulo(QStringLiteral("rllSERIE0"), QRectF(esquerda, 30, direita, 11),
-               QStringLiteral("SÉRIE ") + zeros(n.Ide.serie, 3), valor(), Qt::AlignHCenter, kValor));
+               serieNota(), valor(), Qt::AlignHCenter, kValor));
   return b;
 }
 
@@ -192,7 +216,7 @@ void TfrlDANFeRLRetrato::emitenteEsquerda(Banda& b) {
     b.add(std::move(r));
     QStringList linhas;
     linhas << e.xLgr.trimmed() + numero(e.nro) + (e.xCpl.trimmed().isEmpty() ? QString() : u' ' + e.xCpl.trimmed()) +
-                  QStringLiteral(" - ") + e.xBairro.trimmed() + QStringLiteral(" - CEP:") + cep(e.CEP) +
+                  QStringLiteral(" - ") + e.xBairro.trimmed() + FForma.antesDoCEP + cep(e.CEP) +
                   QStringLiteral(" - ") + e.xMun + QStringLiteral(" - ") + e.UF;
     linhas << QStringLiteral("TEL: ") + FormatarNumeroTelefone(e.fone) +
                   (d.Fax.isEmpty() ? QString() : QStringLiteral(" - FAX: ") + FormatarNumeroTelefone(d.Fax));
@@ -230,8 +254,12 @@ void TfrlDANFeRLRetrato::emitenteChave(Banda& b) {
     const QString contingencia = TRegrasNFe::GerarChaveContingencia(n);
     b.add(barras(QStringLiteral("imgBarrasContingencia"), QRectF(x + 18, 67, w - 36, 34), contingencia));
   } else if (area.consulta) {
-    const QStringList consulta = {QStringLiteral("Consulta de autenticidade no portal nacional da NF-e"),
-                                  fpDANFe->EnderecoPortal, QStringLiteral("ou no site da Sefaz Autorizadora")};
+    const QStringList consulta =
+        FForma.consultaEmDuasLinhas
+            ? QStringList{QStringLiteral("Consulta de autenticidade no portal nacional da NF-e"),
+                          fpDANFe->EnderecoPortal + QStringLiteral(" ou no site da Sefaz autorizadora")}
+            : QStringList{QStringLiteral("Consulta de autenticidade no portal nacional da NF-e"), fpDANFe->EnderecoPortal,
+                          QStringLiteral("ou no site da Sefaz Autorizadora")};
     for (int i = 0; i < consulta.size(); ++i)
       b.add(rotulo(QStringLiteral("rllConsulta%1").arg(i + 1), QRectF(x + 2, 68 + i * 11, w - 4, 11), consulta[i],
                    {QStringLiteral("Arial"), 7, i == 1}, Qt::AlignHCenter, kConsulta));
@@ -254,9 +282,9 @@ Banda TfrlDANFeRLRetrato::rlbEmitente() {
   b.add(quadro(QRectF(352, 38, 18, 18)));
   b.add(rotulo(QStringLiteral("rllEntradaSaida"), QRectF(352, 38, 18, 18),
                n.Ide.tpNF == TpcnTipoNFe::tnSaida ? QStringLiteral("1") : QStringLiteral("0"), grande, Qt::AlignCenter));
-  b.add(rotulo(QStringLiteral("rllNumNF1"), QRectF(270, 60, 120, 12), QStringLiteral("Nº ") + zeros(n.Ide.nNF, 9),
+  b.add(rotulo(QStringLiteral("rllNumNF1"), QRectF(270, 60, 120, 12), numeroNota(),
                {QStringLiteral("Arial"), 9, true}, Qt::AlignHCenter, 3));
-  b.add(rotulo(QStringLiteral("rllSERIE1"), QRectF(270, 73, 120, 12), QStringLiteral("SÉRIE ") + zeros(n.Ide.serie, 3),
+  b.add(rotulo(QStringLiteral("rllSERIE1"), QRectF(270, 73, 120, 12), serieNota(),
                {QStringLiteral("Arial"), 9, true}, Qt::AlignHCenter, 3));
   Elemento folha = rotulo(QStringLiteral("rllPageNumber"), QRectF(270, 87, 120, 12),
                           QStringLiteral("fl. {pagina}/{ultima}"), {QStringLiteral("Arial"), 8, true}, Qt::AlignHCenter, 3);
@@ -286,7 +314,7 @@ Banda TfrlDANFeRLRetrato::rlbEmitente() {
                {{QStringLiteral("INSCRIÇÃO ESTADUAL"), n.Emit.IE, terco, QStringLiteral("rllInscricaoEstadual")},
                 {QStringLiteral("INSCRIÇÃO ESTADUAL DO SUBST. TRIB."), n.Emit.IEST, terco,
                  QStringLiteral("rllInscrEstSubst")},
-                {QStringLiteral("CNPJ / CPF"), MascararCNPJouCPF(n.Emit.CNPJCPF), 0, QStringLiteral("rllCNPJ")}});
+                {FForma.cnpjEmitente, MascararCNPJouCPF(n.Emit.CNPJCPF), 0, QStringLiteral("rllCNPJ")}});
   // The watermark lies across the items: centred under the header on page 1, 300 pixels down after.
   Elemento marca;
   marca.nome = QStringLiteral("rliMarcaDagua");

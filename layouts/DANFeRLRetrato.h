@@ -4,9 +4,11 @@
 #include "layouts/DANFeRL.h"
 #include "layouts/StatusNota.h"
 
+#include <map>
+
 class TfrlDANFeRLRetrato : public TfrlDANFeRL {
 public:
-  using TfrlDANFeRL::TfrlDANFeRL;
+  TfrlDANFeRLRetrato(const TNFe& nfe, TFxNFeDANFeRL& danfe);
 
   int FNumItem = 0;
   QString FRecebemoDe =
@@ -20,10 +22,33 @@ public:
   };
   const std::vector<Coluna>& Colunas() const { return FColunas; }
 
+  // What a layout of this family changes: its item columns right of the description and how a
+  // few fields read. One table per layout; the bands read it.
+  struct Largura {
+    const char* campo;
+    double largura;
+  };
+  struct Forma {
+    bool paisagem = false;
+    std::vector<Largura> colunasDireita;
+    bool colunaEAN = false;        // a GTIN column after the code, which then always shows cProd
+    bool cstDeServico = false;     // service items show their CST too
+    bool numeroAgrupado = false;   // "Nº 000.001.234", "SÉRIE 1"
+    QString cnpjEmitente = QStringLiteral("CNPJ / CPF");
+    double larguraImposto = 143, larguraImpostoComTributos = 115;  // the tax row's first cells
+    std::map<QString, QString> legendas;  // cell name to its caption where it differs
+    QString antesDoCEP = QStringLiteral(" - CEP:");
+    bool consultaEmDuasLinhas = false;  // the portal's address and the authority's site on one line
+    double alturaItem = 12, alturaItemCourier = 12;  // below EspacoEntreProdutos' threshold
+    double folgaEspaco = 0;                          // EspacoEntreProdutos counts above alturaItem + this
+  };
+
 protected:
   void RLNFeBeforePrint(relatorio::Relatorio& r) override;
+  // Places the receipt stub: before the header bands (`inicio`) or after the footers.
+  virtual void adicionarCanhoto(relatorio::Relatorio& r, bool inicio);
+  Forma FForma;
 
-private:
   // Header and page-1 blocks.
   relatorio::Banda rlbReciboHeader();
   relatorio::Banda rlbDivisaoRecibo();
@@ -52,6 +77,9 @@ private:
   relatorio::Banda rlbDadosAdicionais();
   void aplicarFontes(relatorio::Relatorio& r);
   relatorio::Fonte fonteInformacoes() const;
+  QString numeroNota() const;
+  QString legendaDe(const QString& nome, const QString& padrao) const;
+  QString serieNota() const;
 
   double W = 740;
   StatusImpresso FStatus{};

@@ -97,14 +97,14 @@ Banda TfrlDANFeRLRetrato::rlbImposto() {
   Banda b = banda(QStringLiteral("rlbImposto"), 10 + 2 * h + 2);
   tituloBloco(b, QStringLiteral("CÁLCULO DO IMPOSTO"));
   const bool tributos = t.vTotTrib > Currency();
-  const double w = tributos ? 115 : 143;
+  const double w = tributos ? FForma.larguraImpostoComTributos : FForma.larguraImposto;
   std::vector<Celula> superior = {
       {QStringLiteral("BASE DE CÁLCULO DO ICMS"), dinheiro(t.vBC), w, QStringLiteral("rllBaseICMS"), Qt::AlignRight},
       {QStringLiteral("VALOR DO ICMS"), dinheiro(t.vICMS), w, QStringLiteral("rllValorICMS"), Qt::AlignRight},
-      {QStringLiteral("BASE CÁLC. ICMS SUBST."), dinheiro(t.vBCST), w, QStringLiteral("rllBaseICMST"), Qt::AlignRight},
-      {QStringLiteral("VALOR DO ICMS SUBST."), dinheiro(t.vST), w, QStringLiteral("rllValorICMST"), Qt::AlignRight}};
+      {legendaDe(QStringLiteral("rllBaseICMST"), QStringLiteral("BASE CÁLC. ICMS SUBST.")), dinheiro(t.vBCST), w, QStringLiteral("rllBaseICMST"), Qt::AlignRight},
+      {legendaDe(QStringLiteral("rllValorICMST"), QStringLiteral("VALOR DO ICMS SUBST.")), dinheiro(t.vST), w, QStringLiteral("rllValorICMST"), Qt::AlignRight}};
   if (tributos)
-    superior.push_back({QStringLiteral("VALOR APROX. DOS TRIBUTOS"), dinheiro(t.vTotTrib), w,
+    superior.push_back({legendaDe(QStringLiteral("rllTotalTributos"), QStringLiteral("VALOR APROX. DOS TRIBUTOS")), dinheiro(t.vTotTrib), w,
                         QStringLiteral("rllTotalTributos"), Qt::AlignRight});
   superior.push_back({QStringLiteral("VALOR TOTAL DOS PRODUTOS"), dinheiro(t.vProd), 0, QStringLiteral("rllTotalProdutos"),
                       Qt::AlignRight});
@@ -114,7 +114,7 @@ Banda TfrlDANFeRLRetrato::rlbImposto() {
                {{QStringLiteral("VALOR DO FRETE"), dinheiro(t.vFrete), w2, QStringLiteral("rllValorFrete"), Qt::AlignRight},
                 {QStringLiteral("VALOR DO SEGURO"), dinheiro(t.vSeg), w2, QStringLiteral("rllValorSeguro"), Qt::AlignRight},
                 {QStringLiteral("DESCONTO"), dinheiro(t.vDesc), w2, QStringLiteral("rllDescontos"), Qt::AlignRight},
-                {QStringLiteral("OUTRAS DESP. ACESS."), dinheiro(t.vOutro), w2, QStringLiteral("rllAcessorias"), Qt::AlignRight},
+                {legendaDe(QStringLiteral("rllAcessorias"), QStringLiteral("OUTRAS DESP. ACESS.")), dinheiro(t.vOutro), w2, QStringLiteral("rllAcessorias"), Qt::AlignRight},
                 {QStringLiteral("VALOR DO IPI"), dinheiro(t.vIPI), w2, QStringLiteral("rllValorIPI"), Qt::AlignRight},
                 {QStringLiteral("VALOR TOTAL DA NOTA"), dinheiro(t.vNF), 0, QStringLiteral("rllTotalNF"), Qt::AlignRight}});
   return b;

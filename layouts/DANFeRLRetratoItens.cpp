@@ -14,16 +14,6 @@ namespace {
 
 constexpr double kAlturaInformacoes = 120;
 
-struct Largura {
-  const char* campo;
-  double largura;
-};
-// The item columns right of the description, left to right.
-constexpr Largura kColunasDireita[] = {
-    {"txtNCM", 42},         {"txtCST", 22},        {"txtCFOP", 24},       {"txtUnidade", 24},    {"txtQuantidade", 45},
-    {"txtValorUnitario", 50}, {"txtValorTotal", 52}, {"txtValorDesconto", 45}, {"txtBaseICMS", 50}, {"txtValorICMS", 44},
-    {"txtValorIPI", 40},    {"txtAliqICMS", 26},   {"txtAliqIPI", 26}};
-
 bool textoCabe(const QString& t, const Fonte& f, double largura) {
   return quebrarLinhas(t, f, largura).size() * alturaLinha(f) <= kAlturaInformacoes + 1e-6;
 }
@@ -42,10 +32,10 @@ void TfrlDANFeRLRetrato::layoutColunas() {
   FColunaDesconto = d.ManterColunaDesconto(n.Total.ICMSTot.vDesc.toDouble());
   if (d.ImprimeDescPorPercentual) d.ImprimeTotalLiquido = false;
   std::vector<Coluna> direita;
-  for (const Largura& l : kColunasDireita) direita.push_back({QString::fromLatin1(l.campo), 0, l.largura, QString()});
+  for (const Largura& l : FForma.colunasDireita) direita.push_back({QString::fromLatin1(l.campo), 0, l.largura, QString()});
   if (!FColunaDesconto) {
     // Quantity, unit value and total share the freed width; the total takes what is left.
-    const double espaco = 45 + 50 + 52 + 45;
+    const double espaco = direita[4].largura + direita[5].largura + direita[6].largura + direita[7].largura;
     const double w = std::floor((espaco - 12) / 3);
     direita[4].largura = w;
     direita[5].largura = w;
@@ -54,8 +44,10 @@ void TfrlDANFeRLRetrato::layoutColunas() {
   }
   double fixas = 0;
   for (const Coluna& c : direita) fixas += c.largura;
-  FColunas = {{QStringLiteral("txtCodigo"), 0, static_cast<double>(d.LarguraCodProd), QString()},
-              {QStringLiteral("txtDescricao"), 0, W - d.LarguraCodProd - fixas, QString()}};
+  const double ean = FForma.colunaEAN && d.ExibeEAN() ? 60 : 0;
+  FColunas = {{QStringLiteral("txtCodigo"), 0, static_cast<double>(d.LarguraCodProd), QString()}};
+  if (ean > 0) FColunas.push_back({QStringLiteral("txtEAN"), 0, ean, QString()});
+  FColunas.push_back({QStringLiteral("txtDescricao"), 0, W - d.LarguraCodProd - ean - fixas, QString()});
   FColunas.insert(FColunas.end(), direita.begin(), direita.end());
   double x = 0;
   for (Coluna& c : FColunas) {
@@ -67,6 +59,9 @@ void TfrlDANFeRLRetrato::layoutColunas() {
       c.legenda = w < 114 ? QStringLiteral("CÓDIGO DO PROD. / SERV.") : QStringLiteral("CÓDIGO DO PRODUTO / SERVIÇO");
     else if (k == QLatin1String("txtDescricao"))
       c.legenda = w < 73 ? QStringLiteral("DESCR. PROD. / SERV.") : QStringLiteral("DESCRIÇÃO DO PRODUTO / SERVIÇO");
+    else if (k == QLatin1String("txtEAN")) c.legenda = QStringLiteral("EAN");
+    else if (k == QLatin1String("txtBaseICMSST")) c.legenda = QStringLiteral("BASE CALC\nICMS S.T.");
+    else if (k == QLatin1String("txtValorICMSST")) c.legenda = QStringLiteral("VALOR\nICMS S.T.");
     else if (k == QLatin1String("txtNCM")) c.legenda = QStringLiteral("NCM / SH");
     else if (k == QLatin1String("txtCST"))
       c.legenda = n.Emit.CRT == TpcnCRT::crtSimplesNacional ? QStringLiteral("CSOSN") : QStringLiteral("CST");
@@ -126,7 +121,8 @@ Banda TfrlDANFeRLRetrato::subItens() {
   Banda itens;
   itens.nome = QStringLiteral("rlbItens");
   itens.tipo = TipoBanda::Detalhe;
-  itens.altura = d.EspacoEntreProdutos >= 13 ? d.EspacoEntreProdutos : 12;
+  const double base = d.Fonte.Nome == TNomeFonte::nfCourierNew ? FForma.alturaItemCourier : FForma.alturaItem;
+  itens.altura = d.EspacoEntreProdutos > base + FForma.folgaEspaco ? d.EspacoEntreProdutos : base;
   Elemento fundoLinha = fundo(QRectF(0, 0, W, itens.altura), fpCorDestaqueProdutos);
   fundoLinha.nome = QStringLiteral("rliFundo");
   fundoLinha.esticarComBanda = true;
@@ -193,11 +189,12 @@ void TfrlDANFeRLRetrato::rlbItensBeforePrint(Banda& b) {
   auto por = [&b](const char* campo, const QString& texto) {
     if (Elemento* e = b.elemento(QString::fromLatin1(campo))) e->texto = texto;
   };
-  por("txtCodigo", d.ManterCodigo(p.cEAN, p.cProd));
+  por("txtCodigo", FForma.colunaEAN ? p.cProd : d.ManterCodigo(p.cEAN, p.cProd));
+  por("txtEAN", p.cEAN);
   por("txtDescricao", d.ManterXProd(n, FNumItem));
   por("txtNCM", p.NCM);
   QString cst;
-  if (det.Imposto.ISSQN.cListServ.isEmpty())
+  if (det.Imposto.ISSQN.cListServ.isEmpty() || FForma.cstDeServico)
     cst = OrigemMercadoriaParaTexto(icms.orig) + (n.Emit.CRT == TpcnCRT::crtSimplesNacional ? CSOSNIcmsParaTexto(icms.CSOSN)
                                                                                           : CSTIcmsParaTexto(icms.CST));
   por("txtCST", cst);
@@ -225,6 +222,8 @@ void TfrlDANFeRLRetrato::rlbItensBeforePrint(Banda& b) {
   }
   por("txtBaseICMS", dinheiro(icms.vBC));
   por("txtValorICMS", dinheiro(icms.vICMS));
+  por("txtBaseICMSST", dinheiro(icms.vBCST));
+  por("txtValorICMSST", dinheiro(icms.vICMSST));
   por("txtValorIPI", dinheiro(det.Imposto.IPI.vIPI));
   por("txtAliqICMS", dinheiro(icms.pICMS));
   por("txtAliqIPI", dinheiro(det.Imposto.IPI.pIPI));

@@ -22,6 +22,21 @@ QStringList linhasDe(const Elemento& e, Fonte& fonte) {
   return linhas;
 }
 
+// The band as it lies between side panels `esquerda` and `direita` wide.
+Banda aoLadoDoPainel(const Banda& b, double esquerda, double direita) {
+  Banda r = b;
+  const double x0 = b.colunaElastica;
+  for (Elemento& e : r.elementos) {
+    if (e.ret.left() >= x0) {
+      e.ret.translate(-direita, 0);
+      continue;
+    }
+    if (e.ret.right() > x0) e.ret.setRight(e.ret.right() - esquerda - direita);
+    e.ret.translate(esquerda, 0);
+  }
+  return r;
+}
+
 // Lays out the bands of one report over its pages.
 class Preparacao {
 public:
@@ -60,6 +75,7 @@ private:
     return b.antesDeImprimir ? b.antesDeImprimir(b, numero()) : true;
   }
   int numero() const { return static_cast<int>(m_paginas.size()); }
+  bool paineis() const { return m_painel > 0 || m_painelDireito > 0; }
 
   void abrirPagina() {
     Pagina p;
@@ -76,6 +92,14 @@ private:
       }
     m_limite = m_r.alturaIlimitada ? m_fundo : m_fundo - reserva;
     m_conteudo = false;
+    m_painel = m_painelDireito = 0;
+    for (Banda& b : m_r.bandas)
+      if (b.visivel && b.tipo == TipoBanda::Lateral && executarEvento(b)) {
+        const double y = m_y;
+        colocarDireto(b);
+        m_y = y;
+        (b.aDireita ? m_painelDireito : m_painel) += b.altura;
+      }
     for (TipoBanda t : {TipoBanda::CabecalhoPagina, TipoBanda::Titulo, TipoBanda::CabecalhoColunas})
       for (Banda& b : m_r.bandas) {
         if (!b.visivel || b.tipo != t || (t == TipoBanda::Titulo && numero() > 1)) continue;
@@ -96,7 +120,7 @@ private:
 
   void colocarComQuebra(Banda& b) {
     if (!executarEvento(b)) return;
-    const double h = alturaColocada(b);
+    const double h = paineis() ? alturaColocada(aoLadoDoPainel(b, m_painel, m_painelDireito)) : alturaColocada(b);
     if ((b.novaPaginaAntes || m_y + h > m_limite + 1e-6) && (m_conteudo || b.novaPaginaAntes)) {
       fecharPagina();
       abrirPagina();
@@ -106,6 +130,14 @@ private:
   }
 
   void colocar(const Banda& b) {
+    if (paineis() && b.tipo != TipoBanda::Lateral) {
+      colocarDireto(aoLadoDoPainel(b, m_painel, m_painelDireito));
+      return;
+    }
+    colocarDireto(b);
+  }
+
+  void colocarDireto(const Banda& b) {
     const double altura = alturaColocada(b);
     const double delta = altura - b.altura;
     Pagina& p = m_paginas.back();
@@ -118,6 +150,8 @@ private:
       c.fonte = e.fonte;
       c.linhas = linhasDe(e, c.fonte);
       c.ret = e.ret.translated(m_esquerda, m_y);
+      if (b.tipo == TipoBanda::Lateral)
+        c.ret.translate(b.aDireita ? m_r.larguraUtil() - m_painelDireito - b.altura : m_painel, 0);
       if (e.esticarComBanda) c.ret.setHeight(c.ret.height() + delta);
       if (e.moverComBanda) c.ret.translate(0, delta);
       if (cresce(e)) c.ret.setHeight(std::max(e.ret.height(), c.linhas.size() * alturaLinha(c.fonte)));
@@ -137,7 +171,7 @@ private:
 
   Relatorio& m_r;
   QSizeF m_tamanho;
-  double m_topo = 0, m_esquerda = 0, m_fundo = 0, m_limite = 0, m_y = 0;
+  double m_topo = 0, m_esquerda = 0, m_fundo = 0, m_limite = 0, m_y = 0, m_painel = 0, m_painelDireito = 0;
   bool m_conteudo = false;
   std::vector<Banda> m_rodapes;
   std::vector<Pagina> m_paginas;

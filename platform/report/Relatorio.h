@@ -18,7 +18,10 @@
 namespace relatorio {
 
 enum class Tipo { Texto, Linha, Quadro, Preenchimento, Imagem, Barras, Matriz };
-enum class TipoBanda { CabecalhoPagina, Titulo, CabecalhoColunas, Detalhe, SubDetalhe, Sumario, RodapePagina };
+// Lateral: a side panel along the left (or, with `aDireita`, right) edge of the pages its event
+// allows, `altura` being its width;
+// on those pages the other bands give way, narrowing at their `colunaElastica`.
+enum class TipoBanda { CabecalhoPagina, Titulo, CabecalhoColunas, Detalhe, SubDetalhe, Sumario, RodapePagina, Lateral };
 
 constexpr double kPixelsPorMm = 96.0 / 25.4;
 
@@ -53,6 +56,11 @@ struct Banda {
   double altura = 0;
   bool visivel = true;
   bool novaPaginaAntes = false;  // set by its event: start a new page before this band
+  // Beside a side panel: those across this x narrow; beside a left panel the elements left of it move
+  // right, beside a right one those right of it move left, by the panel's width (at 0 a band beside a
+  // left panel stays where it is).
+  double colunaElastica = 0;
+  bool aDireita = false;  // a side panel on the right edge
   std::vector<Elemento> elementos;
   // Runs before the band is placed on a page; false leaves it out of that page.
   std::function<bool(Banda&, int pagina)> antesDeImprimir;

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString layout = args[1];
-  if (layout != QLatin1String("retrato") && layout != QLatin1String("simplificado")) {
+  if (layout != QLatin1String("retrato") && layout != QLatin1String("paisagem") && layout != QLatin1String("simplificado")) {
     erro << "layout ainda não disponível: " << layout << '\n';
     return 3;
   }
@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     TFxNFe nfe;
     TFxNFeDANFeRL danfe;
     danfe.SetTipoDANFE(layout == QLatin1String("simplificado") ? TpcnTipoImpressao::tiSimplificado
+                       : layout == QLatin1String("paisagem")   ? TpcnTipoImpressao::tiPaisagem
                                                                : TpcnTipoImpressao::tiRetrato);
     danfe.MostraPreview = false;
     danfe.SetFxNFe(&nfe);

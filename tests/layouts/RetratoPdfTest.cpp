@@ -1,4 +1,4 @@
-// The portrait DANFE as a file: layouts-pdf writes it through the NF-e component from an
+// The portrait and landscape DANFE as files: layouts-pdf writes it through the NF-e component from an
 // authorised nfeProc, and independent readers (pdftotext, pdftoppm with zbarimg) check it.
 #include "layouts/NotasDeTeste.h"
 
@@ -28,6 +28,24 @@ QString textoDaPagina(const QString& pdf, int pagina) {
                                              QString::number(pagina), QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
+// Writes the text to the file; its name, or empty when it cannot be written.
+QString gravar(const QString& arquivo, const QString& texto) {
+  QFile f(arquivo);
+  if (!f.open(QIODevice::WriteOnly) || f.write(texto.toUtf8()) < 0) return {};
+  return arquivo;
+}
+
+// The bar codes zbarimg reads from the rendered first page.
+QStringList codigosDaPrimeiraPagina(const QString& pdf, const QString& pasta) {
+  rodar(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                     QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf,
+                                     QDir(pasta).filePath(QStringLiteral("pagina"))});
+  const QStringList pngs = QDir(pasta).entryList({QStringLiteral("pagina*.png")});
+  EXPECT_EQ(pngs.size(), 1);
+  if (pngs.isEmpty()) return {};
+  return rodar(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), QDir(pasta).filePath(pngs[0])}).split(u'\n');
+}
+
 TEST(RetratoPdf, notaDeOitentaItensPeloComandoDeTeste) {
   for (const char* ferramenta : {"pdftotext", "pdftoppm", "zbarimg"})
     if (QStandardPaths::findExecutable(QString::fromLatin1(ferramenta)).isEmpty()) GTEST_SKIP() << ferramenta;
@@ -36,11 +54,8 @@ TEST(RetratoPdf, notaDeOitentaItensPeloComandoDeTeste) {
   const QString xml = notas::nfeProc(*n);
   const QString chave = n->infNFe.ID.mid(3);
   ASSERT_TRUE(xml.contains(QStringLiteral("</NFe>"))) << xml.left(2000).toStdString();
-  const QString arquivoXml = dir.filePath(QStringLiteral("nota.xml"));
-  QFile f(arquivoXml);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(xml.toUtf8());
-  f.close();
+  const QString arquivoXml = gravar(dir.filePath(QStringLiteral("nota.xml")), xml);
+  ASSERT_FALSE(arquivoXml.isEmpty());
   int codigo = -1;
   QString erros;
   const QString saida =
@@ -79,21 +94,50 @@ TEST(RetratoPdf, notaDeOitentaItensPeloComandoDeTeste) {
   }
   EXPECT_EQ(proximo, 80);
   // The key's bar code decodes from the rendered first page.
-  rodar(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                                     QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf,
-                                     dir.filePath(QStringLiteral("pagina"))});
-  const QStringList pngs = QDir(dir.path()).entryList({QStringLiteral("pagina*.png")});
-  ASSERT_EQ(pngs.size(), 1);
-  const QString lido = rodar(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), dir.filePath(pngs[0])});
-  EXPECT_TRUE(lido.split(u'\n').contains(chave)) << lido.toStdString();
+  const QStringList lidos = codigosDaPrimeiraPagina(pdf, dir.path());
+  EXPECT_TRUE(lidos.contains(chave)) << lidos.join(u' ').toStdString();
 }
 
-TEST(RetratoPdf, layoutAindaNaoFeitoERecusadoComClareza) {
+TEST(RetratoPdf, paisagemPeloComandoDeTeste) {
+  for (const char* ferramenta : {"pdftotext", "pdfinfo", "pdftoppm", "zbarimg"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(ferramenta)).isEmpty()) GTEST_SKIP() << ferramenta;
+  QTemporaryDir dir;
+  auto n = notas::autorizada(80);
+  const QString xml = notas::nfeProc(*n);
+  const QString chave = n->infNFe.ID.mid(3);
+  const QString arquivoXml = gravar(dir.filePath(QStringLiteral("nota.xml")), xml);
+  ASSERT_FALSE(arquivoXml.isEmpty());
+  int codigo = -1;
+  const QString saida =
+      rodar(QStringLiteral(LAYOUTS_PDF), {QStringLiteral("paisagem"), arquivoXml, dir.filePath(QStringLiteral("pdf"))}, &codigo);
+  ASSERT_EQ(codigo, 0);
+  const QString pdf = dir.filePath(QStringLiteral("pdf/") + chave + QStringLiteral("-nfe.pdf"));
+  EXPECT_EQ(saida.trimmed(), pdf);
+  if (const QString guardar = qEnvironmentVariable("QUELVAR_GUARDAR_PDF"); !guardar.isEmpty())
+    QFile::copy(pdf, QDir(guardar).filePath(QStringLiteral("paisagem.pdf")));
+  const QString info = rodar(QStringLiteral("pdfinfo"), {pdf});
+  EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts")))
+      << info.toStdString();
+  const QString texto = rodar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  const QStringList paginasPdf = texto.split(u'\f', Qt::SkipEmptyParts);
+  ASSERT_GE(paginasPdf.size(), 2);
+  EXPECT_TRUE(paginasPdf[0].contains(QStringLiteral("DADOS DO PRODUTO / SERVIÇOS")));
+  EXPECT_TRUE(paginasPdf[1].contains(QStringLiteral("CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS")));
+  EXPECT_TRUE(paginasPdf[0].contains(QStringLiteral("fl. 1/%1").arg(paginasPdf.size())));
+  int proximo = 0;
+  const QRegularExpression re(QStringLiteral("PRD\\d{4}"));
+  for (auto it = re.globalMatch(texto); it.hasNext(); ++proximo) EXPECT_EQ(it.next().captured(), notas::codigoItem(proximo));
+  EXPECT_EQ(proximo, 80);
+  EXPECT_TRUE(codigosDaPrimeiraPagina(pdf, dir.path()).contains(chave));
+}
+
+
+TEST(RetratoPdf, layoutDesconhecidoRecusadoComClareza) {
   int codigo = -1;
   QString erros;
-  rodar(QStringLiteral(LAYOUTS_PDF), {QStringLiteral("paisagem"), QStringLiteral("x.xml"), QStringLiteral("/tmp")}, &codigo, &erros);
+  rodar(QStringLiteral(LAYOUTS_PDF), {QStringLiteral("aquarela"), QStringLiteral("x.xml"), QStringLiteral("/tmp")}, &codigo, &erros);
   EXPECT_NE(codigo, 0);
-  EXPECT_TRUE(erros.contains(QStringLiteral("paisagem")));
+  EXPECT_TRUE(erros.contains(QStringLiteral("aquarela")));
 }
 
 }  // namespace

@@ -68,11 +68,4 @@ TEST(Simplificado, todasAsDuplicatasEUmaPaginaDoTamanhoDoConteudo) {
   for (const relatorio::Colocado& c : p[0].elementos) EXPECT_LE(c.ret.bottom(), p[0].tamanho.height());
 }
 
-TEST(Simplificado, paisagemAindaNaoDisponivelEDitoComClareza) {
-  auto n = notas::autorizada(1);
-  TFxNFeDANFeRL d;
-  d.SetTipoDANFE(TpcnTipoImpressao::tiPaisagem);
-  EXPECT_THROW(preparar(d, *n), EFxNFeException);
-}
-
 }  // namespace

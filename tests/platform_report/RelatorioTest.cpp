@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 int argc = 1;
@@ -139,6 +141,62 @@ TEST(Relatorio, codigosDeBarras) {
   EXPECT_EQ(c.size(), 24u * 11 + 13);
   EXPECT_FALSE(modulosBarras(QStringLiteral("12345678"), Simbologia::ITF).empty());
   EXPECT_TRUE(modulosBarras(QString()).empty());
+}
+
+TEST(Relatorio, painelLateralSoOndeSeuEventoDeixaEAsBandasCedemNaColunaElastica) {
+  Relatorio r = lista(30);
+  r.margemEsquerda = 0;
+  Banda painel = banda(QStringLiteral("painel"), TipoBanda::Lateral, 50);
+  painel.add(texto(QStringLiteral("p"), QRectF(0, 0, 50, 300), QStringLiteral("CANHOTO")));
+  painel.antesDeImprimir = [](Banda&, int pagina) { return pagina == 1; };
+  r.bandas.insert(r.bandas.begin(), std::move(painel));
+  r.bandas[1].colunaElastica = 150;
+  Banda& linha = r.bandas[3].filhas[0];
+  linha.colunaElastica = 150;
+  linha.add(texto(QStringLiteral("largo"), QRectF(100, 0, 100, 12), QStringLiteral("X")));
+  linha.add(texto(QStringLiteral("direita"), QRectF(200, 0, 50, 12), QStringLiteral("Y")));
+  Banda* l = &linha;
+  r.bandas[3].aoRegistro = [l](int i) { l->elemento(QStringLiteral("valor"))->texto = QStringLiteral("L%1").arg(i); };
+  const std::vector<Pagina> p = r.preparar();
+  ASSERT_GE(p.size(), 2u);
+  EXPECT_EQ(p[0].elemento(QStringLiteral("p"))->ret, QRectF(0, 10 * kPixelsPorMm, 50, 300));
+  EXPECT_EQ(p[1].elemento(QStringLiteral("p")), nullptr);
+  struct Caso {
+    const char* nome;
+    QRectF primeira, depois;  // x and width on page 1 (beside the panel) and after it
+  };
+  const Caso casos[] = {{"valor", QRectF(50, 0, 100, 0), QRectF(0, 0, 100, 0)},
+                        {"largo", QRectF(150, 0, 50, 0), QRectF(100, 0, 100, 0)},
+                        {"direita", QRectF(200, 0, 50, 0), QRectF(200, 0, 50, 0)},
+                        {"folha", QRectF(50, 0, 100, 0), QRectF(0, 0, 100, 0)}};
+  for (const Caso& c : casos)
+    for (int i : {0, 1}) {
+      SCOPED_TRACE(std::string(c.nome) + std::to_string(i));
+      const Colocado* e = p[static_cast<size_t>(i)].elemento(QString::fromLatin1(c.nome));
+      ASSERT_NE(e, nullptr);
+      const QRectF& esperado = i == 0 ? c.primeira : c.depois;
+      EXPECT_DOUBLE_EQ(e->ret.left(), esperado.left());
+      EXPECT_DOUBLE_EQ(e->ret.width(), esperado.width());
+    }
+}
+
+TEST(Relatorio, painelADireitaEstreitaAsBandasPelaDireita) {
+  Relatorio r = lista(3);
+  r.margemEsquerda = r.margemDireita = 0;
+  Banda painel = banda(QStringLiteral("painel"), TipoBanda::Lateral, 50);
+  painel.aDireita = true;
+  painel.add(texto(QStringLiteral("p"), QRectF(0, 0, 50, 300), QStringLiteral("CANHOTO")));
+  r.bandas.insert(r.bandas.begin(), std::move(painel));
+  Banda& linha = r.bandas[3].filhas[0];
+  linha.colunaElastica = 150;
+  linha.add(texto(QStringLiteral("largo"), QRectF(100, 0, 100, 12), QStringLiteral("X")));
+  linha.add(texto(QStringLiteral("direita"), QRectF(200, 0, 50, 12), QStringLiteral("Y")));
+  const std::vector<Pagina> p = r.preparar();
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_DOUBLE_EQ(p[0].elemento(QStringLiteral("p"))->ret.left(), r.larguraUtil() - 50);
+  EXPECT_EQ(p[0].elemento(QStringLiteral("largo"))->ret, QRectF(100, p[0].elemento(QStringLiteral("largo"))->ret.top(), 50, 12));
+  EXPECT_DOUBLE_EQ(p[0].elemento(QStringLiteral("direita"))->ret.left(), 150);
+  EXPECT_DOUBLE_EQ(p[0].elemento(QStringLiteral("valor"))->ret.left(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,182 @@
+// The landscape DANFE's prepared pages: the side stub on page 1 only, the header over the
+// whole width after it, the GTIN and ICMS-ST columns, the service CST and every instalment.
+#include "layouts/ApoioPaginas.h"
+#include "layouts/FxNFeDANFeRL.h"
+#include "layouts/NotasDeTeste.h"
+
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using paginas::temBanda;
+using paginas::texto;
+
+std::vector<relatorio::Pagina> preparar(TFxNFeDANFeRL& d, const TNFe& n) { return d.PrepararPaginas({&n}); }
+
+TFxNFeDANFeRL& paisagem(TFxNFeDANFeRL& d) {
+  d.SetTipoDANFE(TpcnTipoImpressao::tiPaisagem);
+  return d;
+}
+
+// The horizontal extent of a band's elements on a page.
+std::pair<double, double> extensao(const relatorio::Pagina& p, const QString& banda) {
+  double esquerda = 1e9, direita = 0;
+  for (const relatorio::Colocado* c : p.daBanda(banda)) {
+    esquerda = std::min(esquerda, c->ret.left());
+    direita = std::max(direita, c->ret.right());
+  }
+  return {esquerda, direita};
+}
+
+TEST(Paisagem, canhotoAoLadoSoNaPrimeiraPaginaECabecalhoLargoDepois) {
+  auto n = notas::autorizada(80);
+  TFxNFeDANFeRL d;
+  const auto p = preparar(paisagem(d), *n);
+  ASSERT_GE(p.size(), 2u);
+  EXPECT_GT(p[0].tamanho.width(), p[0].tamanho.height());
+  int proximo = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    SCOPED_TRACE(i);
+    const bool primeira = i == 0;
+    EXPECT_EQ(texto(p[i], QStringLiteral("rllPageNumber")), QStringLiteral("fl. %1/%2").arg(i + 1).arg(p.size()));
+    EXPECT_EQ(temBanda(p[i], QStringLiteral("pnlCanhoto")), primeira);
+    EXPECT_FALSE(temBanda(p[i], QStringLiteral("rlbReciboHeader")));
+    for (const char* b : {"rlbDestinatario", "rlbImposto", "rlbTransp", "rlbDadosAdicionais"})
+      EXPECT_EQ(temBanda(p[i], QString::fromLatin1(b)), primeira) << b;
+    for (const relatorio::Colocado& c : p[i].elementos) {
+      EXPECT_LE(c.ret.right(), p[i].tamanho.width());
+      EXPECT_LE(c.ret.bottom(), p[i].tamanho.height());
+      if (c.nome != QLatin1String("txtCodigo")) continue;
+      EXPECT_EQ(c.texto(), notas::codigoItem(proximo));
+      ++proximo;
+    }
+  }
+  EXPECT_EQ(proximo, 80);
+  // The stub runs the page's height at the left; page 1's bands start right of it, page 2's at the margin.
+  const auto canhoto = extensao(p[0], QStringLiteral("pnlCanhoto"));
+  const auto emitente1 = extensao(p[0], QStringLiteral("rlbEmitente"));
+  const auto emitente2 = extensao(p[1], QStringLiteral("rlbEmitente"));
+  EXPECT_GE(emitente1.first, canhoto.second - 1);
+  EXPECT_LT(emitente2.first, canhoto.second - 50);
+  EXPECT_DOUBLE_EQ(emitente1.second, emitente2.second);
+  for (const char* b : {"rlbCabecalhoItens", "rlbItens", "rlbDadosAdicionais"}) {
+    const auto e = extensao(p[0], QString::fromLatin1(b));
+    EXPECT_GE(e.first, canhoto.second - 1) << b;
+    EXPECT_DOUBLE_EQ(e.second, emitente1.second) << b;
+  }
+  QString sentenca = QStringLiteral("RECEBEMOS DE %1 OS PRODUTOS / SERVIÇOS CONSTANTES DA NOTA FISCAL INDICADO AO LADO");
+  EXPECT_EQ(texto(p[0], QStringLiteral("rllRecebemosDe")), sentenca.arg(n->Emit.xNome));
+  EXPECT_EQ(p[0].elemento(QStringLiteral("rllRecebemosDe"))->rotacao, 90);
+}
+
+TEST(Paisagem, canhotoNoRodapeVaiParaADireita) {
+  auto n = notas::autorizada(3);
+  TFxNFeDANFeRL d;
+  paisagem(d).PosCanhoto = TPosRecibo::prRodape;
+  const auto p = preparar(d, *n);
+  ASSERT_EQ(p.size(), 1u);
+  const auto canhoto = extensao(p[0], QStringLiteral("pnlCanhoto"));
+  for (const char* b : {"rlbEmitente", "rlbItens", "rlbDadosAdicionais"}) {
+    const auto e = extensao(p[0], QString::fromLatin1(b));
+    EXPECT_LE(e.second, canhoto.first + 1) << b;
+    EXPECT_LT(e.first, 40) << b;
+  }
+  EXPECT_GT(canhoto.second, p[0].tamanho.width() - 40);
+}
+
+TEST(Paisagem, camposQueDiferemDoRetrato) {
+  auto n = notas::autorizada(2, 1234);
+  n->Ide.serie = 1;
+  TDetCollectionItem& produto = *n->Det.Items(0);
+  produto.Prod.cEAN = QStringLiteral("7891234567895");
+  produto.Imposto.ICMS.vBCST = Currency::fromInt(150);
+  produto.Imposto.ICMS.vICMSST = Currency::fromInt(27);
+  TDetCollectionItem& servico = *n->Det.Items(1);
+  servico.Imposto.ISSQN.cListServ = QStringLiteral("14.01");
+  TFxNFeDANFeRL d;
+  paisagem(d).SetExibeEAN(true);
+  const auto p = preparar(d, *n);
+  ASSERT_EQ(p.size(), 1u);
+  const QString numero = QStringLiteral("Nº 000") + QLocale::system().groupSeparator() + QStringLiteral("001") +
+                         QLocale::system().groupSeparator() + QStringLiteral("234");
+  const QString numeroPtBr = QStringLiteral("Nº 000.001.234");
+  for (const char* campo : {"rllNumNF0", "rllNumNF1"}) {
+    const QString t = texto(p[0], QString::fromLatin1(campo));
+    EXPECT_TRUE(t == numeroPtBr || t == numero) << campo << ' ' << t.toStdString();
+  }
+  for (const char* campo : {"rllSERIE0", "rllSERIE1"}) EXPECT_EQ(texto(p[0], QString::fromLatin1(campo)), QStringLiteral("SÉRIE 1"));
+  const QStringList cabecalho = paginas::textosDaBanda(p[0], QStringLiteral("rlbCabecalhoItens"));
+  for (const char* legenda : {"EAN", "BASE CALC\nICMS S.T.", "VALOR\nICMS S.T."})
+    EXPECT_TRUE(cabecalho.contains(QString::fromUtf8(legenda))) << legenda;
+  EXPECT_TRUE(paginas::textosDaBanda(p[0], QStringLiteral("rlbEmitente")).contains(QStringLiteral("CNPJ")));
+  EXPECT_EQ(texto(p[0], QStringLiteral("rllConsulta2")), d.EnderecoPortal + QStringLiteral(" ou no site da Sefaz autorizadora"));
+  EXPECT_EQ(p[0].elemento(QStringLiteral("rllConsulta3")), nullptr);
+  EXPECT_TRUE(texto(p[0], QStringLiteral("rlmEndereco")).contains(n->Emit.EnderEmit.xBairro + QStringLiteral(" CEP:")));
+  const QStringList imposto = paginas::textosDaBanda(p[0], QStringLiteral("rlbImposto"));
+  for (const char* legenda : {"BASE CÁLC. ICMS SUBSTITUIÇÃO", "VALOR DO ICMS SUBSTITUIÇÃO", "OUTRAS DESPESAS ACESSÓRIAS"})
+    EXPECT_TRUE(imposto.contains(QString::fromUtf8(legenda))) << legenda;
+  std::vector<const relatorio::Colocado*> codigos, eans, bases, valores, csts;
+  for (const relatorio::Colocado& c : p[0].elementos) {
+    if (c.nome == QLatin1String("txtCodigo")) codigos.push_back(&c);
+    if (c.nome == QLatin1String("txtEAN")) eans.push_back(&c);
+    if (c.nome == QLatin1String("txtBaseICMSST")) bases.push_back(&c);
+    if (c.nome == QLatin1String("txtValorICMSST")) valores.push_back(&c);
+    if (c.nome == QLatin1String("txtCST")) csts.push_back(&c);
+  }
+  ASSERT_EQ(codigos.size(), 2u);
+  ASSERT_EQ(eans.size(), 2u);
+  EXPECT_EQ(codigos[0]->texto(), notas::codigoItem(0));
+  EXPECT_EQ(eans[0]->texto(), QStringLiteral("7891234567895"));
+  EXPECT_GT(eans[0]->ret.left(), codigos[0]->ret.right());
+  EXPECT_EQ(bases[0]->texto(), QStringLiteral("150,00"));
+  EXPECT_EQ(valores[0]->texto(), QStringLiteral("27,00"));
+  ASSERT_EQ(csts.size(), 2u);
+  EXPECT_FALSE(csts[1]->texto().isEmpty());
+  EXPECT_EQ(csts[1]->texto(), csts[0]->texto());
+}
+
+TEST(Paisagem, alturaDaLinhaDeItem) {
+  struct Caso {
+    TNomeFonte fonte;
+    int espaco;
+    double altura;
+  };
+  for (const Caso& c : {Caso{TNomeFonte::nfTimesNewRoman, 0, 11}, Caso{TNomeFonte::nfCourierNew, 0, 10},
+                        Caso{TNomeFonte::nfTimesNewRoman, 13, 11}, Caso{TNomeFonte::nfTimesNewRoman, 14, 14}}) {
+    auto n = notas::autorizada(1);
+    n->Det.Items(0)->Prod.xProd = QStringLiteral("CURTO");
+    TFxNFeDANFeRL d;
+    paisagem(d).Fonte.Nome = c.fonte;
+    d.EspacoEntreProdutos = c.espaco;
+    const auto p = preparar(d, *n);
+    const auto linha = p[0].daBanda(QStringLiteral("rlbItens"));
+    double topo = 1e9, fundo = 0;
+    for (const relatorio::Colocado* e : linha)
+      if (e->tipo == relatorio::Tipo::Linha) {
+        topo = std::min(topo, e->ret.top());
+        fundo = std::max(fundo, e->ret.bottom());
+      }
+    EXPECT_NEAR(fundo - topo, c.altura, 1e-6) << c.espaco;
+  }
+}
+
+TEST(Paisagem, dezesseisDuplicatasImprimemTodas) {
+  auto n = notas::autorizada(1);
+  for (int i = 1; i <= 16; ++i) {
+    TDupCollectionItem* dup = n->Cobr.Dup.New();
+    dup->nDup = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+    dup->dVenc = QDateTime(QDate(2023, 7, 7).addMonths(i - 1), QTime());
+    dup->vDup = Currency::fromInt(10);
+  }
+  TFxNFeDANFeRL d;
+  const auto p = preparar(paisagem(d), *n);
+  EXPECT_EQ(texto(p[0], QStringLiteral("rllDup16a")), QStringLiteral("016"));
+  EXPECT_EQ(texto(p[0], QStringLiteral("rllDup16b")), QStringLiteral("07/10/2024"));
+}
+
+}  // namespace
