@@ -176,6 +176,16 @@ bool JanelasItemPrograma::mostrarDadosAdicionais(EstadoPrincipal& e) {
   }
 }
 
+ServicosDialogos::DadosAdicionais JanelasItemPrograma::dadosAdicionais() const {
+  ServicosDialogos::DadosAdicionais d;
+  if (const std::optional<ObservacaoDaTela> o = observacaoDaNota()) {
+    d.linhas = o->linhas;
+    d.comTributos = o->comTributos;
+    d.tributos = o->tributos;
+  }
+  return d;
+}
+
 std::optional<ObservacaoDaTela> JanelasItemPrograma::observacaoDaNota() const {
   const TFrmObs* f = m_d->obs.data();
   if (!f) return std::nullopt;

@@ -42,6 +42,8 @@ class JanelasItemPrograma {
   // "Dados Adicionais", created on first use within a sale and kept until the sale is cleared.
   void definirDadosAdicionais(ProgramaDadosAdicionais p);
   bool mostrarDadosAdicionais(EstadoPrincipal& estado);
+  // The memo lines and the approximate-taxes box as the operator left them; empty before the window.
+  ServicosDialogos::DadosAdicionais dadosAdicionais() const;
   void liberarDadosAdicionais();
   std::optional<ObservacaoDaTela> observacaoDaNota() const;
   // The sale's snapshot the additional data is composed from (the messages and names read here).
@@ -75,10 +77,12 @@ class DialogosItemPrograma : public ServicosDialogos {
   void mostrarDadosHospitalares(EstadoPrincipal& estado, bool escolhas) override;
   void mostrarObservacaoNFCe(EstadoPrincipal& estado) override;
   bool mostrarDadosAdicionais(EstadoPrincipal& estado) override {
-    return dadosAdicionais ? dadosAdicionais(estado) : m_anteriores.mostrarDadosAdicionais(estado);
+    return abrirDadosAdicionais ? abrirDadosAdicionais(estado) : m_anteriores.mostrarDadosAdicionais(estado);
   }
-  // The additional-data window's owner, once the program made it.
-  std::function<bool(EstadoPrincipal&)> dadosAdicionais;
+  DadosAdicionais dadosAdicionais() override { return lerDadosAdicionais ? lerDadosAdicionais() : m_anteriores.dadosAdicionais(); }
+  // The additional-data window's owner, once the program made it: opening it, and its boxes as left.
+  std::function<bool(EstadoPrincipal&)> abrirDadosAdicionais;
+  std::function<DadosAdicionais()> lerDadosAdicionais;
   std::function<void()> liberarDadosAdicionais;
   // The declaration as typed, while its window exists (for the note's import groups).
   std::optional<DeclaracaoImportacaoTela> declaracaoImportacao() const;

@@ -121,7 +121,8 @@ int executarEntrada(const EntradaPrograma& entrada) {
     principal.usarVizinhosItens(nullptr, nullptr, &cabecalho, nullptr);
     JanelasItemPrograma janelasItem(principal, modulo.Conexao, servicos);
     comandosJanelas.usar(&janelasItem.ambiente());
-    dialogosItem.dadosAdicionais = [&janelasItem](EstadoPrincipal& e) { return janelasItem.mostrarDadosAdicionais(e); };
+    dialogosItem.abrirDadosAdicionais = [&janelasItem](EstadoPrincipal& e) { return janelasItem.mostrarDadosAdicionais(e); };
+    dialogosItem.lerDadosAdicionais = [&janelasItem] { return janelasItem.dadosAdicionais(); };
     dialogosItem.liberarDadosAdicionais = [&janelasItem] { janelasItem.liberarDadosAdicionais(); };
     envio.definirObservacao([&janelasItem] { return janelasItem.observacaoDaNota(); });
     cadastros.definirPrincipal(principal.estado, &principal);

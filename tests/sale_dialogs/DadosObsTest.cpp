@@ -85,6 +85,11 @@ TEST_P(TFrmObs_, ComposicaoDigitacaoConfirmacaoELeituraDaNota) {
   EXPECT_EQ(o->linhas, (QStringList{kIpi, "ENTREGA 1"}));
   EXPECT_TRUE(o->comTributos);
   EXPECT_EQ(o->numeroPedido, "PC-2026-0000001");
+  // The service note reads the same memo and tax line through the sale dialogs.
+  const ServicosDialogos::DadosAdicionais d = programa->dadosAdicionais();
+  EXPECT_EQ(d.linhas, (QStringList{kIpi, "ENTREGA 1"}));
+  EXPECT_TRUE(d.comTributos);
+  EXPECT_EQ(d.tributos, "VAL APROX TRIBUTOS R$ 1,00");
 
   // Opened again for the same note: the memo as left, the tax line unticked by a click, Cancel.
   principal->estado.totaisNF->_vIPIDevol = 0;
@@ -98,6 +103,7 @@ TEST_P(TFrmObs_, ComposicaoDigitacaoConfirmacaoELeituraDaNota) {
   EXPECT_FALSE(programa->observacaoDaNota()->comTributos);
   programa->liberarDadosAdicionais();  // the sale cleared
   EXPECT_FALSE(programa->observacaoDaNota());
+  EXPECT_TRUE(programa->dadosAdicionais().linhas.isEmpty());
 }
 
 TEST_P(TFrmObs_, MemoCheioRecusaTeclasEDeleteAindaApaga) {
