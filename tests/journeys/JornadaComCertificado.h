@@ -4,6 +4,10 @@
 // "Não", the certificate's password, the note's additional data confirmed, the DANFE's preview
 // closed, any other box with Return).
 #include "journeys/Entrada.h"
+#include "platform/core/ArquivoIni.h"
+#include "testsupport/impressora/ImpressoraDeTeste.h"
+
+#include <QDir>
 
 #include <functional>
 
@@ -86,5 +90,14 @@ public:
   QStringList m_avisos;
   QSet<QString> m_vistas;  // titles of the windows shown on the way
 };
+
+// The station's receipt printer: the double listening on loopback, an ELGINI9 on its port.
+inline void ligarImpressoraDeRede(const QString &dados, testsupport::ImpressoraDeTeste &impressora) {
+  impressora.iniciarTcp();
+  ArquivoIni ini(QDir(dados).filePath(QStringLiteral("Vandrel.ini")));
+  ini.gravarTexto(QStringLiteral("IMP_FISCAL"), QStringLiteral("flag"), QStringLiteral("ELGINI9"));
+  ini.gravarTexto(QStringLiteral("PORTAIMP"), QStringLiteral("Porta"), impressora.porta());
+  ini.gravarTexto(QStringLiteral("PosPrinter"), QStringLiteral("Modelo"), QStringLiteral("2"));
+}
 
 } // namespace jornada

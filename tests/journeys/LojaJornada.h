@@ -39,6 +39,8 @@ public:
   QString entrarNaLoja(int integrador);
   // The payment window paid with 50,00 in cash and confirmed, up to the emission window's end.
   void pagar(Programa &p);
+  // Cash 50,00 typed in the payment window, which then offers its confirmation.
+  void informarDinheiro(Programa &p);
   // A counter sale: one item (27,90), the generic consumer, paid by `pagamento` (cash when none).
   void venderNoBalcao(const QString &janela, const std::function<void(Programa &)> &pagamento = {});
 
@@ -83,7 +85,7 @@ inline QString LojaJornada::entrarNaLoja(int integrador) {
   return entrar(p)[QStringLiteral("titulo")].toString();
 }
 
-inline void LojaJornada::pagar(Programa &p) {
+inline void LojaJornada::informarDinheiro(Programa &p) {
   p.esperarJanela(kPagamento);
   p.tecla(kPagamento, QStringLiteral("F5"));
   p.esperarJanela(kDinheiro);
@@ -96,6 +98,11 @@ inline void LojaJornada::pagar(Programa &p) {
                         o[QStringLiteral("foco")].toString() == QStringLiteral("btnConfirmar") &&
                         o[QStringLiteral("focoHabilitado")].toBool();
                }).isEmpty());
+}
+
+inline void LojaJornada::pagar(Programa &p) {
+  informarDinheiro(p);
+  if (HasFatalFailure()) return;
   p.tecla(kPagamento, QStringLiteral("F2"));
   // The emission window follows the note to the authority and back; a handled note goes on at once to
   // its continue command, whose questions are answered, and the sale screen comes back cleared.

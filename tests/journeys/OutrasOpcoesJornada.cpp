@@ -2,7 +2,7 @@
 // 100,00 (put in the shop's data while the login waits, as the ERP would leave it); the operator opens
 // the settlement window from the options, takes the customer, ticks every line and pays it in cash,
 // then supplies the cash with 50,00. Both land in the database: receipt, instalment, cash and movements.
-#include "journeys/Entrada.h"
+#include "journeys/JornadaComCertificado.h"
 
 #include "platform/core/ArquivoIni.h"
 #include "platform/db/Query.h"
@@ -167,13 +167,7 @@ TEST_P(OutrasOpcoesJornada, InstalmentSettledAndCashSuppliedFromTheOtherOptions)
 // half-page report, whose preview the operator closes.
 TEST_P(OutrasOpcoesJornada, SettlementReceiptsOnTheReceiptPrinterAndOnHalfAPage) {
   testsupport::ImpressoraDeTeste impressora;
-  impressora.iniciarTcp();
-  {
-    ArquivoIni ini(QDir(m_dados).filePath(QStringLiteral("Vandrel.ini")));
-    ini.gravarTexto(QStringLiteral("IMP_FISCAL"), QStringLiteral("flag"), QStringLiteral("ELGINI9"));
-    ini.gravarTexto(QStringLiteral("PORTAIMP"), QStringLiteral("Porta"), impressora.porta());
-    ini.gravarTexto(QStringLiteral("PosPrinter"), QStringLiteral("Modelo"), QStringLiteral("2"));
-  }
+  jornada::ligarImpressoraDeRede(m_dados, impressora);
   Programa p(m_dados);
   conectar(p, GetParam(), *m_banco);
   primeiroAcesso(p);

@@ -19,11 +19,7 @@ const QString kCartao = QStringLiteral("Pagamento com Cartão");
 class PagamentoCartaoTEFJornada : public LojaJornada {
 protected:
   void prepararPasta() override {
-    m_impressora.iniciarTcp();
-    ArquivoIni ini(QDir(m_dados).filePath(QStringLiteral("Vandrel.ini")));
-    ini.gravarTexto(QStringLiteral("IMP_FISCAL"), QStringLiteral("flag"), QStringLiteral("ELGINI9"));
-    ini.gravarTexto(QStringLiteral("PORTAIMP"), QStringLiteral("Porta"), m_impressora.porta());
-    ini.gravarTexto(QStringLiteral("PosPrinter"), QStringLiteral("Modelo"), QStringLiteral("2"));
+    ligarImpressoraDeRede(m_dados, m_impressora);
     m_simulador = std::make_unique<testsupport::SimuladorTEF>(QDir(m_dados).filePath(QStringLiteral("C")));
     ASSERT_TRUE(m_simulador->iniciar());
   }

@@ -15,26 +15,13 @@ using namespace jornada;
 class ReciboVendaJornada : public LojaJornada {
 protected:
   void prepararPasta() override {
-    m_impressora.iniciarTcp();
-    ArquivoIni ini(QDir(m_dados).filePath(QStringLiteral("Vandrel.ini")));
-    ini.gravarTexto(QStringLiteral("IMP_FISCAL"), QStringLiteral("flag"), QStringLiteral("ELGINI9"));
-    ini.gravarTexto(QStringLiteral("PORTAIMP"), QStringLiteral("Porta"), m_impressora.porta());
-    ini.gravarTexto(QStringLiteral("PosPrinter"), QStringLiteral("Modelo"), QStringLiteral("2"));
+    ligarImpressoraDeRede(m_dados, m_impressora);
   }
 
   // Cash 50,00, then Alt+I ticks the receipt box before F2 confirms.
   void pagarComRecibo(Programa &p) {
-    p.esperarJanela(kPagamento);
-    p.tecla(kPagamento, QStringLiteral("F5"));
-    p.esperarJanela(kDinheiro);
-    p.tecla(kDinheiro, QStringLiteral("Return"));
-    p.tecla(kDinheiro, QStringLiteral("Ctrl+A"));
-    p.teclas(kDinheiro, QStringLiteral("50,00"));
-    p.tecla(kDinheiro, QStringLiteral("F2"));
-    ASSERT_FALSE(ate(p, [](const QJsonObject &o) {
-                   return o[QStringLiteral("titulo")].toString() == kPagamento &&
-                          o[QStringLiteral("foco")].toString() == QStringLiteral("btnConfirmar") && o[QStringLiteral("focoHabilitado")].toBool();
-                 }).isEmpty());
+    informarDinheiro(p);
+    if (HasFatalFailure()) return;
     p.tecla(kPagamento, QStringLiteral("Alt+I"));
     // Alt+I leaves the focus on the box it ticked.
     ASSERT_FALSE(ate(p, [](const QJsonObject &o) {

@@ -98,11 +98,7 @@ QString ServicoNFSeJornada::entrarNaLoja(bool provedor) {
   m_https = std::make_unique<HttpsTestServer>(HttpsTestServer::Options{servidor.certPem, servidor.keyPem, m_pki.caPem(), true});
   m_https->setHandler([this](const HttpsTestServer::Request &r) { return m_prefeitura->responder(r); });
   if (!quelvar::testsupport::prepararLojaDeServico(m_dados, m_pki, cliente, m_https->url())) return {};
-  m_impressora.iniciarTcp();
-  ArquivoIni ini(QDir(m_dados).filePath(QStringLiteral("Vandrel.ini")));
-  ini.gravarTexto(QStringLiteral("IMP_FISCAL"), QStringLiteral("flag"), QStringLiteral("ELGINI9"));
-  ini.gravarTexto(QStringLiteral("PORTAIMP"), QStringLiteral("Porta"), m_impressora.porta());
-  ini.gravarTexto(QStringLiteral("PosPrinter"), QStringLiteral("Modelo"), QStringLiteral("2"));
+  ligarImpressoraDeRede(m_dados, m_impressora);
   if (provedor && !instalarProvedor(m_dados, m_https->url())) return {};
   m_programa = std::make_unique<Programa>(m_dados);
   Programa &p = *m_programa;
