@@ -64,7 +64,11 @@ void TFrmCdRecJuros::montarTela() {
   EdtMulta = caixa(this, "EdtMulta", QStringLiteral("Multa Cobrada"));
   EdtTotal = caixa(this, "EdtTotal", QStringLiteral("Valor deste lançamento"));
   edtLancto = caixa(this, "edtLancto", QStringLiteral("Entre com o numero do lançamento para calcular o juros no mesmo"));
-  for (QLineEdit* e : {EdtCdCredDeb, EdtCliente, EdtTotal}) e->setReadOnly(true);
+  // The read-only boxes are shown, not typed in: Tab goes from rate to rate.
+  for (QLineEdit* e : {EdtCdCredDeb, EdtCliente, EdtTotal}) {
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+  }
   EdtTotal->setMaxLength(10);
   edtLancto->setMaxLength(12);
   EdtMulta->setText(QStringLiteral("0,00"));
@@ -94,6 +98,7 @@ void TFrmCdRecJuros::montarTela() {
   SgContas->setToolTip(QStringLiteral("Parcelas deste lançamento"));
   SgContas->setHorizontalHeaderLabels({"Parc.", "Documento", "Valor", "Amortizado", "Saldo", "Vencimento", "Acréscimo",
                                        "Desconto", "Observação", "Atraso", "Lancto", "Status"});
+  SgContas->verticalHeader()->hide();
   g->addWidget(SgContas, 3, 0, 1, 6);
   LblTotal = new QLabel(QStringLiteral("0,00"), this);
   LblTotal->setObjectName(QStringLiteral("LblTotal"));
@@ -125,6 +130,8 @@ void TFrmCdRecJuros::montarTela() {
     g->addWidget(*b.b, 5, col++);
   }
   BtnMdSalvar->setEnabled(false);
+  g->setColumnStretch(3, 1);  // the customer's name
+  resize(1020, 480);          // every column of the grid in sight
   connect(dtInicial, &QDateEdit::dateChanged, this, [this] { carregar(); });
   connect(dtFinal, &QDateEdit::dateChanged, this, [this] { carregar(); });
 }
@@ -153,6 +160,7 @@ void TFrmCdRecJuros::carregar() {
     for (int c = 0; c < cColunas; ++c) SgContas->setItem(r, c, new QTableWidgetItem(celulas[c]));
   }
   EdtTotal->setText(mascara2(total));
+  SgContas->resizeColumnsToContents();
 }
 
 void TFrmCdRecJuros::calcular() {

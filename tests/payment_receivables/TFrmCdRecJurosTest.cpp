@@ -72,6 +72,10 @@ TEST_P(TFrmCdRecJurosTest, AFineIsChargedOnlyWhenLateAndZeroRatesAreRefused) {
   auto j = abrir();
   ASSERT_EQ(j->SgContas->rowCount(), 2);
   EXPECT_EQ(j->EdtJuros->text(), "0,00");
+  // the read-only boxes take no focus: the window starts on the interest rate and Tab goes to the fine
+  EXPECT_EQ(QApplication::focusWidget(), j->EdtJuros);
+  teclar(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), j->EdtMulta);
   roteiro.expectMessage(Button::Ok).text("Você precisa definir uma taxa de juros ou multa maior que zero!");
   operador::clicar(j->BtnMdExcluir);
   EXPECT_EQ(QApplication::focusWidget(), j->EdtJuros);
