@@ -27,6 +27,18 @@ bool PagamentoNoPrograma::vencimentosCartaoSomenteLeitura() {
   return m_estado && empresaNaRegra(QStringLiteral("vencimentosCartao"), m_estado->vEmpresa);
 }
 
+// The customer keys of the rules "creditoLivre" and "creditoSemSaldo" change the credit window; else
+// the write-off mode: by the launches chosen ("N", "D") or against the customer's balance.
+ConferenciaCredito PagamentoNoPrograma::conferenciaCredito() {
+  const QString empresa = m_estado ? m_estado->vEmpresa : QString();
+  if (empresaNaRegra(QStringLiteral("creditoLivre"), empresa)) return ConferenciaCredito::Livre;
+  if (empresaNaRegra(QStringLiteral("creditoSemSaldo"), empresa)) return ConferenciaCredito::LancamentosSemSaldo;
+  const TConfiguracaoPrincipal* c = configuracao ? configuracao() : nullptr;
+  const QString modo = c ? c->vBaixaAutomatica_Credito.trimmed().toUpper() : QString();
+  return modo == QLatin1String("N") || modo == QLatin1String("D") ? ConferenciaCredito::Lancamentos
+                                                                  : ConferenciaCredito::Saldo;
+}
+
 void PagamentoNoPrograma::definirPrincipal(EstadoPrincipal& estado, QWidget* dono, std::function<QString()> nomeUsuario,
                                            std::function<bool()> balcao) {
   m_estado = &estado;

@@ -50,6 +50,7 @@ class PagamentoNoPrograma : public VendaDoPagamento, public DireitosDoPagamento,
   std::function<bool(Currency)> restricoes;
   bool cadastrarCheques() override;
   QString dataServidorTexto() override { return m_estado ? m_estado->vDataBanco : QString(); }
+  ConferenciaCredito conferenciaCredito() override;
 
   bool usuarioTemPermissao(const QString& codigo) override;
   bool verificarPermissao(const QString& codigo, const QString& titulo, int& cdUsuario) override;

@@ -11,7 +11,8 @@ namespace esquema {
 
 // The customer's open credit entries (instalments of launches with status "Y" left by returns),
 // oldest due date first: columns "Lançamento", "Documento", "Vencimento", "Saldo" (balance above 0).
-// OPCAO "P" asks by person; any other option is refused with DbError.
+// OPCAO "P" asks by person; "C" answers one row, column "SALDO": the sum of those balances (the
+// customer's available credit). Any other option is refused with DbError.
 db::Query SP_CONSULTA_CREDITO(db::Connection& c, const QString& OPCAO, int PESSOA);
 
 // The credit-release figures of a customer (the shop's procedures SP_LIBERACAOVENDAS01 to 04):

@@ -6,6 +6,10 @@
 #include "payment/tef/ConfiguracaoTEF.h"
 #include "platform/core/Currency.h"
 
+// How the credit window takes an amount: against the customer's credit balance, launch by launch,
+// as typed (a configured company), or launch by launch without weighing balances (other companies).
+enum class ConferenciaCredito { Saldo, Lancamentos, Livre, LancamentosSemSaldo };
+
 class VendaDoPagamento {
  public:
   virtual ~VendaDoPagamento() = default;
@@ -38,6 +42,7 @@ class VendaDoPagamento {
   // Cheques registered one by one ("Cadastro de Cheques") rather than as one amount.
   virtual bool cadastrarCheques() { return false; }
   virtual QString dataServidorTexto() { return QString(); }  // "dd/mm/yyyy"
+  virtual ConferenciaCredito conferenciaCredito() { return ConferenciaCredito::Saldo; }
 };
 
 class DireitosDoPagamento {

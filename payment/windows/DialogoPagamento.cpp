@@ -10,6 +10,7 @@
 
 #include "payment/windows/Valores.h"
 #include "platform/ui/KeyFilters.h"
+#include "platform/ui/MessageService.h"
 
 DialogoPagamento::DialogoPagamento(QWidget* owner, const QString& titulo, const QString& nome) : QDialog(owner) {
   setObjectName(nome);
@@ -105,4 +106,22 @@ void DialogoPagamento::reject() {
   m_cancelando = true;
   cancelar();
   m_cancelando = false;
+}
+
+std::optional<Currency> DialogoPagamento::valorDaParte(QLineEdit* caixa, Currency espaco, Currency restante,
+                                                      const QString& negativo) {
+  const auto v = lerValor(caixa->text());
+  if (!v) {
+    ui::warning(QStringLiteral("Valor inválido!"), ui::captions::atencao());
+    focar(caixa);
+    return std::nullopt;
+  }
+  if (*v > espaco || v->isNegative()) {
+    ui::warning(*v > espaco ? QStringLiteral("O valor é maior que o que resta a pagar!") : negativo,
+                ui::captions::atencao());
+    caixa->setText(mascara2(restante));
+    focar(caixa);
+    return std::nullopt;
+  }
+  return v;
 }

@@ -4,6 +4,9 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <optional>
+
+#include "platform/core/Currency.h"
 
 class QLineEdit;
 class QPushButton;
@@ -32,6 +35,10 @@ class DialogoPagamento : public QDialog {
   bool eventFilter(QObject* o, QEvent* e) override;
   // Selects and focuses the box at fault.
   static void focar(QLineEdit* caixa);
+  // The amount of a part that replaces the current one: a number, within the room the part has and
+  // not negative; otherwise the message, the open amount written back and the box selected.
+  static std::optional<Currency> valorDaParte(QLineEdit* caixa, Currency espaco, Currency restante,
+                                              const QString& negativo);
   void keyPressEvent(QKeyEvent* e) override;
   void reject() override;
   QGridLayout* grade = nullptr;

@@ -26,6 +26,7 @@
 #include "payment/windows/TfrmCheque.h"
 #include "payment/windows/TfrmPagamentoCheque.h"
 #include "payment/windows/TfrmPagamentoCrediario.h"
+#include "payment/windows/TfrmPagamentoCredito.h"
 #include "payment/windows/TfrmPagamentoDinheiro.h"
 #include "payment/windows/TfrmPagamentoTransferencia.h"
 #include "platform/db/Query.h"
@@ -46,10 +47,6 @@ void celula(QTableWidget* g, int linha, int coluna, const QString& texto, bool e
 QString textoCelula(const QTableWidget* g, int linha, int coluna) {
   const QTableWidgetItem* item = g->item(linha, coluna);
   return item ? item->text() : QString();
-}
-
-void naoDisponivel(const QString& funcao) {
-  ui::information(QStringLiteral("\"%1\" ainda não está disponível nesta versão do programa.").arg(funcao), kAtencao);
 }
 
 }  // namespace
@@ -635,4 +632,22 @@ void TfrmPagamento::cancelarCartoesTEFVenda() {
   }
 }
 
-void TfrmPagamento::btnCreditoClick() { naoDisponivel(QStringLiteral("Pagamento com crédito")); }
+void TfrmPagamento::btnCreditoClick() {
+  ocultarTroco();
+  VendaDoPagamento& venda = *m_contexto.venda;
+  if (!venda.permitirAlterarPagamentoPrevenda(5))
+    return ui::error(QStringLiteral("Esta pré-venda não foi feita com a forma de pagamento a crédito."), kAtencao);
+  if (venda.valorProdutoFidelizado() > Currency())
+    return ui::error(QStringLiteral("Esta venda possoui um produto oriundo do programa de filelidade, com isso, não é "
+                                    "permidito pagar com crédito."),
+                     kAtencao);
+  TPagamentoComposto& p = pagamento();
+  try {
+    TfrmPagamentoCredito janela(this, m_conexao, p, venda.codigoDestinatario(), venda.conferenciaCredito());
+    janela.edtValor->setText(mascara2(p.credito.valor > Currency() ? p.credito.valor : p.restante()));
+    mostrarModal(janela);
+  } catch (const std::exception& e) {
+    ui::error(QString::fromUtf8(e.what()), kAtencao);
+  }
+  atualizarTotais();
+}

@@ -4,7 +4,6 @@
 
 #include "payment/model/Pagamento.h"
 #include "payment/windows/Valores.h"
-#include "platform/ui/MessageService.h"
 
 TfrmPagamentoCheque::TfrmPagamentoCheque(QWidget* owner, TPagamentoComposto& pagamento)
     : DialogoPagamento(owner, QStringLiteral("Pagamento com Cheque"), QStringLiteral("frmPagamentoCheque")),
@@ -15,19 +14,9 @@ TfrmPagamentoCheque::TfrmPagamentoCheque(QWidget* owner, TPagamentoComposto& pag
 }
 
 void TfrmPagamentoCheque::confirmar() {
-  const auto v = lerValor(edtValor->text());
-  if (!v) {
-    ui::warning(QStringLiteral("Valor inválido!"), ui::captions::atencao());
-    return focar(edtValor);
-  }
-  const Currency espaco = m_pagamento.restante() + m_pagamento.cheque.valor;
-  if (*v > espaco || v->isNegative()) {
-    ui::warning(*v > espaco ? QStringLiteral("O valor é maior que o que resta a pagar!")
-                            : QStringLiteral("O valor deve ser maior ou igual a zero"),
-                ui::captions::atencao());
-    edtValor->setText(mascara2(m_pagamento.restante()));
-    return focar(edtValor);
-  }
+  const auto v = valorDaParte(edtValor, m_pagamento.restante() + m_pagamento.cheque.valor, m_pagamento.restante(),
+                              QStringLiteral("O valor deve ser maior ou igual a zero"));
+  if (!v) return;
   m_pagamento.addPagamentoEmCheque(*v);
   accept();
 }

@@ -27,6 +27,12 @@ TEST_P(CreditoCliente, OpenCreditEntriesOfTheCustomerOldestFirst) {
   parcela("060", 5, "F", "060-1/1", "2025-11-01", 70.00);                          // a sale, not credit
   parcela("050", 6, "Y", "050-1/1", "2025-10-01", 20.00);                          // another customer
   conn().exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dsCancelado) VALUES ('100', 5, 'Y', NULL)");
+  const auto disponivel = [this](int pessoa) {
+    auto c = esquema::SP_CONSULTA_CREDITO(conn(), "C", pessoa);
+    return c.next() ? c.currency("SALDO") : Currency::fromInt(-1);
+  };
+  EXPECT_EQ(disponivel(5), Currency::fromDouble(140.00));  // option "C": the same entries summed
+  EXPECT_EQ(disponivel(7), Currency());
   auto q = esquema::SP_CONSULTA_CREDITO(conn(), "P", 5);
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.text("Lançamento"), "090");
@@ -43,6 +49,8 @@ TEST_P(CreditoCliente, OpenCreditEntriesOfTheCustomerOldestFirst) {
   ASSERT_TRUE(cancelado.next());
   EXPECT_EQ(cancelado.text("Lançamento"), "090");
   EXPECT_FALSE(cancelado.next());
+  cancelado.finish();
+  EXPECT_EQ(disponivel(5), Currency::fromDouble(60.00));
 }
 
 TEST_P(CreditoCliente, UnknownOptionRefused) {

@@ -40,6 +40,8 @@ struct VendaDupla : VendaDoPagamento {
   bool cheques = false;
   bool cadastrarCheques() override { return cheques; }
   QString dataServidorTexto() override { return QStringLiteral("17/12/2026"); }
+  ConferenciaCredito conferencia = ConferenciaCredito::Saldo;
+  ConferenciaCredito conferenciaCredito() override { return conferencia; }
 };
 
 struct DireitosDuplos : DireitosDoPagamento {
