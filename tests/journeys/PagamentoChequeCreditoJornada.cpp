@@ -1,0 +1,112 @@
+// Journeys: counter sales paid by cheque and by the customer's credit, through the authorised note to
+// the save. With cheque registration on, F8 opens "Cadastro de Cheques": the cheque read from the
+// CMC-7 line becomes the sale's `Cheque` row. With the automatic credit write-off, F9 takes the credit
+// against the customer's balance, and the save settles the credit launch with a receipt.
+#include "journeys/LojaJornada.h"
+
+namespace {
+
+using namespace jornada;
+
+const QString kCheques = QStringLiteral("Cadastro de Cheques");
+const QString kCredito = QStringLiteral("Pagamento com Crédito");
+const int kConsumidor = 4;  // the sample company's generic consumer, whom the counter sells to
+
+class PagamentoChequeCreditoJornada : public LojaJornada {
+protected:
+  void depoisDoPrimeiroAcesso(const QString &conexao) override {
+    db::Connection c(conexao);
+    c.open();
+    c.exec(QStringLiteral("UPDATE configuracao SET Campo_4 = 'S', Campo_27 = 'S'"));
+    c.exec(QStringLiteral("INSERT INTO Banco (cdBanco, nmBanco) VALUES ('237', 'Bradesco')"));
+    // a credit of 40,00 left to the consumer by a return
+    c.exec(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus) VALUES ('7001', 4, 'Y')"));
+    c.query(QStringLiteral("INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, nrParcelas, dsDocumento, vlValor, "
+                           "dtVencimento) VALUES ('7001', 4, 'Y', 1, '7001/1', 40, :d)"))
+        .bind(QStringLiteral("d"), QDateTime(QDate::currentDate().addDays(-3), QTime(0, 0)))
+        .exec();
+  }
+  // Back in the payment window with the sale paid, then F2 and the note to its end.
+  void confirmar(Programa &p) {
+    p.esperarJanela(kPagamento);
+    ASSERT_TRUE(p.esperarTexto(kPagamento, QStringLiteral("lblRecebido"), QStringLiteral("27,90")));
+    p.tecla(kPagamento, QStringLiteral("F2"));
+    ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  }
+  QString numeroDaNota() {
+    db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    c.open();
+    db::Query q(c, QStringLiteral("SELECT dsLancamento FROM Lancto WHERE NRCHVACESSO = :chave"));
+    q.bind(QStringLiteral("chave"), m_sefaz->notas().first().chave).exec();
+    return q.next() ? q.text(QStringLiteral("dsLancamento")) : QString();
+  }
+};
+
+TEST_P(PagamentoChequeCreditoJornada, CounterSalePaidByARegisteredChequeStoresTheCheque) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  venderNoBalcao(janela, [this](Programa &p) {
+    p.esperarJanela(kPagamento);
+    p.tecla(kPagamento, QStringLiteral("F8"));
+    EXPECT_EQ(p.esperarJanela(kCheques)[QStringLiteral("foco")].toString(), QStringLiteral("Edit1"));
+    p.teclas(kCheques, QStringLiteral("<2371234<90180004567>800000555012:"));
+    tabularAte(p, kCheques, QStringLiteral("edtValor"));
+    p.tecla(kCheques, QStringLiteral("Ctrl+A"));
+    p.teclas(kCheques, QStringLiteral("27,90"));
+    p.tecla(kCheques, QStringLiteral("Tab"));
+    EXPECT_TRUE(p.esperarTexto(kCheques, QStringLiteral("edtVlDigitado"), QStringLiteral("27,90")));
+    p.tecla(kCheques, QStringLiteral("F2"));
+    confirmar(p);
+  });
+  conferirNota(QStringLiteral("65"), 1);
+  const QString numero = numeroDaNota();
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  auto q = c.query(QStringLiteral("SELECT dsCheque, cdBanco, dsAgencia, nrConta, vlCheque, cdPessoa, dsstatus FROM Cheque "
+                                  "WHERE dsNota = :nota"));
+  q.bind(QStringLiteral("nota"), numero).exec();
+  ASSERT_TRUE(q.next()) << numero.toStdString() << " " << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(q.text(QStringLiteral("dsCheque")), QStringLiteral("000456"));
+  EXPECT_EQ(q.text(QStringLiteral("cdBanco")) + QLatin1Char('/') + q.text(QStringLiteral("dsAgencia")), QStringLiteral("237/1234"));
+  EXPECT_EQ(q.text(QStringLiteral("nrConta")), QStringLiteral("0000055501"));
+  EXPECT_EQ(q.currency(QStringLiteral("vlCheque")), Currency::fromDouble(27.90));
+  EXPECT_EQ(q.integer(QStringLiteral("cdPessoa")), kConsumidor);
+  EXPECT_EQ(q.text(QStringLiteral("dsstatus")), QStringLiteral("A"));
+  EXPECT_FALSE(q.next());
+}
+
+TEST_P(PagamentoChequeCreditoJornada, CounterSalePaidByTheCustomersCreditSettlesTheCreditLaunch) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  venderNoBalcao(janela, [this](Programa &p) {
+    p.esperarJanela(kPagamento);
+    p.tecla(kPagamento, QStringLiteral("F9"));
+    const QJsonObject credito = p.esperarJanela(kCredito);
+    EXPECT_EQ(credito[QStringLiteral("foco")].toString(), QStringLiteral("edtValor"));
+    EXPECT_EQ(credito[QStringLiteral("focoTexto")].toString(), QStringLiteral("27,90"));
+    p.tecla(kCredito, QStringLiteral("F2"));  // within the 40,00 of credit
+    confirmar(p);
+  });
+  conferirNota(QStringLiteral("65"), 1);
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  auto parcela = c.query(QStringLiteral("SELECT vlAmortizado, dtPagamento FROM Parcela WHERE dsLancamento = '7001'"));
+  parcela.exec();
+  ASSERT_TRUE(parcela.next());
+  EXPECT_EQ(parcela.currency(QStringLiteral("vlAmortizado")), Currency::fromDouble(27.90))
+      << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(parcela.qt().value(QStringLiteral("dtPagamento")).isNull());  // 12,10 still to use
+  parcela.finish();
+  auto recibo = c.query(QStringLiteral("SELECT R.vlValor, I.vlpagamento, I.vlValorParcela FROM Recibo R INNER JOIN IteRecibo I "
+                                       "ON I.nrRecibo = R.nrRecibo WHERE R.cdPessoa = :p AND I.dsLancamento = '7001'"));
+  recibo.bind(QStringLiteral("p"), kConsumidor).exec();
+  ASSERT_TRUE(recibo.next());
+  EXPECT_EQ(recibo.currency(QStringLiteral("vlValor")), Currency::fromDouble(27.90));
+  EXPECT_EQ(recibo.currency(QStringLiteral("vlpagamento")), Currency::fromDouble(27.90));
+  EXPECT_EQ(recibo.currency(QStringLiteral("vlValorParcela")), Currency::fromDouble(40.00));
+  EXPECT_FALSE(recibo.next());
+}
+
+} // namespace
+
+QUELVAR_BOTH_DATABASES(PagamentoChequeCreditoJornada);
