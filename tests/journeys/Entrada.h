@@ -132,6 +132,20 @@ inline void destinatarioDeExemplo(Programa &p, const QString &janela) {
   p.tecla(kCabecalho, QStringLiteral("F2"));
 }
 
+// In "Cadastro de Cheques": the sample cheque (Bradesco 237, agency 1234, number 000456) read from the
+// CMC-7 line, its amount typed, and F2.
+inline void chequeLido(Programa &p, const QString &valor) {
+  const QString cheques = QStringLiteral("Cadastro de Cheques");
+  EXPECT_EQ(p.esperarJanela(cheques)[QStringLiteral("foco")].toString(), QStringLiteral("Edit1"));
+  p.teclas(cheques, QStringLiteral("<2371234<90180004567>800000555012:"));
+  tabularAte(p, cheques, QStringLiteral("edtValor"));
+  p.tecla(cheques, QStringLiteral("Ctrl+A"));
+  p.teclas(cheques, valor);
+  p.tecla(cheques, QStringLiteral("Tab"));
+  EXPECT_TRUE(p.esperarTexto(cheques, QStringLiteral("edtVlDigitado"), valor));
+  p.tecla(cheques, QStringLiteral("F2"));
+}
+
 // The database the program now works on: the file the dialog proposed in the data folder, or the server.
 inline QString bancoDoPrograma(db::Driver driver, const testdb::ScratchDatabase &banco, const QString &dados) {
   return driver == db::Driver::SQLite

@@ -261,15 +261,7 @@ TEST_P(OutrasOpcoesJornada, SettlementByChequeRegistersTheChequeReadFromTheReade
   p.tecla(janela, QStringLiteral("F9"));
   p.esperarJanela(kOpcoes);
   baixarTudo(p, cliente, QStringLiteral("100,00"), QStringLiteral("0,00"), {}, QStringLiteral("100,00"));
-  const QString cheques = QStringLiteral("Cadastro de Cheques");
-  EXPECT_EQ(p.esperarJanela(cheques)[QStringLiteral("foco")].toString(), QStringLiteral("Edit1"));
-  p.teclas(cheques, QStringLiteral("<2371234<90180004567>800000555012:"));
-  tabularAte(p, cheques, QStringLiteral("edtValor"));
-  p.tecla(cheques, QStringLiteral("Ctrl+A"));
-  p.teclas(cheques, QStringLiteral("100,00"));
-  p.tecla(cheques, QStringLiteral("Tab"));
-  EXPECT_TRUE(p.esperarTexto(cheques, QStringLiteral("edtVlDigitado"), QStringLiteral("100,00")));
-  p.tecla(cheques, QStringLiteral("F2"));
+  chequeLido(p, QStringLiteral("100,00"));
   responderAte(p, kOpcoes, {{QStringLiteral("imprimir o recibo"), QStringLiteral("N")}}, vistos);
   p.tecla(kOpcoes, QStringLiteral("F4"));
 

@@ -8,7 +8,6 @@ namespace {
 
 using namespace jornada;
 
-const QString kCheques = QStringLiteral("Cadastro de Cheques");
 const QString kCredito = QStringLiteral("Pagamento com Crédito");
 const int kConsumidor = 4;  // the sample company's generic consumer, whom the counter sells to
 
@@ -48,14 +47,7 @@ TEST_P(PagamentoChequeCreditoJornada, CounterSalePaidByARegisteredChequeStoresTh
   venderNoBalcao(janela, [this](Programa &p) {
     p.esperarJanela(kPagamento);
     p.tecla(kPagamento, QStringLiteral("F8"));
-    EXPECT_EQ(p.esperarJanela(kCheques)[QStringLiteral("foco")].toString(), QStringLiteral("Edit1"));
-    p.teclas(kCheques, QStringLiteral("<2371234<90180004567>800000555012:"));
-    tabularAte(p, kCheques, QStringLiteral("edtValor"));
-    p.tecla(kCheques, QStringLiteral("Ctrl+A"));
-    p.teclas(kCheques, QStringLiteral("27,90"));
-    p.tecla(kCheques, QStringLiteral("Tab"));
-    EXPECT_TRUE(p.esperarTexto(kCheques, QStringLiteral("edtVlDigitado"), QStringLiteral("27,90")));
-    p.tecla(kCheques, QStringLiteral("F2"));
+    chequeLido(p, QStringLiteral("27,90"));
     confirmar(p);
   });
   conferirNota(QStringLiteral("65"), 1);
