@@ -58,6 +58,7 @@ ReciboParcelas reciboDaBaixa(db::Connection& c, const ReciboBaixa& b) {
             QStringLiteral(" , a importância líquida acima discriminada. Correspondente à Recebimento     "
                            "de Título(s), para clareza firmo o presente.                                 ");
   r.observacao = b.observacao;
+  r.cidadeUf = b.cidadeEmitente;  // the company's city, not the configuration's "city - UF"
   r.data = formatarData(b.dataBaixa);
   r.forma = QStringLiteral("Forma de pagamento: ");
   for (const auto& [m, rotulo] : kFormas)

@@ -25,6 +25,7 @@ struct ReciboBaixa {
   QString clienteTexto;               // the customer combo's text
   bool imprimeRestante = false;       // "Imprime Restant&e"
   bool modoDesconto = false;
+  QString cidadeEmitente;             // the company's city, beside the date
 };
 
 ReciboParcelas reciboDaBaixa(db::Connection& c, const ReciboBaixa& b);

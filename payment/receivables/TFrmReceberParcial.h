@@ -33,6 +33,7 @@ struct ConfiguracaoBaixa {
   bool notaDesconto = false;            // the discount-note rule's stores: the customer's discount shown
   bool baixaAutomaticaCredito = false;  // the customer's credit consumed by the save
   bool cadastrarCheques = false;        // configuration CAMPO_4 "S"
+  QString cidadeEmitente;               // the company's city as the receipt prints it: "city," (30 characters)
 };
 
 // What follows the commit, and the interest window: other parts of the program.

@@ -117,6 +117,7 @@ ReciboBaixa TFrmReceberParcial::reciboBaixa(const EntradaBaixa& e, const PlanoBa
   b.clienteTexto = CbxCliente->currentText();
   b.imprimeRestante = CheckBox1->isChecked();
   b.modoDesconto = e.modoDesconto;
+  b.cidadeEmitente = m_cfg.cidadeEmitente;
   return b;
 }
 

@@ -7,9 +7,11 @@
 #include <QPushButton>
 
 #include "app/helpers/ValorPorExtenso.h"
+#include "payment/receivables/ConfiguracaoBaixa.h"
 #include "payment/receivables/GravacaoBaixa.h"
 #include "payment/receivables/ReciboDaBaixa.h"
 #include "platform/core/DataBr.h"
+#include "sale/state/EstadoPrincipal.h"
 
 namespace {
 
@@ -94,7 +96,9 @@ TEST_P(TFrmReceberParcialTest, WithAReceiptPrinterTheFortyColumnReceiptIsAsked) 
 TEST_P(TFrmReceberParcialTest, TheSettlementsPageReceiptCarriesTheWindowAndTheReceiptsItems) {
   parcela("101", "100,00", d1);
   parcela("102", "80,00", d2);
-  auto j = abrir(cfg());
+  ConfiguracaoBaixa c = cfg();
+  c.cidadeEmitente = "CUIABA,";
+  auto j = abrir(c);
   roteiro.expectMessage(Button::Ok).text("As parcelas foram re-selecionadas!");
   digitar(j->EdtBaixa, "150");
   digitar(j->EdtDinheiro, "100");
@@ -114,6 +118,7 @@ TEST_P(TFrmReceberParcialTest, TheSettlementsPageReceiptCarriesTheWindowAndTheRe
   EXPECT_TRUE(r.texto.startsWith("Recebi(emos) de(a) 9 - JOAO DA SILVA , a importância líquida acima discriminada."));
   EXPECT_EQ(r.forma, "Forma de pagamento:  Dinheiro: R$ " + j->EdtDinheiro->text() + " PIX: R$ " + j->edtPix->text());
   EXPECT_EQ(r.observacao, "PAGO NO BALCAO");
+  EXPECT_EQ(r.cidadeUf, "CUIABA,");  // the company's city beside the date
   EXPECT_EQ(r.data, formatarData(j->DtBaixas->date()));
   EXPECT_EQ(r.restante, "Saldo devedor total de: R$ 30,00");
   EXPECT_TRUE(r.restanteParcial.startsWith("Quitado parcialmente. Documento: 102"));
@@ -347,6 +352,19 @@ TEST_P(TFrmReceberParcialTest, TwoStationsSettlingOneInstalmentAmortiseItOnce) {
   EXPECT_EQ(recibos(), 1);
   EXPECT_EQ(dinheiro("SELECT vlAmortizado AS v FROM Parcela"), R("100,00"));
   EXPECT_EQ(j->CheckListBox1->count(), 0);  // listed again: nothing left open
+}
+
+// The window's settings as the login's data leave them: the company's city as the receipt prints it.
+TEST_P(TFrmReceberParcialTest, TheSettingsCarryTheCompanysCityAndTheChequeRegistration) {
+  if (contar("SELECT COUNT(*) FROM configuracao") == 0) exec("INSERT INTO configuracao (cdConfiguracao) VALUES (1)");
+  exec("UPDATE configuracao SET dsCidade = 'CUIABA', Campo_4 = 'S', Campo_27 = 'N' WHERE cdConfiguracao = 1");
+  EstadoPrincipal e;
+  e.vCodigoOperador = 7;
+  const ConfiguracaoBaixa c = configuracaoBaixa(conn(), e);
+  EXPECT_EQ(c.cidadeEmitente, "CUIABA,");
+  EXPECT_TRUE(c.cadastrarCheques);
+  EXPECT_FALSE(c.baixaAutomaticaCredito);
+  EXPECT_EQ(c.usuario, 7);
 }
 
 QUELVAR_BOTH_DATABASES(TFrmReceberParcialTest);
