@@ -8,7 +8,10 @@
 
 #include "app/permissions/Permissoes.h"
 #include "app/permissions/TfrmVerificarPermissao.h"
+#include "platform/core/ArquivoIni.h"
 #include "platform/db/Query.h"
+
+#include <QDir>
 
 PagamentoNoPrograma::PagamentoNoPrograma(db::Connection& conexao, ComandosVenda& venda)
     : m_conexao(conexao), m_venda(venda), m_auditoria(conexao) {}
@@ -37,6 +40,29 @@ ConferenciaCredito PagamentoNoPrograma::conferenciaCredito() {
   const QString modo = c ? c->vBaixaAutomatica_Credito.trimmed().toUpper() : QString();
   return modo == QLatin1String("N") || modo == QLatin1String("D") ? ConferenciaCredito::Lancamentos
                                                                   : ConferenciaCredito::Saldo;
+}
+
+// Instalacao.ini [Manutencao] CodigoReconstrucaoNFCe: "<salt>$<hash>", never the code itself.
+bool PagamentoNoPrograma::codigoManutencaoConfere(const QString& digitado) {
+  const ArquivoIni ini(QDir(pastaPrograma).filePath(QStringLiteral("Instalacao.ini")));
+  const bool confere = ::codigoManutencaoConfere(
+      ini.lerTexto(QStringLiteral("Manutencao"), QStringLiteral("CodigoReconstrucaoNFCe")), digitado);
+  m_auditoria.registrar(confere ? QStringLiteral("Reconstrução de NFC-e: acesso liberado")
+                                : QStringLiteral("Reconstrução de NFC-e: senha recusada"),
+                        QString(), QString(), 0, m_estado ? m_estado->vCodigoOperador : 0, opcaoLog::cancelamento);
+  return confere;
+}
+
+// The emission finishes it as a restored note: its number kept, its key and protocol as authorised.
+void PagamentoNoPrograma::reconstruirNFCe(const NotaReconstruida& nota) {
+  if (!m_estado) return;
+  m_estado->emissao.chaveAcessoNF = nota.chaveAcesso;
+  m_estado->emissao.protocoloNF = nota.protocolo;
+  m_estado->dataXmlRestaruado = nota.dataEmissao;
+  m_estado->numeroDaNota = nota.numero;
+  m_estado->notaCarregadaDoXML = true;
+  m_auditoria.registrar(QStringLiteral("Reconstrução da NFC-e ") + nota.numero, nota.numero, nota.chaveAcesso.left(12), 0,
+                        m_estado->vCodigoOperador, opcaoLog::cancelamento);
 }
 
 void PagamentoNoPrograma::definirPrincipal(EstadoPrincipal& estado, QWidget* dono, std::function<QString()> nomeUsuario,

@@ -51,6 +51,9 @@ class PagamentoNoPrograma : public VendaDoPagamento, public DireitosDoPagamento,
   bool cadastrarCheques() override;
   QString dataServidorTexto() override { return m_estado ? m_estado->vDataBanco : QString(); }
   ConferenciaCredito conferenciaCredito() override;
+  bool codigoManutencaoConfere(const QString& digitado) override;
+  void reconstruirNFCe(const NotaReconstruida& nota) override;
+  QString pastaPrograma;  // where Instalacao.ini keeps the rebuild's access code, as its hash
 
   bool usuarioTemPermissao(const QString& codigo) override;
   bool verificarPermissao(const QString& codigo, const QString& titulo, int& cdUsuario) override;

@@ -85,6 +85,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     servicos.dialogos = &cabecalho;
     servicos.venda = &cabecalho;
     PagamentoNoPrograma vendaDoPagamento(modulo.Conexao, tributos);
+    vendaDoPagamento.pastaPrograma = entrada.pasta;
     ServicosPagamentoJanelas pagamento(modulo.Conexao, vendaDoPagamento.contexto(), *servicos.pagamento);
     servicos.pagamento = &pagamento;
     indisponiveis.definirPagamentoDaVenda(&pagamento);

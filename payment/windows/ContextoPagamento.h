@@ -3,6 +3,7 @@
 // interface each, so every check runs in tests without the main form behind it.
 #include <QString>
 
+#include "payment/model/ReconstrucaoNFCe.h"
 #include "payment/tef/ConfiguracaoTEF.h"
 #include "platform/core/Currency.h"
 
@@ -43,6 +44,12 @@ class VendaDoPagamento {
   virtual bool cadastrarCheques() { return false; }
   virtual QString dataServidorTexto() { return QString(); }  // "dd/mm/yyyy"
   virtual ConferenciaCredito conferenciaCredito() { return ConferenciaCredito::Saldo; }
+  // The NFC-e rebuild's access code against the hash its setting keeps; every try is audited with the
+  // logged-in user. Without the setting no code is accepted.
+  virtual bool codigoManutencaoConfere(const QString& digitado) { return false; }
+  // The rebuilt NFC-e's number, key, protocol and date handed to the emission as a restored note, and
+  // its audit row.
+  virtual void reconstruirNFCe(const NotaReconstruida& nota) {}
 };
 
 class DireitosDoPagamento {

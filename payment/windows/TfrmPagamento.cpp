@@ -29,6 +29,7 @@
 #include "payment/windows/TfrmPagamentoCredito.h"
 #include "payment/windows/TfrmPagamentoDinheiro.h"
 #include "payment/windows/TfrmPagamentoTransferencia.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "payment/windows/Valores.h"
 #include "platform/ui/GridHelpers.h"
@@ -650,4 +651,27 @@ void TfrmPagamento::btnCreditoClick() {
     ui::error(QString::fromUtf8(e.what()), kAtencao);
   }
   atualizarTotais();
+}
+
+void TfrmPagamento::outrosProcedimentos() {
+  const QString titulo = QStringLiteral("Reconstrução de NFC-e");
+  const auto senha = ui::passwordQuery(titulo, QStringLiteral("Para iniciar o processo digite a senha:"));
+  if (!senha) return;
+  VendaDoPagamento& venda = *m_contexto.venda;
+  if (!venda.codigoManutencaoConfere(senha->toUpper()))
+    return ui::warning(QStringLiteral("Senha inválida."), kAtencao);
+  const QString numero = ui::inputBox(titulo, QStringLiteral("Digite o número da NFC-e:")).trimmed();
+  std::optional<NotaReconstruida> nota;
+  try {
+    nota = nfceParaReconstruir(m_conexao, numero, venda.codigoDestinatario());
+  } catch (const db::DbError& e) {
+    return ui::error(e.databaseText(), kAtencao);
+  }
+  if (!nota) return ui::information(QStringLiteral("Lançamento não encontrado."), kAtencao);
+  // The note is finished as it was authorised only when the parts pay it; else nothing is handed over.
+  tratarBotoes();
+  if (!btnConfirmar->isEnabled())
+    return ui::information(QStringLiteral("Informe as formas de pagamento da NFC-e antes de reconstruí-la."), kAtencao);
+  venda.reconstruirNFCe(*nota);
+  btnConfirmarClick();
 }

@@ -80,6 +80,8 @@ class TfrmPagamento : public QDialog {
   void btnCreditoClick();
   void btnDepositoClick();
   void miDescontoRClick();
+  // "Outros procedimentos...": an NFC-e already authorised finished again from its stored key.
+  void outrosProcedimentos();
   void confirmarPorTecla();
 
  protected:

@@ -146,6 +146,7 @@ void TfrmPagamento::montarTela() {
 
   ppmPagamentos = new QMenu(this);
   ppmPagamentos->setObjectName(QStringLiteral("ppmPagamentos"));
+  ppmPagamentos->setToolTipsVisible(true);
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { ppmPagamentos->popup(mapToGlobal(p)); });
   const struct {
@@ -168,10 +169,13 @@ void TfrmPagamento::montarTela() {
       {"Exibir ou ocultar o detalhe do troco", Qt::Key_F12, &TfrmPagamento::btnTrocoClick, btnTroco},
       {"Finalização rápida em dinheiro", QKeySequence(Qt::CTRL | Qt::Key_F11), &TfrmPagamento::finalizacaoRapida, nullptr},
       {"Consultar parcela(s) cartão(ões)", QKeySequence(), &TfrmPagamento::consultarParcelasCartao, nullptr},
+      {"Outros procedimentos...", QKeySequence(), &TfrmPagamento::outrosProcedimentos, nullptr},
   };
   for (const auto& e : entradas) {
     QAction* a = atalho(QString::fromUtf8(e.texto), e.tecla, e.acao);
     if (e.tecla == QKeySequence(Qt::CTRL | Qt::Key_F11)) a->setToolTip(QStringLiteral("Finaliza a venda em dinheiro, e sem troco"));
+    if (e.acao == &TfrmPagamento::outrosProcedimentos)
+      a->setToolTip(QStringLiteral("Uso exclusivo dos técnicos da Vandrel Informática"));
     if (e.botao) connect(e.botao, &QPushButton::clicked, this, [this, acao = e.acao] { (this->*acao)(); });
   }
   connect(btnConfirmar, &QPushButton::clicked, this, [this] { btnConfirmarClick(); });

@@ -2,6 +2,7 @@
 
 #include "payment/model/Pagamento.h"
 #include "payment/model/PagamentoAtual.h"
+#include "payment/model/ReconstrucaoNFCe.h"
 
 namespace {
 
@@ -95,6 +96,24 @@ TEST(TPagamentoComposto, OneCurrentPaymentForTheWholeProgram) {
   EXPECT_EQ(pagamentoAtual(), &p);
   liberarPagamentoAtual();
   EXPECT_EQ(pagamentoAtual(), nullptr);
+}
+
+// The rebuild's setting keeps a salted hash: the code matches in any case, nothing else does, and an
+// empty or malformed setting opens nothing.
+TEST(ReconstrucaoNFCe, TheAccessCodeIsCheckedAgainstItsSaltedHash) {
+  const QString guardado = hashCodigoManutencao("ABCD1234", "9f2c");
+  EXPECT_TRUE(guardado.startsWith("9f2c$"));
+  EXPECT_FALSE(guardado.contains("ABCD1234"));
+  EXPECT_NE(guardado, hashCodigoManutencao("ABCD1234", "0001"));  // another salt, another hash
+  struct Caso {
+    QString guardado, digitado;
+    bool confere;
+  } casos[] = {{guardado, "ABCD1234", true}, {guardado, "abcd1234", true},  {guardado, "ABCD1235", false},
+               {guardado, "", false},          {"", "ABCD1234", false},     {"9f2c$", "ABCD1234", false},
+               {"$" + guardado.mid(5), "ABCD1234", false}, {guardado.toUpper(), "ABCD1234", false}};
+  for (const Caso& c : casos)
+    EXPECT_EQ(codigoManutencaoConfere(c.guardado, c.digitado), c.confere) << c.guardado.toStdString() << " / "
+                                                                            << c.digitado.toStdString();
 }
 
 }  // namespace

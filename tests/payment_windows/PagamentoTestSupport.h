@@ -42,6 +42,14 @@ struct VendaDupla : VendaDoPagamento {
   QString dataServidorTexto() override { return QStringLiteral("17/12/2026"); }
   ConferenciaCredito conferencia = ConferenciaCredito::Saldo;
   ConferenciaCredito conferenciaCredito() override { return conferencia; }
+  QString codigoManutencao;  // the code the setting's hash stands for
+  QStringList tentativas;
+  QList<NotaReconstruida> reconstruidas;
+  bool codigoManutencaoConfere(const QString& d) override {
+    tentativas << d;
+    return !codigoManutencao.isEmpty() && d == codigoManutencao;
+  }
+  void reconstruirNFCe(const NotaReconstruida& n) override { reconstruidas << n; }
 };
 
 struct DireitosDuplos : DireitosDoPagamento {

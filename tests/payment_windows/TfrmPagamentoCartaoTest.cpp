@@ -360,7 +360,8 @@ TEST_P(TfrmPagamentoCartaoTest, DueDatesOfTheCustomerKeysCompanyAreOnlyShown) {
   QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(5, 5), j->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(j.get(), &menu);
   ASSERT_TRUE(j->ppmPagamentos->isVisible());
-  QTest::keyClick(j->ppmPagamentos, Qt::Key_Up);  // the last entry
+  QTest::keyClick(j->ppmPagamentos, Qt::Key_Up);  // the last entry, the maintenance one
+  QTest::keyClick(j->ppmPagamentos, Qt::Key_Up);  // and the one before it
   ASSERT_EQ(j->ppmPagamentos->activeAction()->text(), QString::fromUtf8("Consultar parcela(s) cartão(ões)"));
   QTest::keyClick(j->ppmPagamentos, Qt::Key_Return);
   roteiro.verify();

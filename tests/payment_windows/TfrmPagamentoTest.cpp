@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -192,5 +194,53 @@ TEST_P(TfrmPagamentoTest, StoreCreditInstalmentsAreCheckedBeforeTheConfirmation)
 }
 
 }  // namespace
+
+// "Outros procedimentos..." from the window's menu: a wrong code ends it; the right one (typed in
+// lower case) and the customer's NFC-e number hand the stored key and protocol over and confirm.
+TEST_P(TfrmPagamentoTest, TheNfceRebuildTakesTheCodeThenTheCustomersNoteAndConfirms) {
+  venda.cliente = 9;
+  venda.codigoManutencao = "ABCD1234";
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dsModelo, nrChvAcesso, NRPROTOCOLO, Dt_Efefiva_E_S) "
+       "VALUES ('321', 9, 'F', '65', '35261211222333000181650010000003211000003215', '135260000000321', "
+       "'2026-12-10 14:30:00.000')");
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dsModelo) VALUES ('322', 9, 'F', '55')");  // an NF-e
+  auto j = abrir("27,90");
+  const auto menu = [&] {
+    QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(5, 5), j->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(j.get(), &e);
+    ASSERT_TRUE(j->ppmPagamentos->isVisible());
+    QTest::keyClick(j->ppmPagamentos, Qt::Key_Up);  // the last entry
+    ASSERT_EQ(j->ppmPagamentos->activeAction()->text(), "Outros procedimentos...");
+    EXPECT_FALSE(j->ppmPagamentos->activeAction()->toolTip().isEmpty());
+    QTest::keyClick(j->ppmPagamentos, Qt::Key_Return);
+  };
+  roteiro.expectInput(QString("errada")).caption("Reconstrução de NFC-e").text("Para iniciar o processo digite a senha:");
+  roteiro.expectMessage(Button::Ok).text("Senha inválida.");
+  menu();
+  roteiro.verify();
+  EXPECT_EQ(venda.tentativas, QStringList{"ERRADA"});
+  EXPECT_EQ(roteiro.prompts().first().echo, ui::Echo::Password);  // the code is never shown
+
+  roteiro.expectInput(QString("abcd1234"));
+  roteiro.expectInput(QString("322")).text("Digite o número da NFC-e:");
+  roteiro.expectMessage(Button::Ok).text("Lançamento não encontrado.");
+  menu();
+  roteiro.verify();
+  EXPECT_TRUE(venda.reconstruidas.isEmpty());
+
+  pagarEmDinheiro(QString(), "27,90");
+  teclar(Qt::Key_F5);
+  roteiro.expectInput(QString("abcd1234"));
+  roteiro.expectInput(QString("321"));
+  menu();
+  roteiro.verify();
+  ASSERT_EQ(venda.reconstruidas.size(), 1);
+  const NotaReconstruida& n = venda.reconstruidas.first();
+  EXPECT_EQ(n.numero + " " + n.protocolo, "321 135260000000321");
+  EXPECT_EQ(n.chaveAcesso, "35261211222333000181650010000003211000003215");
+  EXPECT_EQ(n.dataEmissao, "10/12/2026 14:30:00");
+  EXPECT_FALSE(j->isVisible());
+  EXPECT_TRUE(pagamentoAtual()->confirmado);
+}
 
 QUELVAR_BOTH_DATABASES(TfrmPagamentoTest);
