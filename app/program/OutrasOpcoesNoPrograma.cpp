@@ -6,13 +6,19 @@
 #include "app/login/principal/EmissaoDoLogin.h"
 #include "app/permissions/Permissoes.h"
 #include "app/shell/TPrincipal.h"
+#include "emission/ecf/DriverECF.h"
+#include "emission/ecf/FuncoesECF.h"
+#include "payment/windows/ContextoPagamento.h"
+#include "platform/core/DataBr.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/MessageService.h"
 
 OutrasOpcoesNoPrograma::OutrasOpcoesNoPrograma(db::Connection& conexao, const Servicos& servicos,
                                                DireitosDoPagamento& direitos, EstacaoCartao& estacao, QString pasta)
     : m_conexao(conexao),
       m_pasta(std::move(pasta)),
-      m_entradas({&conexao, &estacao, {}, {}}),
+      m_entradas({&conexao, &estacao, {}, {}, {}}),
       m_opcoes(DependenciasOutrasOpcoes{}) {
   DependenciasOutrasOpcoes& d = m_opcoes.dependencias();
   d.conexao = &conexao;
@@ -26,6 +32,36 @@ OutrasOpcoesNoPrograma::OutrasOpcoesNoPrograma(db::Connection& conexao, const Se
   d.entradas = &m_entradas;
   d.contexto = [this] { return contexto(); };
   d.reenviarNFCeOffLine = [this] { reenviarNFCeOffLine(); };
+  m_entradas.ambiente().reducaoZ = [this, &direitos] { emitirReducaoZ(direitos); };
+}
+
+void OutrasOpcoesNoPrograma::emitirReducaoZ(DireitosDoPagamento& direitos) {
+  if (!m_estado) return;
+  EstadoPrincipal& e = *m_estado;
+  AmbienteECF a;
+  a.driver = &driverECF();
+  a.numeroDoCaixaECF = e.numeroDoCaixaECF;
+  a.dataServidorTexto = e.vDataBanco;
+  a.liberar = [&direitos](const QString& titulo) {
+    int supervisor = 0;
+    return direitos.usuarioTemPermissao(QStringLiteral("513")) ||
+           direitos.verificarPermissao(QStringLiteral("513"), titulo, supervisor);
+  };
+  a.marcarCaixaFechado = [this, &e] {
+    try {
+      db::Transaction tx(m_conexao, db::Lock::Write);
+      m_conexao.query(QStringLiteral("UPDATE AbreCupom SET dsStatus = 'G' WHERE cd_Caixa = :CAIXA AND dtCaixa = :DATA"))
+          .bind(QStringLiteral("CAIXA"), e.numeroDoCaixaECF.toInt())
+          .bind(QStringLiteral("DATA"), lerData(e.vDataBanco).value_or(QDate()))
+          .exec();
+      tx.commit();
+      return true;
+    } catch (const std::exception&) {
+      return false;  // the day close goes on; the mark is the ERP's to mend
+    }
+  };
+  EmitirReducaoZ(a, e.modeloImpressora);
+  if (a.ecfBloqueado) e.ecfBloqueado = true;
 }
 
 void OutrasOpcoesNoPrograma::definirPrincipal(TPrincipal& principal) {

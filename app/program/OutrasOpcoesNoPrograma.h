@@ -26,10 +26,12 @@ class OutrasOpcoesNoPrograma {
  private:
   ContextoOpcoes contexto() const;
   void reenviarNFCeOffLine();
+  // The fiscal printer's day close: the cash opening marked closed and supplies blocked once it printed.
+  void emitirReducaoZ(DireitosDoPagamento& direitos);
   db::Connection& m_conexao;
   QString m_pasta;
   LoginDaEmissao m_login;
-  const EstadoPrincipal* m_estado = nullptr;  // the main form's, once it exists
+  EstadoPrincipal* m_estado = nullptr;  // the main form's, once it exists
   EntradasTEF m_entradas;
   OutrasOpcoes m_opcoes;
 };

@@ -17,6 +17,10 @@ QString nomeDaEntrada(EntradaOpcoes entrada) {
     case EntradaOpcoes::AdmTEF: return QStringLiteral("Adm TEF");
     case EntradaOpcoes::CartaoForaDaVenda: return QStringLiteral("Executar Módulo TEF");
     case EntradaOpcoes::RecargaCelular: return QStringLiteral("Recarga CEL");
+    case EntradaOpcoes::ReducaoZ: return QStringLiteral("Redução Z (fechar caixa)");
+    case EntradaOpcoes::LMFSimplificada: return QStringLiteral("LMF Simplificada");
+    case EntradaOpcoes::LMFCompleta: return QStringLiteral("LMF Completa");
+    case EntradaOpcoes::EspelhoMFD: return QStringLiteral("Espelho MFD");
   }
   return QString();
 }

@@ -9,6 +9,7 @@ class QWidget;
 enum class EntradaOpcoes {
   Cancelamento, Inutilizacao, CartaCorrecao, ConsultaNFe, ReimpressaoContinuo, ConsultaNFSe, Manifesto,
   RestaurarNota, RestaurarLote, FechamentoParcial, AdmTEF, CartaoForaDaVenda, RecargaCelular,
+  ReducaoZ, LMFSimplificada, LMFCompleta, EspelhoMFD,  // fiscal-printer stations only
 };
 
 // The entry's name as the operator reads it in the message.

@@ -24,5 +24,6 @@ void EntradasTEF::abrir(EntradaOpcoes entrada, QWidget* janela) {
     adm.funcoesAdmTefBanese(false, true);
     return;
   }
+  if (entrada == EntradaOpcoes::ReducaoZ && m_a.reducaoZ) return m_a.reducaoZ();
   EntradasOutrasOpcoes::abrir(entrada, janela);
 }

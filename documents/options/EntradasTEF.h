@@ -1,7 +1,8 @@
 #pragma once
 // The other-options window's card entries: a card charged outside a sale and, at a station whose
 // card module is Banese's, that module's administrative functions. Every other entry (and the
-// administration of the other modules) stays with `EntradasOutrasOpcoes`.
+// administration of the other modules) stays with `EntradasOutrasOpcoes`. The fiscal printer's day
+// close is the program's, given here.
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,7 @@ class EntradasTEF : public EntradasOutrasOpcoes {
     EstacaoCartao* estacao = nullptr;
     std::function<void()> imprimirComprovantes;                     // the current payment's card receipts
     std::function<void(const QString& arquivo)> imprimirComprovanteBanese;  // the module's kept answer
+    std::function<void()> reducaoZ;  // the fiscal printer's day close
   };
   explicit EntradasTEF(Ambiente a) : m_a(std::move(a)) {}
   Ambiente& ambiente() { return m_a; }

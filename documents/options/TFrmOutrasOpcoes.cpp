@@ -68,10 +68,31 @@ TFrmOutrasOpcoes::TFrmOutrasOpcoes(QWidget* owner, DependenciasOutrasOpcoes& d) 
                   &TFrmOutrasOpcoes::recarga);
   BitBtn3 = botao("BitBtn3", QStringLiteral("[F4] Sai&r"), QStringLiteral("Fecha este formulário"), nullptr);
   connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+  // ECF
+  const struct {
+    QPushButton** b;
+    const char* nome;
+    QString texto, dica;
+    EntradaOpcoes entrada;
+  } fiscais[] = {
+      {&btnReducaoZ, "btnReducaoZ", QStringLiteral("Redução Z (fechar caixa)"),
+       QStringLiteral("Fechamento do caixa e emissão da Redução Z (disponível somente para ECF)"), EntradaOpcoes::ReducaoZ},
+      {&btnMemoriaFSimples, "btnMemoriaFSimples", QStringLiteral("LMF Simplificada"),
+       QStringLiteral("Emissão de memória fiscal Simplificada (disponível somente para ECF)"), EntradaOpcoes::LMFSimplificada},
+      {&btnMemoriaFC, "btnMemoriaFC", QStringLiteral("LMF Completa"),
+       QStringLiteral("Emissão de memória fiscal Completa (disponível somente para ECF)"), EntradaOpcoes::LMFCompleta},
+      {&btnEspelhoMFD, "btnEspelhoMFD", QStringLiteral("Espelho MFD"),
+       QStringLiteral("Gera arquivo eletrônico da Memória de Fita Detalhe (disponível somente para ECF)"),
+       EntradaOpcoes::EspelhoMFD}};
+  for (const auto& f : fiscais) {
+    *f.b = botao(f.nome, f.texto, f.dica, nullptr);
+    connect(*f.b, &QPushButton::clicked, this, [this, e = f.entrada] { executar([this, e] { fiscal(e); }); });
+  }
 
   auto* grade = new QGridLayout(this);
   const QList<QPushButton*> botoes = findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
   for (int i = 0; i < botoes.size(); ++i) grade->addWidget(botoes[i], i % 7, i / 7);
+  for (QPushButton* b : {btnReducaoZ, btnMemoriaFSimples, btnMemoriaFC, btnEspelhoMFD}) b->hide();
 
   const ContextoOpcoes c = m_d.contexto ? m_d.contexto() : ContextoOpcoes{};
   if (!c.temTokenCSC)

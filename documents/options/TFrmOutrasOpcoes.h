@@ -25,6 +25,8 @@ class TFrmOutrasOpcoes : public QDialog {
               *btnConsultarNFS = nullptr, *btnEnviarNFCOffLine = nullptr, *btnTef = nullptr,
               *btnRestaurarNota = nullptr, *btnImpressoraNFC = nullptr, *btnManifesto = nullptr,
               *btnArquivoMFD = nullptr, *btnNotadaGente = nullptr, *btn1 = nullptr, *BitBtn6 = nullptr;
+  // The fiscal printer's day close and readings: kept hidden, as the shop's design has them.
+  QPushButton *btnReducaoZ = nullptr, *btnMemoriaFSimples = nullptr, *btnMemoriaFC = nullptr, *btnEspelhoMFD = nullptr;
 
  private:
   QPushButton* botao(const char* nome, const QString& texto, const QString& dica, void (TFrmOutrasOpcoes::*acao)());
@@ -56,6 +58,8 @@ class TFrmOutrasOpcoes : public QDialog {
   void cadastroClientes();
   void pularNumeracao();
   void recarga();
+  // On a fiscal-printer station the entry; elsewhere the notice that it serves those only.
+  void fiscal(EntradaOpcoes entrada);
 
   DependenciasOutrasOpcoes& m_d;
 };

@@ -173,3 +173,10 @@ void TFrmOutrasOpcoes::pularNumeracao() {
 }
 
 void TFrmOutrasOpcoes::recarga() { abrir(EntradaOpcoes::RecargaCelular); }
+
+void TFrmOutrasOpcoes::fiscal(EntradaOpcoes entrada) {
+  const EstadoPrincipal* e = m_d.estado ? m_d.estado() : nullptr;
+  if (!e || !e->isECF)
+    return ui::information(QStringLiteral("Rotina disponível somente para emissor de cupom fiscal"), ui::captions::aviso());
+  abrir(entrada);
+}

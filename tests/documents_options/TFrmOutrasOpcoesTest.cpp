@@ -175,6 +175,22 @@ TEST_P(TFrmOutrasOpcoesTest, SupplyIsRefusedOnABlockedFiscalPrinterAndAskedOther
   EXPECT_EQ(chamadas, QStringList{"suprimento"});
 }
 
+// The fiscal printer's day close and readings are in the window, hidden as the shop's design has
+// them: no operator reaches them by the keys.
+TEST_P(TFrmOutrasOpcoesTest, TheFiscalPrinterEntriesAreKeptHidden) {
+  auto j = abrir();
+  for (QPushButton* b : {j->btnReducaoZ, j->btnMemoriaFSimples, j->btnMemoriaFC, j->btnEspelhoMFD}) {
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->isHidden()) << b->objectName().toStdString();
+    EXPECT_TRUE(b->toolTip().endsWith("(disponível somente para ECF)")) << b->toolTip().toStdString();
+  }
+  EXPECT_EQ(j->btnReducaoZ->text(), "Redução Z (fechar caixa)");
+  for (int i = 0; i < 30; ++i) {
+    teclar(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), j->btnReducaoZ);
+  }
+}
+
 TEST_P(TFrmOutrasOpcoesTest, TheCashSummaryIsForNFCeStationsOnly) {
   estado.modeloImpressora = "ECF BEMATECH";
   direitos.direitos << "513";
@@ -332,7 +348,8 @@ TEST_P(TFrmOutrasOpcoesTest, TheCardEntriesChargeOutsideASaleAndRunTheBaneseMenu
        "VALUES (10, 'REDECARD', 1, 50, 30, 2, 2, 2, 2)");
   QStringList impressos;
   EntradasTEF tef({&conn(), &estacao, [&] { impressos << "cartao " + pagamentoAtual()->cartao.cartoes.at(0).identificacao; },
-                   [&](const QString& arquivo) { impressos << "banese " + tef::lerLinhasTEF(arquivo).value(1); }});
+                   [&](const QString& arquivo) { impressos << "banese " + tef::lerLinhasTEF(arquivo).value(1); },
+                   {}});
   d.entradas = &tef;
   auto j = abrir();
 
