@@ -74,38 +74,52 @@ ConsultaPendentesNFSe::Fim ConsultaPendentesNFSe::consultarNota(NFSe_Util_Interf
   const QDir pasta(pastaPendentesNFSe(m_pasta));
   const QString registro = lerTexto(pasta.filePath(numero + QStringLiteral(".txt")));
   const QString protocolo = valor(registro, QStringLiteral("Protocolo"));
-  // Without a protocol the batch cannot be asked for: it stays pending.
-  if (protocolo.isEmpty()) return Fim::Pendente;
+  const bool vendaGravada = valor(registro, QStringLiteral("VendaGravada")) == QLatin1String("S");
   const QString assinado = lerTexto(pasta.filePath(numero + QStringLiteral(".xml")));
   const ConfiguracaoServico& c = m_cfg;
   QString situacao, erro, msg, enviado, resposta;
+  if (protocolo.isEmpty()) {
+    // The sending timed out before the protocol came: the RPS itself is asked for.
+    const QString serie = nfseutil::campo(assinado, QStringLiteral("Serie"), QStringLiteral("IdentificacaoRps")).trimmed();
+    if (serie.isEmpty()) return Fim::Pendente;
+    if (util.ConsultaNfsePorRps(c.cdMunicipioDoEmitente, c.certificadoDigital, c.vAmbienteNFs, numero, serie,
+                                c.cnpjEmitente, c.imEmitente, c.proxyHost, c.proxyUsuario, c.proxySenha, msg, erro,
+                                resposta) != 5000)
+      return Fim::Pendente;
+    return emitida(numero, valor(registro, QStringLiteral("Mes")), resposta);
+  }
   util.ConsultaSituacaoLoteRps(c.cdMunicipioDoEmitente, c.certificadoDigital, c.vAmbienteNFs, 0, assinado, c.cnpjEmitente,
                                c.imEmitente, protocolo, c.proxyHost, c.proxyUsuario, c.proxySenha, situacao, erro, msg,
                                enviado, resposta);
-  if (situacao == QLatin1String("3")) {
-    excluir(numero);
-    m_mensagem = QStringLiteral("O município não emitiu a NFS-e pendente do RPS número %1 (protocolo %2): %3 O lançamento "
-                                "foi excluído; esse número não será usado em outra nota.")
-                     .arg(numero, protocolo, (erro.isEmpty() ? msg : erro).trimmed());
-    return Fim::Recusada;
-  }
+  if (situacao == QLatin1String("3")) return recusada(numero, protocolo, (erro.isEmpty() ? msg : erro).trimmed(), vendaGravada);
   if (situacao != QLatin1String("4")) return Fim::Pendente;
   const int codigo = util.ConsultaLoteRps(c.cdMunicipioDoEmitente, c.certificadoDigital, c.vAmbienteNFs, 0, assinado,
                                           c.cnpjEmitente, c.imEmitente, protocolo, c.proxyHost, c.proxyUsuario, c.proxySenha,
                                           msg, erro, resposta);
   if (codigo != 5000) return Fim::Pendente;
-  if (!erro.trimmed().isEmpty()) {
-    // Processed, with errors in the batch: the municipality will not issue it.
-    excluir(numero);
-    m_mensagem = QStringLiteral("O município não emitiu a NFS-e pendente do RPS número %1 (protocolo %2): %3 O lançamento "
-                                "foi excluído; esse número não será usado em outra nota.")
-                     .arg(numero, protocolo, erro.trimmed());
-    return Fim::Recusada;
-  }
+  // Processed, with errors in the batch: the municipality will not issue it.
+  if (!erro.trimmed().isEmpty()) return recusada(numero, protocolo, erro.trimmed(), vendaGravada);
+  return emitida(numero, valor(registro, QStringLiteral("Mes")), resposta);
+}
+
+ConsultaPendentesNFSe::Fim ConsultaPendentesNFSe::recusada(const QString& numero, const QString& protocolo,
+                                                           const QString& motivo, bool vendaGravada) {
+  // A sale saved in full keeps its rows (its money was taken); a lone header goes.
+  if (!vendaGravada) excluir(numero);
+  m_mensagem = QStringLiteral("O município não emitiu a NFS-e pendente do RPS número %1%2: %3 %4; esse número não será "
+                              "usado em outra nota.")
+                   .arg(numero, protocolo.isEmpty() ? QString() : QStringLiteral(" (protocolo ") + protocolo + QLatin1Char(')'),
+                        motivo,
+                        vendaGravada ? QStringLiteral("A venda continua gravada, sem NFS-e")
+                                     : QStringLiteral("O lançamento foi excluído"));
+  return Fim::Recusada;
+}
+
+ConsultaPendentesNFSe::Fim ConsultaPendentesNFSe::emitida(const QString& numero, const QString& mes,
+                                                          const QString& resposta) {
   const QString nfse = nfseutil::campo(resposta, QStringLiteral("Numero"), QStringLiteral("InfNfse")).trimmed();
   const QString verificacao = nfseutil::campo(resposta, QStringLiteral("CodigoVerificacao"), QStringLiteral("InfNfse")).trimmed();
   if (nfse.isEmpty()) return Fim::Pendente;
-  const QString mes = valor(registro, QStringLiteral("Mes"));
   gravarArquivoServico(QDir(m_pasta).filePath(QStringLiteral("Nota Fiscal de Servico/RespostaWS/") + mes + QLatin1Char('/') +
                                               numero + QStringLiteral(".xml")),
                        resposta);
@@ -116,7 +130,8 @@ ConsultaPendentesNFSe::Fim ConsultaPendentesNFSe::consultarNota(NFSe_Util_Interf
   return Fim::Emitida;
 }
 
-// The header of phase 1 gets the verification code, and the issued NFS-e its row, as phase 2 writes them.
+// The header of phase 1 gets the verification code, and the issued NFS-e its row, as phase 2 writes them:
+// the row a saved sale already has is completed, a lone header gets a new one.
 void ConsultaPendentesNFSe::completar(const QString& numero, const QString& nfse, const QString& codigo,
                                       const QString& resposta) {
   db::Transaction tx(m_c, db::Lock::Write);
@@ -124,12 +139,18 @@ void ConsultaPendentesNFSe::completar(const QString& numero, const QString& nfse
                                   "dsModelo = 'S'"));
   q.bind(QStringLiteral("codigo"), codigo.left(20)).bind(QStringLiteral("numero"), numero).exec();
   if (q.rowsAffected() < 1) throw std::runtime_error("lançamento da NFS-e pendente não encontrado: " + numero.toStdString());
-  db::Query x(m_c, QStringLiteral(
-                       "INSERT INTO xml_emitidos (dsLancamento, cdPessoa, dsStatus, dsModelo, dtemissao, chaveacesso, "
-                       "nrProtocolo, nrCod_Sit, valor, arquivo, tpEmissao) SELECT dsLancamento, cdPessoa, dsStatus, dsModelo, "
-                       "dtEmissao, :nfse, :codigo, 0, vlTotal, :xml, 1 FROM Lancto WHERE dsLancamento = :numero AND dsModelo = 'S'"));
-  x.bind(QStringLiteral("nfse"), nfse.left(44)).bind(QStringLiteral("codigo"), codigo.left(20));
-  x.bind(QStringLiteral("xml"), resposta).bind(QStringLiteral("numero"), numero).exec();
+  db::Query u(m_c, QStringLiteral("UPDATE xml_emitidos SET chaveacesso = :nfse, nrProtocolo = :codigo, arquivo = :xml "
+                                  "WHERE dsLancamento = :numero AND dsModelo = 'S'"));
+  u.bind(QStringLiteral("nfse"), nfse.left(44)).bind(QStringLiteral("codigo"), codigo.left(20));
+  u.bind(QStringLiteral("xml"), resposta).bind(QStringLiteral("numero"), numero).exec();
+  if (u.rowsAffected() < 1) {
+    db::Query x(m_c, QStringLiteral(
+                         "INSERT INTO xml_emitidos (dsLancamento, cdPessoa, dsStatus, dsModelo, dtemissao, chaveacesso, "
+                         "nrProtocolo, nrCod_Sit, valor, arquivo, tpEmissao) SELECT dsLancamento, cdPessoa, dsStatus, dsModelo, "
+                         "dtEmissao, :nfse, :codigo, 0, vlTotal, :xml, 1 FROM Lancto WHERE dsLancamento = :numero AND dsModelo = 'S'"));
+    x.bind(QStringLiteral("nfse"), nfse.left(44)).bind(QStringLiteral("codigo"), codigo.left(20));
+    x.bind(QStringLiteral("xml"), resposta).bind(QStringLiteral("numero"), numero).exec();
+  }
   tx.commit();
 }
 
