@@ -29,6 +29,12 @@ QString valor(const QString& registro, const QString& chave) {
   return {};
 }
 
+QString mensagemEmitida(const QString& numero, const QString& nfse, const QString& codigo) {
+  return QStringLiteral("A NFS-e pendente do RPS número %1 foi emitida pelo município: NFS-e número %2, código de "
+                        "verificação %3.")
+      .arg(numero, nfse, codigo);
+}
+
 }  // namespace
 
 ConsultaPendentesNFSe::ConsultaPendentesNFSe(db::Connection& conexao, QString pastaDoPrograma, ConfiguracaoServico cfg,
@@ -40,19 +46,31 @@ ConsultaPendentesNFSe::ConsultaPendentesNFSe(db::Connection& conexao, QString pa
 ConsultaPendentesNFSe::~ConsultaPendentesNFSe() = default;
 
 ResultadoPendentesNFSe ConsultaPendentesNFSe::consultar() {
+  std::unique_ptr<NFSe_Util_Interface> util;
+  return consultarPasta(pastaPendentesNFSe(m_pasta), [&](const QString& numero) {
+    if (!util) util = m_componente();
+    if (!util) throw std::runtime_error("componente de NFS-e não criado");
+    return consultarNota(*util, numero);
+  });
+}
+
+ResultadoPendentesNFSe ConsultaPendentesNFSe::consultarProvedor(IComponenteNFSe& componente) {
+  return consultarPasta(pastaPendentesProvedor(m_pasta),
+                        [&](const QString& numero) { return consultarRpsProvedor(componente, numero); });
+}
+
+ResultadoPendentesNFSe ConsultaPendentesNFSe::consultarPasta(const QString& caminho,
+                                                             const std::function<Fim(const QString&)>& consultarUma) {
   ResultadoPendentesNFSe r;
-  const QDir pasta(pastaPendentesNFSe(m_pasta));
+  const QDir pasta(caminho);
   const QStringList registros = pasta.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
-  if (registros.isEmpty()) return r;
-  const std::unique_ptr<NFSe_Util_Interface> util = m_componente();
-  if (!util) return r;
   for (const QString& arquivo : registros) {
     const QString numero = QFileInfo(arquivo).completeBaseName();
     // Only files the job wrote: the note's number in digits.
     if (!QRegularExpression(QStringLiteral("^\\d{1,15}$")).match(numero).hasMatch()) continue;
     Fim fim = Fim::Pendente;
     try {
-      fim = consultarNota(*util, numero);
+      fim = consultarUma(numero);
     } catch (const std::exception& e) {
       // The note stays pending: the next consultation tries again.
       m_mensagem = QString::fromUtf8(e.what());
@@ -68,6 +86,24 @@ ResultadoPendentesNFSe ConsultaPendentesNFSe::consultar() {
     else ui::warning(m_mensagem, ui::captions::aviso());
   }
   return r;
+}
+
+// The NFS-e component's pending RPS, asked for by number and series; the answer completes the sale as
+// the issued path saves it (the RPS number as key, the verification code as protocol).
+ConsultaPendentesNFSe::Fim ConsultaPendentesNFSe::consultarRpsProvedor(IComponenteNFSe& componente, const QString& numero) {
+  const QDir pasta(pastaPendentesProvedor(m_pasta));
+  const QString registro = lerTexto(pasta.filePath(numero + QStringLiteral(".txt")));
+  const EnvioNFSe e = componente.ConsultarRps(lerTexto(pasta.filePath(numero + QStringLiteral(".xml"))),
+                                              valor(registro, QStringLiteral("Rps")), valor(registro, QStringLiteral("Serie")));
+  if (e.resultado != ResultadoEnvioNFSe::Emitido) return Fim::Pendente;
+  const QString mes = valor(registro, QStringLiteral("Mes"));
+  for (const char* pastaMes : {"Lote", "RPS"})
+    gravarArquivoServico(QDir(m_pasta).filePath(QStringLiteral("Nota Fiscal de Servico/") + QLatin1String(pastaMes) +
+                                                QLatin1Char('/') + mes + QLatin1Char('/') + numero + QStringLiteral(".xml")),
+                         e.xmlNFSe);
+  completar(numero, numero, e.codigoVerificacao, e.xmlNFSe);
+  m_mensagem = mensagemEmitida(numero, e.numero, e.codigoVerificacao);
+  return Fim::Emitida;
 }
 
 ConsultaPendentesNFSe::Fim ConsultaPendentesNFSe::consultarNota(NFSe_Util_Interface& util, const QString& numero) {
@@ -124,13 +160,11 @@ ConsultaPendentesNFSe::Fim ConsultaPendentesNFSe::emitida(const QString& numero,
                                               numero + QStringLiteral(".xml")),
                        resposta);
   completar(numero, nfse, verificacao, resposta);
-  m_mensagem = QStringLiteral("A NFS-e pendente do RPS número %1 foi emitida pelo município: NFS-e número %2, código de "
-                              "verificação %3.")
-                   .arg(numero, nfse, verificacao);
+  m_mensagem = mensagemEmitida(numero, nfse, verificacao);
   return Fim::Emitida;
 }
 
-// The header of phase 1 gets the verification code, and the issued NFS-e its row, as phase 2 writes them:
+// The header of phase 1 gets the verification code, and the issued NFS-e its row (keyed `nfse`), as phase 2 writes them:
 // the row a saved sale already has is completed, a lone header gets a new one.
 void ConsultaPendentesNFSe::completar(const QString& numero, const QString& nfse, const QString& codigo,
                                       const QString& resposta) {

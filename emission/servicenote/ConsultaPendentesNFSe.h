@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "emission/nfse/ComponenteNFSe.h"
 #include "emission/servicenote/TEnviaNFs.h"
 
 namespace db {
@@ -27,11 +28,16 @@ class ConsultaPendentesNFSe {
   ConsultaPendentesNFSe(db::Connection& conexao, QString pastaDoPrograma, ConfiguracaoServico cfg,
                         std::function<std::unique_ptr<NFSe_Util_Interface>()> componente = {});
   ~ConsultaPendentesNFSe();
+  // The program's own path, through the closed component's stand-in.
   ResultadoPendentesNFSe consultar();
+  // The notes sent through the NFS-e component.
+  ResultadoPendentesNFSe consultarProvedor(IComponenteNFSe& componente);
 
  private:
   enum class Fim { Emitida, Recusada, Pendente };
+  ResultadoPendentesNFSe consultarPasta(const QString& pasta, const std::function<Fim(const QString&)>& consultarUma);
   Fim consultarNota(NFSe_Util_Interface& util, const QString& numero);
+  Fim consultarRpsProvedor(IComponenteNFSe& componente, const QString& numero);
   Fim recusada(const QString& numero, const QString& protocolo, const QString& motivo, bool vendaGravada);
   Fim emitida(const QString& numero, const QString& mes, const QString& resposta);
   void completar(const QString& numero, const QString& nfse, const QString& codigo, const QString& resposta);
