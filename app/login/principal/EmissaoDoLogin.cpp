@@ -1,10 +1,13 @@
 #include "app/login/principal/EmissaoDoLogin.h"
 
+#include "app/login/principal/ComponenteFechadoLogin.h"
+
 #include "emission/sending/ReenvioOffLine.h"
 #include "emission/servicenote/ConsultaPendentesNFSe.h"
 #include "emission/sending/TransmissorFlexDocs.h"
 #include "emission/sending/TransmissorFxNFe.h"
 #include "emission/state/EstadoEmissao.h"
+#include "platform/nfseutil/NFSeUtil.h"
 #include "platform/core/ArquivoIni.h"
 #include "platform/core/Caminhos.h"
 
@@ -54,6 +57,8 @@ void ReenvioNoLogin::ConsultarNFSePendentes() {
   const ConfiguracaoEmissao c = configuracaoEmissao(m_cfg);
   const QString provedor = c.provedorNFSe.trimmed().toUpper();
   if (!provedor.isEmpty() && provedor != QLatin1String("NENHUM")) return;
+  // The stand-in reads the installation's certificates, schemas and addresses.
+  if (ConfiguracaoNFSeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
   const ConfiguracaoServico s{c.certificadoDigital, m_cfg.cdMunicipioDoEmitente,
                               QString(m_cfg.CNPJ_Emitente).remove(QRegularExpression(QStringLiteral("\\D"))),
                               c.imEmitente, c.vAmbienteNFs, c.proxyHost, c.proxyUsuario, c.proxySenha, c.namespaceNFSe};
