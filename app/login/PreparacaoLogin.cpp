@@ -208,6 +208,8 @@ bool PreparacaoLogin::executar() {
   m_cfg.numeroDoCaixaECF = m_ini.obterNumeroDoCaixa([this] { return ProximoCaixaLivre(m_conexao); });
 
   configurarImpressora(componentes);
+  m_amb.status(QStringLiteral("Aguarde... Consultando NFS-e pendentes!"));
+  m_s.emissao->ConsultarNFSePendentes();
 
   m_amb.status(QStringLiteral("Aguarde... Finalizando configurações da impressora!"));
   tela.habilitar(true);

@@ -98,6 +98,8 @@ class IEmissaoLogin {
 public:
   virtual ~IEmissaoLogin() = default;
   virtual void ReenviarNFCeOffLine(int origem) = 0;
+  // The service notes the municipality received but had not confirmed, asked for again.
+  virtual void ConsultarNFSePendentes() {}
 };
 
 class ICaixaLogin {

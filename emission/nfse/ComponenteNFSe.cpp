@@ -43,15 +43,41 @@ EnvioNFSe ComponenteNFSe::EnviarSincrono(const std::function<void(TNFSe &)> &pre
   r.protocolo = envio.Protocolo;
   if (!envio.NumeroLote.isEmpty()) r.lote = envio.NumeroLote;
   r.xmlRps = nota.XMLAssinado().isEmpty() ? nota.XMLOriginal() : nota.XMLAssinado();
-  if (nota.Confirmada) {
-    r.resultado = ResultadoEnvioNFSe::Emitido;
-    r.numero = nota.NFSe().Numero;
-    r.codigoVerificacao = nota.NFSe().CodigoVerificacao;
-    r.link = nota.NFSe().Link;
-    r.xmlNFSe = nota.XMLNFSe;
-    r.arquivoNFSe = nota.NomeArq;
-  } else if (r.mensagem.isEmpty()) {
-    r.resultado = ResultadoEnvioNFSe::Pendente; // accepted without a note: only the consultation will tell
+  if (nota.Confirmada) emitida(nota, r);
+  else if (r.mensagem.isEmpty()) r.resultado = ResultadoEnvioNFSe::Pendente; // accepted without a note: only the consultation will tell
+  return r;
+}
+
+void ComponenteNFSe::emitida(const NotaFiscal &nota, EnvioNFSe &r) {
+  r.resultado = ResultadoEnvioNFSe::Emitido;
+  r.numero = nota.NFSe().Numero;
+  r.codigoVerificacao = nota.NFSe().CodigoVerificacao;
+  r.link = nota.NFSe().Link;
+  r.xmlNFSe = nota.XMLNFSe;
+  r.arquivoNFSe = nota.NomeArq;
+}
+
+EnvioNFSe ComponenteNFSe::ConsultarRps(const QString &xmlRps, const QString &numero, const QString &serie) {
+  EnvioNFSe r;
+  r.resultado = ResultadoEnvioNFSe::Pendente;
+  r.xmlRps = xmlRps;
+  TNotasFiscais &notas = m_nfse.NotasFiscais();
+  notas.Clear();
+  NotaFiscal &nota = notas.Add();
+  // The provider's consultation may read more of the RPS than its identification.
+  try {
+    nota.LerXML(xmlRps);
+  } catch (const std::exception &) {
   }
+  nota.NFSe().IdentificacaoRps.Numero = numero;
+  nota.NFSe().IdentificacaoRps.Serie = serie;
+  nota.NFSe().IdentificacaoRps.Tipo = TnfseTipoRPS::trRPS;
+  try {
+    m_nfse.ConsultarNFSeporRps(numero, serie, QStringLiteral("1"));
+  } catch (const std::exception &e) {
+    r.mensagem = mensagemDe(e); // not found yet, or unreachable: still pending
+  }
+  if (nota.Confirmada) emitida(nota, r);
+  notas.Clear();
   return r;
 }

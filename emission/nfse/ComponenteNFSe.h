@@ -10,6 +10,7 @@
 
 namespace quelvar::nfse {
 class TFxNFSe;
+class NotaFiscal;
 }
 
 enum class ResultadoEnvioNFSe {
@@ -33,6 +34,8 @@ public:
   // Clears the component's list, fills one RPS, sends it in batch `lote` and waits for the outcome.
   virtual EnvioNFSe EnviarSincrono(const std::function<void(quelvar::nfse::TNFSe &)> &preencherRps,
                                    const QString &lote) = 0;
+  // A pending RPS (its XML as sent) asked for by number and series: Emitido with the NFS-e, or Pendente.
+  virtual EnvioNFSe ConsultarRps(const QString &xmlRps, const QString &numero, const QString &serie) = 0;
 };
 
 class ComponenteNFSe : public IComponenteNFSe {
@@ -40,7 +43,9 @@ public:
   explicit ComponenteNFSe(quelvar::nfse::TFxNFSe &componente) : m_nfse(componente) {}
   EnvioNFSe EnviarSincrono(const std::function<void(quelvar::nfse::TNFSe &)> &preencherRps,
                            const QString &lote) override;
+  EnvioNFSe ConsultarRps(const QString &xmlRps, const QString &numero, const QString &serie) override;
 
 private:
+  static void emitida(const quelvar::nfse::NotaFiscal &nota, EnvioNFSe &r);
   quelvar::nfse::TFxNFSe &m_nfse;
 };

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
 
 #include "app/helpers/DigitosVerificadores.h"
 #include "domain/model/ChavesInstalacao.h"
@@ -212,5 +213,7 @@ bool ServicosEnvio::mostrarEnvio(EstadoPrincipal& estado, const QString& titulo,
   // not issued twice.
   if ((tratada || estado.emissao.notaAutorizada || estado.emissao.notaPendente) && m_a.cancelarTela)
     m_a.cancelarTela(estado.isNFC ? 1 : 2);
+  // The main window takes the keys back once the emission window closed.
+  if (m_a.principal && m_a.principal->isVisible()) m_a.principal->activateWindow();
   return true;
 }

@@ -96,6 +96,8 @@ void TFrmAguardaNFe::terminar(bool tratada) {
   if (tratada) btnSair->setText(kLegendaImprimir);
   habilitarContinuar(true);
   mostrarMarcas();
+  // A box the job showed may have left no window active: F2 must reach this one.
+  activateWindow();
   btnSair->setFocus();
   if (tratada) btnSair->click();
 }

@@ -28,3 +28,7 @@ void gravarArquivoServico(const QString& caminho, const QString& texto) {
 QString pastaPendentesNFSe(const QString& pastaDoPrograma) {
   return QDir(pastaDoPrograma).filePath(QStringLiteral("Nota Fiscal de Servico/Pendente"));
 }
+
+QString pastaPendentesProvedor(const QString& pastaDoPrograma) {
+  return pastaPendentesNFSe(pastaDoPrograma) + QStringLiteral("/Provedor");
+}

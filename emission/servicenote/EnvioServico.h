@@ -27,3 +27,5 @@ void gravarArquivoServico(const QString& caminho, const QString& texto);
 // "Nota Fiscal de Servico/Pendente" under the program's folder: the signed batch and the record
 // (protocol, batch, month) of each note the municipality may still issue.
 QString pastaPendentesNFSe(const QString& pastaDoPrograma);
+// Its "Provedor" sub-folder: the RPS and the record of each note sent through the NFS-e component.
+QString pastaPendentesProvedor(const QString& pastaDoPrograma);

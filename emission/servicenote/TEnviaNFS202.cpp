@@ -71,8 +71,10 @@ bool TEnviaNFS202::enviarNFSe() {
     falhar(m_envio.mensagem);
     if (m_envio.resultado == ResultadoEnvioNFSe::Pendente) {
       e.notaPendente = true;
-      gravar(QStringLiteral("Nota Fiscal de Servico/Pendente/") + *m_a.numeroDaNota + QStringLiteral(".xml"), m_envio.xmlRps);
-      ui::warning(TEnviaNFs::mensagemPendente(*m_a.numeroDaNota, m_envio.protocolo), ui::captions::aviso());
+      const bool gravada = gravarPendente(lote);
+      ui::warning(TEnviaNFs::mensagemPendente(*m_a.numeroDaNota, m_envio.protocolo, true) +
+                      (gravada ? QStringLiteral(" A venda foi gravada; falta apenas o número da NFS-e.") : QString()),
+                  ui::captions::aviso());
     }
     return false;
   }
@@ -98,5 +100,32 @@ bool TEnviaNFS202::enviarNFSe() {
     m_a.janela->marcarEtapa(EtapaEmissao::GravacaoBanco);
   }
   if (!erroArquivo.isEmpty()) throw std::runtime_error(erroArquivo.toStdString());
+  return true;
+}
+
+// The municipality may issue the RPS: the sale is saved as a whole, without the verification code, and
+// the RPS kept for the consultation by its number that completes it.
+bool TEnviaNFS202::gravarPendente(int lote) {
+  EstadoEmissao& e = *m_a.estado;
+  const QString base = pastaPendentesProvedor(m_a.pastaDoPrograma) + QLatin1Char('/') + *m_a.numeroDaNota;
+  const auto registro = [&](bool gravada) {
+    gravarArquivoServico(base + QStringLiteral(".txt"),
+                         QStringLiteral("Protocolo=") + m_envio.protocolo + QStringLiteral("\r\nLote=") + QString::number(lote) +
+                             QStringLiteral("\r\nRps=") + QString::number(lote) + QStringLiteral("\r\nSerie=1\r\nMes=") +
+                             e.pastaDoMes() + QStringLiteral("\r\nVendaGravada=") + (gravada ? QStringLiteral("S") : QStringLiteral("N")) +
+                             QStringLiteral("\r\n"));
+  };
+  gravarArquivoServico(base + QStringLiteral(".xml"), m_envio.xmlRps);
+  registro(false);
+  e.chaveAcessoNF = *m_a.numeroDaNota;
+  e.protocoloNF.clear();
+  e.xmlAutorizadoNF = m_envio.xmlRps;
+  try {
+    if (!m_a.gravacao->salvarNotaFiscal_Fase1() || !m_a.gravacao->salvarNotaFiscal_Fase2()) return false;
+  } catch (const std::exception& ex) {
+    falhar(QString::fromUtf8(ex.what()));
+    return false;
+  }
+  registro(true);
   return true;
 }

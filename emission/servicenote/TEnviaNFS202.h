@@ -32,6 +32,7 @@ class TEnviaNFS202 {
   bool enviarNFSe();
   void gravar(const QString& relativo, const QString& texto) const;
   void falhar(const QString& linha);
+  bool gravarPendente(int lote);  // true when both phases saved the sale
   AmbienteNFS202 m_a;
   EnvioNFSe m_envio;
 };

@@ -31,7 +31,7 @@ QString TEnviaNFs::mensagemPendente(const QString& numero, const QString& protoc
   return QStringLiteral("O município recebeu o lote da NFS-e de número %1%2, mas não confirmou a emissão. O lançamento "
                         "ficou pendente com o lote assinado, %3; esse número não será usado em outra nota.")
       .arg(numero, protocolo.isEmpty() ? QString() : QStringLiteral(" (protocolo ") + protocolo + QLatin1Char(')'),
-           consultaNaProxima ? QStringLiteral("e será consultado de novo antes da próxima NFS-e")
+           consultaNaProxima ? QStringLiteral("e será consultado de novo no próximo login e antes da próxima NFS-e")
                              : QStringLiteral("para ser consultado depois"));
 }
 
@@ -75,8 +75,10 @@ bool TEnviaNFs::executarEnvio() {
   if (m_a.janela) m_a.janela->mostrarRelatorio();
   if (m_fim == Fim::Pendente) {
     e.notaPendente = true;
-    // Only a protocol lets the next service note ask for the batch again.
-    ui::warning(mensagemPendente(m_a.numeroDaNota, m_protocolo, !m_protocolo.isEmpty()), ui::captions::aviso());
+    const bool gravada = gravarPendente();
+    ui::warning(mensagemPendente(m_a.numeroDaNota, m_protocolo, true) +
+                    (gravada ? QStringLiteral(" A venda foi gravada; falta apenas o número da NFS-e.") : QString()),
+                ui::captions::aviso());
   } else {
     m_a.gravacao->Deletar_NF();
   }
@@ -185,9 +187,32 @@ TEnviaNFs::Fim TEnviaNFs::acompanhar(NFSe_Util_Interface& util, const QString& a
 
 // The signed batch and its protocol, for the consultation that settles the note later.
 void TEnviaNFs::guardarPendente(const QString& assinado) {
-  const QString base = pendente();
-  gravar(base + QStringLiteral(".xml"), assinado);
-  gravar(base + QStringLiteral(".txt"), QStringLiteral("Protocolo=") + m_protocolo + QStringLiteral("\r\nLote=") +
-                                            QString::number(m_a.numeroLoteRPS) + QStringLiteral("\r\nMes=") +
-                                            m_a.estado->pastaDoMes() + QStringLiteral("\r\n"));
+  m_assinado = assinado;
+  gravar(pendente() + QStringLiteral(".xml"), assinado);
+  gravarRegistro(false);
+}
+
+void TEnviaNFs::gravarRegistro(bool vendaGravada) {
+  gravar(pendente() + QStringLiteral(".txt"),
+         QStringLiteral("Protocolo=") + m_protocolo + QStringLiteral("\r\nLote=") + QString::number(m_a.numeroLoteRPS) +
+             QStringLiteral("\r\nMes=") + m_a.estado->pastaDoMes() + QStringLiteral("\r\nVendaGravada=") +
+             (vendaGravada ? QStringLiteral("S") : QStringLiteral("N")) + QStringLiteral("\r\n"));
+}
+
+// The municipality holds the batch and nearly always issues it: the sale is saved as a normal one
+// (items, receivables, cash), without the NFS-e number, which the consultation fills in later.
+bool TEnviaNFs::gravarPendente() {
+  EstadoEmissao& e = *m_a.estado;
+  e.chaveAcessoNF.clear();
+  e.protocoloNF.clear();
+  e.xmlAutorizadoNF = m_assinado;
+  try {
+    if (!m_a.gravacao->salvarNotaFiscal_Fase2()) return false;  // phase 2 told its own failure
+    gravarRegistro(true);
+    return true;
+  } catch (const std::exception& ex) {
+    // The record stays as it was: the header of phase 1 is settled alone.
+    if (m_a.janela) m_a.janela->adicionarErro(QString::fromUtf8(ex.what()));
+    return false;
+  }
 }

@@ -71,11 +71,13 @@ class TEnviaNFs {
   Fim acompanhar(NFSe_Util_Interface& util, const QString& assinado);
   Fim falhar(const QString& informacao, const QString& linha, Fim fim);
   void guardarPendente(const QString& assinado);
+  void gravarRegistro(bool vendaGravada);
+  bool gravarPendente();  // true when phase 2 saved the sale
   QString pasta(const QString& relativa) const;
   QString pendente() const;  // "Nota Fiscal de Servico/Pendente/<number>", without extension
 
   AmbienteNFs m_a;
   std::unique_ptr<NFSe_Util_Interface> m_stil;
-  QString m_xmlRps, m_protocolo;
+  QString m_xmlRps, m_protocolo, m_assinado;
   Fim m_fim = Fim::Desfazer;
 };

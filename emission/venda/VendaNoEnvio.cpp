@@ -89,9 +89,10 @@ void VendaNoEnvio::ImprimeNotaVinteItens() {
 }
 
 void VendaNoEnvio::consultarPendentes() {
-  if (!provedorProprio()) return;
   try {
-    ConsultaPendentesNFSe(*m_v.conexao, m_v.pastaPrograma, ambienteNFs(nullptr).cfg).consultar();
+    ConsultaPendentesNFSe consulta(*m_v.conexao, m_v.pastaPrograma, ambienteNFs(nullptr).cfg);
+    if (provedorProprio()) consulta.consultar();
+    else if (m_v.componenteNFSe) consulta.consultarProvedor(*m_v.componenteNFSe);
   } catch (const std::exception&) {
     // An unreachable municipality or database keeps them pending; the new note goes on.
   }

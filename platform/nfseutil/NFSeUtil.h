@@ -48,6 +48,13 @@ class NFSe_Util_Interface {
                               const QString& proxyHost, const QString& proxyUsuario, const QString& proxySenha,
                               QString& msgResultado, QString& erros, QString& xmlResposta) const;
 
+  // The NFS-e of one RPS (number, series, type 1), for a batch whose protocol never came back: 5000
+  // with the answer (CompNfse) once it exists, 5001 with the municipality's messages otherwise.
+  virtual int ConsultaNfsePorRps(const QString& codigoMunicipio, const QString& certificado, int ambiente,
+                                 const QString& numero, const QString& serie, const QString& cnpj, const QString& im,
+                                 const QString& proxyHost, const QString& proxyUsuario, const QString& proxySenha,
+                                 QString& msgResultado, QString& erros, QString& xmlResposta) const;
+
   // The certificate file for that name (serial number or part of the subject); empty when none.
   static QString arquivoDoCertificado(const QString& certificado);
   // The schema the batch is held to: the ABRASF 1.00 file with its identifier attributes named "Id",

@@ -88,13 +88,27 @@ int falhou(const Chamada& c, QString& msgResultado, QString& erros) {
   return c.codigo;
 }
 
+QString prestador(const QString& cnpj, const QString& im) {
+  return QStringLiteral("<Prestador><Cnpj>") + escapar(cnpj.trimmed()) + QStringLiteral("</Cnpj>") +
+         (im.trimmed().isEmpty() ? QString() : QStringLiteral("<InscricaoMunicipal>") + escapar(im.trimmed()) + QStringLiteral("</InscricaoMunicipal>")) +
+         QStringLiteral("</Prestador>");
+}
+
 QString consulta(const QString& raiz, const QString& cnpj, const QString& im, const QString& protocolo) {
   const QString ns = ConfiguracaoNFSeUtil::instancia().namespaceAbrasf;
-  return QLatin1Char('<') + raiz + QStringLiteral(" xmlns=\"") + ns + QStringLiteral("\"><Prestador><Cnpj>") +
-         escapar(cnpj.trimmed()) + QStringLiteral("</Cnpj>") +
-         (im.trimmed().isEmpty() ? QString() : QStringLiteral("<InscricaoMunicipal>") + escapar(im.trimmed()) + QStringLiteral("</InscricaoMunicipal>")) +
-         QStringLiteral("</Prestador><Protocolo>") + escapar(protocolo.trimmed()) + QStringLiteral("</Protocolo></") + raiz +
-         QLatin1Char('>');
+  return QLatin1Char('<') + raiz + QStringLiteral(" xmlns=\"") + ns + QStringLiteral("\">") + prestador(cnpj, im) +
+         QStringLiteral("<Protocolo>") + escapar(protocolo.trimmed()) + QStringLiteral("</Protocolo></") + raiz + QLatin1Char('>');
+}
+
+// An answer that lists the NFS-e: 5000; otherwise its messages and 5001.
+int nfseListada(const QString& mensagem, QString& msgResultado, QString& erros) {
+  if (!nfseutil::campo(mensagem, QStringLiteral("Numero"), QStringLiteral("InfNfse")).isEmpty()) {
+    msgResultado = QStringLiteral("5000 - NFS-e disponível");
+    return 5000;
+  }
+  erros = nfseutil::mensagensDeRetorno(mensagem);
+  msgResultado = QStringLiteral("5001 - NFS-e ainda não disponível");
+  return 5001;
 }
 
 }  // namespace
@@ -166,11 +180,24 @@ int NFSe_Util_Interface::ConsultaLoteRps(const QString& codigoMunicipio, const Q
                            consulta(QStringLiteral("ConsultarLoteRpsEnvio"), cnpj, im, protocolo));
   if (c.codigo) return falhou(c, msgResultado, erros);
   xmlResposta = c.mensagem;
-  if (!nfseutil::campo(c.mensagem, QStringLiteral("Numero"), QStringLiteral("InfNfse")).isEmpty()) {
-    msgResultado = QStringLiteral("5000 - NFS-e disponível");
-    return 5000;
-  }
-  erros = nfseutil::mensagensDeRetorno(c.mensagem);
-  msgResultado = QStringLiteral("5001 - NFS-e ainda não disponível");
-  return 5001;
+  return nfseListada(c.mensagem, msgResultado, erros);
+}
+
+int NFSe_Util_Interface::ConsultaNfsePorRps(const QString& codigoMunicipio, const QString& certificado, int ambiente,
+                                            const QString& numero, const QString& serie, const QString& cnpj,
+                                            const QString& im, const QString& proxyHost, const QString& proxyUsuario,
+                                            const QString& proxySenha, QString& msgResultado, QString& erros,
+                                            QString& xmlResposta) const {
+  erros.clear();
+  xmlResposta.clear();
+  const QString pedido = QStringLiteral("<ConsultarNfseRpsEnvio xmlns=\"") + ConfiguracaoNFSeUtil::instancia().namespaceAbrasf +
+                         QStringLiteral("\"><IdentificacaoRps><Numero>") + escapar(numero.trimmed()) +
+                         QStringLiteral("</Numero><Serie>") + escapar(serie.trimmed()) +
+                         QStringLiteral("</Serie><Tipo>1</Tipo></IdentificacaoRps>") + prestador(cnpj, im) +
+                         QStringLiteral("</ConsultarNfseRpsEnvio>");
+  const Chamada c = chamar(codigoMunicipio, ambiente, certificado, proxyHost, proxyUsuario, proxySenha,
+                           QStringLiteral("ConsultarNfsePorRps"), pedido);
+  if (c.codigo) return falhou(c, msgResultado, erros);
+  xmlResposta = c.mensagem;
+  return nfseListada(c.mensagem, msgResultado, erros);
 }

@@ -232,6 +232,7 @@ TEST_P(LoginTest, CounterInstallationOpensOnTheCounterTabAndResendsOffLineNotes)
   ASSERT_TRUE(j->loginConcluido());
   EXPECT_TRUE(tela.abaBalcao);
   EXPECT_TRUE(falsos.chamadas.contains("reenviarOffLine"));
+  EXPECT_TRUE(falsos.chamadas.contains("consultarNFSePendentes"));
   EXPECT_EQ(falsos.chamadas.filter("posPrinter").size(), 2); // ELGINVOX is set up twice
   EXPECT_EQ(cfg.modeloImpressora, "ELGINI9");
   EXPECT_TRUE(tela.paineis[0].endsWith("ELGINI9"));

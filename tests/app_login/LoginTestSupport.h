@@ -117,6 +117,7 @@ public:
     valorImpresso = valor;
   }
   void ReenviarNFCeOffLine(int) override { chamadas << "reenviarOffLine"; }
+  void ConsultarNFSePendentes() override { chamadas << "consultarNFSePendentes"; }
   std::optional<QString> salvarSupSangAberturaCaixa(int tipo, Currency valor, const QString &, const QString &,
                                                     int) override {
     chamadas << QStringLiteral("salvarAbertura %1").arg(tipo);

@@ -46,6 +46,25 @@ TEST_P(ResultadoEnvioNFSeTest, DesfechoDoEnvio) {
   if (e.resultado == ResultadoEnvioNFSe::NaoEnviado) EXPECT_TRUE(i.server->received().isEmpty());
 }
 
+// A send whose answer never came is settled by asking for its RPS: the municipality had issued it.
+TEST(ConsultaRpsPendente, EmitidaDepoisDoTempoEsgotado) {
+  Instalacao i;
+  i.nfse.Configuracoes()->WebServices()->SetTimeOut(3000);
+  i.prefeitura.falhar(PrefeituraSimulada::Falha::DemoraDepois, 8000);
+  ComponenteNFSe c(i.nfse);
+  const EnvioNFSe e = c.EnviarSincrono([](TNFSe &n) { rps(n, 78); }, QStringLiteral("6"));
+  ASSERT_EQ(e.resultado, ResultadoEnvioNFSe::Pendente) << e.mensagem.toStdString();
+  const EnvioNFSe nenhum = c.ConsultarRps(e.xmlRps, QStringLiteral("79"), QStringLiteral("A"));
+  EXPECT_EQ(nenhum.resultado, ResultadoEnvioNFSe::Pendente);
+  EXPECT_FALSE(nenhum.mensagem.isEmpty());
+  const EnvioNFSe r = c.ConsultarRps(e.xmlRps, QStringLiteral("78"), QStringLiteral("A"));
+  ASSERT_EQ(r.resultado, ResultadoEnvioNFSe::Emitido) << r.mensagem.toStdString();
+  EXPECT_EQ(r.numero, "1");
+  EXPECT_FALSE(r.codigoVerificacao.isEmpty());
+  EXPECT_TRUE(r.xmlNFSe.contains("<CompNfse")) << r.xmlNFSe.toStdString();
+  EXPECT_TRUE(i.prefeitura.erros().isEmpty()) << i.prefeitura.erros().join('\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tabela, ResultadoEnvioNFSeTest,
     ::testing::Values(

@@ -50,6 +50,8 @@ class NFSeProprioMunicipio : public testgravacao::BancoVenda {
   // (header, signed batch, number spent) or undone (no header, number given back).
   void conferirFalha(bool pendente, const QString& informacao, const QString& linha, int pedidos);
   void situacaoEncerra(const QString& situacao);
+  // A pending note whose batch the municipality processed with errors: saved in full, or a lone header.
+  void recusarPendente(bool vendaGravada);
   int lanctos() { return contar("SELECT COUNT(*) FROM Lancto"); }
   int proximoRps() { return contar("SELECT nrNotaServico FROM Sequencial WHERE cdCodigo = 1"); }
 

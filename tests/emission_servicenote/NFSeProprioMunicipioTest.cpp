@@ -173,7 +173,11 @@ void NFSeProprioMunicipio::conferirFalha(bool pendente, const QString& informaca
   EXPECT_TRUE(t.janela.relatorio);
   EXPECT_FALSE(t.janela.etapas.contains(EtapaEmissao::Retorno));
   EXPECT_EQ(t.servidor->received().size(), pedidos);
-  EXPECT_EQ(t.contar("SELECT COUNT(*) FROM xml_emitidos"), 0);
+  // A pending note is saved as a whole sale (items, money rows, its issued-XML row) without the NFS-e number.
+  EXPECT_EQ(t.contar("SELECT COUNT(*) FROM xml_emitidos WHERE chaveacesso = ''"), pendente ? 1 : 0);
+  EXPECT_EQ(t.contar("SELECT COUNT(*) FROM xml_emitidos"), pendente ? 1 : 0);
+  EXPECT_EQ(t.contar("SELECT COUNT(*) FROM IteLcto"), pendente ? 1 : 0);
+  EXPECT_EQ(t.contar("SELECT COUNT(*) FROM Caixa WHERE vlValor = 150"), pendente ? 1 : 0);
   EXPECT_EQ(t.lanctos(), pendente ? 1 : 0);
   EXPECT_EQ(t.proximoRps(), pendente ? 1 : 0);
   EXPECT_EQ(t.estado.emissao.notaPendente, pendente);
@@ -247,6 +251,8 @@ TEST_P(NFSeProprioMunicipio, PendingNoteIsCompletedOnceTheMunicipalityIssuesIt) 
   const auto nota = prefeitura->rps().first();
   EXPECT_EQ(conn().query("SELECT NRPROTOCOLO FROM Lancto WHERE dsLancamento = '00001'").scalar().toString(), nota.codigoVerificacao);
   EXPECT_EQ(conn().query("SELECT chaveacesso FROM xml_emitidos WHERE dsLancamento = '00001'").scalar().toString(), nota.numeroNfse);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM xml_emitidos"), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM IteLcto"), 1);
   EXPECT_TRUE(conn().query("SELECT arquivo FROM xml_emitidos").scalar().toString().contains(QStringLiteral("<CodigoVerificacao>")));
   EXPECT_TRUE(arquivo("Nota Fiscal de Servico/RespostaWS/%1/%2.xml").contains(nota.numeroNfse));
   EXPECT_TRUE(arquivo("Nota Fiscal de Servico/Pendente/%2.txt").isEmpty());
@@ -255,17 +261,32 @@ TEST_P(NFSeProprioMunicipio, PendingNoteIsCompletedOnceTheMunicipalityIssuesIt) 
   EXPECT_TRUE(r.emitidas.isEmpty() && r.pendentes.isEmpty());
 }
 
-// A batch the municipality processed with errors will never be issued: the header goes, its number stays spent.
-TEST_P(NFSeProprioMunicipio, PendingNoteRefusedByTheMunicipalityIsRemovedKeepingItsNumber) {
+// A batch the municipality processed with errors will never be issued: the sale saved in full keeps
+// its rows, a lone header (its phase 2 had failed) goes; the number stays spent either way.
+void NFSeProprioMunicipio::recusarPendente(bool vendaGravada) {
   situacaoEncerra(QStringLiteral("3"));
-  semMensagens.expectMessage(Button::Ok).textContains(QStringLiteral("não emitiu a NFS-e pendente do RPS número 00001"));
+  ASSERT_TRUE(arquivo("Nota Fiscal de Servico/Pendente/%2.txt").contains(QStringLiteral("VendaGravada=S")));
+  if (!vendaGravada) {
+    conn().query("DELETE FROM IteLcto").exec();
+    QFile f(QDir(pasta.path()).filePath(QStringLiteral("Nota Fiscal de Servico/Pendente/00001.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("Protocolo=%1\r\nLote=1\r\n").arg(prefeitura->rps().first().protocolo).toUtf8());
+  }
+  semMensagens.expectMessage(Button::Ok)
+      .textContains(QStringLiteral("não emitiu a NFS-e pendente do RPS número 00001"))
+      .textContains(vendaGravada ? QStringLiteral("A venda continua gravada, sem NFS-e") : QStringLiteral("O lançamento foi excluído"));
   const ResultadoPendentesNFSe r = ConsultaPendentesNFSe(conn(), pasta.path(), venda->ambienteNFs(nullptr).cfg).consultar();
   semMensagens.verify();
   EXPECT_EQ(r.recusadas, QStringList{QStringLiteral("00001")});
-  EXPECT_EQ(lanctos(), 0);
+  EXPECT_EQ(lanctos(), vendaGravada ? 1 : 0);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Caixa"), 1);
   EXPECT_EQ(proximoRps(), 1);
   EXPECT_TRUE(arquivo("Nota Fiscal de Servico/Pendente/%2.xml").isEmpty());
 }
+
+TEST_P(NFSeProprioMunicipio, PendingSaleRefusedByTheMunicipalityKeepsItsRowsAndNumber) { recusarPendente(true); }
+
+TEST_P(NFSeProprioMunicipio, PendingHeaderRefusedByTheMunicipalityIsRemovedKeepingItsNumber) { recusarPendente(false); }
 
 TEST_P(NFSeProprioMunicipio, ConnectionRefusedOnSendingIsUndone) {
   QString fechado;
@@ -277,14 +298,28 @@ TEST_P(NFSeProprioMunicipio, ConnectionRefusedOnSendingIsUndone) {
   conferirFalha(false, QStringLiteral("Processo interrompido"), QStringLiteral("5006 - Falha na transmissão"), 0);
 }
 
-TEST_P(NFSeProprioMunicipio, TimeOutAfterSendingIsKeptPending) {
+// A sending that timed out brings no protocol: the pending note is asked for by its RPS, kept while the
+// municipality does not know it and completed once it lists the NFS-e.
+TEST_P(NFSeProprioMunicipio, TimeOutAfterSendingIsSettledByItsRps) {
   ConfiguracaoNFSeUtil::instancia().tempoLimiteMs = kTempoCurto;
   prefeitura->falhar(PrefeituraSimulada::Falha::DemoraDepois, kTempoCurto * 5);
   conferirFalha(true, QStringLiteral("Processo interrompido"), QStringLiteral("5014 - Falha na transmissão"), 1);
-  // Without a protocol there is nothing to ask the municipality by: the note stays pending.
-  const ResultadoPendentesNFSe r = ConsultaPendentesNFSe(conn(), pasta.path(), venda->ambienteNFs(nullptr).cfg).consultar();
+  EXPECT_TRUE(arquivo("Nota Fiscal de Servico/Pendente/%2.txt").contains(QStringLiteral("Protocolo=\r\n")));
+  ConfiguracaoNFSeUtil::instancia().tempoLimiteMs = kTempoResposta;
+  prefeitura->setSituacao(QStringLiteral("2"));
+  ResultadoPendentesNFSe r = ConsultaPendentesNFSe(conn(), pasta.path(), venda->ambienteNFs(nullptr).cfg).consultar();
   EXPECT_EQ(r.pendentes, QStringList{QStringLiteral("00001")});
-  EXPECT_EQ(servidor->received().size(), 1);
+  const QString pedido = prefeitura->corpos(QStringLiteral("ConsultarNfseRpsEnvio")).value(0);
+  EXPECT_TRUE(pedido.contains(QStringLiteral("<Numero>00001</Numero><Serie>")) && pedido.contains(QStringLiteral("<Cnpj>11222333000181</Cnpj>")))
+      << pedido.toStdString();
+  EXPECT_TRUE(prefeitura->erros().isEmpty()) << prefeitura->erros().join(u'\n').toStdString();
+  prefeitura->setSituacao(QString());
+  semMensagens.expectMessage(Button::Ok).textContains(QStringLiteral("foi emitida pelo município"));
+  r = ConsultaPendentesNFSe(conn(), pasta.path(), venda->ambienteNFs(nullptr).cfg).consultar();
+  semMensagens.verify();
+  EXPECT_EQ(r.emitidas, QStringList{QStringLiteral("00001")});
+  EXPECT_EQ(servidor->received().size(), 3);
+  EXPECT_EQ(conn().query("SELECT chaveacesso FROM xml_emitidos").scalar().toString(), prefeitura->rps().first().numeroNfse);
   EXPECT_EQ(lanctos(), 1);
 }
 

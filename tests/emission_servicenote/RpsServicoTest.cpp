@@ -167,6 +167,12 @@ struct ComponenteRoteirizado : IComponenteNFSe {
     r.xmlRps = QStringLiteral("<Rps><Numero>") + lote + QStringLiteral("</Numero></Rps>");
     return r;
   }
+  EnvioNFSe consulta;  // what a consultation by RPS answers
+  QStringList consultadas;
+  EnvioNFSe ConsultarRps(const QString& xmlRps, const QString& numero, const QString& serie) override {
+    consultadas << xmlRps + QLatin1Char('|') + numero + QLatin1Char('|') + serie;
+    return consulta;
+  }
 };
 
 }  // namespace
@@ -242,6 +248,39 @@ TEST_P(NFSeComponente, RefusedBatchSavesNothingAndItsNumberStaysSpent) {
   componente.resposta.resultado = ResultadoEnvioNFSe::Emitido;
   ASSERT_TRUE(emitir());
   EXPECT_EQ(componente.lotes, (QStringList{"1", "2"}));
+}
+
+// A send that may have reached the municipality: the sale is saved as a whole, and the consultation by
+// its RPS before the next note completes it with the verification code and the NFS-e's XML.
+TEST_P(NFSeComponente, PendingSendSavesTheSaleAndIsCompletedByItsRps) {
+  componente.resposta = EnvioNFSe{};
+  componente.resposta.resultado = ResultadoEnvioNFSe::Pendente;
+  componente.resposta.mensagem = QStringLiteral("Tempo de espera esgotado");
+  semMensagens.expectMessage(ui::Button::Ok).textContains("ficou pendente").textContains("A venda foi gravada");
+  EXPECT_FALSE(emitir());
+  semMensagens.verify();
+  EXPECT_TRUE(estado.emissao.notaPendente);
+  EXPECT_EQ(lanctos(), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM IteLcto"), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Caixa WHERE vlValor = 150"), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM xml_emitidos WHERE chaveacesso = '00001'"), 1);
+  EXPECT_TRUE(arquivo("Nota Fiscal de Servico/Pendente/Provedor/%2.txt").contains("VendaGravada=S"));
+  // Still unknown to the municipality: kept.
+  venda->consultarPendentes();
+  EXPECT_EQ(componente.consultadas, QStringList{"<Rps><Numero>1</Numero></Rps>|1|1"});
+  componente.consulta.resultado = ResultadoEnvioNFSe::Emitido;
+  componente.consulta.numero = QStringLiteral("2026000000123");
+  componente.consulta.codigoVerificacao = QStringLiteral("AB12CD34");
+  componente.consulta.xmlNFSe = QStringLiteral("<CompNfse><Numero>2026000000123</Numero></CompNfse>");
+  semMensagens.expectMessage(ui::Button::Ok).textContains("NFS-e número 2026000000123, código de verificação AB12CD34");
+  venda->consultarPendentes();
+  semMensagens.verify();
+  EXPECT_EQ(conn().query("SELECT NRPROTOCOLO FROM Lancto").scalar().toString(), "AB12CD34");
+  EXPECT_EQ(conn().query("SELECT arquivo FROM xml_emitidos").scalar().toString(), componente.consulta.xmlNFSe);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM xml_emitidos"), 1);
+  EXPECT_TRUE(arquivo("Nota Fiscal de Servico/RPS/%1/%2.xml").contains("2026000000123"));
+  EXPECT_TRUE(arquivo("Nota Fiscal de Servico/Pendente/Provedor/%2.txt").isEmpty());
+  EXPECT_EQ(lote(), 1);
 }
 
 TEST_P(NFSeComponente, ExceptionAfterTheIssueStillCountsAsIssued) {

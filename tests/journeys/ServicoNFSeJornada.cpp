@@ -237,6 +237,48 @@ TEST_P(ServicoNFSeJornada, ServiceNoteIsIssuedByTheMunicipalityAndSaved) {
   conferirTelaLimpa(janela);
 }
 
+// The municipality received the batch but answered situation "1": the note is left pending, its sale
+// saved as a whole without the NFS-e number. Before the next service note the pending one is asked for
+// again: it was issued meanwhile, and its header and issued-XML row are completed.
+TEST_P(ServicoNFSeJornada, PendingServiceNoteIsCompletedBeforeTheNextOne) {
+  const QString janela = entrarNaLoja();
+  ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  m_prefeitura->setSituacao(QStringLiteral("1"));
+  ASSERT_FALSE(emitirServico(janela));
+  Programa &p = *m_programa;
+  const QString envio = QStringLiteral("Monitoração do status da NFS-e número: 00001");
+  p.tecla(envio, QStringLiteral("F2"));  // "[F2] &Continuar"
+  ASSERT_FALSE(ate(p, [&](const QJsonObject &o) { return vendaPronta(o) && p.janelas().size() == 1; }, true).isEmpty());
+  const QString avisos = m_avisos.join(QStringLiteral(" | "));
+  EXPECT_TRUE(avisos.contains(QStringLiteral("ficou pendente")) && avisos.contains(QStringLiteral("A venda foi gravada")))
+      << avisos.toStdString();
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM IteLcto WHERE dsLancamento = '00001'")).scalar().toInt(), 1);
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM xml_emitidos WHERE dsLancamento = '00001' AND chaveacesso = ''"))
+                .scalar()
+                .toInt(),
+            1);
+  m_prefeitura->setSituacao(QString());
+  m_prefeitura->setConsultasEmProcessamento(0);
+  ASSERT_TRUE(emitirServico(janela)) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  const QList<PrefeituraSimulada::Rps> notas = m_prefeitura->rps();
+  ASSERT_EQ(notas.size(), 2);
+  EXPECT_TRUE(m_avisos.join(u'|').contains(QStringLiteral("A NFS-e pendente do RPS número 00001 foi emitida pelo município: NFS-e número ") +
+                                           notas[0].numeroNfse))
+      << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  for (const PrefeituraSimulada::Rps &nota : notas) {
+    db::Query lancto(c, QStringLiteral("SELECT NRPROTOCOLO FROM Lancto WHERE dsLancamento = :n"));
+    lancto.bind(QStringLiteral("n"), nota.numero).exec();
+    ASSERT_TRUE(lancto.next()) << nota.numero.toStdString();
+    EXPECT_EQ(lancto.text(QStringLiteral("NRPROTOCOLO")), nota.codigoVerificacao);
+    db::Query xml(c, QStringLiteral("SELECT COUNT(*) FROM xml_emitidos WHERE dsLancamento = :n AND chaveacesso = :nfse"));
+    xml.bind(QStringLiteral("n"), nota.numero).bind(QStringLiteral("nfse"), nota.numeroNfse).exec();
+    EXPECT_EQ(xml.scalar().toInt(), 1) << nota.numero.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(QDir(m_dados).filePath(QStringLiteral("Nota Fiscal de Servico/Pendente/00001.txt"))));
+}
+
 // The municipality's provider through the login's NFS-e component: one synchronous batch, the RPS
 // number reserved, the note saved in both phases after the NFS-e came.
 TEST_P(ServicoNFSeJornada, ServiceNoteThroughTheProviderIsIssuedAtOnceAndSaved) {

@@ -1,11 +1,19 @@
 #include "app/login/principal/EmissaoDoLogin.h"
 
+#include "app/login/principal/ComponenteFechadoLogin.h"
+
 #include "emission/sending/ReenvioOffLine.h"
+#include "emission/servicenote/ConsultaPendentesNFSe.h"
 #include "emission/sending/TransmissorFlexDocs.h"
 #include "emission/sending/TransmissorFxNFe.h"
 #include "emission/state/EstadoEmissao.h"
+#include "platform/nfseutil/NFSeUtil.h"
 #include "platform/core/ArquivoIni.h"
 #include "platform/core/Caminhos.h"
+
+#include <QRegularExpression>
+
+#include <stdexcept>
 
 ConfiguracaoEmissao configuracaoEmissao(const TConfiguracaoPrincipal &cfg) {
   ConfiguracaoEmissao c;
@@ -43,4 +51,20 @@ void ReenvioNoLogin::ReenviarNFCeOffLine(int origem) {
   TransmissorFlexDocs fechado(cfg, m_pasta, m_cfg.vEstado, true);
   ITransmissorNota &transmissor = cfg.dllEnvio == 2 ? static_cast<ITransmissorNota &>(componente) : fechado;
   ReenvioOffLine(m_conexao, estado, cfg, transmissor, m_pasta, m_cfg.vEstado).ReenviarNFCeOffLine(origem != 0);
+}
+
+void ReenvioNoLogin::ConsultarNFSePendentes() {
+  const ConfiguracaoEmissao c = configuracaoEmissao(m_cfg);
+  const QString provedor = c.provedorNFSe.trimmed().toUpper();
+  if (!provedor.isEmpty() && provedor != QLatin1String("NENHUM")) return;
+  // The stand-in reads the installation's certificates, schemas and addresses.
+  if (ConfiguracaoNFSeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
+  const ConfiguracaoServico s{c.certificadoDigital, m_cfg.cdMunicipioDoEmitente,
+                              QString(m_cfg.CNPJ_Emitente).remove(QRegularExpression(QStringLiteral("\\D"))),
+                              c.imEmitente, c.vAmbienteNFs, c.proxyHost, c.proxyUsuario, c.proxySenha, c.namespaceNFSe};
+  try {
+    ConsultaPendentesNFSe(m_conexao, m_pasta, s).consultar();
+  } catch (const std::exception &) {
+    // An unreachable municipality or database keeps them pending for the next try.
+  }
 }

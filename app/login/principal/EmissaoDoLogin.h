@@ -1,6 +1,6 @@
 #pragma once
 // What the emission takes from the login: its settings, and the off-line NFC-e sent at login through
-// the NF-e component the login set up.
+// the NF-e component the login set up, and the pending service notes of the program's own path.
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "app/login/ServicosLogin.h"
 #include "emission/state/ConfiguracaoEmissao.h"
@@ -15,6 +15,7 @@ public:
       : m_conexao(conexao), m_cfg(cfg), m_nfe(nfe), m_pasta(std::move(pasta)) {}
   // origem 0: the automatic run of the login; any other: the operator's command.
   void ReenviarNFCeOffLine(int origem) override;
+  void ConsultarNFSePendentes() override;
 
 private:
   db::Connection &m_conexao;

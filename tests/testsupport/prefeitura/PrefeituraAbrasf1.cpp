@@ -23,11 +23,28 @@ QString PrefeituraSimulada::compNfse1(const Rps &rps) const
            rps.cnpj + QStringLiteral("</Cnpj></IdentificacaoPrestador></PrestadorServico></InfNfse></Nfse></CompNfse>");
 }
 
+// The NFS-e of one RPS once its batch was processed ("4"); not found otherwise. Called under the lock.
+QString PrefeituraSimulada::consultaRps1(const QString &corpo)
+{
+    const QString id = campo(corpo, QStringLiteral("IdentificacaoRps"));
+    const QString numero = campo(id, QStringLiteral("Numero")), serie = campo(id, QStringLiteral("Serie"));
+    const QString cnpj = campo(campo(corpo, QStringLiteral("Prestador")), QStringLiteral("Cnpj"));
+    const QString abre = QStringLiteral("<ConsultarNfseRpsResposta xmlns=\"") + kNs1 + QStringLiteral("\">");
+    const QString fecha = QStringLiteral("</ConsultarNfseRpsResposta>");
+    const bool processado = FSituacao.isEmpty() || FSituacao == QLatin1String("4");
+    for (const Rps &rps : std::as_const(FRps))
+        if (processado && rps.numero == numero && rps.serie == serie && rps.cnpj == cnpj)
+            return abre + compNfse1(rps) + fecha;
+    return abre + mensagens({{QStringLiteral("E4"), QStringLiteral("Esse RPS não foi encontrado em nossa base de dados."), QString()}}) + fecha;
+}
+
 QString PrefeituraSimulada::responderAbrasf1(const QString &operacao, const QString &corpo)
 {
     if (operacao == QLatin1String("EnviarLoteRpsEnvio"))
         return envio(corpo, QStringLiteral("EnviarLoteRpsResposta"), false);
     QMutexLocker l(&FMutex);
+    if (operacao == QLatin1String("ConsultarNfseRpsEnvio"))
+        return consultaRps1(corpo);
     const QString protocolo = campo(corpo, QStringLiteral("Protocolo"));
     const bool conhecido = std::any_of(FRps.cbegin(), FRps.cend(), [&](const Rps &r) { return r.protocolo == protocolo; });
     const QString raiz = operacao == QLatin1String("ConsultarSituacaoLoteRpsEnvio") ? QStringLiteral("ConsultarSituacaoLoteRpsResposta")

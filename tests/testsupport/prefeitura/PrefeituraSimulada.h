@@ -81,6 +81,7 @@ private:
     QString responderOperacao(const QString &operacao, const QString &corpo);
     QString responderAbrasf1(const QString &operacao, const QString &corpo);
     QString compNfse1(const Rps &rps) const;
+    QString consultaRps1(const QString &corpo);
     QString ns() const;
     QString envio(const QString &corpo, const QString &raiz, bool notasJa);
     QString consultaLote(const QString &corpo);

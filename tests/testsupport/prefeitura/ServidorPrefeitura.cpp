@@ -1,7 +1,7 @@
 // The ABRASF 1 municipality double as a program of its own, for a run of Quelvar by hand: it prepares
 // the shop's data folder (the first argument), serves on loopback with the client certificate
 // required, sets the shop's service data once the first access created the database, and prints
-// each NFS-e it issues.
+// each NFS-e it issues. A file "prefeitura-situacao.txt" in the folder scripts the batch situation.
 #include "https/HttpsTestServer.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -54,6 +55,11 @@ int main(int argc, char *argv[]) {
       } catch (const std::exception &) {
       }
     }
+    // By hand, a pending note: the file's text is the situation answered ("1", "3"...); without it, as usual.
+    QFile roteiro(QDir(dados).filePath(QStringLiteral("prefeitura-situacao.txt")));
+    const QString situacao = roteiro.open(QIODevice::ReadOnly) ? QString::fromUtf8(roteiro.readAll()).trimmed() : QString();
+    prefeitura.setSituacao(situacao);
+    prefeitura.setConsultasEmProcessamento(situacao.isEmpty() ? 1 : 0);
     const auto notas = prefeitura.rps();
     for (; vistas < notas.size(); ++vistas)
       std::printf("RPS %s NFS-e %s código %s\n", qPrintable(notas[vistas].numero), qPrintable(notas[vistas].numeroNfse),
