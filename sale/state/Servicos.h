@@ -115,6 +115,8 @@ class ServicosDialogos {
     QString tributos;
   };
   virtual DadosAdicionais dadosAdicionais() { return {}; }
+  // The additional-data memo emptied (when its window exists), so that it is composed again.
+  virtual void limparMemoFormularioObservacao() {}
 };
 
 // Issued-document management and other options.

@@ -106,6 +106,50 @@ TEST_P(TFrmObs_, ComposicaoDigitacaoConfirmacaoELeituraDaNota) {
   EXPECT_TRUE(programa->dadosAdicionais().linhas.isEmpty());
 }
 
+TEST_P(TFrmObs_, NaturezaEscolhidaVaiParaANotaEOMemoSeRecompoeAposItens) {
+  EXPECT_TRUE(abrir([&](TFrmObs& f) {
+    EXPECT_TRUE(f.cbbNaturezaDanfe->currentText().isEmpty()) << "nothing chosen at first";
+    QTest::keyClick(&f, Qt::Key_F2);
+  }));
+  EXPECT_TRUE(programa->observacaoDaNota()->naturezaDanfe.isEmpty()) << "the computed nature stays";
+  EXPECT_TRUE(abrir([&](TFrmObs& f) {
+    clicar(f.MemoAdd);
+    QTest::keyClicks(f.MemoAdd, " digitado");
+    f.cbbNaturezaDanfe->setFocus();
+    QTest::keyClick(f.cbbNaturezaDanfe, Qt::Key_Down);
+    EXPECT_EQ(f.cbbNaturezaDanfe->currentText(), "REMESSA");
+    QTest::keyClick(&f, Qt::Key_F2);
+  }));
+  EXPECT_EQ(programa->observacaoDaNota()->naturezaDanfe, "REMESSA");
+  EXPECT_TRUE(programa->observacaoDaNota()->linhas.join(' ').contains("DIGITADO"));
+
+  // An item rung up by keys empties the memo: the next opening composes it again.
+  servicos->limparMemo = [this] { programa->limparMemoDadosAdicionais(); };
+  principal->estado.dest->_CODIGO = QStringLiteral("3");
+  principal->estado.dest->_UF = principal->estado.vEstado = QStringLiteral("SP");  // the sample products' CFOP
+  principal->abrirPrecoNFE(false);
+  principal->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(principal.get()));
+  principal->EdtCodigo->setFocus();
+  QTest::keyClicks(principal->EdtCodigo, "1");
+  QTest::keyClick(principal->EdtCodigo, Qt::Key_Return);
+  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  ASSERT_EQ(itens(), 1) << principal->EdtDescricao->text().toStdString();
+  EXPECT_TRUE(programa->observacaoDaNota()->linhas.isEmpty());
+  EXPECT_EQ(programa->observacaoDaNota()->naturezaDanfe, "REMESSA") << "only the memo";
+  principal->estado.totaisNF->_vIPIDevol = 12.5;  // the totals the item recomputed
+  EXPECT_TRUE(abrir([&](TFrmObs& f) {
+    EXPECT_EQ(f.MemoAdd->toPlainText(), kIpi);
+    clicar(f.MemoAdd);
+    QTest::keyClicks(f.MemoAdd, " de novo");
+    QTest::keyClick(&f, Qt::Key_F2);
+  }));
+  // The sale screen's cancellation of an item empties it too.
+  ambiente().cancelarItem(1);
+  EXPECT_TRUE(programa->observacaoDaNota()->linhas.isEmpty());
+}
+
 TEST_P(TFrmObs_, MemoCheioRecusaTeclasEDeleteAindaApaga) {
   EXPECT_TRUE(abrir([&](TFrmObs& f) {
     f.MemoAdd->setPlainText(QString(1000, QLatin1Char('X')));
