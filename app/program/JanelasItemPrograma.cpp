@@ -279,6 +279,12 @@ std::optional<DeclaracaoImportacaoTela> DialogosItemPrograma::declaracaoImportac
   return m_declaracao->declaracao();
 }
 
+std::optional<ServicosDialogos::CustosDeclaracao> DialogosItemPrograma::custosDeclaracao() {
+  const std::optional<DeclaracaoImportacaoTela> d = declaracaoImportacao();
+  if (!d) return m_anteriores.custosDeclaracao();
+  return CustosDeclaracao{d->capatazia, d->siscomex, d->vlAFRMM, d->armazenagem, d->totalBcIcms, d->icmsRecolhido};
+}
+
 std::optional<DeclaracaoDaTela> DialogosItemPrograma::declaracaoDaNota() const {
   const std::optional<DeclaracaoImportacaoTela> d = declaracaoImportacao();
   if (!d) return std::nullopt;

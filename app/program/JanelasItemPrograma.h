@@ -90,6 +90,7 @@ class DialogosItemPrograma : public ServicosDialogos {
   std::function<DadosAdicionais()> lerDadosAdicionais;
   std::function<void()> liberarDadosAdicionais;
   std::function<void()> limparMemoDadosAdicionais;
+  std::optional<CustosDeclaracao> custosDeclaracao() override;
   // The declaration as typed, while its window exists (for the note's import groups).
   std::optional<DeclaracaoImportacaoTela> declaracaoImportacao() const;
   // The same as the note's import groups read it.

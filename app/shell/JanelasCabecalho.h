@@ -55,6 +55,7 @@ class JanelasCabecalho : public ServicosDialogos,
   void mostrarObservacaoNFCe(EstadoPrincipal& e) override { m_anteriores.mostrarObservacaoNFCe(e); }
   DadosAdicionais dadosAdicionais() override { return m_anteriores.dadosAdicionais(); }
   void limparMemoFormularioObservacao() override { m_anteriores.limparMemoFormularioObservacao(); }
+  std::optional<CustosDeclaracao> custosDeclaracao() override { return m_anteriores.custosDeclaracao(); }
 
   // ConsumidorVenda.
   bool identificarConsumidor(EstadoPrincipal& estado) override;

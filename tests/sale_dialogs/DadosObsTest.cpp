@@ -125,16 +125,8 @@ TEST_P(TFrmObs_, NaturezaEscolhidaVaiParaANotaEOMemoSeRecompoeAposItens) {
 
   // An item rung up by keys empties the memo: the next opening composes it again.
   servicos->limparMemo = [this] { programa->limparMemoDadosAdicionais(); };
-  principal->estado.dest->_CODIGO = QStringLiteral("3");
-  principal->estado.dest->_UF = principal->estado.vEstado = QStringLiteral("SP");  // the sample products' CFOP
-  principal->abrirPrecoNFE(false);
-  principal->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(principal.get()));
-  principal->EdtCodigo->setFocus();
-  QTest::keyClicks(principal->EdtCodigo, "1");
-  QTest::keyClick(principal->EdtCodigo, Qt::Key_Return);
-  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
-  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  arrozNaNFe();
+  if (HasFatalFailure()) return;
   ASSERT_EQ(itens(), 1) << principal->EdtDescricao->text().toStdString();
   EXPECT_TRUE(programa->observacaoDaNota()->linhas.isEmpty());
   EXPECT_EQ(programa->observacaoDaNota()->naturezaDanfe, "REMESSA") << "only the memo";

@@ -81,6 +81,9 @@ class ServicosDuble : public ServicosIndisponiveis {
     else
       ServicosIndisponiveis::mostrarDeclaracaoImportacao();
   }
+  std::optional<CustosDeclaracao> custosDeclaracao() override {
+    return declaracao ? declaracao->custosDeclaracao() : std::nullopt;
+  }
   void limparMemoFormularioObservacao() override {
     if (limparMemo) limparMemo();
   }
