@@ -386,6 +386,7 @@ NotaDadosAdicionais JanelasItemPrograma::notaDadosAdicionais() {
   n.pedidos = lista(e.listas.listaDePedidos);
   n.mensagensNCM = lista(e.listas.listaDeMensagemNCM);
   n.hospitalar = e.hospitalar.get();
+  n.enderecoEntrega = e.enderecoEntrega.get();
   n.vEstado = e.vEstado;
   n.vTipoEmpresa = e.vTipoEmpresa;
   n.tipoAtividade = e.tipoAtividade;

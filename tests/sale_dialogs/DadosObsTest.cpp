@@ -142,6 +142,22 @@ TEST_P(TFrmObs_, NaturezaEscolhidaVaiParaANotaEOMemoSeRecompoeAposItens) {
   EXPECT_TRUE(programa->observacaoDaNota()->linhas.isEmpty());
 }
 
+TEST_P(TFrmObs_, EnderecoDeEntregaDaVendaEntraNoMemoEComAVendaSeVai) {
+  EstadoPrincipal& e = principal->estado;
+  e.enderecoEntrega = std::make_unique<TEnderecoEntrega>();
+  e.enderecoEntrega->_logradouro = QStringLiteral("RUA DAS FLORES");
+  e.enderecoEntrega->_numero = QStringLiteral("10");
+  e.enderecoEntrega->_bairro = QStringLiteral("CENTRO");
+  e.enderecoEntrega->_cidade = QStringLiteral("ARACAJU");
+  e.enderecoEntrega->_uf = QStringLiteral("SE");
+  EXPECT_TRUE(abrir([&](TFrmObs& f) {
+    EXPECT_EQ(f.linhas(), (QStringList{kIpi, "Endereco de entrega: RUA DAS FLORES, Numero 10, Bairro: CENTRO, Cidade ARACAJU-SE"}));
+    QTest::keyClick(&f, Qt::Key_F2);
+  }));
+  e.reiniciarCamposDaVenda();
+  EXPECT_FALSE(e.enderecoEntrega) << "a new sale has no delivery place";
+}
+
 TEST_P(TFrmObs_, MemoCheioRecusaTeclasEDeleteAindaApaga) {
   EXPECT_TRUE(abrir([&](TFrmObs& f) {
     f.MemoAdd->setPlainText(QString(1000, QLatin1Char('X')));
