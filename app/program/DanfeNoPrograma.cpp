@@ -8,8 +8,10 @@
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "domain/model/Destinatario2G.h"
 #include "domain/model/ItemNF.h"
+#include "domain/neg/NEGQuelvar.h"
 #include "emission/reports/ImprimirDanfeDoXML.h"
 #include "emission/reports/ReferenciasProduto.h"
+#include "platform/core/FiltroTexto.h"
 #include "sale/state/EstadoPrincipal.h"
 
 ConfiguracaoDanfe configuracaoDanfe(const EstadoPrincipal& e, const TConfiguracaoPrincipal& cfg, const QString& pasta) {
@@ -43,18 +45,41 @@ ConfiguracaoDanfe configuracaoDanfe(const EstadoPrincipal& e, const TConfiguraca
   return c;
 }
 
-QString imprimirDanfeDaNota(const EstadoPrincipal& e, const TConfiguracaoPrincipal* cfg, const QString& pasta, bool especificacao) {
+namespace {
+
+const TConfiguracaoPrincipal& configuracaoCarregada(const TConfiguracaoPrincipal* cfg) {
   if (!cfg) throw std::runtime_error("A configuração da empresa não foi carregada pelo login.");
-  ConfiguracaoDanfe c = configuracaoDanfe(e, *cfg, pasta);
+  return *cfg;
+}
+
+int codigoDoCliente(const EstadoPrincipal& e) {
+  bool ok = false;
+  const int cliente = e.dest ? e.dest->_CODIGO.trimmed().toInt(&ok) : 0;
+  return ok ? cliente : 0;
+}
+
+}  // namespace
+
+QString imprimirDanfeDaNota(const EstadoPrincipal& e, const TConfiguracaoPrincipal* cfg, const QString& pasta, bool especificacao) {
+  ConfiguracaoDanfe c = configuracaoDanfe(e, configuracaoCarregada(cfg), pasta);
   c.especificacao = especificacao;
   ImpressaoDanfe impressao(std::move(c));
   PedidoDanfe p;
-  bool ok = false;
-  const int cliente = e.dest ? e.dest->_CODIGO.trimmed().toInt(&ok) : 0;
-  p.codigoCliente = ok ? cliente : 0;
+  p.codigoCliente = codigoDoCliente(e);
   p.arquivoXML = e.emissao.caminhoXmlDistribuicao;
   if (!QFileInfo::exists(p.arquivoXML)) p.textoXML = e.emissao.xmlAutorizadoNF;
   if (p.arquivoXML.isEmpty() && p.textoXML.isEmpty()) throw std::runtime_error("A nota não tem XML autorizado para imprimir.");
   impressao.imprimir(p);
   return impressao.caminhoPDFNota;
+}
+
+void visualizarPreviaDanfe(const EstadoPrincipal& e, const TConfiguracaoPrincipal* cfg, const QString& pasta,
+                           const QString& xml, const std::function<void(const QString& xml)>& pelaComponente) {
+  if (TNEGQuelvar::imprimirDanfSemLinhas(somenteDigitos(e.cnpjEmitente)) && pelaComponente) return pelaComponente(xml);
+  ImpressaoDanfe impressao(configuracaoDanfe(e, configuracaoCarregada(cfg), pasta));
+  PedidoDanfe p;
+  p.codigoCliente = codigoDoCliente(e);
+  p.textoXML = xml;
+  p.previa = true;
+  impressao.imprimir(p);
 }

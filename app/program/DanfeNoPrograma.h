@@ -4,6 +4,8 @@
 // XML when the file is missing), each page previewed.
 #include <QString>
 
+#include <functional>
+
 struct EstadoPrincipal;
 struct TConfiguracaoPrincipal;
 struct ConfiguracaoDanfe;
@@ -12,3 +14,8 @@ ConfiguracaoDanfe configuracaoDanfe(const EstadoPrincipal& e, const TConfiguraca
 // The note's PDF path to keep (its last page). Raises std::runtime_error with the reason when
 // the note cannot be printed.
 QString imprimirDanfeDaNota(const EstadoPrincipal& e, const TConfiguracaoPrincipal* cfg, const QString& pastaDoPrograma, bool especificacao);
+// The DANFE of a note just built, before its number and its sending, each page previewed: through
+// the NF-e component for the stores that print it without lines, else the program's own. Raises
+// std::runtime_error with the reason when it cannot be printed.
+void visualizarPreviaDanfe(const EstadoPrincipal& e, const TConfiguracaoPrincipal* cfg, const QString& pastaDoPrograma,
+                           const QString& xml, const std::function<void(const QString& xml)>& pelaComponente);

@@ -13,6 +13,7 @@
 #include "emission/sending/TransmissorFxNFe.h"
 #include "platform/nfeutil/NFeUtil.h"
 #include "platform/nfseutil/NFSeUtil.h"
+#include "emission/state/EstadoEmissao.h"
 #include "sale/state/EstadoPrincipal.h"
 
 namespace {
@@ -78,6 +79,16 @@ PassosDoEnvio EmissaoNoPrograma::passos(EstadoPrincipal& estado) {
     m_fechado->esperar = esperarSemTravar;
     transmissor = m_fechado.get();
   }
+  VendaNaTela v = vendaNaTela(estado, nfe);
+  if (ComponentesFiscaisLogin* c = m_login.componentes ? m_login.componentes() : nullptr) {
+    m_nfse = std::make_unique<ComponenteNFSe>(c->NFSe.FxNFSe);
+    v.componenteNFSe = m_nfse.get();
+  }
+  m_venda = std::make_unique<VendaNoEnvio>(std::move(v));
+  return m_venda->passos(transmissor);
+}
+
+VendaNaTela EmissaoNoPrograma::vendaNaTela(EstadoPrincipal& estado, TFxNFe* nfe) {
   VendaNaTela v;
   v.conexao = &m_conexao;
   v.estado = &estado;
@@ -86,10 +97,6 @@ PassosDoEnvio EmissaoNoPrograma::passos(EstadoPrincipal& estado) {
   v.dialogos = m_servicos.dialogos;
   v.pagamento = m_pagamento;
   v.componenteNFe = m_cfg.dllEnvio == 2 ? nfe : nullptr;
-  if (ComponentesFiscaisLogin* c = m_login.componentes ? m_login.componentes() : nullptr) {
-    m_nfse = std::make_unique<ComponenteNFSe>(c->NFSe.FxNFSe);
-    v.componenteNFSe = m_nfse.get();
-  }
   // The closed NFS-e component's stand-in reads the installation's certificates and schemas.
   if (ConfiguracaoNFSeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
   v.pastaPrograma = m_pasta;
@@ -98,6 +105,18 @@ PassosDoEnvio EmissaoNoPrograma::passos(EstadoPrincipal& estado) {
   v.declaracao = m_declaracao;
   v.observacao = m_observacao;
   v.esperar = esperarSemTravar;
-  m_venda = std::make_unique<VendaNoEnvio>(std::move(v));
-  return m_venda->passos(transmissor);
+  return v;
+}
+
+QString EmissaoNoPrograma::xmlDaPrevia(EstadoPrincipal& estado) {
+  const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
+  if (!cfg) throw std::runtime_error("A configuração da empresa não foi carregada pelo login.");
+  m_cfg = configuracaoEmissao(*cfg);
+  m_emissor = emissorDaVenda(*cfg);
+  NotaDaTela tela = notaDaVenda(vendaNaTela(estado, m_login.componente ? m_login.componente() : nullptr));
+  // Built on a copy: the sale's key, code and last XML stay as they were, and no number is drawn.
+  EstadoEmissao rascunho = estado.emissao;
+  MontagemNota montagem(rascunho, tela);
+  montagem.notaEletronicaFlexDocs();
+  return rascunho.xmlNotaGerada;
 }

@@ -40,9 +40,13 @@ class EmissaoNoPrograma {
   void definirCampos(std::function<QString(const QString&)> textoDoCampo) { m_textoDoCampo = std::move(textoDoCampo); }
   void definirDeclaracao(std::function<std::optional<DeclaracaoDaTela>()> declaracao) { m_declaracao = std::move(declaracao); }
   void definirObservacao(std::function<std::optional<ObservacaoDaTela>()> observacao) { m_observacao = std::move(observacao); }
+  // The note on screen built as it stands, for a preview: its XML, or empty when it could not be
+  // built (the assembly said why). No number is drawn and the sale's emission state is untouched.
+  QString xmlDaPrevia(EstadoPrincipal& estado);
 
  private:
   PassosDoEnvio passos(EstadoPrincipal& estado);
+  VendaNaTela vendaNaTela(EstadoPrincipal& estado, TFxNFe* nfe);
   db::Connection& m_conexao;
   QString m_pasta;
   ConfiguracaoEmissao m_cfg;

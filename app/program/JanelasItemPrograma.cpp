@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 
 #include "app/permissions/Permissoes.h"
@@ -122,6 +123,7 @@ JanelasItemPrograma::JanelasItemPrograma(TPrincipal& principal, db::Connection& 
     return motor.getBaseCalculoICMS(item, calculoPeloPrecoTotal);
   };
   a.direitos = &d->direitos;
+  a.limparMemoFormularioObservacao = [this] { limparMemoDadosAdicionais(); };
   a.aplicarDescontoNota = [p, d](double percentual) {
     ContextoTributario ctx = d->impostos.contexto(p->estado);
     MotorTributario motor(ctx, p->estado.listas, p->estado.totaisNF, d->consultas);
@@ -137,6 +139,10 @@ JanelasItemPrograma::~JanelasItemPrograma() { liberarDadosAdicionais(); }
 void JanelasItemPrograma::definirDadosAdicionais(ProgramaDadosAdicionais p) { m_d->programa = std::move(p); }
 
 void JanelasItemPrograma::liberarDadosAdicionais() { delete m_d->obs.data(); }
+
+void JanelasItemPrograma::limparMemoDadosAdicionais() {
+  if (m_d->obs) m_d->obs->MemoAdd->clear();
+}
 
 bool JanelasItemPrograma::mostrarDadosAdicionais(EstadoPrincipal& e) {
   Dados& d = *m_d;
@@ -194,6 +200,8 @@ std::optional<ObservacaoDaTela> JanelasItemPrograma::observacaoDaNota() const {
   o.comTributos = f->chkTributos->isChecked();
   o.tributos = f->edtTributos->text();
   o.numeroPedido = f->edtNumeroPedido->text();
+  // The list is hidden when the registry has no nature of the note's kind.
+  if (!f->cbbNaturezaDanfe->isHidden()) o.naturezaDanfe = f->cbbNaturezaDanfe->currentText().trimmed();
   return o;
 }
 
@@ -269,6 +277,12 @@ void DialogosItemPrograma::mostrarObservacaoNFCe(EstadoPrincipal& estado) {
 std::optional<DeclaracaoImportacaoTela> DialogosItemPrograma::declaracaoImportacao() const {
   if (!m_declaracao) return std::nullopt;
   return m_declaracao->declaracao();
+}
+
+std::optional<ServicosDialogos::CustosDeclaracao> DialogosItemPrograma::custosDeclaracao() {
+  const std::optional<DeclaracaoImportacaoTela> d = declaracaoImportacao();
+  if (!d) return m_anteriores.custosDeclaracao();
+  return CustosDeclaracao{d->capatazia, d->siscomex, d->vlAFRMM, d->armazenagem, d->totalBcIcms, d->icmsRecolhido};
 }
 
 std::optional<DeclaracaoDaTela> DialogosItemPrograma::declaracaoDaNota() const {
@@ -372,6 +386,7 @@ NotaDadosAdicionais JanelasItemPrograma::notaDadosAdicionais() {
   n.pedidos = lista(e.listas.listaDePedidos);
   n.mensagensNCM = lista(e.listas.listaDeMensagemNCM);
   n.hospitalar = e.hospitalar.get();
+  n.enderecoEntrega = e.enderecoEntrega.get();
   n.vEstado = e.vEstado;
   n.vTipoEmpresa = e.vTipoEmpresa;
   n.tipoAtividade = e.tipoAtividade;

@@ -39,6 +39,7 @@
 #include "platform/core/Caminhos.h"
 #include "sale/dialogs/ComandosJanelasVenda.h"
 #include "sale/state/ConfiguracaoInstalacao.h"
+#include "app/program/DanfeNoPrograma.h"
 #include "platform/ui/MessageService.h"
 #include "sale/totals/ComandosTributos.h"
 #include "sale/totals/TotaisNota.h"
@@ -125,6 +126,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     dialogosItem.abrirDadosAdicionais = [&janelasItem](EstadoPrincipal& e) { return janelasItem.mostrarDadosAdicionais(e); };
     dialogosItem.lerDadosAdicionais = [&janelasItem] { return janelasItem.dadosAdicionais(); };
     dialogosItem.liberarDadosAdicionais = [&janelasItem] { janelasItem.liberarDadosAdicionais(); };
+    dialogosItem.limparMemoDadosAdicionais = [&janelasItem] { janelasItem.limparMemoDadosAdicionais(); };
     envio.definirObservacao([&janelasItem] { return janelasItem.observacaoDaNota(); });
     cadastros.definirPrincipal(principal.estado, &principal);
     emissaoNota.definirJanela(&principal, modulo.Conexao,
@@ -168,7 +170,16 @@ int executarEntrada(const EntradaPrograma& entrada) {
                                         },
                                         [&principal] { return principal.aNotaIsServico(); },
                                         [&login, &principal] { return textoTributosDaVenda(login->configuracao(), principal.estado); },
-                                        {}});
+                                        [&login, &principal, &envio, &impressao, &entrada] {
+                                          try {
+                                            const QString xml = envio.xmlDaPrevia(principal.estado);
+                                            if (xml.isEmpty()) return;  // the assembly said why
+                                            visualizarPreviaDanfe(principal.estado, login->configuracao(), entrada.pasta, xml,
+                                                                  [&impressao](const QString& x) { impressao.imprimeDanfeNFCeFX(x, false); });
+                                          } catch (const std::exception& x) {
+                                            ui::error(QString::fromUtf8(x.what()), ui::captions::erro());
+                                          }
+                                        }});
     outrasOpcoes.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); },
                                [&login] { return login->componentesFiscais(); }});
     ContinuacaoNoPrograma continuacao(

@@ -53,6 +53,8 @@ TelaDaNota cabecalhoDaVenda(const VendaNaTela& v) {
   t.dataEntradaContingencia = e.emissao.dataEntradaContingencia;
   t.dataServidorTexto = e.emissao.dataServidorTexto;
   t.dest = e.dest.get();
+  if (!e.isNFC) t.entrega = e.enderecoEntrega.get();
+  if (const std::optional<ObservacaoDaTela> o = observacaoDaVenda(v); o && !e.isNFC) t.naturezaDanfe = o->naturezaDanfe;
   if (!e.isNFC && e.cabecalho.vendaExportacao) {
     const ExportacaoNFe& x = *e.cabecalho.vendaExportacao;
     t.vendaExportacao = nota::TExporta::Novo({x.UFSaidaPais, x.xLocEmbarq, x.xLocDspacho});

@@ -23,6 +23,7 @@ struct ObservacaoDaTela {
   QStringList linhas;
   bool comTributos = false;
   QString tributos, numeroPedido;
+  QString naturezaDanfe;  // the nature chosen to be printed instead of the computed one; empty: none
 };
 
 struct VendaNaTela {

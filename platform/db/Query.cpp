@@ -174,6 +174,7 @@ void Query::prepare() {
 
 Query& Query::exec() {
   prepare();
+  m_colunas.clear();
   if (!m_query.exec()) fail();
   return *this;
 }
@@ -220,8 +221,10 @@ int Query::rowsAffected() const { return m_query.numRowsAffected(); }
 }
 
 int Query::indexOf(const QString& column) const {
+  if (const auto c = m_colunas.constFind(column); c != m_colunas.cend()) return *c;
   const int i = m_query.record().indexOf(column);
   if (i < 0) throw DbError(QStringLiteral("Coluna %1 não encontrada.").arg(column), m_sql);
+  m_colunas.insert(column, i);
   return i;
 }
 

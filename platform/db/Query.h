@@ -103,6 +103,9 @@ class Query {
   QHash<QString, QVariant> m_values;       // lower-case name -> value
   QHash<QString, QVariantList> m_lists;    // lower-case name -> list
   QSqlQuery m_query;
+  // Column positions by the name asked for, as the result's record gives them; forgotten on each
+  // run. Building the record on every read cost more than the rest of a large read.
+  mutable QHash<QString, int> m_colunas;
 };
 
 }  // namespace db

@@ -106,8 +106,10 @@ QString tiposDeItem(bool balcao, int natureza) {
   return QStringLiteral("00,01,02,03,04,05,06,07,08,09,10,99,");
 }
 
-bool combina(const QString& valor, const QString& padrao) {
-  const QStringList partes = padrao.split(QLatin1Char('%'));
+namespace {
+
+// The pattern's pieces between its "%" signs, split once for a whole list.
+bool combinaPartes(const QString& valor, const QStringList& partes) {
   int pos = 0;
   for (int i = 0; i < partes.size(); ++i) {
     const QString& p = partes[i];
@@ -124,6 +126,10 @@ bool combina(const QString& valor, const QString& padrao) {
   return true;
 }
 
+}  // namespace
+
+bool combina(const QString& valor, const QString& padrao) { return combinaPartes(valor, padrao.split(QLatin1Char('%'))); }
+
 std::vector<int> filtrar(const std::vector<ProdutoConsulta>& linhas, int indiceRadio, const QString& texto) {
   std::vector<int> r;
   QString padrao = texto;
@@ -134,9 +140,10 @@ std::vector<int> filtrar(const std::vector<ProdutoConsulta>& linhas, int indiceR
       if (ch.isDigit()) padrao += ch;
   }
   const bool todos = (indiceRadio != 1 && !barras) || padrao.isEmpty() || (!barras && texto == QLatin1String("%"));
+  const QStringList partes = padrao.split(QLatin1Char('%'));
   r.reserve(linhas.size());
   for (int i = 0; i < static_cast<int>(linhas.size()); ++i)
-    if (todos || combina(barras ? linhas[i].cdfabricante : linhas[i].nmproduto, padrao)) r.push_back(i);
+    if (todos || combinaPartes(barras ? linhas[i].cdfabricante : linhas[i].nmproduto, partes)) r.push_back(i);
   return r;
 }
 

@@ -97,7 +97,9 @@ TFrmObs::TFrmObs(db::Connection& conexao, AmbienteObs ambiente, int natureza, bo
     reject();
   });
   connect(btnVisualizar, &QPushButton::clicked, this, [this] {
-    if (m_a.visualizarDanfe) m_a.visualizarDanfe();
+    if (!m_a.visualizarDanfe) return;
+    m_a.visualizarDanfe();
+    activateWindow();  // the keys come back here once the preview closes
   });
   atalhoJanela(this, "Confirmar", Qt::Key_F2, [this] { btnConfirmar->click(); });
   atalhoJanela(this, "Cancelar", Qt::Key_F4, [this] { btnSair->click(); });
@@ -120,6 +122,7 @@ TFrmObs::TFrmObs(db::Connection& conexao, AmbienteObs ambiente, int natureza, bo
   } else {
     cbbNaturezaDanfe->addItems(naturezas);
     cbbNaturezaDanfe->addItem(QString());
+    cbbNaturezaDanfe->setCurrentIndex(-1);  // nothing chosen: the note keeps its computed nature
   }
 }
 

@@ -67,6 +67,7 @@ bool CancelamentoItem::cancelarItem(int numero) {
     ui::error(QStringLiteral("Item não encontrado ou já estava cancelado anteriormente!"), ui::captions::atencao());
     return false;
   }
+  if (!balcao && m_a.dialogos) m_a.dialogos->limparMemoFormularioObservacao();
   const QString codigo = item->_codigo;
   const QString descricao = item->_descricao;
   const double valor = itens::valorDoTexto(m_a.visao.celula(aba, numero, GradeItens::Total));

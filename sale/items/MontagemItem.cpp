@@ -66,6 +66,7 @@ bool MontagemItem::setDadosItem(const DadosItem& d) {
 bool MontagemItem::instanciarItem(const DadosItem& d, int& posicao) {
   bool existe = false;
   try {
+    if (m_a.dialogos) m_a.dialogos->limparMemoFormularioObservacao();
     TListasVenda::garantir(m_a.estado.listas.listaDeItensCancelados);
     Lista<TItemNF>& itens = m_a.itens();
     TItemNF* existente = m_a.estado.agruparPedidos ? ultimoComCodigo(itens, d.codigoProduto) : nullptr;

@@ -34,4 +34,5 @@ void EstadoPrincipal::reiniciarCamposDaVenda() {
   clienteSelecionado.reset();
   premioFidelidade.reset();
   hospitalar.reset();
+  enderecoEntrega.reset();
 }

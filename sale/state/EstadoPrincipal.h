@@ -31,6 +31,7 @@ struct EstadoPrincipal {
   std::unique_ptr<TCliente> clienteSelecionado;  // the sale's loyalty member
   std::unique_ptr<TPremio> premioFidelidade;     // the prize chosen for the sale
   std::unique_ptr<THospitalar> hospitalar;       // who used the material of a hospital supplier's note
+  std::unique_ptr<TEnderecoEntrega> enderecoEntrega;  // the note's delivery place, when one was chosen
 
   // Start-up.
   std::uint32_t vInicioTempo = 0;

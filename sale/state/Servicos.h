@@ -115,6 +115,14 @@ class ServicosDialogos {
     QString tributos;
   };
   virtual DadosAdicionais dadosAdicionais() { return {}; }
+  // The additional-data memo emptied (when its window exists), so that it is composed again.
+  virtual void limparMemoFormularioObservacao() {}
+  // The import declaration's boxes that enter the items' taxes, as typed; none while its window
+  // does not exist.
+  struct CustosDeclaracao {
+    QString capatazia, siscomex, afrmm, armazenagem, totalBcIcms, icmsRecolhido;
+  };
+  virtual std::optional<CustosDeclaracao> custosDeclaracao() { return std::nullopt; }
 };
 
 // Issued-document management and other options.

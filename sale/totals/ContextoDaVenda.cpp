@@ -62,6 +62,14 @@ ContextoTributario contextoDaVenda(const EstadoPrincipal& e, const VisaoTributar
   }
   c.dest.idDest = c.dest.UF == QLatin1String("EX") ? 3 : (c.dest.UF == e.vEstado ? 1 : 2);
   if (visao) lerTela(*visao, c);
+  if (const auto d = dialogos ? dialogos->custosDeclaracao() : std::nullopt) {
+    c.capatazia = {d->capatazia, true};
+    c.siscomex = {d->siscomex, true};
+    c.afrmm = {d->afrmm, true};
+    c.armazenagem = {d->armazenagem, true};
+    c.totalBcIcms = {d->totalBcIcms, true};
+    c.icmsRecolhido = {d->icmsRecolhido, true};
+  }
   // The issuer's settings as the login read them.
   c.vEstado = e.vEstado;
   c.vTipoEmpresa = e.vTipoEmpresa;

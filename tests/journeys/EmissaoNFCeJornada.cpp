@@ -20,8 +20,6 @@ class EmissaoNFCeJornada : public LojaJornada {
 public:
   // An NF-e to the sample customer issued by keys, up to the cleared sale screen.
   void emitirNFeAoCliente(const QString &janela);
-  // The sample customer in the header and one item (27,90) on the NF-e tab, then F2.
-  void confirmarNFeAoCliente(const QString &janela);
 };
 
 TEST_P(EmissaoNFCeJornada, CounterSaleIsAuthorisedAndSavedThroughTheNFeComponent) {
@@ -47,15 +45,6 @@ void EmissaoNFCeJornada::emitirNFeAoCliente(const QString &janela) {
   confirmarNFeAoCliente(janela);
   if (HasFatalFailure()) return;
   ASSERT_FALSE(principalPronta(*m_programa, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
-}
-
-void EmissaoNFCeJornada::confirmarNFeAoCliente(const QString &janela) {
-  Programa &p = *m_programa;
-  nfeAoCliente(janela);
-  if (HasFatalFailure()) return;
-  arrozNaNFe(janela);
-  if (HasFatalFailure()) return;
-  p.tecla(janela, QStringLiteral("F2"));
 }
 
 TEST_P(EmissaoNFCeJornada, NFeToACustomerIsAuthorisedAndSaved) {

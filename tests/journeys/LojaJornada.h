@@ -46,8 +46,11 @@ public:
 
   // The NF-e tab with the sample customer as the recipient, up to its item code focused again.
   void nfeAoCliente(const QString &janela);
-  // The rice (27,90) rung up on the NF-e tab from its focused item code: leaving the quantity adds it.
-  void arrozNaNFe(const QString &janela);
+  // The rice (27,90) rung up on the NF-e tab from its focused item code: leaving the quantity adds it,
+  // and the note's total shows `total`.
+  void arrozNaNFe(const QString &janela, const QString &total = QStringLiteral("27,90"));
+  // Both of the above, then F2: the NF-e's confirmation asked.
+  void confirmarNFeAoCliente(const QString &janela);
 
   // The journey's own set-up: of the folder before the first start, of the database after the first access.
   virtual void prepararPasta() {}
@@ -145,14 +148,22 @@ inline void LojaJornada::nfeAoCliente(const QString &janela) {
   ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
 }
 
-inline void LojaJornada::arrozNaNFe(const QString &janela) {
+inline void LojaJornada::arrozNaNFe(const QString &janela, const QString &total) {
   Programa &p = *m_programa;
   p.teclas(janela, QStringLiteral("1"));
   p.tecla(janela, QStringLiteral("Return"));
   ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtDescricao"), QStringLiteral("ARROZ TIPO 1 5KG (EXEMPLO)")));
   ASSERT_EQ(tabularAte(p, janela, QStringLiteral("EdtQtd"))[QStringLiteral("foco")].toString(), QStringLiteral("EdtQtd"));
   p.tecla(janela, QStringLiteral("Tab"));
-  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("27,90")));
+  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), total));
+}
+
+inline void LojaJornada::confirmarNFeAoCliente(const QString &janela) {
+  nfeAoCliente(janela);
+  if (HasFatalFailure()) return;
+  arrozNaNFe(janela);
+  if (HasFatalFailure()) return;
+  m_programa->tecla(janela, QStringLiteral("F2"));
 }
 
 inline void LojaJornada::venderNoBalcao(const QString &janela, const std::function<void(Programa &)> &pagamento) {

@@ -168,6 +168,8 @@ void ServicoNFSeJornada::conferirNota() {
   EXPECT_FALSE(nota.numeroNfse.isEmpty());
   EXPECT_FALSE(nota.codigoVerificacao.isEmpty());
   EXPECT_TRUE(nota.xml.contains(QStringLiteral("MARIA DA SILVA"))) << nota.xml.left(400).toStdString();
+  // The approximate-tax line the additional-data window left ticked goes with the service's description.
+  EXPECT_TRUE(nota.xml.contains(QStringLiteral("VAL APROX TRIBUTOS"))) << nota.xml.toStdString();
   EXPECT_TRUE(nota.xml.contains(QStringLiteral("<ItemListaServico>1401</ItemListaServico><CodigoCnae>6209100</CodigoCnae>")))
       << nota.xml.toStdString();
   EXPECT_TRUE(nota.xml.contains(QStringLiteral("<InscricaoMunicipal>123456</InscricaoMunicipal>")));

@@ -106,6 +106,58 @@ TEST_P(TFrmObs_, ComposicaoDigitacaoConfirmacaoELeituraDaNota) {
   EXPECT_TRUE(programa->dadosAdicionais().linhas.isEmpty());
 }
 
+TEST_P(TFrmObs_, NaturezaEscolhidaVaiParaANotaEOMemoSeRecompoeAposItens) {
+  EXPECT_TRUE(abrir([&](TFrmObs& f) {
+    EXPECT_TRUE(f.cbbNaturezaDanfe->currentText().isEmpty()) << "nothing chosen at first";
+    QTest::keyClick(&f, Qt::Key_F2);
+  }));
+  EXPECT_TRUE(programa->observacaoDaNota()->naturezaDanfe.isEmpty()) << "the computed nature stays";
+  EXPECT_TRUE(abrir([&](TFrmObs& f) {
+    clicar(f.MemoAdd);
+    QTest::keyClicks(f.MemoAdd, " digitado");
+    f.cbbNaturezaDanfe->setFocus();
+    QTest::keyClick(f.cbbNaturezaDanfe, Qt::Key_Down);
+    EXPECT_EQ(f.cbbNaturezaDanfe->currentText(), "REMESSA");
+    QTest::keyClick(&f, Qt::Key_F2);
+  }));
+  EXPECT_EQ(programa->observacaoDaNota()->naturezaDanfe, "REMESSA");
+  EXPECT_TRUE(programa->observacaoDaNota()->linhas.join(' ').contains("DIGITADO"));
+
+  // An item rung up by keys empties the memo: the next opening composes it again.
+  servicos->limparMemo = [this] { programa->limparMemoDadosAdicionais(); };
+  arrozNaNFe();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(itens(), 1) << principal->EdtDescricao->text().toStdString();
+  EXPECT_TRUE(programa->observacaoDaNota()->linhas.isEmpty());
+  EXPECT_EQ(programa->observacaoDaNota()->naturezaDanfe, "REMESSA") << "only the memo";
+  principal->estado.totaisNF->_vIPIDevol = 12.5;  // the totals the item recomputed
+  EXPECT_TRUE(abrir([&](TFrmObs& f) {
+    EXPECT_EQ(f.MemoAdd->toPlainText(), kIpi);
+    clicar(f.MemoAdd);
+    QTest::keyClicks(f.MemoAdd, " de novo");
+    QTest::keyClick(&f, Qt::Key_F2);
+  }));
+  // The sale screen's cancellation of an item empties it too.
+  ambiente().cancelarItem(1);
+  EXPECT_TRUE(programa->observacaoDaNota()->linhas.isEmpty());
+}
+
+TEST_P(TFrmObs_, EnderecoDeEntregaDaVendaEntraNoMemoEComAVendaSeVai) {
+  EstadoPrincipal& e = principal->estado;
+  e.enderecoEntrega = std::make_unique<TEnderecoEntrega>();
+  e.enderecoEntrega->_logradouro = QStringLiteral("RUA DAS FLORES");
+  e.enderecoEntrega->_numero = QStringLiteral("10");
+  e.enderecoEntrega->_bairro = QStringLiteral("CENTRO");
+  e.enderecoEntrega->_cidade = QStringLiteral("ARACAJU");
+  e.enderecoEntrega->_uf = QStringLiteral("SE");
+  EXPECT_TRUE(abrir([&](TFrmObs& f) {
+    EXPECT_EQ(f.linhas(), (QStringList{kIpi, "Endereco de entrega: RUA DAS FLORES, Numero 10, Bairro: CENTRO, Cidade ARACAJU-SE"}));
+    QTest::keyClick(&f, Qt::Key_F2);
+  }));
+  e.reiniciarCamposDaVenda();
+  EXPECT_FALSE(e.enderecoEntrega) << "a new sale has no delivery place";
+}
+
 TEST_P(TFrmObs_, MemoCheioRecusaTeclasEDeleteAindaApaga) {
   EXPECT_TRUE(abrir([&](TFrmObs& f) {
     f.MemoAdd->setPlainText(QString(1000, QLatin1Char('X')));

@@ -40,6 +40,33 @@ class TfrmDeclaracaoImportacao_ : public Janelas {
   ScriptedMessageService m;
 };
 
+TEST_P(TfrmDeclaracaoImportacao_, CustosTypedAreSpreadOverTheItemsByTheTaxEngine) {
+  m.expectModal(janela<TfrmDeclaracaoImportacao>([&](TfrmDeclaracaoImportacao& f) {
+    for (auto [caixaCusto, valor] : {std::pair{f.EdtCapatazia, "10"}, {f.EdtSiscomex, "20,5"}, {f.edtvlAFRMM, "5"},
+                                     {f.EdtArmazenagem, "3"}}) {
+      clicar(caixaCusto);
+      caixaCusto->selectAll();
+      QTest::keyClicks(caixaCusto, valor);
+    }
+    QTest::keyClick(&f, Qt::Key_F2);
+  }));
+  clicar(caixa);
+  ASSERT_EQ(m.pending(), 0);
+
+  // The rice rung up by keys on the NF-e tab: its totals run spreads the costs typed.
+  servicos->natureza = 0;
+  servicos->tipo = 2;
+  arrozNaNFe();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(itens(), 1);
+  const TItemNF& item = *principal->estado.listas.listaDeItensNF->front();
+  EXPECT_EQ(item._capatazia, Currency::fromDouble(10));
+  EXPECT_EQ(item._siscomex, Currency::fromDouble(20.5));
+  EXPECT_EQ(item._AFRMM, Currency::fromDouble(5));
+  EXPECT_EQ(item._armazenagem, Currency::fromDouble(3));
+  EXPECT_EQ(m.pending(), 0);
+}
+
 TEST_P(TfrmDeclaracaoImportacao_, MarcarImportacaoAbreConfirmaEGuardaOsValores) {
   const QDate hoje = QDate::currentDate();
   m.expectModal(janela<TfrmDeclaracaoImportacao>([&](TfrmDeclaracaoImportacao& f) {

@@ -54,6 +54,20 @@ class Janelas : public saleitemstest::Balcao {
     q.bind("p", produto).bind("l", nr).bind("v", hoje.addDays(diasParaVencer)).bind("f", hoje.addDays(-30)).bind("q", qtd).exec();
   }
 
+  // The sample rice rung up by keys on the NF-e tab, to the sample customer in the store's state.
+  void arrozNaNFe() {
+    principal->estado.dest->_CODIGO = QStringLiteral("3");
+    principal->estado.dest->_UF = principal->estado.vEstado = QStringLiteral("SP");  // the sample products' CFOP
+    principal->abrirPrecoNFE(false);
+    principal->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(principal.get()));
+    principal->EdtCodigo->setFocus();
+    QTest::keyClicks(principal->EdtCodigo, "1");
+    QTest::keyClick(principal->EdtCodigo, Qt::Key_Return);
+    QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+    QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  }
+
   std::unique_ptr<JanelasItemPrograma> programa;
 };
 

@@ -81,7 +81,14 @@ class ServicosDuble : public ServicosIndisponiveis {
     else
       ServicosIndisponiveis::mostrarDeclaracaoImportacao();
   }
+  std::optional<CustosDeclaracao> custosDeclaracao() override {
+    return declaracao ? declaracao->custosDeclaracao() : std::nullopt;
+  }
+  void limparMemoFormularioObservacao() override {
+    if (limparMemo) limparMemo();
+  }
   ServicosDialogos* declaracao = nullptr;  // the import declaration's own owner, when the test sets one
+  std::function<void()> limparMemo;        // the additional-data memo's owner, when the test sets one
   int natureza = -1;
   int tipo = -1;
   bool semFinanceiro = false;

@@ -1,0 +1,113 @@
+// The product search over 100,000 active products on SQLite, one keystroke at a time in each of
+// the seven modes: the query the window runs for the text typed so far; in the description mode
+// the in-memory filter over the rows loaded once (that load measured on its own); in the bar-code
+// mode, where typing filters the few rows shown, the query that Enter runs for the whole code.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "domain/schema/Migracoes.h"
+#include "domain/schema/PrimeiroUso.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/Migration.h"
+#include "platform/db/Transaction.h"
+#include "sale/dialogs/ConsultaProdutos.h"
+
+namespace {
+
+constexpr int kProdutos = 100000;
+const QString kTipos = QStringLiteral("00,01,04,09,");
+
+// One database for every case: the sample company and 100,000 products named from a few words,
+// each with its bar code, references and, one in ten, an additional code.
+db::Connection& banco() {
+  static int argc = 1;
+  static char nome[] = "bench";
+  static char* argv[] = {nome};
+  static QCoreApplication app(argc, argv);
+  static QTemporaryDir pasta;
+  static std::unique_ptr<db::Connection> c = [] {
+    auto conexao = std::make_unique<db::Connection>(
+        db::ConnectionString::sqlite(pasta.filePath(QStringLiteral("bench.db"))).toString());
+    conexao->open();
+    db::MigrationRunner(*conexao).add(esquema::migracoesDominio()).run();
+    esquema::criarDadosDemonstracao(*conexao);
+    db::Transaction tx(*conexao, db::Lock::Write);
+    conexao->exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO Produto (cdProduto, nmProduto, dsProdutoNota, dsUnidade, dsAtivo, dsTIPO_ITEM, tipoComposicao, "
+        "cdFabricante, dsReferencia, cdCodigoDic, cdGrupo, cdPessoa, cdPessoa_1, cdClassificacaoFiscal, dsCodTributacao, "
+        "dsSituacaoTributaria, nrQtdReal, nrQtdContab, vlPreco, vlAtacado, vlCompra) "
+        "SELECT 1000 + i, "
+        "CASE i % 5 WHEN 0 THEN 'ARROZ' WHEN 1 THEN 'FEIJAO' WHEN 2 THEN 'CAFE' WHEN 3 THEN 'ACUCAR' ELSE 'OLEO' END "
+        "|| ' MARCA ' || (i % 97) || ' ' || i || 'G', 'ITEM ' || i, 'UN', 'S', '00', 0, "
+        "'789' || substr('0000000000' || i, -10), 'REF-' || i, 'INT-' || i, "
+        "P.cdGrupo, P.cdPessoa, P.cdPessoa_1, P.cdClassificacaoFiscal, P.dsCodTributacao, P.dsSituacaoTributaria, "
+        "10, 10, 9.9, 8.9, 1 FROM n, Produto P WHERE P.cdProduto = 1").arg(kProdutos));
+    conexao->exec(QStringLiteral(
+        "INSERT INTO ItePromocao (cdProduto, dsPromocao, dsPromocaoAtacado) "
+        "SELECT cdProduto, 'N', 'N' FROM Produto WHERE cdProduto > 1000"));
+    conexao->exec(QStringLiteral(
+        "INSERT INTO CodAdicional (cdProduto, cdAdicional) SELECT cdProduto, 'AD-' || cdProduto FROM Produto "
+        "WHERE cdProduto > 1000 AND cdProduto % 10 = 0"));
+    tx.commit();
+    return conexao;
+  }();
+  return *c;
+}
+
+ParametrosConsulta parametros(int indiceRadio, const QString& texto) {
+  ParametrosConsulta p;
+  p.TIPO = consulta::tipoDoModo(indiceRadio);
+  p.TIPO_ITEM = kTipos;
+  p.ICMS_ISSQN = QStringLiteral("C");
+  p.CDPRODUTO = consulta::textoEnviado(indiceRadio, texto);
+  return p;
+}
+
+// What an operator types in each mode, by radio index.
+const char* const kDigitado[] = {"51234", "cafe marca 4", "7890000051234", "REF-5123", "INT-5123", "marca 42 512", "AD-5120"};
+
+// The whole text typed an iteration, one search a keystroke; "tecla" is the time per keystroke.
+void BM_Tecla(benchmark::State& state) {
+  const int indice = static_cast<int>(state.range(0));
+  db::Connection& c = banco();
+  const QString digitado = QString::fromLatin1(kDigitado[indice]);
+  const bool naMemoria = indice == 1;
+  const bool barras = indice == 2;
+  std::vector<ProdutoConsulta> carregadas;
+  if (naMemoria) carregadas = VND_PRODUTOS_NOTA(c, parametros(indice, QString()));
+  const int teclas = barras ? 1 : static_cast<int>(digitado.size());
+  std::size_t linhas = 0;
+  for (auto _ : state)
+    for (int tamanho = 1; tamanho <= teclas; ++tamanho) {
+      const QString texto = barras ? digitado : digitado.left(tamanho);
+      if (naMemoria)
+        linhas = consulta::filtrar(carregadas, indice, texto).size();
+      else
+        linhas = VND_PRODUTOS_NOTA(c, parametros(indice, texto)).size();
+      benchmark::DoNotOptimize(linhas);
+    }
+  state.counters["tecla"] =
+      benchmark::Counter(teclas, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetLabel(digitado.toStdString());
+}
+BENCHMARK(BM_Tecla)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+
+// The rows the description and bar-code modes load when the window opens.
+void BM_CargaDaLista(benchmark::State& state) {
+  db::Connection& c = banco();
+  std::size_t linhas = 0;
+  for (auto _ : state) {
+    linhas = VND_PRODUTOS_NOTA(c, parametros(1, QString())).size();
+    benchmark::DoNotOptimize(linhas);
+  }
+  state.counters["linhas"] = static_cast<double>(linhas);
+}
+BENCHMARK(BM_CargaDaLista)->Unit(benchmark::kMillisecond);
+
+}  // namespace
