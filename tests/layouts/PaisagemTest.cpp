@@ -259,14 +259,13 @@ TEST(Paisagem, colunasDoImposto) {
     const double inicio = base->ret.left() - 2;  // the value sits 2 pixels inside its cell
     EXPECT_NEAR(valor->ret.left() - base->ret.left(), tributos ? 151 : 189, 1e-6);
     const relatorio::Colocado* aproximado = p[0].elemento(QStringLiteral("rllTotalTributos"));
-    if (tributos) {
-      ASSERT_NE(aproximado, nullptr);
-      EXPECT_NEAR(aproximado->ret.left() - 2 - inicio, 4 * 151, 1e-6);
-    }
+    if (!tributos) continue;
+    ASSERT_NE(aproximado, nullptr);
+    EXPECT_NEAR(aproximado->ret.left() - 2 - inicio, 4 * 151, 1e-6);
     // The block's left edge: the turned title's strip, 34 pixels, then the cells.
     double esquerda = 1e9;
     for (const relatorio::Colocado* e : p[0].daBanda(QStringLiteral("rlbImposto"))) esquerda = std::min(esquerda, e->ret.left());
-    if (tributos) EXPECT_NEAR(aproximado->ret.left() - 2 - esquerda, 638, 1e-6);
+    EXPECT_NEAR(aproximado->ret.left() - 2 - esquerda, 638, 1e-6);
   }
 }
 
