@@ -11,6 +11,28 @@ namespace {
 
 constexpr double kLarguraCanhoto = 57;
 constexpr double kLarguraDivisao = 16;
+constexpr double kLarguraTitulo = 34;
+
+// The blocks' titles turned up their left edge, in one or two lines; the instalment and payment
+// blocks take the short form while they hold fewer than six entries.
+struct TituloGirado {
+  const char* banda;
+  const char* linha1;
+  const char* linha2;
+  const char* curto;
+};
+constexpr TituloGirado kTitulosGirados[] = {
+    {"rlbDestinatario", "DESTINATÁRIO", "/ REMETENTE", nullptr},
+    {"rlbRetirada", "INFORMAÇÕES", "DE RETIRADA", nullptr},
+    {"rlbEntrega", "INFORMAÇÕES", "DE ENTREGA", nullptr},
+    {"rlbFaturaReal", "FATURA", nullptr, nullptr},
+    {"rlbFatura", "DUPLICATA", nullptr, "DUPL"},
+    {"rlbPagamentoReal", "PAGAMENTO", nullptr, "PAGT"},
+    {"rlbImposto", "CÁLCULO", "DO IMPOSTO", nullptr},
+    {"rlbTransp", "TRANSPORTADOR", "VOL. TRANSP.", nullptr},
+    {"rlbISSQN", "ISSQN", nullptr, nullptr},
+    {"rlbDadosAdicionais", "DADOS ADICIONAIS", nullptr, nullptr},
+};
 
 // A line of text running up the stub.
 Elemento vertical(const QString& nome, double x, double y, double largura, double altura, const QString& texto,
@@ -18,6 +40,27 @@ Elemento vertical(const QString& nome, double x, double y, double largura, doubl
   Elemento e = rotulo(nome, QRectF(x, y, largura, altura), texto, f, Qt::AlignCenter);
   e.rotacao = 90;
   return e;
+}
+
+// The block built under its title row: the row goes, the cells move up into its place and the
+// title runs up a framed strip at the left, centred on the block's height.
+void girarTitulo(Banda& b, const QStringList& linhas) {
+  std::erase_if(b.elementos, [](const Elemento& e) { return e.marca == kTitulo && e.ret.top() < 10; });
+  double fundo = 0;
+  for (Elemento& e : b.elementos) {
+    e.ret.translate(0, -10);
+    if (e.tipo == Tipo::Quadro) fundo = std::max(fundo, e.ret.bottom());
+  }
+  b.altura -= 10;
+  b.add(quadro(QRectF(0, 0, kLarguraTitulo - 2, fundo)));
+  const double w = (kLarguraTitulo - 2) / static_cast<double>(linhas.size());
+  for (qsizetype i = 0; i < linhas.size(); ++i) {
+    Fonte f = titulo();  // a long title in a short block gets smaller until it fits
+    while (f.tamanho > 4 && larguraTexto(linhas[i], f) > fundo - 2) f.tamanho -= 0.5;
+    Elemento e = vertical(QString(), w * static_cast<double>(i), 0, w, fundo, linhas[i], f);
+    e.marca = kTitulo;
+    b.add(std::move(e));
+  }
 }
 
 }  // namespace
@@ -37,6 +80,10 @@ TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem(const TNFe& nfe, TFxNFeDANFeRL& danfe) 
   FForma.alturaItem = 11;
   FForma.alturaItemCourier = 10;
   FForma.folgaEspaco = 2;
+  FForma.larguraTituloGirado = kLarguraTitulo;
+  FForma.colunasGrade = 5;
+  FForma.passoGrade = 12;
+  FForma.folgaGrade = 1;
   FForma.larguraImposto = 189;
   FForma.larguraImpostoComTributos = 151;
   FForma.legendas = {{QStringLiteral("rllBaseICMST"), QStringLiteral("BASE CÁLC. ICMS SUBSTITUIÇÃO")},
@@ -47,6 +94,15 @@ TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem(const TNFe& nfe, TFxNFeDANFeRL& danfe) 
 
 void TfrlDANFeRLPaisagem::RLNFeBeforePrint(Relatorio& r) {
   TfrlDANFeRLRetrato::RLNFeBeforePrint(r);
+  const TNFe& n = *fpNFe;
+  for (const TituloGirado& t : kTitulosGirados) {
+    Banda* b = r.banda(QString::fromLatin1(t.banda));
+    if (!b) continue;
+    const qsizetype entradas = b->nome == QLatin1String("rlbFatura") ? n.Cobr.Dup.Count() : n.pag.Count();
+    QStringList linhas{QString::fromUtf8(t.curto && entradas < 6 ? t.curto : t.linha1)};
+    if (t.linha2) linhas << QString::fromUtf8(t.linha2);
+    girarTitulo(*b, linhas);
+  }
   // Beside the stub the item bands narrow in their description, the others in their middle.
   double descricao = W * 0.4;
   for (const Coluna& c : Colunas())

@@ -351,17 +351,17 @@ Banda TfrlDANFeRLRetrato::rlbDestinatario() {
   else
     hora = n.Ide.dSaiEnt.isValid() && n.Ide.dSaiEnt.time() != QTime(0, 0) ? n.Ide.dSaiEnt.toString(QStringLiteral("HH:mm:ss")) : QString();
   const QString documento = !d.idEstrangeiro.isEmpty() ? d.idEstrangeiro : MascararCNPJouCPF(d.CNPJCPF);
-  double y = linhaCelulas(b, 0, 10, W, h,
+  double y = linhaCelulas(b, X0(), 10, WB(), h,
                           {{QStringLiteral("NOME / RAZÃO SOCIAL"), d.xNome, 0, QStringLiteral("rllDestNome")},
                            {QStringLiteral("CNPJ / CPF"), documento, 140, QStringLiteral("rllDestCNPJ")},
                            {QStringLiteral("DATA DA EMISSÃO"), dataDe(n.Ide.dEmi), 100, QStringLiteral("rllEmissao")}});
-  y = linhaCelulas(b, 0, y, W, h,
+  y = linhaCelulas(b, X0(), y, WB(), h,
                    {{QStringLiteral("ENDEREÇO"), e.xLgr + numero(e.nro) + (e.xCpl.isEmpty() ? QString() : u' ' + e.xCpl),
                      0, QStringLiteral("rllDestEndereco")},
                     {QStringLiteral("BAIRRO / DISTRITO"), e.xBairro, 140, QStringLiteral("rllDestBairro")},
                     {QStringLiteral("CEP"), cep(e.CEP), 60, QStringLiteral("rllDestCEP")},
                     {QStringLiteral("DATA SAÍDA / ENTRADA"), dataDe(n.Ide.dSaiEnt), 100, QStringLiteral("rllSaida")}});
-  linhaCelulas(b, 0, y, W, h,
+  linhaCelulas(b, X0(), y, WB(), h,
                {{QStringLiteral("MUNICÍPIO"), e.xMun, 0, QStringLiteral("rllDestCidade")},
                 {QStringLiteral("FONE / FAX"), FormatarNumeroTelefone(e.fone), 110, QStringLiteral("rllDestFone")},
                 {QStringLiteral("UF"), e.UF, 30, QStringLiteral("rllDestUF")},
@@ -374,16 +374,16 @@ Banda TfrlDANFeRLRetrato::rlbLocal(const QString& nome, const QString& titulo, c
   const double h = fpDANFe->AltLinhaComun;
   Banda b = banda(nome, TipoBanda::Titulo, 10 + 3 * h + 2);
   tituloBloco(b, titulo);
-  double y = linhaCelulas(b, 0, 10, W, h,
+  double y = linhaCelulas(b, X0(), 10, WB(), h,
                           {{QStringLiteral("NOME / RAZÃO SOCIAL"), l.xNome, 0, nome + QStringLiteral("Nome")},
                            {QStringLiteral("CNPJ / CPF"), MascararCNPJouCPF(l.CNPJCPF), 140, nome + QStringLiteral("CNPJ")},
                            {QStringLiteral("INSCRIÇÃO ESTADUAL"), l.IE, 120, nome + QStringLiteral("IE")}});
-  y = linhaCelulas(b, 0, y, W, h,
+  y = linhaCelulas(b, X0(), y, WB(), h,
                    {{QStringLiteral("ENDEREÇO"), l.xLgr + numero(l.nro) + (l.xCpl.isEmpty() ? QString() : QStringLiteral(" - ") + l.xCpl), 0,
                      nome + QStringLiteral("Endereco")},
                     {QStringLiteral("BAIRRO / DISTRITO"), l.xBairro, 140, nome + QStringLiteral("Bairro")},
                     {QStringLiteral("CEP"), cep(l.CEP), 120, nome + QStringLiteral("CEP")}});
-  linhaCelulas(b, 0, y, W, h,
+  linhaCelulas(b, X0(), y, WB(), h,
                {{QStringLiteral("MUNICÍPIO"), l.xMun, 0, nome + QStringLiteral("Cidade")},
                 {QStringLiteral("UF"), l.UF, 40, nome + QStringLiteral("UF")},
                 {QStringLiteral("TELEFONE / FAX"), FormatarNumeroTelefone(l.fone), 220, nome + QStringLiteral("Fone")}});

@@ -41,6 +41,9 @@ public:
     bool consultaEmDuasLinhas = false;  // the portal's address and the authority's site on one line
     double alturaItem = 12, alturaItemCourier = 12;  // below EspacoEntreProdutos' threshold
     double folgaEspaco = 0;                          // EspacoEntreProdutos counts above alturaItem + this
+    double larguraTituloGirado = 0;  // the blocks' titles turned up their left edge in a strip this wide
+    int colunasGrade = 4;            // instalments and payments per row
+    double passoGrade = 13, folgaGrade = 7;  // each further row, and below the frame
   };
 
 protected:
@@ -80,6 +83,9 @@ protected:
   QString numeroNota() const;
   QString legendaDe(const QString& nome, const QString& padrao) const;
   QString serieNota() const;
+  // Where the blocks' cells start and how wide they run: right of a turned title's strip.
+  double X0() const { return FForma.larguraTituloGirado; }
+  double WB() const { return W - X0(); }
 
   double W = 740;
   StatusImpresso FStatus{};

@@ -18,17 +18,25 @@ struct Slot {
   QString a, b, c;  // left, middle and right texts
 };
 
-void grade(Banda& b, double y, double largura, int colunas, const std::vector<Slot>& casas, const QString& prefixo) {
+struct Grade {
+  double x, y, largura;
+  int colunas;
+  double passo, folga;
+};
+
+void grade(Banda& b, const Grade& g, const std::vector<Slot>& casas, const QString& prefixo) {
+  const int colunas = g.colunas;
+  const double y = g.y;
   const int linhas = std::max(1, static_cast<int>((casas.size() + colunas - 1) / colunas));
-  const double altura = 27 + 13.0 * (linhas - 1);
-  b.altura = y + altura + 7;
-  b.add(quadro(QRectF(0, y, largura, altura)));
-  const double w = largura / colunas;
-  for (int c = 1; c < colunas; ++c) b.add(linha(QPointF(c * w, y), QPointF(c * w, y + altura)));
+  const double altura = 27 + g.passo * (linhas - 1);
+  b.altura = y + altura + g.folga;
+  b.add(quadro(QRectF(g.x, y, g.largura, altura)));
+  const double w = g.largura / colunas;
+  for (int c = 1; c < colunas; ++c) b.add(linha(QPointF(g.x + c * w, y), QPointF(g.x + c * w, y + altura)));
   const Fonte f{QStringLiteral("Arial"), 6.5, false};
   for (size_t i = 0; i < casas.size(); ++i) {
-    const double x = (i % colunas) * w;
-    const double top = y + 7 + 13.0 * static_cast<double>(i / colunas);
+    const double x = g.x + (i % colunas) * w;
+    const double top = y + 7 + g.passo * static_cast<double>(i / colunas);
     const QString n = prefixo + QString::number(i + 1);
     b.add(rotulo(n + QStringLiteral("a"), QRectF(x + 3, top, w * 0.3, 12), casas[i].a, f, Qt::AlignLeft, kValor));
     b.add(rotulo(n + QStringLiteral("b"), QRectF(x + w * 0.3, top, w * 0.35, 12), casas[i].b, f, Qt::AlignHCenter, kValor));
@@ -50,8 +58,8 @@ Banda TfrlDANFeRLRetrato::rlbFaturaReal() {
   const QString legendaPrimeira = versao >= 4.0 ? QString() : QStringLiteral("PAGAMENTO");
   b.visivel = celula.visivel && fpDANFe->ExibeCampoFatura;
   auto v = [comFatura](const QString& t) { return comFatura ? t : QString(); };
-  const double w = W / 5;
-  linhaCelulas(b, 0, 10, W, fpDANFe->AltLinhaComun,
+  const double w = WB() / 5;
+  linhaCelulas(b, X0(), 10, WB(), fpDANFe->AltLinhaComun,
                {{legendaPrimeira, primeira, w, QStringLiteral("rllFaturaPagamento")},
                 {v(QStringLiteral("NÚMERO")), v(f.nFat), w, QStringLiteral("rllFaturaNumero")},
                 {v(QStringLiteral("VALOR ORIGINAL")), v(dinheiro(f.vOrig)), w, QStringLiteral("rllFaturaOriginal"), Qt::AlignRight},
@@ -69,7 +77,7 @@ Banda TfrlDANFeRLRetrato::rlbFatura() {
     const TDupCollectionItem& d = *n.Cobr.Dup.Items(i);
     casas.push_back({d.nDup, d.dVenc.isValid() ? d.dVenc.toString(QStringLiteral("dd/MM/yyyy")) : QString(), dinheiro(d.vDup)});
   }
-  grade(b, 10, W, 4, casas, QStringLiteral("rllDup"));
+  grade(b, {X0(), 10, WB(), FForma.colunasGrade, FForma.passoGrade, FForma.folgaGrade}, casas, QStringLiteral("rllDup"));
   return b;
 }
 
@@ -82,12 +90,13 @@ Banda TfrlDANFeRLRetrato::rlbPagamentoReal() {
     const TpagCollectionItem& p = *n.pag.Items(i);
     casas.push_back({FormaPagamentoParaDescricao(p.tPag, p.xPag).left(22), QString(), dinheiro(p.vPag)});
   }
-  const double w = W / 4;
-  for (int c = 0; c < 4; ++c) {
-    b.add(rotulo(QString(), QRectF(c * w + 3, 10, 60, 7), QStringLiteral("DESCRIÇÃO"), legenda()));
-    b.add(rotulo(QString(), QRectF(c * w + w - 63, 10, 60, 7), QStringLiteral("VALOR"), legenda(), Qt::AlignRight));
+  const int colunas = FForma.colunasGrade;
+  const double w = WB() / colunas;
+  for (int c = 0; c < colunas; ++c) {
+    b.add(rotulo(QString(), QRectF(X0() + c * w + 3, 10, 60, 7), QStringLiteral("DESCRIÇÃO"), legenda()));
+    b.add(rotulo(QString(), QRectF(X0() + c * w + w - 63, 10, 60, 7), QStringLiteral("VALOR"), legenda(), Qt::AlignRight));
   }
-  grade(b, 10, W, 4, casas, QStringLiteral("rllPag"));
+  grade(b, {X0(), 10, WB(), colunas, FForma.passoGrade, FForma.folgaGrade}, casas, QStringLiteral("rllPag"));
   return b;
 }
 
@@ -108,9 +117,9 @@ Banda TfrlDANFeRLRetrato::rlbImposto() {
                         QStringLiteral("rllTotalTributos"), Qt::AlignRight});
   superior.push_back({QStringLiteral("VALOR TOTAL DOS PRODUTOS"), dinheiro(t.vProd), 0, QStringLiteral("rllTotalProdutos"),
                       Qt::AlignRight});
-  const double y = linhaCelulas(b, 0, 10, W, h, superior);
-  const double w2 = W / 6;
-  linhaCelulas(b, 0, y, W, h,
+  const double y = linhaCelulas(b, X0(), 10, WB(), h, superior);
+  const double w2 = WB() / 6;
+  linhaCelulas(b, X0(), y, WB(), h,
                {{QStringLiteral("VALOR DO FRETE"), dinheiro(t.vFrete), w2, QStringLiteral("rllValorFrete"), Qt::AlignRight},
                 {QStringLiteral("VALOR DO SEGURO"), dinheiro(t.vSeg), w2, QStringLiteral("rllValorSeguro"), Qt::AlignRight},
                 {QStringLiteral("DESCONTO"), dinheiro(t.vDesc), w2, QStringLiteral("rllDescontos"), Qt::AlignRight},
@@ -129,14 +138,14 @@ Banda TfrlDANFeRLRetrato::rlbTransp() {
   tituloBloco(b, QStringLiteral("TRANSPORTADOR / VOLUMES TRANSPORTADOS"));
   const TpcnVersaoDF versao = n.infNFe.ObterVersao() >= 4.0 ? TpcnVersaoDF::ve400 : TpcnVersaoDF::ve310;
   double y = linhaCelulas(
-      b, 0, 10, W, h,
+      b, X0(), 10, WB(), h,
       {{QStringLiteral("RAZÃO SOCIAL"), t.Transporta.xNome, 0, QStringLiteral("rllTransNome")},
        {QStringLiteral("FRETE POR CONTA"), DescricaoModalidadeFrete(t.modFrete, versao), 120, QStringLiteral("rllTransModFrete")},
        {QStringLiteral("CÓDIGO ANTT"), t.veicTransp.RNTC, 80, QStringLiteral("rllTransCodigoANTT")},
        {QStringLiteral("PLACA DO VEÍCULO"), t.veicTransp.placa, 70, QStringLiteral("rllTransPlaca")},
        {QStringLiteral("UF"), t.veicTransp.UF, 30, QStringLiteral("rllTransUFPlaca")},
        {QStringLiteral("CNPJ / CPF"), MascararCNPJouCPF(t.Transporta.CNPJCPF), 120, QStringLiteral("rllTransCNPJ")}});
-  y = linhaCelulas(b, 0, y, W, h,
+  y = linhaCelulas(b, X0(), y, WB(), h,
                    {{QStringLiteral("ENDEREÇO"), t.Transporta.xEnder, 0, QStringLiteral("rllTransEndereco")},
                     {QStringLiteral("MUNICÍPIO"), t.Transporta.xMun, 200, QStringLiteral("rllTransCidade")},
                     {QStringLiteral("UF"), t.Transporta.UF, 30, QStringLiteral("rllTransUF")},
@@ -146,9 +155,9 @@ Banda TfrlDANFeRLRetrato::rlbTransp() {
     const TVolCollectionItem* v = t.Vol.Count() > 0 ? t.Vol.Items(i) : nullptr;
     const QString s = QString::number(i + 1);
     auto campo = [v](auto f) { return v ? f(*v) : QString(); };
-    const double w = W / 6;
+    const double w = WB() / 6;
     y = linhaCelulas(
-        b, 0, y, W, h,
+        b, X0(), y, WB(), h,
         {{QStringLiteral("QUANTIDADE"), campo([](const auto& x) { return x.qVol > 0 ? QString::number(x.qVol) : QString(); }), w,
           QStringLiteral("rllTransQTDE") + s, Qt::AlignRight},
          {QStringLiteral("ESPÉCIE"), campo([](const auto& x) { return x.esp; }), w, QStringLiteral("rllTransEspecie") + s},

@@ -288,8 +288,8 @@ Banda TfrlDANFeRLRetrato::rlbISSQN() {
   b.altura = 10 + fpDANFe->AltLinhaComun + 2;
   b.visivel = fpDANFe->ExibeDadosISSQN || ((t.vServ + t.vBC + t.vISS) > Currency() && !n.Emit.IM.isEmpty());
   tituloBloco(b, QStringLiteral("CÁLCULO DO ISSQN"));
-  const double w = W / 4;
-  linhaCelulas(b, 0, 10, W, fpDANFe->AltLinhaComun,
+  const double w = WB() / 4;
+  linhaCelulas(b, X0(), 10, WB(), fpDANFe->AltLinhaComun,
                {{QStringLiteral("INSCRIÇÃO MUNICIPAL"), n.Emit.IM, w, QStringLiteral("rllISSQNInscricao")},
                 {QStringLiteral("VALOR TOTAL DOS SERVIÇOS"), dinheiro(t.vServ), w, QStringLiteral("rllISSQNValorServicos"), Qt::AlignRight},
                 {QStringLiteral("BASE DE CÁLCULO DO ISSQN"), dinheiro(t.vBC), w, QStringLiteral("rllISSQNBaseCalculo"), Qt::AlignRight},
@@ -307,30 +307,31 @@ Banda TfrlDANFeRLRetrato::rlbDadosAdicionais() {
   b.tipo = TipoBanda::RodapePagina;
   b.altura = 10 + kAlturaInformacoes + 10 + 12;
   tituloBloco(b, QStringLiteral("DADOS ADICIONAIS"));
+  const double x0 = X0();
   const double wi = FLarguraInformacoes + 4;
   const double hq = kAlturaInformacoes + 10;
-  for (const QRectF& r : {QRectF(0, 10, wi, hq), QRectF(wi, 10, W - wi, hq)}) {
+  for (const QRectF& r : {QRectF(x0, 10, wi, hq), QRectF(x0 + wi, 10, W - x0 - wi, hq)}) {
     Elemento q = quadro(r);
     q.esticarComBanda = expandir;
     b.add(std::move(q));
   }
-  b.add(rotulo(QString(), QRectF(2, 11, wi - 4, 8), QStringLiteral("INFORMAÇÕES COMPLEMENTARES"), legenda(), Qt::AlignLeft, kLegenda));
-  b.add(rotulo(QString(), QRectF(wi + 2, 11, W - wi - 4, 8), QStringLiteral("RESERVADO AO FISCO"), legenda(), Qt::AlignLeft, kLegenda));
+  b.add(rotulo(QString(), QRectF(x0 + 2, 11, wi - 4, 8), QStringLiteral("INFORMAÇÕES COMPLEMENTARES"), legenda(), Qt::AlignLeft, kLegenda));
+  b.add(rotulo(QString(), QRectF(x0 + wi + 2, 11, W - x0 - wi - 4, 8), QStringLiteral("RESERVADO AO FISCO"), legenda(), Qt::AlignLeft, kLegenda));
   if (n.Ide.tpAmb == TpcnTipoAmbiente::taHomologacao) {
-    Elemento h = rotulo(QStringLiteral("rllHomologacao"), QRectF(2, 50, wi - 4, 40),
+    Elemento h = rotulo(QStringLiteral("rllHomologacao"), QRectF(x0 + 2, 50, wi - 4, 40),
                         QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL"), {QStringLiteral("Arial"), 14, true},
                         Qt::AlignCenter);
     h.cor = QColor(0xA0, 0xA0, 0xA0);
     h.encolher = true;
     b.add(std::move(h));
   }
-  Elemento memo = rotulo(QStringLiteral("rmmDadosAdicionais"), QRectF(2, 19, FLarguraInformacoes, kAlturaInformacoes),
+  Elemento memo = rotulo(QStringLiteral("rmmDadosAdicionais"), QRectF(x0 + 2, 19, FLarguraInformacoes, kAlturaInformacoes),
                          FDadosAdicionais, fonteInformacoes(), Qt::AlignLeft, kInformacao);
   memo.quebrar = true;
   memo.linhasInteiras = true;
   memo.crescer = expandir;
   b.add(std::move(memo));
-  Elemento fisco = rotulo(QStringLiteral("rmmReservadoFisco"), QRectF(wi + 2, 19, W - wi - 4, kAlturaInformacoes),
+  Elemento fisco = rotulo(QStringLiteral("rmmReservadoFisco"), QRectF(x0 + wi + 2, 19, W - x0 - wi - 4, kAlturaInformacoes),
                           n.procNFe.xMsg, fonteInformacoes(), Qt::AlignLeft, kInformacao);
   fisco.quebrar = fisco.linhasInteiras = true;
   b.add(std::move(fisco));

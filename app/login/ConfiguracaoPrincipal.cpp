@@ -62,6 +62,14 @@ QString idTokenConfigurado(const Linha &l) {
 
 } // namespace
 
+TpcnTipoImpressao tipoDanfeDaEstacao(int codigo) {
+  switch (codigo) {
+  case 2: return TpcnTipoImpressao::tiPaisagem;
+  case 3: return TpcnTipoImpressao::tiSimplificado;
+  default: return TpcnTipoImpressao::tiRetrato;
+  }
+}
+
 void lerConfiguracoesVandrel(const ConfiguracaoVandrel &ini, TConfiguracaoPrincipal &cfg) {
   cfg.portaBalanca = ini.portaBalanca();
   cfg.marcaBalanca = ini.marcaBalanca();
@@ -76,6 +84,7 @@ void lerConfiguracoesVandrel(const ConfiguracaoVandrel &ini, TConfiguracaoPrinci
   cfg.numeroSerieCertificado = ini.numeroSerieCertificado();
   cfg.vIdToken = ini.numeroTokenCertificado();
   cfg.dllEnvio = ini.integradorNF();
+  cfg.tipoDANFE = tipoDanfeDaEstacao(ini.tipoDANFE());
 }
 
 int regraAmbiente(int valor, const QString &uf) {

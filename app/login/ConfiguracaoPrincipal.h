@@ -3,6 +3,7 @@
 // screen reads only these copies), the device settings of "Vandrel.ini" and the values the login-time
 // steps produce. TPrincipal owns one instance; the names are the ones the rest of the program uses.
 #include "app/login/MatrizDireitosLogin.h"
+#include "dfe/enums/Conversao.h"
 #include "domain/model/Consultas.h"
 #include "platform/db/Connection.h"
 
@@ -74,6 +75,7 @@ struct TConfiguracaoPrincipal {
   QString modeloImpressora, vPortaImpressora;
   int driveSpooler = 0;
   QString imprimeEnderecoECF, vVelocidadePortaEpson;
+  TpcnTipoImpressao tipoDANFE = TpcnTipoImpressao::tiRetrato;  // the NF-e's DANFE form
 
   // Login-time set-up.
   double aliquotaInterna_ICMS = 0, aliquotaInterna_ISS = 0;
@@ -87,6 +89,9 @@ struct TConfiguracaoPrincipal {
 
 // Protocol position of the receipt-printer component when "Vandrel.ini" has none.
 inline constexpr int kProtocoloPadraoImpressora = 0;
+
+// The station's DANFE form by its code: 2 landscape, 3 simplified, anything else portrait.
+TpcnTipoImpressao tipoDanfeDaEstacao(int codigo);
 
 // Reads the device settings at login, in the file's reading order.
 void lerConfiguracoesVandrel(const ConfiguracaoVandrel &ini, TConfiguracaoPrincipal &cfg);

@@ -220,7 +220,9 @@ SituacaoContinuacao situacaoDaVenda(const EstadoPrincipal& e, const TPagamentoCo
   s.notaServico = notaServico;
   s.abaNFC = abaNFC;
   s.numeroDaNota = e.numeroDaNota;
-  s.danfeSemLinhas = TNEGQuelvar::imprimirDanfSemLinhas(e.cnpjEmitente);
+  // The program's own DANFE is portrait only: a station set to another form prints the component's.
+  s.danfeSemLinhas = TNEGQuelvar::imprimirDanfSemLinhas(e.cnpjEmitente) ||
+                     (cfg && cfg->tipoDANFE != TpcnTipoImpressao::tiRetrato);
   if (e.totaisNF) s.vICMSUFDest = e.totaisNF->_vICMSUFDest_Opc;
   // The brand the login set up for this station (the sale state's copy when no login ran).
   s.impressoraRecibos = !(cfg ? cfg->modeloImpressora : e.modeloImpressora).trimmed().isEmpty();

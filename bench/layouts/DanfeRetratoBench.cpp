@@ -1,6 +1,11 @@
 // The portrait DANFE of a large note to PDF: time per note and the process's peak memory, for 100
 // and 990 items (the time should grow about linearly with the items); the receipt-printer
 // DANFC-e's markup of a 500-item NFC-e.
+// Release, 17 Dec 2026, one core of a shared machine (load 5 to 16), least of five or six runs: 990
+// items, 35 pages, 49 MiB, 204 ms with the texts painted as glyph runs (212 ms shaped by the painter,
+// its median about a tenth slower); 100 items 32 ms; the layout alone 23 ms; the markup 2.1 ms. Most
+// of the PDF is Qt's PDF engine: a position and a show operator for every glyph, then each page's
+// content stream (about 170 KB) deflated.
 #include "layouts/DANFeRL.h"
 #include "layouts/FxNFeDANFeESCPOS.h"
 #include "layouts/NotasDeTeste.h"

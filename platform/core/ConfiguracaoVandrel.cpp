@@ -72,6 +72,7 @@ QString ConfiguracaoVandrel::numeroTokenCertificado() const {
 int ConfiguracaoVandrel::integradorNF() const {
   return lerInteiro(QStringLiteral("dllIntegracaoNF"), QStringLiteral("integrador"), 1);
 }
+int ConfiguracaoVandrel::tipoDANFE() const { return lerInteiro(QStringLiteral("DANFE"), QStringLiteral("tipo"), 1); }
 QString ConfiguracaoVandrel::usaCertificadoDigital() const {
   return ler(QStringLiteral("usaCertificadoDigital"), QStringLiteral("flag"));
 }

@@ -45,6 +45,8 @@ public:
   void gravarNumeroSerieCertificado(const QString &numero) const;
   QString numeroTokenCertificado() const;           // "numeroTokenCertificado" / "numeroToken"
   int integradorNF() const;                         // "dllIntegracaoNF" / "integrador"; 1 when missing or no number
+  // The NF-e's DANFE form, by the note's print-form codes (1 portrait, 2 landscape, 3 simplified).
+  int tipoDANFE() const;                            // "DANFE" / "tipo"; 1 when missing or no number
   QString usaCertificadoDigital() const;            // "usaCertificadoDigital" / "flag"
   // True only for exactly "NAO": the certificate test is then off.
   bool testeDoCertificadoDesligado() const;

@@ -118,6 +118,18 @@ QFont fonteQt(const Fonte& f, double dpi) {
 }
 
 double larguraTexto(const QString& texto, const Fonte& f) { return medidas(f).largura(texto); }
+
+QList<QPointF> posicoes(const QString& texto, const Fonte& f) {
+  Medidas& m = medidas(f);
+  QList<QPointF> r;
+  r.reserve(texto.size());
+  double x = 0;
+  for (QChar c : texto) {
+    r.append(QPointF(x, 0));
+    x += m.avanco(c);
+  }
+  return r;
+}
 double alturaLinha(const Fonte& f) { return medidas(f).altura; }
 double ascendente(const Fonte& f) { return medidas(f).subida; }
 

@@ -21,6 +21,8 @@ bool registrarFontes();
 QFont fonteQt(const Fonte& f, double dpi = 96);
 // Measures in report pixels (96 per inch).
 double larguraTexto(const QString& texto, const Fonte& f);
+// Where each character of the text starts, from 0, by the same measures.
+QList<QPointF> posicoes(const QString& texto, const Fonte& f);
 double alturaLinha(const Fonte& f);
 double ascendente(const Fonte& f);
 // The text broken into lines no wider than `largura` (at blanks; a word longer than the width is cut).

@@ -81,6 +81,7 @@ private:
     Pagina p;
     p.tamanho = m_tamanho;
     p.numero = numero() + 1;
+    if (!m_paginas.empty()) p.elementos.reserve(m_paginas.back().elementos.size());  // pages hold alike counts
     m_paginas.push_back(std::move(p));
     m_y = m_topo;
     m_rodapes.clear();

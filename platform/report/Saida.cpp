@@ -1,6 +1,10 @@
 #include "platform/report/Saida.h"
 
 #include <QFile>
+#include <QGlyphRun>
+#include <QHash>
+#include <QMutex>
+#include <QRawFont>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -32,6 +36,44 @@ const QFont& fonteDe(const Fonte& f, double dpi) {
   return fonte;
 }
 
+// The face of a report font at its size in report pixels. Never destroyed: the faces outlive the
+// application object, like the measures.
+const QRawFont& faceDe(const Fonte& f) {
+  static auto* const faces = new QHash<QString, const QRawFont*>();
+  static QMutex trava;
+  thread_local Fonte ultima{QString(), -1, false};
+  thread_local const QRawFont* ultimaFace = nullptr;
+  if (ultimaFace && ultima == f) return *ultimaFace;
+  const QString chave = f.nome + QLatin1Char('|') + QString::number(f.tamanho) + (f.negrito ? u'b' : u'n');
+  QMutexLocker l(&trava);
+  auto it = faces->find(chave);
+  if (it == faces->end()) {
+    auto* r = new QRawFont(QRawFont::fromFont(fonteQt(f)));
+    r->setPixelSize(f.tamanho * 96.0 / 72.0);
+    it = faces->insert(chave, r);
+  }
+  ultima = f;
+  ultimaFace = *it;
+  return **it;
+}
+
+// A line as a run of glyphs at the measured advances: the painter does not shape it again, and
+// each character lands where the layout measured it.
+void desenharLinha(QPainter& p, const QPointF& origem, const QString& linha, const Fonte& f) {
+  const QRawFont& face = faceDe(f);
+  const QList<quint32> glifos = face.glyphIndexesForString(linha);
+  const QList<QPointF> pos = posicoes(linha, f);
+  if (!face.isValid() || glifos.size() != pos.size()) {
+    p.drawText(origem, linha);
+    return;
+  }
+  QGlyphRun run;
+  run.setRawFont(face);
+  run.setGlyphIndexes(glifos);
+  run.setPositions(pos);
+  p.drawGlyphRun(origem, run);
+}
+
 void pintarTexto(QPainter& p, const Colocado& c, double dpi) {
   p.setFont(fonteDe(c.fonte, dpi));
   p.setPen(c.cor);
@@ -43,7 +85,7 @@ void pintarTexto(QPainter& p, const Colocado& c, double dpi) {
     p.translate(c.ret.center());
     p.rotate(-c.rotacao);
     const QString linha = c.linhas.join(u' ');
-    p.drawText(QPointF(-larguraTexto(linha, c.fonte) / 2, -lh / 2 + ascendente(c.fonte)), linha);
+    desenharLinha(p, QPointF(-larguraTexto(linha, c.fonte) / 2, -lh / 2 + ascendente(c.fonte)), linha, c.fonte);
     p.restore();
     return;
   }
@@ -51,7 +93,7 @@ void pintarTexto(QPainter& p, const Colocado& c, double dpi) {
   if (c.alinhamento & Qt::AlignVCenter) y += (c.ret.height() - total) / 2;
   if (c.alinhamento & Qt::AlignBottom) y += c.ret.height() - total;
   for (const QString& linha : c.linhas) {
-    p.drawText(QPointF(inicioHorizontal(c, linha), y + ascendente(c.fonte)), linha);
+    desenharLinha(p, QPointF(inicioHorizontal(c, linha), y + ascendente(c.fonte)), linha, c.fonte);
     y += lh;
   }
 }

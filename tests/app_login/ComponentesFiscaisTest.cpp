@@ -164,6 +164,21 @@ TEST_F(ComponentesFiscaisTest, SetUpOfTheComponentAndItsDanfe) {
   EXPECT_EQ(componentes.FxNFeDANFeRL.LarguraCodProd, 58);
   EXPECT_TRUE(componentes.FxNFeDANFeRL.PathPDF().endsWith(QString::fromUtf8("Nota Fiscal Eletrônica/Reimpressão/pdf/")));
   EXPECT_EQ(componentes.FxNFe.DANFE(), &componentes.FxNFeDANFeRL);
+  EXPECT_EQ(componentes.FxNFeDANFeRL.TipoDANFE(), TpcnTipoImpressao::tiRetrato);
+  // The station's "Vandrel.ini" chooses the form; an unknown code keeps the portrait.
+  const struct {
+    const char *codigo;
+    TpcnTipoImpressao tipo;
+  } formas[] = {{"2", TpcnTipoImpressao::tiPaisagem}, {"3", TpcnTipoImpressao::tiSimplificado},
+                {"4", TpcnTipoImpressao::tiRetrato}, {"1", TpcnTipoImpressao::tiRetrato}};
+  for (const auto &f : formas) {
+    ConfiguracaoVandrel(pasta.filePath("Vandrel.ini")).gravar(QStringLiteral("DANFE"), QStringLiteral("tipo"), f.codigo);
+    EXPECT_TRUE(componentes.configurarDanfNFe(QString(), 2, 2));
+    EXPECT_EQ(componentes.FxNFeDANFeRL.TipoDANFE(), f.tipo) << f.codigo;
+    TConfiguracaoPrincipal lida;
+    lerConfiguracoesVandrel(ConfiguracaoVandrel(pasta.filePath("Vandrel.ini")), lida);
+    EXPECT_EQ(lida.tipoDANFE, f.tipo) << f.codigo;
+  }
   componentes.usarDanfceA4();
   EXPECT_EQ(componentes.FxNFe.DANFE(), &componentes.FxNFeDANFCeFortesA4);
 

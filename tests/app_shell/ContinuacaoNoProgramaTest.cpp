@@ -67,6 +67,14 @@ TEST(ContinuacaoNoPrograma, SituacaoDaVendaNaTela) {
   cfg.modeloImpressora = QStringLiteral("ELGINI9");
   EXPECT_TRUE(situacaoDaVenda(e, nullptr, &cfg, true, false, false).impressoraRecibos);
 
+  // The program's own DANFE is portrait: another station form goes through the NF-e component.
+  EXPECT_FALSE(s.danfeSemLinhas);
+  for (TpcnTipoImpressao t : {TpcnTipoImpressao::tiPaisagem, TpcnTipoImpressao::tiSimplificado}) {
+    cfg.tipoDANFE = t;
+    EXPECT_TRUE(situacaoDaVenda(e, nullptr, &cfg, true, false, false).danfeSemLinhas);
+  }
+  cfg.tipoDANFE = TpcnTipoImpressao::tiRetrato;
+
   // A pending note is saved but not answered: no DANFE.
   e.emissao.notaPendente = true;
   EXPECT_FALSE(situacaoDaVenda(e, nullptr, &cfg, true, false, false).emissaoConcluida);

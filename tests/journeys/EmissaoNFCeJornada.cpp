@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -20,6 +21,15 @@ class EmissaoNFCeJornada : public LojaJornada {
 public:
   // An NF-e to the sample customer issued by keys, up to the cleared sale screen.
   void emitirNFeAoCliente(const QString &janela);
+  // From the login on, that NF-e issued: the one note the authority double holds.
+  void emitirNFeDoInicio(SefazSimulada::Nota &nota) {
+    const QString janela = entrarNaLoja(2);
+    ASSERT_FALSE(janela.isEmpty());
+    emitirNFeAoCliente(janela);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(m_sefaz->notas().size(), 1);
+    nota = m_sefaz->notas().first();
+  }
 };
 
 TEST_P(EmissaoNFCeJornada, CounterSaleIsAuthorisedAndSavedThroughTheNFeComponent) {
@@ -37,7 +47,6 @@ TEST_P(EmissaoNFCeJornada, CounterSaleIsAuthorisedAndSavedThroughTheClosedCompon
   conferirNota(QStringLiteral("65"), 1);
 }
 
-// An NF-e on its own tab: the header with a customer found by name, one item, paid in cash.
 // An NF-e on its own tab: the header with a customer found by name, one item; no payment window
 // (a note of this kind creates no receivables, "Gerar Financeiro" unticked). Up to the sale screen
 // back cleared after the continue command.
@@ -60,12 +69,9 @@ TEST_P(EmissaoNFCeJornada, NFeToACustomerIsAuthorisedAndSaved) {
 // folder of the customer's code, named by the note's number; read back by pdftotext.
 TEST_P(EmissaoNFCeJornada, NFeDanfeIsPrintedAsPdfInTheCustomersFolder) {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext";
-  const QString janela = entrarNaLoja(2);
-  ASSERT_FALSE(janela.isEmpty());
-  emitirNFeAoCliente(janela);
+  SefazSimulada::Nota nota;
+  emitirNFeDoInicio(nota);
   if (HasFatalFailure()) return;
-  ASSERT_EQ(m_sefaz->notas().size(), 1);
-  const SefazSimulada::Nota nota = m_sefaz->notas().first();
   db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
   c.open();
   db::Query lancto(c, QStringLiteral("SELECT cdPessoa FROM Lancto WHERE NRCHVACESSO = :chave"));
@@ -83,6 +89,39 @@ TEST_P(EmissaoNFCeJornada, NFeDanfeIsPrintedAsPdfInTheCustomersFolder) {
   EXPECT_TRUE(texto.contains(QStringLiteral("Folha: 1 de 1"))) << texto.toStdString();
   EXPECT_TRUE(texto.contains(QStringLiteral("HOMOLOGACAO"))) << texto.toStdString();  // the homologation mark
   EXPECT_EQ(m_avisos.count(QStringLiteral("prévia: Visualização DANF NF-e")), 1) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+}
+
+// A station set to the landscape DANFE ("Vandrel.ini" [DANFE] tipo=2): the NF-e's DANFE comes from the
+// NF-e component on an A4 landscape page, previewed and kept as a PDF named by the key.
+class DanfePaisagemJornada : public EmissaoNFCeJornada {
+public:
+  void prepararPasta() override {
+    ArquivoIni(QDir(m_dados).filePath(QStringLiteral("Vandrel.ini"))).gravarTexto(QStringLiteral("DANFE"), QStringLiteral("tipo"), QStringLiteral("2"));
+  }
+};
+
+TEST_P(DanfePaisagemJornada, NFeDanfeIsPrintedInLandscape) {
+  for (const char *ferramenta : {"pdftotext", "pdfinfo"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(ferramenta)).isEmpty()) GTEST_SKIP() << ferramenta;
+  SefazSimulada::Nota nota;
+  emitirNFeDoInicio(nota);
+  if (HasFatalFailure()) return;
+  const QString pdf = QDir(m_dados).filePath(QStringLiteral("Nota Fiscal Eletrônica/Reimpressão/pdf/") + nota.chave + QStringLiteral("-nfe.pdf"));
+  ASSERT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString();
+  auto rodar = [](const QString &programa, const QStringList &argumentos) {
+    QProcess p;
+    p.start(programa, argumentos);
+    return p.waitForFinished(120000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+  };
+  const QString info = rodar(QStringLiteral("pdfinfo"), {pdf});
+  EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts"))) << info.toStdString();  // A4, wider than high
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+  const QString texto = rodar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  for (const char *esperado : {"RECEBEMOS DE", "DESTINATÁRIO", "ARROZ TIPO 1 5KG (EXEMPLO)", "fl. 1/1"})
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+  EXPECT_TRUE(QString(texto).remove(QLatin1Char(' ')).contains(nota.chave)) << texto.toStdString();
+  EXPECT_EQ(m_avisos.count(QStringLiteral("prévia: DANFe")), 1) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_FALSE(m_avisos.contains(QStringLiteral("prévia: Visualização DANF NF-e"))) << m_avisos.join(QStringLiteral(" | ")).toStdString();
 }
 
 // A shop of paper product notes: its NF-e tab's sale to the sample customer is saved in both phases
@@ -152,4 +191,5 @@ TEST_P(VendedorConfirmadoJornada, CounterAsksForTheSellerBeforeThePayment) {
 
 QUELVAR_BOTH_DATABASES(EmissaoNFCeJornada);
 QUELVAR_BOTH_DATABASES(NotaPapelJornada);
+QUELVAR_BOTH_DATABASES(DanfePaisagemJornada);
 QUELVAR_BOTH_DATABASES(VendedorConfirmadoJornada);

@@ -179,4 +179,94 @@ TEST(Paisagem, dezesseisDuplicatasImprimemTodas) {
   EXPECT_EQ(texto(p[0], QStringLiteral("rllDup16b")), QStringLiteral("07/10/2024"));
 }
 
+// The texts turned up a band's left edge.
+QStringList girados(const relatorio::Pagina& p, const QString& banda) {
+  QStringList r;
+  for (const relatorio::Colocado* c : p.daBanda(banda))
+    if (c->tipo == relatorio::Tipo::Texto && c->rotacao == 90) r << c->texto();
+  return r;
+}
+
+// Instalments and payments in rows of five, the frame 27 pixels for one row and 12 for each
+// further one, the band one more; the turned title short below six entries.
+TEST(Paisagem, titulosGiradosEGradeDeCinco) {
+  struct Caso {
+    int parcelas;
+    const char* titulo;
+    int linhas;
+  };
+  for (const Caso& c : {Caso{5, "DUPL", 1}, Caso{6, "DUPLICATA", 2}, Caso{16, "DUPLICATA", 4}}) {
+    SCOPED_TRACE(c.parcelas);
+    auto n = notas::autorizada(1);
+    for (int i = 1; i <= c.parcelas; ++i) {
+      TDupCollectionItem* dup = n->Cobr.Dup.New();
+      dup->nDup = QString::number(i);
+      dup->vDup = Currency::fromInt(10);
+    }
+    TFxNFeDANFeRL d;
+    const auto p = preparar(paisagem(d), *n);
+    EXPECT_EQ(girados(p[0], QStringLiteral("rlbFatura")), QStringList{QString::fromUtf8(c.titulo)});
+    double quadroTopo = 1e9, quadroFundo = 0, bandaTopo = 1e9, bandaFundo = 0;
+    for (const relatorio::Colocado* e : p[0].daBanda(QStringLiteral("rlbFatura"))) {
+      bandaTopo = std::min(bandaTopo, e->ret.top());
+      bandaFundo = std::max(bandaFundo, e->ret.bottom());
+      if (e->tipo == relatorio::Tipo::Quadro && e->ret.width() > 100) {
+        quadroTopo = std::min(quadroTopo, e->ret.top());
+        quadroFundo = std::max(quadroFundo, e->ret.bottom());
+      }
+    }
+    EXPECT_NEAR(quadroFundo - quadroTopo, 27 + 12 * (c.linhas - 1), 1e-6);
+    const relatorio::Colocado* primeira = p[0].elemento(QStringLiteral("rllDup1a"));
+    const relatorio::Colocado* sexta = p[0].elemento(QStringLiteral("rllDup6a"));
+    ASSERT_NE(primeira, nullptr);
+    if (c.parcelas >= 6) {
+      ASSERT_NE(sexta, nullptr);
+      EXPECT_NEAR(sexta->ret.left(), primeira->ret.left(), 1e-6);  // the sixth opens the second row
+      EXPECT_NEAR(sexta->ret.top() - primeira->ret.top(), 12, 1e-6);
+    }
+  }
+  // Every block's title runs up its left edge, none stays over it.
+  auto n = notas::autorizada(1);
+  TFxNFeDANFeRL d;
+  const auto p = preparar(paisagem(d), *n);
+  const struct {
+    const char* banda;
+    QStringList linhas;
+  } blocos[] = {{"rlbDestinatario", {QStringLiteral("DESTINATÁRIO"), QStringLiteral("/ REMETENTE")}},
+                {"rlbImposto", {QStringLiteral("CÁLCULO"), QStringLiteral("DO IMPOSTO")}},
+                {"rlbTransp", {QStringLiteral("TRANSPORTADOR"), QStringLiteral("VOL. TRANSP.")}},
+                {"rlbDadosAdicionais", {QStringLiteral("DADOS ADICIONAIS")}}};
+  for (const auto& b : blocos) {
+    const QString banda = QString::fromLatin1(b.banda);
+    EXPECT_EQ(girados(p[0], banda), b.linhas) << b.banda;
+    for (const QString& t : paginas::textosDaBanda(p[0], banda))
+      EXPECT_FALSE(t.contains(QStringLiteral("DESTINATÁRIO / REMETENTE")) || t == QStringLiteral("CÁLCULO DO IMPOSTO")) << b.banda;
+  }
+}
+
+// With approximate taxes their column starts 638 pixels into the block, after four of 151; without,
+// the four are 189 wide.
+TEST(Paisagem, colunasDoImposto) {
+  for (const bool tributos : {true, false}) {
+    SCOPED_TRACE(tributos);
+    auto n = notas::autorizada(1);
+    n->Total.ICMSTot.vTotTrib = tributos ? Currency::fromInt(5) : Currency();
+    TFxNFeDANFeRL d;
+    const auto p = preparar(paisagem(d), *n);
+    const relatorio::Colocado* base = p[0].elemento(QStringLiteral("rllBaseICMS"));
+    const relatorio::Colocado* valor = p[0].elemento(QStringLiteral("rllValorICMS"));
+    ASSERT_TRUE(base && valor);
+    const double inicio = base->ret.left() - 2;  // the value sits 2 pixels inside its cell
+    EXPECT_NEAR(valor->ret.left() - base->ret.left(), tributos ? 151 : 189, 1e-6);
+    const relatorio::Colocado* aproximado = p[0].elemento(QStringLiteral("rllTotalTributos"));
+    if (!tributos) continue;
+    ASSERT_NE(aproximado, nullptr);
+    EXPECT_NEAR(aproximado->ret.left() - 2 - inicio, 4 * 151, 1e-6);
+    // The block's left edge: the turned title's strip, 34 pixels, then the cells.
+    double esquerda = 1e9;
+    for (const relatorio::Colocado* e : p[0].daBanda(QStringLiteral("rlbImposto"))) esquerda = std::min(esquerda, e->ret.left());
+    EXPECT_NEAR(aproximado->ret.left() - 2 - esquerda, 638, 1e-6);
+  }
+}
+
 }  // namespace

@@ -31,7 +31,7 @@ TEST_F(ConfiguracaoVandrelTest, ReadsEveryDeviceSetting) {
            "[imp_fiscal]\nFLAG=epson\n[portaimp]\nPORTA=usb:\n[posprinter]\nmodelo=3\n[mostra_endereco]\nflag=SIM\n"
            "[velocidade porta epson]\nVELOCIDADE=38400\n[NUMEROSERIECERTIFICADO]\nNUMEROSERIE=ABC\n"
            "[numerotokencertificado]\nnumerotoken=000001\n[DLLINTEGRACAONF]\nINTEGRADOR=2\n"
-           "[nota]\nmarca=M\nespecie=CX\n[CLIENTE12]\nflag=abc\n");
+           "[nota]\nmarca=M\nespecie=CX\n[CLIENTE12]\nflag=abc\n[danfe]\nTIPO=2\n");
   const ConfiguracaoVandrel v;
   EXPECT_TRUE(v.existe());
   EXPECT_EQ(v.portaBalanca(), "1");
@@ -47,6 +47,7 @@ TEST_F(ConfiguracaoVandrelTest, ReadsEveryDeviceSetting) {
   EXPECT_EQ(v.numeroSerieCertificado(), "ABC");
   EXPECT_EQ(v.numeroTokenCertificado(), "000001");
   EXPECT_EQ(v.integradorNF(), 2);
+  EXPECT_EQ(v.tipoDANFE(), 2);
   EXPECT_EQ(v.marcaDosVolumes(), "M");
   EXPECT_EQ(v.especieDosVolumes(), "CX");
   EXPECT_EQ(v.flagDaSecao("cliente12"), "ABC");
@@ -58,6 +59,7 @@ TEST_F(ConfiguracaoVandrelTest, DefaultsWhenMissing) {
   EXPECT_EQ(v.marcaBalanca(), QString());
   EXPECT_EQ(v.modeloPosPrinter(5), 5);
   EXPECT_EQ(v.integradorNF(), 1);
+  EXPECT_EQ(v.tipoDANFE(), 1);
   EXPECT_EQ(v.indiceBancoPadrao(), 0);
   EXPECT_FALSE(v.gerarArquivoRemessa());
   EXPECT_EQ(v.modoConsultaProduto(), 1);
@@ -66,9 +68,10 @@ TEST_F(ConfiguracaoVandrelTest, DefaultsWhenMissing) {
 }
 
 TEST_F(ConfiguracaoVandrelTest, NonNumbersFallBack) {
-  escrever("[dllIntegracaoNF]\nintegrador=x\n[PosPrinter]\nModelo=?\n[BANCOPADRAO]\nINDICE=a\n");
+  escrever("[dllIntegracaoNF]\nintegrador=x\n[PosPrinter]\nModelo=?\n[BANCOPADRAO]\nINDICE=a\n[DANFE]\ntipo=paisagem\n");
   const ConfiguracaoVandrel v;
   EXPECT_EQ(v.integradorNF(), 1);
+  EXPECT_EQ(v.tipoDANFE(), 1);
   EXPECT_EQ(v.modeloPosPrinter(4), 4);
   EXPECT_EQ(v.indiceBancoPadrao(), 0);
 }

@@ -1,4 +1,6 @@
 #include "app/login/principal/ComponentesFiscaisLogin.h"
+#include "app/login/ConfiguracaoPrincipal.h"
+#include "platform/core/ConfiguracaoVandrel.h"
 
 #include "dfe/util/FxErros.h"
 #include "platform/ui/MessageService.h"
@@ -165,6 +167,8 @@ bool ComponentesFiscaisLogin::configurarDanfNFe(const QString &logomarca, int ca
   d.CasasDecimais.SetvUnCom(casasPreco);
   d.CasasDecimais.MaskqCom = mascara(casasQuantidade);
   d.CasasDecimais.MaskvUnCom = mascara(casasPreco);
+  // The station's form: landscape and simplified are chosen in "Vandrel.ini".
+  d.SetTipoDANFE(tipoDanfeDaEstacao(ConfiguracaoVandrel(QDir(m_pasta).filePath(ConfiguracaoVandrel::nomeArquivo())).tipoDANFE()));
   return true;
 }
 
