@@ -125,7 +125,7 @@ TEST(NotaDaVenda, NFeTakesTheImportDeclarationAndTheAdditionalDataWhileTheirWind
   v.tela.declaracao = [d] { return std::optional<DeclaracaoDaTela>(d); };
   v.tela.observacao = [] {
     return std::optional<ObservacaoDaTela>(
-        ObservacaoDaTela{{QStringLiteral("LINHA 1"), QStringLiteral("LINHA 2")}, true, QStringLiteral("TRIBUTOS"), QStringLiteral("PC-1")});
+        ObservacaoDaTela{{QStringLiteral("LINHA 1"), QStringLiteral("LINHA 2")}, true, QStringLiteral("TRIBUTOS"), QStringLiteral("PC-1"), QString()});
   };
   const NotaDaTela n = notaDaVenda(v.tela);
   ASSERT_TRUE(n.itens.declaracao);
