@@ -3,6 +3,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <stdexcept>
+
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "app/login/principal/ComponenteFechadoLogin.h"
 #include "app/login/principal/ComponentesFiscaisLogin.h"
@@ -11,6 +13,8 @@
 #include "domain/model/ChavesInstalacao.h"
 #include "emission/sending/TransmissorFlexDocs.h"
 #include "emission/sending/TransmissorFxNFe.h"
+#include "emission/venda/NotaPapelDaVenda.h"
+#include "platform/report/Saida.h"
 #include "platform/nfeutil/NFeUtil.h"
 #include "platform/nfseutil/NFSeUtil.h"
 #include "sale/state/EstadoPrincipal.h"
@@ -78,13 +82,7 @@ PassosDoEnvio EmissaoNoPrograma::passos(EstadoPrincipal& estado) {
     m_fechado->esperar = esperarSemTravar;
     transmissor = m_fechado.get();
   }
-  VendaNaTela v;
-  v.conexao = &m_conexao;
-  v.estado = &estado;
-  v.cfg = &m_cfg;
-  v.emissor = &m_emissor;
-  v.dialogos = m_servicos.dialogos;
-  v.pagamento = m_pagamento;
+  VendaNaTela v = vendaNaTela(estado);
   v.componenteNFe = m_cfg.dllEnvio == 2 ? nfe : nullptr;
   if (ComponentesFiscaisLogin* c = m_login.componentes ? m_login.componentes() : nullptr) {
     m_nfse = std::make_unique<ComponenteNFSe>(c->NFSe.FxNFSe);
@@ -92,12 +90,34 @@ PassosDoEnvio EmissaoNoPrograma::passos(EstadoPrincipal& estado) {
   }
   // The closed NFS-e component's stand-in reads the installation's certificates and schemas.
   if (ConfiguracaoNFSeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
+  m_venda = std::make_unique<VendaNoEnvio>(std::move(v));
+  return m_venda->passos(transmissor);
+}
+
+VendaNaTela EmissaoNoPrograma::vendaNaTela(EstadoPrincipal& estado) {
+  VendaNaTela v;
+  v.conexao = &m_conexao;
+  v.estado = &estado;
+  v.cfg = &m_cfg;
+  v.emissor = &m_emissor;
+  v.dialogos = m_servicos.dialogos;
+  v.pagamento = m_pagamento;
   v.pastaPrograma = m_pasta;
   v.caixaMarcada = m_caixaMarcada;
   v.textoDoCampo = m_textoDoCampo;
   v.declaracao = m_declaracao;
   v.observacao = m_observacao;
   v.esperar = esperarSemTravar;
-  m_venda = std::make_unique<VendaNoEnvio>(std::move(v));
-  return m_venda->passos(transmissor);
+  return v;
+}
+
+void EmissaoNoPrograma::imprimirNotaPapel(EstadoPrincipal& estado, const QDate& emissao, const QDate& saida) {
+  const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
+  if (!cfg) throw std::runtime_error("A configuração da empresa não foi carregada pelo login.");
+  m_cfg = configuracaoEmissao(*cfg);
+  m_emissor = emissorDaVenda(*cfg);
+  EntradaNotaPapel n = notaPapelDaVenda(vendaNaTela(estado));
+  n.emissao = emissao;
+  n.saida = saida;
+  ImprimeNotaVinteItens(n, [](const std::vector<relatorio::Pagina>& p, const QString& legenda) { relatorio::visualizar(p, {}, legenda); });
 }

@@ -40,9 +40,12 @@ class EmissaoNoPrograma {
   void definirCampos(std::function<QString(const QString&)> textoDoCampo) { m_textoDoCampo = std::move(textoDoCampo); }
   void definirDeclaracao(std::function<std::optional<DeclaracaoDaTela>()> declaracao) { m_declaracao = std::move(declaracao); }
   void definirObservacao(std::function<std::optional<ObservacaoDaTela>()> observacao) { m_observacao = std::move(observacao); }
+  // The paper note of the note state on screen, with those dates, each page previewed (the reprint's print).
+  void imprimirNotaPapel(EstadoPrincipal& estado, const QDate& emissao, const QDate& saida);
 
  private:
   PassosDoEnvio passos(EstadoPrincipal& estado);
+  VendaNaTela vendaNaTela(EstadoPrincipal& estado);
   db::Connection& m_conexao;
   QString m_pasta;
   ConfiguracaoEmissao m_cfg;

@@ -197,6 +197,11 @@ int executarEntrada(const EntradaPrograma& entrada) {
       imprimirComprovantesTEFDaVenda(comprovantes, vinculado);
     };
     outrasOpcoes.definirComprovantes(comprovantes);
+    outrasOpcoes.definirReimpressao(
+        {&modulo.Conexao, [&principal] { return &principal.estado; },
+         [&principal](const QString& campo, const QString& texto) { principal.definirTextoDoCampo(campo, texto); },
+         [&envio, &principal](const QDate& emissao, const QDate& saida) { envio.imprimirNotaPapel(principal.estado, emissao, saida); }},
+        [&principal] { principal.ativarAbaPorCodigo(EstadoPrincipal::AbaNFE); });
     envio.servicos().definirContinuar(continuacao.comando());
     login->mostrar();
     if (sobre) sobre->close();
