@@ -124,7 +124,9 @@ void ReimpressaoNFContinuo::carregarTotaisDaNota(EstadoPrincipal& e) {
 }
 
 void ReimpressaoNFContinuo::limparTotaisDaTela() {
-  for (const char* campo : kCamposTotais) m_a.escreverCampo(QString::fromLatin1(campo), QStringLiteral("0,00"));
+  // The weights as the empty sale screen shows them, with three places.
+  for (const char* campo : kCamposTotais)
+    m_a.escreverCampo(QString::fromLatin1(campo), QByteArray(campo).startsWith("EdtPeso") ? QStringLiteral("0,000") : QStringLiteral("0,00"));
   m_a.escreverCampo(QStringLiteral("EdtQtdNota"), QString());
 }
 

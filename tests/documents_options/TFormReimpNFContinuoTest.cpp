@@ -93,6 +93,7 @@ TEST_P(TFormReimpNFContinuoTest, FoundNoteIsLoadedPrintedAndTheStateEmptiedAgain
   EXPECT_FALSE(estado.totaisNF);
   EXPECT_EQ(campos.value("EdtTotal"), "0,00");
   EXPECT_EQ(campos.value("EdtSubTotal"), "0,00");
+  EXPECT_EQ(campos.value("EdtPesoBruto"), "0,000");
   EXPECT_TRUE(j->isVisible());
 
   // A failed print says so, and leaves the state empty all the same.
