@@ -10,6 +10,8 @@
 #include "platform/ui/MessageService.h"
 #include "sale/state/EstadoPrincipal.h"
 
+#include <iterator>
+
 namespace {
 
 QString consultaNota(db::Connection& c) {
