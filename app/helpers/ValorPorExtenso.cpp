@@ -98,3 +98,9 @@ QString EscreverValorPorExtenso(Currency valor) {
     throw std::invalid_argument("Valor fora da faixa para escrever por extenso");
   return EscreverValorPorExtenso(valor.toString(2, false).rightJustified(12, u' '));
 }
+
+QString ExtensoSeCouber(Currency valor) {
+  const QString t = valor.toString(2, false);
+  if (valor.isNegative() || t.size() > 12) return {};
+  return EscreverValorPorExtenso(t.rightJustified(12, u' '));
+}

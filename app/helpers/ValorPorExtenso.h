@@ -11,3 +11,5 @@
 QString EscreverValorPorExtenso(const QString &valor12);
 // The same for an amount of money (0 to 999.999.999,99; throws std::invalid_argument outside that).
 QString EscreverValorPorExtenso(Currency valor);
+// The words when the amount's "0.00" text fits the 12 columns, else empty (receipts and duplicates print none then).
+QString ExtensoSeCouber(Currency valor);

@@ -3,6 +3,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <stdexcept>
+
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "app/login/principal/ComponenteFechadoLogin.h"
 #include "app/login/principal/ComponentesFiscaisLogin.h"
@@ -11,6 +13,8 @@
 #include "domain/model/ChavesInstalacao.h"
 #include "emission/sending/TransmissorFlexDocs.h"
 #include "emission/sending/TransmissorFxNFe.h"
+#include "emission/venda/NotaPapelDaVenda.h"
+#include "platform/report/Saida.h"
 #include "platform/nfeutil/NFeUtil.h"
 #include "platform/nfseutil/NFSeUtil.h"
 #include "emission/state/EstadoEmissao.h"
@@ -119,4 +123,15 @@ QString EmissaoNoPrograma::xmlDaPrevia(EstadoPrincipal& estado) {
   MontagemNota montagem(rascunho, tela);
   montagem.notaEletronicaFlexDocs();
   return rascunho.xmlNotaGerada;
+}
+
+void EmissaoNoPrograma::imprimirNotaPapel(EstadoPrincipal& estado, const QDate& emissao, const QDate& saida) {
+  const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
+  if (!cfg) throw std::runtime_error("A configuração da empresa não foi carregada pelo login.");
+  m_cfg = configuracaoEmissao(*cfg);
+  m_emissor = emissorDaVenda(*cfg);
+  EntradaNotaPapel n = notaPapelDaVenda(vendaNaTela(estado, m_login.componente ? m_login.componente() : nullptr));
+  n.emissao = emissao;
+  n.saida = saida;
+  ImprimeNotaVinteItens(n, [](const std::vector<relatorio::Pagina>& p, const QString& legenda) { relatorio::visualizar(p, {}, legenda); });
 }

@@ -43,6 +43,8 @@ class EmissaoNoPrograma {
   // The note on screen built as it stands, for a preview: its XML, or empty when it could not be
   // built (the assembly said why). No number is drawn and the sale's emission state is untouched.
   QString xmlDaPrevia(EstadoPrincipal& estado);
+  // The paper note of the note state on screen, with those dates, each page previewed (the reprint's print).
+  void imprimirNotaPapel(EstadoPrincipal& estado, const QDate& emissao, const QDate& saida);
 
  private:
   PassosDoEnvio passos(EstadoPrincipal& estado);

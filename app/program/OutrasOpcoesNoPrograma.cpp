@@ -6,6 +6,7 @@
 #include "app/login/principal/EmissaoDoLogin.h"
 #include "app/permissions/Permissoes.h"
 #include "app/shell/TPrincipal.h"
+#include "documents/reprint/TFormReimpNFContinuo.h"
 #include "emission/ecf/DriverECF.h"
 #include "emission/ecf/FuncoesECF.h"
 #include "payment/windows/ContextoPagamento.h"
@@ -79,6 +80,19 @@ void OutrasOpcoesNoPrograma::definirComprovantes(const OrigemComprovantesTEF& o)
   // a charge outside a sale is linked to no coupon
   m_entradas.ambiente().imprimirComprovantes = [o] { imprimirComprovantesTEFDaVenda(o, false); };
   m_entradas.ambiente().imprimirComprovanteBanese = [o](const QString& arquivo) { imprimirComprovanteBanese(o, arquivo); };
+}
+
+void EntradasDoPrograma::abrir(EntradaOpcoes entrada, QWidget* janela) {
+  if (entrada == EntradaOpcoes::ReimpressaoContinuo && reimpressaoContinuo) return reimpressaoContinuo(janela);
+  EntradasTEF::abrir(entrada, janela);
+}
+
+void OutrasOpcoesNoPrograma::definirReimpressao(AmbienteReimpressaoContinuo a, std::function<void()> abaNFe) {
+  m_entradas.reimpressaoContinuo = [a = std::move(a), abaNFe = std::move(abaNFe)](QWidget* dono) {
+    if (abaNFe) abaNFe();
+    TFormReimpNFContinuo janela(dono, a);
+    ui::runModal(janela);
+  };
 }
 
 ContextoOpcoes OutrasOpcoesNoPrograma::contexto() const {

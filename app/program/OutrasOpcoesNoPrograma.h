@@ -10,8 +10,17 @@
 #include "app/program/EmissaoNoPrograma.h"
 #include "documents/options/EntradasTEF.h"
 #include "documents/options/OutrasOpcoes.h"
+#include "documents/reprint/ReimpressaoNFContinuo.h"
 
 class TPrincipal;
+
+// The entries the program opens itself; the card ones and the rest go on to the card entries.
+class EntradasDoPrograma : public EntradasTEF {
+ public:
+  using EntradasTEF::EntradasTEF;
+  void abrir(EntradaOpcoes entrada, QWidget* janela) override;
+  std::function<void(QWidget*)> reimpressaoContinuo;
+};
 
 class OutrasOpcoesNoPrograma {
  public:
@@ -22,6 +31,8 @@ class OutrasOpcoesNoPrograma {
   void definirLogin(LoginDaEmissao login) { m_login = std::move(login); }
   // The card receipts, once the login gives their printer's settings.
   void definirComprovantes(const OrigemComprovantesTEF& o);
+  // The paper-note reprint over the main form's note state, the sale screen first on its NF-e tab.
+  void definirReimpressao(AmbienteReimpressaoContinuo a, std::function<void()> abaNFe);
 
  private:
   ContextoOpcoes contexto() const;
@@ -32,6 +43,6 @@ class OutrasOpcoesNoPrograma {
   QString m_pasta;
   LoginDaEmissao m_login;
   EstadoPrincipal* m_estado = nullptr;  // the main form's, once it exists
-  EntradasTEF m_entradas;
+  EntradasDoPrograma m_entradas;
   OutrasOpcoes m_opcoes;
 };

@@ -196,11 +196,12 @@ int executarEntrada(const EntradaPrograma& entrada) {
     continuacao.vizinhos.imprimirReciboVenda = [&modulo, &entrada](const ReciboContinuacao& r) {
       imprimirReciboVendaNoPrograma(estacaoImpressao(), modulo.Conexao, reciboDaContinuacao(r), entrada.pasta);
     };
-    continuacao.vizinhos.imprimirComprovanteDevolucao = [&login, &principal](const DevolucaoContinuacao&) {
+    continuacao.vizinhos.imprimirComprovanteDevolucao = [&login, &principal, &modulo](const DevolucaoContinuacao& d) {
       const TConfiguracaoPrincipal* cfg = login->configuracao();
       if (!cfg) throw std::runtime_error("A configuração da empresa não foi carregada pelo login.");
-      imprimirDevolucaoNoPrograma(estacaoImpressao(), *cfg, principal.estado);
+      imprimirDevolucaoNoPrograma(estacaoImpressao(), modulo.Conexao, *cfg, principal.estado, d);
     };
+    continuacao.vizinhos.imprimirDuplicatasLancamento = [&principal, &modulo] { imprimirDuplicatasNoPrograma(modulo.Conexao, principal.estado); };
     OrigemComprovantesTEF comprovantes{&estacaoImpressao(), &visualizadorPadrao(), [&login] { return login->configuracao(); },
                                        [&principal] { return principal.estado.numeroDaNota; },
                                        [&pagamento] { pagamento.cancelarCartoesTEFVenda(); }, {}};
@@ -208,6 +209,11 @@ int executarEntrada(const EntradaPrograma& entrada) {
       imprimirComprovantesTEFDaVenda(comprovantes, vinculado);
     };
     outrasOpcoes.definirComprovantes(comprovantes);
+    outrasOpcoes.definirReimpressao(
+        {&modulo.Conexao, [&principal] { return &principal.estado; },
+         [&principal](const QString& campo, const QString& texto) { principal.definirTextoDoCampo(campo, texto); },
+         [&envio, &principal](const QDate& emissao, const QDate& saida) { envio.imprimirNotaPapel(principal.estado, emissao, saida); }},
+        [&principal] { principal.ativarAbaPorCodigo(EstadoPrincipal::AbaNFE); });
     envio.servicos().definirContinuar(continuacao.comando());
     login->mostrar();
     if (sobre) sobre->close();

@@ -1,5 +1,7 @@
 #include "app/program/ReciboVendaNoPrograma.h"
 
+#include <QDateTime>
+
 #include <stdexcept>
 
 #include "app/login/ConfiguracaoPrincipal.h"
@@ -8,6 +10,10 @@
 #include "emission/receipts/ComprovanteDevolucao.h"
 #include "emission/receipts/EstacaoImpressao.h"
 #include "emission/reports/ReciboParcelas.h"
+#include "emission/reports/RelatorioDuplicatas.h"
+#include "emission/reports/RelatorioPedido.h"
+#include "platform/report/Saida.h"
+#include "sale/state/EstadoPrincipal.h"
 #include "platform/ui/MessageService.h"
 
 namespace {
@@ -66,10 +72,24 @@ void imprimirReciboVendaNoPrograma(EstacaoImpressao& e, db::Connection& c, const
   imprimirReciboParcelas(c, pasta, reciboA4(c, r, nome, documentos), SaidaRecibo::Visualizar);
 }
 
-void imprimirDevolucaoNoPrograma(EstacaoImpressao& e, const TConfiguracaoPrincipal& cfg, const EstadoPrincipal& estado) {
-  if (cfg.comprovanteDevolucao80Colunas == QLatin1String("S"))
-    ui::information(QStringLiteral("O comprovante de devolução em 80 colunas não está disponível nesta versão."), ui::captions::aviso());
+void imprimirDevolucaoNoPrograma(EstacaoImpressao& e, db::Connection& c, const TConfiguracaoPrincipal& cfg, const EstadoPrincipal& estado,
+                                 const DevolucaoContinuacao& d) {
+  if (cfg.comprovanteDevolucao80Colunas == QLatin1String("S")) {
+    relatorio::Relatorio rel = relatorioPedido(
+        devolucaoNoRelatorio(c, {d.codigoCliente, d.codigoVendedor, d.nomeCliente, d.numeroNota, d.gerarCredito, d.data, d.total}),
+        QDateTime::currentDateTime());
+    relatorio::visualizar(rel.preparar(), rel.impressao, rel.legendaVisualizacao);
+  }
   if (cfg.comprovanteDevolucao40Colunas != QLatin1String("S")) return;
-  const ConfiguracaoRecibos c = e.configuracao();
-  ImprimirComprovanteDevolucao40Colunas(e, devolucaoDaVenda(estado, c.vCasasQtd, c.vCasasPreco));
+  const ConfiguracaoRecibos r = e.configuracao();
+  ImprimirComprovanteDevolucao40Colunas(e, devolucaoDaVenda(estado, r.vCasasQtd, r.vCasasPreco));
+}
+
+void imprimirDuplicatasNoPrograma(db::Connection& c, const EstadoPrincipal& estado) {
+  if (!estado.dest) return;
+  bool ok = false;
+  const int cliente = estado.dest->_CODIGO.trimmed().toInt(&ok);
+  if (!ok) return;
+  ImprimirDuplicatasLancamento(c, cliente, estado.numeroDaNota, estado.emissao.statusLancto,
+                               [](const std::vector<relatorio::Pagina>& p, const QString& legenda) { relatorio::visualizar(p, {}, legenda); });
 }

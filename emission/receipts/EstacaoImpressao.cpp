@@ -113,10 +113,14 @@ bool AbrirGavetaDinheiro(EstacaoImpressao& e, const QString& marca) {
   try {
     int r = 1;
     if (marca == QLatin1String("EPSON")) r = e.epson.ImprimeTextoTag(QStringLiteral("<g></g>"));
+    // A DARUMA station with a drawer expects it to open too: its markup has the drawer tag.
+    else if (marca == QLatin1String("DARUMA")) r = e.daruma.iImprimirTexto_DUAL_DarumaFramework(QStringLiteral("<g></g>"), 0);
     else if (marca == QLatin1String("BEMATECH")) r = e.bematech.ComandoTX(QByteArray::fromHex("1DF920001B74081B768C"), 10);
     else if (ehComponente(marca)) e.FxPosPrinter.AbrirGaveta(1);
     // The libraries' codes are not judged; a drawer that did not open is a failure all the same.
-    if (r != 1) throw dispositivo::ErroDispositivo(marca == QLatin1String("EPSON") ? e.epson.ultimoErro() : e.bematech.ultimoErro());
+    if (r != 1) throw dispositivo::ErroDispositivo(marca == QLatin1String("EPSON")    ? e.epson.ultimoErro()
+                                                   : marca == QLatin1String("DARUMA") ? e.daruma.ultimoErro()
+                                                                                      : e.bematech.ultimoErro());
   } catch (const dispositivo::ErroDispositivo& x) {
     e.registrarErro(x.texto());
     ui::error(QStringLiteral("Erro ao tentar acionar a gaveta, caso não exista gaveta eletrônica no caixa, desabilite nas "

@@ -84,11 +84,7 @@ QString nomeClienteRecibo(db::Connection& c, const QString& codigo) {
   return cliente->razaoSocial.isEmpty() ? cliente->nome : cliente->razaoSocial;
 }
 
-QString extensoReciboVenda(Currency total) {
-  const QString t = total.toString(2, false);
-  if (t.size() < 3 || t.size() > 12) return {};
-  return EscreverValorPorExtenso(t.rightJustified(12));
-}
+QString extensoReciboVenda(Currency total) { return ExtensoSeCouber(total); }
 
 QStringList linhasReciboVenda(const ConfiguracaoRecibos& c, const ReciboVenda& r, const QString& nomeCliente,
                               const std::vector<DocumentoReciboVenda>& documentos) {

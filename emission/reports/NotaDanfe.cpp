@@ -4,17 +4,29 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <libxml/tree.h>
+
 #include <stdexcept>
 
 TNoXml filho(const TNoXml& no, const char* nome) {
-  if (!no.Existe()) return {};
-  const QList<TNoXml> f = no.Filhos(QLatin1String(nome));
-  return f.isEmpty() ? TNoXml() : f.first();
+  // The first child only: the note's group holds every item, and each page asks for its fields again.
+  for (xmlNode* f = no.Existe() ? no.Ptr()->children : nullptr; f; f = f->next)
+    if (f->type == XML_ELEMENT_NODE && f->name && qstrcmp(reinterpret_cast<const char*>(f->name), nome) == 0) return TNoXml(f);
+  return {};
 }
 
 QString texto(const TNoXml& no, const char* caminho) {
   TNoXml n = no;
-  for (const QString& parte : QString::fromLatin1(caminho).split(QLatin1Char('/'))) n = filho(n, parte.toLatin1().constData());
+  QByteArray parte;
+  for (const char* c = caminho; n.Existe(); ++c) {
+    if (*c != '/' && *c) {
+      parte += *c;
+      continue;
+    }
+    n = filho(n, parte.constData());
+    parte.clear();
+    if (!*c) break;
+  }
   return n.Existe() ? n.Conteudo() : QString();
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "emission/reports/ElementosRelatorio.h"
 #include "platform/core/NumeroBr.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -15,32 +16,12 @@ using relatorio::Fonte;
 
 namespace {
 
-constexpr double kPontos = 72.0 / 96.0;
+using elementos::memo;
+using elementos::traco;
 
 Elemento rotulo(const QString& nome, double x, double y, double px, const QString& texto, double largura = 0,
                 Qt::Alignment a = Qt::AlignLeft, const QString& face = QStringLiteral("Arial")) {
-  Elemento e;
-  e.nome = nome;
-  e.texto = texto;
-  e.fonte = Fonte{face, px * kPontos, false};
-  e.alinhamento = a | Qt::AlignTop;
-  e.ret = QRectF(x, y, largura > 0 ? largura : relatorio::larguraTexto(texto, e.fonte) + 1, relatorio::alturaLinha(e.fonte));
-  return e;
-}
-
-Elemento memo(const QString& nome, double x, double y, double w, double h, const QString& texto) {
-  Elemento e = rotulo(nome, x, y, 13, texto, w);
-  e.ret.setHeight(h);
-  e.quebrar = e.crescer = true;
-  return e;
-}
-
-Elemento traco(const QRectF& r, relatorio::Tipo t = relatorio::Tipo::Linha) {
-  Elemento e;
-  e.tipo = t;
-  e.ret = r;
-  e.espessura = 0.75;
-  return e;
+  return elementos::rotulo(nome, x, y, px, texto, largura, a, false, face);
 }
 
 Banda titulo(const EmpresaRecibo& emp, const ReciboParcelas& r, const QImage& logo) {
@@ -143,7 +124,8 @@ Banda sumario(const EmpresaRecibo& emp, const ReciboParcelas& r, double x) {
 }  // namespace
 
 EmpresaRecibo empresaDoRecibo(db::Connection& c) {
-  db::Query q(c, QStringLiteral("SELECT nmEmpresa, dsLogradouro, dsNumero, dsCGC, dsInscricao, dsCidade, dsUF FROM configuracao") +
+  db::Query q(c, QStringLiteral("SELECT nmEmpresa, dsLogradouro, dsNumero, dsCGC, dsInscricao, dsCidade, dsUF, dsBairro, dsCEP, "
+                                "dsTelefone, dsMenPromocional FROM configuracao") +
                      c.dialect().noLock() + QStringLiteral(" ORDER BY cdConfiguracao") + c.dialect().limit(1));
   q.exec();
   EmpresaRecibo e;
@@ -155,6 +137,10 @@ EmpresaRecibo empresaDoRecibo(db::Connection& c) {
   e.inscricao = q.text(QStringLiteral("dsInscricao"));
   e.cidade = q.text(QStringLiteral("dsCidade"));
   e.uf = q.text(QStringLiteral("dsUF"));
+  e.bairro = q.text(QStringLiteral("dsBairro"));
+  e.cep = q.text(QStringLiteral("dsCEP"));
+  e.telefone = q.text(QStringLiteral("dsTelefone"));
+  e.mensagemPromocional = q.text(QStringLiteral("dsMenPromocional"));
   return e;
 }
 

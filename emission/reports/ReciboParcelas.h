@@ -33,7 +33,7 @@ struct ReciboParcelas {
 };
 
 struct EmpresaRecibo {
-  QString nome, cnpj, inscricao, endereco, cidade, uf;
+  QString nome, cnpj, inscricao, endereco, cidade, uf, bairro, cep, telefone, mensagemPromocional;
 };
 
 // The first configuration row (empty texts when there is none).

@@ -155,4 +155,22 @@ TEST(AbrirGavetaDinheiro, soComGavetaConfigurada) {
   EXPECT_FALSE(AbrirGavetaDinheiro(f.estacao, "SPOOLER"));
 }
 
+// Every brand with a drawer pulses it once, DARUMA through its drawer tag; one that cannot says so.
+TEST(AbrirGavetaDinheiro, cadaMarcaAbreAGaveta) {
+  for (const char* m : {"DARUMA", "EPSON", "BEMATECH", "ELGINI9"}) {
+    Fixture f(m);
+    f.estacao.prepararCanais(f.cfg);
+    EXPECT_TRUE(AbrirGavetaDinheiro(f.estacao, m)) << m;
+    const Impressao r = f.impresso();
+    EXPECT_EQ(r.contar(TipoEvento::Gaveta), 1) << m;
+    EXPECT_TRUE(r.linhas().isEmpty()) << m << ": " << r.linhas().join('|').toStdString();
+  }
+  Fixture f("DARUMA");
+  f.estacao.prepararCanais(f.cfg);
+  f.impressora.recusar();
+  ui::testing::ScriptedMessageService msgs;
+  msgs.expectMessage(Button::Ok).textContains("Erro ao tentar acionar a gaveta");
+  EXPECT_FALSE(AbrirGavetaDinheiro(f.estacao, "DARUMA"));
+}
+
 }  // namespace

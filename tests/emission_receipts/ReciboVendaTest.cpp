@@ -65,11 +65,11 @@ TEST_P(ReciboVendaPorMarca, imprimeNaImpressora) {
   const Impressao r = s.impresso();
   const QStringList l = r.linhas();
   EXPECT_TRUE(r.comandosDesconhecidos.isEmpty()) << r.comandosDesconhecidos.join('|').toStdString();
-  const bool daruma = QString(GetParam()) == "DARUMA";  // its drawer is not driven from here
-  EXPECT_EQ(r.contar(TipoEvento::Gaveta), daruma ? 0 : 1) << l.join('|').toStdString();
+  const bool daruma = QString(GetParam()) == "DARUMA";
+  EXPECT_EQ(r.contar(TipoEvento::Gaveta), 1) << l.join('|').toStdString();
   EXPECT_EQ(r.contar(TipoEvento::Corte), 1);
   ASSERT_FALSE(r.eventos.empty());
-  if (!daruma) EXPECT_EQ(r.eventos.front().tipo, TipoEvento::Gaveta);
+  EXPECT_EQ(r.eventos.front().tipo, TipoEvento::Gaveta);
   EXPECT_FALSE(l.filter("RECIBO      n:  40").isEmpty()) << l.join('|').toStdString();
   EXPECT_FALSE(l.filter("Recebi(emos) de(a) JOSE gui/guip").isEmpty()) << l.join('|').toStdString();
   EXPECT_FALSE(l.filter("Usuario: 7-ANA").isEmpty());

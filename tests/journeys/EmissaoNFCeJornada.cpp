@@ -132,17 +132,19 @@ public:
     db::Connection c(conexao);
     c.open();
     c.exec(QStringLiteral("UPDATE configuracao SET Campo_15 = '0'"));
+    // The administrator may reach the notes from the other options (right 40).
+    c.exec(QStringLiteral("INSERT INTO Permissao (dsNome, nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, dsBaixa) "
+                          "VALUES ('ADMIN', '40', 'X', 'X', 'X', 'X', 'X', 'X')"));
   }
 };
 
 TEST_P(NotaPapelJornada, PaperNoteIsSavedAndPreviewedOnItsForm) {
-  const QString janela = entrarNaLoja(2);
-  ASSERT_FALSE(janela.isEmpty());
-  confirmarNFeAoCliente(janela);
+  const QString venda = entrarNaLoja(2);
+  ASSERT_FALSE(venda.isEmpty());
+  confirmarNFeAoCliente(venda);
   if (HasFatalFailure()) return;
-  Programa &p = *m_programa;
   const QString previa = QStringLiteral("prévia: Nota Fiscal");
-  ASSERT_FALSE(ate(p, [&](const QJsonObject &o) { return m_avisos.contains(previa) && vendaPronta(o); }, true).isEmpty())
+  ASSERT_FALSE(ate(*m_programa, [&](const QJsonObject &o) { return m_avisos.contains(previa) && vendaPronta(o); }, true).isEmpty())
       << m_avisos.join(QStringLiteral(" | ")).toStdString();
   EXPECT_EQ(m_avisos.count(previa), 1) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   EXPECT_TRUE(m_sefaz->notas().isEmpty());
@@ -158,6 +160,30 @@ TEST_P(NotaPapelJornada, PaperNoteIsSavedAndPreviewedOnItsForm) {
   db::Query itens(c, QStringLiteral("SELECT COUNT(*) FROM IteLcto WHERE dsLancamento = :numero"));
   itens.bind(QStringLiteral("numero"), numero).exec();
   EXPECT_EQ(itens.scalar().toInt(), 1);
+  itens.finish();
+
+  // Reprinted the next time the program starts, from the other options' "Reimpressão NF": the number
+  // typed, found, F3 previews the form again, and the sale screen is left empty.
+  const QString opcoes = QStringLiteral("Outras opções"), reimpressao = QStringLiteral("Reimpressão de Nota Fiscal em formulário contínuo");
+  m_programa = std::make_unique<Programa>(m_dados);
+  Programa &p = *m_programa;
+  p.esperarJanela(kLogin);
+  const QString janela = entrar(p)[QStringLiteral("titulo")].toString();
+  ASSERT_FALSE(janela.isEmpty());
+  p.tecla(janela, QStringLiteral("F9"));
+  p.esperarJanela(opcoes);
+  ASSERT_EQ(tabularAte(p, opcoes, QStringLiteral("btnConsultarNF"))[QStringLiteral("focoTexto")].toString(), QStringLiteral("Reimpressão NF"));
+  p.tecla(opcoes, QStringLiteral("Space"));
+  p.digitarEm(reimpressao, numero);
+  ASSERT_TRUE(p.esperarTexto(reimpressao, QStringLiteral("edtDestinatario"), QStringLiteral("MARIA DA SILVA (EXEMPLO)")));
+  EXPECT_EQ(p.texto(reimpressao, QStringLiteral("edtValor")), QStringLiteral("27,900"));
+  p.tecla(reimpressao, QStringLiteral("F3"));
+  const QJsonObject pagina = p.esperarJanela(QStringLiteral("Nota Fiscal"));
+  EXPECT_EQ(pagina[QStringLiteral("classe")].toString(), QStringLiteral("QPrintPreviewDialog"));
+  p.tecla(QStringLiteral("Nota Fiscal"), QStringLiteral("Escape"));
+  // Offscreen nothing activates the window under a closed preview: what the windows show is read instead.
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM Lancto WHERE dsModelo = '01'")).scalar().toInt(), 1);
+  EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("0,00")));
 }
 
 // A shop whose counter confirms the seller of each sale: its company is listed under the rule.

@@ -84,7 +84,8 @@ public:
     if (m_canal >= 0) ::close(m_canal);
   }
 
-  // The shown top-level windows: titulo, classe, habilitada, ativa, modal, foco, focoClasse, focoHabilitado.
+  // The shown top-level windows: titulo, classe, habilitada, ativa, modal, foco, focoClasse, focoHabilitado
+  // (and focoMarcado when the focused widget is a box that ticks).
   QJsonArray janelas() { return QJsonDocument::fromJson(pedir("janelas").toUtf8()).array(); }
 
   // Waits for a shown window of that title that is enabled and active; fails with what was shown.

@@ -23,9 +23,11 @@ protected:
     informarDinheiro(p);
     if (HasFatalFailure()) return;
     p.tecla(kPagamento, QStringLiteral("Alt+I"));
-    // Alt+I leaves the focus on the box it ticked.
+    // Alt+I moves the focus to the box at once and ticks it when its short press ends, as a click
+    // does: F2 waits for the tick, as a person sees it before confirming.
     ASSERT_FALSE(ate(p, [](const QJsonObject &o) {
-                   return o[QStringLiteral("titulo")].toString() == kPagamento && o[QStringLiteral("foco")].toString() == QStringLiteral("chkRecibo");
+                   return o[QStringLiteral("titulo")].toString() == kPagamento && o[QStringLiteral("foco")].toString() == QStringLiteral("chkRecibo") &&
+                          o[QStringLiteral("focoMarcado")].toBool();
                  }).isEmpty());
     p.tecla(kPagamento, QStringLiteral("F2"));
     ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
@@ -34,9 +36,7 @@ protected:
   testsupport::ImpressoraDeTeste m_impressora;
 };
 
-// Off for now: the box is ticked (Alt+I focuses it) and the note is authorised, but the continue
-// command asks no receipt question yet; to be followed up in the payment's hand-over to the command.
-TEST_P(ReciboVendaJornada, DISABLED_CashSaleWithReceiptTickedPrintsTheFortyColumnReceipt) {
+TEST_P(ReciboVendaJornada, CashSaleWithReceiptTickedPrintsTheFortyColumnReceipt) {
   const QString janela = entrarNaLoja(2);
   ASSERT_FALSE(janela.isEmpty());
   m_impressora.limpar();

@@ -50,6 +50,8 @@ QJsonObject descrever(QWidget *w) {
     o[QStringLiteral("focoHabilitado")] = foco->isEnabled();
     const QVariant texto = foco->property("text");
     if (texto.isValid()) o[QStringLiteral("focoTexto")] = texto.toString();
+    // A box's tick: a shortcut ticks it only when its short press ends, after the focus moved.
+    if (foco->property("checkable").toBool()) o[QStringLiteral("focoMarcado")] = foco->property("checked").toBool();
   }
   return o;
 }
