@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 
 #include "app/permissions/Permissoes.h"
@@ -122,6 +123,7 @@ JanelasItemPrograma::JanelasItemPrograma(TPrincipal& principal, db::Connection& 
     return motor.getBaseCalculoICMS(item, calculoPeloPrecoTotal);
   };
   a.direitos = &d->direitos;
+  a.limparMemoFormularioObservacao = [this] { limparMemoFormularioObservacao(); };
   a.aplicarDescontoNota = [p, d](double percentual) {
     ContextoTributario ctx = d->impostos.contexto(p->estado);
     MotorTributario motor(ctx, p->estado.listas, p->estado.totaisNF, d->consultas);
@@ -137,6 +139,10 @@ JanelasItemPrograma::~JanelasItemPrograma() { liberarDadosAdicionais(); }
 void JanelasItemPrograma::definirDadosAdicionais(ProgramaDadosAdicionais p) { m_d->programa = std::move(p); }
 
 void JanelasItemPrograma::liberarDadosAdicionais() { delete m_d->obs.data(); }
+
+void JanelasItemPrograma::limparMemoFormularioObservacao() {
+  if (m_d->obs) m_d->obs->MemoAdd->clear();
+}
 
 bool JanelasItemPrograma::mostrarDadosAdicionais(EstadoPrincipal& e) {
   Dados& d = *m_d;

@@ -45,6 +45,7 @@ class JanelasItemPrograma {
   // The memo lines and the approximate-taxes box as the operator left them; empty before the window.
   ServicosDialogos::DadosAdicionais dadosAdicionais() const;
   void liberarDadosAdicionais();
+  void limparMemoFormularioObservacao();
   std::optional<ObservacaoDaTela> observacaoDaNota() const;
   // The sale's snapshot the additional data is composed from (the messages and names read here).
   NotaDadosAdicionais notaDadosAdicionais();
@@ -80,10 +81,15 @@ class DialogosItemPrograma : public ServicosDialogos {
     return abrirDadosAdicionais ? abrirDadosAdicionais(estado) : m_anteriores.mostrarDadosAdicionais(estado);
   }
   DadosAdicionais dadosAdicionais() override { return lerDadosAdicionais ? lerDadosAdicionais() : m_anteriores.dadosAdicionais(); }
+  void limparMemoFormularioObservacao() override {
+    if (limparMemo) limparMemo();
+    else m_anteriores.limparMemoFormularioObservacao();
+  }
   // The additional-data window's owner, once the program made it: opening it, and its boxes as left.
   std::function<bool(EstadoPrincipal&)> abrirDadosAdicionais;
   std::function<DadosAdicionais()> lerDadosAdicionais;
   std::function<void()> liberarDadosAdicionais;
+  std::function<void()> limparMemo;
   // The declaration as typed, while its window exists (for the note's import groups).
   std::optional<DeclaracaoImportacaoTela> declaracaoImportacao() const;
   // The same as the note's import groups read it.

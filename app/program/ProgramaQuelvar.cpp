@@ -124,6 +124,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     dialogosItem.abrirDadosAdicionais = [&janelasItem](EstadoPrincipal& e) { return janelasItem.mostrarDadosAdicionais(e); };
     dialogosItem.lerDadosAdicionais = [&janelasItem] { return janelasItem.dadosAdicionais(); };
     dialogosItem.liberarDadosAdicionais = [&janelasItem] { janelasItem.liberarDadosAdicionais(); };
+    dialogosItem.limparMemo = [&janelasItem] { janelasItem.limparMemoFormularioObservacao(); };
     envio.definirObservacao([&janelasItem] { return janelasItem.observacaoDaNota(); });
     cadastros.definirPrincipal(principal.estado, &principal);
     emissaoNota.definirJanela(&principal, modulo.Conexao,

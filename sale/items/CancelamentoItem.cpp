@@ -70,6 +70,10 @@ bool CancelamentoItem::cancelarItem(int numero) {
   const QString codigo = item->_codigo;
   const QString descricao = item->_descricao;
   const double valor = itens::valorDoTexto(m_a.visao.celula(aba, numero, GradeItens::Total));
+  if (!balcao) {
+    m_a.limparMemoFormularioObservacao();
+    m_a.somarQuantidadeNota(false, item->_quantidade);
+  }
   TItemNF::excluirItemNF(m_a.estado.listas, numero);
   m_a.visao.definirCelula(aba, numero, GradeItens::Status, kCancelado);
   if (balcao) {

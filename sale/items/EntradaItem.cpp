@@ -188,6 +188,7 @@ bool EntradaItem::lerProduto(const QString& codigo, const QString& tiposItem, bo
   }
   const CampoItem campoQtd = balcao ? CampoItem::QtdC : CampoItem::Qtd;
   const QString quantidade = m_a.visao.texto(campoQtd);
+  if (balcao) m_preco.definirPrecoVarejoAtacado(itens::valorDoTexto(quantidade));
   if (!m_composicao.verificarEstoqueProdutoComposto(encontrado, balcao ? 0 : 1, quantidade)) return false;
   if (!balcao) {
     m_painel.preencherPainel(etiqueta);  // the item is added when its quantity or price is left
@@ -204,6 +205,7 @@ bool EntradaItem::adicionarItemNFCe(const QString& codigoLido) {
   const ProdutoAtual& p = m_a.produto;
   const QString linhaAnterior = m_a.visao.texto(CampoItem::CaixaLivreC);
   m_a.visao.definirTexto(CampoItem::CaixaLivreC, p.dsprodutonota);
+  if (m_preco.pedirPrecoNaVenda()) m_preco.pedirPrecoNFCe();
   const double preco = itens::valorDoTexto(m_a.visao.texto(CampoItem::PrecoC));
   const double quantidade = itens::valorDoTexto(m_a.visao.texto(CampoItem::QtdC));
   if (!m_verificacao.validarQuantidadePrecoItem(codigoLido, p.dsprodutonota, preco, quantidade, p.dsunidade)) {

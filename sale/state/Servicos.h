@@ -115,6 +115,9 @@ class ServicosDialogos {
     QString tributos;
   };
   virtual DadosAdicionais dadosAdicionais() { return {}; }
+  // The additional-data window's memo emptied (when the window exists), so it is composed again from
+  // the items as they now are.
+  virtual void limparMemoFormularioObservacao() {}
 };
 
 // Issued-document management and other options.
