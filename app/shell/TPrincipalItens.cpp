@@ -1,5 +1,6 @@
 // The main form's side of the item entry: its widgets offered through the item view, the code
 // fields' keys, the hint line and the item commands of the menus and bars.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -280,6 +281,9 @@ void TPrincipal::definirTexto(CampoItem c, const QString& t) {
 void TPrincipal::focar(CampoItem c, bool selecionar) {
   QLineEdit* e = campo(c);
   if (!e || !e->isEnabled()) return;
+  // Back from a box of its own the window takes the keys again: without a window manager nothing
+  // else gives them back (never over a window still open).
+  if (!isActiveWindow() && isVisible() && !QApplication::activeModalWidget()) activateWindow();
   e->setFocus();
   if (!selecionar) return;
   e->selectAll();

@@ -61,6 +61,7 @@ void PrecoItem::pedirPrecoNFCe() {
   }
   m_a.visao.definirTexto(CampoItem::PrecoC, itens::retornarPrecoFormatado(formatarMascara(QStringLiteral("0.00000"), valor),
                                                                           m_a.estado.vCasasPreco));
+  m_a.visao.focar(CampoItem::CodigoC, false);  // the keys go on at the code field
 }
 
 void PrecoItem::definirPrecoVarejoAtacado(double quantidade) {
