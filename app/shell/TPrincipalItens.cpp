@@ -161,11 +161,13 @@ bool TPrincipal::caractereDaTecla(QKeyEvent* k, QChar& tecla) {
 bool TPrincipal::teclaDeCodigo(QObject* o, QEvent* e) {
   if (o == edtPrevendaC) return teclaDePrevenda(o, e);
   if (e->type() == QEvent::FocusIn && o == EdtCFOP) EdtCFOPEnter();
+  if (e->type() == QEvent::FocusIn && o == EdtCodigo) m_itens->painel.EdtCodigoEnter();
   if (e->type() == QEvent::FocusOut) {
     // Leaving a field for another of the form; a box or another window taking the focus is no exit.
     const auto razao = static_cast<QFocusEvent*>(e)->reason();
     if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
-      if (o == EdtCFOP) EdtCFOPExit();
+      if (o == EdtCodigo) m_itens->painel.EdtCodigoExit();
+      else if (o == EdtCFOP) EdtCFOPExit();
       else if (o == EdtQtd) EdtQtdExit();
       else if (o == EdtPreco) EdtPrecoExit();
       else if (PainelTotaisNFe::casasDoCampo(o->objectName()) >= 0 || o->objectName().startsWith(QLatin1String("EdtValorI")) ||

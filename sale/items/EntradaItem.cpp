@@ -122,6 +122,8 @@ void EntradaItem::EdtCodigoKeyPress(QChar& key) {
     if (m_a.estado.listaDeItensEstaVazia()) {
       m_painel.perguntarAtualizarCustoEntrada();
       m_painel.perguntarPrecoDeCusto();
+      // Answered for the cost price: the product just read shows it too, not the sale price it was read at.
+      if (!m_a.estado.isPrecoVenda && m_a.produto.encontrado) m_preco.retornarPrecoDoProduto(0);
     }
   } else if (key == QLatin1Char('*')) {
     key = QChar();

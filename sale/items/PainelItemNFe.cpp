@@ -111,6 +111,29 @@ bool PainelItemNFe::teclaNoCampo(CampoItem campo, QChar tecla) {
   return true;
 }
 
+void PainelItemNFe::EdtCodigoEnter() {
+  ui::ProcessaMsg();
+  if (m_a.chaveCliente(23) || m_a.chaveCliente(QStringLiteral("Vandrel"))) {
+    m_a.visao.habilitarCampo(QStringLiteral("EdtDescricao"), true);
+    m_a.visao.limitarCampo(QStringLiteral("EdtDescricao"), 200);
+  }
+  if (m_a.chaveCliente(10) && m_a.estado.dest && m_a.natureza() == natureza::Venda &&
+      m_a.tipoLancamento() == lancamento::Natureza)
+    for (const char* c : {"pnlCamposImposto", "cbxCST", "EdtIcmsDevolucao", "edtReducaoICMS", "EdtMVA", "EdtIcmsST"})
+      m_a.visao.habilitarCampo(QLatin1String(c), true);
+}
+
+void PainelItemNFe::EdtCodigoExit() {
+  if (m_a.cnpjNaRegra("descricaoEditavel") && m_a.dialogos && m_a.dialogos->janelaDestinatarioExiste()) {
+    m_a.visao.habilitarCampo(QStringLiteral("EdtDescricao"), true);
+    m_a.visao.focar(CampoItem::Descricao, false);
+  }
+  // Goods that leave without a sale take the price typed for them.
+  const int n = m_a.natureza();
+  if (n == natureza::SimplesRemessa || n == natureza::Conserto || n == natureza::Demonstracao || n == natureza::Transferencia)
+    m_a.visao.habilitarCampo(QStringLiteral("EdtPreco"), true);
+}
+
 void PainelItemNFe::EdtCFOPEnter() {
   if (!m_a.estado.dest || !m_a.visao.texto(CampoItem::CFOP).trimmed().isEmpty() ||
       m_a.natureza() != natureza::DevolucaoCliente)

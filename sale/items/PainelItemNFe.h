@@ -23,6 +23,8 @@ class PainelItemNFe {
   // A key in the quantity, price or CFOP field before its filter: Escape goes back to the code field
   // (the CFOP emptied), "x" or "+" in the quantity asks it. True when the key was taken.
   bool teclaNoCampo(CampoItem campo, QChar tecla);
+  void EdtCodigoEnter();
+  void EdtCodigoExit();
   void EdtCFOPEnter();
   void EdtCFOPExit();
   void EdtQtdExit();

@@ -103,7 +103,11 @@ TEST_P(PainelNFe, PerguntaOCustoSoAntesDoPrimeiroItem) {
   principal->EdtCFOP->setText("5152");
   QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
   QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
-  EXPECT_EQ(celulaE(1, 5), "19,50");  // the cost price
+  EXPECT_TRUE(principal->EdtPreco->isEnabled()) << "a transfer opens the price: it adds when the price is left";
+  EXPECT_EQ(principal->EdtPreco->text(), "19,50");  // the cost price
+  QTest::mouseClick(principal->EdtPreco, Qt::LeftButton);
+  QTest::keyClick(principal->EdtPreco, Qt::Key_Tab);
+  EXPECT_EQ(celulaE(1, 5), "19,50");
   ler("2");  // no question now
   EXPECT_EQ(m.pending(), 0);
 }
@@ -206,6 +210,34 @@ TEST_P(PainelNFe, TotaisDigitadosEspalhamOPesoSomamOsTributosEAsTeclasDosCampos)
   QTest::keyClicks(campo("EdtTotal"), "150");
   QTest::keyClick(campo("EdtTotal"), Qt::Key_Return);
   EXPECT_EQ(t._vTotalNF, Currency::fromDouble(150)) << "Enter stores the typed total";
+}
+
+TEST_P(PainelNFe, SaindoDoCodigoNasRemessasOPrecoAbreEAChaveVinteETresEscreveADescricao) {
+  ScriptedMessageService m;
+  principal->abrirPrecoNFE(false);
+  servicos->natureza = natureza::SimplesRemessa;
+  m.expectMessage(ui::Button::No).text("Emitir utilizando o preço de custo dos produtos?");
+  ler("1");
+  principal->EdtCFOP->setText("5949");
+  QTest::mouseClick(principal->EdtCodigo, Qt::LeftButton);
+  QTest::keyClick(principal->EdtCodigo, Qt::Key_Tab);
+  EXPECT_TRUE(principal->EdtPreco->isEnabled()) << "a consignment leaves at the price typed for it";
+  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  EXPECT_EQ(itens(), 0) << "with the price open only leaving the price adds";
+  QTest::mouseClick(principal->EdtPreco, Qt::LeftButton);
+  principal->EdtPreco->selectAll();
+  QTest::keyClicks(principal->EdtPreco, "20");
+  QTest::keyClick(principal->EdtPreco, Qt::Key_Tab);
+  ASSERT_EQ(itens(), 1);
+  EXPECT_EQ(celulaE(1, 5), "20,00");
+
+  TChavesInstalacao::instancia().definirChaveCliente("23", "LOJA VINTE E TRES");
+  principal->estado.vEmpresa = QStringLiteral("LOJA VINTE E TRES");
+  QTest::mouseClick(principal->EdtCFOP, Qt::LeftButton);  // away, then back to the code
+  QTest::mouseClick(principal->EdtCodigo, Qt::LeftButton);
+  EXPECT_TRUE(principal->EdtDescricao->isEnabled());
+  EXPECT_EQ(principal->EdtDescricao->maxLength(), 200);
 }
 
 TEST_P(PainelNFe, ZerarPisECofinsDeTodosOsItens) {
