@@ -74,6 +74,11 @@ bool CancelamentoItem::cancelarItem(int numero) {
     m_a.limparMemoFormularioObservacao();
     m_a.somarQuantidadeNota(false, item->_quantidade);
   }
+  // The prize's own item cancelled: the prize goes with it (and, on the NF-e, the loyalty member).
+  if (item->_itemFidelidade && m_a.estado.premioFidelidade && (balcao || m_a.estado.premioFidelidade->produto)) {
+    m_a.estado.premioFidelidade.reset();
+    if (!balcao) m_a.estado.clienteSelecionado.reset();
+  }
   TItemNF::excluirItemNF(m_a.estado.listas, numero);
   m_a.visao.definirCelula(aba, numero, GradeItens::Status, kCancelado);
   if (balcao) {

@@ -127,6 +127,22 @@ TEST_P(Balcao, ChaveTrezeNoBalcaoVendeNoAtacadoAcimaDeNove) {
   EXPECT_EQ(celula(2, 5), "10,00") << "one at retail again";
 }
 
+TEST_P(Balcao, CancelarOItemDoPremioTiraOPremio) {
+  ScriptedMessageService m;
+  direitos({"612"});
+  for (const char* c : {"1", "2", "3"}) digitar(QLatin1String(c));
+  ASSERT_EQ(itens(), 3);
+  (*principal->estado.listas.listaDeItensNF)[1]->_itemFidelidade = true;
+  principal->estado.premioFidelidade = std::make_unique<TPremio>();
+  m.expectInput(QStringLiteral("1"));
+  QTest::keyClick(principal->edtCodigoC, Qt::Key_F3);
+  EXPECT_TRUE(principal->estado.premioFidelidade) << "another item: the prize stays";
+  m.expectInput(QStringLiteral("2"));
+  QTest::keyClick(principal->edtCodigoC, Qt::Key_F3);
+  EXPECT_FALSE(principal->estado.premioFidelidade);
+  EXPECT_EQ(itens(), 1);
+}
+
 TEST_P(Balcao, CancelamentoDoItemComAuditoria) {
   ScriptedMessageService m;
   direitos({"612"});
