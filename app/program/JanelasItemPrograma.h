@@ -83,7 +83,7 @@ class DialogosItemPrograma : public ServicosDialogos {
   DadosAdicionais dadosAdicionais() override { return lerDadosAdicionais ? lerDadosAdicionais() : m_anteriores.dadosAdicionais(); }
   void limparMemoFormularioObservacao() override {
     if (limparMemoDadosAdicionais) limparMemoDadosAdicionais();
-    m_anteriores.limparMemoFormularioObservacao();
+    else m_anteriores.limparMemoFormularioObservacao();
   }
   // The additional-data window's owner, once the program made it: opening it, and its boxes as left.
   std::function<bool(EstadoPrincipal&)> abrirDadosAdicionais;

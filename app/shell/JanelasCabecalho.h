@@ -52,9 +52,9 @@ class JanelasCabecalho : public ServicosDialogos,
   void mostrarDeclaracaoImportacao() override { m_anteriores.mostrarDeclaracaoImportacao(); }
   void mostrarDadosHospitalares(EstadoPrincipal& e, bool escolhas) override { m_anteriores.mostrarDadosHospitalares(e, escolhas); }
   bool mostrarDadosAdicionais(EstadoPrincipal& e) override { return m_anteriores.mostrarDadosAdicionais(e); }
-  void mostrarObservacaoNFCe(EstadoPrincipal& e) override { m_anteriores.mostrarObservacaoNFCe(e); }
   DadosAdicionais dadosAdicionais() override { return m_anteriores.dadosAdicionais(); }
   void limparMemoFormularioObservacao() override { m_anteriores.limparMemoFormularioObservacao(); }
+  void mostrarObservacaoNFCe(EstadoPrincipal& e) override { m_anteriores.mostrarObservacaoNFCe(e); }
   std::optional<CustosDeclaracao> custosDeclaracao() override { return m_anteriores.custosDeclaracao(); }
 
   // ConsumidorVenda.

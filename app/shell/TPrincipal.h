@@ -166,6 +166,8 @@ class TPrincipal : public QMainWindow,
   void habilitarCampo(const QString& nome, bool habilitado) override;
   bool marcado(const QString& caixa) const override;
   bool campoHabilitado(const QString& nome) const override;
+  bool campoVisivel(const QString& nome) const override;
+  void limitarCampo(const QString& nome, int caracteres) override;
   bool itemDaLista(const QString& combo) const override;
   void liberarEdicaoTotaisNFE() { m_itens->totais.liberarEdicaoTotaisNFE(); }
   void limpaTotaisNFE() { m_itens->totais.limpaTotaisNFE(); }

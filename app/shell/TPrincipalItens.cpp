@@ -1,5 +1,6 @@
 // The main form's side of the item entry: its widgets offered through the item view, the code
 // fields' keys, the hint line and the item commands of the menus and bars.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,6 +12,7 @@
 
 #include "app/permissions/Permissoes.h"
 #include "app/shell/TPrincipal.h"
+#include "platform/ui/KeyFilters.h"
 
 namespace {
 const QString kDicaCodigoC = QStringLiteral(
@@ -89,6 +91,10 @@ void TPrincipal::montarPainelImpostos() {
   }
   for (QLineEdit* e : totais->findChildren<QLineEdit*>()) e->installEventFilter(this);
   for (QLineEdit* e : pnlCamposImposto->findChildren<QLineEdit*>()) e->installEventFilter(this);
+  // The panel's boxes take only what a number holds (the CST box keeps its own list).
+  for (QWidget* painel : {static_cast<QWidget*>(totais), static_cast<QWidget*>(pnlCamposImposto)})
+    for (QLineEdit* e : painel->findChildren<QLineEdit*>())
+      if (e != cbxCST->lineEdit()) installKeyFilter(e, FiltrarTeclaValor);
   auto* lbl30 = new QLabel(QStringLiteral("Tipo de Frete"), totais);
   lbl30->setObjectName(QStringLiteral("lbl30"));
   t->addWidget(lbl30, 6, 0, 1, 7);
@@ -118,6 +124,9 @@ void TPrincipal::montarItens() {
   edtCodigoC->setToolTip(kDicaCodigoC);
   EdtCodigo->setToolTip(kDicaCodigo);
   EdtCodigo->setMaxLength(15);
+  // Installed before the form's own filter, which sees Escape and the quantity keys first.
+  for (QLineEdit* e : {EdtQtd, EdtPreco, EdtVlFrete, EdtComissao}) installKeyFilter(e, FiltrarTeclaValor);
+  for (QLineEdit* e : {EdtCFOP, EdtANVISA}) installKeyFilter(e, FiltrarTeclaNumero);
   for (QLineEdit* e : {edtCodigoC, EdtCodigo, EdtCFOP, EdtQtd, EdtPreco, EdtVlFrete, EdtComissao}) e->installEventFilter(this);
   sgProdutosC->setToolTip(QStringLiteral("Clique duas vezes no item para visualizar todo seu conteúdo"));
   sgProdutosE->setToolTip(QStringLiteral(
@@ -152,17 +161,28 @@ bool TPrincipal::caractereDaTecla(QKeyEvent* k, QChar& tecla) {
 bool TPrincipal::teclaDeCodigo(QObject* o, QEvent* e) {
   if (o == edtPrevendaC) return teclaDePrevenda(o, e);
   if (e->type() == QEvent::FocusIn && o == EdtCFOP) EdtCFOPEnter();
+  if (e->type() == QEvent::FocusIn && o == EdtCodigo) m_itens->painel.EdtCodigoEnter();
   if (e->type() == QEvent::FocusOut) {
     // Leaving a field for another of the form; a box or another window taking the focus is no exit.
     const auto razao = static_cast<QFocusEvent*>(e)->reason();
     if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
-      if (o == EdtCFOP) EdtCFOPExit();
+      if (o == EdtCodigo) m_itens->painel.EdtCodigoExit();
+      else if (o == EdtCFOP) EdtCFOPExit();
       else if (o == EdtQtd) EdtQtdExit();
       else if (o == EdtPreco) EdtPrecoExit();
       else if (PainelTotaisNFe::casasDoCampo(o->objectName()) >= 0 || o->objectName().startsWith(QLatin1String("EdtValorI")) ||
                o->objectName() == QLatin1String("edtValorCSLL"))
         m_itens->totais.saiuDoCampo(o->objectName());
     }
+  }
+  if (e->type() == QEvent::KeyPress) {
+    const int k = static_cast<QKeyEvent*>(e)->key();
+    // Enter in the total stores it before Enter moves on.
+    if (o->objectName() == QLatin1String("EdtTotal") && (k == Qt::Key_Return || k == Qt::Key_Enter))
+      m_itens->totais.saiuDoCampo(o->objectName());
+    QChar tecla;
+    if ((o == EdtQtd || o == EdtPreco || o == EdtCFOP) && caractereDaTecla(static_cast<QKeyEvent*>(e), tecla))
+      return m_itens->painel.teclaNoCampo(o == EdtQtd ? CampoItem::Qtd : o == EdtPreco ? CampoItem::Preco : CampoItem::CFOP, tecla);
   }
   if (o != edtCodigoC && o != EdtCodigo) return false;
   if (e->type() == QEvent::FocusIn && o == edtCodigoC) edtCodigoCEnter();
@@ -256,12 +276,16 @@ QString TPrincipal::texto(CampoItem c) const {
 }
 
 void TPrincipal::definirTexto(CampoItem c, const QString& t) {
+  if (c == CampoItem::CST && t.isEmpty()) cbxCST->setCurrentIndex(-1);  // no code chosen either
   if (QLineEdit* e = campo(c)) e->setText(t);
 }
 
 void TPrincipal::focar(CampoItem c, bool selecionar) {
   QLineEdit* e = campo(c);
   if (!e || !e->isEnabled()) return;
+  // Back from a box of its own the window takes the keys again: without a window manager nothing
+  // else gives them back (never over a window still open).
+  if (!isActiveWindow() && isVisible() && !QApplication::activeModalWidget()) activateWindow();
   e->setFocus();
   if (!selecionar) return;
   e->selectAll();
@@ -333,6 +357,15 @@ void TPrincipal::habilitarCampo(const QString& nome, bool h) {
   QPalette p = e->palette();
   p.setColor(QPalette::Base, h ? palette().color(QPalette::Base) : palette().color(QPalette::ToolTipBase));
   e->setPalette(p);
+}
+
+bool TPrincipal::campoVisivel(const QString& nome) const {
+  const QWidget* w = findChild<QWidget*>(nome);
+  return w && !w->isHidden();
+}
+
+void TPrincipal::limitarCampo(const QString& nome, int caracteres) {
+  if (auto* e = findChild<QLineEdit*>(nome)) e->setMaxLength(caracteres);
 }
 
 bool TPrincipal::campoHabilitado(const QString& nome) const {

@@ -88,7 +88,12 @@ bool ImportacaoPrevenda::importarLinha(const LinhaOrcamento& l, double markup, b
   d.NCM = p.NCM;
   d.CFOP = l.dsCFOP.trimmed();
   if (d.CFOP.size() != 4) d.CFOP = m_a.impostos.definirCFOPDoItem(d.codigoProduto, d.cstIcms, e);
-  if (d.CFOP.size() != 4) d.CFOP = m_a.janelas.escolherCFOP(d.codigoProduto, d.descricao, d.cstIcms);
+  if (d.CFOP.size() != 4) m_itens.regras.escolherCFOPDoItem(d.codigoProduto, d.descricao, d.CFOP, d.cstIcms);
+  if (!m_a.balcao() && (e.tipoAtividade == QLatin1String("D") || m_a.chaveCliente(36)) && m_a.natureza() == natureza::Venda)
+    m_a.visao.definirTextoDoCampo(
+        QStringLiteral("EdtComissao"),
+        m_itens.regras.pedirAliquotaComissao(formatarMascara(QStringLiteral("0.00"), m_itens.regras.getPercentualComissaoGrupo(p.cdGrupo)),
+                                             d.codigoProduto + QLatin1Char('-') + d.descricao));
   d.itemDePrevenda = true;
   if (p.ehKit() && m_itens.composicao.incluirComposicaoProduto(d.codigoProduto, d.quantidade, d.localEntrega, false,
                                                                true, d.precoUnitario))

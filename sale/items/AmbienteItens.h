@@ -52,5 +52,13 @@ struct AmbienteItens {
   bool referenciaInterna() const;
   // The issuer's CNPJ is one of those configured for the rule.
   bool cnpjNaRegra(const char* regra) const;
+  // The additional-data memo is composed again from the items once they changed.
+  void limparMemoFormularioObservacao() {
+    if (dialogos) dialogos->limparMemoFormularioObservacao();
+  }
+  // Customer key 13's retail-or-wholesale rule and quantity total apply: that company, a sale note.
+  bool regraDaChave13() const;
+  // The NF-e's quantity total of that rule, raised by an added item and lowered by a cancelled one.
+  void somarQuantidadeNota(bool somar, double quantidade);
   Lista<TItemNF>& itens() { return TListasVenda::garantir(estado.listas.listaDeItensNF); }
 };

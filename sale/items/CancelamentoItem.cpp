@@ -67,10 +67,18 @@ bool CancelamentoItem::cancelarItem(int numero) {
     ui::error(QStringLiteral("Item não encontrado ou já estava cancelado anteriormente!"), ui::captions::atencao());
     return false;
   }
-  if (!balcao && m_a.dialogos) m_a.dialogos->limparMemoFormularioObservacao();
   const QString codigo = item->_codigo;
   const QString descricao = item->_descricao;
   const double valor = itens::valorDoTexto(m_a.visao.celula(aba, numero, GradeItens::Total));
+  if (!balcao) {
+    m_a.limparMemoFormularioObservacao();
+    m_a.somarQuantidadeNota(false, item->_quantidade);
+  }
+  // The prize's own item cancelled: the prize goes with it (and, on the NF-e, the loyalty member).
+  if (item->_itemFidelidade && m_a.estado.premioFidelidade && (balcao || m_a.estado.premioFidelidade->produto)) {
+    m_a.estado.premioFidelidade.reset();
+    if (!balcao) m_a.estado.clienteSelecionado.reset();
+  }
   TItemNF::excluirItemNF(m_a.estado.listas, numero);
   m_a.visao.definirCelula(aba, numero, GradeItens::Status, kCancelado);
   if (balcao) {

@@ -12,6 +12,7 @@
 #include "sale/items/FormatosItem.h"
 #include "sale/items/MontagemItem.h"
 #include "sale/items/PrecoItem.h"
+#include "sale/items/RegrasItem.h"
 
 namespace {
 struct Componente {
@@ -93,7 +94,7 @@ bool ComposicaoProduto::incluirItensDaComposicao(const QString& codigo, const QS
     } else if (m_a.visao.texto(CampoItem::CFOP).size() == 4 && m_a.natureza() != natureza::Venda) {
       cfop = m_a.visao.texto(CampoItem::CFOP);
     }
-    if (cfop.size() != 4) cfop = m_a.janelas.escolherCFOP(d.codigoProduto, d.descricao, d.cstIcms);
+    if (cfop.size() != 4) m_regras.escolherCFOPDoItem(d.codigoProduto, d.descricao, cfop, d.cstIcms);
     d.CFOP = cfop;
     d.quantidade = itens::retornarQuantidadeFormatada(formatarNumeroBr(qtdKit * componentes[i].quantidadePorKit, 6, false),
                                                       m_a.estado.vCasasQtd);

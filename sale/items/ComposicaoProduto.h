@@ -6,10 +6,12 @@
 struct AmbienteItens;
 class MontagemItem;
 class PrecoItem;
+class RegrasItem;
 
 class ComposicaoProduto {
  public:
-  ComposicaoProduto(AmbienteItens& a, MontagemItem& m, PrecoItem& p) : m_a(a), m_montagem(m), m_preco(p) {}
+  ComposicaoProduto(AmbienteItens& a, MontagemItem& m, PrecoItem& p, RegrasItem& r)
+      : m_a(a), m_montagem(m), m_preco(p), m_regras(r) {}
   // True when the current product is a kit and its components were added.
   bool incluirComposicaoProduto(const QString& codigo, const QString& quantidade, const QString& localEntrega,
                                 bool fidelidade, bool prevenda, const QString& preco);
@@ -22,4 +24,5 @@ class ComposicaoProduto {
   AmbienteItens& m_a;
   MontagemItem& m_montagem;
   PrecoItem& m_preco;
+  RegrasItem& m_regras;
 };

@@ -122,6 +122,8 @@ void EntradaItem::EdtCodigoKeyPress(QChar& key) {
     if (m_a.estado.listaDeItensEstaVazia()) {
       m_painel.perguntarAtualizarCustoEntrada();
       m_painel.perguntarPrecoDeCusto();
+      // Answered for the cost price: the product just read shows it too, not the sale price it was read at.
+      if (!m_a.estado.isPrecoVenda && m_a.produto.encontrado) m_preco.retornarPrecoDoProduto(0);
     }
   } else if (key == QLatin1Char('*')) {
     key = QChar();
@@ -188,6 +190,7 @@ bool EntradaItem::lerProduto(const QString& codigo, const QString& tiposItem, bo
   }
   const CampoItem campoQtd = balcao ? CampoItem::QtdC : CampoItem::Qtd;
   const QString quantidade = m_a.visao.texto(campoQtd);
+  if (balcao) m_preco.definirPrecoVarejoAtacado(itens::valorDoTexto(quantidade));
   if (!m_composicao.verificarEstoqueProdutoComposto(encontrado, balcao ? 0 : 1, quantidade)) return false;
   if (!balcao) {
     m_painel.preencherPainel(etiqueta);  // the item is added when its quantity or price is left
@@ -204,6 +207,7 @@ bool EntradaItem::adicionarItemNFCe(const QString& codigoLido) {
   const ProdutoAtual& p = m_a.produto;
   const QString linhaAnterior = m_a.visao.texto(CampoItem::CaixaLivreC);
   m_a.visao.definirTexto(CampoItem::CaixaLivreC, p.dsprodutonota);
+  if (m_preco.pedirPrecoNaVenda()) m_preco.pedirPrecoNFCe();
   const double preco = itens::valorDoTexto(m_a.visao.texto(CampoItem::PrecoC));
   const double quantidade = itens::valorDoTexto(m_a.visao.texto(CampoItem::QtdC));
   if (!m_verificacao.validarQuantidadePrecoItem(codigoLido, p.dsprodutonota, preco, quantidade, p.dsunidade)) {

@@ -1,7 +1,9 @@
 #include "sale/items/ImpostosDoMotor.h"
 
 #include "platform/ui/MessageService.h"
+#include "sale/items/FormatosItem.h"
 #include "sale/items/ProdutoAtual.h"
+#include "sale/items/RegrasItem.h"
 #include "sale/items/VisaoItens.h"
 #include "sale/state/EstadoPrincipal.h"
 #include "sale/state/Servicos.h"
@@ -44,15 +46,56 @@ void ImpostosDoMotor::calcularImpostos(TItemNF& item, const ProdutoAtual& produt
   ContextoTributario ctx = contexto(e);
   MotorTributario motor(ctx, e.listas, e.totaisNF, m_consultas, this);
   motor.recalcularTodosTributos(item);
+  if (ctx.nfe() && ctx.editar) return;  // the typed taxes stay as typed
+  // A new or changed item takes the destination FCP rate and its ICMS difference now, not only when
+  // freight or expenses are spread later.
+  item._pFCPUFDest = 0;
+  if (RegrasItem::calcularFCPDestino(item, ctx.dest)) {
+    const double digitada = itens::valorDoTexto(m_visao.textoDoCampo(QStringLiteral("EdtAliqFCP")));
+    const bool daTela = ctx.nfe() && m_visao.campoHabilitado(QStringLiteral("EdtAliqFCP")) && digitada >= 0;
+    item._pFCPUFDest = daTela ? digitada : motor.AliquotaFCPUF(ctx.dest.UF);
+  }
+  try {
+    motor.calcularDifal(item);
+  } catch (const std::exception&) {
+    // a rate that cannot be read leaves the difference at 0, as every other step of the engine
+  }
 }
 
 void ImpostosDoMotor::calcularTotais(EstadoPrincipal& e, double pDesconto) {
   ContextoTributario ctx = contexto(e);
   MotorTributario motor(ctx, e.listas, e.totaisNF, m_consultas, this);
   TotaisNota totais(motor);
-  // The NF-e tab's totals panel follows every run; the counter shows its own sale total.
-  if (!totais.calcularTotaisNF(pDesconto) || m_visao.abaDaVenda() != EstadoPrincipal::AbaNFE || !e.totaisNF) return;
+  if (totais.calcularTotaisNF(pDesconto)) mostrarTotais(totais, e);
+}
+
+// The NF-e tab's totals panel follows every run; the counter shows its own sale total.
+void ImpostosDoMotor::mostrarTotais(const TotaisNota& totais, const EstadoPrincipal& e) {
+  if (m_visao.abaDaVenda() != EstadoPrincipal::AbaNFE || !e.totaisNF) return;
   for (const auto& [nome, texto] : totais.exibicao().camposNFe()) m_visao.definirTextoDoCampo(nome, texto);
+}
+
+void ImpostosDoMotor::aplicarTotalDigitado(EstadoPrincipal& e, TotalDigitado total) {
+  if (e.listaDeItensEstaVazia() || !e.totaisNF) return;
+  ContextoTributario ctx = contexto(e);
+  MotorTributario motor(ctx, e.listas, e.totaisNF, m_consultas, this);
+  TotaisNota totais(motor);
+  switch (total) {
+    case TotalDigitado::Tributos: totais.calcularTotaisTributos(); return;
+    case TotalDigitado::Complementar: totais.distribuirTotaisNotaComplementar(); break;
+    case TotalDigitado::PesoBruto: totais.distribuirPesoNosItens(1, e.totaisNF->_vPesoBruto); return;
+    case TotalDigitado::PesoLiquido: totais.distribuirPesoNosItens(0, e.totaisNF->_vPesoLiquido); return;
+  }
+  mostrarTotais(totais, e);
+}
+
+void ImpostosDoMotor::recalcularItens(EstadoPrincipal& e, double pDesconto) {
+  if (e.listaDeItensEstaVazia()) return;
+  ContextoTributario ctx = contexto(e);
+  MotorTributario motor(ctx, e.listas, e.totaisNF, m_consultas, this);
+  motor.recalcularPrecoUnitarioItens(pDesconto);
+  TotaisNota totais(motor);
+  if (totais.calcularTotaisNF(pDesconto)) mostrarTotais(totais, e);
 }
 
 double ImpostosDoMotor::aliquotaIPIDaTabela(const QString& codigoIPI) {
@@ -61,6 +104,21 @@ double ImpostosDoMotor::aliquotaIPIDaTabela(const QString& codigoIPI) {
   } catch (const std::exception&) {
     return 0;
   }
+}
+
+double ImpostosDoMotor::aliquotaFCPUF(const QString& uf) {
+  try {
+    return m_consultas.estado(uf).aliqCombatePobreza;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+bool ImpostosDoMotor::habilitaEditFCP(const EstadoPrincipal& e) {
+  ContextoTributario ctx = contexto(e);
+  std::unique_ptr<TImpostosNF> semTotais;
+  TListasVenda listas;
+  return MotorTributario(ctx, listas, semTotais, m_consultas, this).habilitaEditFCP();
 }
 
 void ImpostosDoMotor::avisar(const QString& texto, const QString& titulo) { ui::warning(texto, titulo); }

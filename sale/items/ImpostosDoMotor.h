@@ -6,6 +6,7 @@
 #include "sale/taxes/ConsultasTributariasBanco.h"
 #include "sale/taxes/ContextoTributario.h"
 
+class TotaisNota;
 class VisaoItens;
 class ServicosDialogos;
 
@@ -19,11 +20,16 @@ class ImpostosDoMotor : public ImpostosItem, private AvisosTributarios {
   void calcularImpostos(TItemNF& item, const ProdutoAtual& produto, EstadoPrincipal& estado) override;
   void calcularTotais(EstadoPrincipal& estado, double pDesconto) override;
   double aliquotaIPIDaTabela(const QString& codigoIPI) override;
+  double aliquotaFCPUF(const QString& uf) override;
+  void aplicarTotalDigitado(EstadoPrincipal& estado, TotalDigitado total) override;
+  void recalcularItens(EstadoPrincipal& estado, double pDesconto) override;
+  bool habilitaEditFCP(const EstadoPrincipal& estado) override;
 
   // What the engine reads of the screen now.
   ContextoTributario contexto(const EstadoPrincipal& estado) const;
 
  private:
+  void mostrarTotais(const TotaisNota& totais, const EstadoPrincipal& e);
   void avisar(const QString& texto, const QString& titulo) override;
   bool perguntarST(const QString& titulo) override;
   ConsultasTributariasBanco m_consultas;

@@ -10,7 +10,7 @@ ItensVenda::ItensVenda(EstadoPrincipal& estado, db::Connection& conexao, VisaoIt
       lotes(ambiente),
       montagem(ambiente, grade, verificacao, lotes, espelho),
       preco(ambiente, montagem),
-      composicao(ambiente, montagem, preco),
+      composicao(ambiente, montagem, preco, regras),
       painel(ambiente, montagem, verificacao, composicao, preco, regras),
       entrada(ambiente, montagem, verificacao, composicao, preco, painel),
       cancelamento(ambiente, montagem, preco, espelho, std::move(v.abandonarVenda), std::move(v.semFinanceiro)),

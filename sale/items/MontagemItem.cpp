@@ -66,7 +66,7 @@ bool MontagemItem::setDadosItem(const DadosItem& d) {
 bool MontagemItem::instanciarItem(const DadosItem& d, int& posicao) {
   bool existe = false;
   try {
-    if (m_a.dialogos) m_a.dialogos->limparMemoFormularioObservacao();
+    m_a.limparMemoFormularioObservacao();
     TListasVenda::garantir(m_a.estado.listas.listaDeItensCancelados);
     Lista<TItemNF>& itens = m_a.itens();
     TItemNF* existente = m_a.estado.agruparPedidos ? ultimoComCodigo(itens, d.codigoProduto) : nullptr;
@@ -92,6 +92,7 @@ bool MontagemItem::instanciarItem(const DadosItem& d, int& posicao) {
     m_a.impostos.calcularImpostos(*item, m_a.produto, m_a.estado);
     if (novo) {
       itens.push_back(std::move(novo));
+      m_a.somarQuantidadeNota(true, quantidade);
     } else {
       const int aba = m_a.estado.isNFC ? 0 : m_a.visao.abaDaVenda();
       m_a.visao.definirCelula(aba, posicao, GradeItens::Quantd, m_grade.retornarQuantidadeFormatada(

@@ -21,10 +21,22 @@ void PainelItemNFe::preencherPainel(bool quantidadeDaEtiqueta) {
   m_a.visao.definirTexto(CampoItem::CFOP, m_a.impostos.definirCFOPDoItem(QString::number(p.cdproduto), p.cstICMS, m_a.estado));
   // The note writes origin and situation from this box: a code kept without its origin takes 0.
   m_a.visao.definirTexto(CampoItem::CST, cst::comOrigem(p.cstICMS, m_a.estado.vTipoEmpresa == QLatin1String("S")));
-  m_a.visao.definirTexto(CampoItem::Descricao, p.dsprodutonota);
+  m_a.visao.definirTexto(CampoItem::Descricao, descricaoDoPainel(p, m_a.estado.danfeDuasLinhas));
+  if (m_a.visao.campoVisivel(QStringLiteral("EdtANVISA"))) m_a.visao.definirTextoDoCampo(QStringLiteral("EdtANVISA"), p.cdanvisa);
   if (!quantidadeDaEtiqueta) m_a.visao.definirTexto(CampoItem::Qtd, QStringLiteral("1,00"));
   m_preco.retornarPrecoDoProduto(0);
   propostasDoProduto();
+  // A product keeps its registered description; a service's is typed for this note.
+  const bool servico = p.dsflag == QLatin1String("S");
+  m_a.visao.habilitarCampo(QStringLiteral("EdtDescricao"), servico);
+  if (!servico) m_a.visao.limitarCampo(QStringLiteral("EdtDescricao"), 60);
+  if (m_a.chaveCliente(QStringLiteral("ZUMVI")) || m_a.chaveCliente(26))
+    for (const char* c : {"EdtDescricao", "EdtUnd"}) m_a.visao.habilitarCampo(QLatin1String(c), true);
+}
+
+QString PainelItemNFe::descricaoDoPainel(const ProdutoAtual& p, bool duasLinhas) {
+  if (duasLinhas && p.nmproduto.toUpper() != p.dsprodutonota.toUpper()) return p.nmproduto + QLatin1Char(' ') + p.dsprodutonota;
+  return p.dsprodutonota;
 }
 
 // The rates, commission and IPI the product proposes for the boxes the note leaves open.
@@ -44,6 +56,7 @@ void PainelItemNFe::propostasDoProduto() {
       aliquota = p.IcmsDeCompra;
     seAberta("EdtIcmsDevolucao", duas(aliquota));
   }
+  fcpDoDestino();
   seAberta("edtReducaoICMS", duas(p.reducaoICMS));
   seAberta("EdtMVA", duas(p.mvast));
   if (v.marcado(QStringLiteral("chkCalcularST"))) {
@@ -64,9 +77,61 @@ void PainelItemNFe::propostasDoProduto() {
   }
 }
 
+// A final non-contributor in another state: the destination's FCP rate and, where the engine opens it,
+// the interstate rate beside it.
+void PainelItemNFe::fcpDoDestino() {
+  const TDestinatario2G* d = m_a.estado.dest.get();
+  const int nat = m_a.natureza();
+  if (!d || !m_a.visao.campoHabilitado(QStringLiteral("EdtAliqFCP")) || !cst::comDifal(m_a.produto.cstICMS) ||
+      d->_indFinal != 1 || d->_idDest != 2 || d->_indIEDest != QLatin1String("9") || nat == natureza::DevolucaoCliente ||
+      nat == natureza::DevolucaoFornecedor)
+    return;
+  const auto duas = [](double x) { return formatarMascara(QStringLiteral("0.00"), x); };
+  m_a.visao.definirTextoDoCampo(QStringLiteral("EdtAliqFCP"), duas(m_a.impostos.aliquotaFCPUF(d->_UF)));
+  if (m_a.impostos.habilitaEditFCP(m_a.estado))
+    m_a.visao.definirTextoDoCampo(QStringLiteral("EdtIcmsDevolucao"),
+                                  duas(AliquotaInterestadualICMS(d->_UF, m_a.estado.vEstado, m_a.visao.texto(CampoItem::CST))));
+}
+
 bool PainelItemNFe::notaDeEntrada() const {
   const int n = m_a.natureza();
   return n == natureza::DevolucaoCliente || n == natureza::Entrada || n == natureza::CreditoIcms;
+}
+
+bool PainelItemNFe::teclaNoCampo(CampoItem campo, QChar tecla) {
+  if (tecla == QChar(0x1b)) {
+    if (campo == CampoItem::CFOP) m_a.visao.definirTexto(CampoItem::CFOP, QString());
+    m_a.visao.focar(CampoItem::Codigo, true);
+    return true;
+  }
+  if (campo != CampoItem::Qtd || (tecla != QLatin1Char('x') && tecla != QLatin1Char('X') && tecla != QLatin1Char('+')))
+    return false;
+  ui::EnterToTabOff semEnter;
+  if (const auto q = m_a.janelas.pedirQuantidade(m_a.visao.texto(CampoItem::Qtd))) m_a.visao.definirTexto(CampoItem::Qtd, *q);
+  return true;
+}
+
+void PainelItemNFe::EdtCodigoEnter() {
+  ui::ProcessaMsg();
+  if (m_a.chaveCliente(23) || m_a.chaveCliente(QStringLiteral("Vandrel"))) {
+    m_a.visao.habilitarCampo(QStringLiteral("EdtDescricao"), true);
+    m_a.visao.limitarCampo(QStringLiteral("EdtDescricao"), 200);
+  }
+  if (m_a.chaveCliente(10) && m_a.estado.dest && m_a.natureza() == natureza::Venda &&
+      m_a.tipoLancamento() == lancamento::Natureza)
+    for (const char* c : {"pnlCamposImposto", "cbxCST", "EdtIcmsDevolucao", "edtReducaoICMS", "EdtMVA", "EdtIcmsST"})
+      m_a.visao.habilitarCampo(QLatin1String(c), true);
+}
+
+void PainelItemNFe::EdtCodigoExit() {
+  if (m_a.cnpjNaRegra("descricaoEditavel") && m_a.dialogos && m_a.dialogos->janelaDestinatarioExiste()) {
+    m_a.visao.habilitarCampo(QStringLiteral("EdtDescricao"), true);
+    m_a.visao.focar(CampoItem::Descricao, false);
+  }
+  // Goods that leave without a sale take the price typed for them.
+  const int n = m_a.natureza();
+  if (n == natureza::SimplesRemessa || n == natureza::Conserto || n == natureza::Demonstracao || n == natureza::Transferencia)
+    m_a.visao.habilitarCampo(QStringLiteral("EdtPreco"), true);
 }
 
 void PainelItemNFe::EdtCFOPEnter() {
@@ -91,6 +156,7 @@ void PainelItemNFe::EdtQtdExit() {
   try {
     m_a.visao.definirTexto(CampoItem::Qtd, itens::retornarQuantidadeFormatada(m_a.visao.texto(CampoItem::Qtd),
                                                                                m_a.estado.vCasasQtd));
+    m_preco.definirPrecoVarejoAtacado(itens::valorDoTexto(m_a.visao.texto(CampoItem::Qtd)));
     if (m_a.visao.habilitado(CampoItem::Preco) || !m_a.produto.encontrado) return;
     m_preco.retornarPrecoDoProduto(itens::valorDoTexto(m_a.visao.texto(CampoItem::Qtd)));
     adicionarItemNFe(QString::number(m_a.produto.cdproduto), m_a.visao.texto(CampoItem::Und), false,
@@ -174,10 +240,16 @@ bool PainelItemNFe::adicionarItemNFe(const QString& codigo, const QString& unida
 }
 
 void PainelItemNFe::limparCamposItemNFE() {
-  for (CampoItem c : {CampoItem::Codigo, CampoItem::Descricao, CampoItem::Und, CampoItem::CFOP})
+  for (CampoItem c : {CampoItem::Codigo, CampoItem::Descricao, CampoItem::Und, CampoItem::CFOP, CampoItem::CST})
     m_a.visao.definirTexto(c, QString());
-  m_a.visao.definirTexto(CampoItem::Qtd, QStringLiteral("0,00"));
-  m_a.visao.definirTexto(CampoItem::Preco, QStringLiteral("0,00"));
+  for (const char* c : {"EdtANVISA", "EdtCodigoNoDestinatario"}) m_a.visao.definirTextoDoCampo(QLatin1String(c), QString());
+  for (const char* c : {"EdtComissao", "EdtIcmsDevolucao", "edtReducaoICMS", "EdtMVA", "EdtIcmsST", "EdtAliqFCP",
+                        "edtImpostoImp", "EdtAliqIR", "edtAliqCSLL", "edtAliqINSS", "EdtIpi"})
+    m_a.visao.definirTextoDoCampo(QLatin1String(c), QStringLiteral("0,00"));
+  for (const char* c : {"chkComprasNet", "ckIsencaoICMS"}) m_a.visao.habilitarCampo(QLatin1String(c), false);
+  m_a.visao.definirTexto(CampoItem::Qtd, itens::retornarQuantidadeFormatada(QStringLiteral("0"), m_a.estado.vCasasQtd));
+  m_a.visao.definirTexto(CampoItem::Preco, itens::retornarPrecoFormatado(QStringLiteral("0"), m_a.estado.vCasasPreco));
+  m_a.estado.precoItem = 0;
   m_a.produto = ProdutoAtual();
   m_a.visao.focar(CampoItem::Codigo, false);
 }

@@ -3,7 +3,10 @@
 // questions before the first item, and the add step when quantity or price is left.
 #include <QString>
 
+#include "sale/items/VisaoItens.h"
+
 struct AmbienteItens;
+struct ProdutoAtual;
 class ComposicaoProduto;
 class MontagemItem;
 class PrecoItem;
@@ -17,6 +20,11 @@ class PainelItemNFe {
       : m_a(a), m_montagem(m), m_verificacao(v), m_composicao(c), m_preco(p), m_regras(r) {}
   // `quantidadeDaEtiqueta`: a scale label left its quantity in the field.
   void preencherPainel(bool quantidadeDaEtiqueta);
+  // A key in the quantity, price or CFOP field before its filter: Escape goes back to the code field
+  // (the CFOP emptied), "x" or "+" in the quantity asks it. True when the key was taken.
+  bool teclaNoCampo(CampoItem campo, QChar tecla);
+  void EdtCodigoEnter();
+  void EdtCodigoExit();
   void EdtCFOPEnter();
   void EdtCFOPExit();
   void EdtQtdExit();
@@ -26,10 +34,13 @@ class PainelItemNFe {
   void perguntarAtualizarCustoEntrada();
   void perguntarPrecoDeCusto();
   void limparCamposItemNFE();
+  // With the two-line DANFE the product's name goes before a note description that differs from it.
+  static QString descricaoDoPainel(const ProdutoAtual& p, bool duasLinhas);
 
  private:
   bool notaDeEntrada() const;
   void propostasDoProduto();
+  void fcpDoDestino();
   bool m_adicionando = false;  // a refusal moving the focus must not add again
   AmbienteItens& m_a;
   MontagemItem& m_montagem;

@@ -6,6 +6,8 @@
 #include "sale/items/MontagemItem.h"
 
 namespace {
+// The typed tax totals: spread over a complementary note's items, else summed into the tax total.
+const QStringList kTributos = {"EdtBaseCalculoICMS", "EdtValorIcms", "EdtBaseCalcIcmsSub", "EdtIcmsSub", "EdtTotalIpi"};
 const QStringList kImpostos = {"EdtBaseCalculoICMS", "EdtValorIcms", "EdtBaseCalcIcmsSub", "EdtIcmsSub", "EdtTotalIpi",
                                "edtVlII", "EdtvlPIS", "EdtvlCOFINS", "EdtVlFrete", "EdtSubTotal", "EdtTotal"};
 }
@@ -15,7 +17,7 @@ int PainelTotaisNFe::casasDoCampo(const QString& n) {
       "EdtBaseCalculoICMS", "EdtValorIcms", "EdtBaseCalcIcmsSub", "EdtIcmsSub", "EdtTotalIpi", "EdtvlPIS", "EdtvlCOFINS",
       "EdtBaseCalculoISSQN", "EdtValorISSQN", "edtVlII", "EdtVlFrete", "edtvlSeguro", "EdtOutrasDesp", "EdtSubTotal",
       "EdtTotal", "EdtAliqFCP", "EdtIcmsST", "EdtMVA", "edtReducaoICMS", "EdtIcmsDevolucao", "edtImpostoImp",
-      "EdtAliqIR", "edtAliqCSLL", "edtAliqINSS", "EdtComissao"};
+      "EdtAliqIR", "edtAliqCSLL", "edtAliqINSS", "EdtComissao", "EdtPIS", "EdtCOFINS"};
   if (duas.contains(n)) return 2;
   if (n == QLatin1String("EdtPesoBruto") || n == QLatin1String("EdtPesoLiquido")) return 3;
   if (n == QLatin1String("EdtIpi")) return 4;
@@ -87,16 +89,26 @@ void PainelTotaisNFe::saiuDoCampo(const QString& nome) {
       {QStringLiteral("EdtTotal"), &TImpostosNF::_vTotalNF},
       {QStringLiteral("EdtPesoBruto"), &TImpostosNF::_vPesoBruto},
       {QStringLiteral("EdtPesoLiquido"), &TImpostosNF::_vPesoLiquido}};
+  using Total = ImpostosItem::TotalDigitado;
+  const bool imposto = kTributos.contains(campo);
+  if (imposto && nat == natureza::Complementar) return m_a.impostos.aplicarTotalDigitado(m_a.estado, Total::Complementar);
   if (totais.contains(campo)) {
-    if (t) t->*totais.value(campo) = valor;
-    if (t && campo == QLatin1String("EdtTotalIpi") && nat == natureza::DevolucaoFornecedor) t->_vIPIDevol = valor.toDouble();
+    if (!t) return;
+    t->*totais.value(campo) = valor;
+    if (campo == QLatin1String("EdtTotalIpi") && nat == natureza::DevolucaoFornecedor) t->_vIPIDevol = valor.toDouble();
+    if (imposto) m_a.impostos.aplicarTotalDigitado(m_a.estado, Total::Tributos);
+    else if (campo == QLatin1String("EdtPesoBruto")) m_a.impostos.aplicarTotalDigitado(m_a.estado, Total::PesoBruto);
+    else if (campo == QLatin1String("EdtPesoLiquido")) m_a.impostos.aplicarTotalDigitado(m_a.estado, Total::PesoLiquido);
     return;
   }
   if (campo == QLatin1String("EdtVlFrete")) {
     if (!editar) recalcularComDesconto();
   } else if (campo == QLatin1String("edtvlSeguro") || campo == QLatin1String("EdtOutrasDesp")) {
     if (campo == QLatin1String("EdtOutrasDesp") && !m_a.estado.dest) return;
-    if (!editar) recalcularComDesconto();
+    if (m_a.estado.dest && nat == natureza::Complementar) m_a.impostos.aplicarTotalDigitado(m_a.estado, Total::Complementar);
+    else if (nat == natureza::Entrada && !m_a.estado.listaDeItensEstaVazia())
+      m_a.impostos.recalcularItens(m_a.estado, t ? t->_pDesconto : 0);
+    else if (!editar) recalcularComDesconto();
   } else if (campo == QLatin1String("EdtDesconto")) {
     recalcularComDesconto();
   }

@@ -39,6 +39,37 @@ bool PrecoItem::produtoEmPromocao(int codigo) {
   }
 }
 
+bool PrecoItem::pedirPrecoNaVenda() const {
+  return m_a.chaveCliente(41) || m_a.chaveCliente(QStringLiteral("Morvek")) || m_a.cnpjNaRegra("pedirPrecoNFCe");
+}
+
+void PrecoItem::pedirPrecoNFCe() {
+  const double padrao = m_a.produto.vlPreco;
+  double valor = padrao;
+  try {
+    ui::EnterToTabOff semEnter;
+    const auto resposta = ui::inputQuery(QStringLiteral("Preço do produto"),
+                                         QStringLiteral("Entre com o valor deste produto para venda!"),
+                                         formatarMascara(QStringLiteral("0.00"), padrao));
+    if (resposta && !resposta->trimmed().isEmpty()) {
+      QString t = resposta->trimmed();
+      for (QChar c : {u'+', u'*', u'-', u'/', u'\\'}) t.remove(c);
+      valor = itens::valorDoTexto(t.replace(QLatin1Char('.'), QLatin1Char(',')));
+    }
+  } catch (const std::exception&) {
+    valor = padrao;
+  }
+  m_a.visao.definirTexto(CampoItem::PrecoC, itens::retornarPrecoFormatado(formatarMascara(QStringLiteral("0.00000"), valor),
+                                                                          m_a.estado.vCasasPreco));
+  m_a.visao.focar(CampoItem::CodigoC, false);  // the keys go on at the code field
+}
+
+void PrecoItem::definirPrecoVarejoAtacado(double quantidade) {
+  if (!m_a.regraDaChave13()) return;
+  m_a.estado.precoDeVarejo = quantidade <= 9;
+  retornarPrecoDoProduto(0);
+}
+
 QString PrecoItem::getNumeroNotaFiscal() {
   const QString tabela = m_a.balcao() ? QStringLiteral("SequencialNFC") : QStringLiteral("Sequencial");
   auto q = m_a.conexao.query(QStringLiteral("SELECT COALESCE(MAX(nrNota), 0) + 1 FROM %1").arg(tabela));

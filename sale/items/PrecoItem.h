@@ -12,6 +12,11 @@ class PrecoItem {
   // The entry price of the current product for the quantity; written to the active tab's price field.
   QString retornarPrecoDoProduto(double quantidade);
   bool produtoEmPromocao(int codigo);
+  // The counter asks the price of each product for the companies that price at the till.
+  bool pedirPrecoNaVenda() const;
+  void pedirPrecoNFCe();
+  // Customer key 13 sells up to 9 units at retail and above that at wholesale, on sale notes only.
+  void definirPrecoVarejoAtacado(double quantidade);
   void Alterarvaloritem1Click();
   bool alterarPrecoUnitarioNFCe();
   // The number the next note of the active tab will take (read only).

@@ -8,6 +8,13 @@
 #include "sale/items/AmbienteItens.h"
 #include "sale/items/FormatosItem.h"
 #include "sale/items/GradeItens.h"
+#include "sale/taxes/ContextoTributario.h"
+#include "sale/taxes/RegrasCST.h"
+
+bool RegrasItem::calcularFCPDestino(const TItemNF& item, const DestinatarioTributario& d) {
+  return item._calcularFundoCombPobreza && item._isProduto && cst::comDifal(item._CST_ICMS) && d.indFinal == 1 &&
+         d.idDest == 2 && d.indIEDest == QLatin1String("9");
+}
 
 QStringList RegrasItem::montarComboCST_CSOSN() {
   QStringList codigos;
@@ -76,6 +83,25 @@ double RegrasItem::getPercentualComissaoGrupo(int grupo) {
     return q.real(QStringLiteral("vlComissao"));
   } catch (const std::exception&) {
     return 0;
+  }
+}
+
+QString RegrasItem::pedirAliquotaComissao(const QString& padrao, const QString& descricao) {
+  try {
+    ui::EnterToTabOff semEnter;
+    const auto r = ui::inputQuery(QStringLiteral("Solicitação da alíquota de comissão"), QStringLiteral("Produto: ") + descricao, padrao);
+    return formatarMascara(QStringLiteral("0.00"), r ? itens::valorDoTexto(*r) : 0.0);
+  } catch (const std::exception&) {
+    return QStringLiteral("0,00");
+  }
+}
+
+void RegrasItem::escolherCFOPDoItem(const QString& codigo, const QString& descricao, QString& cfop, const QString& cst) {
+  try {
+    const QString escolhido = m_a.janelas.escolherCFOP(codigo, descricao, cst);
+    if (!escolhido.isEmpty()) cfop = escolhido;
+  } catch (const std::exception&) {
+    // the window is gone; the CFOP stays as found
   }
 }
 

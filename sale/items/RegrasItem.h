@@ -8,8 +8,13 @@ struct AmbienteItens;
 class GradeItens;
 class TItemNF;
 
+struct DestinatarioTributario;
+
 class RegrasItem {
  public:
+  // The item owes the destination state's FCP: goods subject to it, a CST that shares the ICMS
+  // difference, sold to a final non-contributor in another state.
+  static bool calcularFCPDestino(const TItemNF& item, const DestinatarioTributario& dest);
   RegrasItem(AmbienteItens& a, GradeItens& grade) : m_a(a), m_grade(grade) {}
   // The codes the CST combo offers: the CSOSN with origin (4 characters) for a Simples Nacional
   // issuer, the CST with origin (3) otherwise.
@@ -21,6 +26,11 @@ class RegrasItem {
   // The group's commission: the instalment rate when the payment has an instalment part, the card
   // rate when it has a card part, the plain rate otherwise; 0 without the group.
   double getPercentualComissaoGrupo(int grupo);
+  // "Solicitação da alíquota de comissão": the rate typed for the product ("0.00"), "0,00" on any error.
+  QString pedirAliquotaComissao(const QString& padrao, const QString& descricao);
+  // An item without CFOP: the one remembered for its CST, else the operator's choice; what was
+  // found before when the window fails.
+  void escolherCFOPDoItem(const QString& codigo, const QString& descricao, QString& cfop, const QString& cst);
   // The CEST of the item's NCM; set on the item when there is one.
   QString getCEST(TItemNF& item);
   // The retention boxes (IR, CSLL, INSS) enabled or locked together.

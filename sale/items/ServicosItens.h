@@ -53,6 +53,16 @@ class ImpostosItem {
   virtual void calcularTotais(EstadoPrincipal& estado, double pDesconto) = 0;
   // The rate of the IPI code in its table, 0 without a row.
   virtual double aliquotaIPIDaTabela(const QString& codigoIPI) = 0;
+  // The FCP rate of that state, 0 without a row.
+  virtual double aliquotaFCPUF(const QString& uf) = 0;
+  // A total typed in the NF-e panel taking effect: the tax total summed again, a complementary note's
+  // typed totals spread over its items, or the typed gross or net weight spread over the items.
+  enum class TotalDigitado { Tributos, Complementar, PesoBruto, PesoLiquido };
+  virtual void aplicarTotalDigitado(EstadoPrincipal& estado, TotalDigitado total) = 0;
+  // Every item's taxes again with the note's discount in percent, then the totals with it.
+  virtual void recalcularItens(EstadoPrincipal& estado, double pDesconto) = 0;
+  // The interstate rate is proposed beside the destination FCP (a final non-contributor elsewhere).
+  virtual bool habilitaEditFCP(const EstadoPrincipal& estado) = 0;
 };
 
 // The rights matrix of the login and the supervisor release.

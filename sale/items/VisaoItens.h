@@ -23,6 +23,10 @@ class VisaoItens : public VisaoTributaria {
   virtual void definirTextoDoCampo(const QString& nome, const QString& texto) = 0;
   // Enabled in the window colour, or locked in the information colour.
   virtual void habilitarCampo(const QString& nome, bool habilitado) = 0;
+  // The field is shown (not hidden by the shop's settings).
+  virtual bool campoVisivel(const QString& nome) const = 0;
+  // The most characters the field takes.
+  virtual void limitarCampo(const QString& nome, int caracteres) = 0;
   // The counter's idle look ("Caixa Livre") or its item-shown look.
   virtual void mostrarCaixaLivre(bool livre) = 0;
   // Appends a row (the 10 cells) to the grid of that tab and answers its item number.

@@ -82,6 +82,7 @@ struct EstadoPrincipal {
 
   // Per sale (reset by the clearing).
   bool isNFC = false, precoDeVarejo = true;
+  bool danfeDuasLinhas = false;  // the note's description carries the product's name before it
   double precoItem = 0;
   QString observacaoNFCe, sequenciaPainel, numeroDaNota, dataXmlRestaruado;
   bool loteComEstoqueNegativo = false, mostrarDescontoDadoNaPrevenda = false,

@@ -56,7 +56,13 @@ ContextoTributario contextoDaVenda(const EstadoPrincipal& e, const VisaoTributar
     c.dest.existe = true;
     c.dest.CODIGO = e.dest->_CODIGO;
     c.dest.UF = e.dest->_UF.isEmpty() ? e.vEstado : e.dest->_UF;
-    c.dest.indFinal = 1;
+    // The recipient's indicators as the header set them; a counter sale is always to a final consumer.
+    const bool balcao = c.aba == EstadoPrincipal::AbaNFC;
+    c.dest.indFinal = balcao ? 1 : e.dest->_indFinal;
+    c.dest.indIEDest = balcao ? QStringLiteral("9") : e.dest->_indIEDest;
+    c.dest.ISUF = e.dest->_ISUF;
+    c.dest.tipoDestinatario = e.dest->_tipoDestinatario;
+    c.dest.tipoCliente = e.dest->_tipoCliente;
   } else {
     c.dest.UF = e.vEstado;
   }

@@ -213,9 +213,50 @@ TEST_P(VendedorConfirmadoJornada, CounterAsksForTheSellerBeforeThePayment) {
   EXPECT_EQ(perguntas.size(), 1) << m_avisos.join(QStringLiteral(" | ")).toStdString();
 }
 
+// A shop whose counter asks the price of each product: its company is customer key 41.
+class PrecoNoBalcaoJornada : public LojaJornada {
+protected:
+  void prepararPasta() override {
+    ArquivoIni(QDir(m_dados).filePath(QStringLiteral("Instalacao.ini")), ArquivoIni::Acesso::SomenteDono)
+        .gravarTexto(QStringLiteral("ChavesCliente"), QStringLiteral("41"), QStringLiteral("PRECO NO CAIXA"));
+  }
+  void depoisDoPrimeiroAcesso(const QString &conexao) override {
+    db::Connection c(conexao);
+    c.open();
+    c.exec(QStringLiteral("UPDATE configuracao SET Campo_19 = 'PRECO NO CAIXA'"));
+  }
+};
+
+// The rice (27,90 in the registry) sold at the price typed in "Preço do produto"; the note carries it.
+TEST_P(PrecoNoBalcaoJornada, CounterAsksThePriceAndTheNoteCarriesIt) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  Programa &p = *m_programa;
+  if (p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("edtCodigoC")) p.tecla(janela, QStringLiteral("F10"));
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("edtCodigoC")));
+  p.teclas(janela, QStringLiteral("1"));
+  p.tecla(janela, QStringLiteral("Return"));
+  p.esperarJanela(QStringLiteral("Identificação do destinatário"));
+  p.tecla(QStringLiteral("Identificação do destinatário"), QStringLiteral("F2"));
+  const QString preco = QStringLiteral("Preço do produto");
+  p.esperarJanela(preco);
+  p.tecla(preco, QStringLiteral("Ctrl+A"));
+  p.teclas(preco, QStringLiteral("12,50"));
+  p.tecla(preco, QStringLiteral("Return"));
+  EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 12,50")));
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("edtCodigoC")));  // the box closed: the code field has the keys again
+  p.tecla(janela, QStringLiteral("F2"));
+  pagar(p);
+  conferirNota(QStringLiteral("65"), 1);
+  const SefazSimulada::Nota nota = m_sefaz->notas().first();
+  EXPECT_TRUE(nota.xml.contains("<vUnCom>12.5")) << nota.xml.toStdString();
+  EXPECT_TRUE(nota.xml.contains("<vProd>12.50</vProd>")) << nota.xml.toStdString();
+}
+
 } // namespace
 
 QUELVAR_BOTH_DATABASES(EmissaoNFCeJornada);
+QUELVAR_BOTH_DATABASES(PrecoNoBalcaoJornada);
 QUELVAR_BOTH_DATABASES(NotaPapelJornada);
 QUELVAR_BOTH_DATABASES(DanfePaisagemJornada);
 QUELVAR_BOTH_DATABASES(VendedorConfirmadoJornada);

@@ -31,10 +31,10 @@ TEST_P(DialectTest, ServerNowCoalesceAndLimit) {
   ASSERT_TRUE(q.next());
   const QDateTime now = q.dateTime(QStringLiteral("agora"));
   ASSERT_TRUE(now.isValid());
-  // the server's local clock: within the widest time-zone offsets of now
-  const QDateTime utc = QDateTime::currentDateTimeUtc();
-  const QDateTime asUtc(now.date(), now.time(), Qt::UTC);
-  EXPECT_LT(qAbs(asUtc.secsTo(utc)), 15 * 3600);
+  // the workstation's clock on both back-ends, whatever zone the server runs in
+  const QDateTime local = QDateTime::currentDateTime();
+  const QDateTime asLocal(now.date(), now.time());
+  EXPECT_LT(qAbs(asLocal.secsTo(local)), 10 * 60) << asLocal.toString(Qt::ISODate).toStdString();
   EXPECT_EQ(q.date(QStringLiteral("hoje")), now.date());
   EXPECT_EQ(q.integer(QStringLiteral("c")), 7);
 

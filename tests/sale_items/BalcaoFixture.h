@@ -63,6 +63,10 @@ class ImpostosDuble : public ImpostosItem {
   }
   void calcularTotais(EstadoPrincipal& e, double pDesconto) override { motor->calcularTotais(e, pDesconto); }
   double aliquotaIPIDaTabela(const QString& c) override { return motor->aliquotaIPIDaTabela(c); }
+  double aliquotaFCPUF(const QString& uf) override { return motor->aliquotaFCPUF(uf); }
+  void aplicarTotalDigitado(EstadoPrincipal& e, TotalDigitado t) override { motor->aplicarTotalDigitado(e, t); }
+  void recalcularItens(EstadoPrincipal& e, double p) override { motor->recalcularItens(e, p); }
+  bool habilitaEditFCP(const EstadoPrincipal& e) override { return motor->habilitaEditFCP(e); }
   std::unique_ptr<ImpostosDoMotor> motor;
   bool falhar = false;
 };
@@ -85,10 +89,12 @@ class ServicosDuble : public ServicosIndisponiveis {
     return declaracao ? declaracao->custosDeclaracao() : std::nullopt;
   }
   void limparMemoFormularioObservacao() override {
+    ++memosLimpos;
     if (limparMemo) limparMemo();
   }
   ServicosDialogos* declaracao = nullptr;  // the import declaration's own owner, when the test sets one
   std::function<void()> limparMemo;        // the additional-data memo's owner, when the test sets one
+  int memosLimpos = 0;
   int natureza = -1;
   int tipo = -1;
   bool semFinanceiro = false;

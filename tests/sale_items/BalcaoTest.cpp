@@ -95,6 +95,54 @@ TEST_P(Balcao, ChavesOnzeEDozeLeemTrezeCaracteresComoCodigoDeBarras) {
   EXPECT_EQ(celula(1, 2), "BOLO CASEIRO");
 }
 
+TEST_P(Balcao, PrecoPerguntadoNoBalcaoParaAsLojasQueOPedem) {
+  ScriptedMessageService m;
+  TChavesInstalacao::instancia().definirChaveCliente("41", "LOJA QUARENTA");
+  principal->estado.vEmpresa = QStringLiteral("LOJA QUARENTA");
+  m.expectInput(QStringLiteral("12.5*")).caption("Preço do produto").text("Entre com o valor deste produto para venda!");
+  digitar("1");
+  EXPECT_EQ(celula(1, 5), "12,50") << "signs dropped, the point a decimal comma";
+  m.expectInput(std::nullopt);  // given up: the registered price
+  digitar("2");
+  EXPECT_EQ(celula(2, 5), "8,49");
+  EXPECT_EQ(principal->edtSubTotalC->text(), "R$ 20,99");
+  principal->estado.vEmpresa = QStringLiteral("OUTRA LOJA");
+  digitar("3");  // no question
+  EXPECT_EQ(itens(), 3);
+  EXPECT_EQ(m.pending(), 0);
+}
+
+TEST_P(Balcao, ChaveTrezeNoBalcaoVendeNoAtacadoAcimaDeNove) {
+  ScriptedMessageService m;
+  TChavesInstalacao::instancia().definirChaveCliente("13", "LOJA TREZE");
+  principal->estado.vEmpresa = QStringLiteral("LOJA TREZE");
+  produto(30, "CANETA AZUL", "7891000000309", 10.0);
+  conexao.exec("UPDATE Produto SET vlAtacado = 8 WHERE cdProduto = 30");
+  janelas.quantidade = QStringLiteral("10");
+  QTest::keyClick(principal->edtCodigoC, '+');
+  digitar("30");
+  EXPECT_EQ(celula(1, 5), "8,00");
+  EXPECT_EQ(celula(1, 6), "80,00");
+  digitar("30");
+  EXPECT_EQ(celula(2, 5), "10,00") << "one at retail again";
+}
+
+TEST_P(Balcao, CancelarOItemDoPremioTiraOPremio) {
+  ScriptedMessageService m;
+  direitos({"612"});
+  for (const char* c : {"1", "2", "3"}) digitar(QLatin1String(c));
+  ASSERT_EQ(itens(), 3);
+  (*principal->estado.listas.listaDeItensNF)[1]->_itemFidelidade = true;
+  principal->estado.premioFidelidade = std::make_unique<TPremio>();
+  m.expectInput(QStringLiteral("1"));
+  QTest::keyClick(principal->edtCodigoC, Qt::Key_F3);
+  EXPECT_TRUE(principal->estado.premioFidelidade) << "another item: the prize stays";
+  m.expectInput(QStringLiteral("2"));
+  QTest::keyClick(principal->edtCodigoC, Qt::Key_F3);
+  EXPECT_FALSE(principal->estado.premioFidelidade);
+  EXPECT_EQ(itens(), 1);
+}
+
 TEST_P(Balcao, CancelamentoDoItemComAuditoria) {
   ScriptedMessageService m;
   direitos({"612"});

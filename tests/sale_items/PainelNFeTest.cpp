@@ -31,6 +31,14 @@ class PainelNFe : public Balcao {
     QTest::keyClick(principal->EdtCodigo, Qt::Key_Return);
   }
   QString celulaE(int item, int coluna) const { return celula(item, coluna, EstadoPrincipal::AbaNFE); }
+  QLineEdit* campo(const char* nome) const { return principal->findChild<QLineEdit*>(QLatin1String(nome)); }
+  // Typed into the field by keys, which is then left with Tab.
+  void sair(const char* nome, const QString& texto) {
+    QTest::mouseClick(campo(nome), Qt::LeftButton);
+    campo(nome)->selectAll();
+    QTest::keyClicks(campo(nome), texto);
+    QTest::keyClick(campo(nome), Qt::Key_Tab);
+  }
 };
 
 TEST_P(PainelNFe, PropoeOCfopDaDevolucaoDoCliente) {
@@ -95,7 +103,11 @@ TEST_P(PainelNFe, PerguntaOCustoSoAntesDoPrimeiroItem) {
   principal->EdtCFOP->setText("5152");
   QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
   QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
-  EXPECT_EQ(celulaE(1, 5), "19,50");  // the cost price
+  EXPECT_TRUE(principal->EdtPreco->isEnabled()) << "a transfer opens the price: it adds when the price is left";
+  EXPECT_EQ(principal->EdtPreco->text(), "19,50");  // the cost price
+  QTest::mouseClick(principal->EdtPreco, Qt::LeftButton);
+  QTest::keyClick(principal->EdtPreco, Qt::Key_Tab);
+  EXPECT_EQ(celulaE(1, 5), "19,50");
   ler("2");  // no question now
   EXPECT_EQ(m.pending(), 0);
 }
@@ -125,13 +137,6 @@ TEST_P(PainelNFe, SemDestinatarioOCodigoPedeONotaIniciada) {
 
 TEST_P(PainelNFe, PainelDeTotaisNormalizaEAbreOsCampos) {
   ScriptedMessageService m;
-  auto campo = [&](const char* nome) { return principal->findChild<QLineEdit*>(QLatin1String(nome)); };
-  auto sair = [&](const char* nome, const QString& texto) {
-    QTest::mouseClick(campo(nome), Qt::LeftButton);
-    campo(nome)->selectAll();
-    QTest::keyClicks(campo(nome), texto);
-    QTest::keyClick(campo(nome), Qt::Key_Tab);
-  };
   sair("EdtVlFrete", "-5");
   EXPECT_EQ(campo("EdtVlFrete")->text(), "0,00");
   campo("edtvlSeguro")->setText("3,456");
@@ -159,6 +164,80 @@ TEST_P(PainelNFe, PainelDeTotaisNormalizaEAbreOsCampos) {
   editar->click();
   EXPECT_TRUE(campo("EdtBaseCalculoICMS")->isEnabled());
   EXPECT_TRUE(campo("edtvlSeguro")->isEnabled());
+}
+
+TEST_P(PainelNFe, TotaisDigitadosEspalhamOPesoSomamOsTributosEAsTeclasDosCampos) {
+  ScriptedMessageService m;
+  principal->estado.vTipoEmpresa = QStringLiteral("N");
+  principal->abrirPrecoNFE(false);
+  ler("1");
+  QTest::mouseClick(principal->EdtCFOP, Qt::LeftButton);
+  QTest::keyClicks(principal->EdtCFOP, "x");
+  EXPECT_EQ(principal->EdtCFOP->text(), "5102") << "digits only";
+  QTest::keyClick(principal->EdtCFOP, Qt::Key_Escape);
+  EXPECT_EQ(principal->EdtCFOP->text(), "");
+  EXPECT_TRUE(principal->EdtCodigo->hasFocus());
+  principal->EdtCFOP->setText(QStringLiteral("5102"));
+  janelas.quantidade = QStringLiteral("4");
+  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+  QTest::keyClick(principal->EdtQtd, 'x');
+  EXPECT_EQ(janelas.quantidades, 1);
+  EXPECT_EQ(principal->EdtQtd->text(), "4");
+  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  ASSERT_EQ(itens(), 1);
+  const TItemNF& item = *principal->estado.listas.listaDeItensNF->front();
+  EXPECT_DOUBLE_EQ(item._quantidade, 4);
+
+  QTest::mouseClick(campo("EdtPesoBruto"), Qt::LeftButton);
+  campo("EdtPesoBruto")->selectAll();
+  QTest::keyClicks(campo("EdtPesoBruto"), "2a.5");
+  EXPECT_EQ(campo("EdtPesoBruto")->text(), "2,5") << "a letter swallowed, the point a comma";
+  QTest::keyClick(campo("EdtPesoBruto"), Qt::Key_Tab);
+  EXPECT_DOUBLE_EQ(item._pesoBruto * item._quantidade, 2.5) << "the typed weight spread over the items";
+
+  QCheckBox* editar = principal->findChild<QCheckBox*>("CkbEditar");
+  principal->habilitaPainel(true);
+  editar->setEnabled(true);
+  servicos->natureza = natureza::OutrasSaidas;
+  editar->click();
+  const TImpostosNF& t = *principal->estado.totaisNF;
+  const Currency antes = t._vTotalTributos, icms = t._vIcmsProdutos;
+  sair("EdtValorIcms", "20");
+  EXPECT_EQ(t._vIcmsProdutos, Currency::fromDouble(20));
+  EXPECT_EQ(t._vTotalTributos, antes - icms + Currency::fromDouble(20)) << "the tax total follows the typed ICMS";
+  QTest::mouseClick(campo("EdtTotal"), Qt::LeftButton);
+  campo("EdtTotal")->selectAll();
+  QTest::keyClicks(campo("EdtTotal"), "150");
+  QTest::keyClick(campo("EdtTotal"), Qt::Key_Return);
+  EXPECT_EQ(t._vTotalNF, Currency::fromDouble(150)) << "Enter stores the typed total";
+}
+
+TEST_P(PainelNFe, SaindoDoCodigoNasRemessasOPrecoAbreEAChaveVinteETresEscreveADescricao) {
+  ScriptedMessageService m;
+  principal->abrirPrecoNFE(false);
+  servicos->natureza = natureza::SimplesRemessa;
+  m.expectMessage(ui::Button::No).text("Emitir utilizando o preço de custo dos produtos?");
+  ler("1");
+  principal->EdtCFOP->setText("5949");
+  QTest::mouseClick(principal->EdtCodigo, Qt::LeftButton);
+  QTest::keyClick(principal->EdtCodigo, Qt::Key_Tab);
+  EXPECT_TRUE(principal->EdtPreco->isEnabled()) << "a consignment leaves at the price typed for it";
+  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  EXPECT_EQ(itens(), 0) << "with the price open only leaving the price adds";
+  QTest::mouseClick(principal->EdtPreco, Qt::LeftButton);
+  principal->EdtPreco->selectAll();
+  QTest::keyClicks(principal->EdtPreco, "20");
+  QTest::keyClick(principal->EdtPreco, Qt::Key_Tab);
+  ASSERT_EQ(itens(), 1);
+  EXPECT_EQ(celulaE(1, 5), "20,00");
+
+  TChavesInstalacao::instancia().definirChaveCliente("23", "LOJA VINTE E TRES");
+  principal->estado.vEmpresa = QStringLiteral("LOJA VINTE E TRES");
+  QTest::mouseClick(principal->EdtCFOP, Qt::LeftButton);  // away, then back to the code
+  QTest::mouseClick(principal->EdtCodigo, Qt::LeftButton);
+  EXPECT_TRUE(principal->EdtDescricao->isEnabled());
+  EXPECT_EQ(principal->EdtDescricao->maxLength(), 200);
 }
 
 TEST_P(PainelNFe, ZerarPisECofinsDeTodosOsItens) {
@@ -220,6 +299,112 @@ TEST_P(PainelNFe, EstoqueSoQuandoOCfopEACaixaMovemEAhNaturezaSai) {
   leitura("1202");
   EXPECT_EQ(itens(), 3);
   EXPECT_EQ(m.pending(), 0);
+}
+
+TEST_P(PainelNFe, ConsumidorFinalDeOutroEstadoLevaOFcpDoDestinoEODifal) {
+  ScriptedMessageService m;
+  principal->estado.vTipoEmpresa = QStringLiteral("N");
+  conexao.exec("INSERT INTO CodigoST (cdCodigoST, dsCodigoST) SELECT '000', '000' WHERE NOT EXISTS (SELECT 1 FROM CodigoST WHERE cdCodigoST = '000')");
+  conexao.exec("UPDATE Produto SET dsSituacaoTributaria = '000' WHERE cdProduto = 1");
+  conexao.exec("UPDATE Aliquotas SET dsICMSCombatePobreza = 1");
+  TDestinatario2G& d = *principal->estado.dest;
+  d._UF = QStringLiteral("RJ");  // FCP 2 % there, ICMS 20 %
+  d._indFinal = 1;
+  d._idDest = 2;
+  d._indIEDest = QStringLiteral("9");
+  principal->abrirPrecoNFE(false);
+  ler("1");
+  EXPECT_EQ(campo("EdtAliqFCP")->text(), "2,00");
+  EXPECT_EQ(campo("EdtIcmsDevolucao")->text(), "12,00") << "the interstate rate beside it";
+  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  ASSERT_EQ(itens(), 1);
+  const TItemNF& i = *principal->estado.listas.listaDeItensNF->front();
+  EXPECT_DOUBLE_EQ(i._pFCPUFDest, 2);
+  EXPECT_NEAR(i._vFCPUFDest, 0.56, 1e-9);   // 2 % of 27,90
+  EXPECT_NEAR(i._vICMSUFDest, 2.23, 1e-9);  // (20 - 12) % of 27,90
+  EXPECT_EQ(campo("EdtAliqFCP")->text(), "0,00") << "cleared for the next item";
+  EXPECT_EQ(campo("EdtIcmsDevolucao")->text(), "0,00");
+
+  d._indIEDest = QStringLiteral("1");  // a contributor owes no destination FCP
+  ler("1");
+  EXPECT_EQ(campo("EdtAliqFCP")->text(), "0,00");
+  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  ASSERT_EQ(itens(), 2);
+  EXPECT_DOUBLE_EQ(principal->estado.listas.listaDeItensNF->back()->_pFCPUFDest, 0);
+  EXPECT_DOUBLE_EQ(principal->estado.listas.listaDeItensNF->back()->_vICMSUFDest, 0);
+}
+
+TEST_P(PainelNFe, DescricaoDeDuasLinhasAnvisaEOsCamposLimposDepoisDoItem) {
+  ScriptedMessageService m;
+  conexao.exec("UPDATE Produto SET nmProduto = 'ARROZ', cdAnvisa = '1234567890123' WHERE cdProduto = 1");
+  principal->estado.danfeDuasLinhas = true;
+  principal->mostrarCamposAnvisa();
+  principal->abrirPrecoNFE(false);
+  ler("1");
+  EXPECT_EQ(principal->EdtDescricao->text(), "ARROZ ARROZ TIPO 1 5KG (EXEMPLO)");
+  EXPECT_FALSE(principal->EdtDescricao->isEnabled()) << "a product keeps its registered description";
+  EXPECT_EQ(principal->EdtDescricao->maxLength(), 60);
+  EXPECT_EQ(campo("EdtANVISA")->text(), "1234567890123");
+  campo("EdtIpi")->setText("5,00");
+  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  ASSERT_EQ(itens(), 1);
+  EXPECT_EQ(principal->estado.listas.listaDeItensNF->front()->_descricao, "ARROZ ARROZ TIPO 1 5KG (EXEMPLO)");
+  for (const char* c : {"EdtCodigo", "EdtDescricao", "EdtUnd", "EdtCFOP", "EdtANVISA"}) EXPECT_EQ(campo(c)->text(), "") << c;
+  EXPECT_EQ(campo("EdtIpi")->text(), "0,00");
+  EXPECT_EQ(principal->EdtQtd->text(), "0,000");
+  EXPECT_EQ(principal->EdtPreco->text(), "0,00");
+  EXPECT_EQ(principal->cbxCST->currentText(), "");
+  EXPECT_DOUBLE_EQ(principal->estado.precoItem, 0);
+  EXPECT_EQ(servicos->memosLimpos, 1) << "the additional data is composed again";
+
+  principal->estado.danfeDuasLinhas = false;
+  ler("1");
+  EXPECT_EQ(principal->EdtDescricao->text(), "ARROZ TIPO 1 5KG (EXEMPLO)");
+  principal->EdtCodigo->setFocus();
+  principal->EdtCodigo->clear();
+  conexao.exec("INSERT INTO Aliquotas (dsCodTributacao, dsDescricao, vlValor, dsFlag) VALUES ('SQ9', 'ISS', 5, 'S')");
+  conexao.exec("UPDATE Produto SET dsCodTributacao = 'SQ9' WHERE cdProduto = 2");
+  servicos->natureza = natureza::Servicos;
+  ler("2");
+  EXPECT_TRUE(principal->EdtDescricao->isEnabled()) << "a service's description is typed for the note";
+}
+
+TEST_P(PainelNFe, ChaveTrezeVendeNoAtacadoAcimaDeNoveESomaAQuantidadeDaNota) {
+  ScriptedMessageService m;
+  direitos({"612"});
+  TChavesInstalacao::instancia().definirChaveCliente("13", "LOJA TREZE");
+  principal->estado.vEmpresa = QStringLiteral("LOJA TREZE");
+  produto(30, "CANETA AZUL", "7891000000309", 10.0, "KG");
+  conexao.exec("UPDATE Produto SET vlAtacado = 8 WHERE cdProduto = 30");
+  auto* qtdNota = principal->findChild<QLineEdit*>(QStringLiteral("EdtQtdNota"));
+  principal->abrirPrecoNFE(false);
+  for (const char* qtd : {"9", "9,001"}) {
+    ler("30");
+    QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+    principal->EdtQtd->selectAll();
+    QTest::keyClicks(principal->EdtQtd, QLatin1String(qtd));
+    QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  }
+  ASSERT_EQ(itens(), 2);
+  EXPECT_EQ(celulaE(1, 5), "10,00") << "9 at retail";
+  EXPECT_EQ(celulaE(2, 5), "8,00") << "above 9 at wholesale";
+  EXPECT_EQ(qtdNota->text(), "18");
+  m.expectInput(QStringLiteral("1"));
+  QTest::keyClick(principal->EdtCodigo, Qt::Key_F3);
+  EXPECT_EQ(celulaE(1, 7), "Cancelado");
+  EXPECT_EQ(qtdNota->text(), "9");
+  EXPECT_EQ(servicos->memosLimpos, 3);  // two items built, one cancelled
+
+  principal->estado.vEmpresa = QStringLiteral("OUTRA LOJA");
+  ler("30");
+  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+  principal->EdtQtd->selectAll();
+  QTest::keyClicks(principal->EdtQtd, "12");
+  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  EXPECT_EQ(qtdNota->text(), "9") << "other companies keep no quantity total";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, PainelNFe, ::testing::Values(db::Driver::SQLite, db::Driver::PostgreSQL),

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QMenu>
 
+#include "sale/taxes/ContextoTributario.h"
+
 namespace saleitemstest {
 namespace {
 
@@ -125,6 +127,44 @@ TEST_P(Balcao, NcmIncompletoAvisaEOItemFica) {
   ASSERT_EQ(itens(), 1);
   EXPECT_EQ(principal->estado.listas.listaDeItensNF->front()->_codigoTotalizadorECF, "T18");
   EXPECT_EQ(m.pending(), 0);
+}
+
+TEST(RegrasItem, FcpDoDestinoSoParaMercadoriaComDifalAConsumidorFinalNaoContribuinteDeOutroEstado) {
+  struct Caso {
+    bool fcp, produto;
+    const char* cst;
+    int indFinal, idDest;
+    const char* indIEDest;
+    bool devido;
+  };
+  const Caso casos[] = {
+      {true, true, "000", 1, 2, "9", true},   {true, true, "0102", 1, 2, "9", true},
+      {false, true, "000", 1, 2, "9", false}, {true, false, "000", 1, 2, "9", false},
+      {true, true, "040", 1, 2, "9", false},  {true, true, "000", 0, 2, "9", false},
+      {true, true, "000", 1, 1, "9", false},  {true, true, "000", 1, 2, "1", false},
+  };
+  for (const Caso& c : casos) {
+    TItemNF item;
+    item._calcularFundoCombPobreza = c.fcp;
+    item._isProduto = c.produto;
+    item._CST_ICMS = QLatin1String(c.cst);
+    DestinatarioTributario d;
+    d.indFinal = c.indFinal;
+    d.idDest = c.idDest;
+    d.indIEDest = QLatin1String(c.indIEDest);
+    EXPECT_EQ(RegrasItem::calcularFCPDestino(item, d), c.devido) << c.cst << " " << c.indFinal << c.idDest << c.indIEDest;
+  }
+}
+
+TEST_P(Balcao, AliquotaDeComissaoPerguntadaComOPadraoDoGrupo) {
+  ScriptedMessageService m;
+  RegrasItem& r = principal->itens().regras;
+  m.expectInput(QStringLiteral("3,5")).caption("Solicitação da alíquota de comissão").text("Produto: 1-ARROZ");
+  EXPECT_EQ(r.pedirAliquotaComissao(QStringLiteral("2,00"), QStringLiteral("1-ARROZ")), "3,50");
+  m.expectInput(QStringLiteral("abc"));
+  EXPECT_EQ(r.pedirAliquotaComissao(QStringLiteral("2,00"), QStringLiteral("1-ARROZ")), "0,00");
+  m.expectInput(std::nullopt);
+  EXPECT_EQ(r.pedirAliquotaComissao(QStringLiteral("2,00"), QStringLiteral("1-ARROZ")), "0,00");
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ void copiarLoginParaPrincipal(TConfiguracaoPrincipal &cfg, TPrincipal &principal
   e.liberarPrecoVenda = cfg.liberarPrecoVenda;
   e.imprimeCancelamentoTela = cfg.imprimeCancelamentoTela;
   e.tipoAtividade = cfg.tipoAtividade;
+  e.danfeDuasLinhas = cfg.danfeDuasLinhas;
   e.vEstado = cfg.vEstado;
   e.usarLoteValidade = cfg.usarLoteValidade;
   e.clienteConserssionaria = cfg.clienteConserssionaria;
