@@ -97,6 +97,7 @@ PassosDoEnvio EmissaoNoPrograma::passos(EstadoPrincipal& estado) {
   v.textoDoCampo = m_textoDoCampo;
   v.declaracao = m_declaracao;
   v.observacao = m_observacao;
+  v.finalizarComanda = m_finalizarComanda;
   v.esperar = esperarSemTravar;
   m_venda = std::make_unique<VendaNoEnvio>(std::move(v));
   return m_venda->passos(transmissor);

@@ -40,6 +40,8 @@ class EmissaoNoPrograma {
   void definirCampos(std::function<QString(const QString&)> textoDoCampo) { m_textoDoCampo = std::move(textoDoCampo); }
   void definirDeclaracao(std::function<std::optional<DeclaracaoDaTela>()> declaracao) { m_declaracao = std::move(declaracao); }
   void definirObservacao(std::function<std::optional<ObservacaoDaTela>()> observacao) { m_observacao = std::move(observacao); }
+  // A delivery shop's comandas of a pre-sale closed when its note is saved.
+  void definirComandas(std::function<void(int)> finalizar) { m_finalizarComanda = std::move(finalizar); }
 
  private:
   PassosDoEnvio passos(EstadoPrincipal& estado);
@@ -55,6 +57,7 @@ class EmissaoNoPrograma {
   std::function<QString(const QString&)> m_textoDoCampo;
   std::function<std::optional<DeclaracaoDaTela>()> m_declaracao;
   std::function<std::optional<ObservacaoDaTela>()> m_observacao;
+  std::function<void(int)> m_finalizarComanda;
   std::unique_ptr<VendaNoEnvio> m_venda;
   std::unique_ptr<TransmissorFxNFe> m_transmissor;
   std::unique_ptr<TransmissorFlexDocs> m_fechado;
