@@ -24,6 +24,7 @@ void ConfirmacaoNoPrograma::arredondarCampo(const QString& campo) {
 }
 
 void ConfirmacaoNoPrograma::distribuirTotaisNotaComplementar() { m_tributos.distribuirTotaisNotaComplementar(m_p.estado); }
+void ConfirmacaoNoPrograma::prepararItensCreditoICMS() { m_tributos.prepararItensCreditoICMS(m_p.estado); }
 
 QString ConfirmacaoNoPrograma::codigoENomeVendedor(int codigo) { return CodigoENomeCliente(m_c, codigo); }
 

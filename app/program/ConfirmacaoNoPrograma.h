@@ -21,6 +21,7 @@ class ConfirmacaoNoPrograma : public TelaConfirmacao {
   double valorDoCampo(const QString& campo) const override;
   void arredondarCampo(const QString& campo) override;
   void distribuirTotaisNotaComplementar() override;
+  void prepararItensCreditoICMS() override;
   QString codigoENomeVendedor(int codigo) override;
   bool escolherOutroVendedor() override;
   void focarCodigoNFC() override;

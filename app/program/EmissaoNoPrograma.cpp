@@ -108,6 +108,7 @@ VendaNaTela EmissaoNoPrograma::vendaNaTela(EstadoPrincipal& estado, TFxNFe* nfe)
   v.textoDoCampo = m_textoDoCampo;
   v.declaracao = m_declaracao;
   v.observacao = m_observacao;
+  v.finalizarComanda = m_finalizarComanda;
   v.esperar = esperarSemTravar;
   return v;
 }

@@ -45,6 +45,8 @@ class EmissaoNoPrograma {
   QString xmlDaPrevia(EstadoPrincipal& estado);
   // The paper note of the note state on screen, with those dates, each page previewed (the reprint's print).
   void imprimirNotaPapel(EstadoPrincipal& estado, const QDate& emissao, const QDate& saida);
+  // A delivery shop's comandas of a pre-sale closed when its note is saved.
+  void definirComandas(std::function<void(int)> finalizar) { m_finalizarComanda = std::move(finalizar); }
 
  private:
   PassosDoEnvio passos(EstadoPrincipal& estado);
@@ -61,6 +63,7 @@ class EmissaoNoPrograma {
   std::function<QString(const QString&)> m_textoDoCampo;
   std::function<std::optional<DeclaracaoDaTela>()> m_declaracao;
   std::function<std::optional<ObservacaoDaTela>()> m_observacao;
+  std::function<void(int)> m_finalizarComanda;
   std::unique_ptr<VendaNoEnvio> m_venda;
   std::unique_ptr<TransmissorFxNFe> m_transmissor;
   std::unique_ptr<TransmissorFlexDocs> m_fechado;

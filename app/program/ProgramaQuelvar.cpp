@@ -1,6 +1,7 @@
 #include "app/program/ProgramaQuelvar.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -38,6 +39,8 @@
 #include "emission/services/ServicosEmissaoNota.h"
 #include "platform/core/Caminhos.h"
 #include "sale/dialogs/ComandosJanelasVenda.h"
+#include "sale/imports/Comandas.h"
+#include "sale/imports/ImportacoesVenda.h"
 #include "sale/state/ConfiguracaoInstalacao.h"
 #include "app/program/DanfeNoPrograma.h"
 #include "platform/ui/MessageService.h"
@@ -128,6 +131,11 @@ int executarEntrada(const EntradaPrograma& entrada) {
     dialogosItem.liberarDadosAdicionais = [&janelasItem] { janelasItem.liberarDadosAdicionais(); };
     dialogosItem.limparMemoDadosAdicionais = [&janelasItem] { janelasItem.limparMemoDadosAdicionais(); };
     envio.definirObservacao([&janelasItem] { return janelasItem.observacaoDaNota(); });
+    envio.definirComandas([&principal](int orcamento) {
+      const std::vector<int> mesas = principal.estado.listaDeMesas ? *principal.estado.listaDeMesas : std::vector<int>{};
+      if (ImportacoesVenda* i = principal.importacoes())
+        i->comandas().finalizaComanda_e_AbreMesa(orcamento, mesas, true, QDateTime::currentDateTime());
+    });
     cadastros.definirPrincipal(principal.estado, &principal);
     emissaoNota.definirJanela(&principal, modulo.Conexao,
                               {[&principal](const QString& c) { principal.EdtCodigo->setText(c); },

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "emission/assembly/RegrasIdentificacao.h"
 #include "emission/classification/ClassificacaoVenda.h"
 
@@ -41,6 +43,8 @@ struct ContextoGravacao {
   bool dialogoObs = false;            // the additional-data dialog was created
   QStringList memoAdicional;          // its memo lines
   QString chassiVeiculo;              // the dealer's vehicle window, when it exists
+  // A delivery shop's pre-sale comandas closed, on the caller's connection and transaction; none when empty.
+  std::function<void(int nrOrcamento)> finalizarComanda;
   // Sale cost percentages and the tax regime ("S" Simples Nacional, "R" another).
   double impostosFederais = 0, aliquotaIcmsSimples = 0, custoFixoVariavel = 0;
   QString vTipoEmpresa;

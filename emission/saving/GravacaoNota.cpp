@@ -13,6 +13,7 @@
 #include "emission/saving/FinanceiroVenda.h"
 #include "emission/saving/ItensLancto.h"
 #include "emission/saving/RegistrosNota.h"
+#include "emission/saving/VinculosImportados.h"
 #include "emission/state/IJanelaEmissao.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -144,6 +145,12 @@ QString GravacaoNota::salvarNotaFiscal_Fase1(const QString& cancelado) {
   }
 }
 
+void renumerarItens(EstadoPrincipal& estado) {
+  if (!estado.listas.listaDeItensNF) return;
+  int numero = 0;
+  for (auto& item : *estado.listas.listaDeItensNF) item->_numeroItem = ++numero;
+}
+
 bool GravacaoNota::salvarNotaFiscal_Fase2(const QString& cancelado) {
   m_erro.clear();
   m_etapaFalha.clear();
@@ -155,11 +162,16 @@ bool GravacaoNota::salvarNotaFiscal_Fase2(const QString& cancelado) {
   FinanceiroVenda financeiro(m_c, v);
   DemaisPagamentos demais(m_c, v);
   CreditoVenda credito(m_c, v);
+  VinculosImportados vinculos(m_c, v);
   const bool completa = !v.notaDenegada() && cancelado == QLatin1String("N");
   auto seCompleta = [completa] { return completa; };
   QString creditoNaoBaixado;
 
   const QList<EtapaFase2> etapas = {
+      // The rows keep the numbers the note's items carry: 1, 2, 3 ... without the cancelled ones.
+      {QStringLiteral("Erro ao redefinir Sequencial"),
+       [&] { return e.listas.listaDeItensCancelados && !e.listas.listaDeItensCancelados->empty(); },
+       [&](QString&) { renumerarItens(e); }},
       {QStringLiteral("Erro ao Salvar tab Itelcto"), {},
        [&](QString&) { itens.salvarTabItelcto(v.totais()._pDesconto, v.itens(), QStringLiteral("N")); }},
       {QStringLiteral("Erro ao salvar Cahve na tab Lancto"), {}, [&](QString&) { cabecalho.salvarChaveTabLancto(); }},
@@ -173,6 +185,11 @@ bool GravacaoNota::salvarNotaFiscal_Fase2(const QString& cancelado) {
       {QStringLiteral("Erro ao salvar financeiro"), seCompleta, [&](QString&) { financeiro.salvarFinanceiro(); }},
       {QStringLiteral("Erro ao salvar cheque"), seCompleta, [&](QString&) { demais.salvarCheques(); }},
       {QStringLiteral("Erro ao salvar tab orcamento "), seCompleta, [&](QString&) { demais.salvarTabOrcamento(); }},
+      {QStringLiteral("Erro ao salvar comanda "), seCompleta, [&](QString&) { vinculos.finalizarComandas(); }},
+      {QStringLiteral("Erro ao salvar update Pedidos"), seCompleta, [&](QString&) { vinculos.salvarUpdatePedidos(); }},
+      {QStringLiteral("Erro ao salvar Update Cupom"), seCompleta, [&](QString&) { vinculos.salvarUpdateCupom(); }},
+      {QStringLiteral("Erro ao salvar Update Devolucao "), seCompleta, [&](QString&) { vinculos.salvarUpdateDevolucao(); }},
+      {QStringLiteral("Erro ao salvar crédito cliente"), seCompleta, [&](QString&) { vinculos.salvarCreditoCliente(); }},
       {QStringLiteral("Erro ao salvar referenciamento "), seCompleta, [&](QString&) { registros.salvarReferenciamento(); }},
       {QStringLiteral("Erro ao salvar IteTransportadora "), seCompleta, [&](QString&) { registros.salvarIteTransportadora(); }},
       {QStringLiteral("Erro ao salvar InformacoesNF"), seCompleta, [&](QString&) { registros.salvarInformacoesNF(); }},
@@ -192,6 +209,8 @@ bool GravacaoNota::salvarNotaFiscal_Fase2(const QString& cancelado) {
            creditoNaoBaixado = erro;
        }},
       {QStringLiteral("Erro ao salvar demais Cartoes "), seCompleta, [&](QString&) { demais.salvarDemaisCartoes(); }},
+      {QStringLiteral("Erro ao salvar uso pontos fidelidade"), seCompleta,
+       [&](QString&) { vinculos.registrarUsoPontosFidelidade(); }},
   };
 
   IJanelaEmissao* janela = e.emissao.janela;

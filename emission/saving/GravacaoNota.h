@@ -46,3 +46,6 @@ class GravacaoNota {
   ContextoGravacao m_ctx;
   QString m_erro, m_etapaFalha;
 };
+
+// The sale's items numbered 1, 2, 3 ... in list order (after cancelled items left gaps).
+void renumerarItens(EstadoPrincipal& estado);

@@ -74,7 +74,7 @@ void aplicarDescontosDoCliente(EstadoPrincipal& e, TelaConfirmacao& tela, bool n
   tela.aplicarDescontoConsumidorPadrao();
   if (nfe && complementoDeST(e)) return tela.recalcularIcmsST();
   tela.aplicarDescontoAVistaCliente();
-  if (nfe && e.listaDePrevendaEstaVazia() && e.listaDePedidosEstaVazia() && natureza != 12) tela.ajustarDiferencaDescontoItens();
+  if (nfe && e.listaDePrevendaEstaVazia() && e.listaDePedidosEstaVazia() && natureza != kNaturezaCreditoICMS) tela.ajustarDiferencaDescontoItens();
 }
 
 bool conferirNotaComplementar(EstadoPrincipal& e, TelaConfirmacao& tela) {

@@ -22,6 +22,8 @@ class TelaConfirmacao {
   virtual void arredondarCampo(const QString& campo) = 0;
   // The typed totals of a complementary note spread over its items.
   virtual void distribuirTotaisNotaComplementar() = 0;
+  // An ICMS credit note's items: the typed ICMS spread over them, their quantities and prices zeroed.
+  virtual void prepararItensCreditoICMS() = 0;
   // "code|name" of a person.
   virtual QString codigoENomeVendedor(int codigo) = 0;
   // The counter's consumer window shown again with only its seller choice open; false when the sale
@@ -55,3 +57,4 @@ void aplicarDescontosDoCliente(EstadoPrincipal& estado, TelaConfirmacao& tela, b
 bool conferirDatasNFe(const EstadoPrincipal& estado);
 
 inline constexpr int kNaturezaComplementar = 8;
+inline constexpr int kNaturezaCreditoICMS = 12;

@@ -30,13 +30,18 @@ class IGravacaoEmissao {
   virtual bool salvarNotaFiscal_Fase2(bool denegada) = 0;
 };
 
-// A shop that issues paper product notes: the sale saved in both phases, each committed at once, and
-// its note printed on the continuous form.
-class INotaPapel {
+// A note saved in both phases with nothing sent, each phase committed at once: a shop's paper note, or
+// a note already issued that was restored from its XML (it keeps its number, key and protocol).
+class IGravacaoImediata {
  public:
-  virtual ~INotaPapel() = default;
+  virtual ~IGravacaoImediata() = default;
   // False (after the save's own message) when the note was not saved.
-  virtual bool salvarNotaPapel() = 0;
+  virtual bool salvarNasDuasFases() = 0;
+};
+
+// A shop that issues paper product notes: saved at once, and printed on the continuous form.
+class INotaPapel : public IGravacaoImediata {
+ public:
   // Raises std::runtime_error with the reason when the note cannot be printed.
   virtual void ImprimeNotaVinteItens() = 0;
 };

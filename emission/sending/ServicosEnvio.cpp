@@ -66,7 +66,8 @@ void ServicosEnvio::confirmarVendaNFCe(EstadoPrincipal& estado) {
 void ServicosEnvio::confirmarVendaNFe(EstadoPrincipal& estado) {
   if (m_a.tela) aplicarPremioFidelidade(estado, *m_a.tela, true);
   const int natureza = m_servicos.dialogos ? m_servicos.dialogos->naturezaOperacao() : estado.cabecalho.natureza;
-  if (natureza == kNaturezaComplementar && m_a.tela && !conferirNotaComplementar(estado, *m_a.tela)) return;
+  if (natureza == kNaturezaCreditoICMS && m_a.tela) m_a.tela->prepararItensCreditoICMS();
+  else if (natureza == kNaturezaComplementar && m_a.tela && !conferirNotaComplementar(estado, *m_a.tela)) return;
   estado.emissao.dataServidorTexto = dataDoServidor();
   if (m_a.tela) aplicarDescontosDoCliente(estado, *m_a.tela, true, natureza);
   mostrarDadosComplementaresCliente(estado);
@@ -122,6 +123,7 @@ bool ServicosEnvio::iniciarfinalizacaoNFE(EstadoPrincipal& estado, bool) {
   const PassosDoEnvio passos = m_a.passos ? m_a.passos(estado) : PassosDoEnvio{};
   const bool servico = passos.servico && passos.servico->aNotaIsServico();
   if (!estado.isNFC && cfg.vTipoNF == QLatin1String("0") && !servico) return emitirNotaPapel(estado, passos.notaPapel);
+  if (estado.notaCarregadaDoXML) return salvarNotaRestaurada(estado, passos.gravacaoImediata);
   if (servico) return emitirServico(estado, *passos.servico);
   // Only an NF-e or NFC-e carries the homologation name.
   if (cfg.dllEnvio != 1 && cfg.dllEnvio != 2) return true;
@@ -162,7 +164,7 @@ bool ServicosEnvio::emitirNotaPapel(EstadoPrincipal& estado, INotaPapel* nota) {
     ui::warning(QStringLiteral("A nota fiscal em papel não está disponível nesta versão."), ui::captions::aviso());
     return false;
   }
-  if (!nota->salvarNotaPapel()) return false;
+  if (!nota->salvarNasDuasFases()) return false;
   try {
     nota->ImprimeNotaVinteItens();
   } catch (const std::exception& e) {
@@ -172,6 +174,17 @@ bool ServicosEnvio::emitirNotaPapel(EstadoPrincipal& estado, INotaPapel* nota) {
   }
   // Saved either way: the sale leaves the screen, so that a second F2 cannot save it again.
   if (m_a.cancelarTela) m_a.cancelarTela(2);
+  return true;
+}
+
+bool ServicosEnvio::salvarNotaRestaurada(EstadoPrincipal& estado, IGravacaoImediata* gravacao) {
+  if (!gravacao) {
+    ui::warning(QStringLiteral("A gravação da nota restaurada não está disponível nesta versão."), ui::captions::aviso());
+    return false;
+  }
+  // Not saved: the save told why, and the sale stays on screen to be confirmed again.
+  if (!gravacao->salvarNasDuasFases()) return false;
+  if (m_a.cancelarTela) m_a.cancelarTela(estado.isNFC ? 1 : 2);
   return true;
 }
 

@@ -60,6 +60,8 @@ class ServicosEnvio : public ServicosEmissao {
   // A hospital supplier's NF-e asks who used the material.
   void mostrarDadosComplementaresCliente(EstadoPrincipal& estado);
   bool emitirServico(EstadoPrincipal& estado, IEnvioServico& servico);
+  // An issued note restored from its XML: saved in both phases, nothing sent, the screen cleared.
+  bool salvarNotaRestaurada(EstadoPrincipal& estado, IGravacaoImediata* gravacao);
   // Saved in both phases, printed, and the screen cleared.
   bool emitirNotaPapel(EstadoPrincipal& estado, INotaPapel* nota);
   // The emission window shown modally with the job inside its loop; then the cards and the clearing.

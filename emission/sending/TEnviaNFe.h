@@ -41,6 +41,7 @@ struct PassosDoEnvio {
   ITransmissorNota* transmissor = nullptr;
   IEnvioServico* servico = nullptr;  // the service-note paths; null where the sale has none
   INotaPapel* notaPapel = nullptr;   // the paper note; null where the sale has none
+  IGravacaoImediata* gravacaoImediata = nullptr;  // a note restored from its XML
 };
 
 class TEnviaNFe {

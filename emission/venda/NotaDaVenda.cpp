@@ -197,6 +197,7 @@ ContextoGravacao contextoDaVenda(const VendaNaTela& v) {
   c.identificacao = identificacaoDaVenda(v);
   c.vTipoNF = v.cfg->vTipoNF;
   c.codigoUsuarioLogado = emissor.codigoUsuarioLogado;
+  c.finalizarComanda = v.finalizarComanda;
   c.usuarioPainel = emissor.usuarioPainel;
   c.vTurno = emissor.vTurno;
   c.numeroDoCaixaECF = emissor.numeroDoCaixaECF;

@@ -48,6 +48,8 @@ struct VendaNaTela {
   std::function<std::optional<DeclaracaoDaTela>()> declaracao;
   // The additional-data window's text while it exists.
   std::function<std::optional<ObservacaoDaTela>()> observacao;
+  // A delivery shop's pre-sale comandas closed inside the save.
+  std::function<void(int)> finalizarComanda;
 };
 
 TelaIdentificacao identificacaoDaVenda(const VendaNaTela& v);

@@ -78,7 +78,7 @@ AmbienteNFs VendaNoEnvio::ambienteNFs(IJanelaEmissao* janela) {
   return a;
 }
 
-bool VendaNoEnvio::salvarNotaPapel() {
+bool VendaNoEnvio::salvarNasDuasFases() {
   return !m_gravacao.salvarNotaFiscal_Fase1(QStringLiteral("N")).isEmpty() && m_gravacao.salvarNotaFiscal_Fase2(QStringLiteral("N"));
 }
 

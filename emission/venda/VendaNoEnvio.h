@@ -34,10 +34,10 @@ class VendaNoEnvio : public INumeracaoEmissao, public IGravacaoEmissao, public I
   bool salvarNotaFiscal_Fase2() override;
   void Deletar_NF() override;
   int reservarNumeroRps() override;
-  bool salvarNotaPapel() override;
+  bool salvarNasDuasFases() override;
   void ImprimeNotaVinteItens() override;
 
-  PassosDoEnvio passos(ITransmissorNota* transmissor) { return {this, this, this, transmissor, this, this}; }
+  PassosDoEnvio passos(ITransmissorNota* transmissor) { return {this, this, this, transmissor, this, this, this}; }
   // The service job's settings beside the sale's (the stand-in by default; tests give their clock).
   AmbienteNFs ambienteNFs(IJanelaEmissao* janela);
   // What failed in the last note building, for the log.

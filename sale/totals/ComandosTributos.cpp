@@ -50,11 +50,23 @@ void ComandosTributos::aplicarPercentualNota(EstadoPrincipal& e, double percentu
   e.mvaSTTemp = ctx.mvaSTTemp;
 }
 
-void ComandosTributos::distribuirTotaisNotaComplementar(EstadoPrincipal& e) {
+void ComandosTributos::comMotor(EstadoPrincipal& e, const std::function<void(MotorTributario&)>& passo) {
   if (e.listaDeItensEstaVazia()) return;
   ContextoTributario ctx = contextoDoEstado(e);
   if (preencherTela) preencherTela(ctx);
   ConsultasTributariasBanco consultas(m_c);
   MotorTributario motor(ctx, e.listas, e.totaisNF, consultas);
-  TotaisNota(motor).distribuirTotaisNotaComplementar();
+  passo(motor);
+}
+
+void ComandosTributos::distribuirTotaisNotaComplementar(EstadoPrincipal& e) {
+  comMotor(e, [](MotorTributario& motor) { TotaisNota(motor).distribuirTotaisNotaComplementar(); });
+}
+
+void ComandosTributos::prepararItensCreditoICMS(EstadoPrincipal& e) {
+  comMotor(e, [&](MotorTributario& motor) {
+    TotaisNota totais(motor);
+    totais.distribuirTotaisNotaCreditoICMS();
+    if (mostrarTotais && e.totaisNF) mostrarTotais(totais.exibicao());
+  });
 }

@@ -8,6 +8,7 @@
 #include "sale/state/Servicos.h"
 #include "sale/taxes/ContextoTributario.h"
 
+class MotorTributario;
 class VisaoTributaria;
 struct ExibicaoTotais;
 class ServicosDialogos;
@@ -34,8 +35,12 @@ class ComandosTributos : public ComandosVenda {
   void aplicarPercentualNota(EstadoPrincipal& e, double percentual, bool difal);
   // A complementary note's typed totals spread over its items.
   void distribuirTotaisNotaComplementar(EstadoPrincipal& e);
+  // An ICMS credit note's typed ICMS spread over its items (prices and quantities zeroed), its totals
+  // shown again.
+  void prepararItensCreditoICMS(EstadoPrincipal& e);
 
  private:
+  void comMotor(EstadoPrincipal& e, const std::function<void(MotorTributario&)>& passo);
   ComandosVenda& m_outros;
   db::Connection& m_c;
 };

@@ -182,11 +182,41 @@ TEST_F(ComponentesFiscaisTest, SetUpOfTheComponentAndItsDanfe) {
   componentes.usarDanfceA4();
   EXPECT_EQ(componentes.FxNFe.DANFE(), &componentes.FxNFeDANFCeFortesA4);
 
-  // What this version lacks is one plain notice.
-  EXPECT_FALSE(componentes.possui(ComponenteFiscal::FxGNRe));
+}
+
+// The GNRE's settings (homologation only): its schema folder must exist, though it is saved and split
+// by month either way; the environment follows the NF-e's rule.
+TEST_F(ComponentesFiscaisTest, SetUpOfTheGNReComponent) {
+  EXPECT_TRUE(componentes.possui(ComponenteFiscal::FxGNRe));
   EXPECT_TRUE(componentes.possui(ComponenteFiscal::FxNFe));
-  roteiro.expectMessage(Button::Ok).textContains("GNRE").textContains(QString::fromUtf8("não disponível"));
-  componentes.avisarFalta(ComponenteFiscal::FxGNRe);
+  const ConfiguracoesGNRe &g = componentes.GNRe.Configuracoes;
+  const QString esquemas = pasta.filePath("FxDFe/Schemas/GNRe");
+  roteiro.expectMessage(Button::Ok).caption(QString::fromUtf8("A pasta não encontrada")).text(QDir::toNativeSeparators(esquemas));
+  EXPECT_FALSE(componentes.configurarArquivos(ComponenteFiscal::FxGNRe));
+  EXPECT_TRUE(g.Arquivos.PathSchemas.isEmpty());
+  EXPECT_TRUE(g.Arquivos.Salvar && g.Arquivos.SepararPorMes);
+  ASSERT_TRUE(QDir().mkpath(esquemas));
+  EXPECT_TRUE(componentes.configurarArquivos(ComponenteFiscal::FxGNRe));
+  EXPECT_EQ(g.Arquivos.PathSchemas, esquemas);
+
+  EXPECT_TRUE(componentes.configurarCertificado(ComponenteFiscal::FxGNRe, "0A1B2C"));
+  EXPECT_EQ(g.Certificados.NumeroSerie, "0A1B2C");
+  EXPECT_TRUE(componentes.configurarGeral(ComponenteFiscal::FxGNRe, "000001", "CSC"));
+  EXPECT_TRUE(g.Geral.Salvar && g.Geral.RetirarAcentos && g.Geral.ExibirErroSchema);
+  EXPECT_EQ(g.Geral.FormaEmissao, TpcnTipoEmissao::teNormal);
+  EXPECT_EQ(g.Geral.VersaoDF, TVersaoGNRE::ve200);
+
+  EXPECT_TRUE(componentes.configurarWebService(ComponenteFiscal::FxGNRe, "2", "proxy.loja", "", "u", "p", "SE", "28"));
+  EXPECT_EQ(g.WebServices.Ambiente, TpcnTipoAmbiente::taHomologacao);
+  EXPECT_EQ(g.WebServices.UF, "SE");
+  EXPECT_EQ(g.WebServices.ProxyHost, "proxy.loja");
+  EXPECT_EQ(g.WebServices.ProxyUser, "u");
+  EXPECT_TRUE(componentes.configurarWebService(ComponenteFiscal::FxGNRe, "7", "", "", "", "", "SE", "28"));
+  EXPECT_EQ(g.WebServices.Ambiente, TpcnTipoAmbiente::taHomologacao);  // a contingency mode keeps it
+  EXPECT_TRUE(componentes.configurarWebService(ComponenteFiscal::FxGNRe, "6", "", "", "", "", "SE", "28"));
+  EXPECT_EQ(g.WebServices.Ambiente, TpcnTipoAmbiente::taProducao);
+  // The NF-e component's own settings are untouched.
+  EXPECT_TRUE(componentes.FxNFe.Configuracoes()->WebServices()->ProxyHost().isEmpty());
 }
 
 TEST_F(ComponentesFiscaisTest, SetUpOfTheNFSeComponentLoadsTheMunicipality) {

@@ -35,6 +35,7 @@ protected:
     f.write("01012100;;0;\"Cavalos\";4.20;6.10;18.00;0.00;;;;;\r\n");
     f.close();
     ASSERT_TRUE(QDir().mkpath(pastaPrograma() + "/FxDFe/Schemas/NFe")); // the NF-e component's schemas
+    ASSERT_TRUE(QDir().mkpath(pastaPrograma() + "/FxDFe/Schemas/GNRe")); // the GNRE's, set up in homologation
     DModulo().Conexao.setConnectionString(connectionString());
     DModulo().Conexao.open();
   }
@@ -50,10 +51,9 @@ protected:
     return nullptr;
   }
 
-  // No certificate installed yet, and what this version lacks, said plainly once each.
+  // No certificate installed yet, said plainly once; every component is set up without a word.
   static void esperarMensagensDoLogin(ui::testing::ScriptedMessageService &roteiro) {
     roteiro.expectMessage(Button::Ok).textContains("Nenhum certificado digital (arquivo .pfx ou .p12) na pasta");
-    roteiro.expectMessage(Button::Ok).textContains("GNRE").textContains(QString::fromUtf8("não disponível"));
     roteiro.expectMessage(Button::No).text("Deseja digitar um valor para abertura de caixa?");
   }
 };

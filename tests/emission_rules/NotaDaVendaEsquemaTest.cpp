@@ -103,9 +103,17 @@ struct VendaNFe {
   }
 };
 
+// An earlier NF-e of the issuer, referenced by its key.
+TNotaReferenciada nfeReferenciada() {
+  TNotaReferenciada r;
+  r._chaveAcesso = QStringLiteral("13210511222333000181550010000001231000001234");
+  return r;
+}
+
 struct Caso {
   const char* nome;
   std::function<void(VendaNFe&)> preparar;
+  int referencias = 0;  // documents the note references
 };
 
 }  // namespace
@@ -202,6 +210,44 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
          v.tela.fechamento.qtdVolumes = QStringLiteral("2");
          v.tela.fechamento.especie = QStringLiteral("CAIXA");
        }},
+      {"devolução com NF-e e nota modelo 1 referenciadas",
+       [](VendaNFe& v) {
+         v.tela.cabecalho.natureza = v.tela.itens.natureza = natureza_nota::DevolucaoCliente;
+         v.itens.front()->_CFOP = QStringLiteral("1202");
+         v.tela.cabecalho.itens = {{QStringLiteral("1202"), true}};
+         TNotaReferenciada papel;
+         papel._cUF = 13;
+         papel._emissao = QStringLiteral("2105");
+         papel._CNPJ = QStringLiteral("11444777000161");
+         papel._modelo = QStringLiteral("1");
+         papel._serie = QStringLiteral("1");
+         papel._numero = QStringLiteral("123");
+         v.tela.cabecalho.referenciadas = {nfeReferenciada(), papel};
+         v.tela.cabecalho.comReferenciadas = true;
+       },
+       2},
+      {"complemento de ICMS ST sobre uma NF-e",
+       [](VendaNFe& v) {
+         v.tela.cabecalho.natureza = v.tela.itens.natureza = natureza_nota::Complementar;
+         TItemNF& i = *v.itens.front();
+         i._CFOP = QStringLiteral("5603");
+         i._quantidade = i._precoReal = 0;
+         i._PrecoRealTotal = Currency();
+         v.totais._vTotalProdutos = Currency();
+         v.totais._vTotalNF = c(3.6);
+         v.pagamento.dinheiro = c(3.6);
+         v.tela.cabecalho.itens = {{QStringLiteral("5603"), true}};
+         v.tela.cabecalho.referenciadas = {nfeReferenciada()};
+         v.tela.cabecalho.comReferenciadas = true;
+       },
+       1},
+      {"cupom fiscal referenciado",
+       [](VendaNFe& v) {
+         TCupomFiscal cupom;
+         cupom._numero = QStringLiteral("00012301");
+         v.tela.cabecalho.cupons = {cupom};
+       },
+       1},
       {"cartão e transferência com troco",
        [](VendaNFe& v) {
          v.pagamento.dinheiro = c(5);
@@ -259,6 +305,14 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
     EXPECT_EQ(a.Cobr.Dup.Count(), b.Cobr.Dup.Count());
     EXPECT_EQ(a.pag.Count(), b.pag.Count());
     EXPECT_EQ(a.Transp.Transporta.CNPJCPF, b.Transp.Transporta.CNPJCPF);
+    EXPECT_EQ(a.Ide.finNFe, b.Ide.finNFe);
+    ASSERT_EQ(a.Ide.NFref.Count(), caso.referencias);
+    ASSERT_EQ(b.Ide.NFref.Count(), caso.referencias);
+    for (qsizetype r = 0; r < a.Ide.NFref.Count(); ++r) {
+      EXPECT_EQ(a.Ide.NFref[r]->refNFe, b.Ide.NFref[r]->refNFe);
+      EXPECT_EQ(a.Ide.NFref[r]->RefNF.nNF, b.Ide.NFref[r]->RefNF.nNF);
+      EXPECT_EQ(a.Ide.NFref[r]->RefECF.nCOO, b.Ide.NFref[r]->RefECF.nCOO);
+    }
   }
   ConfiguracaoNFeUtil::instancia() = {};
 }

@@ -69,11 +69,17 @@ class GravacaoFase2 : public testgravacao::BancoVenda {
     CartaoEmissao c2 = c1;
     c2.codigo = 41;
     pagamento.listaCartoes = {c1, c2};
+    exec("INSERT INTO PREMIO (idPremio, idTipo, dsPremio, nrPontos) VALUES (100, 2, 'USO', 5)");
+    estado.premioFidelidade = std::make_unique<TPremio>();
+    estado.premioFidelidade->idPremio = 100;
+    estado.clienteSelecionado = std::make_unique<TCliente>();
+    estado.clienteSelecionado->codigo = 5;
   }
   int linhasDaFase2() {
     int n = 0;
     for (const char* t : {"IteLcto", "xml_emitidos", "Parcela", "Recibo", "IteRecibo", "Caixa", "Cheque", "MovConta",
-                          "Doc_Referenciado", "TB_INFCOMPL_SPED", "TB_DADOS_COMP_SPED", "iteComposicao", "ITETRANSPORTADORA"})
+                          "Doc_Referenciado", "TB_INFCOMPL_SPED", "TB_DADOS_COMP_SPED", "iteComposicao", "ITETRANSPORTADORA",
+                          "UsoPontos"})
       n += contar(QString("SELECT COUNT(*) FROM %1").arg(t));
     return n + contar("SELECT COUNT(*) FROM Lancto WHERE dsStatus = 'B'") +
            contar("SELECT COUNT(*) FROM Orcamento WHERE dsImpresso = 'S'") + contar("SELECT COUNT(*) FROM Pessoa WHERE dsAtivo = 'S'");
@@ -113,6 +119,7 @@ TEST_P(GravacaoFase2, WholeSaleSaved) {
   EXPECT_EQ(conn().query("SELECT vlTotal FROM iteComposicao").scalar().toDouble(), 50.0);
   EXPECT_EQ(conn().query("SELECT dsAtivo FROM Pessoa WHERE cdPessoa = 5").scalar().toString(), "S");
   EXPECT_EQ(contar("SELECT COUNT(*) FROM LogEventos WHERE cdOpcao = '8' AND dsLancamento = '0000001'"), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM UsoPontos WHERE idPremio = 100 AND dsLancamento = '0000001' AND dsStatus = 'E'"), 1);
 }
 
 // For each step in turn its statements fail: nothing of phase 2 remains, the header stays, and the
@@ -141,6 +148,7 @@ TEST_P(GravacaoFase2, GravacaoFase2Falhas) {
       {"Pessoa", "UPDATE", "Erro ao salvar ativarDestinatario"},
       {"iteComposicao", "INSERT", "Erro ao salvar ProdutosCompostos"},
       {"Lancto", "INSERT", "Erro ao salvar demais Cartoes "},
+      {"UsoPontos", "INSERT", "Erro ao salvar uso pontos fidelidade"},
   };
   const QString temp = QDir(pasta.path()).filePath("temp_NF_ErroFase2.txt");
   const QString naoSalvou = QDir(pasta.path()).filePath("Nota Fiscal Eletrônica/Log(s)/12-2026/0000001_NaoSalvou.txt");

@@ -129,7 +129,7 @@ TEST(Confirmacao, JanelaDeEmissaoSoContinuaDepoisDoTrabalho) {
 
 class NotaPapelGravada : public INotaPapel {
  public:
-  bool salvarNotaPapel() override {
+  bool salvarNasDuasFases() override {
     passos << QStringLiteral("gravar");
     return salva;
   }
@@ -151,6 +151,20 @@ class SemEmissao : public ServicosEmissao {
   void desligarOffLineAutomatico() override {}
   void abrirVeiculoNovo() override {}
 };
+
+// The emission started over the given steps: its result and the screens cleared.
+std::pair<bool, QList<int>> iniciarEmissao(EstadoPrincipal& e, ConfiguracaoEmissao& cfg, PassosDoEnvio passos) {
+  QList<int> limpezas;
+  AmbienteConfirmacao a;
+  a.cfg = &cfg;
+  a.passos = [passos](EstadoPrincipal&) { return passos; };
+  a.cancelarTela = [&](int tela) { limpezas << tela; };
+  SemEmissao restante;
+  Servicos servicos;
+  ServicosEnvio envio(restante, servicos, a);
+  const bool ok = envio.iniciarfinalizacaoNFE(e, true);
+  return {ok, limpezas};
+}
 
 // A shop of paper notes: the NF-e tab's sale saved in both phases, printed and cleared; a failed
 // print says so and still clears the saved sale; an unsaved one prints nothing; the counter tab and
@@ -186,21 +200,44 @@ TEST(Confirmacao, ImprimeNotaVinteItensAfterBothPhases) {
     nota.falha = c.falha;
     ConfiguracaoEmissao cfg;
     cfg.vTipoNF = QString::fromLatin1(c.tipoNF);
-    QList<int> limpezas;
-    AmbienteConfirmacao a;
-    a.cfg = &cfg;
-    a.passos = [&](EstadoPrincipal&) {
-      PassosDoEnvio p;
-      p.notaPapel = &nota;
-      return p;
-    };
-    a.cancelarTela = [&](int tela) { limpezas << tela; };
-    SemEmissao restante;
-    Servicos servicos;
-    ServicosEnvio envio(restante, servicos, a);
-    envio.iniciarfinalizacaoNFE(e, true);
+    PassosDoEnvio passos;
+    passos.notaPapel = &nota;
+    EXPECT_EQ(iniciarEmissao(e, cfg, passos).second, c.limpezas);
     EXPECT_EQ(nota.passos, c.passos) << c.tipoNF << c.nfc;
-    EXPECT_EQ(limpezas, c.limpezas);
+    m.verify();
+  }
+}
+
+// A note restored from its XML is saved in both phases and nothing is sent, on either tab; the screen is
+// cleared only once it was saved.
+TEST(Confirmacao, NotaRestauradaGravadaSemEnvio) {
+  struct Caso {
+    bool nfc;
+    bool salva;
+    QList<int> limpezas;
+  };
+  for (const Caso& c : {Caso{false, true, {2}}, Caso{true, true, {1}}, Caso{false, false, {}}}) {
+    SCOPED_TRACE(c.nfc ? "balcão" : "NF-e");
+    ui::testing::ScriptedMessageService m;  // no "not available" warning: the sending is never reached
+    std::vector<std::unique_ptr<TItemNF>> itens;
+    itens.push_back(item("1", "5102", "0102"));
+    EstadoPrincipal e = venda(std::move(itens));
+    e.isNFC = c.nfc;
+    e.notaCarregadaDoXML = true;
+    e.dest = std::make_unique<TDestinatario2G>();
+    e.dest->_CPF = QStringLiteral("12345678909");
+    e.dest->_xNome = QStringLiteral("MARIA");
+    NotaPapelGravada nota;
+    nota.salva = c.salva;
+    ConfiguracaoEmissao cfg;
+    cfg.vTipoNF = QStringLiteral("1");
+    cfg.dllEnvio = 1;
+    cfg.modoEmissao = 2;
+    PassosDoEnvio passos;
+    passos.gravacaoImediata = &nota;
+    EXPECT_EQ(iniciarEmissao(e, cfg, passos), std::pair(c.salva, c.limpezas));
+    EXPECT_EQ(nota.passos, QStringList{QStringLiteral("gravar")});
+    EXPECT_EQ(e.dest->_xNome, QStringLiteral("MARIA")) << "a restored note keeps the name it was issued with";
     m.verify();
   }
 }

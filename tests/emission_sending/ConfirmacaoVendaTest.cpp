@@ -62,6 +62,7 @@ struct Tela : TelaConfirmacao {
   double valorDoCampo(const QString& c) const override { return campos.value(c); }
   void arredondarCampo(const QString& c) override { arredondados << c; }
   void distribuirTotaisNotaComplementar() override { ++distribuicoes; }
+  void prepararItensCreditoICMS() override { descontos << QStringLiteral("crédito"); }
   QString codigoENomeVendedor(int codigo) override { return QString::number(codigo) + QStringLiteral("|JOAO VENDEDOR"); }
   bool escolherOutroVendedor() override {
     ++escolhas;
@@ -245,6 +246,26 @@ TEST_P(ConfirmacaoVenda, NotaComplementarPedeAlgumValor) {
   venda.listas.listaDeItensNF->front()->_CFOP = QStringLiteral("5102");
   dialogos.natureza = 0;
   confirmar(EstadoPrincipal::AbaNFE, true);
+}
+
+// An ICMS credit note has its items prepared before the customer's discounts, with no check of typed
+// amounts (nothing typed still goes on) and no item adjustment to the note's discount.
+TEST_P(ConfirmacaoVenda, NotaDeCreditoDeIcmsPreparaOsItensSemConferirValores) {
+  dialogos.natureza = kNaturezaCreditoICMS;
+  pagamento.aoPagar = [&](EstadoPrincipal&) {
+    EXPECT_EQ(tela.descontos, (QStringList{"crédito", "padrão", "à vista"})) << "before the payment window";
+    return true;
+  };
+  confirmar(EstadoPrincipal::AbaNFE, true);
+  EXPECT_EQ(tela.distribuicoes, 0);
+  EXPECT_TRUE(tela.arredondados.isEmpty());
+  // The counter has no nature: nothing is prepared there.
+  tela.descontos.clear();
+  pagamento.aoPagar = [&](EstadoPrincipal&) {
+    EXPECT_FALSE(tela.descontos.contains(QStringLiteral("crédito")));
+    return false;
+  };
+  envio->confirmar(venda, EstadoPrincipal::AbaNFC);
 }
 
 TEST_P(ConfirmacaoVenda, PrevendaJaFaturadaPeloPrimeiroNumero) {

@@ -1,6 +1,6 @@
 #include "app/login/principal/ComponenteNFSeLogin.h"
 
-#include "platform/ui/MessageService.h"
+#include "app/login/principal/PastaEsquemas.h"
 
 #include <QDir>
 
@@ -27,10 +27,7 @@ ComponenteNFSeLogin::ComponenteNFSeLogin(QString pastaDoPrograma) : m_pasta(std:
 bool ComponenteNFSeLogin::configurarArquivos(const QString &pastaMes, const QString &provedor) {
   const QDir programa(m_pasta);
   const QString esquemas = programa.filePath(QStringLiteral("FxDFe/Schemas/NFSe"));
-  if (!QDir(esquemas).exists()) {
-    ui::showMessage(QDir::toNativeSeparators(esquemas), QStringLiteral("A pasta não encontrada"));
-    return false;
-  }
+  if (!pastaDeEsquemasExiste(esquemas)) return false;
   TArquivosConfNFSe &a = *FxNFSe.Configuracoes()->Arquivos();
   a.SetPathSchemas(QDir(esquemas).filePath(provedor));
   a.PathGer = programa.filePath(QStringLiteral("Nota Fiscal de Servico/RPS/") + pastaMes);

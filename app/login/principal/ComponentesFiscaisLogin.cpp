@@ -2,6 +2,7 @@
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "platform/core/ConfiguracaoVandrel.h"
 
+#include "app/login/principal/PastaEsquemas.h"
 #include "dfe/util/FxErros.h"
 #include "platform/ui/MessageService.h"
 
@@ -54,7 +55,7 @@ QString mascara(int casas) {
 } // namespace
 
 ComponentesFiscaisLogin::ComponentesFiscaisLogin(QString pastaDoPrograma, IConfiguracaoComponentes &outros)
-    : NFSe(pastaDoPrograma), m_certificados(pastaDoPrograma), m_pasta(std::move(pastaDoPrograma)), m_outros(outros) {
+    : NFSe(pastaDoPrograma), GNRe(pastaDoPrograma), m_certificados(pastaDoPrograma), m_pasta(std::move(pastaDoPrograma)), m_outros(outros) {
   FxNFe.Configuracoes()->Geral()->SetSSLLib(TSSLLib::libOpenSSL);
   FxNFe.SetDANFE(&FxNFeDANFeRL);
   prepararDanfe();
@@ -93,12 +94,10 @@ void ComponentesFiscaisLogin::ligarCertificados() {
 }
 
 bool ComponentesFiscaisLogin::configurarArquivos(ComponenteFiscal c) {
+  if (c == ComponenteFiscal::FxGNRe) return GNRe.configurarArquivos();
   if (c != ComponenteFiscal::FxNFe) return m_outros.configurarArquivos(c);
   const QString esquemas = QDir(m_pasta).filePath(QStringLiteral("FxDFe/Schemas/NFe"));
-  if (!QDir(esquemas).exists()) {
-    ui::showMessage(QDir::toNativeSeparators(esquemas), QStringLiteral("A pasta não encontrada"));
-    return false;
-  }
+  if (!pastaDeEsquemasExiste(esquemas)) return false;
   FxNFe.Configuracoes()->Arquivos()->SetPathSchemas(esquemas);
   return true;
 }
@@ -110,6 +109,7 @@ bool ComponentesFiscaisLogin::configurarFxNFSeArquivos(const QString &pastaMes, 
 bool ComponentesFiscaisLogin::configurarCertificado(ComponenteFiscal c, const QString &certificado) {
   if (c == ComponenteFiscal::FxNFSe)
     return NFSe.configurarCertificado(m_certificados.pasta(), m_certificados.senha(), certificado, m_certificados.arquivoCAs());
+  if (c == ComponenteFiscal::FxGNRe) return GNRe.configurarCertificado(certificado);
   if (c != ComponenteFiscal::FxNFe) return m_outros.configurarCertificado(c, certificado);
   try {
     ligarCertificados();
@@ -121,6 +121,7 @@ bool ComponentesFiscaisLogin::configurarCertificado(ComponenteFiscal c, const QS
 }
 
 bool ComponentesFiscaisLogin::configurarGeral(ComponenteFiscal c, const QString &idToken, const QString &csc) {
+  if (c == ComponenteFiscal::FxGNRe) return GNRe.configurarGeral();
   if (c != ComponenteFiscal::FxNFe) return m_outros.configurarGeral(c, idToken, csc);
   TGeralConfNFe &g = *FxNFe.Configuracoes()->Geral();
   g.VersaoDF = TpcnVersaoDF::ve400;
@@ -140,6 +141,10 @@ bool ComponentesFiscaisLogin::configurarWebService(ComponenteFiscal c, const QSt
   if (c == ComponenteFiscal::FxNFSe) {
     const TpcnTipoAmbiente atual = NFSe.FxNFSe.Configuracoes()->WebServices()->Ambiente;
     return NFSe.configurarWebService(ambienteDe(ambiente, atual), host, porta, usuario, senha, uf);
+  }
+  if (c == ComponenteFiscal::FxGNRe) {
+    return GNRe.configurarWebService(ambienteDe(ambiente, GNRe.Configuracoes.WebServices.Ambiente), host, porta, usuario,
+                                     senha, uf);
   }
   if (c != ComponenteFiscal::FxNFe) return m_outros.configurarWebService(c, ambiente, host, porta, usuario, senha, uf, cuf);
   try {

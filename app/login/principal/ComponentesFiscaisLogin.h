@@ -1,10 +1,11 @@
 #pragma once
 // The login's set-up of the NF-e and NFS-e components and the DANFE printers, and the certificate the
 // components sign with: the real TFxNFe and TFxNFSe over this platform's certificate store (the
-// installation's PKCS#12 files, see CertificadoInstalacao). Components this version does not have
-// (GNRE) go to `outros`, which says so. Each set-up answers false when its settings failed and never throws.
+// installation's PKCS#12 files, see CertificadoInstalacao), and the GNRE component's settings. Each
+// set-up answers false when its settings failed and never throws.
 #include "app/login/ServicosLogin.h"
 #include "app/login/principal/CertificadoInstalacao.h"
+#include "app/login/principal/ComponenteGNReLogin.h"
 #include "app/login/principal/ComponenteNFSeLogin.h"
 #include "dfe/report/TFxDFeDANFeReport.h"
 #include "layouts/FxNFeDANFCeFortesA4.h"
@@ -17,7 +18,8 @@ public:
   ComponentesFiscaisLogin(QString pastaDoPrograma, IConfiguracaoComponentes &outros);
 
   bool possui(ComponenteFiscal c) const override {
-    return c == ComponenteFiscal::FxNFe || c == ComponenteFiscal::FxNFSe || m_outros.possui(c);
+    return c == ComponenteFiscal::FxNFe || c == ComponenteFiscal::FxNFSe || c == ComponenteFiscal::FxGNRe ||
+           m_outros.possui(c);
   }
   void avisarFalta(ComponenteFiscal c) override { m_outros.avisarFalta(c); }
   bool configurarArquivos(ComponenteFiscal c) override;
@@ -43,6 +45,7 @@ public:
   TFxNFeDANFCeFortesA4 FxNFeDANFCeFortesA4;
   TFxNFeDANFeESCPOS FxNFeDANFeESCPOS;  // its PosPrinter is the station's, linked by the program
   ComponenteNFSeLogin NFSe;
+  ComponenteGNReLogin GNRe;
 
 private:
   void prepararDanfe();

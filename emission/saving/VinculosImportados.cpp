@@ -1,0 +1,99 @@
+#include "emission/saving/VinculosImportados.h"
+
+#include <algorithm>
+
+#include "domain/neg/NEGFidelidade.h"
+#include "platform/db/Query.h"
+
+namespace {
+constexpr int kDevolucaoCliente = 4, kDevolucaoFornecedor = 5;
+}  // namespace
+
+bool VinculosImportados::notaDeDevolucao() const {
+  const int tipo = m_v.tipoEmissao();
+  return tipo == kDevolucaoCliente || tipo == kDevolucaoFornecedor;
+}
+
+void VinculosImportados::ligarAoLancamento(const QString& numero, const QString& status, int pessoa,
+                                           const QString& filtroExtra) {
+  auto q = m_c.query(QStringLiteral("UPDATE Lancto SET dsLancamento_1 = :nota, cdTipo = 3 WHERE dsLancamento = :numero AND "
+                                    "dsStatus = :status AND cdPessoa = :pessoa") +
+                     filtroExtra);
+  q.bind(QStringLiteral("nota"), m_v.numero()).bind(QStringLiteral("numero"), numero);
+  q.bind(QStringLiteral("status"), status).bind(QStringLiteral("pessoa"), pessoa).exec();
+}
+
+void VinculosImportados::salvarUpdateCupom() {
+  const auto& cupons = m_v.estado().listas.listaDeCupons;
+  if (!cupons) return;
+  for (const auto& c : *cupons) ligarAoLancamento(c->_numero, QStringLiteral("E"), c->_codigoCliente);
+}
+
+void VinculosImportados::salvarUpdatePedidos() {
+  const auto& pedidos = m_v.estado().listas.listaDePedidos;
+  if (!pedidos) return;
+  for (const auto& p : *pedidos) {
+    ligarAoLancamento(p->_numero, QStringLiteral("F"), p->_codigoPessoa);
+    // The order's agreement launch, when it has one.
+    ligarAoLancamento(p->_numero, QStringLiteral("B"), p->_codigoPessoa, QStringLiteral(" AND cdConvenio IS NOT NULL"));
+  }
+}
+
+void VinculosImportados::salvarUpdateDevolucao() {
+  const auto& devolucoes = m_v.estado().listas.listaDeDevCliente;
+  if (!notaDeDevolucao() || !devolucoes) return;
+  for (const auto& d : *devolucoes) {
+    auto u = m_c.query(QStringLiteral("UPDATE Lancto SET dsLancamento_1 = :nota, dsCancelado = 'S' WHERE dsLancamento = :numero "
+                                      "AND dsStatus = :status AND cdPessoa = :pessoa"));
+    u.bind(QStringLiteral("nota"), m_v.numero()).bind(QStringLiteral("numero"), d->_numero);
+    u.bind(QStringLiteral("status"), d->_status).bind(QStringLiteral("pessoa"), d->_codigoPessoa).exec();
+    auto x = m_c.query(QStringLiteral("DELETE FROM Caixa WHERE dsLancamento = :numero AND dsStatus = :status AND cdPessoa = :pessoa"));
+    x.bind(QStringLiteral("numero"), d->_numero).bind(QStringLiteral("status"), d->_status);
+    x.bind(QStringLiteral("pessoa"), d->_codigoPessoa).exec();
+  }
+}
+
+void VinculosImportados::salvarCreditoCliente() {
+  const auto& referencias = m_v.estado().listas.listaDeReferenciamento;
+  if (!notaDeDevolucao() || !referencias) return;
+  const bool gera = std::any_of(referencias->begin(), referencias->end(), [](const auto& r) { return r->_gerarCredito; });
+  if (!gera) return;
+  EstadoPrincipal& e = m_v.estado();
+  e.gerouCreditoNaDevolucao = true;
+  const TImpostosNF& t = m_v.totais();
+  auto l = m_c.query(QStringLiteral(
+      "INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, cdTipo, dtEmissao, Dt_Efefiva_E_S, nrParcelas, vlValor, dsUf, "
+      "vlDesconto, vlAcrescimo, dsCFOP, nrBaseCalculoIcms, nrValorIcms, nrBaseIcmsSub, nrIcmsSub, vlFrete, nrFrete, "
+      "vlvalorProd, AIDF, dsSerie, vlIpi_Nota, vlDesPAcessorias, Codigo_Municipio, cdComissao, vlComissao, dsFlag) VALUES "
+      "(:nota, :pessoa, 'Y', :tipo, :emissao, :saida, 1, :valor, :uf, 0, 0, NULL, 0, 0, 0, 0, 0, 0, :produtos, '', '1', 0, 0, "
+      "'', :comissao, 0, 0)"));
+  l.bind(QStringLiteral("nota"), m_v.numero()).bind(QStringLiteral("pessoa"), m_v.codigoPessoa());
+  l.bind(QStringLiteral("tipo"), m_v.tipoEmissao() == kDevolucaoCliente ? 2 : 1);
+  l.bind(QStringLiteral("emissao"), e.cabecalho.emissao).bind(QStringLiteral("saida"), e.cabecalho.saida);
+  l.bind(QStringLiteral("valor"), t._vTotalNF).bind(QStringLiteral("uf"), e.dest ? e.dest->_UF : QString());
+  l.bind(QStringLiteral("produtos"), t._vTotalProdutos);
+  const int vendedor = m_v.codigoVendedor().trimmed().toInt();
+  if (vendedor > 0) l.bind(QStringLiteral("comissao"), vendedor);
+  else l.bind(QStringLiteral("comissao"), db::NullOf::Integer);
+  l.exec();
+  auto p = m_c.query(QStringLiteral(
+      "INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, nrParcelas, dsDocumento, vlValor, dtVencimento, vlAmortizado, "
+      "vlAcrescimo, vlDesconto, dsObservacao) VALUES (:nota, :pessoa, 'Y', 1, :documento, :valor, :vencimento, 0, 0, 0, "
+      "'Crédito')"));
+  p.bind(QStringLiteral("nota"), m_v.numero()).bind(QStringLiteral("pessoa"), m_v.codigoPessoa());
+  p.bind(QStringLiteral("documento"), m_v.numero().trimmed() + QStringLiteral("-C")).bind(QStringLiteral("valor"), t._vTotalNF);
+  p.bind(QStringLiteral("vencimento"), e.cabecalho.emissao).exec();
+}
+
+void VinculosImportados::finalizarComandas() {
+  const auto& prevendas = m_v.estado().listas.listaDePrevendas;
+  const auto& finalizar = m_v.contexto().finalizarComanda;
+  if (!m_v.estado().UsaVoskDelivery || !prevendas || !finalizar) return;
+  for (const auto& p : *prevendas) finalizar(p->_numero.toInt());  // 0 when it is not a number
+}
+
+void VinculosImportados::registrarUsoPontosFidelidade() {
+  EstadoPrincipal& e = m_v.estado();
+  if (!e.premioFidelidade || !e.clienteSelecionado) return;
+  TNEGUsoPontos::RegistraUsoPontosFidelidade(m_c, e.premioFidelidade.get(), *e.clienteSelecionado, m_v.numero(), m_v.status());
+}

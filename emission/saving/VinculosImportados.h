@@ -1,0 +1,26 @@
+#pragma once
+// What phase 2 marks as consumed by the note: the imported coupons and orders (their rows point to the
+// note), the customer returns (closed, their cash rows removed), a return note's customer credit (one
+// entry and its instalment, for the first referenced document that generates it) and the loyalty prize's
+// use. Statement errors go to phase 2, which rolls everything back together.
+#include "emission/saving/VendaGravada.h"
+#include "platform/db/Connection.h"
+
+class VinculosImportados {
+ public:
+  VinculosImportados(db::Connection& c, const VendaGravada& v) : m_c(c), m_v(v) {}
+
+  void salvarUpdateCupom();
+  void salvarUpdatePedidos();
+  void salvarUpdateDevolucao();
+  void salvarCreditoCliente();
+  // A delivery shop's imported pre-sales have their comandas closed and their tables freed.
+  void finalizarComandas();
+  void registrarUsoPontosFidelidade();
+
+ private:
+  bool notaDeDevolucao() const;
+  void ligarAoLancamento(const QString& numero, const QString& status, int pessoa, const QString& filtroExtra = {});
+  db::Connection& m_c;
+  const VendaGravada& m_v;
+};

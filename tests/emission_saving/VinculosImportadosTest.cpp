@@ -1,0 +1,213 @@
+// Phase 2 marks what the note consumed, on both databases: imported coupons and orders point to the
+// note, customer returns are closed with their cash rows gone, a return note writes one customer credit
+// for its first referenced document that generates one, and the item rows are numbered without the
+// cancelled items' gaps.
+#include "GravacaoTestSupport.h"
+#include "platform/db/DbError.h"
+
+namespace {
+
+using testgravacao::R;
+
+class VinculosImportados : public testgravacao::BancoVenda {
+ protected:
+  void lancto(const char* numero, int pessoa, const char* status, const char* convenio = "NULL") {
+    exec(QString("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, cdConvenio) VALUES ('%1', %2, '%3', %4)")
+             .arg(numero).arg(pessoa).arg(status, convenio));
+  }
+  void caixa(const char* numero, int pessoa, const char* status) {
+    exec(QString("INSERT INTO Caixa (dsLancamento, cdPessoa, dsStatus, vlValor) VALUES ('%1', %2, '%3', 10)")
+             .arg(numero).arg(pessoa).arg(status));
+  }
+  bool salvar() {
+    if (fase1().isEmpty()) return false;
+    auto g = gravacao();
+    const bool ok = g.salvarNotaFiscal_Fase2("N");
+    EXPECT_TRUE(ok) << g.ultimoErro().toStdString() << " / " << g.etapaQueFalhou().toStdString();
+    return ok;
+  }
+  QString ligadoA(const char* numero, const char* status) {
+    return conn()
+        .query(QString("SELECT dsLancamento_1 || '/' || COALESCE(CAST(cdTipo AS VARCHAR(4)), '-') || '/' || "
+                       "COALESCE(dsCancelado, '-') FROM Lancto WHERE dsLancamento = '%1' AND dsStatus = '%2'")
+                   .arg(numero, status))
+        .scalar()
+        .toString();
+  }
+  void referencia(const char* numero, bool credito) {
+    if (!estado.listas.listaDeReferenciamento) estado.listas.listaDeReferenciamento = std::make_unique<Lista<TNotaReferenciada>>();
+    auto r = std::make_unique<TNotaReferenciada>();
+    r->_numero = numero;
+    r->_modelo = "55";
+    r->_serie = "1";
+    r->_emissao = "01/12/2026";
+    r->_gerarCredito = credito;
+    estado.listas.listaDeReferenciamento->push_back(std::move(r));
+  }
+};
+
+TEST_P(VinculosImportados, CouponsAndOrdersPointToTheNote) {
+  nfe();
+  item(1, 1, 10);
+  lancto("C1", 5, "E");
+  lancto("C2", 5, "E");
+  lancto("P1", 5, "F");
+  lancto("P1", 5, "B", "7");
+  lancto("P2", 5, "F");
+  lancto("P2", 5, "B");  // no agreement: left alone
+  estado.listas.listaDeCupons = std::make_unique<Lista<TCupomFiscal>>();
+  for (const char* n : {"C1", "C2"}) {
+    auto c = std::make_unique<TCupomFiscal>();
+    c->_numero = n;
+    c->_codigoCliente = 5;
+    estado.listas.listaDeCupons->push_back(std::move(c));
+  }
+  estado.listas.listaDePedidos = std::make_unique<Lista<TPedido>>();
+  for (const char* n : {"P1", "P2"}) {
+    auto p = std::make_unique<TPedido>();
+    p->_numero = n;
+    p->_codigoPessoa = 5;
+    estado.listas.listaDePedidos->push_back(std::move(p));
+  }
+  ctx.classificacao.pedidoImportado = ctx.classificacao.cupomImportado = true;
+  ASSERT_TRUE(salvar());
+  const QString nota = estado.numeroDaNota + "/3/-";
+  EXPECT_EQ(ligadoA("C1", "E"), nota);
+  EXPECT_EQ(ligadoA("C2", "E"), nota);
+  EXPECT_EQ(ligadoA("P1", "F"), nota);
+  EXPECT_EQ(ligadoA("P1", "B"), nota);
+  EXPECT_EQ(ligadoA("P2", "F"), nota);
+  EXPECT_EQ(ligadoA("P2", "B"), "");
+}
+
+TEST_P(VinculosImportados, ReturnNoteClosesItsReturnsAndWritesOneCredit) {
+  nfe(1);  // customer return
+  item(1, 1, 40);
+  estado.dest->_codigoVendedor = "2";
+  lancto("D1", 5, "D");
+  caixa("D1", 5, "D");
+  caixa("OUTRO", 5, "D");
+  estado.listas.listaDeDevCliente = std::make_unique<Lista<TDevCliente>>();
+  auto d = std::make_unique<TDevCliente>();
+  d->_numero = "D1";
+  d->_codigoPessoa = 5;
+  d->_status = "D";
+  estado.listas.listaDeDevCliente->push_back(std::move(d));
+  referencia("100", false);
+  referencia("101", true);
+  referencia("102", true);
+  ASSERT_TRUE(salvar());
+  const QString nota = estado.numeroDaNota;
+  EXPECT_EQ(ligadoA("D1", "D"), nota + "/-/S");
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Caixa WHERE dsLancamento = 'D1'"), 0);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Caixa WHERE dsLancamento = 'OUTRO'"), 1);
+  EXPECT_TRUE(estado.gerouCreditoNaDevolucao);
+  ASSERT_EQ(contar("SELECT COUNT(*) FROM Lancto WHERE dsStatus = 'Y'"), 1);
+  auto l = conn().query("SELECT dsLancamento, cdPessoa, cdTipo, vlValor, vlvalorProd, dsUf, dsSerie, cdComissao, nrParcelas "
+                        "FROM Lancto WHERE dsStatus = 'Y'");
+  l.exec();
+  ASSERT_TRUE(l.next());
+  EXPECT_EQ(l.text("dsLancamento"), nota);
+  EXPECT_EQ(l.integer("cdPessoa"), 5);
+  EXPECT_EQ(l.integer("cdTipo"), 2);
+  EXPECT_EQ(l.currency("vlValor"), R(40));
+  EXPECT_EQ(l.currency("vlvalorProd"), R(40));
+  EXPECT_EQ(l.text("dsUf"), "SE");
+  EXPECT_EQ(l.text("dsSerie"), "1");
+  EXPECT_EQ(l.integer("cdComissao"), 2);
+  EXPECT_EQ(l.integer("nrParcelas"), 1);
+  l.finish();
+  auto p = conn().query("SELECT dsDocumento, vlValor, vlAmortizado, dsObservacao, dtPagamento FROM Parcela WHERE dsStatus = 'Y'");
+  p.exec();
+  ASSERT_TRUE(p.next());
+  EXPECT_EQ(p.text("dsDocumento"), nota + "-C");
+  EXPECT_EQ(p.currency("vlValor"), R(40));
+  EXPECT_EQ(p.currency("vlAmortizado"), R(0));
+  EXPECT_EQ(p.text("dsObservacao"), QString::fromUtf8("Crédito"));
+  EXPECT_FALSE(p.dateTime("dtPagamento").isValid());
+  EXPECT_FALSE(p.next());
+}
+
+TEST_P(VinculosImportados, NoCreditNorClosingOutsideAReturn) {
+  struct Caso {
+    const char* nome;
+    int natureza;
+    bool listarDevolucao;
+    bool credito;
+  };
+  for (const Caso& c : {Caso{"venda com referência que gera crédito", 0, true, true},
+                        Caso{"devolução sem devoluções listadas nem crédito", 1, false, false}}) {
+    SCOPED_TRACE(c.nome);
+    exec("DELETE FROM Lancto");
+    exec("DELETE FROM Caixa");
+    estado.listas.listaDeItensNF->clear();
+    estado.totaisNF = std::make_unique<TImpostosNF>();
+    estado.emissao.statusLancto.clear();
+    nfe(c.natureza);
+    item(1, 1, 10);
+    lancto("D1", 5, "D");
+    caixa("D1", 5, "D");
+    estado.listas.listaDeDevCliente = std::make_unique<Lista<TDevCliente>>();
+    if (c.listarDevolucao) {
+      auto d = std::make_unique<TDevCliente>();
+      d->_numero = "D1";
+      d->_codigoPessoa = 5;
+      d->_status = "D";
+      estado.listas.listaDeDevCliente->push_back(std::move(d));
+    }
+    estado.listas.listaDeReferenciamento.reset();
+    referencia("101", c.credito);
+    ASSERT_TRUE(salvar());
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM Caixa WHERE dsLancamento = 'D1'"), 1);
+    EXPECT_EQ(ligadoA("D1", "D"), "");
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM Lancto WHERE dsStatus = 'Y'"), 0);
+  }
+}
+
+// A delivery shop closes the comandas of each imported pre-sale inside the save (a failure there rolls
+// the save back); another shop leaves them.
+TEST_P(VinculosImportados, DeliveryShopClosesThePreSalesComandas) {
+  QList<int> fechadas;
+  ctx.finalizarComanda = [&](int orcamento) {
+    fechadas << orcamento;
+    if (orcamento == 0) throw db::DbError(QStringLiteral("comanda presa"));
+  };
+  item(1, 1, 10);
+  for (const char* n : {"77", "78"}) {
+    auto pv = std::make_unique<TPrevenda>();
+    pv->_numero = n;
+    estado.listas.listaDePrevendas->push_back(std::move(pv));
+  }
+  ASSERT_TRUE(salvar());
+  EXPECT_TRUE(fechadas.isEmpty());
+  estado.UsaVoskDelivery = true;
+  ASSERT_TRUE(salvar());
+  EXPECT_EQ(fechadas, (QList<int>{77, 78}));
+  estado.listas.listaDePrevendas->back()->_numero = "X";
+  ui::testing::ScriptedMessageService falas;
+  falas.expectMessage(ui::Button::Ok).textContains("comanda presa");
+  ASSERT_FALSE(fase1().isEmpty());
+  auto g = gravacao();
+  EXPECT_FALSE(g.salvarNotaFiscal_Fase2("N"));
+  EXPECT_EQ(g.etapaQueFalhou(), "Erro ao salvar comanda ");
+  EXPECT_EQ(contar(QString("SELECT COUNT(*) FROM IteLcto WHERE dsLancamento = '%1'").arg(estado.numeroDaNota)), 0);
+}
+
+// Item 2 was cancelled on screen: the rows are numbered as the note's items, without the gap.
+TEST_P(VinculosImportados, CancelledItemLeavesNoGapInTheItemRows) {
+  item(1, 1, 10);
+  item(2, 1, 10)._numeroItem = 3;
+  estado.listas.listaDeItensCancelados = std::make_unique<Lista<TItemNF>>();
+  estado.listas.listaDeItensCancelados->push_back(std::make_unique<TItemNF>());
+  ASSERT_TRUE(salvar());
+  auto q = conn().query("SELECT cdProduto, nrNumeroItem FROM IteLcto ORDER BY cdProduto");
+  q.exec();
+  for (const int esperado : {1, 2}) {
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer("nrNumeroItem"), esperado) << "produto " << q.integer("cdProduto");
+  }
+}
+
+QUELVAR_BOTH_DATABASES(VinculosImportados);
+
+}  // namespace
