@@ -1,7 +1,9 @@
 #include "platform/db/Connection.h"
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimeZone>
 
 #include <atomic>
 
@@ -24,6 +26,24 @@ QString newConnectionName() {
 QString errorText(const QSqlError& e) {
   const QString t = e.databaseText().trimmed();
   return t.isEmpty() ? e.text().trimmed() : t;
+}
+
+// The server's own zone would move "today" at its midnight, not the counter's; SQLite already
+// reads the workstation's clock, so both back-ends agree on the day.
+void useWorkstationTimeZone(QSqlDatabase& db) {
+  const QByteArray zone = QTimeZone::systemTimeZoneId();
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral("SELECT set_config('TimeZone', ?, false)"));
+  q.addBindValue(QString::fromUtf8(zone));
+  if (!zone.isEmpty() && q.exec()) return;
+  // a zone the server does not know: its present offset
+  const int secs = QDateTime::currentDateTime().offsetFromUtc();
+  const QString sql = QStringLiteral("SET TIME ZONE INTERVAL '%1%2:%3' HOUR TO MINUTE")
+                          .arg(secs < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                          .arg(qAbs(secs) / 3600, 2, 10, QLatin1Char('0'))
+                          .arg(qAbs(secs) % 3600 / 60, 2, 10, QLatin1Char('0'));
+  QSqlQuery offset(db);
+  if (!offset.exec(sql)) throw DbError(errorText(offset.lastError()), sql);
 }
 
 }  // namespace
@@ -68,6 +88,7 @@ void Connection::open() {
         throw DbError(QStringLiteral("Não foi possível preparar as funções do SQLite."));
     } else {
       exec(QStringLiteral("SET client_min_messages = warning"));
+      useWorkstationTimeZone(m_db);
     }
   } catch (...) {
     close();
