@@ -7,6 +7,9 @@
 
 #include <QProcess>
 
+#include <cstring>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace quelvar::nfse::teste {
@@ -43,6 +46,47 @@ TEST(ConsultasNFSe, PorRpsCompletaANotaDaLista)
     const QString erro = erroDe([&] { i.nfse.ConsultarNFSeporRps(QStringLiteral("99"), QStringLiteral("A"), QStringLiteral("1")); });
     EXPECT_TRUE(erro.startsWith("RPS nao encontrado.")) << erro.toStdString();
 }
+
+// A provider that signs the consultation: a certificate that cannot sign stops it before anything is
+// sent, with the operation's prefix, a line break and the signing error.
+struct CasoAssinatura {
+    const char *chave;
+    std::function<void(Instalacao &)> chamar;
+    const char *prefixo;
+};
+
+class FalhaAoAssinar : public ::testing::TestWithParam<CasoAssinatura> {};
+
+TEST_P(FalhaAoAssinar, PrefixoDaOperacao)
+{
+    Instalacao i;
+    i.reescreverIni("[Assinar]\nRPS=1\n", "[Assinar]\nRPS=1\n" + QByteArray(GetParam().chave) + "=1\n");
+    i.adicionarRps(5);
+    i.nfse.Configuracoes()->Certificados()->SetSenha("errada");
+    const QString erro = erroDe([&] { GetParam().chamar(i); });
+    EXPECT_TRUE(erro.startsWith(QString::fromUtf8(GetParam().prefixo) + QStringLiteral("\r\n"))) << erro.toStdString();
+    EXPECT_GT(erro.size(), qsizetype(std::strlen(GetParam().prefixo)) + 2) << erro.toStdString();
+    EXPECT_TRUE(i.server->received().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, FalhaAoAssinar,
+    ::testing::Values(
+        CasoAssinatura{"ConsSit", [](Instalacao &i) { i.nfse.ConsultarSituacao(QStringLiteral("PROT1"), QStringLiteral("1")); },
+                       "Falha ao Assinar - Consultar Situação do Lote: "},
+        CasoAssinatura{"ConsLote", [](Instalacao &i) { i.nfse.ConsultarLoteRps(QStringLiteral("PROT1"), QStringLiteral("1")); },
+                       "Falha ao Assinar - Consultar Lote de RPS: "},
+        CasoAssinatura{"ConsNFSeRps",
+                       [](Instalacao &i) { i.nfse.ConsultarNFSeporRps(QStringLiteral("5"), QStringLiteral("A"), QStringLiteral("1")); },
+                       "Falha ao Assinar - Consultar NFSe por RPS: "},
+        CasoAssinatura{"ConsNFSe",
+                       [](Instalacao &i) {
+                           FiltroConsultaNFSe f;
+                           f.NumeroNFSe = QStringLiteral("77");
+                           i.nfse.ConsultarNFSe(f);
+                       },
+                       "Falha ao Assinar - Consultar NFSe: "}),
+    [](const ::testing::TestParamInfo<CasoAssinatura> &i) { return std::string(i.param.chave); });
 
 TEST(ConsultasNFSe, ListaVaziaRecusadaPelosQueLeemANota)
 {
