@@ -27,7 +27,13 @@ const QString kNameSpaceDSFSJC = QStringLiteral("http:/www.abrasf.org.br/nfse.xs
 struct FormaTags {
     L layout;
     ConjuntoProvedores simples, vazias, semAbertura, comId, formaSP;
+    const char *esquemaEquiplano = nullptr; // Equiplano's own opening, with this schema file
+    bool formaNotaBlu = false;
 };
+
+// The namespaces of the two providers' published schemas.
+const QString kNameSpaceEquiplano = QStringLiteral("http://www.equiplano.com.br/esnfs");
+const QString kNameSpaceNotaBlu = QStringLiteral("http://nfse.blumenau.sc.gov.br");
 
 const FormaTags *forma(L layout)
 {
@@ -35,14 +41,16 @@ const FormaTags *forma(L layout)
         {L::LayNfseRecepcaoLote,
             {P::proSimplISS, P::proFISSLex, P::proEL, P::proCONAM, P::proGiap, P::proDSFv2},
             {P::proInfisc, P::proGoverna, P::proInfiscv11, P::proSMARAPD, P::proIPM, P::proAssessorPublico, P::proSigIss},
-            {}, {}, {}},
+            {}, {}, {}, "esRecepcionarLoteRpsEnvio_v01.xsd"},
         {L::LayNfseConsultaLote, {P::proSimplISS, P::proEL, P::proTinus, P::proGeisWeb, P::proDSFv2},
-            {P::proFISSLex, P::proSMARAPD, P::proIPM, P::proGiap, P::proAssessorPublico}, {}, {P::proSJP}, {P::proSP}},
+            {P::proFISSLex, P::proSMARAPD, P::proIPM, P::proGiap, P::proAssessorPublico}, {}, {P::proSJP}, {P::proSP},
+            "esConsultarLoteRpsEnvio_v01.xsd", true},
         {L::LayNfseConsultaNfseRps, {P::proSimplISS, P::proEL, P::proTinus, P::proDSFv2},
             {P::proFISSLex, P::proGoverna, P::proSMARAPD, P::proIPM, P::proGiap, P::proAssessorPublico, P::proSigIss}, {},
-            {P::proSJP}, {P::proSP}},
+            {P::proSJP}, {P::proSP}, "esConsultarNfsePorRpsEnvio_v01.xsd", true},
         {L::LayNfseConsultaSitLoteRps, {P::proSimplISS, P::proEL, P::proInfisc, P::proTinus, P::proInfiscv11},
-            {P::proFISSLex, P::proSMARAPD, P::proIPM, P::proGiap, P::proAssessorPublico}, {}, {P::proSJP}, {P::proSP}},
+            {P::proFISSLex, P::proSMARAPD, P::proIPM, P::proGiap, P::proAssessorPublico}, {}, {P::proSJP}, {P::proSP},
+            "esConsultarSituacaoLoteRpsEnvio_v01.xsd", true},
         {L::LayNfseConsultaNfse,
             {P::proSimplISS, P::proEL, P::proInfisc, P::proTinus, P::proSP, P::proInfiscv11, P::proNotaBlu, P::proGeisWeb,
                 P::proDSFv2},
@@ -51,7 +59,7 @@ const FormaTags *forma(L layout)
             {P::proSimplISS, P::proEL, P::proInfisc, P::proTinus, P::proCONAM, P::proPronimv2, P::proInfiscv11,
                 P::proGeisWeb, P::proDSFv2},
             {P::proBetha, P::proGoverna, P::proSMARAPD, P::proIPM, P::proGiap, P::proAssessorPublico, P::proSigIss}, {},
-            {}, {P::proSP}},
+            {}, {P::proSP}, "esCancelarNfseEnvio_v01.xsd"},
         {L::LayNfseGerar, {P::proSimplISS, P::proEgoverneISS, P::proTinus, P::proDSFv2},
             {P::proIPM, P::proAssessorPublico, P::proSigIss, P::proWebFisco}, {P::proSMARAPD, P::proGiap, P::proLencois},
             {}, {}},
@@ -91,6 +99,11 @@ void TNFSeWebService::DefinirTagsGrupo()
             TagI = '<' + G + NameSpaceDad + " Id=" + Q + "consultar" + Q + '>';
         else if (f->formaSP.contem(Provedor))
             TagI = '<' + G + " xmlns=" + Q + kNameSpaceSP + Q + '>';
+        else if (f->esquemaEquiplano && Provedor == P::proEquiplano)
+            TagI = '<' + G + " xmlns:es=" + Q + kNameSpaceEquiplano + Q + ' ' + kXsi + " xsi:schemaLocation=" + Q +
+                   kNameSpaceEquiplano + ' ' + QLatin1String(f->esquemaEquiplano) + Q + '>';
+        else if (f->formaNotaBlu && Provedor == P::proNotaBlu)
+            TagI = '<' + G + " xmlns=" + Q + kNameSpaceNotaBlu + Q + ' ' + kXsi + '>';
     }
     const QString agili = '<' + G + NameSpaceDad + "><UnidadeGestora>" + ExtrairDigitos(Geral().CNPJPrefeitura) +
                           "</UnidadeGestora>";

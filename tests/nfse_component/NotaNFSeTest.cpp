@@ -190,6 +190,56 @@ TEST(ConsultasNFSe, GruposDoSPEDoGoverna)
     EXPECT_EQ(governa.nfse.WebServices().ConsNFSe.TagGrupo, "tc:");
 }
 
+// Equiplano and NotaBlu open their consultation bodies with their own namespaces (and Equiplano with
+// the schema of each request).
+struct CasoAbertura {
+    const char *provedor;
+    std::function<const TNFSeWebService &(Instalacao &)> consultar;
+    const char *abertura;
+};
+
+class AberturaDoCorpo : public ::testing::TestWithParam<CasoAbertura> {};
+
+TEST_P(AberturaDoCorpo, TagDeAbertura)
+{
+    Instalacao i(QString::fromLatin1(GetParam().provedor), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    i.adicionarRps(5);
+    const TNFSeWebService &operacao = GetParam().consultar(i);
+    EXPECT_EQ(operacao.TagI.toStdString(), GetParam().abertura);
+    EXPECT_TRUE(operacao.DadosMsg.contains(QString::fromUtf8(GetParam().abertura))) << operacao.DadosMsg.toStdString();
+}
+
+const TNFSeWebService &consultaLote(Instalacao &i)
+{
+    erroDe([&] { i.nfse.ConsultarLoteRps(QStringLiteral("PROT1"), QStringLiteral("1")); });
+    return i.nfse.WebServices().ConsLote;
+}
+
+const TNFSeWebService &consultaRps(Instalacao &i)
+{
+    erroDe([&] { i.nfse.ConsultarNFSeporRps(QStringLiteral("5"), QStringLiteral("A"), QStringLiteral("1")); });
+    return i.nfse.WebServices().ConsNFSeRps;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, AberturaDoCorpo,
+    ::testing::Values(
+        CasoAbertura{"Equiplano", consultaLote,
+                     "<ConsultarLoteRpsEnvio xmlns:es=\"http://www.equiplano.com.br/esnfs\" "
+                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"http://www.equiplano.com.br/esnfs "
+                     "esConsultarLoteRpsEnvio_v01.xsd\">"},
+        CasoAbertura{"Equiplano", consultaRps,
+                     "<ConsultarNfseRpsEnvio xmlns:es=\"http://www.equiplano.com.br/esnfs\" "
+                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"http://www.equiplano.com.br/esnfs "
+                     "esConsultarNfsePorRpsEnvio_v01.xsd\">"},
+        CasoAbertura{"NotaBlu", consultaLote,
+                     "<ConsultarLoteRpsEnvio xmlns=\"http://nfse.blumenau.sc.gov.br\" "
+                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"},
+        CasoAbertura{"NotaBlu", consultaRps,
+                     "<ConsultarNfseRpsEnvio xmlns=\"http://nfse.blumenau.sc.gov.br\" "
+                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"}),
+    [](const ::testing::TestParamInfo<CasoAbertura> &i) { return std::string(i.param.provedor) + std::to_string(i.index); });
+
 TEST(ConsultasNFSe, EnderecoDeVisualizacao)
 {
     Instalacao i;
