@@ -34,6 +34,8 @@ struct FormaTags {
 // The namespaces of the two providers' published schemas.
 const QString kNameSpaceEquiplano = QStringLiteral("http://www.equiplano.com.br/esnfs");
 const QString kNameSpaceNotaBlu = QStringLiteral("http://nfse.blumenau.sc.gov.br");
+const QString kIssNet = QStringLiteral("http://www.issnetonline.com.br/webserviceabrasf/vsd/");
+const QString kGinfes = QStringLiteral("http://www.ginfes.com.br/");
 
 const FormaTags *forma(L layout)
 {
@@ -127,6 +129,16 @@ void TNFSeWebService::DefinirTagsGrupo()
     case L::LayNfseCancelaNfse:
         if (Provedor == P::proAgili)
             TagI = agili;
+        else if (Provedor == P::proISSNet) {
+            NameSpaceCan = QStringLiteral(" xmlns:p1=") + Q + kIssNet + "servico_cancelar_nfse_envio.xsd" + Q + " xmlns:tc=" + Q + kIssNet +
+                           "tipos_complexos.xsd" + Q + " xmlns:ts=" + Q + kIssNet + "tipos_simples.xsd" + Q;
+            TagI = "<p1:" + G + NameSpaceCan + '>';
+            TagF = "</p1:" + G + '>';
+        } else if (Provedor == P::proGINFES) {
+            // GINFES still takes the cancellation of its second version.
+            NameSpaceCan = QStringLiteral(" xmlns=") + Q + kGinfes + "servico_cancelar_nfse_envio" + Q + " xmlns:ns4=" + Q + kGinfes + "tipos" + Q;
+            TagI = '<' + G + NameSpaceCan + '>';
+        }
         else if (Provedor == P::proDSFSJC) {
             const QString u = QString(Q) + kNameSpaceDSFSJC + Q;
             NameSpaceCan = " xmlns=" + u + " xmlns:ns3=" + u + " xmlns:ns4=" + u;

@@ -221,6 +221,12 @@ const TNFSeWebService &consultaRps(Instalacao &i)
     return i.nfse.WebServices().ConsNFSeRps;
 }
 
+const TNFSeWebService &cancelamento(Instalacao &i)
+{
+    erroDe([&] { i.nfse.CancelarNFSe(QStringLiteral("1"), QStringLiteral("77"), QStringLiteral("Erro de digitação")); });
+    return i.nfse.WebServices().CancNFSe;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tabela, AberturaDoCorpo,
     ::testing::Values(
@@ -237,7 +243,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"},
         CasoAbertura{"NotaBlu", consultaRps,
                      "<ConsultarNfseRpsEnvio xmlns=\"http://nfse.blumenau.sc.gov.br\" "
-                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"}),
+                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"},
+        // The cancellation namespaces of ISSNet (prefixed) and of GINFES (its second version).
+        CasoAbertura{"ISSNet", cancelamento,
+                     "<p1:CancelarNfseEnvio xmlns:p1=\"http://www.issnetonline.com.br/webserviceabrasf/vsd/servico_cancelar_nfse_envio.xsd\" "
+                     "xmlns:tc=\"http://www.issnetonline.com.br/webserviceabrasf/vsd/tipos_complexos.xsd\" "
+                     "xmlns:ts=\"http://www.issnetonline.com.br/webserviceabrasf/vsd/tipos_simples.xsd\">"},
+        CasoAbertura{"GINFES", cancelamento,
+                     "<CancelarNfseEnvio xmlns=\"http://www.ginfes.com.br/servico_cancelar_nfse_envio\" "
+                     "xmlns:ns4=\"http://www.ginfes.com.br/tipos\">"}),
     [](const ::testing::TestParamInfo<CasoAbertura> &i) { return std::string(i.param.provedor) + std::to_string(i.index); });
 
 TEST(ConsultasNFSe, EnderecoDeVisualizacao)
