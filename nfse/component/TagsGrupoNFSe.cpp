@@ -34,6 +34,8 @@ struct FormaTags {
 // The namespaces of the two providers' published schemas.
 const QString kNameSpaceEquiplano = QStringLiteral("http://www.equiplano.com.br/esnfs");
 const QString kNameSpaceNotaBlu = QStringLiteral("http://nfse.blumenau.sc.gov.br");
+// CTA's batch and its types share one namespace.
+const QString kNameSpaceCTA = QStringLiteral("http://www.ctaconsult.com/nfse");
 const QString kIssNet = QStringLiteral("http://www.issnetonline.com.br/webserviceabrasf/vsd/");
 const QString kGinfes = QStringLiteral("http://www.ginfes.com.br/");
 
@@ -113,6 +115,9 @@ void TNFSeWebService::DefinirTagsGrupo()
     case L::LayNfseRecepcaoLote:
         if (Provedor == P::proABase)
             TagI = '<' + G + NameSpaceDad + ' ' + kXsi + '>';
+        else if (Provedor == P::proCTA)
+            TagI = '<' + G + " xmlns:ns1=" + Q + kNameSpaceCTA + Q + " xmlns:tipos=" + Q + kNameSpaceCTA + Q + ' ' + kXsi +
+                   " xsi:schemaLocation=" + Q + kNameSpaceCTA + " ReqEnvioLoteRPS.xsd" + Q + '>';
         else if (Provedor == P::proSaatri)
             TagI = '<' + G + NameSpaceDad + ' ' + kXsi + ' ' + kXsd + '>';
         break;

@@ -191,7 +191,7 @@ TEST(ConsultasNFSe, GruposDoSPEDoGoverna)
 }
 
 // Equiplano and NotaBlu open their consultation bodies with their own namespaces (and Equiplano with
-// the schema of each request).
+// the schema of each request); CTA opens its asynchronous batch with one namespace for batch and types.
 struct CasoAbertura {
     const char *provedor;
     std::function<const TNFSeWebService &(Instalacao &)> consultar;
@@ -227,6 +227,15 @@ const TNFSeWebService &cancelamento(Instalacao &i)
     return i.nfse.WebServices().CancNFSe;
 }
 
+const TNFSeWebService &loteAssincrono(Instalacao &i)
+{
+    i.reescreverIni("[Assinar]\nRPS=1\n", "[Assinar]\nRPS=0\n");
+    i.reescreverIni("[Geral]\n", "[Geral]\nPrefixo3=ns1:\n");
+    i.nfse.Configuracoes()->Geral()->Emitente().WebChaveAcesso = QStringLiteral("chave");
+    erroDe([&] { i.nfse.Enviar(QStringLiteral("1"), false); });
+    return i.nfse.WebServices().EnviarLoteRPS;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tabela, AberturaDoCorpo,
     ::testing::Values(
@@ -249,6 +258,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "<p1:CancelarNfseEnvio xmlns:p1=\"http://www.issnetonline.com.br/webserviceabrasf/vsd/servico_cancelar_nfse_envio.xsd\" "
                      "xmlns:tc=\"http://www.issnetonline.com.br/webserviceabrasf/vsd/tipos_complexos.xsd\" "
                      "xmlns:ts=\"http://www.issnetonline.com.br/webserviceabrasf/vsd/tipos_simples.xsd\">"},
+        CasoAbertura{"CTA", loteAssincrono,
+                     "<ns1:EnviarLoteRpsEnvio xmlns:ns1=\"http://www.ctaconsult.com/nfse\" xmlns:tipos=\"http://www.ctaconsult.com/nfse\" "
+                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                     "xsi:schemaLocation=\"http://www.ctaconsult.com/nfse ReqEnvioLoteRPS.xsd\">"},
         CasoAbertura{"GINFES", cancelamento,
                      "<CancelarNfseEnvio xmlns=\"http://www.ginfes.com.br/servico_cancelar_nfse_envio\" "
                      "xmlns:ns4=\"http://www.ginfes.com.br/tipos\">"}),
