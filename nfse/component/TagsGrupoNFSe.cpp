@@ -27,7 +27,17 @@ const QString kNameSpaceDSFSJC = QStringLiteral("http:/www.abrasf.org.br/nfse.xs
 struct FormaTags {
     L layout;
     ConjuntoProvedores simples, vazias, semAbertura, comId, formaSP;
+    const char *esquemaEquiplano = nullptr; // Equiplano's own opening, with this schema file
+    bool formaNotaBlu = false;
 };
+
+// The namespaces of the two providers' published schemas.
+const QString kNameSpaceEquiplano = QStringLiteral("http://www.equiplano.com.br/esnfs");
+const QString kNameSpaceNotaBlu = QStringLiteral("http://nfse.blumenau.sc.gov.br");
+// CTA's batch and its types share one namespace.
+const QString kNameSpaceCTA = QStringLiteral("http://www.ctaconsult.com/nfse");
+const QString kIssNet = QStringLiteral("http://www.issnetonline.com.br/webserviceabrasf/vsd/");
+const QString kGinfes = QStringLiteral("http://www.ginfes.com.br/");
 
 const FormaTags *forma(L layout)
 {
@@ -35,14 +45,16 @@ const FormaTags *forma(L layout)
         {L::LayNfseRecepcaoLote,
             {P::proSimplISS, P::proFISSLex, P::proEL, P::proCONAM, P::proGiap, P::proDSFv2},
             {P::proInfisc, P::proGoverna, P::proInfiscv11, P::proSMARAPD, P::proIPM, P::proAssessorPublico, P::proSigIss},
-            {}, {}, {}},
+            {}, {}, {}, "esRecepcionarLoteRpsEnvio_v01.xsd"},
         {L::LayNfseConsultaLote, {P::proSimplISS, P::proEL, P::proTinus, P::proGeisWeb, P::proDSFv2},
-            {P::proFISSLex, P::proSMARAPD, P::proIPM, P::proGiap, P::proAssessorPublico}, {}, {P::proSJP}, {P::proSP}},
+            {P::proFISSLex, P::proSMARAPD, P::proIPM, P::proGiap, P::proAssessorPublico}, {}, {P::proSJP}, {P::proSP},
+            "esConsultarLoteRpsEnvio_v01.xsd", true},
         {L::LayNfseConsultaNfseRps, {P::proSimplISS, P::proEL, P::proTinus, P::proDSFv2},
             {P::proFISSLex, P::proGoverna, P::proSMARAPD, P::proIPM, P::proGiap, P::proAssessorPublico, P::proSigIss}, {},
-            {P::proSJP}, {P::proSP}},
+            {P::proSJP}, {P::proSP}, "esConsultarNfsePorRpsEnvio_v01.xsd", true},
         {L::LayNfseConsultaSitLoteRps, {P::proSimplISS, P::proEL, P::proInfisc, P::proTinus, P::proInfiscv11},
-            {P::proFISSLex, P::proSMARAPD, P::proIPM, P::proGiap, P::proAssessorPublico}, {}, {P::proSJP}, {P::proSP}},
+            {P::proFISSLex, P::proSMARAPD, P::proIPM, P::proGiap, P::proAssessorPublico}, {}, {P::proSJP}, {P::proSP},
+            "esConsultarSituacaoLoteRpsEnvio_v01.xsd", true},
         {L::LayNfseConsultaNfse,
             {P::proSimplISS, P::proEL, P::proInfisc, P::proTinus, P::proSP, P::proInfiscv11, P::proNotaBlu, P::proGeisWeb,
                 P::proDSFv2},
@@ -51,7 +63,7 @@ const FormaTags *forma(L layout)
             {P::proSimplISS, P::proEL, P::proInfisc, P::proTinus, P::proCONAM, P::proPronimv2, P::proInfiscv11,
                 P::proGeisWeb, P::proDSFv2},
             {P::proBetha, P::proGoverna, P::proSMARAPD, P::proIPM, P::proGiap, P::proAssessorPublico, P::proSigIss}, {},
-            {}, {P::proSP}},
+            {}, {P::proSP}, "esCancelarNfseEnvio_v01.xsd"},
         {L::LayNfseGerar, {P::proSimplISS, P::proEgoverneISS, P::proTinus, P::proDSFv2},
             {P::proIPM, P::proAssessorPublico, P::proSigIss, P::proWebFisco}, {P::proSMARAPD, P::proGiap, P::proLencois},
             {}, {}},
@@ -91,6 +103,11 @@ void TNFSeWebService::DefinirTagsGrupo()
             TagI = '<' + G + NameSpaceDad + " Id=" + Q + "consultar" + Q + '>';
         else if (f->formaSP.contem(Provedor))
             TagI = '<' + G + " xmlns=" + Q + kNameSpaceSP + Q + '>';
+        else if (f->esquemaEquiplano && Provedor == P::proEquiplano)
+            TagI = '<' + G + " xmlns:es=" + Q + kNameSpaceEquiplano + Q + ' ' + kXsi + " xsi:schemaLocation=" + Q +
+                   kNameSpaceEquiplano + ' ' + QLatin1String(f->esquemaEquiplano) + Q + '>';
+        else if (f->formaNotaBlu && Provedor == P::proNotaBlu)
+            TagI = '<' + G + " xmlns=" + Q + kNameSpaceNotaBlu + Q + ' ' + kXsi + '>';
     }
     const QString agili = '<' + G + NameSpaceDad + "><UnidadeGestora>" + ExtrairDigitos(Geral().CNPJPrefeitura) +
                           "</UnidadeGestora>";
@@ -98,6 +115,9 @@ void TNFSeWebService::DefinirTagsGrupo()
     case L::LayNfseRecepcaoLote:
         if (Provedor == P::proABase)
             TagI = '<' + G + NameSpaceDad + ' ' + kXsi + '>';
+        else if (Provedor == P::proCTA)
+            TagI = '<' + G + " xmlns:ns1=" + Q + kNameSpaceCTA + Q + " xmlns:tipos=" + Q + kNameSpaceCTA + Q + ' ' + kXsi +
+                   " xsi:schemaLocation=" + Q + kNameSpaceCTA + " ReqEnvioLoteRPS.xsd" + Q + '>';
         else if (Provedor == P::proSaatri)
             TagI = '<' + G + NameSpaceDad + ' ' + kXsi + ' ' + kXsd + '>';
         break;
@@ -114,6 +134,16 @@ void TNFSeWebService::DefinirTagsGrupo()
     case L::LayNfseCancelaNfse:
         if (Provedor == P::proAgili)
             TagI = agili;
+        else if (Provedor == P::proISSNet) {
+            NameSpaceCan = QStringLiteral(" xmlns:p1=") + Q + kIssNet + "servico_cancelar_nfse_envio.xsd" + Q + " xmlns:tc=" + Q + kIssNet +
+                           "tipos_complexos.xsd" + Q + " xmlns:ts=" + Q + kIssNet + "tipos_simples.xsd" + Q;
+            TagI = "<p1:" + G + NameSpaceCan + '>';
+            TagF = "</p1:" + G + '>';
+        } else if (Provedor == P::proGINFES) {
+            // GINFES still takes the cancellation of its second version.
+            NameSpaceCan = QStringLiteral(" xmlns=") + Q + kGinfes + "servico_cancelar_nfse_envio" + Q + " xmlns:ns4=" + Q + kGinfes + "tipos" + Q;
+            TagI = '<' + G + NameSpaceCan + '>';
+        }
         else if (Provedor == P::proDSFSJC) {
             const QString u = QString(Q) + kNameSpaceDSFSJC + Q;
             NameSpaceCan = " xmlns=" + u + " xmlns:ns3=" + u + " xmlns:ns4=" + u;

@@ -77,6 +77,9 @@ public:
   // The RPS receipt on the printer double and its PDF, read back by pdftotext.
   void conferirReciboRPS();
   void conferirTelaLimpa(const QString &janela);
+  // The note 00001 left pending by the municipality: "[F2] &Continuar", its sale saved without the NFS-e
+  // (the issued-XML row keyed `chave`).
+  void deixarPendente(const QString &janela, db::Connection &c, const QString &chave);
 
   TestPki m_pki;
   testsupport::ImpressoraDeTeste m_impressora;
@@ -223,6 +226,25 @@ void ServicoNFSeJornada::conferirReciboRPS() {
   EXPECT_TRUE(texto.contains(QStringLiteral("MARIA DA SILVA"))) << texto.toStdString();
 }
 
+void ServicoNFSeJornada::deixarPendente(const QString &janela, db::Connection &c, const QString &chave) {
+  ASSERT_FALSE(emitirServico(janela));
+  Programa &p = *m_programa;
+  QString envio;
+  for (const auto &v : p.janelas())
+    if (v.toObject()[QStringLiteral("classe")].toString() == QStringLiteral("TFrmAguardaNFe"))
+      envio = v.toObject()[QStringLiteral("titulo")].toString();
+  ASSERT_TRUE(envio.startsWith(QStringLiteral("Monitoração do status da NFS-e número: "))) << envio.toStdString();
+  p.tecla(envio, QStringLiteral("F2"));  // "[F2] &Continuar"
+  ASSERT_FALSE(ate(p, [&](const QJsonObject &o) { return vendaPronta(o) && p.janelas().size() == 1; }, true).isEmpty());
+  const QString avisos = m_avisos.join(QStringLiteral(" | "));
+  EXPECT_TRUE(avisos.contains(QStringLiteral("ficou pendente")) && avisos.contains(QStringLiteral("A venda foi gravada")))
+      << avisos.toStdString();
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM IteLcto WHERE dsLancamento = '00001'")).scalar().toInt(), 1);
+  db::Query xml(c, QStringLiteral("SELECT COUNT(*) FROM xml_emitidos WHERE dsLancamento = '00001' AND chaveacesso = :chave"));
+  xml.bind(QStringLiteral("chave"), chave).exec();
+  EXPECT_EQ(xml.scalar().toInt(), 1);
+}
+
 void ServicoNFSeJornada::conferirTelaLimpa(const QString &janela) {
   // The cleared NF-e tab keeps nothing of the service note's taxes.
   for (const char *campo : {"EdtSubTotal", "EdtTotal", "EdtBaseCalculoISSQN", "EdtValorISSQN", "EdtvlPIS", "EdtvlCOFINS",
@@ -246,21 +268,9 @@ TEST_P(ServicoNFSeJornada, PendingServiceNoteIsCompletedBeforeTheNextOne) {
   const QString janela = entrarNaLoja();
   ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   m_prefeitura->setSituacao(QStringLiteral("1"));
-  ASSERT_FALSE(emitirServico(janela));
-  Programa &p = *m_programa;
-  const QString envio = QStringLiteral("Monitoração do status da NFS-e número: 00001");
-  p.tecla(envio, QStringLiteral("F2"));  // "[F2] &Continuar"
-  ASSERT_FALSE(ate(p, [&](const QJsonObject &o) { return vendaPronta(o) && p.janelas().size() == 1; }, true).isEmpty());
-  const QString avisos = m_avisos.join(QStringLiteral(" | "));
-  EXPECT_TRUE(avisos.contains(QStringLiteral("ficou pendente")) && avisos.contains(QStringLiteral("A venda foi gravada")))
-      << avisos.toStdString();
   db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
   c.open();
-  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM IteLcto WHERE dsLancamento = '00001'")).scalar().toInt(), 1);
-  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM xml_emitidos WHERE dsLancamento = '00001' AND chaveacesso = ''"))
-                .scalar()
-                .toInt(),
-            1);
+  deixarPendente(janela, c, QString());
   m_prefeitura->setSituacao(QString());
   m_prefeitura->setConsultasEmProcessamento(0);
   ASSERT_TRUE(emitirServico(janela)) << m_avisos.join(QStringLiteral(" | ")).toStdString();
@@ -279,6 +289,30 @@ TEST_P(ServicoNFSeJornada, PendingServiceNoteIsCompletedBeforeTheNextOne) {
     EXPECT_EQ(xml.scalar().toInt(), 1) << nota.numero.toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(QDir(m_dados).filePath(QStringLiteral("Nota Fiscal de Servico/Pendente/00001.txt"))));
+}
+
+// Through the provider the answer to the batch comes cut: the note is pending, its sale saved. The
+// program stops; at the next login the component asks for the RPS, which the municipality had issued.
+TEST_P(ServicoNFSeJornada, PendingNoteThroughTheProviderIsCompletedAtTheNextLogin) {
+  const QString janela = entrarNaLoja(true);
+  ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  m_prefeitura->falhar(PrefeituraSimulada::Falha::RespostaTruncada);
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  deixarPendente(janela, c, QStringLiteral("00001"));
+  m_programa.reset();  // closed with the note pending
+  m_programa = std::make_unique<Programa>(m_dados);
+  ASSERT_FALSE(login(*m_programa, &m_avisos).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_FALSE(m_prefeitura->corpos(QStringLiteral("ConsultarNfseRpsEnvio")).isEmpty());
+  ASSERT_EQ(m_prefeitura->rps().size(), 1);
+  const PrefeituraSimulada::Rps nota = m_prefeitura->rps().first();
+  EXPECT_TRUE(m_avisos.join(u'|').contains(QStringLiteral("A NFS-e pendente do RPS número 00001 foi emitida pelo município: NFS-e número ") +
+                                           nota.numeroNfse))
+      << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(c.query(QStringLiteral("SELECT NRPROTOCOLO FROM Lancto WHERE dsLancamento = '00001' AND dsModelo = 'S'")).scalar().toString(),
+            nota.codigoVerificacao);
+  EXPECT_TRUE(c.query(QStringLiteral("SELECT arquivo FROM xml_emitidos WHERE dsLancamento = '00001'")).scalar().toString().contains(nota.codigoVerificacao));
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM xml_emitidos")).scalar().toInt(), 1);
 }
 
 // The municipality's provider through the login's NFS-e component: one synchronous batch, the RPS

@@ -49,6 +49,39 @@ TEST(LoteAssincronoNFSe, ProtocoloERecebimentoNasNotasDepoisAConsulta)
     EXPECT_EQ(i.nfse.Status(), TStatusFxNFSe::stNFSeIdle);
 }
 
+// The situation of a batch the municipality received: "4" marks every note of the list and is told
+// with the batch number; "2" (still waiting) is asked again as often as configured.
+TEST(LoteAssincronoNFSe, SituacaoDoLoteRecebido)
+{
+    Instalacao i;
+    // The situation consultation of the first ABRASF version, which the 2.04 file leaves out.
+    i.reescreverIni("[SoapAction]\n", "[SoapAction]\nConsSit=http://nfse.abrasf.org.br/ConsultarSituacaoLoteRps\n");
+    i.reescreverIni("[ConsLote]\n",
+                    "[ConsSit]\nTexto1=<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                    "xmlns:nfse=\"%NameSpace%\"><soapenv:Body>\nTexto2=<nfse:ConsultarSituacaoLoteRpsRequest><nfseCabecMsg>%CabMsg%"
+                    "</nfseCabecMsg><nfseDadosMsg>%DadosMsg%</nfseDadosMsg></nfse:ConsultarSituacaoLoteRpsRequest>\n"
+                    "Texto3=</soapenv:Body></soapenv:Envelope>\n\n[ConsLote]\n");
+    i.adicionarRps(60);
+    i.adicionarRps(61);
+    ASSERT_TRUE(i.nfse.Enviar(QStringLiteral("6"), false)) << i.prefeitura.erros().join('\n').toStdString();
+    const QString protocolo = i.nfse.WebServices().EnviarLoteRPS.Protocolo;
+    ASSERT_TRUE(i.nfse.ConsultarSituacao(protocolo, QStringLiteral("6"))) << i.prefeitura.erros().join('\n').toStdString();
+    const TNFSeConsultarSituacaoLoteRPS &sit = i.nfse.WebServices().ConsSitLoteRPS;
+    EXPECT_EQ(sit.Situacao(), "4");
+    for (int n = 0; n < 2; ++n)
+        EXPECT_EQ(i.nfse.NotasFiscais().Items(n).NFSe().Situacao, "4");
+    EXPECT_TRUE(sit.aMsg.contains("Numero do Lote : 1\r\nSituação...... : 4-Lote Processado com Sucesso.\r\n")) << sit.aMsg.toStdString();
+    EXPECT_EQ(i.prefeitura.corpos("ConsultarSituacaoLoteRpsEnvio").size(), 1);
+    EXPECT_TRUE(i.prefeitura.erros().isEmpty()) << i.prefeitura.erros().join('\n').toStdString();
+
+    i.prefeitura.setConsultasEmProcessamento(1);
+    i.nfse.Configuracoes()->WebServices()->SetTentativas(1);
+    ASSERT_TRUE(i.nfse.ConsultarSituacao(protocolo, QStringLiteral("6")));
+    EXPECT_EQ(sit.Situacao(), "2");
+    EXPECT_EQ(i.prefeitura.corpos("ConsultarSituacaoLoteRpsEnvio").size(), 3);
+    EXPECT_TRUE(sit.aMsg.contains("Situação...... : 2-Lote não Processado.")) << sit.aMsg.toStdString();
+}
+
 TEST(LoteAssincronoNFSe, LimitesRecusadosAntesDeEnviar)
 {
     Instalacao i;

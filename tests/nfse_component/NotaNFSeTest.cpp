@@ -7,6 +7,9 @@
 
 #include <QProcess>
 
+#include <cstring>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace quelvar::nfse::teste {
@@ -43,6 +46,47 @@ TEST(ConsultasNFSe, PorRpsCompletaANotaDaLista)
     const QString erro = erroDe([&] { i.nfse.ConsultarNFSeporRps(QStringLiteral("99"), QStringLiteral("A"), QStringLiteral("1")); });
     EXPECT_TRUE(erro.startsWith("RPS nao encontrado.")) << erro.toStdString();
 }
+
+// A provider that signs the consultation: a certificate that cannot sign stops it before anything is
+// sent, with the operation's prefix, a line break and the signing error.
+struct CasoAssinatura {
+    const char *chave;
+    std::function<void(Instalacao &)> chamar;
+    const char *prefixo;
+};
+
+class FalhaAoAssinar : public ::testing::TestWithParam<CasoAssinatura> {};
+
+TEST_P(FalhaAoAssinar, PrefixoDaOperacao)
+{
+    Instalacao i;
+    i.reescreverIni("[Assinar]\nRPS=1\n", "[Assinar]\nRPS=1\n" + QByteArray(GetParam().chave) + "=1\n");
+    i.adicionarRps(5);
+    i.nfse.Configuracoes()->Certificados()->SetSenha("errada");
+    const QString erro = erroDe([&] { GetParam().chamar(i); });
+    EXPECT_TRUE(erro.startsWith(QString::fromUtf8(GetParam().prefixo) + QStringLiteral("\r\n"))) << erro.toStdString();
+    EXPECT_GT(erro.size(), qsizetype(std::strlen(GetParam().prefixo)) + 2) << erro.toStdString();
+    EXPECT_TRUE(i.server->received().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, FalhaAoAssinar,
+    ::testing::Values(
+        CasoAssinatura{"ConsSit", [](Instalacao &i) { i.nfse.ConsultarSituacao(QStringLiteral("PROT1"), QStringLiteral("1")); },
+                       "Falha ao Assinar - Consultar Situação do Lote: "},
+        CasoAssinatura{"ConsLote", [](Instalacao &i) { i.nfse.ConsultarLoteRps(QStringLiteral("PROT1"), QStringLiteral("1")); },
+                       "Falha ao Assinar - Consultar Lote de RPS: "},
+        CasoAssinatura{"ConsNFSeRps",
+                       [](Instalacao &i) { i.nfse.ConsultarNFSeporRps(QStringLiteral("5"), QStringLiteral("A"), QStringLiteral("1")); },
+                       "Falha ao Assinar - Consultar NFSe por RPS: "},
+        CasoAssinatura{"ConsNFSe",
+                       [](Instalacao &i) {
+                           FiltroConsultaNFSe f;
+                           f.NumeroNFSe = QStringLiteral("77");
+                           i.nfse.ConsultarNFSe(f);
+                       },
+                       "Falha ao Assinar - Consultar NFSe: "}),
+    [](const ::testing::TestParamInfo<CasoAssinatura> &i) { return std::string(i.param.chave); });
 
 TEST(ConsultasNFSe, ListaVaziaRecusadaPelosQueLeemANota)
 {
@@ -145,6 +189,83 @@ TEST(ConsultasNFSe, GruposDoSPEDoGoverna)
     erroDe([&] { governa.nfse.ConsultarNFSe(f); });
     EXPECT_EQ(governa.nfse.WebServices().ConsNFSe.TagGrupo, "tc:");
 }
+
+// Equiplano and NotaBlu open their consultation bodies with their own namespaces (and Equiplano with
+// the schema of each request); CTA opens its asynchronous batch with one namespace for batch and types.
+struct CasoAbertura {
+    const char *provedor;
+    std::function<const TNFSeWebService &(Instalacao &)> consultar;
+    const char *abertura;
+};
+
+class AberturaDoCorpo : public ::testing::TestWithParam<CasoAbertura> {};
+
+TEST_P(AberturaDoCorpo, TagDeAbertura)
+{
+    Instalacao i(QString::fromLatin1(GetParam().provedor), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    i.adicionarRps(5);
+    const TNFSeWebService &operacao = GetParam().consultar(i);
+    EXPECT_EQ(operacao.TagI.toStdString(), GetParam().abertura);
+    EXPECT_TRUE(operacao.DadosMsg.contains(QString::fromUtf8(GetParam().abertura))) << operacao.DadosMsg.toStdString();
+}
+
+const TNFSeWebService &consultaLote(Instalacao &i)
+{
+    erroDe([&] { i.nfse.ConsultarLoteRps(QStringLiteral("PROT1"), QStringLiteral("1")); });
+    return i.nfse.WebServices().ConsLote;
+}
+
+const TNFSeWebService &consultaRps(Instalacao &i)
+{
+    erroDe([&] { i.nfse.ConsultarNFSeporRps(QStringLiteral("5"), QStringLiteral("A"), QStringLiteral("1")); });
+    return i.nfse.WebServices().ConsNFSeRps;
+}
+
+const TNFSeWebService &cancelamento(Instalacao &i)
+{
+    erroDe([&] { i.nfse.CancelarNFSe(QStringLiteral("1"), QStringLiteral("77"), QStringLiteral("Erro de digitação")); });
+    return i.nfse.WebServices().CancNFSe;
+}
+
+const TNFSeWebService &loteAssincrono(Instalacao &i)
+{
+    i.reescreverIni("[Assinar]\nRPS=1\n", "[Assinar]\nRPS=0\n");
+    i.reescreverIni("[Geral]\n", "[Geral]\nPrefixo3=ns1:\n");
+    i.nfse.Configuracoes()->Geral()->Emitente().WebChaveAcesso = QStringLiteral("chave");
+    erroDe([&] { i.nfse.Enviar(QStringLiteral("1"), false); });
+    return i.nfse.WebServices().EnviarLoteRPS;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, AberturaDoCorpo,
+    ::testing::Values(
+        CasoAbertura{"Equiplano", consultaLote,
+                     "<ConsultarLoteRpsEnvio xmlns:es=\"http://www.equiplano.com.br/esnfs\" "
+                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"http://www.equiplano.com.br/esnfs "
+                     "esConsultarLoteRpsEnvio_v01.xsd\">"},
+        CasoAbertura{"Equiplano", consultaRps,
+                     "<ConsultarNfseRpsEnvio xmlns:es=\"http://www.equiplano.com.br/esnfs\" "
+                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"http://www.equiplano.com.br/esnfs "
+                     "esConsultarNfsePorRpsEnvio_v01.xsd\">"},
+        CasoAbertura{"NotaBlu", consultaLote,
+                     "<ConsultarLoteRpsEnvio xmlns=\"http://nfse.blumenau.sc.gov.br\" "
+                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"},
+        CasoAbertura{"NotaBlu", consultaRps,
+                     "<ConsultarNfseRpsEnvio xmlns=\"http://nfse.blumenau.sc.gov.br\" "
+                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"},
+        // The cancellation namespaces of ISSNet (prefixed) and of GINFES (its second version).
+        CasoAbertura{"ISSNet", cancelamento,
+                     "<p1:CancelarNfseEnvio xmlns:p1=\"http://www.issnetonline.com.br/webserviceabrasf/vsd/servico_cancelar_nfse_envio.xsd\" "
+                     "xmlns:tc=\"http://www.issnetonline.com.br/webserviceabrasf/vsd/tipos_complexos.xsd\" "
+                     "xmlns:ts=\"http://www.issnetonline.com.br/webserviceabrasf/vsd/tipos_simples.xsd\">"},
+        CasoAbertura{"CTA", loteAssincrono,
+                     "<ns1:EnviarLoteRpsEnvio xmlns:ns1=\"http://www.ctaconsult.com/nfse\" xmlns:tipos=\"http://www.ctaconsult.com/nfse\" "
+                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                     "xsi:schemaLocation=\"http://www.ctaconsult.com/nfse ReqEnvioLoteRPS.xsd\">"},
+        CasoAbertura{"GINFES", cancelamento,
+                     "<CancelarNfseEnvio xmlns=\"http://www.ginfes.com.br/servico_cancelar_nfse_envio\" "
+                     "xmlns:ns4=\"http://www.ginfes.com.br/tipos\">"}),
+    [](const ::testing::TestParamInfo<CasoAbertura> &i) { return std::string(i.param.provedor) + std::to_string(i.index); });
 
 TEST(ConsultasNFSe, EnderecoDeVisualizacao)
 {

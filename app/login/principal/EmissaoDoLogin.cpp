@@ -3,6 +3,7 @@
 #include "app/login/principal/ComponenteFechadoLogin.h"
 
 #include "emission/sending/ReenvioOffLine.h"
+#include "emission/nfse/ComponenteNFSe.h"
 #include "emission/servicenote/ConsultaPendentesNFSe.h"
 #include "emission/sending/TransmissorFlexDocs.h"
 #include "emission/sending/TransmissorFxNFe.h"
@@ -56,14 +57,21 @@ void ReenvioNoLogin::ReenviarNFCeOffLine(int origem) {
 void ReenvioNoLogin::ConsultarNFSePendentes() {
   const ConfiguracaoEmissao c = configuracaoEmissao(m_cfg);
   const QString provedor = c.provedorNFSe.trimmed().toUpper();
-  if (!provedor.isEmpty() && provedor != QLatin1String("NENHUM")) return;
+  const bool proprio = provedor.isEmpty() || provedor == QLatin1String("NENHUM");
+  if (!proprio && !m_nfse) return;
   // The stand-in reads the installation's certificates, schemas and addresses.
   if (ConfiguracaoNFSeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
   const ConfiguracaoServico s{c.certificadoDigital, m_cfg.cdMunicipioDoEmitente,
                               QString(m_cfg.CNPJ_Emitente).remove(QRegularExpression(QStringLiteral("\\D"))),
                               c.imEmitente, c.vAmbienteNFs, c.proxyHost, c.proxyUsuario, c.proxySenha, c.namespaceNFSe};
   try {
-    ConsultaPendentesNFSe(m_conexao, m_pasta, s).consultar();
+    ConsultaPendentesNFSe consulta(m_conexao, m_pasta, s);
+    if (proprio) {
+      consulta.consultar();
+    } else {
+      ComponenteNFSe componente(*m_nfse);
+      consulta.consultarProvedor(componente);
+    }
   } catch (const std::exception &) {
     // An unreachable municipality or database keeps them pending for the next try.
   }

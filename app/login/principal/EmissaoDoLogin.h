@@ -6,13 +6,17 @@
 #include "emission/state/ConfiguracaoEmissao.h"
 
 class TFxNFe;
+namespace quelvar::nfse {
+class TFxNFSe;
+}
 
 ConfiguracaoEmissao configuracaoEmissao(const TConfiguracaoPrincipal &cfg);
 
 class ReenvioNoLogin : public IEmissaoLogin {
 public:
-  ReenvioNoLogin(db::Connection &conexao, const TConfiguracaoPrincipal &cfg, TFxNFe &nfe, QString pasta)
-      : m_conexao(conexao), m_cfg(cfg), m_nfe(nfe), m_pasta(std::move(pasta)) {}
+  ReenvioNoLogin(db::Connection &conexao, const TConfiguracaoPrincipal &cfg, TFxNFe &nfe, QString pasta,
+                 quelvar::nfse::TFxNFSe *nfse = nullptr)
+      : m_conexao(conexao), m_cfg(cfg), m_nfe(nfe), m_pasta(std::move(pasta)), m_nfse(nfse) {}
   // origem 0: the automatic run of the login; any other: the operator's command.
   void ReenviarNFCeOffLine(int origem) override;
   void ConsultarNFSePendentes() override;
@@ -22,4 +26,5 @@ private:
   const TConfiguracaoPrincipal &m_cfg;
   TFxNFe &m_nfe;
   QString m_pasta;
+  quelvar::nfse::TFxNFSe *m_nfse; // the login's NFS-e component, for an issuer with a provider
 };

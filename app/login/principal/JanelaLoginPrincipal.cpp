@@ -193,7 +193,7 @@ private:
   ImpressoraReciboEstacao m_impressora;
   CaixaLogin m_caixa{DModulo().Conexao, m_cfg, m_principal.estado, m_impressora};
   ComponenteFechadoLogin m_componenteFechado;
-  ReenvioNoLogin m_reenvio{DModulo().Conexao, m_cfg, m_componentes.FxNFe, PastaDoPrograma()};
+  ReenvioNoLogin m_reenvio{DModulo().Conexao, m_cfg, m_componentes.FxNFe, PastaDoPrograma(), &m_componentes.NFSe.FxNFSe};
   std::unique_ptr<TFrmPedeSenha> m_janela;
   bool m_logado = false;
 };
