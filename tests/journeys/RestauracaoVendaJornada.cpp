@@ -32,6 +32,20 @@ protected:
     p.tecla(jornada::kLogin, QStringLiteral("Return"));
     return p.esperarPrincipal(avisos)[QStringLiteral("titulo")].toString();
   }
+  // A pre-sale of one line of product 1 as the ERP writes it, brought in by F5 and its number.
+  void prevendaPorF5(Programa &p, const QString &janela, db::Connection &c, const QString &numero, int vendedor,
+                     int cliente, double qtd, double preco) {
+    auto o = c.query(QStringLiteral("INSERT INTO Orcamento (nrOrcamento, cdPessoa, cdCliente, vlValor, dsFormatacao, "
+                                    "dsImpresso, nrObjeto, dsEmUso, Conferido) VALUES (:nr, :v, :c, :valor, 1, 'N', 0, 'N', 1)"));
+    o.bind("nr", numero).bind("v", vendedor).bind("c", cliente).bind("valor", qtd * preco).exec();
+    auto i = c.query(QStringLiteral("INSERT INTO IteOrcamento (nrOrcamento, nrItem, cdProduto, NrQtd, vlPreco, vlDesconto) "
+                                    "VALUES (:nr, 1, 1, :q, :p, :p)"));
+    i.bind("nr", numero).bind("q", qtd).bind("p", preco).exec();
+    p.tecla(janela, QStringLiteral("F5"));
+    aguardarFoco(p, janela, QStringLiteral("edtPrevendaC"));
+    p.teclas(janela, numero);
+    p.tecla(janela, QStringLiteral("Return"));
+  }
   void aguardarFoco(Programa &p, const QString &janela, const QString &campo) {
     const QDeadlineTimer prazo(jornada::kLimiteMs);
     while (!prazo.hasExpired() && p.esperarJanela(janela)[QStringLiteral("foco")].toString() != campo) QThread::msleep(50);
@@ -73,15 +87,7 @@ TEST_P(RestauracaoVendaJornada, VendaMortaVoltaNoProximoLoginComSeusItensEPreven
     // A pre-sale of that customer comes in by F5 on top of the restored sale.
     db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
     c.open();
-    auto o = c.query(QStringLiteral("INSERT INTO Orcamento (nrOrcamento, cdPessoa, cdCliente, vlValor, dsFormatacao, "
-                                    "dsImpresso, nrObjeto, dsEmUso, Conferido) VALUES ('700', :v, :c, 21.8, 1, 'N', 0, 'N', 1)"));
-    o.bind("v", vendedor).bind("c", cliente).exec();
-    c.exec(QStringLiteral("INSERT INTO IteOrcamento (nrOrcamento, nrItem, cdProduto, NrQtd, vlPreco, vlDesconto) "
-                          "VALUES ('700', 1, 1, 2, 10.9, 10.9)"));
-    p.tecla(janela, QStringLiteral("F5"));
-    aguardarFoco(p, janela, QStringLiteral("edtPrevendaC"));
-    p.teclas(janela, QStringLiteral("700"));
-    p.tecla(janela, QStringLiteral("Return"));
+    prevendaPorF5(p, janela, c, QStringLiteral("700"), vendedor, cliente, 2, 10.9);
     ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 32,70")));
     EXPECT_TRUE(arquivo("EspelhoNFDest.txt").endsWith(QStringLiteral("\n700|%1|%2|21,8\n").arg(vendedor).arg(cliente)))
         << arquivo("EspelhoNFDest.txt").toStdString();
@@ -122,17 +128,9 @@ TEST_P(RestauracaoVendaJornada, ChaveOitoPerguntaOCfopAoTrazerAPrevenda) {
   c.open();
   const int cliente = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'MARIA DA SILVA (EXEMPLO)'")).scalar().toInt();
   const int vendedor = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'VENDEDOR (EXEMPLO)'")).scalar().toInt();
-  auto o = c.query(QStringLiteral("INSERT INTO Orcamento (nrOrcamento, cdPessoa, cdCliente, vlValor, dsFormatacao, "
-                                  "dsImpresso, nrObjeto, dsEmUso, Conferido) VALUES ('710', :v, :c, 20, 1, 'N', 0, 'N', 1)"));
-  o.bind("v", vendedor).bind("c", cliente).exec();
-  c.exec(QStringLiteral("INSERT INTO IteOrcamento (nrOrcamento, nrItem, cdProduto, NrQtd, vlPreco, vlDesconto) "
-                        "VALUES ('710', 1, 1, 2, 10, 10)"));
   p.tecla(janela, QStringLiteral("F10"));
   aguardarFoco(p, janela, QStringLiteral("edtCodigoC"));
-  p.tecla(janela, QStringLiteral("F5"));
-  aguardarFoco(p, janela, QStringLiteral("edtPrevendaC"));
-  p.teclas(janela, QStringLiteral("710"));
-  p.tecla(janela, QStringLiteral("Return"));
+  prevendaPorF5(p, janela, c, QStringLiteral("710"), vendedor, cliente, 2, 10);
   p.esperarJanela(kConsumidor);
   p.tecla(kConsumidor, QStringLiteral("F2"));
   const QJsonObject pergunta = p.esperarJanela(QStringLiteral("Confirmação"));
