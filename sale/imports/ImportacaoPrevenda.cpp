@@ -207,8 +207,22 @@ bool ImportacaoPrevenda::adicionarPrevendaNaLista(const QString& numero, int cod
   p->_tipo_prevenda = tipo.left(1);
   p->_cdMesa = cdMesa;
   TListasVenda::garantir(e.listas.listaDePrevendas).push_back(std::move(p));
+  perguntarCfopCst00();
   if (m_espelhar) m_espelhar();
   return true;
+}
+
+void ImportacaoPrevenda::perguntarCfopCst00() {
+  EstadoPrincipal& e = m_a.estado;
+  e.alterarCfopCst00 = false;
+  if (!m_a.chaveCliente(8) && !m_a.chaveCliente(9)) return;
+  // A recipient without a state is taken as local, as the CFOP rule takes it.
+  const QString uf = e.dest ? e.dest->_UF.trimmed() : QString();
+  const bool outroEstado = !uf.isEmpty() && uf.toUpper() != e.vEstado.toUpper();
+  ui::EnterToTabOff semEnter;
+  e.alterarCfopCst00 = ui::confirm(outroEstado ? QStringLiteral("Deseja alterar o CFOP dos itens com CST de ICMS = 00 para 6106?")
+                                               : QStringLiteral("Deseja alterar o CFOP dos itens com CST de ICMS = 00 para 5106?"),
+                                   ui::captions::confirmacao());
 }
 
 bool ImportacaoPrevenda::exitPrevenda() {

@@ -52,6 +52,8 @@ class ImportacaoPrevenda {
   bool conferirDestinatario(const LinhaOrcamento& h, int vendedor);
   double valorParaANota(const std::vector<LinhaOrcamento>& linhas, double vlvalor) const;
   bool importarLinha(const LinhaOrcamento& l, double markup, bool& comDesconto);
+  // Customer keys 8 and 9 may sell the CST 00 lines with CFOP 5106/6106: asked on each pre-sale.
+  void perguntarCfopCst00();
   ItensVenda& m_itens;
   AmbienteItens& m_a;
   JanelasImportacao& m_janelas;

@@ -21,7 +21,7 @@ void EstadoPrincipal::reiniciarCamposDaVenda() {
   loteComEstoqueNegativo = mostrarDescontoDadoNaPrevenda = entrouNaRegraPrecoAtacadoForcado = false;
   notaComplementarDeValor = notaComplementarDeQuantidade = gerouCreditoNaDevolucao = false;
   vendaComCamanda = agruparPedidos = salvarPrecoCustoNotaDeEntrada = lancamentoDeOS = false;
-  existeVendaPendente = jaUsouDescontoFidelidade = usuarioAlterouDesconto = alterouCfopChaveCliente9 = false;
+  existeVendaPendente = jaUsouDescontoFidelidade = usuarioAlterouDesconto = alterarCfopCst00 = false;
   notaCarregadaDoXML = false;
   vCalcSub = 0;
   mvaSTTemp = 0;

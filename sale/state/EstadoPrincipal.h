@@ -90,7 +90,7 @@ struct EstadoPrincipal {
        notaComplementarDeQuantidade = false, gerouCreditoNaDevolucao = false, vendaComCamanda = false,
        agruparPedidos = false, salvarPrecoCustoNotaDeEntrada = false, lancamentoDeOS = false,
        existeVendaPendente = false, jaUsouDescontoFidelidade = false, usuarioAlterouDesconto = false,
-       alterouCfopChaveCliente9 = false, notaCarregadaDoXML = false;
+       alterarCfopCst00 = false, notaCarregadaDoXML = false;
   double vCalcSub = 0;
   double mvaSTTemp = 0;
   int cdOperadorCancelamento = 0;

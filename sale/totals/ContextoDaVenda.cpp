@@ -97,6 +97,7 @@ ContextoTributario contextoDaVenda(const EstadoPrincipal& e, const VisaoTributar
   // The sale's own flags.
   c.notaCarregadaDoXML = e.notaCarregadaDoXML;
   c.existeVendaPendente = e.existeVendaPendente;
+  c.alterarCfopCst00 = e.alterarCfopCst00;
   c.notaComplementarDeValor = e.notaComplementarDeValor;
   c.notaComplementarDeQuantidade = e.notaComplementarDeQuantidade;
   c.entrouNaRegraPrecoAtacadoForcado = e.entrouNaRegraPrecoAtacadoForcado;

@@ -2,11 +2,13 @@
 // at 10,9 and is killed; started again, it restores the sale from its mirror. Then a pre-sale
 // is brought in by F5 and its number, the program is killed again and the next login imports the
 // pre-sale once more, marked in use; with a pre-sale in the sale the typed items are not rung up again.
+// Also: customer key 8 asks about the CFOP of a pre-sale brought in by F5.
 #include "journeys/Entrada.h"
 
 #include "platform/db/Query.h"
 
 #include <QFile>
+#include <QSettings>
 
 namespace {
 
@@ -29,6 +31,20 @@ protected:
     p.teclas(jornada::kLogin, QStringLiteral("abc123"));
     p.tecla(jornada::kLogin, QStringLiteral("Return"));
     return p.esperarPrincipal(avisos)[QStringLiteral("titulo")].toString();
+  }
+  // A pre-sale of one line of product 1 as the ERP writes it, brought in by F5 and its number.
+  void prevendaPorF5(Programa &p, const QString &janela, db::Connection &c, const QString &numero, int vendedor,
+                     int cliente, double qtd, double preco) {
+    auto o = c.query(QStringLiteral("INSERT INTO Orcamento (nrOrcamento, cdPessoa, cdCliente, vlValor, dsFormatacao, "
+                                    "dsImpresso, nrObjeto, dsEmUso, Conferido) VALUES (:nr, :v, :c, :valor, 1, 'N', 0, 'N', 1)"));
+    o.bind("nr", numero).bind("v", vendedor).bind("c", cliente).bind("valor", qtd * preco).exec();
+    auto i = c.query(QStringLiteral("INSERT INTO IteOrcamento (nrOrcamento, nrItem, cdProduto, NrQtd, vlPreco, vlDesconto) "
+                                    "VALUES (:nr, 1, 1, :q, :p, :p)"));
+    i.bind("nr", numero).bind("q", qtd).bind("p", preco).exec();
+    p.tecla(janela, QStringLiteral("F5"));
+    aguardarFoco(p, janela, QStringLiteral("edtPrevendaC"));
+    p.teclas(janela, numero);
+    p.tecla(janela, QStringLiteral("Return"));
   }
   void aguardarFoco(Programa &p, const QString &janela, const QString &campo) {
     const QDeadlineTimer prazo(jornada::kLimiteMs);
@@ -71,15 +87,7 @@ TEST_P(RestauracaoVendaJornada, VendaMortaVoltaNoProximoLoginComSeusItensEPreven
     // A pre-sale of that customer comes in by F5 on top of the restored sale.
     db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
     c.open();
-    auto o = c.query(QStringLiteral("INSERT INTO Orcamento (nrOrcamento, cdPessoa, cdCliente, vlValor, dsFormatacao, "
-                                    "dsImpresso, nrObjeto, dsEmUso, Conferido) VALUES ('700', :v, :c, 21.8, 1, 'N', 0, 'N', 1)"));
-    o.bind("v", vendedor).bind("c", cliente).exec();
-    c.exec(QStringLiteral("INSERT INTO IteOrcamento (nrOrcamento, nrItem, cdProduto, NrQtd, vlPreco, vlDesconto) "
-                          "VALUES ('700', 1, 1, 2, 10.9, 10.9)"));
-    p.tecla(janela, QStringLiteral("F5"));
-    aguardarFoco(p, janela, QStringLiteral("edtPrevendaC"));
-    p.teclas(janela, QStringLiteral("700"));
-    p.tecla(janela, QStringLiteral("Return"));
+    prevendaPorF5(p, janela, c, QStringLiteral("700"), vendedor, cliente, 2, 10.9);
     ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 32,70")));
     EXPECT_TRUE(arquivo("EspelhoNFDest.txt").endsWith(QStringLiteral("\n700|%1|%2|21,8\n").arg(vendedor).arg(cliente)))
         << arquivo("EspelhoNFDest.txt").toStdString();
@@ -96,6 +104,40 @@ TEST_P(RestauracaoVendaJornada, VendaMortaVoltaNoProximoLoginComSeusItensEPreven
     c.open();
     EXPECT_EQ(c.query(QStringLiteral("SELECT dsEmUso FROM Orcamento WHERE nrOrcamento = '700'")).scalar().toString(), "S");
   }
+}
+
+// Customer key 8: the pre-sale brought in by F5 asks whether the CST 00 lines change CFOP; the answer by
+// keys goes on with the import, marked in use.
+TEST_P(RestauracaoVendaJornada, ChaveOitoPerguntaOCfopAoTrazerAPrevenda) {
+  {
+    Programa p(m_dados);
+    jornada::conectar(p, GetParam(), *m_banco);
+    ASSERT_FALSE(jornada::primeiroAcessoELogin(p)[QStringLiteral("titulo")].toString().isEmpty());
+  }
+  {
+    QSettings ini(QDir(m_dados).filePath(QStringLiteral("Instalacao.ini")), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("ChavesCliente/8"), QStringLiteral("LOJA CFOP"));
+    db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    c.open();
+    c.exec(QStringLiteral("UPDATE configuracao SET Campo_19 = 'LOJA CFOP'"));
+  }
+  Programa p(m_dados);
+  const QString janela = entrar(p, nullptr);
+  ASSERT_FALSE(janela.isEmpty());
+  db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  const int cliente = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'MARIA DA SILVA (EXEMPLO)'")).scalar().toInt();
+  const int vendedor = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'VENDEDOR (EXEMPLO)'")).scalar().toInt();
+  p.tecla(janela, QStringLiteral("F10"));
+  aguardarFoco(p, janela, QStringLiteral("edtCodigoC"));
+  prevendaPorF5(p, janela, c, QStringLiteral("710"), vendedor, cliente, 2, 10);
+  p.esperarJanela(kConsumidor);
+  p.tecla(kConsumidor, QStringLiteral("F2"));
+  const QJsonObject pergunta = p.esperarJanela(QStringLiteral("Confirmação"));
+  EXPECT_EQ(pergunta[QStringLiteral("texto")].toString(), QStringLiteral("Deseja alterar o CFOP dos itens com CST de ICMS = 00 para 5106?"));
+  p.tecla(QStringLiteral("Confirmação"), QStringLiteral("S"));
+  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 20,00")));
+  EXPECT_EQ(c.query(QStringLiteral("SELECT dsEmUso FROM Orcamento WHERE nrOrcamento = '710'")).scalar().toString(), "S");
 }
 
 } // namespace

@@ -11,17 +11,14 @@ class JanelasImportacaoDuble : public JanelasImportacao {
  public:
   explicit JanelasImportacaoDuble(TPrincipal& p) : m_p(p) {}
   bool identificarConsumidorNFCe(int codigo, int vendedor, Currency taxa) override {
-    ++consumidores;
     taxaRecebida = taxa;
-    if (!confirmarConsumidor) return false;
-    m_p.estado.dest = std::make_unique<TDestinatario2G>();
-    m_p.estado.dest->_CODIGO = QString::number(codigo);
-    m_p.estado.dest->_codigoVendedor = QString::number(vendedor);
-    m_p.estado.dest->_xNome = QString::number(codigo) + QStringLiteral("-CLIENTE");
+    if (!destinatario(codigo, vendedor)) return false;
     m_p.estado.isNFC = true;
     return true;
   }
-  bool getDadosPessoaNFE(int codigo, int vendedor) override { return identificarConsumidorNFCe(codigo, vendedor, {}); }
+  bool getDadosPessoaNFE(int codigo, int vendedor) override {
+    return m_p.estado.isNFC ? identificarConsumidorNFCe(codigo, vendedor, {}) : destinatario(codigo, vendedor);
+  }
   void consultarPrevendas() override { ++consultas; }
   QString textoPrevenda() const override { return m_p.edtPrevendaC->text(); }
   void definirPrevenda(const QString& t) override { m_p.edtPrevendaC->setText(t); }
@@ -36,9 +33,20 @@ class JanelasImportacaoDuble : public JanelasImportacao {
   void mostrarDestinatario() override {}
   int consumidores = 0, consultas = 0, tipoRestaurado = -2;
   bool confirmarConsumidor = true;
+  QString ufDestinatario;  // empty: the company's own state
   Currency taxaRecebida;
 
  private:
+  bool destinatario(int codigo, int vendedor) {
+    ++consumidores;
+    if (!confirmarConsumidor) return false;
+    m_p.estado.dest = std::make_unique<TDestinatario2G>();
+    m_p.estado.dest->_CODIGO = QString::number(codigo);
+    m_p.estado.dest->_codigoVendedor = QString::number(vendedor);
+    m_p.estado.dest->_xNome = QString::number(codigo) + QStringLiteral("-CLIENTE");
+    m_p.estado.dest->_UF = ufDestinatario;
+    return true;
+  }
   TPrincipal& m_p;
 };
 

@@ -77,6 +77,56 @@ TEST_P(Prevenda, SegundaPrevendaOutraFormaOuOutroClienteRecusada) {
   EXPECT_EQ(m.pending(), 0);
 }
 
+// Keys 8 and 9 ask on each pre-sale whether the CST 00 lines go out as 5106 (local) or 6106; the
+// counter's own CFOP rule never reads the answer, the NF-e tab's does.
+TEST_P(Prevenda, ChavesOitoENoveOferecemOCfop5106Ou6106) {
+  struct Caso {
+    const char* chave;
+    const char* uf;
+    bool nfe;
+    std::optional<ui::Button> resposta;  // nothing: no question
+    const char* pergunta;
+    const char* cfop;
+  };
+  const Caso casos[] = {
+      {"8", "", false, ui::Button::Yes, "5106", "5102"},
+      {"9", "RJ", false, ui::Button::No, "6106", "5102"},
+      {"7", "", false, std::nullopt, "", "5102"},
+      {"8", "SP", true, ui::Button::Yes, "5106", "5106"},
+      {"9", "RJ", true, ui::Button::Yes, "6106", "6106"},
+      {"9", "RJ", true, ui::Button::No, "6106", "6102"},
+  };
+  int numero = 600;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string("chave ") + c.chave + " UF " + c.uf + (c.nfe ? " NF-e" : " NFC-e"));
+    TChavesInstalacao::instancia().limpar();
+    TChavesInstalacao::instancia().definirChaveCliente(QString::fromLatin1(c.chave), QStringLiteral("Loja Cfop"));
+    principal->estado.vEmpresa = QStringLiteral("LOJA CFOP");
+    janelasImportacao->ufDestinatario = QString::fromLatin1(c.uf);
+    ScriptedMessageService m;
+    if (c.resposta)
+      m.expectMessage(*c.resposta)
+          .text(QStringLiteral("Deseja alterar o CFOP dos itens com CST de ICMS = 00 para %1?").arg(QLatin1String(c.pergunta)))
+          .caption("Confirmação");
+    prevenda(++numero, maria, {{101, 1, 10.0}});
+    if (c.nfe) {
+      // The recipient window brings the number in on the NF-e tab.
+      principal->ativarAbaPorCodigo(EstadoPrincipal::AbaNFE);
+      servicos->natureza = natureza::Venda;
+      servicos->tipo = lancamento::Prevenda;
+      EXPECT_TRUE(principal->carregarPrevendaSelecionada(numero));
+    } else {
+      importarPorTeclas(numero);
+    }
+    EXPECT_EQ(m.pending(), 0);
+    ASSERT_EQ(itens(), 1);
+    EXPECT_EQ(item(1)._CFOP, QLatin1String(c.cfop));
+    EXPECT_EQ(principal->estado.alterarCfopCst00, c.resposta == ui::Button::Yes);
+    principal->cancelarTela(1, false, false);
+    EXPECT_FALSE(principal->estado.alterarCfopCst00) << "a new sale starts without it";
+  }
+}
+
 TEST_P(Prevenda, SoServicosNoBalcaoTaxaDeEntregaEPrevendaDeValorZero) {
   ScriptedMessageService m;
   prevenda(510, maria, {{102, 1, 50.0}});
