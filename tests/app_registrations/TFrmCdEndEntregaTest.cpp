@@ -2,6 +2,7 @@
 #include "../domain_registrations/CadastroTestSupport.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "platform_ui/TestApp.h"
+#include "TelaCadastroTestSupport.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -72,26 +73,16 @@ class TFrmCdEndEntregaTest : public testcadastro::BancoCadastro {
     e->home(false);
     teclar(e, texto);
   }
-  static void clicar(QWidget* w) {
-    ASSERT_TRUE(w->isVisible() && w->isEnabled()) << w->objectName().toStdString();
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
-  }
-  static void irPara(TFrmMdCadastro& f, QWidget* pagina) {
-    QTabBar* abas = f.PgCtrolMdCadastro->tabBar();
-    QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(f.PgCtrolMdCadastro->indexOf(pagina)).center());
-    ASSERT_EQ(f.PgCtrolMdCadastro->currentWidget(), pagina);
-  }
+  static void clicar(QWidget* w) { testtela::clicar(w); }
+  static void irPara(TFrmMdCadastro& f, QWidget* pagina) { testtela::irPara(f, pagina); }
+  // The city combo takes typed text; the state list is chosen by its start.
   static void escolher(QComboBox* lista, const QString& texto) {
+    if (!lista->isEditable()) return testtela::escolher(lista, texto);
     ASSERT_TRUE(lista->isVisible() && lista->isEnabled()) << lista->objectName().toStdString();
     lista->setFocus();
-    if (lista->isEditable()) {
-      lista->lineEdit()->selectAll();
-      teclar(lista->lineEdit(), texto);
-      QTest::keyClick(lista->lineEdit(), Qt::Key_Return);
-      return;
-    }
-    QTest::keyClicks(lista, texto);
-    QTest::qWait(1100);  // the combo's keyboard search starts again after a pause
+    lista->lineEdit()->selectAll();
+    teclar(lista->lineEdit(), texto);
+    QTest::keyClick(lista->lineEdit(), Qt::Key_Return);
   }
   void preencher(TFrmCdEndEntrega& f, const QString& documento) {
     digitar(f.EdtNome, "Loja Ação");
