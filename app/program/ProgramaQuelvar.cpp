@@ -85,7 +85,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     ComandosJanelasVenda comandosJanelas(tributos);
     servicos.venda = &comandosJanelas;
     DialogosItemPrograma dialogosItem(modulo.Conexao, *servicos.dialogos);
-    JanelasCabecalho cabecalho(modulo.Conexao, dialogosItem, *servicos.venda, &cadastros);
+    JanelasCabecalho cabecalho(modulo.Conexao, dialogosItem, *servicos.venda, &cadastros, &cadastros);
     servicos.dialogos = &cabecalho;
     servicos.venda = &cabecalho;
     PagamentoNoPrograma vendaDoPagamento(modulo.Conexao, tributos);

@@ -6,12 +6,14 @@
 #include <QPushButton>
 #include <QToolTip>
 
+#include "app/registrations/TFrmCdEndEntrega.h"
 #include "app/registrations/TfrmCdPessoa.h"
 #include "app/shell/TPrincipal.h"
 #include "domain/schema/Servidor.h"
 #include "emission/servicenote/EnvioServico.h"
 #include "platform/db/Query.h"
 #include "platform/ui/MessageService.h"
+#include "sale/header/EscolhaEnderecoEntrega.h"
 #include "sale/header/GrupoOpcoes.h"
 #include "sale/header/TFrmDestinatario.h"
 #include "sale/header/TFrmNotaCidada.h"
@@ -55,8 +57,8 @@ class DestinoCabecalho : public DestinoBuscaPessoa {
 }  // namespace
 
 JanelasCabecalho::JanelasCabecalho(db::Connection& conexao, ServicosDialogos& anteriores, ComandosVenda& comandos,
-                                   ServicoCadastros* cadastros)
-    : m_c(conexao), m_anteriores(anteriores), m_comandos(comandos), m_cadastros(cadastros) {}
+                                   ServicoCadastros* cadastros, AmbienteCadastro* ambiente)
+    : m_c(conexao), m_anteriores(anteriores), m_comandos(comandos), m_cadastros(cadastros), m_ambiente(ambiente) {}
 
 JanelasCabecalho::~JanelasCabecalho() {
   delete m_destinatario;
@@ -209,6 +211,14 @@ void JanelasCabecalho::buscarDestinatario(const QStringList& tipos, bool cadastr
   busca.executaAdoDestinatario(tipos, QString());
   busca.Edit1->setFocus();  // the operator types the name at once
   ui::runModal(busca);
+}
+
+void JanelasCabecalho::abrirEnderecoEntrega(int codigo, const QString& nome) {
+  if (!m_ambiente) return;
+  TFrmCdEndEntrega janela(*m_ambiente, codigo, nome,
+                          [this](const TEnderecoEntrega& e) { return selecionarEnderecoEntrega(*this, e); },
+                          m_destinatario);
+  ui::runModal(janela);
 }
 
 void JanelasCabecalho::buscarConsumidor(const QString& cpfCnpj) {

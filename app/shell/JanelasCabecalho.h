@@ -15,6 +15,7 @@
 #include "sale/state/Servicos.h"
 #include "sale/state/ServicosTelaVenda.h"
 
+class AmbienteCadastro;
 class TPrincipal;
 namespace db {
 class Connection;
@@ -29,7 +30,7 @@ class JanelasCabecalho : public ServicosDialogos,
  public:
   // `anteriores` answers the windows not built here; `comandos` runs the other commands.
   JanelasCabecalho(db::Connection& conexao, ServicosDialogos& anteriores, ComandosVenda& comandos,
-                   ServicoCadastros* cadastros);
+                   ServicoCadastros* cadastros, AmbienteCadastro* ambiente = nullptr);
   ~JanelasCabecalho() override;
   void definirPrincipal(TPrincipal& principal);
 
@@ -101,6 +102,7 @@ class JanelasCabecalho : public ServicosDialogos,
   // BuscaPessoaCabecalho.
   void buscarDestinatario(const QStringList& tipos, bool cadastroClientes) override;
   void buscarConsumidor(const QString& cpfCnpj) override;
+  void abrirEnderecoEntrega(int codigoDestinatario, const QString& nomeDestinatario) override;
 
  private:
   TFrmDestinatario& criarDestinatario();
@@ -112,6 +114,7 @@ class JanelasCabecalho : public ServicosDialogos,
   ServicosDialogos& m_anteriores;
   ComandosVenda& m_comandos;
   ServicoCadastros* m_cadastros;
+  AmbienteCadastro* m_ambiente;  // the delivery address window's database, audit and postal-code look-up
   TPrincipal* m_principal = nullptr;
   QPointer<TFrmDestinatario> m_destinatario;
   QPointer<TFrmNotaCidada> m_notaCidada;

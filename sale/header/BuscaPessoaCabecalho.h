@@ -1,5 +1,5 @@
 #pragma once
-// The person search as the header and consumer windows open it. The shell opens the registrations'
+// The person search and the delivery addresses as the header and consumer windows open them. The shell opens the registrations'
 // search; the chosen person comes back through the window's own routines
 // (TFrmDestinatario::definirDestinatarioEscolhido, TFrmNotaCidada::definirConsumidor).
 #include <QString>
@@ -12,4 +12,7 @@ class BuscaPessoaCabecalho {
   virtual void buscarDestinatario(const QStringList& tipos, bool cadastroClientes) = 0;
   // NFC-e consumer: customers, filtered by the document when it is given.
   virtual void buscarConsumidor(const QString& cpfCnpj) = 0;
+  // The recipient's delivery addresses, shown modally; the chosen one goes through
+  // selecionarEnderecoEntrega (EscolhaEnderecoEntrega.h).
+  virtual void abrirEnderecoEntrega(int codigoDestinatario, const QString& nomeDestinatario) = 0;
 };

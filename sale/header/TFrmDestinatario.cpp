@@ -398,9 +398,7 @@ void TFrmDestinatario::btnEndEntregaClick() {
                     ui::captions::atencao());
     return;
   }
-  ui::information(QStringLiteral("A janela \"Endereço de entrega\" ainda não está disponível nesta versão do "
-                                 "Quelvar.\nNada foi feito."),
-                  ui::captions::atencao());
+  m_busca.abrirEnderecoEntrega(EdtCdDestinatario->text().trimmed().toInt(), EdtFantasia->text());
 }
 
 void TFrmDestinatario::chkEstrangeiroClick() { configurarDestinatarioEstrangeiro(); }

@@ -4,6 +4,7 @@
 #include "domain/registrations/Telefones.h"
 #include "domain/schema/PrimeiroUso.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
+#include "TelaCadastroTestSupport.h"
 
 #include <QAction>
 #include "platform_ui/TestApp.h"
@@ -76,22 +77,9 @@ class JanelaCliente : public testcadastro::BancoCadastro {
     }
     QTest::keyClicks(campo, texto);
   }
-  static void clicar(QWidget* w) {
-    ASSERT_TRUE(w->isVisible() && w->isEnabled()) << w->objectName().toStdString();
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
-  }
-  // A click on the page's tab, as the operator changes pages.
-  static void irPara(TFrmMdCadastro& f, QWidget* pagina) {
-    QTabBar* abas = f.PgCtrolMdCadastro->tabBar();
-    QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(f.PgCtrolMdCadastro->indexOf(pagina)).center());
-    ASSERT_EQ(f.PgCtrolMdCadastro->currentWidget(), pagina);
-  }
-  static void escolher(QComboBox* lista, const QString& texto) {
-    ASSERT_TRUE(lista->isVisible() && lista->isEnabled()) << lista->objectName().toStdString();
-    lista->setFocus();
-    QTest::keyClicks(lista, texto);
-    QTest::qWait(1100);  // the combo's keyboard search starts again after a pause
-  }
+  static void clicar(QWidget* w) { testtela::clicar(w); }
+  static void irPara(TFrmMdCadastro& f, QWidget* pagina) { testtela::irPara(f, pagina); }
+  static void escolher(QComboBox* lista, const QString& texto) { testtela::escolher(lista, texto); }
   // A new physical customer typed into the record page.
   void preencherNovo(TFrmCdCliente& f, bool novo = true) {
     if (novo) {

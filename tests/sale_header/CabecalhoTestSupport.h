@@ -108,6 +108,8 @@ class BuscaGravada : public BuscaPessoaCabecalho {
     documentos << d;
     if (escolha) escolha();
   }
+  QList<QPair<int, QString>> enderecos;  // the delivery address windows asked for
+  void abrirEnderecoEntrega(int codigo, const QString& nome) override { enderecos.append({codigo, nome}); }
 };
 
 // A window of the header on the fixture's database, shown active, with its neighbours recorded.

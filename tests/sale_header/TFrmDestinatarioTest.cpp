@@ -13,7 +13,10 @@
 #include "domain/model/DocumentosVenda.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "platform_ui/TestApp.h"
+#include "domain/model/Destinatario2G.h"
+#include "domain/model/ItemNF.h"
 #include "sale/header/EscolhaCnaeNFSe.h"
+#include "sale/header/EscolhaEnderecoEntrega.h"
 #include "sale/header/GrupoOpcoes.h"
 #include "sale/header/TFormExportacao.h"
 #include "sale/header/TFrmDestinatario.h"
@@ -336,5 +339,65 @@ TEST_P(TFrmDestinatarioTest, ForeignRecipientExportGivesIdEstrangeiroAndIdDest3)
 }
 
 QUELVAR_BOTH_DATABASES(TFrmDestinatarioTest);
+
+}  // namespace
+
+namespace {
+
+// The delivery address button asks for a recipient first; with one it opens the window for its code
+// and shown name.
+TEST_P(TFrmDestinatarioTest, DeliveryAddressButtonNeedsARecipient) {
+  auto f = abrir();
+  mensagens.expectMessage(Button::Ok).caption("Atenção").text(
+      "Para selecionar um endereço de entrega, primeiro será necessário selecionar um destinatário.");
+  clicar(f->btnEndEntrega);
+  mensagens.verify();
+  EXPECT_TRUE(busca.enderecos.isEmpty());
+  digitarCodigo(*f, "2");
+  clicar(f->btnEndEntrega);
+  ASSERT_EQ(busca.enderecos.size(), 1);
+  EXPECT_EQ(busca.enderecos[0].first, 2);
+  EXPECT_EQ(busca.enderecos[0].second, "MARIA SOUZA");
+}
+
+// Another state before items moves the taxation state and idDest; after items it is refused; the
+// same state after items zeroes the DIFAL and recomputes once.
+TEST(EscolhaEnderecoEntrega, StateOfTheDeliveryPlaceAgainstTheItems) {
+  testsupport::testApp();
+  ui::testing::ScriptedMessageService msgs;
+  testcabecalho::TelaGravada tela;
+  tela.e.dest = std::make_unique<TDestinatario2G>();
+  tela.e.dest->_UF = QStringLiteral("AM");
+  TEnderecoEntrega pa;
+  pa._uf = QStringLiteral("PA");
+  ASSERT_TRUE(selecionarEnderecoEntrega(tela, pa));
+  ASSERT_TRUE(tela.e.enderecoEntrega);
+  EXPECT_EQ(tela.e.dest->_UF, "PA");
+  EXPECT_EQ(tela.e.dest->_UFDestinatario, "AM");
+  EXPECT_EQ(tela.e.dest->_idDest, 2);
+  EXPECT_EQ(tela.totais, 0);
+
+  tela.e.listas.listaDeItensNF = std::make_unique<Lista<TItemNF>>();
+  auto item = std::make_unique<TItemNF>();
+  item->_vICMSUFDest = item->_vICMSUFRemet = item->_vFCPUFDest = 3;
+  TItemNF* i = item.get();
+  tela.e.listas.listaDeItensNF->push_back(std::move(item));
+  TEnderecoEntrega am;
+  am._uf = QStringLiteral("AM");
+  msgs.expectMessage(Button::Ok).caption("Aviso").text(
+      "Somente poderemos selecionar um endereço cuja UF seja diferente da UF do destinatário, antes de selecionar os "
+      "produtos. A tributação é totalmente diferente para UFs diferentes.");
+  EXPECT_FALSE(selecionarEnderecoEntrega(tela, am));
+  msgs.verify();
+  EXPECT_EQ(tela.e.enderecoEntrega->_uf, "PA");
+  EXPECT_EQ(i->_vICMSUFDest, 3);
+
+  pa._numero = QStringLiteral("20");
+  ASSERT_TRUE(selecionarEnderecoEntrega(tela, pa));
+  EXPECT_EQ(tela.e.enderecoEntrega->_numero, "20");
+  EXPECT_EQ(i->_vICMSUFDest + i->_vICMSUFRemet + i->_vFCPUFDest, 0);
+  EXPECT_EQ(tela.totais, 1);
+  EXPECT_EQ(tela.e.dest->_UFDestinatario, "AM");
+}
 
 }  // namespace
