@@ -206,6 +206,8 @@ void TFrmDestinatario::montarMenu() {
     baixo->addWidget(*b);
   }
   btnListarPedidos->setEnabled(false);
+  // Enter moves between the fields of this form: it must never press one of its buttons.
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
   static_cast<QVBoxLayout*>(layout())->addLayout(baixo);
   menuPopUpDestinatario = new QMenu(this);
   auto acao = [this](const QKeySequence& tecla, const QString& texto, std::function<void()> f) {

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/ui/EnterToTab.h"
 #include "CabecalhoTestSupport.h"
 #include "domain/model/DocumentosVenda.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
@@ -358,6 +359,20 @@ TEST_P(TFrmDestinatarioTest, DeliveryAddressButtonNeedsARecipient) {
   ASSERT_EQ(busca.enderecos.size(), 1);
   EXPECT_EQ(busca.enderecos[0].first, 2);
   EXPECT_EQ(busca.enderecos[0].second, "MARIA SOUZA");
+}
+
+// Enter in the code field moves on with the program's Enter-to-Tab: the recipient is looked up and no
+// button of the form (the delivery address one was the dialog's default) is pressed.
+TEST_P(TFrmDestinatarioTest, EnterOnTheRecipientCodeLooksItUpAndPressesNoButton) {
+  ui::installEnterToTab(*QCoreApplication::instance());
+  auto f = abrir();
+  QTest::keyClicks(f->EdtCdDestinatario, "2");
+  QTest::keyClick(f->EdtCdDestinatario, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the Tab follows the Enter
+  ui::removeEnterToTab();
+  EXPECT_EQ(f->EdtFantasia->text(), "MARIA SOUZA");
+  EXPECT_TRUE(busca.enderecos.isEmpty());
+  EXPECT_TRUE(f->isVisible());
 }
 
 // Another state before items moves the taxation state and idDest; after items it is refused; the
