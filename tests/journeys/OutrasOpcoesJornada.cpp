@@ -111,7 +111,7 @@ TEST_P(OutrasOpcoesJornada, InstalmentSettledAndCashSuppliedFromTheOtherOptions)
     db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
     c.open();
     cliente = parcelaDeExemplo(c);
-      direitos(c);
+    direitos(c);
   }
   const QJsonObject principal = login(p);
   ASSERT_FALSE(principal.isEmpty());

@@ -7,7 +7,6 @@
 #include <QTest>
 
 #include "app/program/JanelasItemPrograma.h"
-#include "domain/schema/Servidor.h"
 #include "sale/dialogs/AmbienteJanelas.h"
 #include "sale_items/BalcaoFixture.h"
 
@@ -49,8 +48,8 @@ class Janelas : public saleitemstest::Balcao {
   }
 
   void lote(int produto, const QString& nr, int diasParaVencer, double qtd) {
-    // The lot window counts days from the database server's date, which may already be tomorrow.
-    const QDate hoje = esquema::dataHoraServidor(conexao).date();
+    // The workstation's day: the lot window must count from it on both back-ends.
+    const QDate hoje = QDate::currentDate();
     auto q = conexao.query(QStringLiteral(
         "INSERT INTO IteLote (cdProduto, nrLote, validade, dtFabricacao, nrQtd) VALUES (:p, :l, :v, :f, :q)"));
     q.bind("p", produto).bind("l", nr).bind("v", hoje.addDays(diasParaVencer)).bind("f", hoje.addDays(-30)).bind("q", qtd).exec();
