@@ -21,6 +21,7 @@ TfrmVerificarPermissao::TfrmVerificarPermissao(QWidget* owner, db::Connection& c
       m_temPermissao(temPermissao),
       m_vColuna(vColuna),
       m_vTag(vTag) {
+  ui::semEnterParaTab(*this);  // moves on or chooses on Enter by itself
   setObjectName(QStringLiteral("frmVerificarPermissao"));
   setWindowTitle(QStringLiteral("Verificar Permissão"));
   m_temPermissao = false;

@@ -26,6 +26,7 @@ const char* const kRotulos[4] = {"Digite o código", "Digite o nome", "Digite o 
 TfrmCdPessoa::TfrmCdPessoa(db::Connection& conexao, DestinoBuscaPessoa& destino, ServicoCadastros* cadastros,
                            QWidget* parent)
     : QDialog(parent), m_c(conexao), m_destino(destino), m_cadastros(cadastros) {
+  ui::semEnterParaTab(*this);  // moves on or chooses on Enter by itself
   setObjectName(QStringLiteral("TfrmCdPessoa"));
   setWindowTitle(QStringLiteral("Buscar Pessoa"));
   auto* l = new QVBoxLayout(this);

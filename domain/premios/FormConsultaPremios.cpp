@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include "platform/ui/EnterToTab.h"
 
 namespace {
 QString valorComVirgula(const Currency& v) { return v.toString(2, false); }
@@ -25,6 +26,7 @@ QString valorComVirgula(const Currency& v) { return v.toString(2, false); }
 TFormConsultaPremios::TFormConsultaPremios(QWidget* AOwner, db::Connection& conexao, const TCliente& Cliente,
                                            std::unique_ptr<TPremio>& Premio, const QDateTime& agora)
     : QDialog(AOwner), m_conexao(conexao), m_escolha(Premio) {
+  ui::semEnterParaTab(*this);  // moves on or chooses on Enter by itself
   m_escolha.reset();
   setWindowTitle(QStringLiteral("Consulta de prêmios para escolha do cliente"));
   setObjectName(QStringLiteral("FormConsultaPremios"));

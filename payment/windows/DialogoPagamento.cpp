@@ -11,8 +11,10 @@
 #include "payment/windows/Valores.h"
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/EnterToTab.h"
 
 DialogoPagamento::DialogoPagamento(QWidget* owner, const QString& titulo, const QString& nome) : QDialog(owner) {
+  ui::semEnterParaTab(*this);  // moves on or chooses on Enter by itself
   setObjectName(nome);
   setWindowTitle(titulo);
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);

@@ -27,19 +27,22 @@ class EnterToTabFilter : public QObject {
       // to; one Tab per press, sent after the Enter has been handled.
       tabPending_ = true;
       const unsigned seen = switchOffs;
-      QMetaObject::invokeMethod(this, [this, seen] { sendTab(seen); }, Qt::QueuedConnection);
+      QWidget* focus = QApplication::focusWidget();
+      QPointer<QWidget> window = focus ? focus->window() : nullptr;
+      QMetaObject::invokeMethod(this, [this, seen, window] { sendTab(seen, window); }, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
-  void sendTab(unsigned seen) {
+  void sendTab(unsigned seen, const QPointer<QWidget>& window) {
     tabPending_ = false;
     // A box opened by the Enter handler (a refusal, a question) keeps the
     // focus where it was: the Tab must land neither in the box nor after it.
     if (offLevel > 0 || seen != switchOffs) return;
     QWidget* target = QApplication::focusWidget();
-    if (!target) return;
+    // Nor in a window the Enter opened, nor in the caller of one it closed.
+    if (!target || !window || target->window() != window) return;
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     QCoreApplication::sendEvent(target, &tab);
   }
@@ -71,6 +74,16 @@ void NaoProcessaMsg() {
 bool enterToTabActive() { return filter && offLevel == 0; }
 
 int enterToTabOffLevel() { return offLevel; }
+
+namespace {
+const char* const kSemEnterParaTab = "quelvarSemEnterParaTab";
+}
+
+void dropPendingTab() { ++switchOffs; }
+
+void semEnterParaTab(QWidget& window) { window.setProperty(kSemEnterParaTab, true); }
+
+bool marcadaSemEnterParaTab(const QWidget& window) { return window.property(kSemEnterParaTab).toBool(); }
 
 EnterToTabOff::EnterToTabOff() : saved_(offLevel) { NaoProcessaMsg(); }
 

@@ -5,6 +5,7 @@
 // ProcessaMsg. A box or window opened while the Enter is handled cancels its
 // Tab, so the focus stays on the field the box was about.
 class QCoreApplication;
+class QWidget;
 
 namespace ui {
 
@@ -19,6 +20,14 @@ void NaoProcessaMsg();
 // True when installed and not switched off.
 bool enterToTabActive();
 int enterToTabOffLevel();
+
+// A window that moves the focus on Enter by itself, or a search whose Enter
+// chooses a row, is shown with the behaviour off (runModal reads the mark);
+// other windows run with it as their caller had it.
+void semEnterParaTab(QWidget& window);
+// A window about to open drops the Tab of the Enter that opened it.
+void dropPendingTab();
+bool marcadaSemEnterParaTab(const QWidget& window);
 
 // Off for the life of the guard; restores the level found at construction,
 // so a window that switched it on early cannot leave its caller unbalanced.

@@ -1,6 +1,7 @@
 #include "platform/ui/MessageService.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QThread>
 
 #include "platform/ui/EnterToTab.h"
@@ -46,6 +47,8 @@ std::optional<QString> MessageService::input(const InputRequest& request) {
 }
 
 int MessageService::runModal(QDialog& dialog) {
+  dropPendingTab();
+  if (!marcadaSemEnterParaTab(dialog)) return showModal(dialog);
   EnterToTabOff off;
   return showModal(dialog);
 }

@@ -14,10 +14,12 @@
 #include "platform/db/Query.h"
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/EnterToTab.h"
 
 TFormCFOP::TFormCFOP(AmbienteJanelas& a, const QString& codigo, const QString& descricao, const QString& cst,
                      QWidget* parent)
     : QDialog(parent), m_a(a) {
+  ui::semEnterParaTab(*this);  // moves on or chooses on Enter by itself
   setObjectName(QStringLiteral("FormCFOP"));
   setWindowTitle(QStringLiteral("Selecione um CFOP para este item"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -18,6 +18,7 @@
 #include "platform/core/NumeroBr.h"
 #include "platform/ui/MessageService.h"
 #include "sale/items/FormatosItem.h"
+#include "platform/ui/EnterToTab.h"
 
 namespace {
 const char* const kModos[] = {"F2 Código", "F3 Descrição", "F4 Código de Barras", "F5 Ref. Fábrica",
@@ -86,6 +87,7 @@ class ModeloConsulta : public QAbstractTableModel {
 };
 
 TFrmConsultaProduto::TFrmConsultaProduto(AmbienteJanelas& a, QWidget* parent) : QDialog(parent), m_a(a) {
+  ui::semEnterParaTab(*this);  // moves on or chooses on Enter by itself
   setObjectName(QStringLiteral("FrmConsultaProduto"));
   setWindowTitle(QStringLiteral("Consulta de Produtos"));
   resize(900, 520);

@@ -9,6 +9,7 @@
 #include "domain/neg/Auditoria.h"
 #include "platform/db/Query.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/EnterToTab.h"
 
 bool Vnd_PermissaoLiberarVenda(db::Connection& c, const QString& dsNome, const QString& dsSenha,
                                const QString& direito) {
@@ -23,6 +24,7 @@ bool Vnd_PermissaoLiberarVenda(db::Connection& c, const QString& dsNome, const Q
 
 TFrmLiberaVendas::TFrmLiberaVendas(db::Connection& conexao, LiberacaoDaVenda liberacao, QWidget* parent)
     : QDialog(parent), m_c(conexao), m_l(std::move(liberacao)) {
+  ui::semEnterParaTab(*this);  // moves on or chooses on Enter by itself
   setObjectName(QStringLiteral("FrmLiberaVendas"));
   setWindowTitle(QStringLiteral("Restrições"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -8,10 +8,12 @@
 #include <QVBoxLayout>
 
 #include "sale/dialogs/Quantidade.h"
+#include "platform/ui/EnterToTab.h"
 
 TFrmQuantidade::TFrmQuantidade(const QString& atual, bool nfe, int casasQtd, std::function<QString()> lerPeso,
                                QWidget* parent)
     : QDialog(parent), m_nfe(nfe), m_casas(casasQtd), m_lerPeso(std::move(lerPeso)) {
+  ui::semEnterParaTab(*this);  // moves on or chooses on Enter by itself
   setObjectName(QStringLiteral("FrmQuantidade"));
   setWindowTitle(QStringLiteral("Multiplicar a quantidade  por:"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -5,11 +5,13 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "platform/ui/EnterToTab.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/QtMessageService.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "platform_ui/TestApp.h"
 
@@ -150,6 +152,46 @@ TEST_F(EnterToTabTest, BoxOpenedByTheEnterKeepsTheFocus) {
   ASSERT_EQ(script.prompts().size(), 1);
   EXPECT_TRUE(script.prompts()[0].enterToTabWasOff);
   EXPECT_TRUE(ui::enterToTabActive());
+}
+
+// A window opened by Enter moves through its own fields on Enter, unless it is
+// marked as one that handles Enter itself; no Tab crosses into it or back.
+TEST_F(EnterToTabTest, WindowOpenedByEnterMovesOnInsideAndGivesNoTabBack) {
+  for (const bool marcada : {false, true}) {
+    SCOPED_TRACE(marcada);
+    ui::QtMessageService real;
+    ui::MessageService* before = ui::setMessages(&real);
+    QDialog dialog(&window);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* first = new QLineEdit(&dialog);
+    auto* second = new QLineEdit(&dialog);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    if (marcada) ui::semEnterParaTab(dialog);
+    QWidget* focoAoAbrir = nullptr;
+    QWidget* focoAposEnter = nullptr;
+    auto conn = QObject::connect(edits[0], &QLineEdit::returnPressed, [&] {
+      QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QCoreApplication::processEvents();
+        focoAoAbrir = QApplication::focusWidget();
+        press(Qt::Key_Return);
+        focoAposEnter = QApplication::focusWidget();
+        dialog.accept();
+      });
+      ui::runModal(dialog);
+    });
+    press(Qt::Key_Return);
+    EXPECT_EQ(focoAoAbrir, first);
+    EXPECT_EQ(focoAposEnter, marcada ? first : second);
+    EXPECT_EQ(ui::enterToTabOffLevel(), 0);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(edits[0]->hasFocus());
+    QObject::disconnect(conn);
+    ui::setMessages(before);
+  }
 }
 
 TEST_F(EnterToTabTest, RemovedFilterDoesNothing) {

@@ -169,18 +169,23 @@ TEST_F(QtMessageServiceTest, PasswordBoxIsMasked) {
   EXPECT_EQ(QtMessageService::buildInputDialog(r)->textEchoMode(), QLineEdit::Normal);
 }
 
-TEST_F(QtMessageServiceTest, ModalWindowRunsWithEnterToTabOff) {
-  QtMessageService real;
-  QDialog dialog;
-  int levelWhileOpen = -1;
-  whenOpen([&](QWidget* w) {
-    levelWhileOpen = ui::enterToTabOffLevel();
-    EXPECT_EQ(w, &dialog);
-    dialog.done(5);
-  });
-  EXPECT_EQ(real.runModal(dialog), 5);
-  EXPECT_EQ(levelWhileOpen, 1);
-  EXPECT_EQ(ui::enterToTabOffLevel(), 0);
+// A data-entry window keeps Enter moving to its next field; a window marked as
+// handling Enter itself runs with it off.
+TEST_F(QtMessageServiceTest, ModalWindowKeepsEnterToTabUnlessMarked) {
+  for (const bool marcada : {false, true}) {
+    QtMessageService real;
+    QDialog dialog;
+    if (marcada) ui::semEnterParaTab(dialog);
+    int levelWhileOpen = -1;
+    whenOpen([&](QWidget* w) {
+      levelWhileOpen = ui::enterToTabOffLevel();
+      EXPECT_EQ(w, &dialog);
+      dialog.done(5);
+    });
+    EXPECT_EQ(real.runModal(dialog), 5);
+    EXPECT_EQ(levelWhileOpen, marcada ? 1 : 0);
+    EXPECT_EQ(ui::enterToTabOffLevel(), 0);
+  }
 }
 
 }  // namespace
