@@ -10,6 +10,9 @@
 #include "domain/registrations/BuscaPessoa.h"
 #include "platform/ui/MessageService.h"
 #include "sale/header/ConsultasCabecalho.h"
+#include "sale/header/TConsulta_prevenca.h"
+#include "domain/model/ChavesInstalacao.h"
+#include "platform/ui/EnterToTab.h"
 #include "sale/header/GrupoOpcoes.h"
 #include "sale/header/TabelasCabecalho.h"
 #include "sale/state/EstadoPrincipal.h"
@@ -72,9 +75,30 @@ bool JanelasCabecalho::getDadosPessoaNFE(int codigo, int vendedor) {
 }
 
 void JanelasCabecalho::consultarPrevendas() {
-  ui::information(QStringLiteral("A janela \"Consulta Pré Venda\" ainda não está disponível nesta versão do Quelvar.\n"
-                                 "Digite o número da pré-venda e pressione Enter."),
-                  ui::captions::atencao());
+  EstadoPrincipal& e = m_principal->estado;
+  VendaDaConsulta v;
+  v.cliente = e.dest ? e.dest->_CODIGO.toInt() : 0;
+  if (!e.listaDePrevendaEstaVazia()) {
+    for (const auto& p : *e.listas.listaDePrevendas) v.importadas << p->_numero;
+    v.formaPagamento = e.listas.listaDePrevendas->front()->_formaDePagamento;
+  }
+  v.abaNFC = abaNFC();
+  v.buscaPorNumero = TChavesInstalacao::instancia().empresaNaRegra(QStringLiteral("consultaPrevendaPorNumero"), e.vEmpresa);
+  v.avisoDeEstoque = TChavesInstalacao::instancia().empresaNaRegra(QStringLiteral("estoqueNaConsultaPrevenda"), e.vEmpresa);
+  v.dataServidor = QDate::fromString(e.vDataBanco.left(10), QStringLiteral("dd/MM/yyyy"));
+  v.voltar = [this] { focarCodigoProduto(); };
+  QString numero;
+  {
+    ui::EnterToTabOff semEnter;  // Enter in the search confirms
+    TConsulta_prevenca f(m_c, TTipoConsulta::prevenda, std::move(v), m_principal);
+    ui::runModal(f);
+    numero = f.entregue();
+  }
+  m_principal->activateWindow();
+  if (numero.isEmpty()) return;
+  definirPrevenda(numero);
+  focarPrevenda();
+  m_principal->exitPrevenda();
 }
 
 QString JanelasCabecalho::selecionarComanda() {

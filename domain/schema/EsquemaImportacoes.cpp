@@ -29,10 +29,17 @@ void criarTabelasComanda(db::Connection& c) {
   adicionarColunaSeFaltar(c, QStringLiteral("Orcamento"), QStringLiteral("dsFlag"), QStringLiteral("VARCHAR(1)"));
 }
 
+// The pre-sale look-up shows the card of the payment and the web order it came from.
+void criarColunasConsultaPrevenda(db::Connection& c) {
+  adicionarColunaSeFaltar(c, QStringLiteral("Orcamento"), QStringLiteral("dsFPagamento"), QStringLiteral("VARCHAR(40)"));
+  adicionarColunaSeFaltar(c, QStringLiteral("Orcamento"), QStringLiteral("dsReferencia"), QStringLiteral("VARCHAR(30)"));
+}
+
 }  // namespace
 
 QList<db::Migration> migracoesImportacoes() {
-  return {{1480, QStringLiteral("Comandas, mesas e andamento dos pedidos"), criarTabelasComanda}};
+  return {{1480, QStringLiteral("Comandas, mesas e andamento dos pedidos"), criarTabelasComanda},
+          {1486, QStringLiteral("Cartão e pedido web da pré-venda"), criarColunasConsultaPrevenda}};
 }
 
 }  // namespace esquema
