@@ -11,6 +11,8 @@
 #include "platform/ui/MessageService.h"
 #include "sale/header/ConsultasCabecalho.h"
 #include "sale/header/TConsulta_prevenca.h"
+#include "sale/header/TFrmVendaComanda.h"
+#include "sale/imports/ImportacoesVenda.h"
 #include "domain/model/ChavesInstalacao.h"
 #include "platform/ui/EnterToTab.h"
 #include "sale/header/GrupoOpcoes.h"
@@ -102,10 +104,32 @@ void JanelasCabecalho::consultarPrevendas() {
 }
 
 QString JanelasCabecalho::selecionarComanda() {
-  ui::information(QStringLiteral("A janela \"Seleção de comandas\" ainda não está disponível nesta versão do Quelvar.\n"
-                                 "Nada foi feito."),
-                  ui::captions::atencao());
-  return QString();
+  EstadoPrincipal& e = m_principal->estado;
+  if (!e.listaDeMesas) e.listaDeMesas = std::make_unique<std::vector<int>>();
+  TPrincipal* p = m_principal;
+  const auto finalizar = [p](int orcamento) {
+    if (ImportacoesVenda* i = p->importacoes())
+      i->comandas().finalizaComanda_e_AbreMesa(orcamento, *p->estado.listaDeMesas, false, QDateTime::currentDateTime());
+  };
+  const bool comoDigitada = TChavesInstalacao::instancia().empresaNaRegra(QStringLiteral("comandaComoDigitada"), e.vEmpresa);
+  m_comandaAberta = true;
+  int numero = 0;
+  {
+    ui::EnterToTabOff semEnter;
+    TFrmVendaComanda f(m_c, *e.listaDeMesas, finalizar, comoDigitada, m_principal);
+    ui::runModal(f);
+    numero = f.vNrOrcamento;
+  }
+  m_principal->activateWindow();
+  if (numero == 0) {
+    m_comandaAberta = false;
+    focarCodigoProduto();
+    return QString();
+  }
+  definirPrevenda(QString::number(numero));
+  m_principal->exitPrevenda();
+  m_comandaAberta = false;
+  return QString::number(numero);
 }
 
 void JanelasCabecalho::definirPrevenda(const QString& texto) { m_principal->edtPrevendaC->setText(texto); }
