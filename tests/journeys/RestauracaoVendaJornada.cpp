@@ -176,6 +176,54 @@ TEST_P(RestauracaoVendaJornada, AsteriscoConsultaAPrevendaEEnterATraz) {
   EXPECT_EQ(c.query(QStringLiteral("SELECT dsEmUso FROM Orcamento WHERE nrOrcamento = '721'")).scalar().toString(), "N");
 }
 
+// F6 at the counter: two comandas of one table typed with Enter, F2 and Yes merge them into a new
+// pre-sale, which comes into the sale marked in use; the comandas are closed.
+TEST_P(RestauracaoVendaJornada, F6JuntaDuasComandasEVendeANovaPrevenda) {
+  Programa p(m_dados);
+  jornada::conectar(p, GetParam(), *m_banco);
+  const QString janela = jornada::primeiroAcessoELogin(p)[QStringLiteral("titulo")].toString();
+  ASSERT_FALSE(janela.isEmpty());
+  db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  const int maria = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'MARIA DA SILVA (EXEMPLO)'")).scalar().toInt();
+  const int vendedor = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'VENDEDOR (EXEMPLO)'")).scalar().toInt();
+  gravarPrevenda(c, QStringLiteral("730"), vendedor, maria, 2, 5);
+  gravarPrevenda(c, QStringLiteral("731"), vendedor, maria, 1, 7);
+  c.exec(QStringLiteral("UPDATE Orcamento SET cdMesa = '3' WHERE nrOrcamento IN ('730', '731')"));
+  c.exec(QStringLiteral("INSERT INTO Comanda (nrComanda, nrOrcamento, finalizada) VALUES (7, '730', 0)"));
+  c.exec(QStringLiteral("INSERT INTO Comanda (nrComanda, nrOrcamento, finalizada) VALUES (8, '731', 0)"));
+  c.exec(QStringLiteral("INSERT INTO mesa (cdMesa, emuso) VALUES ('3', 0)"));
+  const QString novo = QString::number(c.query(QStringLiteral("SELECT nrPedidos FROM Sequencial WHERE cdCodigo = 1")).scalar().toInt() + 1);
+  p.tecla(janela, QStringLiteral("F10"));
+  aguardarFoco(p, janela, QStringLiteral("edtCodigoC"));
+  p.tecla(janela, QStringLiteral("F6"));
+  const QString comandas = QStringLiteral("Seleção de comandas");
+  p.esperarJanela(comandas);
+  for (const char *nr : {"7", "8"}) {
+    aguardarFoco(p, comandas, QStringLiteral("EdtComanda"));
+    p.teclas(comandas, QLatin1String(nr));
+    p.tecla(comandas, QStringLiteral("Return"));
+    aguardarFoco(p, comandas, QStringLiteral("EdtCdMesa"));
+    p.tecla(comandas, QStringLiteral("Backspace"));
+    p.teclas(comandas, QStringLiteral("3"));
+    p.tecla(comandas, QStringLiteral("Return"));
+    aguardarFoco(p, comandas, QStringLiteral("BtnAdd"));
+    p.tecla(comandas, QStringLiteral("Return"));
+  }
+  aguardarFoco(p, comandas, QStringLiteral("EdtComanda"));
+  p.tecla(comandas, QStringLiteral("F2"));
+  p.esperarJanela(QStringLiteral("Confirmação"));
+  p.tecla(QStringLiteral("Confirmação"), QStringLiteral("S"));
+  p.esperarJanela(kConsumidor);
+  p.tecla(kConsumidor, QStringLiteral("F2"));
+  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 17,00")));
+  auto emUso = c.query(QStringLiteral("SELECT dsEmUso FROM Orcamento WHERE nrOrcamento = :nr"));
+  EXPECT_EQ(emUso.bind("nr", novo).scalar().toString(), "S");
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM Comanda WHERE finalizada = 1")).scalar().toInt(), 2);
+  auto juntas = c.query(QStringLiteral("SELECT COUNT(*) FROM Comanda WHERE orcamentoPrincipal = :nr"));
+  EXPECT_EQ(juntas.bind("nr", novo).scalar().toInt(), 2);
+}
+
 } // namespace
 
 QUELVAR_BOTH_DATABASES(RestauracaoVendaJornada);
