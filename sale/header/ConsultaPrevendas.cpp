@@ -1,5 +1,7 @@
 #include "sale/header/ConsultaPrevendas.h"
 
+#include <iterator>
+
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 

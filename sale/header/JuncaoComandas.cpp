@@ -1,5 +1,7 @@
 #include "sale/header/JuncaoComandas.h"
 
+#include <stdexcept>
+
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"

@@ -1,5 +1,7 @@
 #include "sale/header/TConsulta_prevenca.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QDateEdit>
 #include <QGridLayout>

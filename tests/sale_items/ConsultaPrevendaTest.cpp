@@ -1,6 +1,7 @@
 // "Consulta Pré Venda" worked by keys and clicks on its shown widgets over pre-sales written as the
 // ERP writes them, on SQLite and PostgreSQL: the filters, the items, seller and gross value, the
 // sale's own restrictions and what is handed back.
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -145,6 +146,40 @@ TEST_P(ConsultaPrevenda, AVendaRestringeEEnterOuF2EntregamEscVolta) {
 
 INSTANTIATE_TEST_SUITE_P(Bancos, ConsultaPrevenda, ::testing::Values(db::Driver::SQLite, db::Driver::PostgreSQL),
                          [](const auto& i) { return i.param == db::Driver::SQLite ? "SQLite" : "PostgreSQL"; });
+
+}  // namespace
+}  // namespace saleimportstest
+
+namespace saleimportstest {
+namespace {
+
+// Customer key 10: a pre-sale brought into the NF-e shows each line's product in the tax panel; the
+// counter's panel is left alone.
+TEST_P(ConsultaPrevenda, ChaveDezMostraOsImpostosDoProdutoNaNFe) {
+  TChavesInstalacao::instancia().definirChaveCliente("10", "LOJA DEZ");
+  principal->estado.vEmpresa = QStringLiteral("LOJA DEZ");
+  auto* icms = principal->findChild<QLineEdit*>(QStringLiteral("EdtIcmsDevolucao"));
+  auto* reducao = principal->findChild<QLineEdit*>(QStringLiteral("edtReducaoICMS"));
+  ASSERT_TRUE(icms && reducao);
+  ScriptedMessageService m;
+  prevenda(760, maria, {{103, 1, 4.0}});
+  importarPorTeclas(760);
+  ASSERT_EQ(itens(), 1);
+  EXPECT_EQ(icms->text(), "0,00") << "the counter's sale leaves the NF-e panel";
+  principal->cancelarTela(1, false, false);
+
+  principal->ativarAbaPorCodigo(EstadoPrincipal::AbaNFE);
+  servicos->natureza = natureza::Venda;
+  servicos->tipo = lancamento::Prevenda;
+  prevenda(761, maria, {{103, 1, 4.0}});
+  EXPECT_TRUE(principal->carregarPrevendaSelecionada(761));
+  ASSERT_EQ(itens(), 1);
+  EXPECT_EQ(principal->cbxCST->currentText(), principal->estado.listas.listaDeItensNF->front()->_CST_ICMS);
+  EXPECT_FALSE(principal->cbxCST->currentText().isEmpty());
+  EXPECT_EQ(icms->text(), "18,00");
+  EXPECT_EQ(reducao->text(), "0,00");
+  EXPECT_EQ(m.pending(), 0);
+}
 
 }  // namespace
 }  // namespace saleimportstest
