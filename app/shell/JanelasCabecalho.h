@@ -97,6 +97,7 @@ class JanelasCabecalho : public ServicosDialogos,
   bool restaurarDestinatarioNFe(int tipo, int indPres, int codigo, int vendedor, bool mostrar) override;
   void mostrarDestinatario() override;
   QString selecionarComanda() override;
+  bool carregarPedidoCupomFiscalSelecionado(const QString& numero, int tipo, int cliente, const QDate& emissao) override;
   bool comandaAberta() const override { return m_comandaAberta; }
   std::optional<CabecalhoDaJanela> cabecalhoDaJanela() const override;
 

@@ -132,6 +132,13 @@ QString JanelasCabecalho::selecionarComanda() {
   return QString::number(numero);
 }
 
+bool JanelasCabecalho::carregarPedidoCupomFiscalSelecionado(const QString& numero, int, int, const QDate&) {
+  ui::information(QStringLiteral("A importação de pedidos ainda não está disponível nesta versão do Quelvar.\n"
+                                 "O pedido %1 não foi trazido para a nota.").arg(numero),
+                  ui::captions::atencao());
+  return false;
+}
+
 void JanelasCabecalho::definirPrevenda(const QString& texto) { m_principal->edtPrevendaC->setText(texto); }
 
 void JanelasCabecalho::focarPrevenda() {

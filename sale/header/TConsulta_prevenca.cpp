@@ -17,27 +17,10 @@
 
 #include "platform/core/NumeroBr.h"
 #include "platform/ui/MessageService.h"
+#include "sale/header/GradeConsulta.h"
 #include "sale/header/GrupoOpcoes.h"
 
 using namespace consultaprevenda;
-
-namespace {
-
-QTableWidget* grade(QWidget* pai, const char* nome, const QStringList& titulos) {
-  auto* g = new QTableWidget(0, int(titulos.size()), pai);
-  g->setObjectName(QLatin1String(nome));
-  g->setHorizontalHeaderLabels(titulos);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->verticalHeader()->hide();
-  g->setFocusPolicy(Qt::ClickFocus);
-  return g;
-}
-
-void celula(QTableWidget* g, int linha, int coluna, const QString& texto) { g->setItem(linha, coluna, new QTableWidgetItem(texto)); }
-
-}  // namespace
 
 TConsulta_prevenca::TConsulta_prevenca(db::Connection& c, TTipoConsulta tipo, VendaDaConsulta venda, QWidget* parent)
     : QDialog(parent), tipoConsulta(tipo), m_c(c), m_venda(std::move(venda)) {
@@ -81,14 +64,14 @@ void TConsulta_prevenca::montarTela() {
   busca->addWidget(EdtConsulta, 1);
   busca->addWidget(LblListados);
   l->addLayout(busca);
-  DBGrid1 = grade(this, "DBGrid1", {QStringLiteral("Lancamento"), QStringLiteral("Data"), QStringLiteral("Valor"),
+  DBGrid1 = gradeDeConsulta(this, "DBGrid1", {QStringLiteral("Lancamento"), QStringLiteral("Data"), QStringLiteral("Valor"),
                                     QStringLiteral("Cliente"), QStringLiteral("Forma Pagamento"), QStringLiteral("Origem"),
                                     QStringLiteral("PedidoWeb"), QStringLiteral("Codigo")});
   DBGrid1->setColumnWidth(1, 61);
   DBGrid1->setColumnWidth(2, 60);
   DBGrid1->setColumnWidth(3, 230);
   l->addWidget(DBGrid1, 2);
-  SgDados = grade(this, "SgDados", {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Quantd"),
+  SgDados = gradeDeConsulta(this, "SgDados", {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Quantd"),
                                     QStringLiteral("Valor"), QStringLiteral("CFOP"), QStringLiteral("Entrega")});
   SgDados->setToolTip(QStringLiteral("Itens da pré venda"));
   l->addWidget(SgDados, 1);
@@ -190,7 +173,7 @@ void TConsulta_prevenca::consultarPrevendas() {
     const Linha& l = m_linhas[i];
     const QStringList t{l.numero, l.data.toString(QStringLiteral("dd/MM/yyyy")), l.valor.toString(2, false), l.cliente,
                         l.forma, l.origem, l.pedidoWeb, QString::number(l.codigo)};
-    for (int c = 0; c < t.size(); ++c) celula(DBGrid1, i, c, t[c]);
+    preencherLinha(DBGrid1, i, t);
   }
   LblListados->setText(QStringLiteral("Encontrados--> ") + QString::number(m_linhas.size()));
   irPara(0);
@@ -224,7 +207,7 @@ void TConsulta_prevenca::mostrarItensPrevenda() {
     const Item& item = it.itens[i];
     const QStringList t{QString::number(item.codigo), item.descricao, formatarNumeroBr(item.quantidade, 2, false),
                         formatarNumeroBr(item.valor, 2, false), QString(), item.entrega};
-    for (int c = 0; c < t.size(); ++c) celula(SgDados, i, c, t[c]);
+    preencherLinha(SgDados, i, t);
     acima = acima || item.acimaDoEstoque;
   }
   QPalette cor = SgDados->palette();
