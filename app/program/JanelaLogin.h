@@ -7,6 +7,9 @@ class TPrincipal;
 class TFxNFe;
 class ComponentesFiscaisLogin;
 struct TConfiguracaoPrincipal;
+namespace balanca {
+class TFxBAL;
+}
 
 class JanelaLogin {
  public:
@@ -17,6 +20,8 @@ class JanelaLogin {
   virtual TFxNFe* componenteNFe() { return nullptr; }
   // The NF-e component with its DANFE reports; none before a login.
   virtual ComponentesFiscaisLogin* componentesFiscais() { return nullptr; }
+  // The counter scale the login configured; none before a login or without a scale brand.
+  virtual balanca::TFxBAL* balanca() { return nullptr; }
 };
 
 // Supplied by the login.

@@ -172,6 +172,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
       return c ? c->IM_Emitente : QString();
     };
     vendaDoPagamento.configuracao = [&login] { return login->configuracao(); };
+    janelasItem.ambiente().balanca = [&login] { return login->balanca(); };
     janelasItem.definirDadosAdicionais({[&login] {
                                           const TConfiguracaoPrincipal* c = login->configuracao();
                                           return c ? c->vTipoNF : QString();

@@ -97,6 +97,8 @@ class JanelasCabecalho : public ServicosDialogos,
   bool restaurarDestinatarioNFe(int tipo, int indPres, int codigo, int vendedor, bool mostrar) override;
   void mostrarDestinatario() override;
   QString selecionarComanda() override;
+  bool carregarPedidoCupomFiscalSelecionado(const QString& numero, int tipo, int cliente, const QDate& emissao) override;
+  bool comandaAberta() const override { return m_comandaAberta; }
   std::optional<CabecalhoDaJanela> cabecalhoDaJanela() const override;
 
   // BuscaPessoaCabecalho.
@@ -118,4 +120,5 @@ class JanelasCabecalho : public ServicosDialogos,
   TPrincipal* m_principal = nullptr;
   QPointer<TFrmDestinatario> m_destinatario;
   QPointer<TFrmNotaCidada> m_notaCidada;
+  bool m_comandaAberta = false;  // the comanda window and its import
 };

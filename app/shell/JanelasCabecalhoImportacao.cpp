@@ -10,6 +10,11 @@
 #include "domain/registrations/BuscaPessoa.h"
 #include "platform/ui/MessageService.h"
 #include "sale/header/ConsultasCabecalho.h"
+#include "sale/header/TConsulta_prevenca.h"
+#include "sale/header/TFrmVendaComanda.h"
+#include "sale/imports/ImportacoesVenda.h"
+#include "domain/model/ChavesInstalacao.h"
+#include "platform/ui/EnterToTab.h"
 #include "sale/header/GrupoOpcoes.h"
 #include "sale/header/TabelasCabecalho.h"
 #include "sale/state/EstadoPrincipal.h"
@@ -72,16 +77,66 @@ bool JanelasCabecalho::getDadosPessoaNFE(int codigo, int vendedor) {
 }
 
 void JanelasCabecalho::consultarPrevendas() {
-  ui::information(QStringLiteral("A janela \"Consulta Pré Venda\" ainda não está disponível nesta versão do Quelvar.\n"
-                                 "Digite o número da pré-venda e pressione Enter."),
-                  ui::captions::atencao());
+  EstadoPrincipal& e = m_principal->estado;
+  VendaDaConsulta v;
+  v.cliente = e.dest ? e.dest->_CODIGO.toInt() : 0;
+  if (!e.listaDePrevendaEstaVazia()) {
+    for (const auto& p : *e.listas.listaDePrevendas) v.importadas << p->_numero;
+    v.formaPagamento = e.listas.listaDePrevendas->front()->_formaDePagamento;
+  }
+  v.abaNFC = abaNFC();
+  v.buscaPorNumero = TChavesInstalacao::instancia().empresaNaRegra(QStringLiteral("consultaPrevendaPorNumero"), e.vEmpresa);
+  v.avisoDeEstoque = TChavesInstalacao::instancia().empresaNaRegra(QStringLiteral("estoqueNaConsultaPrevenda"), e.vEmpresa);
+  v.dataServidor = QDate::fromString(e.vDataBanco.left(10), QStringLiteral("dd/MM/yyyy"));
+  v.voltar = [this] { focarCodigoProduto(); };
+  QString numero;
+  {
+    ui::EnterToTabOff semEnter;  // Enter in the search confirms
+    TConsulta_prevenca f(m_c, TTipoConsulta::prevenda, std::move(v), m_principal);
+    ui::runModal(f);
+    numero = f.entregue();
+  }
+  m_principal->activateWindow();
+  if (numero.isEmpty()) return;
+  definirPrevenda(numero);
+  focarPrevenda();
+  m_principal->exitPrevenda();
 }
 
 QString JanelasCabecalho::selecionarComanda() {
-  ui::information(QStringLiteral("A janela \"Seleção de comandas\" ainda não está disponível nesta versão do Quelvar.\n"
-                                 "Nada foi feito."),
+  EstadoPrincipal& e = m_principal->estado;
+  if (!e.listaDeMesas) e.listaDeMesas = std::make_unique<std::vector<int>>();
+  TPrincipal* p = m_principal;
+  const auto finalizar = [p](int orcamento) {
+    if (ImportacoesVenda* i = p->importacoes())
+      i->comandas().finalizaComanda_e_AbreMesa(orcamento, *p->estado.listaDeMesas, false, QDateTime::currentDateTime());
+  };
+  const bool comoDigitada = TChavesInstalacao::instancia().empresaNaRegra(QStringLiteral("comandaComoDigitada"), e.vEmpresa);
+  m_comandaAberta = true;
+  int numero = 0;
+  {
+    ui::EnterToTabOff semEnter;
+    TFrmVendaComanda f(m_c, *e.listaDeMesas, finalizar, comoDigitada, m_principal);
+    ui::runModal(f);
+    numero = f.vNrOrcamento;
+  }
+  m_principal->activateWindow();
+  if (numero == 0) {
+    m_comandaAberta = false;
+    focarCodigoProduto();
+    return QString();
+  }
+  definirPrevenda(QString::number(numero));
+  m_principal->exitPrevenda();
+  m_comandaAberta = false;
+  return QString::number(numero);
+}
+
+bool JanelasCabecalho::carregarPedidoCupomFiscalSelecionado(const QString& numero, int, int, const QDate&) {
+  ui::information(QStringLiteral("A importação de pedidos ainda não está disponível nesta versão do Quelvar.\n"
+                                 "O pedido %1 não foi trazido para a nota.").arg(numero),
                   ui::captions::atencao());
-  return QString();
+  return false;
 }
 
 void JanelasCabecalho::definirPrevenda(const QString& texto) { m_principal->edtPrevendaC->setText(texto); }

@@ -29,10 +29,24 @@ void criarTabelasComanda(db::Connection& c) {
   adicionarColunaSeFaltar(c, QStringLiteral("Orcamento"), QStringLiteral("dsFlag"), QStringLiteral("VARCHAR(1)"));
 }
 
+// The pre-sale look-up shows the card of the payment and the web order it came from; the comanda
+// merge copies the service charge and the packaging and writes the order's tracking dates.
+void criarColunasConsultaPrevenda(db::Connection& c) {
+  const char* const colunas[][3] = {
+      {"Orcamento", "dsFPagamento", "VARCHAR(40)"},          {"Orcamento", "dsReferencia", "VARCHAR(30)"},
+      {"Orcamento", "vlServico", "{money} DEFAULT 0"},        {"IteOrcamento", "cdTipoEmbalagem", "INTEGER"},
+      {"andamentoPedido", "dtDataPedido", "{datetime}"},      {"andamentoPedido", "dtUltimaAlteracao", "{datetime}"},
+      {"andamentoPedido", "dsEntregaResidencia", "VARCHAR(1)"},
+  };
+  for (const auto& col : colunas)
+    adicionarColunaSeFaltar(c, QString::fromLatin1(col[0]), QString::fromLatin1(col[1]), QString::fromLatin1(col[2]));
+}
+
 }  // namespace
 
 QList<db::Migration> migracoesImportacoes() {
-  return {{1480, QStringLiteral("Comandas, mesas e andamento dos pedidos"), criarTabelasComanda}};
+  return {{1480, QStringLiteral("Comandas, mesas e andamento dos pedidos"), criarTabelasComanda},
+          {1486, QStringLiteral("Consulta de pré-vendas e junção de comandas"), criarColunasConsultaPrevenda}};
 }
 
 }  // namespace esquema

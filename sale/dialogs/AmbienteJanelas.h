@@ -17,6 +17,9 @@
 namespace db {
 class Connection;
 }
+namespace balanca {
+class TFxBAL;
+}
 
 // The current row of the item grid of a tab, for the editor's navigation: row n is item line n, and
 // the count is that of a grid with a title row and one empty row after the last item (items + 2).
@@ -50,8 +53,9 @@ struct AmbienteJanelas {
   ImpostosItem* impostos = nullptr;
   NavegacaoGrade* grade = nullptr;
   QString pasta;  // the program folder, with Vandrel.ini
-  // The weight read from the scale as text; empty when the sale screen has no scale.
-  std::function<QString()> lerPeso;
+  // The counter scale the login configured; none without a brand. The quantity dialog opens its
+  // port before showing, reads it on its timer and closes it after.
+  std::function<balanca::TFxBAL*()> balanca;
   // The item editor's fill routine for the grid row of that tab.
   std::function<std::optional<DadosEditorItem>(int aba, int linha)> preencherEditor;
   // The note totals of the taxes recomputed and shown.

@@ -4,9 +4,11 @@
 
 #include "domain/model/Consultas.h"
 #include "domain/model/ItemNF.h"
+#include "domain/scale/NEGBalanca.h"
 #include "platform/ui/MessageService.h"
 #include "sale/dialogs/TFormCFOP.h"
 #include "sale/dialogs/TFormNotasConsignadas.h"
+#include "sale/dialogs/TFrmCalculaPrecoPetrobas.h"
 #include "sale/dialogs/TFrmConsultaProduto.h"
 #include "sale/dialogs/TFrmQuantidade.h"
 #include "sale/dialogs/TFrmSelecionarLote.h"
@@ -14,8 +16,15 @@
 
 std::optional<QString> JanelasDaVenda::pedirQuantidade(const QString& atual) {
   const bool nfe = !m_a.balcao();
-  TFrmQuantidade f(atual, nfe, m_a.estado.vCasasQtd, m_a.lerPeso);
+  balanca::TFxBAL* bal = m_a.balanca ? m_a.balanca() : nullptr;
+  std::function<QString()> lerPeso;
+  if (bal) {
+    TNEGBalanca::abrirPorta(*bal);  // a failure has its message; the operator still types the quantity
+    lerPeso = [bal] { return TNEGBalanca::lerPeso(*bal); };
+  }
+  TFrmQuantidade f(atual, nfe, m_a.estado.vCasasQtd, lerPeso);
   ui::runModal(f);
+  if (bal) TNEGBalanca::fechaPorta(*bal);
   if (!nfe) {
     m_a.visao.definirTexto(CampoItem::CaixaLivreC, QString());
     m_a.visao.definirTexto(CampoItem::PrecoC, QStringLiteral("0,00"));
@@ -54,4 +63,11 @@ void JanelasDaVenda::editarItem(const DadosEditorItem& dados, bool podeSalvar) {
   f.atualizarBotoesDeNavegacao();
   f.habilitarSalvar(podeSalvar);
   ui::runModal(f);
+}
+
+std::optional<QString> JanelasDaVenda::calcularPrecoUnitario(const QString& quantidade, const QString& ipi) {
+  std::optional<QString> preco;
+  TFrmCalculaPrecoPetrobas f(quantidade, ipi, [&preco](const QString& p) { preco = p; });
+  ui::runModal(f);
+  return preco;
 }

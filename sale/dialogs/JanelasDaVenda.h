@@ -13,6 +13,7 @@ class JanelasDaVenda : public JanelasItem {
   QString escolherCFOP(const QString& codigo, const QString& descricao, const QString& cst) override;
   void referenciarNotasConsignadas(const QString& codigo, const QString& descricao, int numero) override;
   void editarItem(const DadosEditorItem& dados, bool podeSalvar) override;
+  std::optional<QString> calcularPrecoUnitario(const QString& quantidade, const QString& ipi) override;
 
   AmbienteJanelas& ambiente() { return m_a; }
 

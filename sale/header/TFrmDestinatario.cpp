@@ -70,6 +70,7 @@ TFrmDestinatario::TFrmDestinatario(db::Connection& conexao, ServicosTelaVenda& t
   connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
   connect(BtnDestinatario, &QToolButton::clicked, this, [this] { BtnDestinatarioClick(); });
   connect(btnEndEntrega, &QPushButton::clicked, this, [this] { btnEndEntregaClick(); });
+  connect(btnListarPedidos, &QPushButton::clicked, this, [this] { btnListarPedidosClick(); });
   connect(CbxVendedor, qOverload<int>(&QComboBox::activated), this,
           [this] { m_estado.cabecalho.codigoVendedor = codigoDoVendedor(); });
 }

@@ -87,6 +87,7 @@ class TFrmDestinatario : public QDialog {
   void SpeedButton1Click();
   void BtnDestinatarioClick();
   void btnEndEntregaClick();
+  void btnListarPedidosClick();
   void subirTelaExportacao();
 
  protected:

@@ -83,6 +83,12 @@ bool ImportacaoPrevenda::importarLinha(const LinhaOrcamento& l, double markup, b
   const bool textoDoServico = m_a.chaveCliente(23) || m_a.chaveCliente(QStringLiteral("ZUMVI")) || m_a.chaveCliente(34) ||
                               m_a.chaveCliente(26) || m_a.cnpjNaRegra("descricaoDoServico");
   d.descricao = !l.dsServico.isEmpty() && textoDoServico ? l.dsServico.toUpper() : p.dsprodutonota;
+  // Key 10 on the NF-e tab: the tax panel shows the line's product as its own entry would.
+  if (!m_a.balcao() && m_a.chaveCliente(10)) {
+    m_a.visao.definirTexto(CampoItem::CST, p.cstICMS);
+    m_a.visao.definirTextoDoCampo(QStringLiteral("EdtIcmsDevolucao"), formatarMascara(QStringLiteral("0.00"), p.aliquotaICMS_ISSQN));
+    m_a.visao.definirTextoDoCampo(QStringLiteral("edtReducaoICMS"), formatarMascara(QStringLiteral("0.00"), p.reducaoICMS));
+  }
   // A counter note takes the CST as an NFC-e accepts it.
   d.cstIcms = m_a.balcao() ? m_a.impostos.ajustarCSTParaNFCe(p.cstICMS, e) : p.cstICMS;
   d.NCM = p.NCM;

@@ -12,6 +12,11 @@ std::optional<QString> JanelasItemIndisponiveis::pedirQuantidade(const QString&)
   return std::nullopt;
 }
 
+std::optional<QString> JanelasItemIndisponiveis::calcularPrecoUnitario(const QString&, const QString&) {
+  ui::information(texto(QStringLiteral("Calcula preço unitário")), ui::captions::atencao());
+  return std::nullopt;
+}
+
 std::optional<QString> JanelasItemIndisponiveis::consultarProdutos() {
   ui::information(texto(QStringLiteral("Consulta de produtos")), ui::captions::atencao());
   return std::nullopt;

@@ -27,6 +27,9 @@ class JanelasItem {
   virtual void referenciarNotasConsignadas(const QString& codigo, const QString& descricao, int numero) = 0;
   // "Edição de item", modal, showing the line; `podeSalvar` enables its save button.
   virtual void editarItem(const DadosEditorItem& dados, bool podeSalvar) = 0;
+  // "Calcula preço unitário" for the NF-e quantity and IPI rate shown: the unit price text, nothing
+  // when cancelled.
+  virtual std::optional<QString> calcularPrecoUnitario(const QString& quantidade, const QString& ipi) = 0;
 };
 
 // The consumer of a counter sale: true when a recipient is set afterwards.

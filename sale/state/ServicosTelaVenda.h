@@ -37,4 +37,8 @@ class ServicosTelaVenda {
   virtual QDate dataServidor() = 0;
   // A service note of an issuer without municipal registration is warned about; a warning only.
   virtual bool NfseSemInscricaoMunicipal() { return false; }
+  // An order (kind 1) of that customer brought into the note; false when refused or not imported.
+  virtual bool carregarPedidoCupomFiscalSelecionado(const QString& numero, int tipo, int cliente, const QDate& emissao) {
+    return false;
+  }
 };

@@ -32,15 +32,20 @@ protected:
     p.tecla(jornada::kLogin, QStringLiteral("Return"));
     return p.esperarPrincipal(avisos)[QStringLiteral("titulo")].toString();
   }
-  // A pre-sale of one line of product 1 as the ERP writes it, brought in by F5 and its number.
-  void prevendaPorF5(Programa &p, const QString &janela, db::Connection &c, const QString &numero, int vendedor,
-                     int cliente, double qtd, double preco) {
+  // A pre-sale of one line of product 1 as the ERP writes it, dated today.
+  void gravarPrevenda(db::Connection &c, const QString &numero, int vendedor, int cliente, double qtd, double preco) {
     auto o = c.query(QStringLiteral("INSERT INTO Orcamento (nrOrcamento, cdPessoa, cdCliente, vlValor, dsFormatacao, "
-                                    "dsImpresso, nrObjeto, dsEmUso, Conferido) VALUES (:nr, :v, :c, :valor, 1, 'N', 0, 'N', 1)"));
-    o.bind("nr", numero).bind("v", vendedor).bind("c", cliente).bind("valor", qtd * preco).exec();
+                                    "dsImpresso, nrObjeto, dsEmUso, Conferido, dtEmissao) "
+                                    "VALUES (:nr, :v, :c, :valor, 1, 'N', 0, 'N', 1, :d)"));
+    o.bind("nr", numero).bind("v", vendedor).bind("c", cliente).bind("valor", qtd * preco).bind("d", QDateTime::currentDateTime()).exec();
     auto i = c.query(QStringLiteral("INSERT INTO IteOrcamento (nrOrcamento, nrItem, cdProduto, NrQtd, vlPreco, vlDesconto) "
                                     "VALUES (:nr, 1, 1, :q, :p, :p)"));
     i.bind("nr", numero).bind("q", qtd).bind("p", preco).exec();
+  }
+  // That pre-sale brought in by F5 and its number.
+  void prevendaPorF5(Programa &p, const QString &janela, db::Connection &c, const QString &numero, int vendedor,
+                     int cliente, double qtd, double preco) {
+    gravarPrevenda(c, numero, vendedor, cliente, qtd, preco);
     p.tecla(janela, QStringLiteral("F5"));
     aguardarFoco(p, janela, QStringLiteral("edtPrevendaC"));
     p.teclas(janela, numero);
@@ -138,6 +143,85 @@ TEST_P(RestauracaoVendaJornada, ChaveOitoPerguntaOCfopAoTrazerAPrevenda) {
   p.tecla(QStringLiteral("Confirmação"), QStringLiteral("S"));
   ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 20,00")));
   EXPECT_EQ(c.query(QStringLiteral("SELECT dsEmUso FROM Orcamento WHERE nrOrcamento = '710'")).scalar().toString(), "S");
+}
+
+// "*" in the pre-sale field opens the look-up; the search typed there and Enter bring the pre-sale in.
+TEST_P(RestauracaoVendaJornada, AsteriscoConsultaAPrevendaEEnterATraz) {
+  Programa p(m_dados);
+  jornada::conectar(p, GetParam(), *m_banco);
+  const QString janela = jornada::primeiroAcessoELogin(p)[QStringLiteral("titulo")].toString();
+  ASSERT_FALSE(janela.isEmpty());
+  db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  const int maria = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'MARIA DA SILVA (EXEMPLO)'")).scalar().toInt();
+  const int outro = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'CONSUMIDOR FINAL (EXEMPLO)'")).scalar().toInt();
+  const int vendedor = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'VENDEDOR (EXEMPLO)'")).scalar().toInt();
+  gravarPrevenda(c, QStringLiteral("720"), vendedor, maria, 3, 5);
+  gravarPrevenda(c, QStringLiteral("721"), vendedor, outro, 1, 7);
+  p.tecla(janela, QStringLiteral("F10"));
+  aguardarFoco(p, janela, QStringLiteral("edtCodigoC"));
+  p.tecla(janela, QStringLiteral("F5"));
+  aguardarFoco(p, janela, QStringLiteral("edtPrevendaC"));
+  p.teclas(janela, QStringLiteral("*"));
+  const QString consulta = QStringLiteral("Consulta Pré-Vendas");
+  p.esperarJanela(consulta);
+  aguardarFoco(p, consulta, QStringLiteral("EdtConsulta"));
+  p.teclas(consulta, QStringLiteral("MARIA"));
+  ASSERT_TRUE(p.esperarTexto(consulta, QStringLiteral("LblListados"), QStringLiteral("Encontrados--> 1")));
+  p.tecla(consulta, QStringLiteral("Return"));
+  p.esperarJanela(kConsumidor);
+  p.tecla(kConsumidor, QStringLiteral("F2"));
+  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 15,00")));
+  EXPECT_EQ(c.query(QStringLiteral("SELECT dsEmUso FROM Orcamento WHERE nrOrcamento = '720'")).scalar().toString(), "S");
+  EXPECT_EQ(c.query(QStringLiteral("SELECT dsEmUso FROM Orcamento WHERE nrOrcamento = '721'")).scalar().toString(), "N");
+}
+
+// F6 at the counter: two comandas of one table typed with Enter, F2 and Yes merge them into a new
+// pre-sale, which comes into the sale marked in use; the comandas are closed.
+TEST_P(RestauracaoVendaJornada, F6JuntaDuasComandasEVendeANovaPrevenda) {
+  Programa p(m_dados);
+  jornada::conectar(p, GetParam(), *m_banco);
+  const QString janela = jornada::primeiroAcessoELogin(p)[QStringLiteral("titulo")].toString();
+  ASSERT_FALSE(janela.isEmpty());
+  db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  const int maria = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'MARIA DA SILVA (EXEMPLO)'")).scalar().toInt();
+  const int vendedor = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'VENDEDOR (EXEMPLO)'")).scalar().toInt();
+  gravarPrevenda(c, QStringLiteral("730"), vendedor, maria, 2, 5);
+  gravarPrevenda(c, QStringLiteral("731"), vendedor, maria, 1, 7);
+  c.exec(QStringLiteral("UPDATE Orcamento SET cdMesa = '3' WHERE nrOrcamento IN ('730', '731')"));
+  c.exec(QStringLiteral("INSERT INTO Comanda (nrComanda, nrOrcamento, finalizada) VALUES (7, '730', 0)"));
+  c.exec(QStringLiteral("INSERT INTO Comanda (nrComanda, nrOrcamento, finalizada) VALUES (8, '731', 0)"));
+  c.exec(QStringLiteral("INSERT INTO mesa (cdMesa, emuso) VALUES ('3', 0)"));
+  const QString novo = QString::number(c.query(QStringLiteral("SELECT nrPedidos FROM Sequencial WHERE cdCodigo = 1")).scalar().toInt() + 1);
+  p.tecla(janela, QStringLiteral("F10"));
+  aguardarFoco(p, janela, QStringLiteral("edtCodigoC"));
+  p.tecla(janela, QStringLiteral("F6"));
+  const QString comandas = QStringLiteral("Seleção de comandas");
+  p.esperarJanela(comandas);
+  for (const char *nr : {"7", "8"}) {
+    aguardarFoco(p, comandas, QStringLiteral("EdtComanda"));
+    p.teclas(comandas, QLatin1String(nr));
+    p.tecla(comandas, QStringLiteral("Return"));
+    aguardarFoco(p, comandas, QStringLiteral("EdtCdMesa"));
+    p.tecla(comandas, QStringLiteral("Backspace"));
+    p.teclas(comandas, QStringLiteral("3"));
+    p.tecla(comandas, QStringLiteral("Return"));
+    aguardarFoco(p, comandas, QStringLiteral("BtnAdd"));
+    p.tecla(comandas, QStringLiteral("Return"));
+  }
+  aguardarFoco(p, comandas, QStringLiteral("EdtComanda"));
+  p.tecla(comandas, QStringLiteral("F2"));
+  p.esperarJanela(QStringLiteral("Confirmação"));
+  p.tecla(QStringLiteral("Confirmação"), QStringLiteral("S"));
+  p.esperarJanela(kConsumidor);
+  p.tecla(kConsumidor, QStringLiteral("F2"));
+  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 17,00")));
+  auto emUso = c.query(QStringLiteral("SELECT dsEmUso FROM Orcamento WHERE nrOrcamento = :nr"));
+  EXPECT_EQ(emUso.bind("nr", novo).scalar().toString(), "S");
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM Comanda WHERE finalizada = 1")).scalar().toInt(), 2);
+  auto juntas = c.query(QStringLiteral("SELECT COUNT(*) FROM Comanda WHERE orcamentoPrincipal = :nr"));
+  EXPECT_EQ(juntas.bind("nr", novo).scalar().toInt(), 2);
 }
 
 } // namespace

@@ -85,6 +85,11 @@ class TelaGravada : public ServicosTelaVenda {
   void limparCamposBalcao() override { ++balcaoLimpo; }
   void desbloquearPrevenda(int n) override { desbloqueadas << n; }
   QDate dataServidor() override { return servidor; }
+  QStringList pedidos;  // the orders brought in, as "number/kind/customer"
+  bool carregarPedidoCupomFiscalSelecionado(const QString& n, int tipo, int cliente, const QDate&) override {
+    pedidos << QStringLiteral("%1/%2/%3").arg(n).arg(tipo).arg(cliente);
+    return true;
+  }
   int avisosInscricao = 0;
   bool NfseSemInscricaoMunicipal() override {
     ++avisosInscricao;

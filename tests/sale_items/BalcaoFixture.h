@@ -39,8 +39,14 @@ class JanelasDuble : public JanelasItem {
     editado = d;
     salvar = podeSalvar;
   }
+  std::optional<QString> calcularPrecoUnitario(const QString& q, const QString& ipi) override {
+    calculos.push_back(q + QLatin1Char('|') + ipi);
+    return precoCalculado;
+  }
   std::optional<DadosEditorItem> editado;
   bool salvar = false;
+  QStringList calculos;
+  std::optional<QString> precoCalculado;
   int consignadas = 0;
   std::optional<QString> quantidade;
   std::optional<QString> codigoEscolhido;
@@ -161,6 +167,16 @@ class Balcao : public appshelltest::ComBancoAtualizado {
     definirMatrizPermissoes(&matriz);
   }
 
+  // The NF-e tab with a sale note of kind F7 to the sample customer in the store's state.
+  void notaDeVendaNaNFe() {
+    principal->ativarAbaPorCodigo(EstadoPrincipal::AbaNFE);
+    principal->estado.dest = std::make_unique<TDestinatario2G>();
+    principal->estado.dest->_CODIGO = QStringLiteral("3");
+    principal->estado.dest->_UF = QStringLiteral("SP");
+    servicos->natureza = natureza::Venda;
+    servicos->tipo = lancamento::Natureza;
+    principal->EdtCodigo->setFocus();
+  }
   // Types the code into the counter's code field and presses Enter, key by key.
   void digitar(const QString& codigo) {
     QTest::keyClicks(principal->edtCodigoC, codigo);

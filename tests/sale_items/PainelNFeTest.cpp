@@ -18,13 +18,7 @@ class PainelNFe : public Balcao {
   void SetUp() override {
     Balcao::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    principal->ativarAbaPorCodigo(EstadoPrincipal::AbaNFE);
-    principal->estado.dest = std::make_unique<TDestinatario2G>();
-    principal->estado.dest->_CODIGO = QStringLiteral("3");
-    principal->estado.dest->_UF = QStringLiteral("SP");
-    servicos->natureza = natureza::Venda;
-    servicos->tipo = lancamento::Natureza;
-    principal->EdtCodigo->setFocus();
+    notaDeVendaNaNFe();
   }
   void ler(const QString& codigo) {
     QTest::keyClicks(principal->EdtCodigo, codigo);

@@ -181,6 +181,7 @@ public:
   const TConfiguracaoPrincipal *configuracao() const override { return m_logado ? &m_cfg : nullptr; }
   TFxNFe *componenteNFe() override { return m_logado ? &m_componentes.FxNFe : nullptr; }
   ComponentesFiscaisLogin *componentesFiscais() override { return m_logado ? &m_componentes : nullptr; }
+  balanca::TFxBAL *balanca() override { return m_logado && !m_cfg.marcaBalanca.isEmpty() ? &m_FxBAL : nullptr; }
 
 private:
   TPrincipal &m_principal;
