@@ -77,6 +77,25 @@ void JanelasCabecalho::consultarPrevendas() {
                   ui::captions::atencao());
 }
 
+void JanelasCabecalho::consultarPedidos() {
+  ui::information(QStringLiteral("A janela \"Consulta Pré Venda\" ainda não está disponível nesta versão do Quelvar.\n"
+                                 "Nada foi feito."),
+                  ui::captions::atencao());
+}
+
+void JanelasCabecalho::desmarcarFatura() {
+  if (m_principal) m_principal->marcar(Opcao::Fatura, false);
+}
+
+bool JanelasCabecalho::carregarPedidoCupomFiscalSelecionado(const QString& numero, int tipo, int codigoPessoa,
+                                                            const QString& dtEmissao) {
+  return m_principal && m_principal->carregarPedidoCupomFiscalSelecionado(numero, tipo, codigoPessoa, dtEmissao);
+}
+
+bool JanelasCabecalho::carregarPrevendaSelecionada(int numero) {
+  return m_principal && m_principal->carregarPrevendaSelecionada(numero);
+}
+
 QString JanelasCabecalho::selecionarComanda() {
   ui::information(QStringLiteral("A janela \"Seleção de comandas\" ainda não está disponível nesta versão do Quelvar.\n"
                                  "Nada foi feito."),

@@ -20,6 +20,7 @@ constexpr int kTipoPrevenda = 4, kTipoServico = 5;
 
 ImportacoesVenda::ImportacoesVenda(ItensVenda& itens, JanelasImportacao& janelas, QString pasta, VizinhosImportacao v)
     : prevenda(itens, janelas, [this] { preencherEspelhoNFDestinatario(); }),
+      pedido(itens, janelas, prevenda),
       espelho(pasta),
       nfeArmazenada(pasta),
       m_a(itens.ambiente),

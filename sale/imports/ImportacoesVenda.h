@@ -9,6 +9,7 @@
 #include "domain/neg/Catraca.h"
 #include "sale/imports/Comandas.h"
 #include "sale/imports/EspelhoVenda.h"
+#include "sale/imports/ImportacaoPedido.h"
 #include "sale/imports/ImportacaoPrevenda.h"
 #include "sale/imports/NFeArmazenada.h"
 
@@ -27,6 +28,7 @@ class ImportacoesVenda {
   ImportacoesVenda(ItensVenda& itens, JanelasImportacao& janelas, QString pasta, VizinhosImportacao v);
 
   ImportacaoPrevenda prevenda;
+  ImportacaoPedido pedido;
   EspelhoVenda espelho;
   NFeArmazenada nfeArmazenada;
 
