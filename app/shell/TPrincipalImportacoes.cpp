@@ -111,6 +111,10 @@ bool TPrincipal::comandoDeImportacao(ComandoVenda c) {
       if (!balcao) return false;
       m_importacoes->pedido.transformarPedidoEmNFCe();
       return true;
+    case ComandoVenda::ConcatenarTextoServico:
+      if (balcao) return false;
+      m_importacoes->Concatenartextoservio1Click();
+      return true;
     case ComandoVenda::SalvarNFe: m_importacoes->armazenarNFe(); return true;
     case ComandoVenda::DesbloquearComanda: m_importacoes->DesbloquearComandacatraca1Click(); return true;
     default: return false;

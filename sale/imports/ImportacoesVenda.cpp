@@ -170,3 +170,11 @@ void ImportacoesVenda::restaurarVendaPendente() {
   if (e.listaDePrevendaEstaVazia()) restaurarItens();
   e.existeVendaPendente = false;
 }
+
+void ImportacoesVenda::Concatenartextoservio1Click() {
+  ui::EnterToTabOff semEnter;
+  // As an input box gives its empty default back on Cancel, a cancelled box empties the text too.
+  m_a.estado.concatenaVandrel =
+      ui::inputQuery(QStringLiteral("Digite um texto para concatenar com a descrição do serviço"), QStringLiteral("Informação"))
+          .value_or(QString());
+}

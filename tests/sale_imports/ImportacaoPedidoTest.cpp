@@ -241,6 +241,35 @@ TEST_P(Pedido, SomasDoDocumentoArredondadasLinhaALinha) {
   EXPECT_EQ(pedido().somaBrutaDoPedido(linhas), Currency::fromString("24").value());
 }
 
+// Customer key Vandrel: F11 on the NF-e tab stores a text; a service item read by its code takes it after
+// its description and the price of the recipient's open instalment of the month.
+TEST_P(Pedido, ConcatenarTextoServicoNaDescricaoEParcelaDoMes) {
+  TChavesInstalacao::instancia().definirChaveCliente(QStringLiteral("Vandrel"), QStringLiteral("Vandrel Teste"));
+  principal->estado.vEmpresa = QStringLiteral("VANDREL TESTE");
+  lancto("9040", maria, "V", {{101, 1, 10.0}});
+  const QDate hoje = conexao.query(QStringLiteral("SELECT ") + conexao.dialect().today()).scalar().toDate();
+  auto parcela = conexao.query(QStringLiteral(
+      "INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, nrParcelas, vlValor, vlAcrescimo, vlDesconto, vlAmortizado, "
+      "dtVencimento) VALUES ('9040', :p, 'V', :n, :v, 2, 1, 0.5, :d)"));
+  parcela.bind("p", maria).bind("n", 1).bind("v", 80.0).bind("d", QDateTime(hoje.addMonths(-1), QTime(12, 0))).exec();
+  parcela.bind("p", maria).bind("n", 2).bind("v", 120.0).bind("d", QDateTime(QDate(hoje.year(), hoje.month(), 1), QTime(12, 0))).exec();
+  abaNFe(lancamento::Servico, natureza::Servicos);
+  principal->habilitarConcatenarTexto(true);
+  ScriptedMessageService m;
+  m.expectInput(QStringLiteral("parcela de dezembro")).caption("Digite um texto para concatenar com a descrição do serviço");
+  principal->EdtCodigo->setFocus();
+  QTest::keyClick(principal->EdtCodigo, Qt::Key_F11);
+  EXPECT_EQ(m.pending(), 0);
+  EXPECT_EQ(principal->estado.concatenaVandrel, "parcela de dezembro");
+  ASSERT_TRUE(janelasImportacao->getDadosPessoaNFE(maria, vendedor));
+  QTest::keyClicks(principal->EdtCodigo, "102");
+  QTest::keyClick(principal->EdtCodigo, Qt::Key_Return);
+  EXPECT_EQ(principal->EdtDescricao->text(), "MONTAGEM parcela de dezembro");
+  EXPECT_EQ(principal->EdtPreco->text(), "120,50") << "120 + 2 - 1 - 0,5 of this month's instalment";
+  EXPECT_TRUE(principal->EdtCFOP->hasFocus());
+  EXPECT_EQ(m.pending(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Bancos, Pedido, ::testing::Values(db::Driver::SQLite, db::Driver::PostgreSQL),
                          ::testdb::driverLabel);
 
