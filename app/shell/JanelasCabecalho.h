@@ -82,6 +82,9 @@ class JanelasCabecalho : public ServicosDialogos,
   void desbloquearPrevenda(int numero) override;
   QDate dataServidor() override;
   bool NfseSemInscricaoMunicipal() override;
+  bool carregarPedidoCupomFiscalSelecionado(const QString& numero, int tipo, int codigoPessoa,
+                                            const QString& dtEmissao) override;
+  bool carregarPrevendaSelecionada(int numero) override;
   // The issuer's municipal registration the login read.
   std::function<QString()> inscricaoMunicipal;
 
@@ -89,6 +92,8 @@ class JanelasCabecalho : public ServicosDialogos,
   bool identificarConsumidorNFCe(int codigoCliente, int codigoVendedor, Currency taxaEntrega) override;
   bool getDadosPessoaNFE(int codigoPessoa, int codigoVendedor) override;
   void consultarPrevendas() override;
+  void consultarPedidos() override;
+  void desmarcarFatura() override;
   QString textoPrevenda() const override { return numeroPrevenda(); }
   void definirPrevenda(const QString& texto) override;
   void focarPrevenda() override;
@@ -97,7 +102,6 @@ class JanelasCabecalho : public ServicosDialogos,
   bool restaurarDestinatarioNFe(int tipo, int indPres, int codigo, int vendedor, bool mostrar) override;
   void mostrarDestinatario() override;
   QString selecionarComanda() override;
-  bool carregarPedidoCupomFiscalSelecionado(const QString& numero, int tipo, int cliente, const QDate& emissao) override;
   bool comandaAberta() const override { return m_comandaAberta; }
   std::optional<CabecalhoDaJanela> cabecalhoDaJanela() const override;
 

@@ -103,6 +103,25 @@ void JanelasCabecalho::consultarPrevendas() {
   m_principal->exitPrevenda();
 }
 
+void JanelasCabecalho::consultarPedidos() {
+  ui::information(QStringLiteral("A janela \"Consulta Pré Venda\" ainda não está disponível nesta versão do Quelvar.\n"
+                                 "Nada foi feito."),
+                  ui::captions::atencao());
+}
+
+void JanelasCabecalho::desmarcarFatura() {
+  if (m_principal) m_principal->marcar(Opcao::Fatura, false);
+}
+
+bool JanelasCabecalho::carregarPedidoCupomFiscalSelecionado(const QString& numero, int tipo, int codigoPessoa,
+                                                            const QString& dtEmissao) {
+  return m_principal && m_principal->carregarPedidoCupomFiscalSelecionado(numero, tipo, codigoPessoa, dtEmissao);
+}
+
+bool JanelasCabecalho::carregarPrevendaSelecionada(int numero) {
+  return m_principal && m_principal->carregarPrevendaSelecionada(numero);
+}
+
 QString JanelasCabecalho::selecionarComanda() {
   EstadoPrincipal& e = m_principal->estado;
   if (!e.listaDeMesas) e.listaDeMesas = std::make_unique<std::vector<int>>();
@@ -130,13 +149,6 @@ QString JanelasCabecalho::selecionarComanda() {
   m_principal->exitPrevenda();
   m_comandaAberta = false;
   return QString::number(numero);
-}
-
-bool JanelasCabecalho::carregarPedidoCupomFiscalSelecionado(const QString& numero, int, int, const QDate&) {
-  ui::information(QStringLiteral("A importação de pedidos ainda não está disponível nesta versão do Quelvar.\n"
-                                 "O pedido %1 não foi trazido para a nota.").arg(numero),
-                  ui::captions::atencao());
-  return false;
 }
 
 void JanelasCabecalho::definirPrevenda(const QString& texto) { m_principal->edtPrevendaC->setText(texto); }

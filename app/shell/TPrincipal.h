@@ -96,6 +96,9 @@ class TPrincipal : public QMainWindow,
   // The loyalty prize once the customer is confirmed; the value of the prize lines.
   void fidelidadeCliente() { if (m_fidelidade) m_fidelidade->fidelidadeCliente(); }
   QString getValorProdutoFidelizado() const { return m_fidelidade ? m_fidelidade->getValorProdutoFidelizado() : QStringLiteral("0.00"); }
+  bool carregarPedidoCupomFiscalSelecionado(const QString& numero, int tipo, int codigoPessoa, const QString& dtEmissao) {
+    return m_importacoes && m_importacoes->pedido.carregarPedidoCupomFiscalSelecionado(numero, tipo, codigoPessoa, dtEmissao);
+  }
   bool carregarPrevendaSelecionada(int numero) {
     return m_importacoes && m_importacoes->prevenda.carregarPrevendaSelecionada(numero);
   }

@@ -64,6 +64,7 @@ void TPrincipal::montarImportacoes() {
   v.ativarAba = [this](int aba) { ativarAbaPorCodigo(aba); };
   m_importacoes = std::make_unique<ImportacoesVenda>(*m_itens, *m_janelasImportacao, m_pasta, std::move(v));
   m_importacoes->prevenda.usarDescontos(m_descontos.get());
+  m_importacoes->pedido.usarDescontos(m_descontos.get());
   m_limpeza->liberarDocumentos = [this] { m_importacoes->liberarPrevendas(); };
   m_telaFidelidade = std::make_unique<TelaFidelidadePrincipal>(*this, m_servicos.dialogos);
   m_fidelidade = std::make_unique<FidelidadeVenda>(
@@ -105,6 +106,14 @@ bool TPrincipal::comandoDeImportacao(ComandoVenda c) {
     case ComandoVenda::Comanda:
       if (!balcao) return false;
       m_importacoes->abrirVendaComanda();
+      return true;
+    case ComandoVenda::Pedido:
+      if (!balcao) return false;
+      m_importacoes->pedido.transformarPedidoEmNFCe();
+      return true;
+    case ComandoVenda::ConcatenarTextoServico:
+      if (balcao) return false;
+      m_importacoes->Concatenartextoservio1Click();
       return true;
     case ComandoVenda::SalvarNFe: m_importacoes->armazenarNFe(); return true;
     case ComandoVenda::DesbloquearComanda: m_importacoes->DesbloquearComandacatraca1Click(); return true;

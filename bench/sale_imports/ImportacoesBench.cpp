@@ -49,6 +49,7 @@ class Janelas : public JanelasImportacao {
   }
   bool getDadosPessoaNFE(int c, int v) override { return identificarConsumidorNFCe(c, v, {}); }
   void consultarPrevendas() override {}
+  void consultarPedidos() override {}
   QString textoPrevenda() const override { return {}; }
   void definirPrevenda(const QString&) override {}
   void focarPrevenda() override {}

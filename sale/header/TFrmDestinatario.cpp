@@ -174,6 +174,7 @@ bool TFrmDestinatario::eventFilter(QObject* o, QEvent* e) {
     const auto razao = static_cast<QFocusEvent*>(e)->reason();
     if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
       if (o == EdtCdDestinatario) eventoExitCodigoDestinatario(true);
+      else if (o == EdtLancto) EdtLanctoExit();
       else if (o == EdtVlFrete) EdtVlFreteExit();
       else if (o == MskPlaca) MskPlacaExit();
       else if (o == CbxTransp) CbxTranspExit();

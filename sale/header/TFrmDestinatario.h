@@ -89,6 +89,13 @@ class TFrmDestinatario : public QDialog {
   void btnEndEntregaClick();
   void btnListarPedidosClick();
   void subirTelaExportacao();
+  // The launch number left: its document brought into the sale by the kind of entry.
+  void EdtLanctoExit();
+  void carregarLancamento(const QString& numero);
+  // An NFC-e already used for another note is used again only when the operator says so.
+  bool nfceJaUtilizada(const QString& numero);
+  // Several coupons with that number: the issue date asked, "dd/mm/aaaa", or empty.
+  QString perguntarDataEmissaoCupom(const QString& numero);
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;

@@ -29,5 +29,5 @@ void TFrmDestinatario::btnListarPedidosClick() {
     escolhidos = f.escolhidos();
   }
   activateWindow();  // back from the list, the keys come here again
-  for (const QString& n : escolhidos) m_tela.carregarPedidoCupomFiscalSelecionado(n, 1, codigo.toInt(), QDate());
+  for (const QString& n : escolhidos) m_tela.carregarPedidoCupomFiscalSelecionado(n, 1, codigo.toInt(), QString());
 }

@@ -107,4 +107,61 @@ VencimentoCliente PegaVencimento(db::Connection& c, int cdPessoa) {
   return v;
 }
 
+std::vector<LinhaPedido> lerDocumento(db::Connection& c, const QString& numero, const char* filtroStatus,
+                                      std::optional<int> pessoa, const QDate& emissao) {
+  QString sql = QStringLiteral(
+      "SELECT L.cdPessoa, L.dsLancamento, L.dsStatus, L.dsObs, I.cdProduto, I.nrQtd, I.vlUnitario, I.cdIteLcto, "
+      "I.vlUnitario_Bruto, COALESCE(I.vlUnitario_Desc, I.vlUnitario) AS vlUnitario_Desc, L.dsLancamento_1, I.dsCFOP, "
+      "A.dsFlag, COALESCE(L.vlValor, 0) + COALESCE(L.vlAcrescimo, 0) - COALESCE(L.vlDesconto, 0) AS valor, "
+      "L.vlDesconto, L.cdComissao AS cdVendedor, L.nrChvAcesso, I.dsServico, "
+      "COALESCE(P.nrCustoAquisicao, 0) * 1.1 AS PrecoTrelvo "
+      "FROM Lancto L "
+      "INNER JOIN IteLcto I ON I.cdPessoa = L.cdPessoa AND I.dsStatus = L.dsStatus AND I.dsLancamento = L.dsLancamento "
+      "INNER JOIN Produto P ON P.cdProduto = I.cdProduto "
+      "INNER JOIN Aliquotas A ON A.dsCodTributacao = P.dsCodTributacao "
+      "WHERE L.dsLancamento = :N_LANCAMENTO AND I.dsCancelado IS NULL\n");
+  if (pessoa) sql += QStringLiteral("and L.cdPessoa = :PESSOA \n");
+  sql += QLatin1String(filtroStatus);
+  if (emissao.isValid()) sql += QStringLiteral("\nand L.dtEmissao >= :DATA and L.dtEmissao < :DATA_FIM ");
+  sql += QStringLiteral("\nORDER BY I.cdIteLcto");
+  db::Query q(c, sql);
+  q.bind(QStringLiteral("N_LANCAMENTO"), numero);
+  if (pessoa) q.bind(QStringLiteral("PESSOA"), *pessoa);
+  if (emissao.isValid())
+    q.bind(QStringLiteral("DATA"), emissao.startOfDay()).bind(QStringLiteral("DATA_FIM"), emissao.addDays(1).startOfDay());
+  q.exec();
+  std::vector<LinhaPedido> linhas;
+  while (q.next()) {
+    LinhaPedido l;
+    l.cdPessoa = q.integer(QStringLiteral("cdPessoa"));
+    l.dsLancamento = q.text(QStringLiteral("dsLancamento"));
+    l.dsStatus = q.text(QStringLiteral("dsStatus"));
+    l.dsObs = q.text(QStringLiteral("dsObs"));
+    l.cdProduto = q.text(QStringLiteral("cdProduto"));
+    l.nrQtd = q.real(QStringLiteral("nrQtd"));
+    l.vlUnitario = q.real(QStringLiteral("vlUnitario"));
+    l.cdItelcto = q.integer(QStringLiteral("cdIteLcto"));
+    l.vlUnitario_Bruto = q.real(QStringLiteral("vlUnitario_Bruto"));
+    l.vlUnitario_Desc = q.real(QStringLiteral("vlUnitario_Desc"));
+    l.dsLancamento_1 = q.text(QStringLiteral("dsLancamento_1")).trimmed();
+    l.dsCFOP = q.text(QStringLiteral("dsCFOP"));
+    l.dsFlag = q.text(QStringLiteral("dsFlag"));
+    l.valor = q.real(QStringLiteral("valor"));
+    l.vlDesconto = q.real(QStringLiteral("vlDesconto"));
+    l.cdVendedor = q.text(QStringLiteral("cdVendedor")).trimmed().toInt();
+    l.nrChvAcesso = q.text(QStringLiteral("nrChvAcesso"));
+    l.dsServico = q.text(QStringLiteral("dsServico"));
+    l.PrecoTrelvo = q.real(QStringLiteral("PrecoTrelvo"));
+    linhas.push_back(l);
+  }
+  return linhas;
+}
+
+std::optional<QString> modeloEmitido(db::Connection& c, const QString& lancamento) {
+  db::Query q(c, QStringLiteral("SELECT dsModelo FROM xml_emitidos WHERE dsStatus = 'E' AND dsLancamento = :lancamento"));
+  q.bind(QStringLiteral("lancamento"), lancamento).exec();
+  if (!q.next()) return std::nullopt;
+  return q.text(QStringLiteral("dsModelo")).trimmed();
+}
+
 }  // namespace importacao

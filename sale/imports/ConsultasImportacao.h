@@ -2,9 +2,11 @@
 // The reads and writes of the imports on the main connection: the pre-sale's in-use mark, its
 // comandas and service-order state, the person and customer rows of the recipient. Values are always
 // bound; a database error reaches the caller unless the operation says it is swallowed.
+#include <QDate>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -48,5 +50,19 @@ struct VencimentoCliente {
   QString dsPublicoPrivado;
 };
 VencimentoCliente PegaVencimento(db::Connection& c, int cdPessoa);
+
+// One row of a recorded sale (order, coupon or return) with its line: the header columns repeat.
+struct LinhaPedido {
+  int cdPessoa = 0, cdItelcto = 0, cdVendedor = 0;
+  QString dsLancamento, dsStatus, dsObs, cdProduto, dsLancamento_1, dsCFOP, dsFlag, nrChvAcesso, dsServico;
+  double nrQtd = 0, vlUnitario = 0, vlUnitario_Bruto = 0, vlUnitario_Desc = 0, valor = 0, vlDesconto = 0,
+         PrecoTrelvo = 0;
+};
+// The document's rows. `filtroStatus` is one of the fixed status texts of the import; `pessoa`
+// restricts it to one customer, `emissao` (when valid) to one issue date.
+std::vector<LinhaPedido> lerDocumento(db::Connection& c, const QString& numero, const char* filtroStatus,
+                                      std::optional<int> pessoa, const QDate& emissao);
+// The model of an issued note of that sale ("S" a service note), nothing when none was issued.
+std::optional<QString> modeloEmitido(db::Connection& c, const QString& lancamento);
 
 }  // namespace importacao

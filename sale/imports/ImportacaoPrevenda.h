@@ -46,14 +46,20 @@ class ImportacaoPrevenda {
 
   static std::vector<LinhaOrcamento> lerLinhas(AmbienteItens& a, int numero, const QString& listarTodas);
 
- private:
+  // The refusal of an import: the counter's pre-sale edit or the recipient window's number emptied
+  // and focused; always false.
   bool recusar();
+  // Customer keys 8 and 9 may sell the CST 00 lines with CFOP 5106/6106: asked on each document.
+  void perguntarCfopCst00();
+  // The IPI-inclusive price of a line, for the issuer configured for it on the NF-e tab with "Habilitar
+  // IPI" ticked: the price without the IPI of the product's table code.
+  QString precoSemIpi(const QString& preco) const;
+
+ private:
   bool prevendaNaVenda(int numero) const;
   bool conferirDestinatario(const LinhaOrcamento& h, int vendedor);
   double valorParaANota(const std::vector<LinhaOrcamento>& linhas, double vlvalor) const;
   bool importarLinha(const LinhaOrcamento& l, double markup, bool& comDesconto);
-  // Customer keys 8 and 9 may sell the CST 00 lines with CFOP 5106/6106: asked on each pre-sale.
-  void perguntarCfopCst00();
   ItensVenda& m_itens;
   AmbienteItens& m_a;
   JanelasImportacao& m_janelas;

@@ -20,6 +20,7 @@ constexpr int kTipoPrevenda = 4, kTipoServico = 5;
 
 ImportacoesVenda::ImportacoesVenda(ItensVenda& itens, JanelasImportacao& janelas, QString pasta, VizinhosImportacao v)
     : prevenda(itens, janelas, [this] { preencherEspelhoNFDestinatario(); }),
+      pedido(itens, janelas, prevenda),
       espelho(pasta),
       nfeArmazenada(pasta),
       m_a(itens.ambiente),
@@ -168,4 +169,12 @@ void ImportacoesVenda::restaurarVendaPendente() {
   }
   if (e.listaDePrevendaEstaVazia()) restaurarItens();
   e.existeVendaPendente = false;
+}
+
+void ImportacoesVenda::Concatenartextoservio1Click() {
+  ui::EnterToTabOff semEnter;
+  // As an input box gives its empty default back on Cancel, a cancelled box empties the text too.
+  m_a.estado.concatenaVandrel =
+      ui::inputQuery(QStringLiteral("Digite um texto para concatenar com a descrição do serviço"), QStringLiteral("Informação"))
+          .value_or(QString());
 }

@@ -9,6 +9,7 @@
 #include "domain/neg/Catraca.h"
 #include "sale/imports/Comandas.h"
 #include "sale/imports/EspelhoVenda.h"
+#include "sale/imports/ImportacaoPedido.h"
 #include "sale/imports/ImportacaoPrevenda.h"
 #include "sale/imports/NFeArmazenada.h"
 
@@ -27,6 +28,7 @@ class ImportacoesVenda {
   ImportacoesVenda(ItensVenda& itens, JanelasImportacao& janelas, QString pasta, VizinhosImportacao v);
 
   ImportacaoPrevenda prevenda;
+  ImportacaoPedido pedido;
   EspelhoVenda espelho;
   NFeArmazenada nfeArmazenada;
 
@@ -39,6 +41,8 @@ class ImportacoesVenda {
   void excluirArquivosEspelho();
   // "Incluir ou alterar o CPF para NFC-e...": the consumer's CPF (or CNPJ) typed again.
   void IncluiroualteraroCPFparaNFCe1Click();
+  // "Concatenar texto serviço": the text a service item's description takes after it.
+  void Concatenartextoservio1Click();
   // The screen is being cleared: a comanda sale undone, every pre-sale's in-use mark freed.
   void liberarPrevendas();
   // Comandas: F6 starts a comanda sale; Ctrl+F12 releases one at the turnstile (right 632).

@@ -24,6 +24,16 @@ class JanelasImportacao {
   virtual bool getDadosPessoaNFE(int codigoPessoa, int codigoVendedor) = 0;
   // The pre-sale look-up "Consulta Pré Venda" in pre-sale mode, modal.
   virtual void consultarPrevendas() = 0;
+  // The same look-up in order mode ("Pedidos/O.S. do dia", "... do mês", "Todos os Pedidos/O.S."), modal;
+  // it brings the chosen order in itself.
+  virtual void consultarPedidos() = 0;
+  // "Imprimir Fatura" of the NF-e tab unticked (one invoice cannot cover several orders).
+  virtual void desmarcarFatura() {}
+  // The recipient window's referenced-documents step for a returned sale; nothing without the window.
+  virtual bool subirTelaReferenciamento(int codigoPessoa, const QString& nome, const QString& lancamento) {
+    (void)codigoPessoa, (void)nome, (void)lancamento;
+    return true;
+  }
   // "Seleção de comandas": merges the chosen comandas into one pre-sale and imports it; its number,
   // empty when none was chosen.
   virtual QString selecionarComanda() { return QString(); }

@@ -19,7 +19,17 @@ double pedirMarkup() {
   return ok ? 1 + p / 100.0 : 1;
 }
 
+const char kRegraPrecoComIpi[] = "precoComIpi";
+
 }  // namespace
+
+QString ImportacaoPrevenda::precoSemIpi(const QString& preco) const {
+  if (m_a.balcao() || !m_a.cnpjNaRegra(kRegraPrecoComIpi) || !m_a.visao.marcado(QStringLiteral("ckbHabilitarCampoIPI")))
+    return preco;
+  const double ipi = m_a.impostos.aliquotaIPIDaTabela(m_a.produto.cdIPI);
+  if (ipi <= 0) return preco;
+  return m_itens.regras.retirarIPIDoPreco(preco, formatarMascara(QStringLiteral("0.00"), ipi));
+}
 
 bool ImportacaoPrevenda::verificarEstoqueDasLinhasDaPrevenda(const std::vector<LinhaOrcamento>& linhas) {
   try {
@@ -62,7 +72,7 @@ bool ImportacaoPrevenda::importarLinha(const LinhaOrcamento& l, double markup, b
       desconto = Currency::fromDouble(l.vlDesconto - l.vlPreco);
     }
   }
-  d.precoUnitario = itens::retornarPrecoFormatado(formatarNumeroBr(preco * markup, 10, false), e.vCasasPreco, true);
+  const QString precoFormatado = itens::retornarPrecoFormatado(formatarNumeroBr(preco * markup, 10, false), e.vCasasPreco, true);
   d.itemComDesconto = comDesconto;
   d.valorDescontoItem = desconto;
   d.lote = l.nrLote;
@@ -73,6 +83,7 @@ bool ImportacaoPrevenda::importarLinha(const LinhaOrcamento& l, double markup, b
           .isEmpty())
     return true;  // a product no longer found or allowed is left out
   const ProdutoAtual& p = m_a.produto;
+  d.precoUnitario = precoSemIpi(precoFormatado);
   d.codigoProduto = QString::number(p.cdproduto);
   const bool zumvi = !m_a.balcao() && (m_a.chaveCliente(QStringLiteral("ZUMVI")) || m_a.chaveCliente(26));
   d.unidade = zumvi ? l.dsMetragem.toUpper() : p.dsunidade;

@@ -8,6 +8,7 @@
 #include "sale/items/AmbienteItens.h"
 #include "sale/items/ComposicaoProduto.h"
 #include "sale/items/FormatosItem.h"
+#include "sale/items/TextoServico.h"
 #include "sale/items/MontagemItem.h"
 #include "sale/items/PainelItemNFe.h"
 #include "sale/items/PrecoItem.h"
@@ -118,7 +119,7 @@ void EntradaItem::EdtCodigoKeyPress(QChar& key) {
       key = QChar();
       return;
     }
-    lerProduto(codigo, tiposItemNFe(m_a.natureza()), false);
+    if (lerProduto(codigo, tiposItemNFe(m_a.natureza()), false)) itens::concatenarTextoServico(m_a);
     if (m_a.estado.listaDeItensEstaVazia()) {
       m_painel.perguntarAtualizarCustoEntrada();
       m_painel.perguntarPrecoDeCusto();

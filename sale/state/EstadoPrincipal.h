@@ -79,6 +79,7 @@ struct EstadoPrincipal {
   bool vPreVendaEmUso = false, vConferencia = false, UsaVoskDelivery = false, mostrarDescontoItemPrevenda = false,
        gerarSpedFiscal = false;
   QString vTpDesconto, vCaminhoCatraca;
+  QString concatenaVandrel;  // "Concatenar texto serviço": appended to a service item's description
 
   // Per sale (reset by the clearing).
   bool isNFC = false, precoDeVarejo = true;

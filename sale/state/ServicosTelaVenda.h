@@ -35,10 +35,10 @@ class ServicosTelaVenda {
   virtual void desbloquearPrevenda(int numero) = 0;
   // The date of the database server.
   virtual QDate dataServidor() = 0;
+  // The imports of the launch number: a coupon, order or return (kind 0-3), a pre-sale or service
+  // order; true when its lines came into the note.
+  virtual bool carregarPedidoCupomFiscalSelecionado(const QString&, int, int, const QString&) { return false; }
+  virtual bool carregarPrevendaSelecionada(int) { return false; }
   // A service note of an issuer without municipal registration is warned about; a warning only.
   virtual bool NfseSemInscricaoMunicipal() { return false; }
-  // An order (kind 1) of that customer brought into the note; false when refused or not imported.
-  virtual bool carregarPedidoCupomFiscalSelecionado(const QString& numero, int tipo, int cliente, const QDate& emissao) {
-    return false;
-  }
 };

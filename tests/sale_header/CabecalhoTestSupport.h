@@ -85,10 +85,16 @@ class TelaGravada : public ServicosTelaVenda {
   void limparCamposBalcao() override { ++balcaoLimpo; }
   void desbloquearPrevenda(int n) override { desbloqueadas << n; }
   QDate dataServidor() override { return servidor; }
-  QStringList pedidos;  // the orders brought in, as "number/kind/customer"
-  bool carregarPedidoCupomFiscalSelecionado(const QString& n, int tipo, int cliente, const QDate&) override {
-    pedidos << QStringLiteral("%1/%2/%3").arg(n).arg(tipo).arg(cliente);
-    return true;
+  // The imports the launch number asked for: "number|kind|person|date", or "prevenda number".
+  QStringList importacoes;
+  bool importar = true;
+  bool carregarPedidoCupomFiscalSelecionado(const QString& n, int t, int p, const QString& d) override {
+    importacoes << QStringLiteral("%1|%2|%3|%4").arg(n).arg(t).arg(p).arg(d);
+    return importar;
+  }
+  bool carregarPrevendaSelecionada(int n) override {
+    importacoes << QStringLiteral("prevenda %1").arg(n);
+    return importar;
   }
   int avisosInscricao = 0;
   bool NfseSemInscricaoMunicipal() override {

@@ -92,7 +92,7 @@ TEST_P(ListaPedidos, EscolheVariosPedidosDoClienteETrazCadaUm) {
   });
   auto f = abrirF6("2");
   QTest::keyClick(f.get(), Qt::Key_F3);
-  EXPECT_EQ(tela.pedidos, QStringList({"P2/1/2", "P1/1/2"}));
+  EXPECT_EQ(tela.importacoes, QStringList({"P2|1|2|", "P1|1|2|"}));
   EXPECT_TRUE(tela.e.agruparPedidos);
   EXPECT_EQ(mensagens.pending(), 0);
 }
@@ -101,7 +101,7 @@ TEST_P(ListaPedidos, SemClientePedeOCliente) {
   auto f = abrirF6("");
   mensagens.expectMessage(ui::Button::Ok).text("Selecione um cliente, e tente novamente.");
   QTest::keyClick(f.get(), Qt::Key_F3);
-  EXPECT_TRUE(tela.pedidos.isEmpty());
+  EXPECT_TRUE(tela.importacoes.isEmpty());
   EXPECT_EQ(mensagens.pending(), 0);
 }
 

@@ -375,6 +375,61 @@ TEST_P(TFrmDestinatarioTest, EnterOnTheRecipientCodeLooksItUpAndPressesNoButton)
   EXPECT_TRUE(f->isVisible());
 }
 
+// The launch number typed and left by Tab brings its document in by the kind of entry; success locks
+// the recipient code. A used NFC-e is asked about, and two coupons of one number ask for the date.
+TEST_P(TFrmDestinatarioTest, LaunchNumberLeftByTabBringsTheDocumentInByKind) {
+  exec(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dsModelo, dsLancamento_1, dtEmissao) VALUES "
+       "('77', 2, 'E', '65', '123', '2026-12-01 10:00:00'), ('77', 7, 'E', '65', NULL, '2026-12-02 10:00:00')"));
+  auto f = abrir();
+  auto digitar = [&](const char* numero) {
+    f->EdtLancto->setFocus();
+    f->EdtLancto->selectAll();
+    QTest::keyClicks(f->EdtLancto, QString::fromLatin1(numero));
+    QTest::keyClick(f->EdtLancto, Qt::Key_Tab);
+  };
+  struct Caso {
+    int tipo, natureza;
+    const char* numero;
+    bool importa;
+    const char* pedido;  // what reached the sale screen
+  };
+  const Caso casos[] = {
+      {TipoF6, 0, "9001", true, "9001|1||"},
+      {TipoF8, 0, "9002", false, "9002|3||"},
+      {TipoF9, 0, "700", true, "prevenda 700"},
+      {TipoF12, 0, "701", true, "prevenda 701"},
+      {TipoF7, 1, "9003", true, "9003|2||"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.pedido);
+    f->limparTelaDestinatario(true);
+    escolher(f->RgTipo, c.tipo);
+    if (c.natureza) {
+      f->CbxNatureza->setCurrentIndex(c.natureza);
+      f->CbxNaturezaChange();
+    }
+    tela.importacoes.clear();
+    tela.importar = c.importa;
+    ASSERT_TRUE(f->EdtLancto->isEnabled());
+    digitar(c.numero);
+    EXPECT_EQ(tela.importacoes.join(';'), QString::fromLatin1(c.pedido).replace("||", "|0|"));
+    EXPECT_EQ(f->EdtCdDestinatario->isReadOnly(), c.importa);
+  }
+  // F5: the used NFC-e refused, then taken with its issue date.
+  f->limparTelaDestinatario(true);
+  escolher(f->RgTipo, TipoF5);
+  tela.importacoes.clear();
+  const char* usada = "Essa NFC-e, já foi utilizado anteriormente para emissão de uma outra nota fiscal. Deseja usa-lo novamente?";
+  mensagens.expectMessage(Button::No).text(usada).caption("Aviso");
+  digitar("77");
+  EXPECT_TRUE(tela.importacoes.isEmpty());
+  mensagens.expectMessage(Button::Yes).text(usada);
+  mensagens.expectInput("02122026").caption("Foi encontrado mais de um cupon fiscal ou NFC-e com este número.");
+  digitar("77");
+  EXPECT_EQ(tela.importacoes.join(';'), "77|0|0|02/12/2026");
+  mensagens.verify();
+}
+
 // Another state before items moves the taxation state and idDest; after items it is refused; the
 // same state after items zeroes the DIFAL and recomputes once.
 TEST(EscolhaEnderecoEntrega, StateOfTheDeliveryPlaceAgainstTheItems) {

@@ -20,6 +20,8 @@ class JanelasImportacaoDuble : public JanelasImportacao {
     return m_p.estado.isNFC ? identificarConsumidorNFCe(codigo, vendedor, {}) : destinatario(codigo, vendedor);
   }
   void consultarPrevendas() override { ++consultas; }
+  void consultarPedidos() override { ++consultasPedidos; }
+  void desmarcarFatura() override { ++faturasDesmarcadas; }
   QString textoPrevenda() const override { return m_p.edtPrevendaC->text(); }
   void definirPrevenda(const QString& t) override { m_p.edtPrevendaC->setText(t); }
   void focarPrevenda() override { m_p.edtPrevendaC->setFocus(); }
@@ -31,7 +33,7 @@ class JanelasImportacaoDuble : public JanelasImportacao {
     return getDadosPessoaNFE(codigo, vendedor);
   }
   void mostrarDestinatario() override {}
-  int consumidores = 0, consultas = 0, tipoRestaurado = -2;
+  int consumidores = 0, consultas = 0, consultasPedidos = 0, faturasDesmarcadas = 0, tipoRestaurado = -2;
   bool confirmarConsumidor = true;
   QString ufDestinatario;  // empty: the company's own state
   Currency taxaRecebida;

@@ -1,0 +1,116 @@
+// Documents of the ERP brought into an NF-e by their number, by keys alone: in the header F9 and a
+// pre-sale's number, Tab, and the customer and lines come with it; F2, and the note the authority
+// double holds carries the pre-sale's item, the pre-sale marked as issued. Then F6 and an order's number:
+// the order's line on the next NF-e, and the order tied to the note.
+#include "journeys/LojaJornada.h"
+
+namespace {
+
+using namespace jornada;
+
+class ImportacaoNFeJornada : public LojaJornada {
+public:
+  void depoisDoPrimeiroAcesso(const QString &conexao) override {
+    db::Connection c(conexao);
+    c.open();
+    m_cliente = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'MARIA DA SILVA (EXEMPLO)'")).scalar().toInt();
+    const int vendedor = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'VENDEDOR (EXEMPLO)'")).scalar().toInt();
+    // Pre-sale 720: two of the rice at 27,90.
+    auto o = c.query(QStringLiteral("INSERT INTO Orcamento (nrOrcamento, cdPessoa, cdCliente, vlValor, dsFormatacao, "
+                                    "dsImpresso, nrObjeto, dsEmUso, Conferido) VALUES ('720', :v, :c, 55.80, 1, 'N', 0, 'N', 1)"));
+    o.bind("v", vendedor).bind("c", m_cliente).exec();
+    c.exec(QStringLiteral("INSERT INTO IteOrcamento (nrOrcamento, nrItem, cdProduto, NrQtd, vlPreco, vlDesconto) "
+                          "VALUES ('720', 1, 1, 2, 27.90, 27.90)"));
+    // Order 9401: three of the beans at the registered price.
+    auto l = c.query(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dtEmissao, vlValor, vlDesconto, "
+                                    "vlAcrescimo, cdComissao) VALUES ('9401', :c, 'F', :dt, 25.47, 0, 0, :v)"));
+    l.bind("c", m_cliente).bind("dt", QDateTime::currentDateTime()).bind("v", QString::number(vendedor)).exec();
+    auto i = c.query(QStringLiteral("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto, nrQtd, vlUnitario, "
+                                    "vlUnitario_Bruto, vlUnitario_Desc) VALUES ('9401', :c, 'F', 2, 3, 8.49, 8.49, 8.49)"));
+    i.bind("c", m_cliente).exec();
+  }
+  // F5 on the NF-e tab, the kind's key, the number into the launch field and Tab; then F2.
+  void trazerPeloNumero(const QString &janela, const QString &tecla, const QString &numero) {
+    Programa &p = *m_programa;
+    p.tecla(janela, QStringLiteral("F5"));
+    p.esperarJanela(kCabecalho);
+    p.tecla(kCabecalho, tecla);
+    // F6 without an order leaves the focus on the recipient code: back up to the launch field.
+    // Each step waits for the focus to move, so that a slow exit routine is never overtaken.
+    QString foco = p.esperarJanela(kCabecalho)[QStringLiteral("foco")].toString();
+    for (int i = 0; i < 12 && foco != QStringLiteral("EdtLancto"); ++i) {
+      p.tecla(kCabecalho, QStringLiteral("Shift+Tab"));
+      const QDeadlineTimer prazo(kLimiteMs);
+      QString agora = foco;
+      while (!prazo.hasExpired() && agora == foco) {
+        QThread::msleep(50);
+        agora = p.esperarJanela(kCabecalho)[QStringLiteral("foco")].toString();
+      }
+      foco = agora;
+    }
+    ASSERT_FALSE(ate(p, [](const QJsonObject &o) {
+                   return o[QStringLiteral("titulo")].toString() == kCabecalho &&
+                          o[QStringLiteral("foco")].toString() == QStringLiteral("EdtLancto");
+                 }).isEmpty());
+    p.teclas(kCabecalho, numero);
+    p.tecla(kCabecalho, QStringLiteral("Tab"));
+    ASSERT_TRUE(p.esperarTexto(kCabecalho, QStringLiteral("EdtFantasia"), QStringLiteral("MARIA DA SILVA (EXEMPLO)")));
+    p.tecla(kCabecalho, QStringLiteral("F2"));
+  }
+  int m_cliente = 0;
+};
+
+TEST_P(ImportacaoNFeJornada, PrevendaPorF9EPedidoPorF6NoNumeroDoLancamento) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  Programa &p = *m_programa;
+  if (p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("EdtCodigo")) p.tecla(janela, QStringLiteral("F10"));
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
+
+  trazerPeloNumero(janela, QStringLiteral("F9"), QStringLiteral("720"));
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("55,80"))) << m_avisos.join(" | ").toStdString();
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
+  p.tecla(janela, QStringLiteral("F2"));
+  ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(" | ").toStdString();
+  conferirNota(QStringLiteral("55"), 1);
+  const SefazSimulada::Nota nota = m_sefaz->notas().first();
+  EXPECT_TRUE(nota.xml.contains("<qCom>2.0000</qCom>")) << nota.xml.toStdString();
+  EXPECT_TRUE(nota.xml.contains("<vProd>55.80</vProd>")) << nota.xml.toStdString();
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  db::Query o(c, QStringLiteral("SELECT dsImpresso, dsLancamento_1 FROM Orcamento WHERE nrOrcamento = '720'"));
+  o.exec();
+  ASSERT_TRUE(o.next());
+  EXPECT_EQ(o.text(QStringLiteral("dsImpresso")), QStringLiteral("S"));
+  EXPECT_EQ(o.text(QStringLiteral("dsLancamento_1")).toInt(), nota.numero);
+  o.finish();  // SQLite: an open read keeps its snapshot and would never see the next note
+
+  // The order: its line on the next note, the order tied to it.
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
+  trazerPeloNumero(janela, QStringLiteral("F6"), QStringLiteral("9401"));
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("25,47"))) << m_avisos.join(" | ").toStdString();
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
+  p.tecla(janela, QStringLiteral("F2"));
+  // The screen comes back before the note's rows are all saved: ready once the note's own row is there.
+  auto salva = [&] {
+    if (m_sefaz->notas().size() != 2) return false;
+    db::Query q(c, QStringLiteral("SELECT COUNT(*) FROM Lancto WHERE dsLancamento = :n"));
+    q.bind(QStringLiteral("n"), QStringLiteral("%1").arg(m_sefaz->notas().last().numero, 7, 10, QLatin1Char('0')));
+    return q.scalar().toInt() > 0;
+  };
+  ASSERT_FALSE(ate(p, [&](const QJsonObject &o) { return salva() && vendaPronta(o); }, true).isEmpty())
+      << m_avisos.join(" | ").toStdString();
+  const SefazSimulada::Nota segunda = m_sefaz->notas().last();
+  EXPECT_EQ(segunda.cStat, 100);
+  EXPECT_TRUE(segunda.xml.contains("<vProd>25.47</vProd>")) << segunda.xml.toStdString();
+  db::Query l(c, QStringLiteral("SELECT dsLancamento_1 FROM Lancto WHERE dsLancamento = '9401' AND dsStatus = 'F'"));
+  l.exec();
+  ASSERT_TRUE(l.next());
+  EXPECT_EQ(l.text(QStringLiteral("dsLancamento_1")).toInt(), segunda.numero) << m_avisos.join(" | ").toStdString();
+}
+
+} // namespace
+
+QUELVAR_BOTH_DATABASES(ImportacaoNFeJornada);
