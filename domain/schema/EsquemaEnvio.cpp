@@ -1,5 +1,5 @@
 // What the sending of notes writes back into the sale header: the model, the protocol, the situation
-// code and the date the note took effect.
+// code and the date the note took effect; the ICMS rate and extended CFOP of a return's credit row.
 #include "domain/schema/Ddl.h"
 #include "domain/schema/Migracoes.h"
 
@@ -12,6 +12,11 @@ QList<db::Migration> migracoesEnvio() {
              adicionarColunaSeFaltar(c, QStringLiteral("Lancto"), QStringLiteral("NRCOD_SIT"), QStringLiteral("INTEGER"));
              adicionarColunaSeFaltar(c, QStringLiteral("Lancto"), QStringLiteral("Dt_Efefiva_E_S"), QStringLiteral("{date}"));
              adicionarColunaSeFaltar(c, QStringLiteral("Lancto"), QStringLiteral("nrChvAcesso"), QStringLiteral("VARCHAR(44)"));
+           }},
+          {1471, QStringLiteral("Alíquota de ICMS e CFOP estendido no lançamento"), [](db::Connection& c) {
+             // The customer credit of a return writes both, as zero and empty.
+             adicionarColunaSeFaltar(c, QStringLiteral("Lancto"), QStringLiteral("nrAliquotaIcms"), QStringLiteral("{float}"));
+             adicionarColunaSeFaltar(c, QStringLiteral("Lancto"), QStringLiteral("CFOP_Estendido"), QStringLiteral("VARCHAR(10)"));
            }}};
 }
 

@@ -63,10 +63,10 @@ void VinculosImportados::salvarCreditoCliente() {
   const TImpostosNF& t = m_v.totais();
   auto l = m_c.query(QStringLiteral(
       "INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, cdTipo, dtEmissao, Dt_Efefiva_E_S, nrParcelas, vlValor, dsUf, "
-      "vlDesconto, vlAcrescimo, dsCFOP, nrBaseCalculoIcms, nrValorIcms, nrBaseIcmsSub, nrIcmsSub, vlFrete, nrFrete, "
-      "vlvalorProd, AIDF, dsSerie, vlIpi_Nota, vlDesPAcessorias, Codigo_Municipio, cdComissao, vlComissao, dsFlag) VALUES "
-      "(:nota, :pessoa, 'Y', :tipo, :emissao, :saida, 1, :valor, :uf, 0, 0, NULL, 0, 0, 0, 0, 0, 0, :produtos, '', '1', 0, 0, "
-      "'', :comissao, 0, 0)"));
+      "vlDesconto, vlAcrescimo, dsCFOP, nrBaseCalculoIcms, nrValorIcms, nrBaseIcmsSub, nrIcmsSub, nrAliquotaIcms, vlFrete, "
+      "nrFrete, vlvalorProd, CFOP_Estendido, AIDF, dsSerie, vlIpi_Nota, vlDesPAcessorias, Codigo_Municipio, cdComissao, "
+      "vlComissao, dsFlag) VALUES (:nota, :pessoa, 'Y', :tipo, :emissao, :saida, 1, :valor, :uf, 0, 0, NULL, 0, 0, 0, 0, 0, "
+      "0, 0, :produtos, '', '', '1', 0, 0, '', :comissao, 0, 0)"));
   l.bind(QStringLiteral("nota"), m_v.numero()).bind(QStringLiteral("pessoa"), m_v.codigoPessoa());
   l.bind(QStringLiteral("tipo"), m_v.tipoEmissao() == kDevolucaoCliente ? 2 : 1);
   l.bind(QStringLiteral("emissao"), e.cabecalho.emissao).bind(QStringLiteral("saida"), e.cabecalho.saida);

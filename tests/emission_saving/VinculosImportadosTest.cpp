@@ -103,8 +103,8 @@ TEST_P(VinculosImportados, ReturnNoteClosesItsReturnsAndWritesOneCredit) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM Caixa WHERE dsLancamento = 'OUTRO'"), 1);
   EXPECT_TRUE(estado.gerouCreditoNaDevolucao);
   ASSERT_EQ(contar("SELECT COUNT(*) FROM Lancto WHERE dsStatus = 'Y'"), 1);
-  auto l = conn().query("SELECT dsLancamento, cdPessoa, cdTipo, vlValor, vlvalorProd, dsUf, dsSerie, cdComissao, nrParcelas "
-                        "FROM Lancto WHERE dsStatus = 'Y'");
+  auto l = conn().query("SELECT dsLancamento, cdPessoa, cdTipo, vlValor, vlvalorProd, dsUf, dsSerie, cdComissao, nrParcelas, "
+                        "nrAliquotaIcms, CFOP_Estendido, CFOP_Estendido IS NULL AS semCfop FROM Lancto WHERE dsStatus = 'Y'");
   l.exec();
   ASSERT_TRUE(l.next());
   EXPECT_EQ(l.text("dsLancamento"), nota);
@@ -116,6 +116,9 @@ TEST_P(VinculosImportados, ReturnNoteClosesItsReturnsAndWritesOneCredit) {
   EXPECT_EQ(l.text("dsSerie"), "1");
   EXPECT_EQ(l.integer("cdComissao"), 2);
   EXPECT_EQ(l.integer("nrParcelas"), 1);
+  EXPECT_DOUBLE_EQ(l.real("nrAliquotaIcms"), 0.0);
+  EXPECT_EQ(l.text("CFOP_Estendido"), "");
+  EXPECT_FALSE(l.boolean("semCfop")) << "an empty text, not null";
   l.finish();
   auto p = conn().query("SELECT dsDocumento, vlValor, vlAmortizado, dsObservacao, dtPagamento FROM Parcela WHERE dsStatus = 'Y'");
   p.exec();
