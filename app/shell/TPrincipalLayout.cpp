@@ -266,8 +266,9 @@ void TPrincipal::montarOpcoes(QWidget* caixa) {
     connect(caixas.value(o), &QCheckBox::toggled, this, [this] {
       if (!estado.listaDeItensEstaVazia()) venda(ComandoVenda::RecalcularTributos);
     });
+  // Toggled, not clicked: the header ticks "Editar" itself for the natures whose totals are typed.
   for (Opcao o : {Opcao::Editar, Opcao::IcmsDesonerado})
-    connect(caixas.value(o), &QCheckBox::clicked, this, [this] { venda(ComandoVenda::EditarTotais); });
+    connect(caixas.value(o), &QCheckBox::toggled, this, [this] { venda(ComandoVenda::EditarTotais); });
   for (QCheckBox* c : caixas) connect(c, &QCheckBox::clicked, this, [this] { colocarFocoNoCodigoNFE(true); });
   connect(btnExpandir, &QToolButton::clicked, this, [this, dono] {
     const bool expandir = pnlOpcao->height() <= 56;

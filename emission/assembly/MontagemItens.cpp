@@ -1,7 +1,5 @@
 #include "emission/assembly/MontagemItens.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QMutex>
 
@@ -9,6 +7,8 @@
 
 #include "domain/model/Consultas.h"
 #include "platform/core/Arredondamento.h"
+#include "platform/core/Caminhos.h"
+#include "platform/core/PaginaCodigo.h"
 #include "platform/ui/MessageService.h"
 
 using namespace nota;
@@ -321,7 +321,8 @@ QString getDescricaoANP(const QString& codigo) {
   static std::optional<Lista<TANP>> tabela;
   QMutexLocker guarda(&trava);
   if (!tabela) {
-    QFile f(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("T012-ANP.CSV")));
+    // In the program's folder, whatever the case of its name, as the installation's tables are kept.
+    QFile f(arquivoDoPrograma(QStringLiteral("T012-ANP.CSV")));
     if (!f.open(QIODevice::ReadOnly)) {
       guarda.unlock();
       avisar(QStringLiteral("O arquivo T012-ANP.CSV, com a tabela de descrição ANP não foi encontrado! Ligue para o "
@@ -329,9 +330,7 @@ QString getDescricaoANP(const QString& codigo) {
              QStringLiteral("Aviso"), ui::Icon::Information);
       return QString();
     }
-    const QByteArray bytes = f.readAll();
-    QString texto = QString::fromUtf8(bytes);
-    if (texto.contains(QChar::ReplacementCharacter)) texto = QString::fromLatin1(bytes);
+    const QString texto = deCp850(f.readAll());  // the published table's code page
     Lista<TANP> l;
     for (const QString& linha : texto.split(QLatin1Char('\n'))) {
       const QStringList campos = linha.split(QLatin1Char(';'));

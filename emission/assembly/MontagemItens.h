@@ -91,5 +91,5 @@ const QList<int>& cfopsCombustivel();
 double getPrecoMaximoConsumidor(db::Connection& conexao, int codigo);
 QString getCodigoRegistroMS(db::Connection& conexao, int codigo);
 QString getCESTPorCodigo(db::Connection& conexao, int codigo);
-// The ANP description from "T012-ANP.CSV" beside the program, read once per run.
+// The ANP description from "T012-ANP.CSV" in the program's folder (code page 850), read once per run.
 QString getDescricaoANP(const QString& codigo);

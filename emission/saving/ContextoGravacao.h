@@ -43,6 +43,10 @@ struct ContextoGravacao {
   bool dialogoObs = false;            // the additional-data dialog was created
   QStringList memoAdicional;          // its memo lines
   QString chassiVeiculo;              // the dealer's vehicle window, when it exists
+  // The reference window's "Aguardando venda": returned consigned goods open a new pre-sale.
+  bool consignacaoAguardandoVenda = false;
+  // Adds a line to the open additional-data window's memo; none when it is not open.
+  std::function<void(const QString& linha)> acrescentarAoMemo;
   // A delivery shop's pre-sale comandas closed, on the caller's connection and transaction; none when empty.
   std::function<void(int nrOrcamento)> finalizarComanda;
   // Sale cost percentages and the tax regime ("S" Simples Nacional, "R" another).

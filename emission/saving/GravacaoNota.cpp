@@ -209,6 +209,7 @@ bool GravacaoNota::salvarNotaFiscal_Fase2(const QString& cancelado) {
            creditoNaoBaixado = erro;
        }},
       {QStringLiteral("Erro ao salvar demais Cartoes "), seCompleta, [&](QString&) { demais.salvarDemaisCartoes(); }},
+      {QStringLiteral("Erro ao salvar orçamento consignado"), seCompleta, [&](QString&) { vinculos.salvarOrcamentoConsignado(); }},
       {QStringLiteral("Erro ao salvar uso pontos fidelidade"), seCompleta,
        [&](QString&) { vinculos.registrarUsoPontosFidelidade(); }},
   };

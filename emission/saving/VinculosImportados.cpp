@@ -63,10 +63,10 @@ void VinculosImportados::salvarCreditoCliente() {
   const TImpostosNF& t = m_v.totais();
   auto l = m_c.query(QStringLiteral(
       "INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, cdTipo, dtEmissao, Dt_Efefiva_E_S, nrParcelas, vlValor, dsUf, "
-      "vlDesconto, vlAcrescimo, dsCFOP, nrBaseCalculoIcms, nrValorIcms, nrBaseIcmsSub, nrIcmsSub, vlFrete, nrFrete, "
-      "vlvalorProd, AIDF, dsSerie, vlIpi_Nota, vlDesPAcessorias, Codigo_Municipio, cdComissao, vlComissao, dsFlag) VALUES "
-      "(:nota, :pessoa, 'Y', :tipo, :emissao, :saida, 1, :valor, :uf, 0, 0, NULL, 0, 0, 0, 0, 0, 0, :produtos, '', '1', 0, 0, "
-      "'', :comissao, 0, 0)"));
+      "vlDesconto, vlAcrescimo, dsCFOP, nrBaseCalculoIcms, nrValorIcms, nrBaseIcmsSub, nrIcmsSub, nrAliquotaIcms, vlFrete, "
+      "nrFrete, vlvalorProd, CFOP_Estendido, AIDF, dsSerie, vlIpi_Nota, vlDesPAcessorias, Codigo_Municipio, cdComissao, "
+      "vlComissao, dsFlag) VALUES (:nota, :pessoa, 'Y', :tipo, :emissao, :saida, 1, :valor, :uf, 0, 0, NULL, 0, 0, 0, 0, 0, "
+      "0, 0, :produtos, '', '', '1', 0, 0, '', :comissao, 0, 0)"));
   l.bind(QStringLiteral("nota"), m_v.numero()).bind(QStringLiteral("pessoa"), m_v.codigoPessoa());
   l.bind(QStringLiteral("tipo"), m_v.tipoEmissao() == kDevolucaoCliente ? 2 : 1);
   l.bind(QStringLiteral("emissao"), e.cabecalho.emissao).bind(QStringLiteral("saida"), e.cabecalho.saida);
@@ -96,4 +96,46 @@ void VinculosImportados::registrarUsoPontosFidelidade() {
   EstadoPrincipal& e = m_v.estado();
   if (!e.premioFidelidade || !e.clienteSelecionado) return;
   TNEGUsoPontos::RegistraUsoPontosFidelidade(m_c, e.premioFidelidade.get(), *e.clienteSelecionado, m_v.numero(), m_v.status());
+}
+
+int VinculosImportados::proximaPrevenda() {
+  auto s = m_c.query(QStringLiteral("SELECT nrPedidos FROM Sequencial WHERE cdCodigo = 1") + m_c.dialect().forUpdate());
+  s.exec();
+  const int numero = (s.next() ? s.integer(QStringLiteral("nrPedidos")) : 0) + 1;
+  s.finish();
+  auto u = m_c.query(QStringLiteral("UPDATE Sequencial SET nrPedidos = :numero WHERE cdCodigo = 1"));
+  u.bind(QStringLiteral("numero"), numero).exec();
+  return numero;
+}
+
+void VinculosImportados::salvarOrcamentoConsignado() {
+  const ContextoGravacao& ctx = m_v.contexto();
+  const auto& itens = m_v.itens();
+  if (!ctx.consignacaoAguardandoVenda || !ctx.regraConsignacao || itens.empty()) return;
+  const QString cfop = itens.front()->_CFOP;
+  if (cfop != QLatin1String("1918") && cfop != QLatin1String("2918")) return;
+  const QString prevenda = QString::number(proximaPrevenda());
+  auto o = m_c.query(QStringLiteral(
+      "INSERT INTO Orcamento (nrOrcamento, cdPessoa, dsFlag, dtEmissao, nrDesconto, dsImpresso, cdCliente, vlValor, "
+      "dsFormatacao, vlTaxaEntrega, vlServico) VALUES (:prevenda, :usuario, 'C', %1, 0, 'N', :cliente, :valor, 0, 0, 0)")
+                         .arg(m_c.dialect().now()));
+  o.bind(QStringLiteral("prevenda"), prevenda).bind(QStringLiteral("usuario"), ctx.codigoUsuarioLogado.toInt());
+  o.bind(QStringLiteral("cliente"), m_v.codigoPessoa()).bind(QStringLiteral("valor"), m_v.totais()._vTotalNF).exec();
+  if (ctx.dialogoObs) {
+    const QString linha = QStringLiteral("Prevenda retorno de CONSIGNAÇÃO NF: ") + m_v.numero();
+    if (ctx.acrescentarAoMemo) ctx.acrescentarAoMemo(linha);
+    auto m = m_c.query(QStringLiteral("INSERT INTO MemoOrcamento (nrOrcamento, dsMemo) VALUES (:prevenda, :memo)"));
+    m.bind(QStringLiteral("prevenda"), prevenda).bind(QStringLiteral("memo"), (ctx.memoAdicional + QStringList{linha}).join(u'\n')).exec();
+  }
+  for (const auto& item : itens) {
+    auto i = m_c.query(QStringLiteral(
+        "INSERT INTO IteOrcamento (nrItem, nrOrcamento, cdProduto, NrQtd, vlPreco, dsSituacao, vlDesconto, dsServico, "
+        "dsMetragem, dsCFOP, nrLote) VALUES (:item, :prevenda, :produto, :qtd, :preco, '', 0, NULL, NULL, NULL, :lote)"));
+    i.bind(QStringLiteral("item"), item->_numeroItem).bind(QStringLiteral("prevenda"), prevenda);
+    i.bind(QStringLiteral("produto"), item->_codigo.toInt()).bind(QStringLiteral("qtd"), item->_quantidade);
+    i.bind(QStringLiteral("preco"), item->_precoUnitario);
+    if (item->_listaDeLoteValidade.empty()) i.bind(QStringLiteral("lote"), db::NullOf::Text);
+    else i.bind(QStringLiteral("lote"), item->_listaDeLoteValidade.front()->_nLote);
+    i.exec();
+  }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What phase 2 marks as consumed by the note: the imported coupons and orders (their rows point to the
 // note), the customer returns (closed, their cash rows removed), a return note's customer credit (one
-// entry and its instalment, for the first referenced document that generates it) and the loyalty prize's
-// use. Statement errors go to phase 2, which rolls everything back together.
+// entry and its instalment, for the first referenced document that generates it), the loyalty prize's
+// use and a consignment return's new pre-sale. Statement errors go to phase 2, which rolls everything back together.
 #include "emission/saving/VendaGravada.h"
 #include "platform/db/Connection.h"
 
@@ -17,9 +17,12 @@ class VinculosImportados {
   // A delivery shop's imported pre-sales have their comandas closed and their tables freed.
   void finalizarComandas();
   void registrarUsoPontosFidelidade();
+  // Returned consigned goods still awaiting sale go back to the customer's desk as a new pre-sale.
+  void salvarOrcamentoConsignado();
 
  private:
   bool notaDeDevolucao() const;
+  int proximaPrevenda();
   void ligarAoLancamento(const QString& numero, const QString& status, int pessoa, const QString& filtroExtra = {});
   db::Connection& m_c;
   const VendaGravada& m_v;

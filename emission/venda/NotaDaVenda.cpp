@@ -1,6 +1,7 @@
 #include "emission/venda/NotaDaVenda.h"
 
 #include "emission/classification/ClassificacaoDaTela.h"
+#include "domain/model/ChavesInstalacao.h"
 #include "domain/neg/NEGQuelvar.h"
 #include "emission/state/ConfiguracaoEmissao.h"
 #include "platform/core/FiltroTexto.h"
@@ -16,6 +17,17 @@ bool tipoServico(int tipo) {
 bool comFormulario(const VendaNaTela& v) { return v.dialogos && v.dialogos->janelaDestinatarioExiste(); }
 int tipoDaVenda(const VendaNaTela& v) { return comFormulario(v) ? v.dialogos->tipoDeLancamento() : -1; }
 int naturezaDaVenda(const VendaNaTela& v) { return comFormulario(v) ? v.dialogos->naturezaOperacao() : -1; }
+
+// A customer rule applies to the shop by its company key or by the issuer's CNPJ.
+bool lojaNaRegra(const EstadoPrincipal& e, const char* regra) {
+  const TChavesInstalacao& chaves = TChavesInstalacao::instancia();
+  const QString nome = QString::fromLatin1(regra);
+  if (chaves.empresaNaRegra(nome, e.vEmpresa)) return true;
+  const QString cnpj = somenteDigitos(e.cnpjEmitente);
+  for (const QString& c : chaves.cnpjs(nome))
+    if (!cnpj.isEmpty() && somenteDigitos(c) == cnpj) return true;
+  return false;
+}
 
 // The freight choice's item index: modes 0 to 4 in order, then "Sem frete".
 int indiceDoFrete(int modFrete) { return modFrete >= 0 && modFrete <= 4 ? modFrete : 5; }
@@ -219,5 +231,13 @@ ContextoGravacao contextoDaVenda(const VendaNaTela& v) {
   c.custoFixoVariavel = e.custoFixoVariavel.toDouble();
   c.vTipoEmpresa = e.vTipoEmpresa;
   if (v.textoDoCampo) c.subtotalBalcao = v.textoDoCampo(QStringLiteral("edtSubTotalC"));
+  c.regraSegundaQuantidade = lojaNaRegra(e, "regraSegundaQuantidade");
+  c.regraDescricaoServicoItem = lojaNaRegra(e, "regraDescricaoServicoItem");
+  c.regraConsignacao = lojaNaRegra(e, "regraConsignacao");
+  c.regraSemFinanceiroNFeF7 = lojaNaRegra(e, "regraSemFinanceiroNFeF7");
+  c.regraLanctoPedidoD = lojaNaRegra(e, "regraLanctoPedidoD");
+  c.regraComissaoDistribuidora = lojaNaRegra(e, "regraComissaoDistribuidora");
+  c.regraEstoqueContabilNFCe = lojaNaRegra(e, "regraEstoqueContabilNFCe");
+  c.regraEstoqueOutrasSaidas = lojaNaRegra(e, "regraEstoqueOutrasSaidas");
   return c;
 }

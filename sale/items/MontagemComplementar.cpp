@@ -12,6 +12,8 @@ const QStringList kNaturezas = {
     "Nota de Venda", "Entrada Devolução de Clientes", "Saída Devolução p/ Fornecedores", "Saída p/ Simples Remessa",
     "Saída p/ Conserto", "Saída p/ Demonstração", "Outras Saídas", "Saída p/ Transferência",
     "Complementar / Ressarcimento ST", "Nota de Entrada", "Nota de Serviços", "Nota de Ajuste", "Crédito de ICMS/ST"};
+
+QString textoDaNatureza(int nat) { return nat >= 0 && nat < kNaturezas.size() ? kNaturezas[nat] : QString(); }
 }
 
 void MontagemItem::notaComplementarOuCredito(const DadosItem& d) {
@@ -21,8 +23,9 @@ void MontagemItem::notaComplementarOuCredito(const DadosItem& d) {
     ui::information(QStringLiteral("Em nota de crédito de ICMS/ST/Estoque, a quantidade será igual a zero e será "
                                    "permitido somente um item por nota fiscal."),
                     ui::captions::aviso());
-    m_grade.preencherGridDosProdutos(d.codigoProduto, d.descricao, d.unidade, m_a.visao.texto(CampoItem::Qtd),
-                                     m_a.visao.texto(CampoItem::Preco), d.CFOP);
+    // The grid shows what the note carries: the nature's text and "R$", not the product's.
+    m_grade.preencherGridDosProdutos(d.codigoProduto, textoDaNatureza(m_a.natureza()), QStringLiteral("R$"),
+                                     m_a.visao.texto(CampoItem::Qtd), m_a.visao.texto(CampoItem::Preco), d.CFOP);
     criarItemCreditoICMS(d, posicao);
     m_construido = true;
     return;
@@ -97,8 +100,7 @@ void MontagemItem::criarItemCreditoICMS(const DadosItem& d, int numero) {
   item->_numeroItem = numero;
   item->_codigo = d.codigoProduto;
   item->_codigoBarras = QStringLiteral("SEM GTIN");
-  const int nat = m_a.natureza();
-  item->_descricao = nat >= 0 && nat < kNaturezas.size() ? kNaturezas[nat] : QString();
+  item->_descricao = textoDaNatureza(m_a.natureza());
   item->_unidade = QStringLiteral("R$");
   item->_quantidade = itens::valorDoTexto(d.quantidade);
   item->_precoUnitario = item->_precoReal = itens::valorDoTexto(d.precoUnitario);

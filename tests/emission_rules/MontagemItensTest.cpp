@@ -2,7 +2,12 @@
 // residue, the taxes' edge cases and the specific groups.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "emission/assembly/MontagemItens.h"
+#include "platform/core/PaginaCodigo.h"
 #include "platform/nfeutil/NFeUtil.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 
@@ -180,4 +185,32 @@ TEST(MontagemItens, LotesDeclaracaoMedicamentoECombustivel) {
   falas.expectMessage(ui::Button::Ok).caption(QStringLiteral("Atenção")).textContains(QStringLiteral("código 10, está com CFOP de combustível"));
   EXPECT_THROW(MontagemItens(semAnp.tela).getProdutosFD(), std::runtime_error) << "the note stops there";
   EXPECT_EQ(cfopsCombustivel().size(), 60);
+}
+
+// The fuel table the installation keeps in the program's folder, in code page 850 and named in any case:
+// missing, the operator is told and the description stays empty (and it is looked for again); found, it
+// is read once.
+TEST(MontagemItens, DescricaoAnpDaTabelaNaPastaDoPrograma) {
+  QTemporaryDir pasta;
+  ASSERT_TRUE(pasta.isValid());
+  const QByteArray antes = qgetenv("QUELVAR_HOME");
+  qputenv("QUELVAR_HOME", pasta.path().toLocal8Bit());
+  {
+    ui::testing::ScriptedMessageService m;
+    m.expectMessage(ui::Button::Ok).textContains("T012-ANP.CSV").caption("Aviso").icon(ui::Icon::Information);
+    EXPECT_EQ(getDescricaoANP("320102001"), "");
+    QFile f(QDir(pasta.path()).filePath("T012-ANP.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(paraCp850(QString::fromUtf8(
+        "COMBUSTIVEIS;GASOLINAS;GASOLINA C;COMUM;GASOLINA C COMUM;320102001;VOLUME;M3;;202001;\r\n"
+        "COMBUSTIVEIS;OLEOS;DIESEL;S10; ÓLEO DIESEL B S10 ;820101034;VOLUME;M3;;202001;\r\n")));
+    f.close();
+    EXPECT_EQ(getDescricaoANP(" 320102001 "), "GASOLINA C COMUM");
+    EXPECT_EQ(getDescricaoANP("820101034"), QString::fromUtf8("ÓLEO DIESEL B S10"));
+    EXPECT_EQ(getDescricaoANP("999"), "");
+    ASSERT_TRUE(QFile::remove(f.fileName()));
+    EXPECT_EQ(getDescricaoANP("320102001"), "GASOLINA C COMUM") << "read once: no box, no second read";
+  }
+  if (antes.isNull()) qunsetenv("QUELVAR_HOME");
+  else qputenv("QUELVAR_HOME", antes);
 }

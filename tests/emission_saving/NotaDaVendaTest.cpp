@@ -3,6 +3,7 @@
 // tab, the print form by model.
 #include <gtest/gtest.h>
 
+#include "domain/model/ChavesInstalacao.h"
 #include "emission/state/ConfiguracaoEmissao.h"
 #include "emission/venda/NotaDaVenda.h"
 #include "sale/state/EstadoPrincipal.h"
@@ -101,6 +102,26 @@ TEST(NotaDaVenda, NFeTakesTheHeaderFormTheFreightAndTheTabsBoxes) {
     EXPECT_EQ(ctx.alterarEstoque, c.alterarEstoque);
     EXPECT_FALSE(ctx.identificacao.isNFC);
   }
+}
+
+// The save's customer rules come from the installation: by the company key or by the issuer's CNPJ.
+TEST(NotaDaVenda, TheSaveTakesTheShopsCustomerRules) {
+  TChavesInstalacao& chaves = TChavesInstalacao::instancia();
+  chaves.limpar();
+  Venda v;
+  v.nfe(9);
+  v.estado.vEmpresa = QStringLiteral("Loja Consignada");
+  ContextoGravacao ctx = contextoDaVenda(v.tela);
+  EXPECT_FALSE(ctx.regraConsignacao || ctx.regraSegundaQuantidade || ctx.regraSemFinanceiroNFeF7);
+  chaves.definirChaveCliente(QStringLiteral("regraSegundaQuantidade"), QStringLiteral("OUTRA, LOJA CONSIGNADA"));
+  chaves.definirCnpjs(QStringLiteral("regraConsignacao"), {QStringLiteral("99888777000166"), QStringLiteral("11222333000181")});
+  chaves.definirCnpjs(QStringLiteral("regraSemFinanceiroNFeF7"), {QStringLiteral("99888777000166")});
+  ctx = contextoDaVenda(v.tela);
+  EXPECT_TRUE(ctx.regraSegundaQuantidade) << "by the company key";
+  EXPECT_TRUE(ctx.regraConsignacao) << "by the issuer's CNPJ, written with or without its marks";
+  EXPECT_FALSE(ctx.regraSemFinanceiroNFeF7) << "another issuer's";
+  EXPECT_FALSE(ctx.regraEstoqueOutrasSaidas);
+  chaves.limpar();
 }
 
 TEST(NotaDaVenda, AServiceKindIsAServiceNote) {

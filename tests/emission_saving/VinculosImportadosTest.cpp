@@ -1,7 +1,7 @@
 // Phase 2 marks what the note consumed, on both databases: imported coupons and orders point to the
 // note, customer returns are closed with their cash rows gone, a return note writes one customer credit
-// for its first referenced document that generates one, and the item rows are numbered without the
-// cancelled items' gaps.
+// for its first referenced document that generates one, returned consigned goods open a pre-sale, and the
+// item rows are numbered without the cancelled items' gaps.
 #include "GravacaoTestSupport.h"
 #include "platform/db/DbError.h"
 
@@ -103,8 +103,8 @@ TEST_P(VinculosImportados, ReturnNoteClosesItsReturnsAndWritesOneCredit) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM Caixa WHERE dsLancamento = 'OUTRO'"), 1);
   EXPECT_TRUE(estado.gerouCreditoNaDevolucao);
   ASSERT_EQ(contar("SELECT COUNT(*) FROM Lancto WHERE dsStatus = 'Y'"), 1);
-  auto l = conn().query("SELECT dsLancamento, cdPessoa, cdTipo, vlValor, vlvalorProd, dsUf, dsSerie, cdComissao, nrParcelas "
-                        "FROM Lancto WHERE dsStatus = 'Y'");
+  auto l = conn().query("SELECT dsLancamento, cdPessoa, cdTipo, vlValor, vlvalorProd, dsUf, dsSerie, cdComissao, nrParcelas, "
+                        "nrAliquotaIcms, CFOP_Estendido, CFOP_Estendido IS NULL AS semCfop FROM Lancto WHERE dsStatus = 'Y'");
   l.exec();
   ASSERT_TRUE(l.next());
   EXPECT_EQ(l.text("dsLancamento"), nota);
@@ -116,6 +116,9 @@ TEST_P(VinculosImportados, ReturnNoteClosesItsReturnsAndWritesOneCredit) {
   EXPECT_EQ(l.text("dsSerie"), "1");
   EXPECT_EQ(l.integer("cdComissao"), 2);
   EXPECT_EQ(l.integer("nrParcelas"), 1);
+  EXPECT_DOUBLE_EQ(l.real("nrAliquotaIcms"), 0.0);
+  EXPECT_EQ(l.text("CFOP_Estendido"), "");
+  EXPECT_FALSE(l.boolean("semCfop")) << "an empty text, not null";
   l.finish();
   auto p = conn().query("SELECT dsDocumento, vlValor, vlAmortizado, dsObservacao, dtPagamento FROM Parcela WHERE dsStatus = 'Y'");
   p.exec();
@@ -161,6 +164,73 @@ TEST_P(VinculosImportados, NoCreditNorClosingOutsideAReturn) {
     EXPECT_EQ(contar("SELECT COUNT(*) FROM Caixa WHERE dsLancamento = 'D1'"), 1);
     EXPECT_EQ(ligadoA("D1", "D"), "");
     EXPECT_EQ(contar("SELECT COUNT(*) FROM Lancto WHERE dsStatus = 'Y'"), 0);
+  }
+}
+
+// Consigned goods returned while awaiting sale: one new pre-sale under the next pre-sale number, at the
+// note's prices without discount, its memo naming the note; only for a listed issuer, with the box ticked
+// and an entry CFOP of consignment.
+TEST_P(VinculosImportados, ConsignmentReturnAwaitingSaleOpensAPreSale) {
+  struct Caso {
+    const char* nome;
+    bool regra, aguardando;
+    const char* cfop;
+    int prevendas;
+  };
+  for (const Caso& c : {Caso{"retorno aguardando venda", true, true, "1918", 1},
+                        Caso{"de outro estado", true, true, "2918", 1},
+                        Caso{"emitente fora da regra", false, true, "1918", 0},
+                        Caso{"caixa desmarcada", true, false, "1918", 0},
+                        Caso{"outro CFOP", true, true, "1102", 0}}) {
+    SCOPED_TRACE(c.nome);
+    exec("DELETE FROM Orcamento");
+    exec("DELETE FROM IteOrcamento");
+    exec("DELETE FROM MemoOrcamento");
+    exec("UPDATE Sequencial SET nrPedidos = 7 WHERE cdCodigo = 1");
+    estado.listas.listaDeItensNF->clear();
+    estado.totaisNF = std::make_unique<TImpostosNF>();
+    estado.emissao.statusLancto.clear();
+    nfe(1);
+    lote(item(1, 2, 10, c.cfop), "L-9", 2, true);
+    item(2, 1, 5.5, c.cfop);
+    ctx.regraConsignacao = c.regra;
+    ctx.consignacaoAguardandoVenda = c.aguardando;
+    ctx.codigoUsuarioLogado = "4";
+    ctx.dialogoObs = true;
+    ctx.memoAdicional = {"LINHA 1"};
+    QStringList acrescentadas;
+    ctx.acrescentarAoMemo = [&](const QString& l) { acrescentadas << l; };
+    ASSERT_TRUE(salvar());
+    ASSERT_EQ(contar("SELECT COUNT(*) FROM Orcamento"), c.prevendas);
+    EXPECT_EQ(contar("SELECT nrPedidos FROM Sequencial WHERE cdCodigo = 1"), 7 + c.prevendas);
+    if (!c.prevendas) continue;
+    const QString linha = QString::fromUtf8("Prevenda retorno de CONSIGNAÇÃO NF: ") + estado.numeroDaNota;
+    EXPECT_EQ(acrescentadas, QStringList{linha});
+    auto o = conn().query("SELECT nrOrcamento, cdPessoa, cdCliente, dsFlag, vlValor, dsImpresso, nrDesconto, dtEmissao FROM Orcamento");
+    o.exec();
+    ASSERT_TRUE(o.next());
+    EXPECT_EQ(o.text("nrOrcamento"), "8");
+    EXPECT_EQ(o.integer("cdPessoa"), 4);
+    EXPECT_EQ(o.integer("cdCliente"), 5);
+    EXPECT_EQ(o.text("dsFlag"), "C");
+    EXPECT_EQ(o.text("dsImpresso"), "N");
+    EXPECT_EQ(o.currency("vlValor"), R(25.5));
+    EXPECT_TRUE(o.dateTime("dtEmissao").isValid());
+    o.finish();
+    EXPECT_EQ(conn().query("SELECT dsMemo FROM MemoOrcamento WHERE nrOrcamento = '8'").scalar().toString(), "LINHA 1\n" + linha);
+    auto i = conn().query("SELECT nrItem, cdProduto, NrQtd, vlPreco, vlDesconto, nrLote FROM IteOrcamento ORDER BY nrItem");
+    i.exec();
+    ASSERT_TRUE(i.next());
+    EXPECT_EQ(i.integer("cdProduto"), 1);
+    EXPECT_DOUBLE_EQ(i.real("NrQtd"), 2);
+    EXPECT_DOUBLE_EQ(i.real("vlPreco"), 10);
+    EXPECT_EQ(i.text("nrLote"), "L-9");
+    ASSERT_TRUE(i.next());
+    EXPECT_EQ(i.integer("nrItem"), 2);
+    EXPECT_DOUBLE_EQ(i.real("vlPreco"), 5.5);
+    EXPECT_DOUBLE_EQ(i.real("vlDesconto"), 0);
+    EXPECT_TRUE(i.text("nrLote").isEmpty());
+    EXPECT_FALSE(i.next());
   }
 }
 

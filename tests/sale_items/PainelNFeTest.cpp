@@ -160,6 +160,39 @@ TEST_P(PainelNFe, PainelDeTotaisNormalizaEAbreOsCampos) {
   EXPECT_TRUE(campo("edtvlSeguro")->isEnabled());
 }
 
+// An ICMS credit note: its one line carries the nature's text and "R$" in the grid as in the note, and
+// "Editar" ticked by the header (not clicked) opens the ICMS total at once.
+TEST_P(PainelNFe, CreditoDeIcmsMostraANaturezaNaGradeEAbreOIcmsQuandoOCabecalhoMarcaEditar) {
+  ScriptedMessageService m;
+  servicos->natureza = natureza::CreditoIcms;
+  principal->abrirPrecoNFE(false);
+  ler("1");
+  principal->EdtCFOP->setText(QStringLiteral("1102"));
+  m.expectMessage(ui::Button::Ok)
+      .text("Em nota de crédito de ICMS/ST/Estoque, a quantidade será igual a zero e será permitido somente um item "
+            "por nota fiscal.")
+      .caption("Aviso");
+  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  ASSERT_EQ(itens(), 1);
+  const TItemNF& item = *principal->estado.listas.listaDeItensNF->front();
+  EXPECT_EQ(item._descricao, QStringLiteral("Crédito de ICMS/ST"));
+  EXPECT_EQ(celulaE(1, 2), item._descricao);
+  EXPECT_EQ(celulaE(1, 3), QStringLiteral("R$"));
+  EXPECT_DOUBLE_EQ(item._quantidade, 0);
+
+  QCheckBox* editar = principal->findChild<QCheckBox*>("CkbEditar");
+  principal->habilitaPainel(true);
+  ASSERT_FALSE(editar->isChecked());
+  EXPECT_FALSE(campo("EdtValorIcms")->isEnabled());
+  principal->marcar(Opcao::Editar, true);  // as the header does for this nature
+  EXPECT_TRUE(campo("EdtValorIcms")->isEnabled());
+  sair("EdtValorIcms", "5");
+  EXPECT_EQ(principal->estado.totaisNF->_vIcmsProdutos, Currency::fromDouble(5));
+  principal->marcar(Opcao::Editar, false);
+  EXPECT_FALSE(campo("EdtValorIcms")->isEnabled());
+}
+
 TEST_P(PainelNFe, TotaisDigitadosEspalhamOPesoSomamOsTributosEAsTeclasDosCampos) {
   ScriptedMessageService m;
   principal->estado.vTipoEmpresa = QStringLiteral("N");
