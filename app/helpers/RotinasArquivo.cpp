@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <stdexcept>
+
 double DiasEntreDatas(const QDateTime &primeira, const QDateTime &segunda) {
   return static_cast<double>(primeira.msecsTo(segunda)) / 86400000.0;
 }
@@ -18,9 +20,13 @@ QDateTime DataDoArquivo(const QString &arquivo) {
   return data.isValid() ? data : QDateTime(QDate(1999, 1, 1), QTime(0, 0));
 }
 
-bool ArquivoExisteComConteudo(const QString &arquivo) {
-  const QFileInfo info(arquivo);
-  return info.isFile() && info.size() > 0;
+bool ArquivoExisteComConteudo(const QString &arquivo) { return QFileInfo(arquivo).isFile() && TamanhoArquivoMB(arquivo) > 0; }
+
+double TamanhoArquivoMB(const QString &arquivo) {
+  QFile f(arquivo);
+  if (!f.open(QIODevice::ReadOnly))
+    throw std::runtime_error(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(arquivo, f.errorString()).toStdString());
+  return static_cast<double>(f.size()) / 1024.0 / 1024.0;
 }
 
 bool ApagarPasta(const QString &pasta, bool somenteConteudo) {

@@ -1,5 +1,7 @@
 #include "app/program/ContinuacaoNoPrograma.h"
 
+#include <algorithm>
+
 #include <QDir>
 
 #include <stdexcept>
@@ -182,6 +184,12 @@ void PassosDoPrograma::imprimirDanfceComPortaAberta() {
   d.resumo.numeroDaNota = m_e.numeroDaNota;
   if (m_e.dest) d.resumo.codigoCliente = m_e.dest->_CODIGO, d.resumo.nomeCliente = m_e.dest->_xNome;
   if (p) {
+    // The note's XML writes store credit as a bank slip (15), which reads as credit: the sale's own
+    // payment says what was bought on credit, so its summary and promissory question follow.
+    PagamentoDanfce& pg = d.venda.pagamento;
+    const Currency aPrazo = std::min(p->crediario.valor, pg.credito);
+    pg.crediario += aPrazo;
+    pg.credito -= aPrazo;
     d.resumo.quantidadeParcelas = p->crediario.numeroParcelas;
     d.resumo.valorPagoAvista = p->valorPagoAvista();
     for (const TParcelaPgto& parcela : p->crediario.parcelas) d.resumo.parcelas.push_back({parcela.dataVencimento, parcela.valor});

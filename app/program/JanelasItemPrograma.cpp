@@ -11,6 +11,7 @@
 #include "app/permissions/TfrmVerificarPermissao.h"
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "app/shell/TPrincipal.h"
+#include "emission/receipts/ConsultasRecibo.h"
 #include "emission/receipts/RodapeDanfce.h"
 #include "domain/model/ChavesInstalacao.h"
 #include "domain/neg/NEGPessoa.h"
@@ -62,7 +63,7 @@ class DireitosPrincipal : public DireitosNota {
   }
   double percentualMaximoDesconto() override {
     try {
-      return m_c.query(QStringLiteral("SELECT dsPorcDesconto FROM configuracao")).scalar().toDouble();
+      return PercentualMaximoDesconto(m_c);
     } catch (const std::exception&) {
       return 0;  // no limit read: every discount asks for the above-limit right
     }

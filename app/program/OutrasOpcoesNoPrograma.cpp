@@ -9,6 +9,7 @@
 #include "documents/reprint/TFormReimpNFContinuo.h"
 #include "emission/ecf/DriverECF.h"
 #include "emission/ecf/FuncoesECF.h"
+#include "emission/ecf/JanelasLeituraECF.h"
 #include "payment/windows/ContextoPagamento.h"
 #include "platform/core/DataBr.h"
 #include "platform/db/Query.h"
@@ -19,7 +20,7 @@ OutrasOpcoesNoPrograma::OutrasOpcoesNoPrograma(db::Connection& conexao, const Se
                                                DireitosDoPagamento& direitos, EstacaoCartao& estacao, QString pasta)
     : m_conexao(conexao),
       m_pasta(std::move(pasta)),
-      m_entradas({&conexao, &estacao, {}, {}, {}}),
+      m_entradas({&conexao, &estacao, {}, {}, {}, {}}),
       m_opcoes(DependenciasOutrasOpcoes{}) {
   DependenciasOutrasOpcoes& d = m_opcoes.dependencias();
   d.conexao = &conexao;
@@ -34,6 +35,17 @@ OutrasOpcoesNoPrograma::OutrasOpcoesNoPrograma(db::Connection& conexao, const Se
   d.contexto = [this] { return contexto(); };
   d.reenviarNFCeOffLine = [this] { reenviarNFCeOffLine(); };
   m_entradas.ambiente().reducaoZ = [this, &direitos] { emitirReducaoZ(direitos); };
+  m_entradas.ambiente().leituraECF = [](EntradaOpcoes entrada, QWidget* janela) { abrirLeituraECF(entrada, janela); };
+}
+
+// The station has no fiscal printer: a reading asked for says so, and nothing is printed or written.
+void OutrasOpcoesNoPrograma::abrirLeituraECF(EntradaOpcoes entrada, QWidget* janela) {
+  const LeituraECF ler = [](const PedidoLeituraECF&) { ui::warning(DriverSemECF::motivo(), ui::captions::atencao()); };
+  std::unique_ptr<JanelaLeituraECF> j;
+  if (entrada == EntradaOpcoes::LMFCompleta) j = std::make_unique<TMFLMFC>(janela, ler);
+  else if (entrada == EntradaOpcoes::LMFSimplificada) j = std::make_unique<TMFLMFS>(janela, ler);
+  else j = std::make_unique<TFrmEspelhoMDF>(janela, ler);
+  ui::runModal(*j);
 }
 
 void OutrasOpcoesNoPrograma::emitirReducaoZ(DireitosDoPagamento& direitos) {
@@ -43,10 +55,9 @@ void OutrasOpcoesNoPrograma::emitirReducaoZ(DireitosDoPagamento& direitos) {
   a.driver = &driverECF();
   a.numeroDoCaixaECF = e.numeroDoCaixaECF;
   a.dataServidorTexto = e.vDataBanco;
-  a.liberar = [&direitos](const QString& titulo) {
+  a.liberar = [&direitos](const QString& direito, const QString& titulo) {
     int supervisor = 0;
-    return direitos.usuarioTemPermissao(QStringLiteral("513")) ||
-           direitos.verificarPermissao(QStringLiteral("513"), titulo, supervisor);
+    return direitos.usuarioTemPermissao(direito) || direitos.verificarPermissao(direito, titulo, supervisor);
   };
   a.marcarCaixaFechado = [this, &e] {
     try {

@@ -39,6 +39,7 @@ class OutrasOpcoesNoPrograma {
   void reenviarNFCeOffLine();
   // The fiscal printer's day close: the cash opening marked closed and supplies blocked once it printed.
   void emitirReducaoZ(DireitosDoPagamento& direitos);
+  static void abrirLeituraECF(EntradaOpcoes entrada, QWidget* janela);
   db::Connection& m_conexao;
   QString m_pasta;
   LoginDaEmissao m_login;

@@ -8,6 +8,7 @@
 
 #include "app/permissions/Permissoes.h"
 #include "app/permissions/TfrmVerificarPermissao.h"
+#include "emission/receipts/ConsultasRecibo.h"
 #include "platform/core/ArquivoIni.h"
 #include "platform/db/Query.h"
 
@@ -159,11 +160,7 @@ bool PagamentoNoPrograma::verificarPermissao(const QString& codigo, const QStrin
                                            m_nomeUsuario ? m_nomeUsuario() : QString(), cdUsuario);
 }
 
-double PagamentoNoPrograma::percentualMaximoDesconto() {
-  db::Query q(m_conexao, QStringLiteral("SELECT dsPorcDesconto FROM configuracao") + m_conexao.dialect().noLock());
-  q.exec();
-  return q.next() ? q.real(QStringLiteral("dsPorcDesconto")) : 0.0;
-}
+double PagamentoNoPrograma::percentualMaximoDesconto() { return PercentualMaximoDesconto(m_conexao); }
 
 void PagamentoNoPrograma::registrarDesconto(const QString& texto, int cdUsuario) {
   if (m_estado) guardarLogDaVenda(*m_estado, m_auditoria, texto, cdUsuario, opcaoLog::desconto);

@@ -25,5 +25,8 @@ void EntradasTEF::abrir(EntradaOpcoes entrada, QWidget* janela) {
     return;
   }
   if (entrada == EntradaOpcoes::ReducaoZ && m_a.reducaoZ) return m_a.reducaoZ();
+  const bool leitura = entrada == EntradaOpcoes::LMFSimplificada || entrada == EntradaOpcoes::LMFCompleta ||
+                       entrada == EntradaOpcoes::EspelhoMFD;
+  if (leitura && m_a.leituraECF) return m_a.leituraECF(entrada, janela);
   EntradasOutrasOpcoes::abrir(entrada, janela);
 }

@@ -66,7 +66,7 @@ int ImprimirRelatorioGerencialECF(AmbienteECF& a, const QString& modelo, bool fe
 }
 
 void EmitirReducaoZ(AmbienteECF& a, const QString& modelo) {
-  if (!daruma(modelo) || (a.liberar && !a.liberar(QStringLiteral("Emissão de Redução Z")))) return;
+  if (!daruma(modelo) || (a.liberar && !a.liberar(QStringLiteral("513"), QStringLiteral("Emissão de Redução Z")))) return;
   if (!ui::confirm(QStringLiteral("Tem certeza que deseja fechar o caixa? \rAtenção: Caso você feche agora não poderá fazer mais vendas hoje!"),
                    ui::captions::aviso(), ui::Button::No))
     return;
@@ -81,7 +81,7 @@ void EmitirReducaoZ(AmbienteECF& a, const QString& modelo) {
     return;
   }
   if (ui::confirm(QStringLiteral("Imprimir um leitura X antes de imprimir a redução Z?"), ui::captions::aviso(), ui::Button::No))
-    a.driver->iLeituraX_ECF_Daruma();
+    EmitirLeituraX(a, modelo, false);
   ui::information(QStringLiteral("Clique no botão OK e aguarde algun(s) minuto(s) pela emissão e armazenamento da redução Z no "
                                  "banco de dados."),
                   QStringLiteral("Rotina demorada"));
@@ -96,3 +96,25 @@ void EmitirReducaoZ(AmbienteECF& a, const QString& modelo) {
   a.ecfBloqueado = true;
   ui::information(QStringLiteral("Caixa fechado com sucesso!"), ui::captions::informacao());
 }
+
+bool CancelarCupomFiscal(AmbienteECF& a, const QString& modelo) {
+  a.numeroDaNota = NumeroCupomFiscalECF(a, modelo, QStringLiteral("50"));
+  if (!ui::confirm(QStringLiteral("Tem certeza que deseja cancelar o cupom fiscal anterior?"), ui::captions::confirmacao(), ui::Button::No))
+    return false;
+  bool ok = false;
+  const int coo = a.numeroDaNota.left(6).toInt(&ok);
+  const int estado = a.estadoNoR4 ? a.estadoNoR4(QString::number(ok ? coo : 0)) : 2;
+  if (estado == 2 || !daruma(modelo)) return true;
+  const bool cancelado = a.driver->iCFCancelar_ECF_Daruma() == 1;
+  if (a.abrirGaveta) a.abrirGaveta();
+  // The launch is undone only when the printer cancelled the coupon.
+  if (estado == 0 && cancelado && a.cancelarLancamento) a.cancelarLancamento(a.numeroDaNota);
+  return true;
+}
+
+void EmitirLeituraX(AmbienteECF& a, const QString& modelo, bool pedirPermissao) {
+  if (!daruma(modelo) || (pedirPermissao && a.liberar && !a.liberar(QStringLiteral("514"), QStringLiteral("Emissão de leitura X")))) return;
+  a.driver->iLeituraX_ECF_Daruma();
+}
+
+void VerificarPapelECF(AmbienteECF&, const QString&) {}

@@ -14,8 +14,14 @@ struct AmbienteECF {
   QString numeroDoCaixaECF;
   QString dataServidorTexto;
   std::function<void(int ms)> esperar;                 // the pause between coupon-number attempts
-  std::function<bool(const QString& titulo)> liberar;  // the right or the supervisor's release
+  // the operator's right (kind "V") or the supervisor's release in a window of that title
+  std::function<bool(const QString& direito, const QString& titulo)> liberar;
   std::function<bool()> marcarCaixaFechado;            // AbreCupom's close mark; false when it failed
+  // The coupon's state in the day closes (ReducaoZ_R4): 0 recorded, 1 recorded as cancelled, 2 unknown.
+  std::function<int(const QString& coo)> estadoNoR4;
+  std::function<void(const QString& numero)> cancelarLancamento;  // the launch of that number, when found
+  std::function<void()> abrirGaveta;
+  QString numeroDaNota;  // the coupon being cancelled
   bool ecfBloqueado = false;
 };
 
@@ -27,3 +33,9 @@ int ImprimirComprovanteTEFNoECF(AmbienteECF& a, const QString& modelo, bool abri
                                 const QString& numeroDaNota, const QString& valorCartao);
 int ImprimirRelatorioGerencialECF(AmbienteECF& a, const QString& modelo, bool fechar, const QStringList& linhas);
 void EmitirReducaoZ(AmbienteECF& a, const QString& modelo);
+// Asks, then cancels the previous coupon as the day closes know it; true unless the operator said No.
+bool CancelarCupomFiscal(AmbienteECF& a, const QString& modelo);
+// The X reading; with `pedirPermissao` the operator's right 514 or the supervisor's release first.
+void EmitirLeituraX(AmbienteECF& a, const QString& modelo, bool pedirPermissao);
+// Reads no status and shows nothing, for every model.
+void VerificarPapelECF(AmbienteECF& a, const QString& modelo);

@@ -25,6 +25,12 @@ QString XmlDaUltimaNFCe(db::Connection& c) {
   return q.next() ? q.text(QStringLiteral("arquivo")) : QString();
 }
 
+double PercentualMaximoDesconto(db::Connection& c) {
+  db::Query q(c, QStringLiteral("select dsPorcDesconto from configuracao") + c.dialect().noLock());
+  q.exec();
+  return q.next() ? q.real(QStringLiteral("dsPorcDesconto")) : 0.0;
+}
+
 QString CodigoENomeCliente(db::Connection& c, int codigo) {
   db::Query q(c, QStringLiteral("Select P.cdPessoa, P.nmPessoa From Pessoa P%1 Where P.cdPessoa = :CODIGOCLIENTE").arg(c.dialect().noLock()));
   q.bind(QStringLiteral("CODIGOCLIENTE"), codigo).exec();

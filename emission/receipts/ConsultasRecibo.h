@@ -10,6 +10,8 @@ class Connection;
 QString NomeDaPessoa(db::Connection& c, const QString& codigo);
 // The stored XML of the last NFC-e issued (model 65, not cancelled); empty when there is none.
 QString XmlDaUltimaNFCe(db::Connection& c);
+// The shop's maximum discount percentage (the configuration row's); 0 when there is no row.
+double PercentualMaximoDesconto(db::Connection& c);
 // The code, "|" and the name; "|" alone when nobody has the code.
 QString CodigoENomeCliente(db::Connection& c, int codigo);
 // The payment lines of a stored sale from the cash table, one per payment kind, 48 columns each,

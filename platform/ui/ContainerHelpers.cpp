@@ -1,6 +1,7 @@
 #include "platform/ui/ContainerHelpers.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
+#include "platform/ui/EnterToTab.h"
 #include "platform/ui/MessageService.h"
 
 namespace {
@@ -91,6 +93,38 @@ bool ValidarCamposObrigatorios(QWidget* container) {
     return false;
   }
   return true;
+}
+
+QColor corCampoObrigatorioVazio() { return QColor(0xF8, 0xA6, 0x9A); }
+
+namespace {
+
+void pintar(QWidget* field, bool vazio) {
+  QPalette palette = field->palette();
+  palette.setColor(QPalette::Base, vazio ? corCampoObrigatorioVazio() : QApplication::palette(field).color(QPalette::Base));
+  field->setPalette(palette);
+}
+
+}  // namespace
+
+bool DestacarCamposObrigatoriosVazios(QWidget* container) {
+  // Enter closing the message below must not move the focus on.
+  const ui::EnterToTabOff semTab;
+  bool preenchidos = true;
+  for (QWidget* field : fieldsOf(container)) {
+    if (!isRequired(field)) continue;
+    const bool vazio = isEmpty(field);
+    const bool lista = qobject_cast<QPlainTextEdit*>(field) || qobject_cast<QTextEdit*>(field) || qobject_cast<QListWidget*>(field);
+    const bool combo = qobject_cast<QComboBox*>(field);
+    if (!vazio || !lista) pintar(field, vazio);
+    if (!vazio) continue;
+    preenchidos = false;
+    if (lista || combo) break;
+  }
+  if (!preenchidos)
+    ui::warning(QStringLiteral("Você não preencheu os campos obrigatórios!\nRegularize as informações no cadastro antes de emitir a nota."),
+                ui::captions::aviso());
+  return preenchidos;
 }
 
 void DestacarControle(QWidget* control, bool onlyRemove) {

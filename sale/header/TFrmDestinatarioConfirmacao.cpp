@@ -214,8 +214,8 @@ bool TFrmDestinatario::confirmarChecagens() {
     m_estado.cabecalho.destinatario.cPais = EdtCdPais->text();
     m_estado.cabecalho.destinatario.xPais = EdtPais->text();
   }
-  if (!importacao && !ValidarCamposObrigatorios(pnlDestinatario)) return false;
-  if (!ValidarCamposObrigatorios(pnlOpcoesNFe)) return false;
+  if (!importacao && !DestacarCamposObrigatoriosVazios(pnlDestinatario)) return false;
+  if (!DestacarCamposObrigatoriosVazios(pnlOpcoesNFe)) return false;
   if (RgTipo->itemIndex() < 0) {
     ui::information(QStringLiteral("Para confirmar, é necessário selecionar um tipo de lançamento!"), ui::captions::atencao());
     if (RgTipo->isEnabled()) RgTipo->setFocus();

@@ -46,6 +46,20 @@ TEST(RotinasArquivo, ArquivoExisteComConteudo) {
   EXPECT_FALSE(ArquivoExisteComConteudo(pasta.path()));
 }
 
+TEST(RotinasArquivo, TamanhoArquivoMB) {
+  QTemporaryDir pasta;
+  criar(pasta.filePath("meio"), QByteArray(512 * 1024, 'x'));
+  EXPECT_DOUBLE_EQ(TamanhoArquivoMB(pasta.filePath("meio")), 0.5);
+  criar(pasta.filePath("vazio"), "");
+  EXPECT_DOUBLE_EQ(TamanhoArquivoMB(pasta.filePath("vazio")), 0.0);
+  EXPECT_THROW(TamanhoArquivoMB(pasta.filePath("falta")), std::runtime_error);
+  // An existing file that cannot be read is not taken as empty.
+  criar(pasta.filePath("fechado"), "1");
+  QFile::setPermissions(pasta.filePath("fechado"), QFileDevice::Permissions());
+  if (!QFile(pasta.filePath("fechado")).open(QIODevice::ReadOnly))
+    EXPECT_THROW(ArquivoExisteComConteudo(pasta.filePath("fechado")), std::runtime_error);
+}
+
 class ApagarPastaTest : public ::testing::Test {
 protected:
   // The trash of a home on the same file system as the folder, so the move stays inside the test's folder.

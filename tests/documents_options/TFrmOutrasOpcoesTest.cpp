@@ -349,6 +349,7 @@ TEST_P(TFrmOutrasOpcoesTest, TheCardEntriesChargeOutsideASaleAndRunTheBaneseMenu
   QStringList impressos;
   EntradasTEF tef({&conn(), &estacao, [&] { impressos << "cartao " + pagamentoAtual()->cartao.cartoes.at(0).identificacao; },
                    [&](const QString& arquivo) { impressos << "banese " + tef::lerLinhasTEF(arquivo).value(1); },
+                   {},
                    {}});
   d.entradas = &tef;
   auto j = abrir();

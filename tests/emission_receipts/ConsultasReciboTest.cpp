@@ -35,6 +35,13 @@ TEST_P(ConsultasRecibo, pessoaPagamentosDoCaixaEUltimaNFCe) {
   EXPECT_EQ(XmlDaUltimaNFCe(conn()), "<b/>");
 }
 
+TEST_P(ConsultasRecibo, PercentualMaximoDesconto) {
+  exec("DELETE FROM configuracao");
+  EXPECT_EQ(PercentualMaximoDesconto(conn()), 0.0);
+  exec("INSERT INTO configuracao (cdConfiguracao, dsPorcDesconto) VALUES (1, 12.5)");
+  EXPECT_EQ(PercentualMaximoDesconto(conn()), 12.5);
+}
+
 TEST_P(ConsultasRecibo, documentosENomeDoReciboDaVenda) {
   exec("INSERT INTO Pessoa (cdPessoa, nmPessoa, Existir) VALUES (12, 'JOSE', 'F')");
   exec("INSERT INTO Pessoa (cdPessoa, nmPessoa, Existir) VALUES (13, 'LOJA', 'J')");

@@ -1,8 +1,12 @@
 // Journeys: counter sales paid by cheque and by the customer's credit, through the authorised note to
 // the save. With cheque registration on, F8 opens "Cadastro de Cheques": the cheque read from the
 // CMC-7 line becomes the sale's `Cheque` row. With the automatic credit write-off, F9 takes the credit
-// against the customer's balance, and the save settles the credit launch with a receipt.
+// against the customer's balance, and the save settles the credit launch with a receipt. Paid on store
+// credit (F7) in a shop that prints promissory notes, "Sim" to the DANFC-e's promissory question shows
+// the duplicates of the sale's open instalments.
 #include "journeys/LojaJornada.h"
+
+#include "platform/core/ArquivoIni.h"
 
 namespace {
 
@@ -99,6 +103,68 @@ TEST_P(PagamentoChequeCreditoJornada, CounterSalePaidByTheCustomersCreditSettles
   EXPECT_FALSE(recibo.next());
 }
 
+// The shop prints promissory notes (Campo_28), and the consumer's record has its due-date kind (an
+// interval of 30 days), as the customer registry leaves it. The station has no receipt printer, so the
+// DANFC-e goes to A4 and the promissory question leads to the duplicates.
+class DuplicatasJornada : public LojaJornada {
+protected:
+  void prepararPasta() override {
+    ArquivoIni(QDir(m_dados).filePath(QStringLiteral("Vandrel.ini"))).gravarTexto(QStringLiteral("IMP_FISCAL"), QStringLiteral("flag"), QString());
+  }
+  void depoisDoPrimeiroAcesso(const QString &conexao) override {
+    db::Connection c(conexao);
+    c.open();
+    c.exec(QStringLiteral("UPDATE configuracao SET Campo_28 = 'S'"));
+    c.query(QStringLiteral("UPDATE Cliente SET dsPublicoPrivado = 'I', nrDiaVenc = 30 WHERE cdPessoa = :p"))
+        .bind(QStringLiteral("p"), kConsumidor)
+        .exec();
+  }
+};
+
+TEST_P(DuplicatasJornada, StoreCreditSaleShowsItsDuplicatesAfterThePromissoryQuestion) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  venderNoBalcao(janela, [this](Programa &p) {
+    const QString crediario = QStringLiteral("Pagamento com Crediário");
+    p.esperarJanela(kPagamento);
+    p.tecla(kPagamento, QStringLiteral("F7"));
+    p.esperarJanela(crediario);
+    ASSERT_EQ(tabularAte(p, crediario, QStringLiteral("cbxTipoCobranca"))[QStringLiteral("foco")].toString(),
+              QStringLiteral("cbxTipoCobranca"));
+    p.teclas(crediario, QStringLiteral("1"));  // "1 | CARTEIRA"
+    // Due in a month, on a Tuesday to Thursday: a business day, so no question about it.
+    int dias = 30;
+    while (QDate::currentDate().addDays(dias).dayOfWeek() < 2 || QDate::currentDate().addDays(dias).dayOfWeek() > 4) ++dias;
+    ASSERT_EQ(tabularAte(p, crediario, QStringLiteral("edtVencimento"))[QStringLiteral("foco")].toString(), QStringLiteral("edtVencimento"));
+    p.tecla(crediario, QStringLiteral("Ctrl+A"));
+    p.teclas(crediario, QString::number(dias));
+    p.tecla(crediario, QStringLiteral("F2"));
+    ASSERT_TRUE(p.esperarTexto(kPagamento, QStringLiteral("lblCrediario"), QStringLiteral("27,90")));
+    p.tecla(kPagamento, QStringLiteral("F2"));
+    const QJsonObject pergunta = ate(p, [](const QJsonObject &o) {
+      return o[QStringLiteral("classe")].toString() == QStringLiteral("QMessageBox") &&
+             o[QStringLiteral("texto")].toString().contains(QStringLiteral("promissória"));
+    });
+    ASSERT_FALSE(pergunta.isEmpty());
+    m_respondidas.insert(pergunta[QStringLiteral("serie")].toInt());  // answered here, not by the wait below
+    p.tecla(pergunta[QStringLiteral("titulo")].toString(), QStringLiteral("S"));
+    ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  });
+  conferirNota(QStringLiteral("65"), 1);
+  EXPECT_TRUE(m_avisos.contains(QStringLiteral("prévia: Duplicatas"))) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  auto parcela = c.query(QStringLiteral("SELECT P.vlValor, P.dtVencimento FROM Parcela P INNER JOIN Lancto L ON L.dsLancamento = "
+                                        "P.dsLancamento AND L.cdPessoa = P.cdPessoa WHERE L.NRCHVACESSO = :chave AND P.dtPagamento IS NULL"));
+  parcela.bind(QStringLiteral("chave"), m_sefaz->notas().first().chave).exec();
+  ASSERT_TRUE(parcela.next()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(parcela.currency(QStringLiteral("vlValor")), Currency::fromDouble(27.90));
+  EXPECT_GT(parcela.date(QStringLiteral("dtVencimento")), QDate::currentDate());
+  EXPECT_FALSE(parcela.next());
+}
+
 } // namespace
 
 QUELVAR_BOTH_DATABASES(PagamentoChequeCreditoJornada);
+QUELVAR_BOTH_DATABASES(DuplicatasJornada);

@@ -40,7 +40,8 @@ QString notaAutorizada(const QString& versao = QStringLiteral("4.00")) {
 class ReimpressaoJornada : public ::testing::Test {
 protected:
   // `tipoEnvioNFC`: the shop's DANFC-e kind set before the login (the sample company's 0 asks first).
-  void preparar(const QString& xml, int tipoEnvioNFC = -1) {
+  // `marca`: the station's receipt-printer brand (SPOOLER takes ELGINI9's markup and channel).
+  void preparar(const QString& xml, int tipoEnvioNFC = -1, const QString& marca = QStringLiteral("ELGINI9")) {
     testdb::ensureApplication();
     m_dados = m_pasta.filePath(QStringLiteral("dados"));
     ASSERT_TRUE(QDir().mkpath(m_dados));
@@ -48,9 +49,9 @@ protected:
     {
       QFile ini(QDir(m_dados).filePath(QStringLiteral("Vandrel.ini")));
       ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-      ini.write(QStringLiteral("[IMP_FISCAL]\nflag=ELGINI9\n[PORTAIMP]\nPorta=%1\n[PosPrinter]\nModelo=2\n[CAIXA]\nnumero=01\n"
+      ini.write(QStringLiteral("[IMP_FISCAL]\nflag=%2\n[PORTAIMP]\nPorta=%1\n[PosPrinter]\nModelo=2\n[CAIXA]\nnumero=01\n"
                                "[dllIntegracaoNF]\nintegrador=1\n[RECIBO]\nTelefoneSuporte=(79) 3000-0000\n")
-                    .arg(m_impressora.porta())
+                    .arg(m_impressora.porta(), marca)
                     .toUtf8());
     }
     m_programa = std::make_unique<Programa>(m_dados);
@@ -86,6 +87,9 @@ protected:
     while (!m_impressora.impresso().contains("\x1dV") && !prazo.hasExpired()) QThread::msleep(50);
     return testsupport::decodificarEscPos(m_impressora.impresso());
   }
+
+  // Ctrl+F7: the 3.10 note's DANFC-e of the NF-e component, read back from the printer.
+  void conferirLayout310();
 
   QTemporaryDir m_pasta;
   QString m_dados, m_titulo;
@@ -127,6 +131,16 @@ TEST_F(ReimpressaoJornada, NaoImprimeODanfceA4PeloComponente) {
 // shop's DANFC-e kind prints there (4).
 TEST_F(ReimpressaoJornada, Layout310PeloComponenteNaImpressoraDeRecibos) {
   preparar(notaAutorizada(QStringLiteral("3.10")), 4);
+  conferirLayout310();
+}
+
+// A SPOOLER station reprints a 3.10 note the same way, on its own port.
+TEST_F(ReimpressaoJornada, Layout310NoSpoolerPeloComponente) {
+  preparar(notaAutorizada(QStringLiteral("3.10")), 4, QStringLiteral("SPOOLER"));
+  conferirLayout310();
+}
+
+void ReimpressaoJornada::conferirLayout310() {
   m_programa->tecla(m_titulo, QStringLiteral("Ctrl+F7"));
   const testsupport::Impressao r = impresso();
   EXPECT_TRUE(r.comandosDesconhecidos.isEmpty()) << r.comandosDesconhecidos.join(u' ').toStdString();

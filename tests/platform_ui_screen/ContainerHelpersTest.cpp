@@ -153,6 +153,47 @@ TEST_F(ContainerHelpersTest, EmptinessDependsOnTheKindOfField) {
   }
 }
 
+// Every empty edit is painted, a filled one gets its colour back, and one message covers them all; an
+// empty memo, list or combo ends the visit, so what follows it keeps its colour.
+TEST_F(ContainerHelpersTest, EmptyRequiredFieldsArePaintedAndAMemoOrComboEndsTheVisit) {
+  const QString aviso = kMissing + QStringLiteral("\nRegularize as informações no cadastro antes de emitir a nota.");
+  const QColor branco = QApplication::palette().color(QPalette::Base);
+  auto* nome = add(new QLineEdit(&panel), 0);
+  auto* cidade = add(new QLineEdit(QStringLiteral("Manaus"), &panel), 30);
+  auto* data = add(new QLineEdit(&panel), 60);
+  data->setInputMask(QStringLiteral("99/99/9999"));
+  for (QWidget* w : {static_cast<QWidget*>(nome), static_cast<QWidget*>(cidade), static_cast<QWidget*>(data)}) setRequired(w);
+  {
+    ui::testing::ScriptedMessageService script;
+    script.expectMessage(ui::Button::Ok).text(aviso).icon(ui::Icon::Warning);
+    EXPECT_FALSE(DestacarCamposObrigatoriosVazios(&panel));
+  }
+  EXPECT_EQ(nome->palette().color(QPalette::Base), corCampoObrigatorioVazio());
+  EXPECT_EQ(data->palette().color(QPalette::Base), corCampoObrigatorioVazio());
+  EXPECT_EQ(cidade->palette().color(QPalette::Base), branco);
+  nome->setText(QStringLiteral("Maria"));
+  data->setText(QStringLiteral("01012026"));
+  EXPECT_TRUE(DestacarCamposObrigatoriosVazios(&panel));  // no prompt: the script is empty
+  EXPECT_EQ(nome->palette().color(QPalette::Base), branco);
+
+  for (const bool memo : {true, false}) {
+    SCOPED_TRACE(memo ? "memo" : "combo");
+    QWidget outro;
+    QWidget* primeiro = memo ? static_cast<QWidget*>(new QPlainTextEdit(&outro)) : static_cast<QWidget*>(new QComboBox(&outro));
+    auto* depois = new QLineEdit(&outro);
+    setRequired(primeiro);
+    setRequired(depois);
+    ui::testing::ScriptedMessageService script;
+    script.expectMessage(ui::Button::Ok).text(aviso);
+    EXPECT_FALSE(DestacarCamposObrigatoriosVazios(&outro));
+    EXPECT_EQ(depois->palette().color(QPalette::Base), branco);
+    EXPECT_EQ(primeiro->palette().color(QPalette::Base), memo ? branco : corCampoObrigatorioVazio());
+  }
+  QWidget semMarcas;
+  new QLineEdit(&semMarcas);
+  EXPECT_TRUE(DestacarCamposObrigatoriosVazios(&semMarcas));
+}
+
 TEST_F(ContainerHelpersTest, HighlightIsOneRedFrameAroundTheControl) {
   auto* edit = add(new QLineEdit(&panel), 40);
   edit->setObjectName(QStringLiteral("EdtCpf"));

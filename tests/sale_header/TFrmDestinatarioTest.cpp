@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/ui/ContainerHelpers.h"
 #include "platform/ui/EnterToTab.h"
 #include "CabecalhoTestSupport.h"
 #include "domain/model/DocumentosVenda.h"
@@ -185,9 +186,11 @@ TEST_P(TFrmDestinatarioTest, ConfirmationChecksStopInOrderLeavingTheSale) {
   mensagens.expectMessage(Button::Ok).text("A data de emissão não poderá ser inferior a 30 dias.");
   clicar(f->btnConfirmarC);
   tela.servidor = QDate::currentDate();
-  mensagens.expectMessage(Button::Ok).text("Você não preencheu os campos obrigatórios!");  // the seller is required
+  mensagens.expectMessage(Button::Ok).text(
+      "Você não preencheu os campos obrigatórios!\nRegularize as informações no cadastro antes de emitir a nota.");  // the seller is required
   clicar(f->btnConfirmarC);
   EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(f->CbxVendedor->palette().color(QPalette::Base), corCampoObrigatorioVazio());
   f->CbxVendedor->setCurrentIndex(0);
   escolher(f->RGFrete, 0);
   ASSERT_EQ(f->RGFrete->itemIndex(), 0);
