@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMutex>
+#include <QRawFont>
 #include <QRegularExpression>
 
 namespace relatorio {
@@ -115,6 +116,28 @@ QFont fonteQt(const Fonte& f, double dpi) {
   q.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
   q.setKerning(false);
   return q;
+}
+
+// The face of a report font at its size in report pixels. Never destroyed: the faces outlive the
+// application object, like the measures.
+const QRawFont& faceDe(const Fonte& f) {
+  static auto* const faces = new QHash<QString, const QRawFont*>();
+  static QMutex trava;
+  thread_local Fonte ultima{QString(), -1, false};
+  thread_local const QRawFont* ultimaFace = nullptr;
+  if (ultimaFace && ultima == f) return *ultimaFace;
+  const QString chave = f.nome + QLatin1Char('|') + QString::number(f.tamanho) + (f.negrito ? u'b' : u'n');
+  QMutexLocker l(&trava);
+  auto it = faces->find(chave);
+  if (it == faces->end()) {
+    registrarFontes();
+    auto* r = new QRawFont(QRawFont::fromFont(fonteQt(f)));
+    r->setPixelSize(f.tamanho * 96.0 / 72.0);
+    it = faces->insert(chave, r);
+  }
+  ultima = f;
+  ultimaFace = *it;
+  return **it;
 }
 
 double larguraTexto(const QString& texto, const Fonte& f) { return medidas(f).largura(texto); }
