@@ -1,43 +1,17 @@
 #include "platform/report/Pdf.h"
 
-#include "platform/report/FaceTrueType.h"
 #include "platform/report/Geometria.h"
+#include "platform/report/PdfObjetos.h"
 
-#include <QBuffer>
-#include <QCryptographicHash>
-#include <QHash>
-#include <QImageWriter>
-#include <QMutex>
 #include <QPageSize>
 #include <QtMath>
 
-#include <algorithm>
 #include <map>
-#include <memory>
 
 namespace relatorio {
 namespace {
 
-using pdf::FaceTrueType;
-
-// A number as PDF reads it: at most three decimals, no exponent, no trailing zeros.
-void numero(QByteArray& s, double v) {
-  const qint64 milesimos = qRound64(v * 1000);
-  if (milesimos < 0) s += '-';
-  const qint64 a = milesimos < 0 ? -milesimos : milesimos;
-  s += QByteArray::number(a / 1000);
-  qint64 resto = a % 1000;
-  if (resto == 0) return;
-  char d[4] = {'.', 0, 0, 0};
-  int n = 1;
-  for (qint64 div = 100; div > 0 && resto > 0; div /= 10) {
-    d[n++] = static_cast<char>('0' + resto / div);
-    resto %= div;
-  }
-  s.append(d, n);
-}
-
-QByteArray comprimido(const QByteArray& dados) { return qCompress(dados).mid(4); }  // the zlib stream
+using namespace pdf;
 
 QByteArray textoPdf(const QString& t) {
   QByteArray s = "<FEFF";
@@ -45,69 +19,23 @@ QByteArray textoPdf(const QString& t) {
   return s + '>';
 }
 
-// The embedded faces, one per face and weight whatever the size, outlive every document: their
-// tables are read once per process.
-const FaceTrueType& faceTrueType(const Fonte& f) {
-  static auto* const faces = new std::map<std::pair<QString, bool>, std::unique_ptr<FaceTrueType>>();
-  static QMutex trava;
-  QMutexLocker l(&trava);
-  auto& face = (*faces)[{faceDe(f).familyName(), f.negrito}];
-  if (!face) face = std::make_unique<FaceTrueType>(faceDe(f));
-  return *face;
-}
-
-// One face as one document uses it: the glyphs met, numbered in order, and their characters.
-struct FaceUsada {
-  const FaceTrueType* face = nullptr;
-  int objeto = 0;
-  std::vector<quint32> glifos{0};
-  QHash<quint32, quint16> cid{{0, 0}};
-  std::vector<QString> texto{QString()};
-  quint16 codigo(quint32 glifo, const QString& caractere) {
-    auto it = cid.find(glifo);
-    if (it != cid.end()) return *it;
-    const auto n = static_cast<quint16>(glifos.size());
-    glifos.push_back(glifo);
-    texto.push_back(caractere);
-    cid.insert(glifo, n);
-    return n;
-  }
-};
-
-class Escritor {
+class Escritor : Objetos {
 public:
   QByteArray escrever(const std::vector<Pagina>& paginas, const InformacaoPdf& info, const QByteArray& xmp);
 
 private:
-  int reservar() { return FProximo++; }
-  void objeto(int n, const QByteArray& corpo);
-  void fluxo(int n, const QByteArray& dicionario, const QByteArray& dados);
   QByteArray pagina(const Pagina& p, double altura);
   void texto(QByteArray& s, const Colocado& c);
   void linhaDeTexto(QByteArray& s, const QPointF& origem, const QString& linha, const Fonte& f);
   void cor(QByteArray& s, const QColor& c, bool traco);
   void imagem(QByteArray& s, const Colocado& c);
-  void imagemObjeto(int n, const QImage& i);
-  void fonte(FaceUsada& f);
   QByteArray recursos();
 
-  QByteArray FSaida;
-  std::map<int, qsizetype> FPosicoes;
-  int FProximo = 1;
   std::map<const FaceTrueType*, FaceUsada> FFaces;
   std::map<qint64, int> FImagens;
   std::map<int, int> FTransparencias;  // alpha to its graphics state
   int FRecursos = 0;
 };
-
-void Escritor::objeto(int n, const QByteArray& corpo) {
-  FPosicoes[n] = FSaida.size();
-  FSaida += QByteArray::number(n) + " 0 obj\n" + corpo + "\nendobj\n";
-}
-
-void Escritor::fluxo(int n, const QByteArray& dicionario, const QByteArray& dados) {
-  objeto(n, "<<" + dicionario + " /Length " + QByteArray::number(dados.size()) + ">>\nstream\n" + dados + "\nendstream");
-}
 
 void Escritor::cor(QByteArray& s, const QColor& c, bool traco) {
   numero(s, c.redF());
@@ -184,62 +112,12 @@ void retangulo(QByteArray& s, const QRectF& r, const char* operador) {
   s += '\n';
 }
 
-// As Qt's PDF device kept images: a JPEG of quality 94, transparency as a one-bit mask when each
-// pixel is clear or solid, else as a soft mask.
-void Escritor::imagemObjeto(int n, const QImage& i) {
-  const QImage imagem = i.convertToFormat(QImage::Format_ARGB32);
-  const int w = imagem.width(), h = imagem.height();
-  QByteArray amostras;
-  QBuffer buffer(&amostras);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter jpeg(&buffer, "jpeg");
-  jpeg.setQuality(94);
-  jpeg.write(imagem);
-  QByteArray alfa;
-  bool parcial = false, mascara = false;
-  if (i.hasAlphaChannel()) {
-    alfa.reserve(static_cast<qsizetype>(w) * h);
-    for (int y = 0; y < h; ++y) {
-      const auto* linha = reinterpret_cast<const QRgb*>(imagem.constScanLine(y));
-      for (int x = 0; x < w; ++x) {
-        const int a = qAlpha(linha[x]);
-        alfa += static_cast<char>(a);
-        mascara |= a < 255;
-        parcial |= a != 0 && a != 255;
-      }
-    }
-  }
-  const QByteArray medidas = " /Width " + QByteArray::number(w) + " /Height " + QByteArray::number(h);
-  QByteArray extra;
-  if (parcial) {
-    const int m = reservar();
-    fluxo(m, "/Type /XObject /Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode" + medidas,
-          comprimido(alfa));
-    extra = " /SMask " + QByteArray::number(m) + " 0 R";
-  } else if (mascara) {
-    // 1 where the image is left out.
-    const int bytes = (w + 7) / 8;
-    QByteArray bits(static_cast<qsizetype>(bytes) * h, '\0');
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        if (alfa[static_cast<qsizetype>(y) * w + x] == 0) {
-          char& b = bits[static_cast<qsizetype>(y) * bytes + x / 8];
-          b = static_cast<char>(b | (0x80 >> (x % 8)));
-        }
-    const int m = reservar();
-    fluxo(m, "/Type /XObject /Subtype /Image /ImageMask true /BitsPerComponent 1 /Filter /FlateDecode" + medidas, comprimido(bits));
-    extra = " /Mask " + QByteArray::number(m) + " 0 R";
-  }
-  fluxo(n, "/Type /XObject /Subtype /Image /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode" + medidas + extra,
-        amostras);
-}
-
 void Escritor::imagem(QByteArray& s, const Colocado& c) {
   if (c.imagem.isNull()) return;
   auto [it, nova] = FImagens.try_emplace(c.imagem.cacheKey(), 0);
   if (nova) {
     it->second = reservar();
-    imagemObjeto(it->second, c.imagem);
+    escreverImagem(*this, it->second, c.imagem);
   }
   const QRectF r = geometria::retanguloImagem(c);
   s += "q\n";
@@ -299,66 +177,6 @@ QByteArray Escritor::pagina(const Pagina& p, double altura) {
   return s;
 }
 
-// The subset's tag: six capitals from its glyphs, so the same pages give the same file.
-QByteArray etiqueta(const std::vector<quint32>& glifos) {
-  QCryptographicHash h(QCryptographicHash::Sha1);
-  h.addData(QByteArrayView(reinterpret_cast<const char*>(glifos.data()), static_cast<qsizetype>(glifos.size() * 4)));
-  const QByteArray d = h.result();
-  QByteArray t;
-  for (int i = 0; i < 6; ++i) t += static_cast<char>('A' + static_cast<unsigned char>(d[i]) % 26);
-  return t;
-}
-
-QByteArray mapaUnicode(const FaceUsada& f) {
-  QByteArray m = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                 "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                 "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-  std::vector<QByteArray> entradas;
-  for (size_t i = 1; i < f.texto.size(); ++i) {
-    if (f.texto[i].isEmpty()) continue;
-    QByteArray e = '<' + QByteArray::number(static_cast<uint>(i), 16).rightJustified(4, '0').toUpper() + "> <";
-    for (QChar c : f.texto[i]) e += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
-    entradas.push_back(e + ">\n");
-  }
-  for (size_t i = 0; i < entradas.size(); i += 100) {
-    const size_t fim = std::min(entradas.size(), i + 100);
-    m += QByteArray::number(static_cast<qulonglong>(fim - i)) + " beginbfchar\n";
-    for (size_t k = i; k < fim; ++k) m += entradas[k];
-    m += "endbfchar\n";
-  }
-  return m + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-}
-
-void Escritor::fonte(FaceUsada& f) {
-  if (!f.face->valida()) {
-    objeto(f.objeto, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>");
-    return;
-  }
-  const std::vector<quint32> usados = f.glifos;
-  const QByteArray programa = f.face->subconjunto(f.glifos);
-  const QByteArray nome = etiqueta(usados) + '+' + f.face->nome();
-  const int cid = reservar(), descritor = reservar(), arquivo = reservar(), unicode = reservar();
-  QByteArray larguras = "[0 [";
-  for (quint32 g : usados) {
-    numero(larguras, f.face->avanco(g));
-    larguras += ' ';
-  }
-  larguras += "]]";
-  objeto(f.objeto, "<</Type /Font /Subtype /Type0 /BaseFont /" + nome + " /Encoding /Identity-H /DescendantFonts [" +
-                       QByteArray::number(cid) + " 0 R] /ToUnicode " + QByteArray::number(unicode) + " 0 R>>");
-  objeto(cid, "<</Type /Font /Subtype /CIDFontType2 /BaseFont /" + nome +
-                  " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>> /FontDescriptor " +
-                  QByteArray::number(descritor) + " 0 R /CIDToGIDMap /Identity /W " + larguras + ">>");
-  const int* c = f.face->caixa();
-  objeto(descritor, "<</Type /FontDescriptor /FontName /" + nome + " /Flags 4 /FontBBox [" + QByteArray::number(c[0]) + ' ' +
-                        QByteArray::number(c[1]) + ' ' + QByteArray::number(c[2]) + ' ' + QByteArray::number(c[3]) +
-                        "] /ItalicAngle 0 /Ascent " + QByteArray::number(f.face->subida()) + " /Descent " +
-                        QByteArray::number(f.face->descida()) + " /CapHeight " + QByteArray::number(f.face->subida()) +
-                        " /StemV 80 /FontFile2 " + QByteArray::number(arquivo) + " 0 R>>");
-  fluxo(arquivo, "/Length1 " + QByteArray::number(programa.size()) + " /Filter /FlateDecode", comprimido(programa));
-  fluxo(unicode, "/Filter /FlateDecode", comprimido(mapaUnicode(f)));
-}
-
 QByteArray Escritor::recursos() {
   QByteArray r = "<</ProcSet [/PDF /Text /ImageB /ImageC] /Font <<";
   for (auto& [chave, f] : FFaces) r += "/F" + QByteArray::number(f.objeto) + ' ' + QByteArray::number(f.objeto) + " 0 R ";
@@ -374,7 +192,6 @@ QByteArray Escritor::recursos() {
 }
 
 QByteArray Escritor::escrever(const std::vector<Pagina>& paginas, const InformacaoPdf& info, const QByteArray& xmp) {
-  FSaida = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
   const int catalogo = reservar(), arvore = reservar(), informacao = reservar(), metadados = reservar();
   FRecursos = reservar();
   QByteArray filhas;
@@ -387,7 +204,7 @@ QByteArray Escritor::escrever(const std::vector<Pagina>& paginas, const Informac
                        QByteArray::number(FRecursos) + " 0 R /Contents " + QByteArray::number(conteudo) + " 0 R>>");
     filhas += QByteArray::number(pagina) + " 0 R ";
   }
-  for (auto& [chave, f] : FFaces) fonte(f);
+  for (auto& [chave, f] : FFaces) escreverFonte(*this, f);
   objeto(FRecursos, recursos());
   objeto(arvore, "<</Type /Pages /Kids [" + filhas + "] /Count " + QByteArray::number(paginas.size()) + ">>");
   fluxo(metadados, "/Type /Metadata /Subtype /XML", xmp);
@@ -397,13 +214,7 @@ QByteArray Escritor::escrever(const std::vector<Pagina>& paginas, const Informac
                      textoPdf(QStringLiteral("Quelvar"));
   if (!info.palavrasChave.isEmpty()) dados += " /Keywords " + textoPdf(info.palavrasChave);
   objeto(informacao, dados + ">>");
-  const qsizetype xref = FSaida.size();
-  FSaida += "xref\n0 " + QByteArray::number(FProximo) + "\n0000000000 65535 f \n";
-  for (int n = 1; n < FProximo; ++n)
-    FSaida += QByteArray::number(FPosicoes[n]).rightJustified(10, '0') + " 00000 n \n";
-  FSaida += "trailer\n<</Size " + QByteArray::number(FProximo) + " /Root " + QByteArray::number(catalogo) +
-            " 0 R /Info " + QByteArray::number(informacao) + " 0 R>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-  return FSaida;
+  return fechar(catalogo, informacao);
 }
 
 }  // namespace

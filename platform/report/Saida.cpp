@@ -4,9 +4,6 @@
 
 #include <QFile>
 #include <QGlyphRun>
-#include <QHash>
-#include <QMutex>
-#include <QRawFont>
 #include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -14,7 +11,6 @@
 
 namespace relatorio {
 namespace {
-
 
 // The Qt font of the last report font painted: most elements in a row share one.
 const QFont& fonteDe(const Fonte& f, double dpi) {
