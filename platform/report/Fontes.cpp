@@ -43,18 +43,24 @@ const QImage& dispositivo() {
   return imagem;
 }
 
-// One face at one size: its line measures and the advance of each character met so far. Text
-// widths add up character by character (kerning is off), so a text is never shaped to be measured.
-// Used from the user-interface thread only.
+// One face at one size: its line measures and the advance of each character. Text widths add up
+// character by character (kerning is off), so a text is never shaped to be measured. The Latin-1
+// advances are measured when the face is first met and only read afterwards; the rest are kept
+// under a lock, so pages may be painted on several threads.
 struct Medidas {
   double altura = 0, subida = 0;
   QFontMetricsF metricas;
+  double latin1[256] = {};
   QHash<char16_t, double> avancos;
+  QMutex trava;
   explicit Medidas(const QFont& f) : metricas(f, &dispositivo()) {
     altura = metricas.height() / kEscalaMedida;
     subida = metricas.ascent() / kEscalaMedida;
+    for (char16_t c = 0; c < 256; ++c) latin1[c] = metricas.horizontalAdvance(QChar(c)) / kEscalaMedida;
   }
   double avanco(QChar c) {
+    if (c.unicode() < 256) return latin1[c.unicode()];
+    QMutexLocker l(&trava);
     auto it = avancos.find(c.unicode());
     if (it == avancos.end()) it = avancos.insert(c.unicode(), metricas.horizontalAdvance(c) / kEscalaMedida);
     return *it;
