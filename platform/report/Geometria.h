@@ -6,6 +6,9 @@
 
 #include <QSizeF>
 
+#include <algorithm>
+#include <utility>
+
 namespace relatorio::geometria {
 
 inline double inicioHorizontal(const Colocado& c, const QString& linha) {
