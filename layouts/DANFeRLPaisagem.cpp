@@ -84,6 +84,9 @@ TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem(const TNFe& nfe, TFxNFeDANFeRL& danfe) 
   FForma.colunasGrade = 5;
   FForma.passoGrade = 12;
   FForma.folgaGrade = 1;
+  FForma.folgaPainelDireito = 1;
+  FForma.topoLegendaUmaLinha = 8;
+  FForma.topoLegendaDuasLinhas = 10;
   FForma.larguraImposto = 189;
   FForma.larguraImpostoComTributos = 151;
   FForma.legendas = {{QStringLiteral("rllBaseICMST"), QStringLiteral("BASE CÁLC. ICMS SUBSTITUIÇÃO")},

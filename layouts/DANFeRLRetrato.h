@@ -44,6 +44,10 @@ public:
     double larguraTituloGirado = 0;  // the blocks' titles turned up their left edge in a strip this wide
     int colunasGrade = 4;            // instalments and payments per row
     double passoGrade = 13, folgaGrade = 7;  // each further row, and below the frame
+    double folgaPainelDireito = 0;  // the value columns start this far right of the description's end
+    // Quantity, unit value and total captions: their top below the heading frame's top, by lines
+    // (0: centred in the frame).
+    double topoLegendaUmaLinha = 0, topoLegendaDuasLinhas = 0;
   };
 
 protected:
@@ -71,6 +75,7 @@ protected:
   // Item table and page flow.
   void layoutColunas();
   relatorio::Banda rlbCabecalhoItens();
+  QRectF lugarLegenda(const Coluna& c, const relatorio::Fonte& f) const;
   relatorio::Banda subItens();
   void rlbItensBeforePrint(relatorio::Banda& b);
   // Additional data and its continuation.

@@ -47,10 +47,12 @@ void TfrlDANFeRLRetrato::layoutColunas() {
   const double ean = FForma.colunaEAN && d.ExibeEAN() ? 60 : 0;
   FColunas = {{QStringLiteral("txtCodigo"), 0, static_cast<double>(d.LarguraCodProd), QString()}};
   if (ean > 0) FColunas.push_back({QStringLiteral("txtEAN"), 0, ean, QString()});
-  FColunas.push_back({QStringLiteral("txtDescricao"), 0, W - d.LarguraCodProd - ean - fixas, QString()});
+  const double folga = FForma.folgaPainelDireito;
+  FColunas.push_back({QStringLiteral("txtDescricao"), 0, W - d.LarguraCodProd - ean - fixas - folga, QString()});
   FColunas.insert(FColunas.end(), direita.begin(), direita.end());
   double x = 0;
   for (Coluna& c : FColunas) {
+    if (c.campo == QLatin1String("txtNCM")) x += folga;
     c.x = x;
     x += c.largura;
     const double w = c.largura;
@@ -85,6 +87,20 @@ void TfrlDANFeRLRetrato::layoutColunas() {
   }
 }
 
+// Where a caption sits in the heading frame: the quantity, unit value and total captions at the
+// layout's offsets, held inside the frame (a two-line caption at 10 pixels would overrun 24).
+QRectF TfrlDANFeRLRetrato::lugarLegenda(const Coluna& c, const relatorio::Fonte& f) const {
+  const bool aliquota = c.campo.startsWith(QLatin1String("txtAliq"));
+  const QRectF centrada(c.x + 1, aliquota ? 22 : 11, c.largura - 2, aliquota ? 11 : 22);
+  const bool ajustada = c.campo == QLatin1String("txtQuantidade") || c.campo == QLatin1String("txtValorUnitario") ||
+                        c.campo == QLatin1String("txtValorTotal");
+  if (!ajustada || FForma.topoLegendaUmaLinha <= 0) return centrada;
+  const qsizetype linhas = quebrarLinhas(c.legenda, f, c.largura - 2).size();
+  const double altura = static_cast<double>(linhas) * alturaLinha(f);
+  const double topo = std::min(linhas > 1 ? FForma.topoLegendaDuasLinhas : FForma.topoLegendaUmaLinha, 24 - 1 - altura);
+  return QRectF(c.x + 1, 10 + topo, c.largura - 2, altura);
+}
+
 Banda TfrlDANFeRLRetrato::rlbCabecalhoItens() {
   Banda b;
   b.nome = QStringLiteral("rlbCabecalhoItens");
@@ -96,9 +112,7 @@ Banda TfrlDANFeRLRetrato::rlbCabecalhoItens() {
   const Fonte f = legenda();
   for (const Coluna& c : FColunas) {
     if (c.x > 0) b.add(linha(QPointF(c.x, c.campo == QLatin1String("txtAliqIPI") ? 21 : 10), QPointF(c.x, 34)));
-    const bool aliquota = c.campo.startsWith(QLatin1String("txtAliq"));
-    Elemento e = rotulo(QStringLiteral("lbl") + c.campo.mid(3), QRectF(c.x + 1, aliquota ? 22 : 11, c.largura - 2, aliquota ? 11 : 22),
-                        c.legenda, f, Qt::AlignCenter, kLegenda);
+    Elemento e = rotulo(QStringLiteral("lbl") + c.campo.mid(3), lugarLegenda(c, f), c.legenda, f, Qt::AlignCenter, kLegenda);
     e.quebrar = true;
     b.add(std::move(e));
   }

@@ -1,6 +1,7 @@
 // The program's own DANFE of a large note: the XML read once, fifteen items a page, every page a
 // PDF file, preview off. Target: a 1,000-item note (67 pages) under 1 s, linear in the items. The
-// files are written on several threads, so the time is the operator's wait (wall clock).
+// files are written on several threads: the time is the operator's wait (wall clock), the CPU
+// column that of every thread.
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -46,6 +47,6 @@ void DanfeProprioPdf(benchmark::State& estado) {
   estado.counters["paginas"] = static_cast<double>(arquivos);
   estado.counters["itens_por_s"] = benchmark::Counter(static_cast<double>(estado.range(0)), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(DanfeProprioPdf)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DanfeProprioPdf)->Arg(100)->Arg(1000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMutex>
+#include <QRawFont>
 #include <QRegularExpression>
 
 namespace relatorio {
@@ -42,18 +43,24 @@ const QImage& dispositivo() {
   return imagem;
 }
 
-// One face at one size: its line measures and the advance of each character met so far. Text
-// widths add up character by character (kerning is off), so a text is never shaped to be measured.
-// Used from the user-interface thread only.
+// One face at one size: its line measures and the advance of each character. Text widths add up
+// character by character (kerning is off), so a text is never shaped to be measured. The Latin-1
+// advances are measured when the face is first met and only read afterwards; the rest are kept
+// under a lock, so pages may be painted on several threads.
 struct Medidas {
   double altura = 0, subida = 0;
   QFontMetricsF metricas;
+  double latin1[256] = {};
   QHash<char16_t, double> avancos;
+  QMutex trava;
   explicit Medidas(const QFont& f) : metricas(f, &dispositivo()) {
     altura = metricas.height() / kEscalaMedida;
     subida = metricas.ascent() / kEscalaMedida;
+    for (char16_t c = 0; c < 256; ++c) latin1[c] = metricas.horizontalAdvance(QChar(c)) / kEscalaMedida;
   }
   double avanco(QChar c) {
+    if (c.unicode() < 256) return latin1[c.unicode()];
+    QMutexLocker l(&trava);
     auto it = avancos.find(c.unicode());
     if (it == avancos.end()) it = avancos.insert(c.unicode(), metricas.horizontalAdvance(c) / kEscalaMedida);
     return *it;
@@ -115,6 +122,28 @@ QFont fonteQt(const Fonte& f, double dpi) {
   q.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
   q.setKerning(false);
   return q;
+}
+
+// The face of a report font at its size in report pixels. Never destroyed: the faces outlive the
+// application object, like the measures.
+const QRawFont& faceDe(const Fonte& f) {
+  static auto* const faces = new QHash<QString, const QRawFont*>();
+  static QMutex trava;
+  thread_local Fonte ultima{QString(), -1, false};
+  thread_local const QRawFont* ultimaFace = nullptr;
+  if (ultimaFace && ultima == f) return *ultimaFace;
+  const QString chave = f.nome + QLatin1Char('|') + QString::number(f.tamanho) + (f.negrito ? u'b' : u'n');
+  QMutexLocker l(&trava);
+  auto it = faces->find(chave);
+  if (it == faces->end()) {
+    registrarFontes();
+    auto* r = new QRawFont(QRawFont::fromFont(fonteQt(f)));
+    r->setPixelSize(f.tamanho * 96.0 / 72.0);
+    it = faces->insert(chave, r);
+  }
+  ultima = f;
+  ultimaFace = *it;
+  return **it;
 }
 
 double larguraTexto(const QString& texto, const Fonte& f) { return medidas(f).largura(texto); }

@@ -3,6 +3,7 @@
 // Sans, Serif and Mono, known to the layouts as Arial, Times New Roman and Courier New), hinting off,
 // measured on a fixed 96-dpi device: the same text breaks the same way on every machine.
 #include <QFont>
+#include <QRawFont>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,8 @@ QFont fonteQt(const Fonte& f, double dpi = 96);
 double larguraTexto(const QString& texto, const Fonte& f);
 // Where each character of the text starts, from 0, by the same measures.
 QList<QPointF> posicoes(const QString& texto, const Fonte& f);
+// The face of a report font at its size in report pixels (glyphs and tables for the painters).
+const QRawFont& faceDe(const Fonte& f);
 double alturaLinha(const Fonte& f);
 double ascendente(const Fonte& f);
 // The text broken into lines no wider than `largura` (at blanks; a word longer than the width is cut).

@@ -1,27 +1,16 @@
 #include "platform/report/Saida.h"
 
+#include "platform/report/Geometria.h"
+
 #include <QFile>
 #include <QGlyphRun>
-#include <QHash>
-#include <QMutex>
-#include <QRawFont>
 #include <QPageSize>
-#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 namespace relatorio {
 namespace {
-
-constexpr int kResolucaoPdf = 1200;
-
-double inicioHorizontal(const Colocado& c, const QString& linha) {
-  const double sobra = c.ret.width() - larguraTexto(linha, c.fonte);
-  if (c.alinhamento & Qt::AlignRight) return c.ret.left() + sobra;
-  if (c.alinhamento & Qt::AlignHCenter) return c.ret.left() + sobra / 2;
-  return c.ret.left();
-}
 
 // The Qt font of the last report font painted: most elements in a row share one.
 const QFont& fonteDe(const Fonte& f, double dpi) {
@@ -34,27 +23,6 @@ const QFont& fonteDe(const Fonte& f, double dpi) {
     fonte = fonteQt(f, dpi);
   }
   return fonte;
-}
-
-// The face of a report font at its size in report pixels. Never destroyed: the faces outlive the
-// application object, like the measures.
-const QRawFont& faceDe(const Fonte& f) {
-  static auto* const faces = new QHash<QString, const QRawFont*>();
-  static QMutex trava;
-  thread_local Fonte ultima{QString(), -1, false};
-  thread_local const QRawFont* ultimaFace = nullptr;
-  if (ultimaFace && ultima == f) return *ultimaFace;
-  const QString chave = f.nome + QLatin1Char('|') + QString::number(f.tamanho) + (f.negrito ? u'b' : u'n');
-  QMutexLocker l(&trava);
-  auto it = faces->find(chave);
-  if (it == faces->end()) {
-    auto* r = new QRawFont(QRawFont::fromFont(fonteQt(f)));
-    r->setPixelSize(f.tamanho * 96.0 / 72.0);
-    it = faces->insert(chave, r);
-  }
-  ultima = f;
-  ultimaFace = *it;
-  return **it;
 }
 
 // A line as a run of glyphs at the measured advances: the painter does not shape it again, and
@@ -77,56 +45,25 @@ void desenharLinha(QPainter& p, const QPointF& origem, const QString& linha, con
 void pintarTexto(QPainter& p, const Colocado& c, double dpi) {
   p.setFont(fonteDe(c.fonte, dpi));
   p.setPen(c.cor);
-  const double lh = alturaLinha(c.fonte);
-  const double total = c.linhas.size() * lh;
   if (c.rotacao != 0) {
-    // Rotated labels turn about their rectangle's centre, one line centred on it.
     p.save();
     p.translate(c.ret.center());
     p.rotate(-c.rotacao);
-    const QString linha = c.linhas.join(u' ');
-    desenharLinha(p, QPointF(-larguraTexto(linha, c.fonte) / 2, -lh / 2 + ascendente(c.fonte)), linha, c.fonte);
+    const auto [origem, linha] = geometria::linhaGirada(c);
+    desenharLinha(p, origem, linha, c.fonte);
     p.restore();
     return;
   }
-  double y = c.ret.top();
-  if (c.alinhamento & Qt::AlignVCenter) y += (c.ret.height() - total) / 2;
-  if (c.alinhamento & Qt::AlignBottom) y += c.ret.height() - total;
-  for (const QString& linha : c.linhas) {
-    desenharLinha(p, QPointF(inicioHorizontal(c, linha), y + ascendente(c.fonte)), linha, c.fonte);
-    y += lh;
-  }
+  geometria::linhas(c, [&](const QPointF& origem, const QString& linha) { desenharLinha(p, origem, linha, c.fonte); });
 }
 
 void pintarModulos(QPainter& p, const Colocado& c) {
-  if (c.modulos.empty()) return;
-  const int colunas = c.tipo == Tipo::Barras ? static_cast<int>(c.modulos.size()) : c.colunas;
-  const int linhas = c.tipo == Tipo::Barras ? 1 : static_cast<int>(c.modulos.size()) / std::max(colunas, 1);
-  double lm = c.ret.width() / colunas;
-  double hm = c.ret.height() / linhas;
-  if (c.tipo == Tipo::Matriz) lm = hm = std::min(lm, hm);
   // Runs of dark modules are painted as one rectangle.
-  for (int y = 0; y < linhas; ++y)
-    for (int x = 0; x < colunas;) {
-      if (!c.modulos[static_cast<size_t>(y * colunas + x)]) {
-        ++x;
-        continue;
-      }
-      int fim = x;
-      while (fim < colunas && c.modulos[static_cast<size_t>(y * colunas + fim)]) ++fim;
-      p.fillRect(QRectF(c.ret.left() + x * lm, c.ret.top() + y * hm, (fim - x) * lm, hm), Qt::black);
-      x = fim;
-    }
+  geometria::modulos(c, [&](const QRectF& r) { p.fillRect(r, Qt::black); });
 }
 
 void pintarImagem(QPainter& p, const Colocado& c) {
-  if (c.imagem.isNull()) return;
-  QRectF alvo = c.ret;
-  if (c.proporcional) {
-    const QSizeF t = QSizeF(c.imagem.size()).scaled(c.ret.size(), Qt::KeepAspectRatio);
-    alvo = QRectF(c.ret.topLeft(), t);
-  }
-  p.drawImage(alvo, c.imagem);
+  if (!c.imagem.isNull()) p.drawImage(geometria::retanguloImagem(c), c.imagem);
 }
 
 QByteArray xmp(const InformacaoPdf& info) {
@@ -184,22 +121,12 @@ void pintarPagina(QPainter& p, const Pagina& pagina, double dpi) {
 
 void salvarPdf(const std::vector<Pagina>& paginas, const QString& arquivo, const InformacaoPdf& info) {
   if (paginas.empty()) throw ErroSaida("Nada a gravar no PDF.");
-  {
-    QFile teste(arquivo);
-    if (!teste.open(QIODevice::WriteOnly))
-      throw ErroSaida(QStringLiteral("Erro ao gravar o PDF %1: %2").arg(arquivo, teste.errorString()).toStdString());
-  }
-  QPdfWriter w(arquivo);
-  w.setResolution(kResolucaoPdf);
-  w.setPageSize(tamanho(paginas.front()));
-  w.setPageMargins(QMarginsF(0, 0, 0, 0));
-  w.setTitle(info.titulo);
-  w.setCreator(info.criador);
-  w.setDocumentXmpMetadata(xmp(info));
-  QPainter p;
-  if (!p.begin(&w)) throw ErroSaida(QStringLiteral("Erro ao gravar o PDF %1").arg(arquivo).toStdString());
-  pintarTodas(p, w, paginas, kResolucaoPdf);
-  p.end();
+  QFile f(arquivo);
+  if (!f.open(QIODevice::WriteOnly))
+    throw ErroSaida(QStringLiteral("Erro ao gravar o PDF %1: %2").arg(arquivo, f.errorString()).toStdString());
+  const QByteArray pdf = documentoPdf(paginas, info, xmp(info));
+  if (f.write(pdf) != pdf.size() || !f.flush())
+    throw ErroSaida(QStringLiteral("Erro ao gravar o PDF %1: %2").arg(arquivo, f.errorString()).toStdString());
 }
 
 namespace {

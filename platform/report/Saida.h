@@ -1,5 +1,6 @@
 #pragma once
 // The painters of prepared pages: a PDF file, a printer chosen by name and the modal preview.
+#include "platform/report/Pdf.h"
 #include "platform/report/Relatorio.h"
 
 #include <QPainter>
@@ -9,10 +10,6 @@ namespace relatorio {
 
 struct ErroSaida : std::runtime_error {
   using std::runtime_error::runtime_error;
-};
-
-struct InformacaoPdf {
-  QString titulo, palavrasChave, criador;
 };
 
 // Paints one page with the painter's units in report pixels of a `dpi` device.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/emission_reports/NotasDanfe.h"
+#include "tests/platform_report/ComparaPdf.h"
 
 namespace {
 
@@ -84,6 +85,18 @@ TEST(ImprimirDanfeDoXMLPdf, SixteenItemsTwoFilesReadBack) {
     if (p.texto.size() == 44) chave = &p;
   ASSERT_TRUE(chave);
   EXPECT_TRUE(lido.contains(QStringLiteral("CODE-128:") + chave->texto)) << lido.toStdString();
+}
+
+// The own DANFE's pages (31 items, three files) print through our PDF writer what Qt's PDF device
+// printed: the same words, page sizes, images and pixels.
+TEST(ImprimirDanfeDoXMLPdf, OurWriterPrintsWhatQtsDevicePrinted) {
+  if (!comparapdf::ferramentas()) GTEST_SKIP() << "poppler-utils is needed";
+  Execucao e;
+  const ImpressaoDanfe r = e.imprimir(nota(31));
+  ASSERT_EQ(r.paginas.size(), 3u);
+  const comparapdf::Comparacao c = comparapdf::compararComQt(r.paginas);
+  EXPECT_TRUE(c.textoNosso.contains(QStringLiteral("PRD0031")));
+  comparapdf::esperarIguais(c, 1000);
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST_P(DanfePaisagemJornada, NFeDanfeIsPrintedInLandscape) {
   EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts"))) << info.toStdString();  // A4, wider than high
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
   const QString texto = rodar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  for (const char *esperado : {"RECEBEMOS DE", "DESTINATÁRIO", "ARROZ TIPO 1 5KG (EXEMPLO)", "fl. 1/1"})
+  for (const char *esperado : {"RECEBEMOS DE", "DESTINATÁRIO", "ARROZ TIPO 1 5KG (EXEMPLO)", "fl. 1/1", "VALOR UNITÁRIO"})
     EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
   EXPECT_TRUE(QString(texto).remove(QLatin1Char(' ')).contains(nota.chave)) << texto.toStdString();
   EXPECT_EQ(m_avisos.count(QStringLiteral("prévia: DANFe")), 1) << m_avisos.join(QStringLiteral(" | ")).toStdString();

@@ -270,3 +270,46 @@ TEST(Paisagem, colunasDoImposto) {
 }
 
 }  // namespace
+
+// The item heading on every page: the value columns start one pixel after the description (none in
+// portrait), and in landscape the quantity, unit value and total captions sit 8 pixels into the
+// frame on one line and up to 10 on two, never past the frame's foot.
+TEST(Paisagem, cabecalhoDosItensPainelDireitoELegendas) {
+  for (const bool deitado : {true, false}) {
+    SCOPED_TRACE(deitado);
+    auto n = notas::autorizada(80);
+    TFxNFeDANFeRL d;
+    if (deitado) paisagem(d);
+    const auto p = preparar(d, *n);
+    ASSERT_GE(p.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      const relatorio::Colocado* frame = nullptr;
+      for (const relatorio::Colocado* c : p[i].daBanda(QStringLiteral("rlbCabecalhoItens")))
+        if (c->tipo == relatorio::Tipo::Quadro && std::abs(c->ret.height() - 24) < 1e-6) frame = c;
+      ASSERT_NE(frame, nullptr);
+      const relatorio::Colocado* descricao = p[i].elemento(QStringLiteral("lblDescricao"));
+      const relatorio::Colocado* ncm = p[i].elemento(QStringLiteral("lblNCM"));
+      ASSERT_TRUE(descricao && ncm);
+      EXPECT_NEAR(ncm->ret.left() - descricao->ret.right(), deitado ? 3 : 2, 1e-6);
+      int umaLinha = 0, duasLinhas = 0;
+      for (const char* nome : {"lblQuantidade", "lblValorUnitario", "lblValorTotal"}) {
+        const relatorio::Colocado* c = p[i].elemento(QString::fromLatin1(nome));
+        ASSERT_NE(c, nullptr) << nome;
+        EXPECT_LE(c->ret.bottom(), frame->ret.bottom() - 1 + 1e-6) << nome;
+        EXPECT_GE(c->ret.top(), frame->ret.top()) << nome;
+        if (!deitado) continue;
+        const double topo = c->ret.top() - frame->ret.top();
+        if (c->linhas.size() == 1) {
+          ++umaLinha;
+          EXPECT_NEAR(topo, 8, 1e-6) << nome;
+        } else {
+          ++duasLinhas;
+          EXPECT_LE(topo, 10 + 1e-6) << nome;
+          EXPECT_GT(topo, 5) << nome;
+        }
+      }
+      if (deitado) EXPECT_EQ(umaLinha * duasLinhas > 0, true) << umaLinha << ' ' << duasLinhas;
+    }
+  }
+}

@@ -1,6 +1,10 @@
 // The portrait and landscape DANFE as files: layouts-pdf writes it through the NF-e component from an
 // authorised nfeProc, and independent readers (pdftotext, pdftoppm with zbarimg) check it.
+#include "layouts/FxNFeDANFeRL.h"
 #include "layouts/NotasDeTeste.h"
+#include "platform_report/ComparaPdf.h"
+
+#include <QImage>
 
 #include <QDir>
 #include <QFile>
@@ -138,6 +142,30 @@ TEST(RetratoPdf, layoutDesconhecidoRecusadoComClareza) {
   rodar(QStringLiteral(LAYOUTS_PDF), {QStringLiteral("aquarela"), QStringLiteral("x.xml"), QStringLiteral("/tmp")}, &codigo, &erros);
   EXPECT_NE(codigo, 0);
   EXPECT_TRUE(erros.contains(QStringLiteral("aquarela")));
+}
+
+// Each DANFE layout, 80 items (over several pages but the simplified one) with a logo, prints through our PDF writer what
+// Qt's PDF device printed: the same text, page sizes, images and pixels.
+TEST(RetratoPdf, oEscritorDePdfImprimeOQueODispositivoDoQtImprimia) {
+  if (!comparapdf::ferramentas()) GTEST_SKIP();
+  QTemporaryDir dir;
+  QImage logo(120, 60, QImage::Format_RGB32);
+  logo.fill(QColor(30, 90, 160));
+  const QString arquivoLogo = dir.filePath(QStringLiteral("logo.png"));
+  ASSERT_TRUE(logo.save(arquivoLogo));
+  for (const TpcnTipoImpressao tipo : {TpcnTipoImpressao::tiRetrato, TpcnTipoImpressao::tiPaisagem, TpcnTipoImpressao::tiSimplificado}) {
+    SCOPED_TRACE(static_cast<int>(tipo));
+    auto n = notas::autorizada(80);
+    TFxNFeDANFeRL d;
+    d.SetTipoDANFE(tipo);
+    d.Logo = arquivoLogo;
+    const auto paginas = d.PrepararPaginas({n.get()});
+    ASSERT_GE(paginas.size(), tipo == TpcnTipoImpressao::tiSimplificado ? 1u : 2u);
+    const comparapdf::Comparacao c = comparapdf::compararComQt(paginas);
+    EXPECT_TRUE(c.textoNosso.contains(notas::codigoItem(79)));
+    EXPECT_FALSE(c.imagensNosso.isEmpty());
+    comparapdf::esperarIguais(c, 1000);
+  }
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 // reader decodes, and a clear error for a file that cannot be written.
 #include "platform/report/Codigos.h"
 #include "platform/report/Saida.h"
+#include "platform_report/ComparaPdf.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,6 +22,19 @@ QString saidaDe(const QString& programa, const QStringList& args) {
   p.start(programa, args);
   p.waitForFinished(120000);
   return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A band too tall for what the first page leaves.
+Banda banda2() {
+  Banda b;
+  b.nome = QStringLiteral("c");
+  b.tipo = TipoBanda::Detalhe;
+  b.altura = 600;  // no room left under the first band
+  Elemento t;
+  t.ret = QRectF(0, 0, 400, 20);
+  t.texto = QStringLiteral("SEGUNDA PÁGINA fl. 2");
+  b.add(t);
+  return b;
 }
 
 std::vector<Pagina> paginas() {
@@ -71,6 +87,98 @@ TEST(Saida, arquivoQueNaoPodeSerGravado) {
   QTemporaryDir dir;
   EXPECT_THROW(salvarPdf(paginas(), dir.filePath(QStringLiteral("falta/r.pdf")), {}), ErroSaida);
   EXPECT_THROW(salvarPdf({}, dir.filePath(QStringLiteral("r.pdf")), {}), ErroSaida);
+}
+
+// Pages with every kind of element: the three faces plain and bold with accents, a turned label,
+// lines, frames, fills (one half transparent), an image with transparency, bar codes and a matrix.
+std::vector<Pagina> paginasCompletas() {
+  Relatorio r;
+  r.margemEsquerda = r.margemSuperior = 10;
+  Banda b;
+  b.nome = QStringLiteral("b");
+  b.tipo = TipoBanda::Detalhe;
+  b.altura = 700;
+  double y = 0;
+  for (const char* face : {"Arial", "Times New Roman", "Courier New"})
+    for (const bool negrito : {false, true}) {
+      Elemento t;
+      t.ret = QRectF(0, y, 700, 30);
+      t.fonte = {QString::fromLatin1(face), 9, negrito};
+      t.texto = QStringLiteral("%1 ÁÉÍÓÚ ãõç Ação nº 1.234,56 (R$) 0123456789").arg(QString::fromLatin1(face));
+      t.alinhamento = negrito ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignTop;
+      b.add(t);
+      y += 32;
+    }
+  Elemento memo;
+  memo.ret = QRectF(0, y, 300, 80);
+  memo.quebrar = true;
+  memo.texto = QStringLiteral("INFORMAÇÕES COMPLEMENTARES de uma nota longa, quebradas na largura do quadro em várias linhas.");
+  b.add(memo);
+  Elemento virado;
+  virado.texto = QStringLiteral("RECEBEMOS DE ÉMITENTE");
+  virado.rotacao = 90;
+  virado.ret = QRectF(320, y, 14, 200);
+  b.add(virado);
+  Elemento l;
+  l.tipo = Tipo::Linha;
+  l.ret = QRectF(QPointF(350, y), QPointF(650, y + 50));
+  l.espessura = 2;
+  b.add(l);
+  Elemento q = l;
+  q.tipo = Tipo::Quadro;
+  q.ret = QRectF(350, y + 60, 200, 40);
+  q.cor = QColor(200, 0, 0);
+  b.add(q);
+  Elemento cinza;
+  cinza.tipo = Tipo::Preenchimento;
+  cinza.ret = QRectF(560, y + 60, 100, 40);
+  cinza.cor = QColor(128, 128, 128);
+  b.add(cinza);
+  cinza.ret.translate(40, 20);
+  cinza.cor = QColor(0, 0, 255, 128);
+  b.add(cinza);
+  Elemento imagem;
+  imagem.tipo = Tipo::Imagem;
+  QImage logo(60, 30, QImage::Format_ARGB32);
+  logo.fill(Qt::transparent);
+  QPainter pintor(&logo);
+  pintor.fillRect(QRect(5, 5, 50, 20), QColor(0, 128, 0));
+  pintor.end();
+  imagem.imagem = logo;
+  imagem.ret = QRectF(350, y + 120, 120, 80);
+  b.add(imagem);
+  QImage cinza8(40, 40, QImage::Format_Grayscale8);
+  for (int i = 0; i < 40; ++i) std::fill_n(cinza8.scanLine(i), 40, static_cast<uchar>(i * 6));
+  imagem.imagem = cinza8;
+  b.add(imagem);
+  imagem.imagem = cinza8.convertToFormat(QImage::Format_Indexed8);
+  imagem.ret = QRectF(480, y + 165, 40, 40);
+  imagem.ret = QRectF(480, y + 120, 40, 40);
+  b.add(imagem);
+  QImage translucida(40, 40, QImage::Format_ARGB32);  // a soft mask
+  translucida.fill(QColor(200, 0, 0, 100));
+  imagem.imagem = translucida;
+  imagem.ret = QRectF(530, y + 120, 40, 40);
+  b.add(imagem);
+  b.add(barras(QStringLiteral("barras"), QRectF(0, y + 220, 300, 50), QStringLiteral("12345678901234567890")));
+  std::vector<bool> modulos(21 * 21);
+  for (size_t i = 0; i < modulos.size(); ++i) modulos[i] = (i * 7 + i / 21) % 3 == 0;
+  b.add(matriz(QStringLiteral("matriz"), QRectF(350, y + 220, 100, 100), modulos, 21));
+  r.add(std::move(b));
+  Banda segunda = banda2();
+  r.add(std::move(segunda));
+  return r.preparar();
+}
+
+// Our writer prints what Qt's device printed: the same text read back, page sizes, images and pixels.
+TEST(Saida, pdfProprioIgualAoDoDispositivoDoQt) {
+  if (!comparapdf::ferramentas()) GTEST_SKIP();
+  const auto ps = paginasCompletas();
+  ASSERT_EQ(ps.size(), 2u);
+  const comparapdf::Comparacao c = comparapdf::compararComQt(ps);
+  EXPECT_TRUE(c.textoNosso.contains(QStringLiteral("Courier New ÁÉÍÓÚ ãõç Ação nº 1.234,56 (R$) 0123456789"))) << c.textoNosso.toStdString();
+  EXPECT_EQ(c.imagensNosso.size(), 6);  // the images, a mask and a soft mask
+  comparapdf::esperarIguais(c, 200);
 }
 
 }  // namespace
