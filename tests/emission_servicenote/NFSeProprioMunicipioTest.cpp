@@ -279,6 +279,11 @@ void NFSeProprioMunicipio::recusarPendente(bool vendaGravada) {
   semMensagens.verify();
   EXPECT_EQ(r.recusadas, QStringList{QStringLiteral("00001")});
   EXPECT_EQ(lanctos(), vendaGravada ? 1 : 0);
+  if (vendaGravada) {
+    EXPECT_EQ(contar("SELECT NRCOD_SIT FROM Lancto WHERE dsLancamento = '00001'"), 4);
+    EXPECT_TRUE(conn().query("SELECT DSOBS FROM Lancto").scalar().toString().startsWith(QStringLiteral("NFS-e recusada pelo município: ")));
+    EXPECT_EQ(contar("SELECT nrCod_Sit FROM xml_emitidos WHERE dsLancamento = '00001'"), 4);
+  }
   EXPECT_EQ(contar("SELECT COUNT(*) FROM Caixa"), 1);
   EXPECT_EQ(proximoRps(), 1);
   EXPECT_TRUE(arquivo("Nota Fiscal de Servico/Pendente/%2.xml").isEmpty());
