@@ -1,16 +1,22 @@
 #include "app/program/OutrasOpcoesNoPrograma.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "app/login/principal/EmissaoDoLogin.h"
 #include "app/permissions/Permissoes.h"
 #include "app/shell/TPrincipal.h"
+#include "app/login/principal/ComponenteFechadoLogin.h"
+#include "documents/nfse/TfrmConsultaNFs.h"
 #include "documents/reprint/TFormReimpNFContinuo.h"
 #include "emission/ecf/DriverECF.h"
 #include "emission/ecf/FuncoesECF.h"
 #include "payment/windows/ContextoPagamento.h"
+#include "platform/core/ArquivoIni.h"
+#include "platform/core/Caminhos.h"
 #include "platform/core/DataBr.h"
+#include "platform/nfseutil/NFSeUtil.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MessageService.h"
@@ -34,6 +40,36 @@ OutrasOpcoesNoPrograma::OutrasOpcoesNoPrograma(db::Connection& conexao, const Se
   d.contexto = [this] { return contexto(); };
   d.reenviarNFCeOffLine = [this] { reenviarNFCeOffLine(); };
   m_entradas.ambiente().reducaoZ = [this, &direitos] { emitirReducaoZ(direitos); };
+  m_entradas.consultaNFSe = [this](QWidget* dono) { abrirConsultaNFSe(dono); };
+}
+
+void OutrasOpcoesNoPrograma::abrirConsultaNFSe(QWidget* dono) {
+  const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
+  if (!cfg) return ui::warning(QStringLiteral("A consulta de NFS-e precisa do login concluído."), ui::captions::atencao());
+  const ConfiguracaoEmissao emissao = configuracaoEmissao(*cfg);
+  const ArquivoIni instalacao(arquivoDoPrograma(QStringLiteral("Instalacao.ini")));
+  AmbienteConsultaNFs a;
+  a.conexao = &m_conexao;
+  a.pastaPrograma = m_pasta;
+  a.empresa = cfg->vEmpresa;
+  a.clienteSiam = instalacao.lerTexto(QStringLiteral("NFSe"), QStringLiteral("ClienteSIAM"), QString());
+  a.portalSiam = instalacao.lerTexto(QStringLiteral("NFSe"), QStringLiteral("PortalSIAM"), QString());
+  a.portalWebiss = instalacao.lerTexto(QStringLiteral("NFSe"), QStringLiteral("PortalWEBISS"), QString());
+  a.provedorNFSe = cfg->vProvedorNFSe;
+  a.cdMunicipioDoEmitente = cfg->cdMunicipioDoEmitente;
+  a.dataServidor = [this] { return m_estado ? lerData(m_estado->vDataBanco).value_or(QDate::currentDate()) : QDate::currentDate(); };
+  const QString cnpj = QString(cfg->CNPJ_Emitente).remove(QRegularExpression(QStringLiteral("\\D")));
+  a.cancelar = [emissao, cnpj, municipio = cfg->cdMunicipioDoEmitente](const QString& numero) {
+    if (ConfiguracaoNFSeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
+    const std::unique_ptr<NFSe_Util_Interface> util = nfseutil::CoUtil::Create();
+    CancelamentoNFSe r;
+    r.codigo = util->CancelaNfse(municipio, emissao.certificadoDigital, emissao.vAmbienteNFs, QStringLiteral("1"), cnpj,
+                                 emissao.imEmitente, numero, emissao.proxyHost, emissao.proxyUsuario, emissao.proxySenha,
+                                 r.mensagem, r.alerta, r.xmlResposta);
+    return r;
+  };
+  TfrmConsultaNFs janela(dono, std::move(a));
+  ui::runModal(janela);
 }
 
 void OutrasOpcoesNoPrograma::emitirReducaoZ(DireitosDoPagamento& direitos) {
@@ -84,6 +120,7 @@ void OutrasOpcoesNoPrograma::definirComprovantes(const OrigemComprovantesTEF& o)
 
 void EntradasDoPrograma::abrir(EntradaOpcoes entrada, QWidget* janela) {
   if (entrada == EntradaOpcoes::ReimpressaoContinuo && reimpressaoContinuo) return reimpressaoContinuo(janela);
+  if (entrada == EntradaOpcoes::ConsultaNFSe && consultaNFSe) return consultaNFSe(janela);
   EntradasTEF::abrir(entrada, janela);
 }
 
