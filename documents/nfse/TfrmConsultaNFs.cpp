@@ -16,6 +16,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "platform/ui/MessageService.h"
 
 namespace {
@@ -63,7 +65,10 @@ TfrmConsultaNFs::TfrmConsultaNFs(QWidget* owner, AmbienteConsultaNFs a) : QDialo
   SgDados->setSelectionBehavior(QAbstractItemView::SelectRows);
   SgDados->setSelectionMode(QAbstractItemView::SingleSelection);
   SgDados->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  SgDados->horizontalHeader()->setStretchLastSection(true);
+  SgDados->verticalHeader()->hide();
+  for (const auto& [coluna, largura] : {std::pair{0, 140}, std::pair{1, 140}, std::pair{2, 110}, std::pair{4, 100}})
+    SgDados->setColumnWidth(coluna, largura);
+  SgDados->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
   SgDados->setContextMenuPolicy(Qt::ActionsContextMenu);
   AbrirXML1 = new QAction(QStringLiteral("Abrir XML"), SgDados);
   AbrirXML1->setObjectName(QStringLiteral("AbrirXML1"));
