@@ -1,17 +1,23 @@
 #include "app/program/OutrasOpcoesNoPrograma.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "app/login/principal/EmissaoDoLogin.h"
 #include "app/permissions/Permissoes.h"
 #include "app/shell/TPrincipal.h"
+#include "app/login/principal/ComponenteFechadoLogin.h"
+#include "documents/nfse/TfrmConsultaNFs.h"
 #include "documents/reprint/TFormReimpNFContinuo.h"
 #include "emission/ecf/DriverECF.h"
 #include "emission/ecf/FuncoesECF.h"
 #include "emission/ecf/JanelasLeituraECF.h"
 #include "payment/windows/ContextoPagamento.h"
+#include "platform/core/ArquivoIni.h"
+#include "platform/core/Caminhos.h"
 #include "platform/core/DataBr.h"
+#include "platform/nfseutil/NFSeUtil.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MessageService.h"
@@ -36,6 +42,7 @@ OutrasOpcoesNoPrograma::OutrasOpcoesNoPrograma(db::Connection& conexao, const Se
   d.reenviarNFCeOffLine = [this] { reenviarNFCeOffLine(); };
   m_entradas.ambiente().reducaoZ = [this, &direitos] { emitirReducaoZ(direitos); };
   m_entradas.ambiente().leituraECF = [](EntradaOpcoes entrada, QWidget* janela) { abrirLeituraECF(entrada, janela); };
+  m_entradas.consultaNFSe = [this](QWidget* dono) { abrirConsultaNFSe(dono); };
 }
 
 // The station has no fiscal printer: a reading asked for says so, and nothing is printed or written.
@@ -46,6 +53,35 @@ void OutrasOpcoesNoPrograma::abrirLeituraECF(EntradaOpcoes entrada, QWidget* jan
   else if (entrada == EntradaOpcoes::LMFSimplificada) j = std::make_unique<TMFLMFS>(janela, ler);
   else j = std::make_unique<TFrmEspelhoMDF>(janela, ler);
   ui::runModal(*j);
+}
+
+void OutrasOpcoesNoPrograma::abrirConsultaNFSe(QWidget* dono) {
+  const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
+  if (!cfg) return ui::warning(QStringLiteral("A consulta de NFS-e precisa do login concluído."), ui::captions::atencao());
+  const ConfiguracaoEmissao emissao = configuracaoEmissao(*cfg);
+  const ArquivoIni instalacao(arquivoDoPrograma(QStringLiteral("Instalacao.ini")));
+  AmbienteConsultaNFs a;
+  a.conexao = &m_conexao;
+  a.pastaPrograma = m_pasta;
+  a.empresa = cfg->vEmpresa;
+  a.clienteSiam = instalacao.lerTexto(QStringLiteral("NFSe"), QStringLiteral("ClienteSIAM"), QString());
+  a.portalSiam = instalacao.lerTexto(QStringLiteral("NFSe"), QStringLiteral("PortalSIAM"), QString());
+  a.portalWebiss = instalacao.lerTexto(QStringLiteral("NFSe"), QStringLiteral("PortalWEBISS"), QString());
+  a.provedorNFSe = cfg->vProvedorNFSe;
+  a.cdMunicipioDoEmitente = cfg->cdMunicipioDoEmitente;
+  a.dataServidor = [this] { return m_estado ? lerData(m_estado->vDataBanco).value_or(QDate::currentDate()) : QDate::currentDate(); };
+  const QString cnpj = QString(cfg->CNPJ_Emitente).remove(QRegularExpression(QStringLiteral("\\D")));
+  a.cancelar = [emissao, cnpj, municipio = cfg->cdMunicipioDoEmitente](const QString& numero) {
+    if (ConfiguracaoNFSeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
+    const std::unique_ptr<NFSe_Util_Interface> util = nfseutil::CoUtil::Create();
+    CancelamentoNFSe r;
+    r.codigo = util->CancelaNfse(municipio, emissao.certificadoDigital, emissao.vAmbienteNFs, QStringLiteral("1"), cnpj,
+                                 emissao.imEmitente, numero, emissao.proxyHost, emissao.proxyUsuario, emissao.proxySenha,
+                                 r.mensagem, r.alerta, r.xmlResposta);
+    return r;
+  };
+  TfrmConsultaNFs janela(dono, std::move(a));
+  ui::runModal(janela);
 }
 
 void OutrasOpcoesNoPrograma::emitirReducaoZ(DireitosDoPagamento& direitos) {
@@ -95,6 +131,7 @@ void OutrasOpcoesNoPrograma::definirComprovantes(const OrigemComprovantesTEF& o)
 
 void EntradasDoPrograma::abrir(EntradaOpcoes entrada, QWidget* janela) {
   if (entrada == EntradaOpcoes::ReimpressaoContinuo && reimpressaoContinuo) return reimpressaoContinuo(janela);
+  if (entrada == EntradaOpcoes::ConsultaNFSe && consultaNFSe) return consultaNFSe(janela);
   EntradasTEF::abrir(entrada, janela);
 }
 

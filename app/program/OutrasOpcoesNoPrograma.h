@@ -20,6 +20,7 @@ class EntradasDoPrograma : public EntradasTEF {
   using EntradasTEF::EntradasTEF;
   void abrir(EntradaOpcoes entrada, QWidget* janela) override;
   std::function<void(QWidget*)> reimpressaoContinuo;
+  std::function<void(QWidget*)> consultaNFSe;
 };
 
 class OutrasOpcoesNoPrograma {
@@ -37,6 +38,8 @@ class OutrasOpcoesNoPrograma {
  private:
   ContextoOpcoes contexto() const;
   void reenviarNFCeOffLine();
+  // The issued NFS-e of this station, cancelled through the closed NFS-e component.
+  void abrirConsultaNFSe(QWidget* dono);
   // The fiscal printer's day close: the cash opening marked closed and supplies blocked once it printed.
   void emitirReducaoZ(DireitosDoPagamento& direitos);
   static void abrirLeituraECF(EntradaOpcoes entrada, QWidget* janela);

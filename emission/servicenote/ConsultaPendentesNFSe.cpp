@@ -140,8 +140,10 @@ ConsultaPendentesNFSe::Fim ConsultaPendentesNFSe::consultarNota(NFSe_Util_Interf
 
 ConsultaPendentesNFSe::Fim ConsultaPendentesNFSe::recusada(const QString& numero, const QString& protocolo,
                                                            const QString& motivo, bool vendaGravada) {
-  // A sale saved in full keeps its rows (its money was taken); a lone header goes.
-  if (!vendaGravada) excluir(numero);
+  // A sale saved in full keeps its rows (its money was taken) and is marked as a note never issued;
+  // a lone header goes.
+  if (vendaGravada) marcarRecusada(numero, motivo);
+  else excluir(numero);
   m_mensagem = QStringLiteral("O município não emitiu a NFS-e pendente do RPS número %1%2: %3 %4; esse número não será "
                               "usado em outra nota.")
                    .arg(numero, protocolo.isEmpty() ? QString() : QStringLiteral(" (protocolo ") + protocolo + QLatin1Char(')'),
@@ -185,6 +187,18 @@ void ConsultaPendentesNFSe::completar(const QString& numero, const QString& nfse
     x.bind(QStringLiteral("nfse"), nfse.left(44)).bind(QStringLiteral("codigo"), codigo.left(20));
     x.bind(QStringLiteral("xml"), resposta).bind(QStringLiteral("numero"), numero).exec();
   }
+  tx.commit();
+}
+
+// As a denied NF-e is kept: situation 4 on the header and its XML row, the reason in the remark.
+void ConsultaPendentesNFSe::marcarRecusada(const QString& numero, const QString& motivo) {
+  db::Transaction tx(m_c, db::Lock::Write);
+  db::Query q(m_c, QStringLiteral("UPDATE Lancto SET NRCOD_SIT = 4, DSOBS = :obs WHERE dsLancamento = :numero AND "
+                                  "dsModelo = 'S'"));
+  q.bind(QStringLiteral("obs"), (QStringLiteral("NFS-e recusada pelo município: ") + motivo).left(200));
+  q.bind(QStringLiteral("numero"), numero).exec();
+  db::Query x(m_c, QStringLiteral("UPDATE xml_emitidos SET nrCod_Sit = 4 WHERE dsLancamento = :numero AND dsModelo = 'S'"));
+  x.bind(QStringLiteral("numero"), numero).exec();
   tx.commit();
 }
 

@@ -2,7 +2,7 @@
 // The service notes left pending on the program's own path (the municipality received the batch but
 // did not confirm the NFS-e) are consulted again by their protocol. An issued NFS-e completes the
 // note's header and its issued-XML row and writes the answer file; a batch the municipality processed
-// with errors removes a lone header, or leaves a sale saved in full as it is (its number stays spent
+// with errors removes a lone header, or marks a sale saved in full as refused (its number stays spent
 // either way); any other answer keeps the note pending. A batch sent without a protocol coming back
 // is asked for by its RPS.
 // Each settled note is told to the operator once.
@@ -42,6 +42,7 @@ class ConsultaPendentesNFSe {
   Fim emitida(const QString& numero, const QString& mes, const QString& resposta);
   void completar(const QString& numero, const QString& nfse, const QString& codigo, const QString& resposta);
   void excluir(const QString& numero);
+  void marcarRecusada(const QString& numero, const QString& motivo);
 
   db::Connection& m_c;
   QString m_pasta;

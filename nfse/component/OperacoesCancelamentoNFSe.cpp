@@ -213,10 +213,7 @@ void TNFSeCancelarNFSe::DefinirDadosMsg()
     if (Provedor == P::proBetha)
         DadosMsg = '<' + TagGrupo + NameSpaceDad + '>' + DadosMsg + "</" + TagGrupo + '>';
     AjustarDeclaracaoDados(Envelope().IncluiEncodingDados);
-    if (Provedor == P::proTinus && !em(Geral().CodigoMunicipio(), {2403251, 2607208}))
-        DadosMsg.replace(QStringLiteral("CancelarNfseEnvio"), QStringLiteral("Arg"));
-    if (Provedor == P::proDSFSJC)
-        DadosMsg.replace(QStringLiteral("http://www.abrasf.org.br/nfse.xsd"), QStringLiteral("http:/www.abrasf.org.br/nfse.xsd"));
+    AjustarCorpoConsulta(QStringLiteral("CancelarNfseEnvio"));
     if (Provedor == P::proAdm)
         DadosEnvelope = DadosMsg;
     if ((DadosMsg.isEmpty() || DadosEnvelope.isEmpty()) && !em(Provedor, {P::proIPM, P::proAdm}))

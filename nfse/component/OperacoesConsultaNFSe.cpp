@@ -104,8 +104,7 @@ void TNFSeConsultarNFSeRPS::DefinirDadosMsg()
     if (Geral().ConfigAssinar().ConsNFSeRps && !DadosMsg.isEmpty())
         AssinarDadosMsg(DadosMsg, TagGrupo, InfElemento, QStringLiteral("Falha ao Assinar - Consultar NFSe por RPS: "));
     AjustarDeclaracaoDados(Envelope().IncluiEncodingDados);
-    if (Provedor == P::proTinus && !em(Geral().CodigoMunicipio(), {2403251, 2607208}))
-        DadosMsg.replace(QStringLiteral("ConsultarNfseRpsEnvio"), QStringLiteral("Arg"));
+    AjustarCorpoConsulta(QStringLiteral("ConsultarNfseRpsEnvio"));
     if (Provedor == P::proAdm)
         DadosEnvelope = DadosMsg;
     if (DadosMsg.isEmpty() || (DadosEnvelope.isEmpty() && Provedor != P::proIPM))
@@ -159,8 +158,7 @@ void TNFSeConsultarNFSe::DefinirDadosMsg()
     if (Geral().ConfigAssinar().ConsNFSe && !DadosMsg.isEmpty())
         AssinarDadosMsg(DadosMsg, TagGrupo, InfElemento, QStringLiteral("Falha ao Assinar - Consultar NFSe: "));
     AjustarDeclaracaoDados(Envelope().IncluiEncodingDados);
-    if (Provedor == P::proTinus && !em(Geral().CodigoMunicipio(), {2403251, 2607208}))
-        DadosMsg.replace(QStringLiteral("ConsultarNfseEnvio"), QStringLiteral("Arg"));
+    AjustarCorpoConsulta(QStringLiteral("ConsultarNfseEnvio"));
     if (DadosMsg.isEmpty() || DadosEnvelope.isEmpty())
         Indisponivel();
 }

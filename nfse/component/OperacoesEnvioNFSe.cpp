@@ -182,6 +182,7 @@ void TNFSeConsultarSituacaoLoteRPS::DefinirDadosMsg()
     if (Geral().ConfigAssinar().ConsSit && !DadosMsg.isEmpty())
         AssinarDadosMsg(DadosMsg, TagGrupo, InfElemento, QStringLiteral("Falha ao Assinar - Consultar Situação do Lote: "));
     AjustarDeclaracaoDados(Envelope().IncluiEncodingDados);
+    AjustarCorpoConsulta(QStringLiteral("ConsultarSituacaoLoteRpsEnvio"));
     if (DadosMsg.isEmpty() || DadosEnvelope.isEmpty())
         Indisponivel();
 }
@@ -250,6 +251,7 @@ void TNFSeConsultarLoteRPS::DefinirDadosMsg()
     if (Geral().ConfigAssinar().ConsLote && !DadosMsg.isEmpty())
         AssinarDadosMsg(DadosMsg, TagGrupo, InfElemento, QStringLiteral("Falha ao Assinar - Consultar Lote de RPS: "));
     AjustarDeclaracaoDados(Envelope().IncluiEncodingDados);
+    AjustarCorpoConsulta(QStringLiteral("ConsultarLoteRpsEnvio"));
     if ((DadosMsg.isEmpty() || DadosEnvelope.isEmpty()) && Provedor != P::proIPM)
         Indisponivel();
 }

@@ -154,8 +154,19 @@ void TNFSeEnviarLoteRPS::AjustarCorpoDoProvedor()
         DadosMsg.remove(kNameSpaceABRASFv1);
     if (Provedor == P::proDSFSJC)
         DadosMsg.replace(QStringLiteral("http://www.abrasf.org.br/nfse.xsd"), QStringLiteral("http:/www.abrasf.org.br/nfse.xsd"));
-    if (Provedor == P::proTinus && !em(Geral().CodigoMunicipio(), {2403251, 2607208}))
+    if (Provedor != P::proTinus)
+        return;
+    const int municipio = Geral().CodigoMunicipio();
+    if (!em(municipio, {2403251, 2607208}))
         DadosMsg.replace(QStringLiteral("EnviarLoteRpsEnvio"), QStringLiteral("Arg"));
+    if (municipio == 2407104) {
+        DadosMsg.remove(QStringLiteral(" xmlns=\"http://www.tinus.com.br\""));
+    } else if (municipio == 2607208) {
+        NameSpacesTinusParaAbrasf2(DadosMsg);
+        DadosEnvelope.remove(QStringLiteral(" xmlns:xd=\"http://www.w3.org/2000/09/xmldsig#\""));
+    } else {
+        TrocarHostTinus(DadosMsg);
+    }
 }
 
 bool TNFSeEnviarLoteRPS::LerRecibo()

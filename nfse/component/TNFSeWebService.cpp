@@ -19,6 +19,12 @@ namespace {
 const QChar Q = QLatin1Char('"');
 const QString kDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 const QString kCRLF = QStringLiteral("\r\n");
+// Tinus' hosts: its production and test servers, and the neutral host municipality 2407104 answers to.
+const QString kHostTinusProducao = QStringLiteral("www.tinus.com.br");
+const QString kHostTinusHomologacao = QStringLiteral("www2.tinus.com.br");
+const QString kHostNeutro = QStringLiteral("tempuri.org");
+const QString kNameSpaceABRASFv1 = QStringLiteral(" xmlns=\"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd\"");
+const QString kNameSpaceABRASFv2 = QStringLiteral(" xmlns=\"http://www.abrasf.org.br/nfse.xsd\"");
 
 QString semDoisPontos(const QString &prefixo) { return QString(prefixo).remove(QLatin1Char(':')); }
 
@@ -177,6 +183,30 @@ void TNFSeWebService::DefinirServicoEAction()
         SoapAction.replace(QStringLiteral("%Ambiente%"), h                                      ? QStringLiteral("homologacao")
                                                          : Geral().CodigoMunicipio() == 3167202 ? QStringLiteral("nfse")
                                                                                                 : QStringLiteral("nfseserv"));
+    TrocarHostTinus(SoapAction);
+    if (Provedor == P::proTinus && !h && Geral().CodigoMunicipio() == 2407104)
+        SoapAction.replace(kHostTinusProducao, kHostNeutro);
+}
+
+void TNFSeWebService::TrocarHostTinus(QString &texto) const
+{
+    if (Provedor == P::proTinus && Homologacao())
+        texto.replace(kHostTinusProducao, kHostTinusHomologacao);
+}
+
+void TNFSeWebService::NameSpacesTinusParaAbrasf2(QString &texto)
+{
+    for (const QString &host : {kHostTinusProducao, kHostTinusHomologacao})
+        texto.replace(QStringLiteral("\"http://") + host + QLatin1Char('"'), QStringLiteral("\"http://www.abrasf.org.br/nfse.xsd\""));
+}
+
+void TNFSeWebService::AjustarCorpoConsulta(const QString &raiz)
+{
+    if (Provedor == P::proTinus && !em(Geral().CodigoMunicipio(), {2403251, 2607208}))
+        DadosMsg.replace(raiz, QStringLiteral("Arg"));
+    TrocarHostTinus(DadosMsg);
+    if (Provedor == P::proDSFSJC)
+        DadosMsg.replace(QStringLiteral("http://www.abrasf.org.br/nfse.xsd"), QStringLiteral("http:/www.abrasf.org.br/nfse.xsd"));
 }
 
 QString TNFSeWebService::PrefixoArquivo() { return NomeArquivoSeguro(PrefixoDoArquivo()); }
@@ -535,11 +565,17 @@ void TNFSeWebService::MontarEnvelopeSoap()
     QString dados = DadosMsg;
     if (FDadosStr)
         dados = comoTexto(dados);
+    if (Provedor == P::proPronim)
+        dados.remove(kNameSpaceABRASFv1);
+    if (Provedor == P::proPronimv2)
+        dados.remove(kNameSpaceABRASFv2);
     E = SubstituirMarcadores(E, {{QStringLiteral("SenhaMsg"), DadosSenha}, {QStringLiteral("NameSpace"), N},
                                  {QStringLiteral("CabMsg"), H}, {QStringLiteral("DadosMsg"), dados},
                                  {QStringLiteral("inscricaoMunicipal"), EscaparValorXml(e.InscMun)}});
     if (Provedor == P::proIssDSF && Homologacao())
         E.replace(QStringLiteral("dsf:enviar"), QStringLiteral("dsf:testeEnviar"));
+    if (Provedor == P::proTinus && Geral().CodigoMunicipio() == 2607208)
+        NameSpacesTinusParaAbrasf2(E);
     EnvelopeSoap = E;
     if (Provedor == P::proCenti) {
         MimeType = QStringLiteral("application/json");

@@ -85,6 +85,14 @@ protected:
     void PrepararGeradorDados(TNFSeG &g);
     void DefinirNoAssinatura(const QString &grupo);
     void AjustarDeclaracaoDados(bool incluiEncodingDados);
+    // The provider fixes the consultations and the cancellation share on the finished body: Tinus names
+    // the request `raiz` "Arg" (but for two municipalities) and writes its test host in homologation;
+    // DSFSJC writes the ABRASF 2 namespace with one slash after the scheme.
+    void AjustarCorpoConsulta(const QString &raiz);
+    // Tinus' production host turned into its test host in homologation.
+    void TrocarHostTinus(QString &texto) const;
+    // Municipality 2607208 of Tinus speaks ABRASF 2: both Tinus namespace URIs become its URI.
+    static void NameSpacesTinusParaAbrasf2(QString &texto);
     void Indisponivel();
     // The body as the builder wrote it, without TagI and TagF.
     QString CorpoEntreTags() const;

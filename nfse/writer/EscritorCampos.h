@@ -132,4 +132,18 @@ void EscreverCpfCnpj(TGerador &gerador, const QString &id, const QString &docume
 
 inline QVariant Moeda(const Currency &c) { return c.toDouble(); }
 
+// A generator option changed for one generation and given back however it ends.
+template <typename T>
+class OpcaoDaGeracao {
+public:
+    OpcaoDaGeracao(T &opcao, T valor) : FOpcao(opcao), FAntes(opcao) { FOpcao = std::move(valor); }
+    ~OpcaoDaGeracao() { FOpcao = FAntes; }
+    OpcaoDaGeracao(const OpcaoDaGeracao &) = delete;
+    OpcaoDaGeracao &operator=(const OpcaoDaGeracao &) = delete;
+
+private:
+    T &FOpcao;
+    T FAntes;
+};
+
 } // namespace quelvar::nfse

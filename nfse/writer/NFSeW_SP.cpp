@@ -155,22 +155,6 @@ LayoutCampos montarLayout()
     return l;
 }
 
-// Decimal suppression holds for one generation, however it ends.
-class SupressaoDecimais {
-public:
-    explicit SupressaoDecimais(TGerador &g) : FGerador(g), FAntes(g.Opcoes.SuprimirDecimais)
-    {
-        FGerador.Opcoes.SuprimirDecimais = true;
-    }
-    ~SupressaoDecimais() { FGerador.Opcoes.SuprimirDecimais = FAntes; }
-    SupressaoDecimais(const SupressaoDecimais &) = delete;
-    SupressaoDecimais &operator=(const SupressaoDecimais &) = delete;
-
-private:
-    TGerador &FGerador;
-    bool FAntes;
-};
-
 } // namespace
 
 QString AliquotaServicosSP(double aliquota, TnfseProvedor provedor)
@@ -197,7 +181,7 @@ const LayoutCampos &LayoutSP()
 bool TNFSeW_SP::GerarXml()
 {
     IniciarGeracao();
-    const SupressaoDecimais supressao(Gerador);
+    const OpcaoDaGeracao<bool> supressao(Gerador.Opcoes.SuprimirDecimais, true);
     NFSe->InfID.ID = NFSe->IdentificacaoRps.Numero;
     const ContextoEscrita contexto{*NFSe, Provedor, QuebradeLinha, Identificador, VersaoDados, {}};
     EscreverCampos(Gerador, LayoutSP(), contexto);

@@ -55,6 +55,14 @@ class NFSe_Util_Interface {
                                  const QString& proxyHost, const QString& proxyUsuario, const QString& proxySenha,
                                  QString& msgResultado, QString& erros, QString& xmlResposta) const;
 
+  // Cancels the NFS-e `numero` of the provider (code `codigoCancelamento`): 5000 with the answer once
+  // the municipality confirmed it, 5001 with its messages otherwise; `alerta` keeps notices of a
+  // confirmed answer.
+  virtual int CancelaNfse(const QString& codigoMunicipio, const QString& certificado, int ambiente,
+                          const QString& codigoCancelamento, const QString& cnpj, const QString& im, const QString& numero,
+                          const QString& proxyHost, const QString& proxyUsuario, const QString& proxySenha,
+                          QString& msgResultado, QString& alerta, QString& xmlResposta) const;
+
   // The certificate file for that name (serial number or part of the subject); empty when none.
   static QString arquivoDoCertificado(const QString& certificado);
   // The schema the batch is held to: the ABRASF 1.00 file with its identifier attributes named "Id",

@@ -201,3 +201,34 @@ int NFSe_Util_Interface::ConsultaNfsePorRps(const QString& codigoMunicipio, cons
   xmlResposta = c.mensagem;
   return nfseListada(c.mensagem, msgResultado, erros);
 }
+
+int NFSe_Util_Interface::CancelaNfse(const QString& codigoMunicipio, const QString& certificado, int ambiente,
+                                     const QString& codigoCancelamento, const QString& cnpj, const QString& im,
+                                     const QString& numero, const QString& proxyHost, const QString& proxyUsuario,
+                                     const QString& proxySenha, QString& msgResultado, QString& alerta,
+                                     QString& xmlResposta) const {
+  alerta.clear();
+  xmlResposta.clear();
+  const QString digitos = numero.trimmed();
+  const QString pedido =
+      QStringLiteral("<CancelarNfseEnvio xmlns=\"") + ConfiguracaoNFSeUtil::instancia().namespaceAbrasf +
+      QStringLiteral("\"><Pedido><InfPedidoCancelamento Id=\"canc") + escapar(digitos) +
+      QStringLiteral("\"><IdentificacaoNfse><Numero>") + escapar(digitos) + QStringLiteral("</Numero><Cnpj>") +
+      escapar(cnpj.trimmed()) + QStringLiteral("</Cnpj>") +
+      (im.trimmed().isEmpty() ? QString() : QStringLiteral("<InscricaoMunicipal>") + escapar(im.trimmed()) + QStringLiteral("</InscricaoMunicipal>")) +
+      QStringLiteral("<CodigoMunicipio>") + escapar(codigoMunicipio.trimmed()) + QStringLiteral("</CodigoMunicipio></IdentificacaoNfse><CodigoCancelamento>") +
+      escapar(codigoCancelamento.trimmed()) + QStringLiteral("</CodigoCancelamento></InfPedidoCancelamento></Pedido></CancelarNfseEnvio>");
+  const Chamada c = chamar(codigoMunicipio, ambiente, certificado, proxyHost, proxyUsuario, proxySenha,
+                           QStringLiteral("CancelarNfse"), pedido);
+  QString erros;
+  if (c.codigo) return falhou(c, msgResultado, erros);
+  xmlResposta = c.mensagem;
+  const QString mensagens = nfseutil::mensagensDeRetorno(c.mensagem);
+  if (nfseutil::campo(c.mensagem, QStringLiteral("DataHoraCancelamento"), QStringLiteral("Confirmacao")).isEmpty()) {
+    msgResultado = QStringLiteral("5001 - Cancelamento não homologado: ") + mensagens;
+    return 5001;
+  }
+  alerta = mensagens;
+  msgResultado = QStringLiteral("5000 - Cancelamento homologado");
+  return 5000;
+}

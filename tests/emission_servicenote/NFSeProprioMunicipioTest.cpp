@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#include "documents/nfse/NFSeEmitidas.h"
 #include "emission/servicenote/ConsultaPendentesNFSe.h"
 #include "https/XmlSecCli.h"
 #include "platform/nfseutil/NFSeUtil.h"
@@ -184,6 +185,38 @@ void NFSeProprioMunicipio::conferirFalha(bool pendente, const QString& informaca
   EXPECT_EQ(!t.arquivo("Nota Fiscal de Servico/Pendente/%2.xml").isEmpty(), pendente);
 }
 
+// The issued note as the issued-NFS-e list reads it from the stored answer, then cancelled once at the
+// municipality through the stand-in, the request held to the ABRASF 1 schema by the double.
+TEST_P(NFSeProprioMunicipio, IssuedNoteIsListedAndCancelledOnceAtTheMunicipality) {
+  ASSERT_TRUE(emitir()) << janela.erros.join(u'\n').toStdString();
+  const auto nota = prefeitura->rps().first();
+  const QDate dia = conn().query("SELECT dtemissao FROM xml_emitidos").scalar().toDate();
+  const auto registros = Vnd_NFSeEmitidas(conn(), dia, nota.numeroNfse, QString());
+  ASSERT_EQ(registros.size(), 1u);
+  EXPECT_EQ(registros[0].lancamento, QStringLiteral("00001"));
+  EXPECT_TRUE(Vnd_NFSeEmitidas(conn(), dia.addMonths(-1), QString(), QString()).empty());
+  const LinhaNFSeEmitida l = lerNFSeEmitida(registros[0].arquivo, LeitorNFSe::ListaAbrasf1);
+  EXPECT_EQ(l.numeros(), QStringLiteral("00001  /  ") + nota.numeroNfse);
+  EXPECT_EQ(l.codigoVerificacao, nota.codigoVerificacao);
+  EXPECT_EQ(l.valor, QStringLiteral("150,00"));
+  EXPECT_FALSE(l.tomador.isEmpty());
+  const ConfiguracaoServico c = venda->ambienteNFs(nullptr).cfg;
+  const auto util = nfseutil::CoUtil::Create();
+  QString msg, alerta, resposta;
+  EXPECT_EQ(util->CancelaNfse(c.cdMunicipioDoEmitente, c.certificadoDigital, c.vAmbienteNFs, QStringLiteral("1"), c.cnpjEmitente,
+                              c.imEmitente, nota.numeroNfse, c.proxyHost, c.proxyUsuario, c.proxySenha, msg, alerta, resposta),
+            5000)
+      << msg.toStdString();
+  EXPECT_TRUE(alerta.isEmpty());
+  EXPECT_TRUE(resposta.contains(QStringLiteral("<DataHoraCancelamento>")));
+  EXPECT_TRUE(prefeitura->erros().isEmpty()) << prefeitura->erros().join(u'\n').toStdString();
+  EXPECT_TRUE(prefeitura->rps().first().cancelada);
+  EXPECT_EQ(util->CancelaNfse(c.cdMunicipioDoEmitente, c.certificadoDigital, c.vAmbienteNFs, QStringLiteral("1"), c.cnpjEmitente,
+                              c.imEmitente, nota.numeroNfse, c.proxyHost, c.proxyUsuario, c.proxySenha, msg, alerta, resposta),
+            5001);
+  EXPECT_TRUE(msg.contains(QStringLiteral("NFS-e já cancelada."))) << msg.toStdString();
+}
+
 TEST_P(NFSeProprioMunicipio, SigningRefusedIsUndone) {
   cfg.certificadoDigital = QStringLiteral("CERTIFICADO DE OUTRA EMPRESA");
   conferirFalha(false, QStringLiteral("Processo interrompido"), QStringLiteral("5301 - Certificado digital não encontrado"), 0);
@@ -279,6 +312,11 @@ void NFSeProprioMunicipio::recusarPendente(bool vendaGravada) {
   semMensagens.verify();
   EXPECT_EQ(r.recusadas, QStringList{QStringLiteral("00001")});
   EXPECT_EQ(lanctos(), vendaGravada ? 1 : 0);
+  if (vendaGravada) {
+    EXPECT_EQ(contar("SELECT NRCOD_SIT FROM Lancto WHERE dsLancamento = '00001'"), 4);
+    EXPECT_TRUE(conn().query("SELECT DSOBS FROM Lancto").scalar().toString().startsWith(QStringLiteral("NFS-e recusada pelo município: ")));
+    EXPECT_EQ(contar("SELECT nrCod_Sit FROM xml_emitidos WHERE dsLancamento = '00001'"), 4);
+  }
   EXPECT_EQ(contar("SELECT COUNT(*) FROM Caixa"), 1);
   EXPECT_EQ(proximoRps(), 1);
   EXPECT_TRUE(arquivo("Nota Fiscal de Servico/Pendente/%2.xml").isEmpty());

@@ -109,6 +109,13 @@ QString ServicoNFSeJornada::entrarNaLoja(bool provedor) {
   primeiroAcesso(p);
   const QString banco = bancoDoPrograma(GetParam(), *m_banco, m_dados);
   quelvar::testsupport::cadastrarServico(m_dados, banco);
+  {
+    // The administrator may open the issued-NFS-e list (right 40).
+    db::Connection c(banco);
+    c.open();
+    c.exec(QStringLiteral("INSERT INTO Permissao (dsNome, nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, dsBaixa) "
+                          "VALUES ('ADMIN', '40', 'X', 'X', 'X', 'X', 'X', 'X')"));
+  }
   // The station's receipt printer opens where an NFC-e security code is configured.
   quelvar::testsupport::definirCsc(banco);
   if (provedor) {
@@ -259,6 +266,17 @@ TEST_P(ServicoNFSeJornada, ServiceNoteIsIssuedByTheMunicipalityAndSaved) {
   conferirNota();
   conferirReciboRPS();
   conferirTelaLimpa(janela);
+  // F9, "Consultar NFS-e...": the month's list holds the note.
+  Programa &p = *m_programa;
+  p.tecla(janela, QStringLiteral("F9"));
+  const QString opcoes = QStringLiteral("Outras opções");
+  p.esperarJanela(opcoes);
+  ASSERT_EQ(tabularAte(p, opcoes, QStringLiteral("btnConsultarNFS"))[QStringLiteral("foco")].toString(), QStringLiteral("btnConsultarNFS"));
+  p.tecla(opcoes, QStringLiteral("Space"));
+  const QString lista = QStringLiteral("Consulta de NFS-e emitidas pelo sistema");
+  EXPECT_EQ(p.esperarJanela(lista)[QStringLiteral("titulo")].toString(), lista) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(p.esperarTexto(lista, QStringLiteral("lblTotal"), QStringLiteral("001")));
+  EXPECT_TRUE(p.esperarTexto(lista, QStringLiteral("Label5"), QStringLiteral("https://webiss.exemplo/consulta")));
 }
 
 // The municipality received the batch but answered situation "1": the note is left pending, its sale

@@ -267,6 +267,33 @@ INSTANTIATE_TEST_SUITE_P(
                      "xmlns:ns4=\"http://www.ginfes.com.br/tipos\">"}),
     [](const ::testing::TestParamInfo<CasoAbertura> &i) { return std::string(i.param.provedor) + std::to_string(i.index); });
 
+// Tinus names each request "Arg" and, in homologation, is called at its test host; Pronim v2 takes its
+// body without the ABRASF 2 default namespace inside the envelope.
+TEST(CorpoDoProvedor, TinusEmHomologacaoChamaArgNoHostDeTeste)
+{
+    Instalacao i(QStringLiteral("Tinus"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    i.reescreverIni("ConsLote=http://nfse.abrasf.org.br/ConsultarLoteRps", "ConsLote=http://www.tinus.com.br/ConsultarLoteRps");
+    i.reescreverIni("Cancelar=http://nfse.abrasf.org.br/CancelarNfse", "Cancelar=http://www.tinus.com.br/CancelarNfse");
+    i.adicionarRps(5);
+    const TNFSeWebService &lote = consultaLote(i);
+    EXPECT_TRUE(lote.DadosMsg.startsWith(QStringLiteral("<Arg"))) << lote.DadosMsg.toStdString();
+    EXPECT_FALSE(lote.DadosMsg.contains(QStringLiteral("ConsultarLoteRpsEnvio")));
+    EXPECT_EQ(lote.SoapAction, QStringLiteral("http://www2.tinus.com.br/ConsultarLoteRps"));
+    const TNFSeWebService &cancelar = cancelamento(i);
+    EXPECT_FALSE(cancelar.DadosMsg.contains(QStringLiteral("CancelarNfseEnvio"))) << cancelar.DadosMsg.toStdString();
+    EXPECT_EQ(cancelar.SoapAction, QStringLiteral("http://www2.tinus.com.br/CancelarNfse"));
+}
+
+TEST(CorpoDoProvedor, PronimV2EnviaOCorpoSemONameSpaceAbrasf2)
+{
+    Instalacao i(QStringLiteral("Pronimv2"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    i.adicionarRps(5);
+    const TNFSeWebService &c = consultaRps(i);
+    ASSERT_TRUE(c.DadosMsg.contains(QStringLiteral(" xmlns=\"http://www.abrasf.org.br/nfse.xsd\""))) << c.DadosMsg.toStdString();
+    EXPECT_FALSE(c.EnvelopeSoap.isEmpty());
+    EXPECT_FALSE(c.EnvelopeSoap.contains(QStringLiteral(" xmlns=\"http://www.abrasf.org.br/nfse.xsd\""))) << c.EnvelopeSoap.toStdString();
+}
+
 TEST(ConsultasNFSe, EnderecoDeVisualizacao)
 {
     Instalacao i;

@@ -70,8 +70,6 @@ void setName(X509_NAME* name, const QList<QPair<const char*, QString>>& parts)
 }  // namespace
 
 struct TestPki::Impl {
-    OSSL_PROVIDER* standard = nullptr;
-    OSSL_PROVIDER* legacy = nullptr;
     EVP_PKEY* caKey = nullptr;
     X509* caCert = nullptr;
     QByteArray caPem;
@@ -81,10 +79,6 @@ struct TestPki::Impl {
     {
         X509_free(caCert);
         EVP_PKEY_free(caKey);
-        if (legacy)
-            OSSL_PROVIDER_unload(legacy);
-        if (standard)
-            OSSL_PROVIDER_unload(standard);
     }
 
     X509* newCert(EVP_PKEY* key, const QList<QPair<const char*, QString>>& subject, int fromDays, int toDays,
@@ -112,8 +106,12 @@ struct TestPki::Impl {
 TestPki::TestPki(const QString& commonName) : impl_(std::make_unique<Impl>())
 {
     // Legacy PFX files need the legacy provider, which then needs the default one loaded beside it.
-    impl_->standard = OSSL_PROVIDER_load(nullptr, "default");
-    impl_->legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+    // Both stay loaded for the process: unloading the default one with the last PKI left the process
+    // without any provider, and a later PostgreSQL login could no longer compute its SCRAM proof.
+    static OSSL_PROVIDER* const standard = OSSL_PROVIDER_load(nullptr, "default");
+    static OSSL_PROVIDER* const legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+    (void)standard;
+    (void)legacy;
     impl_->caKey = newKey();
     impl_->caCert = impl_->newCert(impl_->caKey, {{"C", "BR"}, {"O", "ICP-Teste"}, {"CN", commonName}}, -2, 3650, true);
     addExtension(impl_->caCert, impl_->caCert, NID_basic_constraints, "critical,CA:TRUE");

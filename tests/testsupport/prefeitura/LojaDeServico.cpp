@@ -20,9 +20,10 @@ bool prepararLojaDeServico(const QString &dados, const TestPki &pki, const TestP
 
 void cadastrarServico(const QString &dados, const QString &conexao) {
   confiarNaAutoridade(dados);
-  ArquivoIni(QDir(dados).filePath(QStringLiteral("Instalacao.ini")), ArquivoIni::Acesso::SomenteDono)
-      .gravarTexto(QStringLiteral("NFSe"), QStringLiteral("PastaSchemas"),
-                   QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/1.00"));
+  ArquivoIni instalacao(QDir(dados).filePath(QStringLiteral("Instalacao.ini")), ArquivoIni::Acesso::SomenteDono);
+  instalacao.gravarTexto(QStringLiteral("NFSe"), QStringLiteral("PastaSchemas"),
+                         QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/1.00"));
+  instalacao.gravarTexto(QStringLiteral("NFSe"), QStringLiteral("PortalWEBISS"), QStringLiteral("https://webiss.exemplo/consulta"));
   db::Connection c(conexao);
   c.open();
   c.exec(QStringLiteral("UPDATE configuracao SET IEMunicipal = '123456', dsProvedorNFSe = 'NENHUM', "

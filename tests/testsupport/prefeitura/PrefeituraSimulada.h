@@ -80,6 +80,7 @@ public:
 private:
     QString responderOperacao(const QString &operacao, const QString &corpo);
     QString responderAbrasf1(const QString &operacao, const QString &corpo);
+    QString cancelamento1(const QString &corpo);
     QString compNfse1(const Rps &rps) const;
     QString consultaRps1(const QString &corpo);
     QString ns() const;
