@@ -32,6 +32,7 @@ std::unique_ptr<TNFSeWClass> CriarEscritorSP(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorInfisc(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorEL(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorAgili(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorGeisWeb(TNFSeW *front);
 
 TNFSeWClass::TNFSeWClass(TNFSeW *ANFSeW)
 {
@@ -117,6 +118,7 @@ void TNFSeW::SetLayOutXML(TLayOutXML valor)
     case TLayOutXML::loInfisc: FNFSeWClass = CriarEscritorInfisc(this); break;
     case TLayOutXML::loEL: FNFSeWClass = CriarEscritorEL(this); break;
     case TLayOutXML::loAgili: FNFSeWClass = CriarEscritorAgili(this); break;
+    case TLayOutXML::loGeisWeb: FNFSeWClass = CriarEscritorGeisWeb(this); break;
     default:
         if (const FabricaEscritor &f = fabricas()[static_cast<std::size_t>(valor)])
             FNFSeWClass = f(this);

@@ -144,7 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "<Versao>1.00</Versao>"}},
         CasoLayout{"Agiliv2", 5107909, P::proAgiliv2, notaAgili, "<Rps xmlns=\"http://www.agili.com.br/nfse_v2.xsd\"><InfDeclaracaoPrestacaoServico><Rps Id=\"rps12B\">",
                    {"<ChaveDigital>0123456789abcdef0123456789abcdef</ChaveDigital>", "<IdentificacaoRps><Numero>12</Numero>",
-                    "<CodigoCnae>6201501</CodigoCnae><ExigibilidadeIss>1</ExigibilidadeIss>"}}),
+                    "<CodigoCnae>6201501</CodigoCnae><ExigibilidadeIss>1</ExigibilidadeIss>"}},
+        CasoLayout{"GeisWeb", 3543402, P::proGeisWeb, notaGeisWeb,
+                   "<Rps xmlns=\"http://www.geisweb.com.br/xsd/envio_lote_rps.xsd\"><IdentificacaoRps><NumeroRps>15</NumeroRps>",
+                   {"<DataEmissao>04/03/2026</DataEmissao>", "<CodigoServico>0107</CodigoServico>", "<Regime>6</Regime>"},
+                   "GeisWeb/1.00/envio_lote_rps.xsd", loteGeisWeb}),
     [](const ::testing::TestParamInfo<CasoLayout> &i) { return QString::fromLatin1(i.param.provedor).remove('-').toStdString(); });
 
 } // namespace

@@ -180,4 +180,21 @@ inline void notaEL(TNFSe &n)
     }
 }
 
+inline QString loteGeisWeb(const QString &rps)
+{
+    return QStringLiteral("<EnviaLoteRps xmlns=\"http://www.geisweb.com.br/xsd/envio_lote_rps.xsd\"><CnpjCpf>11222333000181</CnpjCpf>"
+                          "<NumeroLote>1</NumeroLote>%1</EnviaLoteRps>")
+        .arg(rps);
+}
+
+// A note with the service code of four characters GeisWeb takes and federal taxes with cents.
+inline void notaGeisWeb(TNFSe &n)
+{
+    n.IdentificacaoRps.Numero = QStringLiteral("15");
+    n.Servico.ItemListaServico = QStringLiteral("0107");
+    n.Servico.UFPrestacao = QStringLiteral("SP");
+    n.Servico.Valores.ValorPis = Currency::fromDouble(1.65);
+    n.Servico.Valores.ValorIr = Currency::fromDouble(1.5);
+}
+
 } // namespace quelvar::nfse::teste
