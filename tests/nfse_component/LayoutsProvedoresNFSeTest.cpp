@@ -148,7 +148,15 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLayout{"GeisWeb", 3543402, P::proGeisWeb, notaGeisWeb,
                    "<Rps xmlns=\"http://www.geisweb.com.br/xsd/envio_lote_rps.xsd\"><IdentificacaoRps><NumeroRps>15</NumeroRps>",
                    {"<DataEmissao>04/03/2026</DataEmissao>", "<CodigoServico>0107</CodigoServico>", "<Regime>6</Regime>"},
-                   "GeisWeb/1.00/envio_lote_rps.xsd", loteGeisWeb}),
+                   "GeisWeb/1.00/envio_lote_rps.xsd", loteGeisWeb},
+        CasoLayout{"Lencois", 3526902, P::proLencois,
+                   [](TNFSe &n) {
+                       n.Numero = QStringLiteral("321");
+                       n.Servico.Descricao = QStringLiteral("Desenvolvimento");
+                       n.Tomador.Endereco.Complemento = QStringLiteral("Sala 2");
+                   },
+                   "<Nota xmlns=\"http://www.lencois.exemplo/nota.xsd\"><Versao>1.1</Versao>",
+                   {"<PASNF><Numero>321</Numero><Data>2026-03-04</Data></PASNF>", "<EnviarEmail>1</EnviarEmail>"}}),
     [](const ::testing::TestParamInfo<CasoLayout> &i) { return QString::fromLatin1(i.param.provedor).remove('-').toStdString(); });
 
 } // namespace

@@ -349,7 +349,8 @@ TEST(NFSeWFrente, OtherFamiliesProvidersGetTheirWriter)
                  {P::proNotaBlu, TLayOutXML::loSP, "TNFSeW_SP"},        {P::proInfisc, TLayOutXML::loInfisc, "TNFSeW_Infisc"},
                  {P::proInfiscv11, TLayOutXML::loInfisc, "TNFSeW_Infisc"}, {P::proEL, TLayOutXML::loEL, "TNFSeW_EL"},
                  {P::proAgili, TLayOutXML::loAgili, "TNFSeW_Agili"},    {P::proAgiliv2, TLayOutXML::loAgili, "TNFSeW_Agili"},
-                 {P::proGeisWeb, TLayOutXML::loGeisWeb, "TNFSeW_GeisWeb"}};
+                 {P::proGeisWeb, TLayOutXML::loGeisWeb, "TNFSeW_GeisWeb"},
+                 {P::proLencois, TLayOutXML::loLencois, "TNFSeW_Lencois"}};
     for (const auto &c : casos) {
         SCOPED_TRACE(NfseProvedorParaTexto(c.provedor).toStdString());
         EXPECT_EQ(NfseProvedorParaLayOutXML(c.provedor), c.layout);
