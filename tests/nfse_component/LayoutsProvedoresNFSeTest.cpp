@@ -156,7 +156,21 @@ INSTANTIATE_TEST_SUITE_P(
                        n.Tomador.Endereco.Complemento = QStringLiteral("Sala 2");
                    },
                    "<Nota xmlns=\"http://www.lencois.exemplo/nota.xsd\"><Versao>1.1</Versao>",
-                   {"<PASNF><Numero>321</Numero><Data>2026-03-04</Data></PASNF>", "<EnviarEmail>1</EnviarEmail>"}}),
+                   {"<PASNF><Numero>321</Numero><Data>2026-03-04</Data></PASNF>", "<EnviarEmail>1</EnviarEmail>"}},
+        CasoLayout{"EgoverneISS", 3534401, P::proEgoverneISS,
+                   [](TNFSe &n) {
+                       n.Prestador.ChaveAcesso = QStringLiteral("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0");
+                       n.PrestadorServico.Endereco.CEP = QStringLiteral("06010000");
+                       n.PrestadorServico.Endereco.xMunicipio = QStringLiteral("Osasco");
+                       n.PrestadorServico.Endereco.Endereco = QStringLiteral("Rua B");
+                       n.PrestadorServico.Endereco.UF = QStringLiteral("SP");
+                       n.Tomador.Endereco.xMunicipio = QStringLiteral("Sao Paulo");
+                       n.Tomador.Endereco.xPais = QStringLiteral("BRASIL");
+                       n.Tomador.Contato.Telefone = QStringLiteral("(11) 5555-1234");
+                       n.Producao = TnfseSimNao::snNao;
+                   },
+                   "<rgm:NotaFiscal><rgm1:Aliquota>",
+                   {"<rgm1:Homologacao>true</rgm1:Homologacao>", "<rgm1:Tomador><rgm2:CNPJ/><rgm2:CPF>123.456.789-01</rgm2:CPF><rgm2:DDD>11</rgm2:DDD>"}}),
     [](const ::testing::TestParamInfo<CasoLayout> &i) { return QString::fromLatin1(i.param.provedor).remove('-').toStdString(); });
 
 } // namespace

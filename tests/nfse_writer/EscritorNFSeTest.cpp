@@ -350,7 +350,8 @@ TEST(NFSeWFrente, OtherFamiliesProvidersGetTheirWriter)
                  {P::proInfiscv11, TLayOutXML::loInfisc, "TNFSeW_Infisc"}, {P::proEL, TLayOutXML::loEL, "TNFSeW_EL"},
                  {P::proAgili, TLayOutXML::loAgili, "TNFSeW_Agili"},    {P::proAgiliv2, TLayOutXML::loAgili, "TNFSeW_Agili"},
                  {P::proGeisWeb, TLayOutXML::loGeisWeb, "TNFSeW_GeisWeb"},
-                 {P::proLencois, TLayOutXML::loLencois, "TNFSeW_Lencois"}};
+                 {P::proLencois, TLayOutXML::loLencois, "TNFSeW_Lencois"},
+                 {P::proEgoverneISS, TLayOutXML::loEGoverneISS, "TNFSeW_EGoverneISS"}};
     for (const auto &c : casos) {
         SCOPED_TRACE(NfseProvedorParaTexto(c.provedor).toStdString());
         EXPECT_EQ(NfseProvedorParaLayOutXML(c.provedor), c.layout);
