@@ -1,7 +1,7 @@
 // The EGoverneISS RPS: the flat NotaFiscal record under its three fixed prefixes, the taker's document
 // and phone split, and the flags it derives from the note.
 
-#include "tests/nfse_writer/EscritaTeste.h"
+#include "tests/nfse_writer/CasosTrechos.h"
 
 #include <gtest/gtest.h>
 
@@ -29,21 +29,8 @@ void notaEGoverne(TNFSe &n)
 
 RpsEscrito egoverne(const AjusteModelo &ajuste = {}, const Configuracao &cfg = {})
 {
-    return EscreverRps(TLayOutXML::loEGoverneISS, P::proEgoverneISS,
-                       [&ajuste](TNFSe &n) {
-                           notaEGoverne(n);
-                           if (ajuste)
-                               ajuste(n);
-                       },
-                       cfg);
+    return EscreverRpsDaFamilia(TLayOutXML::loEGoverneISS, P::proEgoverneISS, notaEGoverne, ajuste, cfg);
 }
-
-struct Caso {
-    const char *nome;
-    AjusteModelo ajuste;
-    bool ok;
-    QStringList presentes, ausentes;
-};
 
 } // namespace
 
@@ -79,7 +66,7 @@ TEST(NFSeWEGoverneISS, FlatRecordUnderItsOwnPrefixes)
 
 TEST(NFSeWEGoverneISS, EdgeCases)
 {
-    const Caso casos[] = {
+    ConferirTrechos(TLayOutXML::loEGoverneISS, P::proEgoverneISS, notaEGoverne, {
         {"sem documento do tomador", [](TNFSe &n) { n.Tomador.IdentificacaoTomador.CpfCnpj.clear(); }, true,
          {"</rgm1:SubstituicaoTributaria><rgm1:TomadorEstrangeiro>false"}, {"Tomador>"}},
         // The document that does not apply is an empty tag, and no missing value.
@@ -108,16 +95,7 @@ TEST(NFSeWEGoverneISS, EdgeCases)
          {"<rgm1:InformacoesAdicionais>Contrato 12</rgm1:InformacoesAdicionais>",
           "<rgm1:ValorOutrosImpostos>2.00</rgm1:ValorOutrosImpostos><rgm1:ValorPisPasep>0.65</rgm1:ValorPisPasep>"},
          {}},
-    };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.nome);
-        const RpsEscrito r = egoverne(c.ajuste);
-        EXPECT_EQ(r.ok, c.ok) << r.alertas.join('\n').toStdString();
-        for (const QString &t : c.presentes)
-            EXPECT_TRUE(r.xml.contains(t)) << t.toStdString() << "\n" << r.xml.toStdString();
-        for (const QString &t : c.ausentes)
-            EXPECT_FALSE(r.xml.contains(t)) << t.toStdString() << "\n" << r.xml.toStdString();
-    }
+    });
     // A document too long for its element keeps its alert.
     const RpsEscrito longo = egoverne([](TNFSe &n) { n.Tomador.IdentificacaoTomador.CpfCnpj = QStringLiteral("11.222.333/0001-81"); });
     ASSERT_EQ(longo.alertas.size(), 1) << longo.alertas.join('\n').toStdString();

@@ -1,7 +1,7 @@
 // The Lencois RPS: the Nota record under one prefix, its taker forms and the value rows that depend on
 // the note.
 
-#include "tests/nfse_writer/EscritaTeste.h"
+#include "tests/nfse_writer/CasosTrechos.h"
 
 #include <gtest/gtest.h>
 
@@ -25,20 +25,8 @@ void notaLencois(TNFSe &n)
 
 RpsEscrito lencois(const AjusteModelo &ajuste = {}, const Configuracao &cfg = {})
 {
-    return EscreverRps(TLayOutXML::loLencois, P::proLencois,
-                       [&ajuste](TNFSe &n) {
-                           notaLencois(n);
-                           if (ajuste)
-                               ajuste(n);
-                       },
-                       cfg);
+    return EscreverRpsDaFamilia(TLayOutXML::loLencois, P::proLencois, notaLencois, ajuste, cfg);
 }
-
-struct Caso {
-    const char *nome;
-    AjusteModelo ajuste;
-    QStringList presentes, ausentes;
-};
 
 } // namespace
 
@@ -77,43 +65,36 @@ TEST(NFSeWLencois, NotaRecordUnderItsPrefix)
 
 TEST(NFSeWLencois, EdgeCases)
 {
-    const Caso casos[] = {
-        {"nao optante", {},
+    ConferirTrechos(TLayOutXML::loLencois, P::proLencois, notaLencois, {
+        {"nao optante", {}, true,
          {"<ValorPIS>0.65</ValorPIS><ValorCOFINS>3.00</ValorCOFINS><RetencaoIRRF>0.00</RetencaoIRRF>"},
          {"<RecolhimentoFora>"}},
-        {"Simples Nacional", [](TNFSe &n) { n.OptanteSimplesNacional = TnfseSimNao::snSim; },
+        {"Simples Nacional", [](TNFSe &n) { n.OptanteSimplesNacional = TnfseSimNao::snSim; }, true,
          {"<Aliquota>5.000000</Aliquota><RetencaoIRRF>0.00</RetencaoIRRF><RetencaoINSS>0.00</RetencaoINSS>"
           "<RetencaoPIS>0.65</RetencaoPIS><RetencaoCOFINS>3.00</RetencaoCOFINS><RetencaoCSLL>0.00</RetencaoCSLL>"},
          {"<ValorPIS>", "<ValorCOFINS>"}},
-        {"recolhimento fora pelo tomador", [](TNFSe &n) { n.Servico.MunicipioIncidencia = 3550308; },
+        {"recolhimento fora pelo tomador", [](TNFSe &n) { n.Servico.MunicipioIncidencia = 3550308; }, true,
          {"<RecolhimentoFora><Aliquota>5.000000</Aliquota><Obrigacao>1</Obrigacao></RecolhimentoFora></Nota>"}, {}},
         {"recolhimento fora pelo prestador",
          [](TNFSe &n) {
              n.Servico.MunicipioIncidencia = 3550308;
              n.Servico.ResponsavelRetencao = TnfseResponsavelRetencao::rtPrestador;
          },
+         true,
          {"<Obrigacao>0</Obrigacao>"}, {}},
-        {"tomador estrangeiro", [](TNFSe &n) { n.Tomador.Endereco.UF = QStringLiteral("EX"); },
+        {"tomador estrangeiro", [](TNFSe &n) { n.Tomador.Endereco.UF = QStringLiteral("EX"); }, true,
          {"<Tomador><Nome>Cliente Exemplo</Nome>"}, {"<CPF_CNPJ>"}},
         {"tomador sem dados",
          [](TNFSe &n) {
              n.Tomador = TDadosTomador();
          },
+         true,
          {"</PASNF><Tomador/><CidadeExecucao>"}, {"<Nome>", "<Particular>"}},
-        {"prestador pessoa fisica", [](TNFSe &n) { n.Prestador.Cnpj = QStringLiteral("123.456.789-01"); },
+        {"prestador pessoa fisica", [](TNFSe &n) { n.Prestador.Cnpj = QStringLiteral("123.456.789-01"); }, true,
          {"<Particular>1</Particular>"}, {}},
-        {"sem municipio de execucao", [](TNFSe &n) { n.Servico.CodigoMunicipio.clear(); },
+        {"sem municipio de execucao", [](TNFSe &n) { n.Servico.CodigoMunicipio.clear(); }, true,
          {"</Tomador><Descricao>"}, {"<CidadeExecucao>"}},
-    };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.nome);
-        const RpsEscrito r = lencois(c.ajuste);
-        EXPECT_TRUE(r.ok) << r.alertas.join('\n').toStdString();
-        for (const QString &t : c.presentes)
-            EXPECT_TRUE(r.xml.contains(t)) << t.toStdString() << "\n" << r.xml.toStdString();
-        for (const QString &t : c.ausentes)
-            EXPECT_FALSE(r.xml.contains(t)) << t.toStdString() << "\n" << r.xml.toStdString();
-    }
+    });
 
     // The model's own values keep their alerts: no description.
     const RpsEscrito semDescricao = lencois([](TNFSe &n) { n.Servico.Descricao.clear(); });
