@@ -33,6 +33,9 @@ std::unique_ptr<TNFSeWClass> CriarEscritorInfisc(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorEL(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorAgili(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorIPM(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorGeisWeb(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorLencois(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorEGoverneISS(TNFSeW *front);
 
 TNFSeWClass::TNFSeWClass(TNFSeW *ANFSeW)
 {
@@ -119,6 +122,9 @@ void TNFSeW::SetLayOutXML(TLayOutXML valor)
     case TLayOutXML::loEL: FNFSeWClass = CriarEscritorEL(this); break;
     case TLayOutXML::loAgili: FNFSeWClass = CriarEscritorAgili(this); break;
     case TLayOutXML::loIPM: FNFSeWClass = CriarEscritorIPM(this); break;
+    case TLayOutXML::loGeisWeb: FNFSeWClass = CriarEscritorGeisWeb(this); break;
+    case TLayOutXML::loLencois: FNFSeWClass = CriarEscritorLencois(this); break;
+    case TLayOutXML::loEGoverneISS: FNFSeWClass = CriarEscritorEGoverneISS(this); break;
     default:
         if (const FabricaEscritor &f = fabricas()[static_cast<std::size_t>(valor)])
             FNFSeWClass = f(this);
@@ -138,7 +144,8 @@ QStringList CredenciaisNoRps(TnfseProvedor provedor, const TNFSe &nfse)
     case TnfseProvedor::proAdm: valores << p.Key << p.Auth << p.RequestId; break;
     case TnfseProvedor::proAsten: valores << p.Token; break;
     case TnfseProvedor::proAgili:
-    case TnfseProvedor::proAgiliv2: valores << p.ChaveAcesso; break;
+    case TnfseProvedor::proAgiliv2:
+    case TnfseProvedor::proEgoverneISS: valores << p.ChaveAcesso; break;
     default: break;
     }
     valores.removeAll(QString());

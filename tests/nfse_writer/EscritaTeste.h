@@ -48,6 +48,7 @@ struct Configuracao {
     QString quebra = QStringLiteral(";");
     // Empty: the provider's own, as the note object copies it.
     std::optional<TVersaoNFSe> versaoNFSe;
+    QString prefixo3;  // the layouts that switch to a second prefix inside the RPS
 };
 
 // The provider settings are copied in before each generation, as the note object does.
@@ -61,6 +62,7 @@ inline RpsEscrito EscreverModelo(TNFSe &n, TLayOutXML layout, TnfseProvedor prov
     c.VersaoDados = cfg.versao;
     c.URL = cfg.url;
     c.Prefixo4 = cfg.prefixo;
+    c.Prefixo3 = cfg.prefixo3;
     c.DefTipos = cfg.defTipos;
     c.QuebradeLinha = cfg.quebra;
     c.VersaoNFSe = cfg.versaoNFSe.value_or(NfseProvedorParaVersaoNFSe(provedor));

@@ -25,7 +25,7 @@ using Escrita = teste::RpsEscrito;
 Escrita escrever(TNFSe &n, TLayOutXML layout, P provedor, QString prefixo = {}, QString url = {},
                  QString defTipos = {}, QString quebra = QStringLiteral(";"))
 {
-    return teste::EscreverModelo(n, layout, provedor, {QString(), QString(), url, prefixo, defTipos, quebra, {}});
+    return teste::EscreverModelo(n, layout, provedor, {QString(), QString(), url, prefixo, defTipos, quebra, {}, {}});
 }
 
 // The RPS inside the schema's batch message; the second layout puts the issuer's document in CpfCnpj.
@@ -348,7 +348,10 @@ TEST(NFSeWFrente, OtherFamiliesProvidersGetTheirWriter)
                  {P::proSiat, TLayOutXML::loSiat, "TNFSeW_Siat"},       {P::proSP, TLayOutXML::loSP, "TNFSeW_SP"},
                  {P::proNotaBlu, TLayOutXML::loSP, "TNFSeW_SP"},        {P::proInfisc, TLayOutXML::loInfisc, "TNFSeW_Infisc"},
                  {P::proInfiscv11, TLayOutXML::loInfisc, "TNFSeW_Infisc"}, {P::proEL, TLayOutXML::loEL, "TNFSeW_EL"},
-                 {P::proAgili, TLayOutXML::loAgili, "TNFSeW_Agili"},    {P::proAgiliv2, TLayOutXML::loAgili, "TNFSeW_Agili"}};
+                 {P::proAgili, TLayOutXML::loAgili, "TNFSeW_Agili"},    {P::proAgiliv2, TLayOutXML::loAgili, "TNFSeW_Agili"},
+                 {P::proGeisWeb, TLayOutXML::loGeisWeb, "TNFSeW_GeisWeb"},
+                 {P::proLencois, TLayOutXML::loLencois, "TNFSeW_Lencois"},
+                 {P::proEgoverneISS, TLayOutXML::loEGoverneISS, "TNFSeW_EGoverneISS"}};
     for (const auto &c : casos) {
         SCOPED_TRACE(NfseProvedorParaTexto(c.provedor).toStdString());
         EXPECT_EQ(NfseProvedorParaLayOutXML(c.provedor), c.layout);

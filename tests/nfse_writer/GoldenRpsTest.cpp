@@ -76,7 +76,7 @@ void notaCompletaOutros(TNFSe &n)
 
 const QList<TLayOutXML> kNacionais = {TLayOutXML::loABRASFv1, TLayOutXML::loABRASFv2};
 const QList<TLayOutXML> kOutros = {TLayOutXML::loISSDSF, TLayOutXML::loSiat, TLayOutXML::loSP, TLayOutXML::loInfisc,
-                                   TLayOutXML::loAgili};
+                                   TLayOutXML::loAgili, TLayOutXML::loLencois, TLayOutXML::loEGoverneISS};
 
 // Each provider of the layouts, its RPS against its file; the number of providers compared.
 int conferir(const QList<TLayOutXML> &layouts, const AjusteModelo &nota, const Configuracao &cfg)
@@ -117,5 +117,5 @@ TEST(NFSeWGolden, EveryNationalLayoutProviderMatchesItsFile)
 // Families without a stored schema are held by these files alone.
 TEST(NFSeWGolden, EveryOtherLayoutProviderMatchesItsFile)
 {
-    EXPECT_EQ(conferir(kOutros, notaCompletaOutros, {}), 9);
+    EXPECT_EQ(conferir(kOutros, notaCompletaOutros, {}), 11);
 }
