@@ -81,17 +81,25 @@ TFrmCdEndEntrega::TFrmCdEndEntrega(AmbienteCadastro& ambiente, int codigoDestina
   montarDados();
 
   try {
+    const QSignalBlocker b(CbxEstado);  // no city query while the states are still being read
     auto q = m_amb.conexao().query(QStringLiteral("SELECT dsUf AS Estado FROM Estado ORDER BY dsUf"));
     q.exec();
     while (q.next()) CbxEstado->addItem(q.text("Estado"));
   } catch (const db::DbError& e) {
     ui::error(e.databaseText(), ui::captions::erro());
   }
-  CbxEstado->setCurrentIndex(-1);
+  escolherEstado(QString());
   abrirConsulta();
   liberarCampos(false);
   PgCtrolMdCadastro->setCurrentWidget(TBSheetMdCadastroConsulta);
   EdtConsulta->setFocus();
+}
+
+// The combos outlive this part of the window and still signal while the base class takes them down.
+TFrmCdEndEntrega::~TFrmCdEndEntrega() {
+  for (QObject* o : {static_cast<QObject*>(CbxEstado), static_cast<QObject*>(CbxCidade),
+                     static_cast<QObject*>(CbxCidade->lineEdit())})
+    disconnect(o, nullptr, this, nullptr);
 }
 
 void TFrmCdEndEntrega::montarDados() {
@@ -139,7 +147,9 @@ void TFrmCdEndEntrega::montarDados() {
   campo(edtIE, "edtIE", QStringLiteral("Inscrição Estadual"), 15);
 
   connect(SpdBtnCEP, &QPushButton::clicked, this, [this] { SpdBtnCEPClick(); });
-  connect(CbxEstado, QOverload<int>::of(&QComboBox::activated), this, [this] { carregarCidades(CbxEstado->currentText()); });
+  // Any change of state, by keys, mouse or a look-up, brings that state's cities.
+  connect(CbxEstado, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+          [this] { carregarCidades(CbxEstado->currentText()); });
   connect(CbxCidade, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
     EdtCdMunicipio->setText(i >= 0 ? CbxCidade->itemData(i).toString() : QString());
   });
@@ -166,6 +176,14 @@ void TFrmCdEndEntrega::carregarCidades(const QString& uf) {
     ui::error(e.databaseText(), ui::captions::erro());
   }
   CbxCidade->setCurrentIndex(-1);
+}
+
+void TFrmCdEndEntrega::escolherEstado(const QString& uf) {
+  {
+    const QSignalBlocker b(CbxEstado);
+    CbxEstado->setCurrentIndex(CbxEstado->findText(uf));
+  }
+  carregarCidades(uf);
 }
 
 void TFrmCdEndEntrega::abrirConsulta() {
@@ -208,8 +226,7 @@ void TFrmCdEndEntrega::mostrarRegistro() {
   EdtTelContato->setText(e->fone);
   edtCnpj->setText(e->cpfCnpj);
   edtIE->setText(e->ie);
-  CbxEstado->setCurrentIndex(CbxEstado->findText(e->uf));
-  carregarCidades(e->uf);
+  escolherEstado(e->uf);
   const int cidade = CbxCidade->findText(e->cidade, Qt::MatchFixedString);
   CbxCidade->setCurrentIndex(cidade);
   if (cidade < 0) CbxCidade->setEditText(e->cidade);
@@ -328,6 +345,7 @@ void TFrmCdEndEntrega::BtnMdSalvarClick() {
     return;  // still editing, nothing written
   }
   ui::information(novo ? QStringLiteral("Inclusão Ok!") : QStringLiteral("Alteração Ok!"), ui::captions::informacao());
+  activateWindow();  // back from the box, the keys come here again
   m_amb.auditar(QStringLiteral("Cadastro de endereço de entrega"), m_codigo);
   liberarCampos(false);
   TrataBotoesPadrao(this, Tstatus::Padrao);
@@ -344,6 +362,7 @@ void TFrmCdEndEntrega::BtnMdExcluirClick() {
   try {
     EnderecosEntrega(m_amb.conexao(), m_codigo).excluir(e->id);
     ui::information(QStringLiteral("Exclusão realizada com sucesso!"), ui::captions::informacao());
+    activateWindow();
     m_amb.auditar(QStringLiteral("Exclusão de endereco de entrega."), m_codigo);
   } catch (const db::DbError&) {
     ui::error(QStringLiteral("Não foi possível excluir esse endereço de entrega."), ui::captions::erro());
@@ -362,8 +381,7 @@ void TFrmCdEndEntrega::SpdBtnCEPClick() {
     ui::information(QStringLiteral("CEP não encontrado."), ui::captions::informacao());
     return;
   }
-  CbxEstado->setCurrentIndex(CbxEstado->findText(r->uf));
-  carregarCidades(r->uf);
+  escolherEstado(r->uf);
   const int cidade = CbxCidade->findText(semMaisCep(r->cidade), Qt::MatchFixedString);
   CbxCidade->setCurrentIndex(cidade);
   if (cidade < 0) CbxCidade->setEditText(QString());

@@ -15,6 +15,7 @@ class TFrmCdEndEntrega : public TFrmMdCadastro {
   using Escolha = std::function<bool(const TEnderecoEntrega&)>;
   TFrmCdEndEntrega(AmbienteCadastro& ambiente, int codigoDestinatario, const QString& nomeDestinatario,
                    Escolha escolher, QWidget* parent = nullptr);
+  ~TFrmCdEndEntrega() override;
 
   QPushButton *BitBtn1, *SpdBtnCEP;
   QLabel* LblCmbConsulta;
@@ -42,6 +43,7 @@ class TFrmCdEndEntrega : public TFrmMdCadastro {
  private:
   void montarDados();
   void carregarCidades(const QString& uf);
+  void escolherEstado(const QString& uf);
   void liberarCampos(bool liberar);
   void mostrarPadrao();
   bool documentoValido();

@@ -101,6 +101,13 @@ void mapearEmitDest(TNFe& n, const nota::TNota& nt) {
                         d._CEP.isEmpty() ? 0 : inteiro(d._CEP), inteiro(d._cPais), d._xPais, d._fone};
     n.Dest.Email = d._email;
   }
+  // The registered delivery place, as the XML path writes it: an address without its street is none.
+  if (nt._entrega && !nt._entrega->_logradouro.isEmpty()) {
+    const nota::TEnderecoEntregaFD& l = *nt._entrega;
+    static_cast<TLocal&>(n.Entrega) = {documento(l._cnpj.trimmed(), l._cpf.trimmed()), l._nome, l._logradouro, l._numero,
+                                       l._cpl, l._bairro, inteiro(l._cMunicipio), l._cidade, l._uf, inteiro(l._CEP),
+                                       inteiro(l._cPais), l._Pais, l._fone, l._email, l._ie};
+  }
   if (nt._autXML) {
     const QString doc = documento(nt._autXML->_CNPJ, nt._autXML->_CPF);
     if (!doc.isEmpty()) n.autXML.New()->CNPJCPF = doc;

@@ -19,14 +19,18 @@ bool selecionarEnderecoEntrega(ServicosTelaVenda& tela, const TEnderecoEntrega& 
     return false;
   }
   e.enderecoEntrega = std::make_unique<TEnderecoEntrega>(endereco);
-  if (e.dest) {
-    if (e.dest->_UFDestinatario.isEmpty()) e.dest->_UFDestinatario = e.dest->_UF;  // its own state, kept once
-    e.dest->_UF = endereco._uf.toUpper();
-    e.dest->_idDest = e.dest->_UF.compare(e.vEstado, Qt::CaseInsensitive) != 0 ? 2 : 1;
-  }
+  tributarNaUFDaEntrega(e);
   if (comItens) {
     for (auto& item : *e.listas.listaDeItensNF) item->_vICMSUFDest = item->_vICMSUFRemet = item->_vFCPUFDest = 0;
     tela.calcularTotaisNF();  // every item's taxes, the DIFAL and the totals with the note's discount
   }
   return true;
+}
+
+void tributarNaUFDaEntrega(EstadoPrincipal& e) {
+  if (!e.dest || !e.enderecoEntrega) return;
+  if (e.dest->_UFDestinatario.isEmpty()) e.dest->_UFDestinatario = e.dest->_UF;  // its own state, kept once
+  e.dest->_UF = e.enderecoEntrega->_uf.toUpper();
+  e.dest->_idDest = e.dest->_UF.compare(e.vEstado, Qt::CaseInsensitive) != 0 ? 2 : 1;
+  e.cabecalho.destinatario.idDest = e.dest->_idDest;
 }

@@ -401,6 +401,7 @@ void TFrmDestinatario::btnEndEntregaClick() {
     return;
   }
   m_busca.abrirEnderecoEntrega(EdtCdDestinatario->text().trimmed().toInt(), EdtFantasia->text());
+  activateWindow();  // back from the addresses, the keys come here again
 }
 
 void TFrmDestinatario::chkEstrangeiroClick() { configurarDestinatarioEstrangeiro(); }

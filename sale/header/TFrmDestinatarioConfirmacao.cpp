@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "app/helpers/RotinasTexto.h"
+#include "sale/header/EscolhaEnderecoEntrega.h"
 #include "platform/ui/ContainerHelpers.h"
 #include "platform/ui/MessageService.h"
 #include "sale/header/ConsultasCabecalho.h"
@@ -285,7 +286,11 @@ void TFrmDestinatario::entregarCabecalho() {
     d.idDest = 1;
   }
   m_estado.cabecalho = c;
-  if (m_estado.dest) preencherDestinatario(*m_estado.dest, c);
+  if (m_estado.dest) {
+    preencherDestinatario(*m_estado.dest, c);
+    m_estado.dest->_UFDestinatario.clear();  // the form's state is the recipient's own again
+    if (!m_estado.isNFC) tributarNaUFDaEntrega(m_estado);
+  }
   if (d.uf != m_estado.vEstado) m_tela.definirCaixa(ServicosTelaVenda::Caixa::ComprasNet, false, false);
 }
 

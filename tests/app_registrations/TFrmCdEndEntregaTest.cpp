@@ -4,6 +4,7 @@
 #include "platform_ui/TestApp.h"
 #include "TelaCadastroTestSupport.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -233,6 +234,35 @@ TEST_P(TFrmCdEndEntregaTest, SelectFromTheListOrTheDataPage) {
   clicar(f->BitBtn1);
   msgs.verify();
   EXPECT_EQ(escolhidos.size(), 3);
+}
+
+// The city list follows the state however it changes: typed, moved with the arrows or picked with the mouse.
+TEST_P(TFrmCdEndEntregaTest, CitiesFollowTheStateByKeysAndMouse) {
+  auto f = abrir();
+  irPara(*f, f->TBSheetMdCadastroDados);
+  clicar(f->BtnMdNovo);
+  auto temCidade = [&](const QString& nome) { return f->CbxCidade->findText(nome, Qt::MatchFixedString) >= 0; };
+  escolher(f->CbxEstado, "PA");
+  ASSERT_EQ(f->CbxEstado->currentText(), "PA");
+  EXPECT_TRUE(temCidade("Santarem"));
+  EXPECT_FALSE(temCidade("Manaus"));
+  QTest::keyClick(f->CbxEstado, Qt::Key_Down);
+  ASSERT_EQ(f->CbxEstado->currentText(), "PB");
+  EXPECT_TRUE(temCidade("Joao Pessoa"));
+  EXPECT_FALSE(temCidade("Santarem"));
+  escolher(f->CbxCidade, "joao pessoa");
+  EXPECT_EQ(f->EdtCdMunicipio->text(), "2507507");
+
+  f->CbxEstado->showPopup();
+  QAbstractItemView* lista = f->CbxEstado->view();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lista->isVisible(); }));
+  const QModelIndex am = lista->model()->index(f->CbxEstado->findText("AM"), 0);
+  lista->scrollTo(am);
+  QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(am).center());
+  ASSERT_EQ(f->CbxEstado->currentText(), "AM");
+  EXPECT_TRUE(temCidade("Manaus"));
+  EXPECT_FALSE(temCidade("Joao Pessoa"));
+  EXPECT_TRUE(f->EdtCdMunicipio->text().isEmpty()) << "the city of the other state is dropped";
 }
 
 QUELVAR_BOTH_DATABASES(TFrmCdEndEntregaTest);

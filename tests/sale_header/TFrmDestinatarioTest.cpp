@@ -433,6 +433,31 @@ TEST_P(TFrmDestinatarioTest, LaunchNumberLeftByTabBringsTheDocumentInByKind) {
   mensagens.verify();
 }
 
+// The delivery place chosen in another state still taxes the note there once the header is confirmed:
+// the form's recipient is rebuilt, its own state kept aside again.
+TEST_P(TFrmDestinatarioTest, DeliveryStateOutlivesTheConfirmation) {
+  auto f = abrir();
+  digitarCodigo(*f, "2");
+  clicar(f->btnEndEntrega);
+  ASSERT_EQ(busca.enderecos.size(), 1);
+  TEnderecoEntrega pa;  // what the address window hands back
+  pa._uf = QStringLiteral("PA");
+  pa._logradouro = QStringLiteral("RUA DAS FLORES");
+  ASSERT_TRUE(selecionarEnderecoEntrega(tela, pa));
+  escolher(f->RGFrete, 1);
+  f->EdtVlFrete->clear();
+  QTest::keyClicks(f->EdtVlFrete, "5");
+  QTest::keyClick(f->EdtVlFrete, Qt::Key_Tab);
+  QTest::keyClick(f.get(), Qt::Key_F2);
+  ASSERT_FALSE(f->isVisible());
+  ASSERT_TRUE(tela.e.dest);
+  EXPECT_EQ(tela.e.dest->_UF, "PA");
+  EXPECT_EQ(tela.e.dest->_UFDestinatario, "AM");
+  EXPECT_EQ(tela.e.dest->_idDest, 2);
+  EXPECT_EQ(tela.e.cabecalho.destinatario.idDest, 2);
+  EXPECT_EQ(tela.e.cabecalho.destinatario.uf, "AM");  // the recipient's own address is unchanged
+}
+
 // Another state before items moves the taxation state and idDest; after items it is refused; the
 // same state after items zeroes the DIFAL and recomputes once.
 TEST(EscolhaEnderecoEntrega, StateOfTheDeliveryPlaceAgainstTheItems) {
