@@ -35,7 +35,7 @@ EnvioNFSe ComponenteNFSe::EnviarSincrono(const std::function<void(TNFSe &)> &pre
   preencherRps(nota.NFSe());
   TNFSeEnviarSincrono &envio = m_nfse.WebServices().EnviarSincrono;
   try {
-    m_nfse.EnviarSincrono(lote, true);  // the linked DANFS-e printer prints each confirmed note
+    m_nfse.EnviarSincrono(lote, true);  // prints only where a DANFS-e printer is linked; the shop links none
   } catch (const std::exception &e) {
     r.mensagem = mensagemDe(e);
     r.resultado = envio.Transmitido ? depoisDoEnvio(m_nfse, envio, r.mensagem) : ResultadoEnvioNFSe::NaoEnviado;

@@ -5,7 +5,7 @@
 // one service, F2: the RPS batch is signed, sent and followed until the NFS-e comes, and the double's
 // store and the note's rows agree. With a provider (ELv2, ABRASF 2.04, its files among the NFS-e
 // component's tables) the login's NFS-e component fills, signs and sends the RPS at once, and the note is
-// saved once the NFS-e came, and its DANFS-e is previewed.
+// saved once the NFS-e came.
 // The station's receipt printer (the loopback double) gets the RPS receipt when asked, and its A4 form
 // is kept as a PDF named by the NFS-e number.
 #include "journeys/JornadaComCertificado.h"
@@ -351,8 +351,8 @@ TEST_P(ServicoNFSeJornada, ServiceNoteThroughTheProviderIsIssuedAtOnceAndSaved) 
   EXPECT_TRUE(nota.xml.contains(QStringLiteral("<CodigoCnae>6209100</CodigoCnae>"))) << nota.xml.toStdString();
   EXPECT_TRUE(nota.xml.contains(QStringLiteral("MARIA DA SILVA")));
   for (const auto &r : m_https->received()) EXPECT_TRUE(r.clientSubject.contains(QStringLiteral("EMPRESA TESTE LTDA")));
-  // The component's DANFS-e printer shows the confirmed note.
-  EXPECT_TRUE(m_vistas.contains(QStringLiteral("DANFS-e"))) << QStringList(m_vistas.values()).join(u'|').toStdString();
+  // The shop links no DANFS-e printer to the component: the confirmed note is not previewed.
+  EXPECT_FALSE(m_vistas.contains(QStringLiteral("DANFS-e")));
   db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
   c.open();
   db::Query lancto(c, QStringLiteral("SELECT NRPROTOCOLO FROM Lancto WHERE dsLancamento = '00001' AND dsModelo = 'S'"));

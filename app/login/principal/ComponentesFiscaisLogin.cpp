@@ -58,7 +58,6 @@ ComponentesFiscaisLogin::ComponentesFiscaisLogin(QString pastaDoPrograma, IConfi
     : NFSe(pastaDoPrograma), GNRe(pastaDoPrograma), m_certificados(pastaDoPrograma), m_pasta(std::move(pastaDoPrograma)), m_outros(outros) {
   FxNFe.Configuracoes()->Geral()->SetSSLLib(TSSLLib::libOpenSSL);
   FxNFe.SetDANFE(&FxNFeDANFeRL);
-  NFSe.FxNFSe.SetDANFSE(&FxNFSeDANFSeRL);
   prepararDanfe();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The login's set-up of the NF-e and NFS-e components and the DANFE and DANFS-e printers, and the certificate the
+// The login's set-up of the NF-e and NFS-e components and the DANFE printers, and the certificate the
 // components sign with: the real TFxNFe and TFxNFSe over this platform's certificate store (the
 // installation's PKCS#12 files, see CertificadoInstalacao), and the GNRE component's settings. Each
 // set-up answers false when its settings failed and never throws.
@@ -11,7 +11,6 @@
 #include "layouts/FxNFeDANFCeFortesA4.h"
 #include "layouts/FxNFeDANFeESCPOS.h"
 #include "layouts/FxNFeDANFeRL.h"
-#include "layouts/FxNFSeDANFSeRL.h"
 #include "nfe/component/FxNFe.h"
 
 class ComponentesFiscaisLogin : public IConfiguracaoComponentes, public ICertificadoFiscal {
@@ -46,7 +45,6 @@ public:
   TFxNFeDANFCeFortesA4 FxNFeDANFCeFortesA4;
   TFxNFeDANFeESCPOS FxNFeDANFeESCPOS;  // its PosPrinter is the station's, linked by the program
   ComponenteNFSeLogin NFSe;
-  TFxNFSeDANFSeRL FxNFSeDANFSeRL;  // prints each NFS-e the municipality confirms
   ComponenteGNReLogin GNRe;
 
 private:
