@@ -464,6 +464,48 @@ TEST_P(PainelNFe, ComplementoPerguntaOQueCompletaECreditoTerminaComQuantidadeZer
   EXPECT_DOUBLE_EQ(principal->estado.listas.listaDeItensNF->back()->_quantidade, 0);
 }
 
+// A customer return that references sale notes asks before taking a product or a quantity the notes lack.
+TEST_P(PainelNFe, DevolucaoConfereAsQuantidadesDasNotasReferenciadas) {
+  conexao.exec("INSERT INTO TpLancto (cdTipo, dsTipo, dsStatus) VALUES (41, 'Venda', 'C')");
+  conexao.exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, cdTipo) VALUES ('000123', 3, 'V', 41)");
+  conexao.exec("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto, nrQtd) VALUES ('000123', 3, 'V', 1, 2)");
+  servicos->natureza = natureza::DevolucaoCliente;
+  auto& refs = principal->estado.listas.listaDeReferenciamento;
+  refs = std::make_unique<Lista<TNotaReferenciada>>();
+  auto nota = std::make_unique<TNotaReferenciada>();
+  nota->_numero = QStringLiteral("000123");
+  refs->push_back(std::move(nota));
+  principal->abrirPrecoNFE(false);
+  const QString fora = QStringLiteral("Este produto não consta na(s) nota(s) referenciada(s). Deseja continuar mesmo assim?");
+  const QString acima = QStringLiteral("Quantidade digitada maior que a soma das quantidade(s) da(s) nota(s) "
+                                       "referenciada(s). Deseja continuar mesmo assim?");
+  struct Caso {
+    const char* codigo;
+    const char* quantidade;
+    const QString* pergunta;
+    ui::Button resposta;
+    int itensDepois;
+  };
+  const Caso casos[] = {
+      {"2", "1", &fora, ui::Button::No, 0}, {"1", "3", &acima, ui::Button::No, 0},
+      {"1", "2", nullptr, ui::Button::None, 1}, {"2", "1", &fora, ui::Button::Yes, 2},
+      {"1", "3", &acima, ui::Button::Yes, 3},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.codigo) + " x " + c.quantidade);
+    ScriptedMessageService m;
+    QTest::mouseClick(principal->EdtCodigo, Qt::LeftButton);
+    principal->EdtCodigo->clear();
+    ler(QLatin1String(c.codigo));
+    principal->EdtCFOP->setText(QStringLiteral("1202"));
+    if (c.pergunta)
+      m.expectMessage(c.resposta).text(*c.pergunta).caption("Aviso").defaultButton(ui::Button::No);
+    sair("EdtQtd", QLatin1String(c.quantidade));
+    EXPECT_EQ(itens(), c.itensDepois);
+    EXPECT_EQ(m.pending(), 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Bancos, PainelNFe, ::testing::Values(db::Driver::SQLite, db::Driver::PostgreSQL),
                          [](const auto& i) { return i.param == db::Driver::SQLite ? "SQLite" : "PostgreSQL"; });
 
