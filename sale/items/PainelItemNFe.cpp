@@ -106,7 +106,6 @@ bool PainelItemNFe::teclaNoCampo(CampoItem campo, QChar tecla) {
   }
   if (campo == CampoItem::Preco && tecla == QLatin1Char('*')) {
     if (!m_a.chaveCliente(10)) return false;  // the decimal filter swallows it
-    ui::EnterToTabOff semEnter;
     const auto p = m_a.janelas.calcularPrecoUnitario(m_a.visao.texto(CampoItem::Qtd), m_a.visao.textoDoCampo(QStringLiteral("EdtIpi")));
     if (p) m_a.visao.definirTexto(CampoItem::Preco, *p);
     m_a.visao.focar(CampoItem::Preco, true);

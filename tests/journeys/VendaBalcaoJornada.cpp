@@ -5,7 +5,11 @@
 
 #include "platform/db/Query.h"
 
+#include "platform/scale/ProtocoloBalanca.h"
+#include "platform_scale/BalancaSimulada.h"
+
 #include <QFile>
+#include <QSettings>
 
 namespace {
 
@@ -68,5 +72,51 @@ TEST_P(VendaBalcaoJornada, ItensRegistradosPorTeclasFicamNoEspelhoDaVenda) {
 }
 
 } // namespace
+
+// The scale of the station weighs the next item: "+" opens the quantity window, which shows the weight
+// the scale on the far end of a pseudo-terminal answers; Enter takes it and the code rings the item up.
+TEST_P(VendaBalcaoJornada, BalancaPesaOProximoItem) {
+  testbalanca::BalancaSimulada simulada;
+  ASSERT_FALSE(simulada.porta().isEmpty());
+  {
+    Programa p(m_dados);
+    jornada::conectar(p, GetParam(), *m_banco);
+    ASSERT_FALSE(jornada::primeiroAcessoELogin(p).isEmpty());
+  }
+  {
+    QSettings ini(QDir(m_dados).filePath(QStringLiteral("Vandrel.ini")), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("MARCA_BALANCA/tipo"), QStringLiteral("TOLEDO"));
+    ini.setValue(QStringLiteral("Porta_Balanca/porta"), simulada.porta());
+    ini.setValue(QStringLiteral("VELOCIDADE_PORTA_BALANCA/velocidade"), QStringLiteral("9600"));
+  }
+  simulada.responder({balanca::respostaDePeso(balanca::TModeloBalanca::balToledo, 1.25)});
+  Programa p(m_dados);
+  p.esperarJanela(jornada::kLogin);
+  p.teclas(jornada::kLogin, QStringLiteral("admin"));
+  p.tecla(jornada::kLogin, QStringLiteral("Tab"));
+  p.teclas(jornada::kLogin, QStringLiteral("abc123"));
+  p.tecla(jornada::kLogin, QStringLiteral("Return"));
+  const QString janela = p.esperarPrincipal()[QStringLiteral("titulo")].toString();
+  ASSERT_FALSE(janela.isEmpty());
+  db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  c.exec(QStringLiteral("UPDATE Produto SET vlPreco = 10 WHERE cdProduto = 4"));  // sold by the kilo
+  p.tecla(janela, QStringLiteral("F10"));
+  const QDeadlineTimer prazo(jornada::kLimiteMs);
+  while (!prazo.hasExpired() && p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("edtCodigoC"))
+    QThread::msleep(50);
+  p.teclas(janela, QStringLiteral("+"));
+  const QString quantidade = QStringLiteral("Multiplicar a quantidade  por:");
+  p.esperarJanela(quantidade);
+  ASSERT_TRUE(p.esperarTexto(quantidade, QStringLiteral("EdtQuantidade"), QStringLiteral("1,250")));
+  p.tecla(quantidade, QStringLiteral("Return"));
+  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtQtdC"), QStringLiteral("1,250")));
+  p.teclas(janela, QStringLiteral("4"));
+  p.tecla(janela, QStringLiteral("Return"));
+  p.esperarJanela(QStringLiteral("Identificação do destinatário"));
+  p.tecla(QStringLiteral("Identificação do destinatário"), QStringLiteral("F2"));
+  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 12,50")));
+  EXPECT_GE(simulada.pedidos(), 1);
+}
 
 QUELVAR_BOTH_DATABASES(VendaBalcaoJornada);

@@ -349,6 +349,43 @@ TEST_P(Balcao, HomologacaoSoNoPrimeiroItemEChecagensDeQuantidade) {
   EXPECT_EQ(itens(), 3);
 }
 
+// A unit missing from the units refuses a fraction without a message; a service takes 5933 inside the
+// state and 6933 outside it when it has no CFOP of its own.
+TEST_P(Balcao, UnidadeSemCadastroEServicoSemCfop) {
+  ScriptedMessageService m;
+  produto(91, "CABO POR METRO", "", 2.0, "ZZ");
+  principal->edtQtdC->setText("1,5");
+  digitar("91");
+  EXPECT_EQ(itens(), 0);
+  EXPECT_EQ(linhasComItem(), 0) << "no row without its item";
+
+  produto(90, "INSTALACAO", "", 50.0, "SV", 0, "S05");
+  for (const char* uf : {"", "AM"}) {
+    principal->itens().ambiente.produto = ProdutoAtual::consultar(conexao, "90", 3, "00,", "S");
+    if (*uf) {
+      principal->estado.dest = std::make_unique<TDestinatario2G>();
+      principal->estado.dest->_UF = QLatin1String(uf);
+    }
+    DadosItem d;
+    d.codigoProduto = "90";
+    d.descricao = "INSTALACAO";
+    d.unidade = "SV";
+    d.quantidade = "1";
+    d.precoUnitario = "50,00";
+    d.cstIcms = "0102";
+    d.itemDePrevenda = true;
+    // The NFC-e warns about 6933 and about the service's blank NCM, and takes the item.
+    if (*uf) m.expectMessage(ui::Button::Ok).textContains("campo CFOP preenchido incorretamente");
+    m.expectMessage(ui::Button::Ok).text("Este serviço está com o campo NCM preenchido incorretamente, ou em branco!");
+    EXPECT_TRUE(principal->itens().montagem.setDadosItem(d));
+    ASSERT_FALSE(principal->estado.listas.listaDeItensNF->empty());
+    const TItemNF& item = *principal->estado.listas.listaDeItensNF->back();
+    EXPECT_EQ(item._CFOP, *uf ? "6933" : "5933") << uf;
+    EXPECT_FALSE(item._isProduto);
+    EXPECT_FALSE(item._alterarEstoque);
+  }
+}
+
 TEST_P(Balcao, LoteDaPrevendaSemEstoqueFicaSemEstoque) {
   ScriptedMessageService m;
   principal->marcar(Opcao::LoteValidade, true);

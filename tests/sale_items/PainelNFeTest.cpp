@@ -434,6 +434,111 @@ TEST_P(PainelNFe, ChaveTrezeVendeNoAtacadoAcimaDeNoveESomaAQuantidadeDaNota) {
   EXPECT_EQ(qtdNota->text(), "9") << "other companies keep no quantity total";
 }
 
+// A complement note asks what it complements; a credit note's single item ends with quantity 0.
+TEST_P(PainelNFe, ComplementoPerguntaOQueCompletaECreditoTerminaComQuantidadeZero) {
+  struct Caso {
+    int natureza;
+    ui::Button resposta;  // Outros, Valor, Quantidade; None for the credit note, which does not ask
+    const char* aviso;
+    double quantidade, preco;
+    const char* subtotal;
+    bool moveEstoque;
+    const char* cfop;
+  };
+  const Caso casos[] = {
+      {natureza::Complementar, ui::Button::Yes,
+       "Em nota de complemento / Ressarcimento ST, o preço e a quantidade são iguais a zero.", 0, 0, "0,00", false,
+       "5102"},
+      {natureza::Complementar, ui::Button::No, nullptr, 1, 27.90, "27,90", false, "5102"},
+      {natureza::Complementar, ui::Button::Ok, nullptr, 1, 0, "0,00", true, "5102"},
+      {natureza::CreditoIcms, ui::Button::None,
+       "Em nota de crédito de ICMS/ST/Estoque, a quantidade será igual a zero e será permitido somente um item por "
+       "nota fiscal.", 0, 27.90, "27,90", false, "1102"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(static_cast<int>(c.resposta));
+    ScriptedMessageService m;
+    principal->cancelarTela(1, false, false);
+    notaDeVendaNaNFe();
+    servicos->natureza = c.natureza;
+    principal->abrirPrecoNFE(false);
+    ler("1");
+    principal->EdtCFOP->setText(QLatin1String(c.cfop));
+    if (c.resposta != ui::Button::None)
+      m.expectMessage(c.resposta).text("O que você deseja complementar?");
+    if (c.aviso) m.expectMessage(ui::Button::Ok).text(QString::fromUtf8(c.aviso)).caption("Aviso");
+    QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+    QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+    ASSERT_EQ(itens(), 1);
+    const TItemNF& item = *principal->estado.listas.listaDeItensNF->front();
+    EXPECT_DOUBLE_EQ(item._quantidade, c.quantidade);
+    EXPECT_DOUBLE_EQ(item._precoUnitario, c.preco);
+    EXPECT_EQ(item._alterarEstoque, c.moveEstoque);
+    EXPECT_EQ(principal->EdtSubTotal->text(), QLatin1String(c.subtotal));
+    EXPECT_EQ(m.pending(), 0);
+  }
+  // After "Outros" the next item goes in as zeros without asking again.
+  ScriptedMessageService m;
+  principal->cancelarTela(1, false, false);
+  notaDeVendaNaNFe();
+  servicos->natureza = natureza::Complementar;
+  principal->abrirPrecoNFE(false);
+  m.expectMessage(ui::Button::Yes).text("O que você deseja complementar?");
+  m.expectMessage(ui::Button::Ok);
+  m.expectMessage(ui::Button::Ok).text(
+      "Em nota de complemento / Ressarcimento do ICMS ST, o preço e a quantidade são iguais a zero.");
+  for (int i = 0; i < 2; ++i) {
+    ler("1");
+    principal->EdtCFOP->setText(QStringLiteral("5102"));
+    QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+    QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  }
+  ASSERT_EQ(itens(), 2);
+  EXPECT_DOUBLE_EQ(principal->estado.listas.listaDeItensNF->back()->_quantidade, 0);
+}
+
+// A customer return that references sale notes asks before taking a product or a quantity the notes lack.
+TEST_P(PainelNFe, DevolucaoConfereAsQuantidadesDasNotasReferenciadas) {
+  conexao.exec("INSERT INTO TpLancto (cdTipo, dsTipo, dsStatus) VALUES (41, 'Venda', 'C')");
+  conexao.exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, cdTipo) VALUES ('000123', 3, 'V', 41)");
+  conexao.exec("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto, nrQtd) VALUES ('000123', 3, 'V', 1, 2)");
+  servicos->natureza = natureza::DevolucaoCliente;
+  auto& refs = principal->estado.listas.listaDeReferenciamento;
+  refs = std::make_unique<Lista<TNotaReferenciada>>();
+  auto nota = std::make_unique<TNotaReferenciada>();
+  nota->_numero = QStringLiteral("000123");
+  refs->push_back(std::move(nota));
+  principal->abrirPrecoNFE(false);
+  const QString fora = QStringLiteral("Este produto não consta na(s) nota(s) referenciada(s). Deseja continuar mesmo assim?");
+  const QString acima = QStringLiteral("Quantidade digitada maior que a soma das quantidade(s) da(s) nota(s) "
+                                       "referenciada(s). Deseja continuar mesmo assim?");
+  struct Caso {
+    const char* codigo;
+    const char* quantidade;
+    const QString* pergunta;
+    ui::Button resposta;
+    int itensDepois;
+  };
+  const Caso casos[] = {
+      {"2", "1", &fora, ui::Button::No, 0}, {"1", "3", &acima, ui::Button::No, 0},
+      {"1", "2", nullptr, ui::Button::None, 1}, {"2", "1", &fora, ui::Button::Yes, 2},
+      {"1", "3", &acima, ui::Button::Yes, 3},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.codigo) + " x " + c.quantidade);
+    ScriptedMessageService m;
+    QTest::mouseClick(principal->EdtCodigo, Qt::LeftButton);
+    principal->EdtCodigo->clear();
+    ler(QLatin1String(c.codigo));
+    principal->EdtCFOP->setText(QStringLiteral("1202"));
+    if (c.pergunta)
+      m.expectMessage(c.resposta).text(*c.pergunta).caption("Aviso").defaultButton(ui::Button::No);
+    sair("EdtQtd", QLatin1String(c.quantidade));
+    EXPECT_EQ(itens(), c.itensDepois);
+    EXPECT_EQ(m.pending(), 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Bancos, PainelNFe, ::testing::Values(db::Driver::SQLite, db::Driver::PostgreSQL),
                          [](const auto& i) { return i.param == db::Driver::SQLite ? "SQLite" : "PostgreSQL"; });
 
