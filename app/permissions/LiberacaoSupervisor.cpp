@@ -38,7 +38,8 @@ QString LiberacaoSupervisor::direito(int acao) {
 
 void LiberacaoSupervisor::subirTelaSenhaParaLibercao(int flag) {
   const int aba = m_abaAtiva();
-  if (m_estado.listaDeItensEstaVazia() && aba == EstadoPrincipal::AbaNFC && !m_estado.isECF) {
+  // The turnstile release has no sale of its own: an empty counter is its usual case.
+  if (flag != 12 && m_estado.listaDeItensEstaVazia() && aba == EstadoPrincipal::AbaNFC && !m_estado.isECF) {
     m_limparBalcao();
     return;
   }

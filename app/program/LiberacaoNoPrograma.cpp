@@ -64,6 +64,10 @@ void LiberacaoNoPrograma::pagarEmTransferencia() { m_pagamento.pagarEmTransferen
 
 void LiberacaoNoPrograma::alterarPrecoUnitario() { m_principal.itens().preco.alterarPrecoUnitarioNFCe(); }
 
+void LiberacaoNoPrograma::desbloquearComanda() {
+  if (m_principal.importacoes()) m_principal.importacoes()->comandas().desbloquearComanda();
+}
+
 void LiberacaoNoPrograma::desfazerDescontoDoItem() {
   if (m_principal.EdtPreco)
     m_principal.EdtPreco->setText(

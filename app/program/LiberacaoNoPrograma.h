@@ -22,6 +22,7 @@ class LiberacaoNoPrograma : public AcoesDaLiberacao {
   void excluirItem() override;
   void pagarEmTransferencia() override;
   void alterarPrecoUnitario() override;
+  void desbloquearComanda() override;
   void desfazerDescontoDoItem() override;
   void voltarAoCodigo() override;
 

@@ -53,6 +53,7 @@ QString TFrmCancelamentoVenda::direito(int acao) {
     case 7: return QStringLiteral("852");
     case 10: return QStringLiteral("631");
     case 11: return QStringLiteral("617");
+    case 12: return QStringLiteral("632");
     default: return QString();
   }
 }
@@ -115,6 +116,7 @@ void TFrmCancelamentoVenda::liberar() {
     case 11:
       m_acoes.alterarPrecoUnitario();
       return m_acoes.voltarAoCodigo();
+    case 12: return m_acoes.desbloquearComanda();
     default: return;  // 8, 9, 10: the item discount typed stays
   }
 }

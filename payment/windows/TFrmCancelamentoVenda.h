@@ -24,6 +24,7 @@ class AcoesDaLiberacao {
   virtual void excluirItem() = 0;                                       // 3
   virtual void pagarEmTransferencia() = 0;                              // 7
   virtual void alterarPrecoUnitario() = 0;                              // 11
+  virtual void desbloquearComanda() = 0;                                // 12, the turnstile
   virtual void desfazerDescontoDoItem() = 0;                            // Esc on 8, 9 and 10
   virtual void voltarAoCodigo() = 0;
 };

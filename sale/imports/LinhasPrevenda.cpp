@@ -19,15 +19,12 @@ double pedirMarkup() {
   return ok ? 1 + p / 100.0 : 1;
 }
 
-const char kRegraPrecoComIpi[] = "precoComIpi";
-
 }  // namespace
 
 QString ImportacaoPrevenda::precoSemIpi(const QString& preco) const {
-  if (m_a.balcao() || !m_a.cnpjNaRegra(kRegraPrecoComIpi) || !m_a.visao.marcado(QStringLiteral("ckbHabilitarCampoIPI")))
-    return preco;
+  if (m_a.balcao() || !m_a.visao.marcado(QStringLiteral("ckbHabilitarCampoIPI"))) return preco;
+  // The issuer's rule and a rate above 0 are the price rule's own checks.
   const double ipi = m_a.impostos.aliquotaIPIDaTabela(m_a.produto.cdIPI);
-  if (ipi <= 0) return preco;
   return m_itens.regras.retirarIPIDoPreco(preco, formatarMascara(QStringLiteral("0.00"), ipi));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QTimeZone>
@@ -45,34 +46,91 @@ void campos(F&& f) {
 #undef CAMPO
 }
 
+// Members of one record (an item, a lot, a consigned note) to and from its JSON object.
+template <class T>
 struct ParaJson {
-  const TItemNF& i;
+  const T& i;
   QJsonObject& o;
-  void operator()(Tipo, const QString& n, int TItemNF::*m) const { o[n] = i.*m; }
-  void operator()(Tipo, const QString& n, double TItemNF::*m) const { o[n] = i.*m; }
-  void operator()(Tipo, const QString& n, bool TItemNF::*m) const { o[n] = i.*m; }
-  void operator()(Tipo, const QString& n, QString TItemNF::*m) const { o[n] = i.*m; }
-  void operator()(Tipo, const QString& n, Currency TItemNF::*m) const { o[n] = (i.*m).toString(4, false); }
-  void operator()(Tipo, const QString& n, QDateTime TItemNF::*m) const {
+  void operator()(Tipo, const QString& n, int T::*m) const { o[n] = i.*m; }
+  void operator()(Tipo, const QString& n, double T::*m) const { o[n] = i.*m; }
+  void operator()(Tipo, const QString& n, bool T::*m) const { o[n] = i.*m; }
+  void operator()(Tipo, const QString& n, QString T::*m) const { o[n] = i.*m; }
+  void operator()(Tipo, const QString& n, Currency T::*m) const { o[n] = (i.*m).toString(4, false); }
+  void operator()(Tipo, const QString& n, QDateTime T::*m) const {
     o[n] = (i.*m).isValid() ? (i.*m).toUTC().toString(Qt::ISODateWithMs) : QString();
   }
 };
 
+template <class T>
 struct DeJson {
-  TItemNF& i;
+  T& i;
   const QJsonObject& o;
-  void operator()(Tipo, const QString& n, int TItemNF::*m) const { i.*m = o[n].toInt(); }
-  void operator()(Tipo, const QString& n, double TItemNF::*m) const { i.*m = o[n].toDouble(); }
-  void operator()(Tipo, const QString& n, bool TItemNF::*m) const { i.*m = o[n].toBool(); }
-  void operator()(Tipo, const QString& n, QString TItemNF::*m) const { i.*m = o[n].toString(); }
-  void operator()(Tipo, const QString& n, Currency TItemNF::*m) const {
+  void operator()(Tipo, const QString& n, int T::*m) const { i.*m = o[n].toInt(); }
+  void operator()(Tipo, const QString& n, double T::*m) const { i.*m = o[n].toDouble(); }
+  void operator()(Tipo, const QString& n, bool T::*m) const { i.*m = o[n].toBool(); }
+  void operator()(Tipo, const QString& n, QString T::*m) const { i.*m = o[n].toString(); }
+  void operator()(Tipo, const QString& n, Currency T::*m) const {
     i.*m = Currency::fromString(o[n].toString()).value_or(Currency());
   }
-  void operator()(Tipo, const QString& n, QDateTime TItemNF::*m) const {
+  void operator()(Tipo, const QString& n, QDateTime T::*m) const {
     const QString t = o[n].toString();
     i.*m = t.isEmpty() ? QDateTime() : QDateTime::fromString(t, Qt::ISODateWithMs).toLocalTime();
   }
 };
+
+template <class F>
+void campos(F&& f, TLoteValidade*) {
+  f(Texto, QStringLiteral("_nLote"), &TLoteValidade::_nLote);
+  f(Real, QStringLiteral("_qLote"), &TLoteValidade::_qLote);
+  f(DataHora, QStringLiteral("_dFab"), &TLoteValidade::_dFab);
+  f(DataHora, QStringLiteral("_dVal"), &TLoteValidade::_dVal);
+  f(Real, QStringLiteral("_vPMC"), &TLoteValidade::_vPMC);
+  f(Logico, QStringLiteral("_flAlterarEstoque"), &TLoteValidade::_flAlterarEstoque);
+}
+
+template <class F>
+void campos(F&& f, TNotaMaeConsignacao*) {
+  f(Texto, QStringLiteral("_numeroNota"), &TNotaMaeConsignacao::_numeroNota);
+  f(Real, QStringLiteral("_quantidade"), &TNotaMaeConsignacao::_quantidade);
+  f(Texto, QStringLiteral("_lote"), &TNotaMaeConsignacao::_lote);
+  f(Inteiro, QStringLiteral("_chaveItemTabelaItelcto"), &TNotaMaeConsignacao::_chaveItemTabelaItelcto);
+  f(Inteiro, QStringLiteral("_cdPessoa"), &TNotaMaeConsignacao::_cdPessoa);
+  f(Inteiro, QStringLiteral("_cdProduto"), &TNotaMaeConsignacao::_cdProduto);
+}
+
+template <class T>
+QJsonArray listaParaJson(const std::vector<std::unique_ptr<T>>& lista) {
+  QJsonArray a;
+  for (const auto& r : lista) {
+    if (!r) {
+      a.append(QJsonValue::Null);  // an empty slot stays one
+      continue;
+    }
+    QJsonObject o;
+    campos(ParaJson<T>{*r, o}, static_cast<T*>(nullptr));
+    a.append(o);
+  }
+  return a;
+}
+
+template <class T>
+std::vector<std::unique_ptr<T>> listaDeJson(const QJsonValue& v) {
+  std::vector<std::unique_ptr<T>> lista;
+  for (const QJsonValue& e : v.toArray()) {
+    if (!e.isObject()) {
+      lista.emplace_back();
+      continue;
+    }
+    auto r = std::make_unique<T>();
+    const QJsonObject o = e.toObject();
+    campos(DeJson<T>{*r, o}, static_cast<T*>(nullptr));
+    lista.push_back(std::move(r));
+  }
+  return lista;
+}
+
+const QString kLotes = QStringLiteral("_listaDeLoteValidade");
+const QString kConsignadas = QStringLiteral("_listaNotasConsignadas");
 
 }  // namespace
 
@@ -102,13 +160,17 @@ QStringList linhasNF(const EstadoPrincipal& e, const CabecalhoDaJanela& c) {
 
 QJsonObject itemParaJson(const TItemNF& item) {
   QJsonObject o;
-  campos(ParaJson{item, o});
+  campos(ParaJson<TItemNF>{item, o});
+  o[kLotes] = listaParaJson(item._listaDeLoteValidade);
+  o[kConsignadas] = listaParaJson(item._listaNotasConsignadas);
   return o;
 }
 
 std::unique_ptr<TItemNF> itemDeJson(const QJsonObject& o) {
   auto i = TItemNF::novo();
-  campos(DeJson{*i, o});
+  campos(DeJson<TItemNF>{*i, o});
+  i->_listaDeLoteValidade = listaDeJson<TLoteValidade>(o[kLotes]);
+  i->_listaNotasConsignadas = listaDeJson<TNotaMaeConsignacao>(o[kConsignadas]);
   return i;
 }
 

@@ -91,6 +91,11 @@ TEST_F(Limpeza, CancelGoesOnOnceTheCardsAreReversed) {
   EXPECT_TRUE(principal->estado.listas.listaDePrevendas->empty());
   EXPECT_EQ(auditoria.linhas, QStringList{QStringLiteral("Cancelamento de NFC-e (na tela), dest: |50|7|9")});
   EXPECT_EQ(principal->edtCaixaLivreC->text(), QStringLiteral("Caixa Livre"));
+  // The turnstile release has no sale: its window opens on the empty counter.
+  mensagens.expectMessage(ui::Button::Ok).text(ServicosIndisponiveis::texto(QStringLiteral("Liberar saída pela catraca")));
+  principal->subirTelaSenhaParaLibercao(12);
+  EXPECT_EQ(principal->estado.vflagSenha, 12);
+  EXPECT_EQ(mensagens.pending(), 0);
 }
 
 TEST_F(Limpeza, NoAtTheQuestionChangesNothing) {

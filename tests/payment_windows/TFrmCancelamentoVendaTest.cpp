@@ -21,6 +21,7 @@ struct AcoesDuplas : AcoesDaLiberacao {
   void excluirItem() override { feitas << "excluir item"; }
   void pagarEmTransferencia() override { feitas << "transferencia"; }
   void alterarPrecoUnitario() override { feitas << "preco"; }
+  void desbloquearComanda() override { feitas << "catraca"; }
   void desfazerDescontoDoItem() override { feitas << "desfazer item"; }
   void voltarAoCodigo() override { feitas << "codigo"; }
 };
@@ -56,6 +57,19 @@ TEST_P(TFrmCancelamentoVendaTest, RightPasswordAndPermissionReleaseTheItemCancel
   EXPECT_EQ(j.result(), QDialog::Accepted);
   EXPECT_EQ(j.cdOperadorCancelamento, 9);
   EXPECT_EQ(acoes.feitas, QStringList({"excluir item", "codigo"}));
+}
+
+// Action 12: a supervisor holding 632 releases the comanda at the turnstile.
+TEST_P(TFrmCancelamentoVendaTest, TurnstileReleaseNeedsRight632) {
+  exec("INSERT INTO Permissao (dsNome, nrTag, dsVisualizar) VALUES ('SUPER', '632', 'X')");
+  TFrmCancelamentoVenda j(nullptr, conn(), acoes, 12, "Liberar saída pela catraca");
+  operador::mostrar(j);
+  escolher(j, "SUPER");
+  operador::digitar("abc12");
+  teclar(Qt::Key_Return);
+  EXPECT_FALSE(j.isVisible());
+  EXPECT_EQ(j.result(), QDialog::Accepted);
+  EXPECT_EQ(acoes.feitas, QStringList({"catraca"}));
 }
 
 TEST_P(TFrmCancelamentoVendaTest, ThreeRefusalsCloseItAsEscDoesAndNoRowOrNoMarkIsRefused) {

@@ -106,6 +106,22 @@ TEST(NFeArmazenada, TresItensSemReferenciasCincoLinhasETresItensLidosDeVolta) {
     i->_precoTotal = Currency::fromString("16,35").value();
     i->_CFOP = "5102";
     i->_dataUsoMaterial = QDateTime(QDate(2026, 12, 17), QTime(9, 30));
+    if (k == 3) {
+      // The item's lots and consigned notes go with it.
+      auto lote = std::make_unique<TLoteValidade>();
+      lote->_nLote = "L-77";
+      lote->_qLote = 2.5;
+      lote->_dVal = QDateTime(QDate(2027, 6, 30), QTime(0, 0));
+      lote->_flAlterarEstoque = true;
+      i->adicionarLote(std::move(lote));
+      i->adicionarLote(std::make_unique<TLoteValidade>());
+      auto mae = std::make_unique<TNotaMaeConsignacao>();
+      mae->_numeroNota = "0000123";
+      mae->_quantidade = 4.5;
+      mae->_chaveItemTabelaItelcto = 987;
+      mae->_cdProduto = 103;
+      i->AddConsignado(std::move(mae));
+    }
     itens.push_back(std::move(i));
   }
   CabecalhoDaJanela c;
@@ -134,6 +150,19 @@ TEST(NFeArmazenada, TresItensSemReferenciasCincoLinhasETresItensLidosDeVolta) {
   EXPECT_DOUBLE_EQ(lidos[2]->_quantidade, 4.5);
   EXPECT_EQ(lidos[0]->_precoTotal, Currency::fromString("16,35").value());
   EXPECT_EQ(lidos[0]->_dataUsoMaterial, itens[0]->_dataUsoMaterial);
+  EXPECT_TRUE(lidos[0]->_listaDeLoteValidade.empty());
+  ASSERT_EQ(lidos[2]->_listaDeLoteValidade.size(), 2u);
+  const TLoteValidade& lote = *lidos[2]->_listaDeLoteValidade[0];
+  EXPECT_EQ(lote._nLote, "L-77");
+  EXPECT_DOUBLE_EQ(lote._qLote, 2.5);
+  EXPECT_EQ(lote._dVal, itens[2]->_listaDeLoteValidade[0]->_dVal);
+  EXPECT_TRUE(lote._flAlterarEstoque);
+  EXPECT_FALSE(lidos[2]->_listaDeLoteValidade[1]->_dFab.isValid());
+  ASSERT_EQ(lidos[2]->_listaNotasConsignadas.size(), 1u);
+  EXPECT_EQ(lidos[2]->_listaNotasConsignadas[0]->_numeroNota, "0000123");
+  EXPECT_DOUBLE_EQ(lidos[2]->_listaNotasConsignadas[0]->_quantidade, 4.5);
+  EXPECT_EQ(lidos[2]->_listaNotasConsignadas[0]->_chaveItemTabelaItelcto, 987);
+  EXPECT_EQ(lidos[2]->_listaNotasConsignadas[0]->_cdProduto, 103);
   // Only an F7 NF-e with items is stored.
   c.tipo = 4;
   m.expectMessage(ui::Button::Ok).text("Opção válida somente para o tipo \"[F7] Natureza da Operação\".").caption("Atenção");

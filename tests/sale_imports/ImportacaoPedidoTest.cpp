@@ -1,6 +1,7 @@
 // Orders, coupons and customer returns brought into the note, on SQLite and PostgreSQL: the counter's
 // F8 typed on the real main form, the NF-e kinds as the recipient window calls them.
 #include "sale/imports/ImportacaoPedido.h"
+#include "sale/items/RegrasItem.h"
 #include "sale_imports/ImportacaoFixture.h"
 
 namespace saleimportstest {
@@ -239,6 +240,27 @@ TEST_P(Pedido, SomasDoDocumentoArredondadasLinhaALinha) {
   abaNFe(lancamento::PedidoServicos, natureza::Servicos);
   EXPECT_EQ(pedido().somaItensDoPedido(linhas), Currency::fromString("21").value());
   EXPECT_EQ(pedido().somaBrutaDoPedido(linhas), Currency::fromString("24").value());
+}
+
+// The IPI-inclusive price of the configured issuer: with "Habilitar IPI" ticked on the NF-e tab a
+// pre-sale's lines come without the IPI of their table code (10 %: 11,00 -> 10,00); unticked, as stored.
+TEST_P(Pedido, PrecoComIpiDoEmitenteConfiguradoSaiSemOIpi) {
+  ScriptedMessageService m;
+  conexao.exec(QStringLiteral("INSERT INTO AliquotasIPI (dsCodTributacao, vlValor) VALUES ('I10', 10)"));
+  conexao.exec(QStringLiteral("UPDATE Produto SET cdIPI = 'I10' WHERE cdProduto = 101"));
+  principal->estado.cnpjEmitente = QStringLiteral("11222333000181");
+  TChavesInstalacao::instancia().definirCnpjs(QString::fromLatin1(RegrasItem::kRegraPrecoComIPI), {QStringLiteral("11222333000181")});
+  prevenda(730, maria, {{101, 1, 11.0}});
+  for (const auto& [ipi, preco] : {std::pair{true, 10.0}, std::pair{false, 11.0}}) {
+    SCOPED_TRACE(ipi ? "Habilitar IPI" : "sem IPI");
+    abaNFe(lancamento::Prevenda);
+    principal->marcar(Opcao::HabilitarIPI, ipi);
+    ASSERT_TRUE(principal->carregarPrevendaSelecionada(730));
+    ASSERT_EQ(itens(), 1);
+    EXPECT_DOUBLE_EQ(item(1)._precoUnitario, preco);
+    principal->cancelarTela(2, false, false);
+  }
+  EXPECT_EQ(m.pending(), 0);
 }
 
 // Customer key Vandrel: F11 on the NF-e tab stores a text; a service item read by its code takes it after
