@@ -1,5 +1,7 @@
 #include "emission/assembly/MontagemPagamento.h"
 
+#include "platform/db/Query.h"
+
 using namespace nota;
 
 namespace {
@@ -171,4 +173,27 @@ Ref<TCobr> MontagemPagamento::getCobrancaFD() {
   for (const auto& d : *dups) soma += d->_vDup;
   // One cent of discount, as the invoice has always carried.
   return TCobr::Novo({m_t.numeroDaNota, soma + 0.01, 0.01, soma, dups});
+}
+
+QList<LinhaCaixaPedido> lerCaixaDoPedido(db::Connection& c, const QString& pedido, int cliente) {
+  db::Query q(c, QStringLiteral(
+                     "SELECT C.vlValor, UPPER(C.dsExtenso) AS extenso, L.vlValor AS totalVenda, L.cdTipoCartao, C.dstPag, "
+                     "C.cdParticipante FROM Caixa C JOIN Lancto L ON L.dsLancamento = C.dsLancamento AND "
+                     "L.cdPessoa = C.cdPessoa AND L.dsStatus = C.dsStatus WHERE C.dsLancamento = :pedido AND "
+                     "((C.cdPessoa = :cliente AND (L.dsStatus = 'F' OR (L.dsStatus = 'B' AND L.cdConvenio IS NOT NULL)) "
+                     "AND C.dsCaixa = 'Venda de Produtos') OR (L.dsStatus = 'B' AND L.cdConvenio = :convenio)) "
+                     "ORDER BY C.vlValor DESC"));
+  q.bind(QStringLiteral("pedido"), pedido).bind(QStringLiteral("cliente"), cliente).bind(QStringLiteral("convenio"), cliente);
+  q.exec();
+  QList<LinhaCaixaPedido> linhas;
+  while (q.next()) {
+    LinhaCaixaPedido l;
+    l.valor = q.currency(QStringLiteral("vlValor"));
+    l.extenso = q.text(QStringLiteral("extenso"));
+    l.cdTipoCartao = q.integer(QStringLiteral("cdTipoCartao"));
+    l.dstPag = q.text(QStringLiteral("dstPag"));
+    l.cdParticipante = q.text(QStringLiteral("cdParticipante"));
+    linhas << l;
+  }
+  return linhas;
 }

@@ -18,6 +18,12 @@ struct LinhaCaixaPedido {
   QString dstPag, cdParticipante;
 };
 
+namespace db { class Connection; }
+
+// The settled cash rows of an imported order of that customer ("Venda de Produtos"), with the further
+// card rows of its agreement; highest value first.
+QList<LinhaCaixaPedido> lerCaixaDoPedido(db::Connection& c, const QString& pedido, int cliente);
+
 struct PagamentoDaTela {
   IPagamentoEmissao* pagamento = nullptr;
   bool isNFC = false;

@@ -166,6 +166,13 @@ PagamentoDaTela pagamentoDaVenda(const VendaNaTela& v, const TelaClassificacao& 
   p.numeroDaNota = e.numeroDaNota;
   if (e.totaisNF) p.totalNota = e.totaisNF->_vTotalNF;
   p.agoraServidor = QDateTime::currentDateTime();
+  if (p.pedidosImportados == 1 && v.conexao) {
+    const TPedido& pedido = *e.listas.listaDePedidos->front();
+    db::Connection* c = v.conexao;
+    p.caixaDoPedido = [c, numero = pedido._numero, cliente = pedido._codigoPessoa] {
+      return lerCaixaDoPedido(*c, numero, cliente);
+    };
+  }
   return p;
 }
 

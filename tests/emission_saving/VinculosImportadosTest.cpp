@@ -3,6 +3,7 @@
 // for its first referenced document that generates one, returned consigned goods open a pre-sale, and the
 // item rows are numbered without the cancelled items' gaps.
 #include "GravacaoTestSupport.h"
+#include "emission/assembly/MontagemPagamento.h"
 #include "platform/db/DbError.h"
 
 namespace {
@@ -232,6 +233,36 @@ TEST_P(VinculosImportados, ConsignmentReturnAwaitingSaleOpensAPreSale) {
     EXPECT_TRUE(i.text("nrLote").isEmpty());
     EXPECT_FALSE(i.next());
   }
+}
+
+// The cash rows an imported order's payment group is rebuilt from: its settled product-sale rows and its
+// agreement's further card rows, highest first; another customer's, another operation's and an unsettled
+// sale's rows stay out.
+TEST_P(VinculosImportados, ImportedOrdersCashRowsForThePaymentGroup) {
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, vlValor, cdTipoCartao) VALUES ('P1', 5, 'F', 100, 2)");
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, vlValor, cdConvenio) VALUES ('P1', 9, 'B', 15, 5)");
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, vlValor) VALUES ('P1', 7, 'F', 30)");
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, vlValor) VALUES ('P1', 5, 'A', 30)");
+  const char* linhas[][6] = {{"5", "F", "40", "CARTÃO", "Venda de Produtos", "NULL"},
+                             {"5", "F", "60", "Dinheiro", "Venda de Produtos", "'01'"},
+                             {"5", "F", "8", "Dinheiro", "Recebimento", "NULL"},
+                             {"9", "B", "15", "CARTÃO", "Venda de Produtos", "NULL"},
+                             {"7", "F", "30", "Dinheiro", "Venda de Produtos", "NULL"},
+                             {"5", "A", "30", "Dinheiro", "Venda de Produtos", "NULL"}};
+  for (const auto& l : linhas)
+    exec(QString::fromUtf8("INSERT INTO Caixa (dsLancamento, cdPessoa, dsStatus, vlValor, dsExtenso, dsCaixa, dstPag) "
+                           "VALUES ('P1', %1, '%2', %3, '%4', '%5', %6)")
+             .arg(l[0], l[1], l[2], QString::fromUtf8(l[3]), l[4], l[5]));
+  const QList<LinhaCaixaPedido> lidas = lerCaixaDoPedido(conn(), "P1", 5);
+  ASSERT_EQ(lidas.size(), 3);
+  EXPECT_EQ(lidas[0].valor, R(60));
+  EXPECT_EQ(lidas[0].extenso, "DINHEIRO");
+  EXPECT_EQ(lidas[0].dstPag, "01");
+  EXPECT_EQ(lidas[0].cdTipoCartao, 2);
+  EXPECT_EQ(lidas[1].valor, R(40));
+  EXPECT_EQ(lidas[1].extenso, QString::fromUtf8("CARTÃO"));
+  EXPECT_EQ(lidas[2].valor, R(15));
+  EXPECT_TRUE(lerCaixaDoPedido(conn(), "P2", 5).isEmpty());
 }
 
 // A delivery shop closes the comandas of each imported pre-sale inside the save (a failure there rolls
