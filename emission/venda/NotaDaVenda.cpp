@@ -110,6 +110,8 @@ ItensDaTela itensDaVenda(const VendaNaTela& v) {
   t.precoMaximo = [c](int codigo) { return c ? getPrecoMaximoConsumidor(*c, codigo) : 0.0; };
   t.registroMS = [c](int codigo) { return c ? getCodigoRegistroMS(*c, codigo) : QString(); };
   t.descricaoANP = [](const QString& codigo) { return getDescricaoANP(codigo); };
+  if (v.larguraDoTexto)
+    t.quebrarTexto = [medir = v.larguraDoTexto](const QString& texto) { return quebrarNaLargura(texto, 185, medir); };
   return t;
 }
 

@@ -214,3 +214,19 @@ TEST(MontagemItens, DescricaoAnpDaTabelaNaPastaDoPrograma) {
   if (antes.isNull()) qunsetenv("QUELVAR_HOME");
   else qputenv("QUELVAR_HOME", antes);
 }
+
+// The item text's box: 10 pixels a character here, so 18 characters fit in 185 pixels.
+TEST(MontagemItens, TextoDoItemQuebradoNaLarguraDaCaixa) {
+  const auto medir = [](const QString& t) { return int(t.size()) * 10; };
+  struct Caso {
+    const char* texto;
+    QStringList linhas;
+  };
+  for (const Caso& c : {Caso{"CURTO", {"CURTO"}},
+                        Caso{"CHASSI 9BWZZZ377VT004251 COR PRATA", {"CHASSI", "9BWZZZ377VT004251", "COR PRATA"}},
+                        Caso{"ABCDEFGHIJKLMNOPQRSTUVWXYZ FIM", {"ABCDEFGHIJKLMNOPQR", "STUVWXYZ FIM"}},
+                        Caso{"LINHA UM\nLINHA DOIS", {"LINHA UM", "LINHA DOIS"}}}) {
+    SCOPED_TRACE(c.texto);
+    EXPECT_EQ(quebrarNaLargura(QString::fromUtf8(c.texto), 185, medir), c.linhas);
+  }
+}
