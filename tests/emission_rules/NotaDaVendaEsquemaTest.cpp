@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "DeclaracaoExemplo.h"
 #include "PagamentoFixo.h"
 #include "emission/assembly/MontagemNota.h"
 #include "emission/classification/ClassificacaoVenda.h"
@@ -251,16 +252,7 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
          i._vAduaneiro = 0;
          v.totais._vIIProdutos = c(2);
          v.tela.itens.importacao = true;
-         DeclaracaoDaTela di;
-         di.nDI = QStringLiteral("2301234567");
-         di.dataDI = QDate(2023, 6, 7);
-         di.dataDesembaraco = QDate(2023, 6, 9);
-         di.localDesembaraco = QStringLiteral("SANTOS");
-         di.ufDesembaraco = QStringLiteral("SP");
-         di.vlAFRMM = QStringLiteral("12,50");
-         di.exportador = QStringLiteral("EXP");
-         di.fabricante = QStringLiteral("FAB");
-         v.tela.itens.declaracao = di;
+         v.tela.itens.declaracao = declaracaoDeExemplo();
        },
        0, 1},
       {"cupom fiscal referenciado",
