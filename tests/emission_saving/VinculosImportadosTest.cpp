@@ -265,6 +265,55 @@ TEST_P(VinculosImportados, ImportedOrdersCashRowsForThePaymentGroup) {
   EXPECT_TRUE(lerCaixaDoPedido(conn(), "P2", 5).isEmpty());
 }
 
+// Without store-credit instalments of its own, the note's duplicates come from the database: the first
+// coupon's unpaid instalments, the one imported order's (spread over the note when an item's tax code is
+// flagged, plus the note's insurance), or a paper note's own; paid ones and agreements' stay out.
+TEST_P(VinculosImportados, DuplicatesKeptInTheDatabase) {
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, vlValor) VALUES ('C1', 5, 'E', 30)");
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, vlValor, cdConvenio) VALUES ('C2', 5, 'E', 30, 3)");
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, vlValor, vlDesconto) VALUES ('P1', 5, 'F', 110, 10)");
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, vlValor, dsEmitente) VALUES ('N9', 5, 'A', 25, 'P')");
+  const char* parcelas[][6] = {{"C1", "E", "1", "10", "1", "NULL"},   {"C1", "E", "2", "20", "0", "NULL"},
+                               {"C1", "E", "3", "5", "0", "'2026-12-01'"}, {"C2", "E", "1", "30", "0", "NULL"},
+                               {"P1", "F", "1", "50", "0", "NULL"},   {"P1", "F", "2", "50", "0", "NULL"},
+                               {"N9", "A", "1", "25", "0", "NULL"}};
+  for (const auto& x : parcelas)
+    exec(QString("INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, nrParcelas, vlValor, vlAcrescimo, dtVencimento, "
+                 "dtPagamento) VALUES ('%1', 5, '%2', %3, %4, %5, '2027-01-0%3', %6)")
+             .arg(x[0], x[1], x[2], x[3], x[4], x[5]));
+  auto duplicatas = [&](const std::function<void(PagamentoDaTela&)>& preparar) {
+    PagamentoDaTela t;
+    t.imprimirFatura = true;
+    t.conexao = &conn();
+    t.totalNota = R(80);
+    t.seguro = R(1);
+    preparar(t);
+    QList<nota::Ref<nota::TdetPag>> lista;
+    QStringList vistas;
+    if (const auto dups = MontagemPagamento(t, lista).getListaDuplicataFD())
+      for (const auto& d : *dups) vistas << d->_nDup + "=" + QString::number(d->_vDup, 'f', 2);
+    return vistas;
+  };
+  EXPECT_EQ(duplicatas([](PagamentoDaTela& t) { t.cupom = "C1"; }), (QStringList{"001=11.00", "002=20.00"}));
+  EXPECT_TRUE(duplicatas([](PagamentoDaTela& t) { t.cupom = "C2"; }).isEmpty()) << "an agreement's";
+  const auto pedido = [](PagamentoDaTela& t) {
+    t.pedidosImportados = 1;
+    t.pedido = "P1";
+  };
+  EXPECT_EQ(duplicatas(pedido), (QStringList{"001=51.00", "002=51.00"}));
+  exec("INSERT INTO Aliquotas (dsCodTributacao, dsFlag) VALUES ('S01', 'S')");
+  exec("UPDATE Produto SET dsCodTributacao = 'S01' WHERE cdProduto = 1");
+  exec("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto, nrQtd) VALUES ('P1', 5, 'F', 1, 1)");
+  EXPECT_EQ(duplicatas(pedido), (QStringList{"001=41.00", "002=41.00"})) << "50 of 100 spread over 80, plus 1";
+  EXPECT_EQ(duplicatas([](PagamentoDaTela& t) {
+              t.imprimirFatura = false;
+              t.notaPapelSemFormulario = true;
+              t.numeroDaNota = "N9";
+            }),
+            QStringList{"001=25.00"});
+  EXPECT_TRUE(duplicatas([](PagamentoDaTela& t) { t.imprimirFatura = false; t.cupom = "C1"; }).isEmpty());
+}
+
 // A delivery shop closes the comandas of each imported pre-sale inside the save (a failure there rolls
 // the save back); another shop leaves them.
 TEST_P(VinculosImportados, DeliveryShopClosesThePreSalesComandas) {
