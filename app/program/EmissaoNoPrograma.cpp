@@ -1,6 +1,8 @@
 #include "app/program/EmissaoNoPrograma.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QTimer>
 
 #include <stdexcept>
@@ -109,6 +111,7 @@ VendaNaTela EmissaoNoPrograma::vendaNaTela(EstadoPrincipal& estado, TFxNFe* nfe)
   v.declaracao = m_declaracao;
   v.observacao = m_observacao;
   v.finalizarComanda = m_finalizarComanda;
+  v.larguraDoTexto = [](const QString& texto) { return QFontMetrics(QApplication::font()).horizontalAdvance(texto); };
   v.esperar = esperarSemTravar;
   return v;
 }

@@ -341,3 +341,28 @@ QString getDescricaoANP(const QString& codigo) {
   }
   return TANP::retornarDescricaoANP(&*tabela, codigo.trimmed());
 }
+
+QStringList quebrarNaLargura(const QString& texto, int largura, const std::function<int(const QString&)>& medir) {
+  QStringList linhas;
+  for (const QString& paragrafo : texto.split(QLatin1Char('\n'))) {
+    QString linha;
+    for (QString palavra : paragrafo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      const QString junta = linha.isEmpty() ? palavra : linha + QLatin1Char(' ') + palavra;
+      if (medir(junta) <= largura) {
+        linha = junta;
+        continue;
+      }
+      if (!linha.isEmpty()) linhas << linha;
+      // A word wider than the box fills lines of its own, cut at the last character that fits.
+      while (palavra.size() > 1 && medir(palavra) > largura) {
+        int n = 1;
+        while (n < palavra.size() && medir(palavra.left(n + 1)) <= largura) ++n;
+        linhas << palavra.left(n);
+        palavra = palavra.mid(n);
+      }
+      linha = palavra;
+    }
+    linhas << linha;
+  }
+  return linhas;
+}

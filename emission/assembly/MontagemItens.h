@@ -91,5 +91,9 @@ const QList<int>& cfopsCombustivel();
 double getPrecoMaximoConsumidor(db::Connection& conexao, int codigo);
 QString getCodigoRegistroMS(db::Connection& conexao, int codigo);
 QString getCESTPorCodigo(db::Connection& conexao, int codigo);
+// The text laid into a word-wrapping box `largura` pixels wide, one entry per line as the box shows it:
+// words go on while they fit (measured by `medir`), a word wider than the box is cut where it must.
+QStringList quebrarNaLargura(const QString& texto, int largura, const std::function<int(const QString&)>& medir);
+
 // The ANP description from "T012-ANP.CSV" in the program's folder (code page 850), read once per run.
 QString getDescricaoANP(const QString& codigo);

@@ -1,10 +1,13 @@
 #include "emission/assembly/MontagemPagamento.h"
 
+#include "platform/db/Query.h"
+
 using namespace nota;
 
 namespace {
 
 Currency centavos(Currency c) { return c.arredondado(2); }
+QString numeroDuplicata(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
 
 QString juntar(const QList<Ref<TdetPag>>& lista) {
   QString xml;
@@ -147,14 +150,57 @@ QString MontagemPagamento::doPedidoImportado() {
 Ref<QList<Ref<TDup>>> MontagemPagamento::getListaDuplicataFD() {
   auto lista = std::make_shared<QList<Ref<TDup>>>();
   IPagamentoEmissao* p = m_t.pagamento;
-  if (!m_t.isNFC && !m_t.imprimirFatura) return nullptr;
+  if (!m_t.isNFC && !m_t.imprimirFatura && !m_t.notaPapelSemFormulario) return nullptr;
   if (p && p->existe() && !m_t.semFinanceiro && p->valorCrediario() > Currency()) {
     int n = 0;
     for (const ParcelaEmissao& parcela : p->parcelasCrediario())
-      lista->append(TDup::Novo({QStringLiteral("%1").arg(++n, 3, 10, QLatin1Char('0')), parcela.dataVencimento,
-                                parcela.valor.toDouble()}));
+      lista->append(TDup::Novo({numeroDuplicata(++n), parcela.dataVencimento, parcela.valor.toDouble()}));
+    return lista;
   }
+  *lista = duplicatasDoBanco();
   return lista;
+}
+
+QList<Ref<TDup>> MontagemPagamento::duplicatasDoBanco() const {
+  QList<Ref<TDup>> dups;
+  if (!m_t.conexao) return dups;
+  db::Connection& c = *m_t.conexao;
+  QString numero, status, filtro = QStringLiteral("L.cdConvenio IS NULL AND L.dsStatus = :status");
+  if (!m_t.cupom.isEmpty()) numero = m_t.cupom, status = QStringLiteral("E");
+  else if (m_t.pedidosImportados == 1 && !m_t.pedido.isEmpty()) numero = m_t.pedido, status = QStringLiteral("F");
+  else if (m_t.notaPapelSemFormulario) numero = m_t.numeroDaNota, filtro = QStringLiteral("L.dsEmitente = 'P'");
+  else return dups;
+  // An order's instalments are spread over the note unless an item's tax code is flagged 'S'.
+  const bool pedido = status == QLatin1String("F");
+  int sinalizados = 0;
+  if (pedido) {
+    db::Query n(c, QStringLiteral("SELECT COUNT(*) FROM IteLcto I JOIN Produto P ON P.cdProduto = I.cdProduto JOIN "
+                                  "Aliquotas A ON A.dsCodTributacao = P.dsCodTributacao WHERE I.dsLancamento = :numero "
+                                  "AND I.dsStatus = 'F' AND A.dsFlag = 'S'"));
+    n.bind(QStringLiteral("numero"), numero).exec();
+    sinalizados = n.scalar().toInt();
+  }
+  db::Query q(c, QStringLiteral("SELECT P.vlValor, P.vlAcrescimo, P.vlDesconto, P.dtVencimento, L.vlValor AS totalVenda, "
+                                "L.vlDesconto AS descontoVenda FROM Parcela P JOIN Lancto L ON L.dsLancamento = "
+                                "P.dsLancamento AND L.cdPessoa = P.cdPessoa AND L.dsStatus = P.dsStatus JOIN Pessoa A ON "
+                                "A.cdPessoa = L.cdPessoa WHERE P.dsLancamento = :numero AND P.dtPagamento IS NULL AND ") +
+                     filtro + QStringLiteral(" ORDER BY P.dtVencimento, P.nrParcelas"));
+  q.bind(QStringLiteral("numero"), numero);
+  if (!status.isEmpty()) q.bind(QStringLiteral("status"), status);
+  q.exec();
+  int k = 0;
+  while (q.next()) {
+    double valor = (q.currency(QStringLiteral("vlValor")) + q.currency(QStringLiteral("vlAcrescimo")) -
+                    q.currency(QStringLiteral("vlDesconto"))).toDouble();
+    if (pedido) {
+      const double venda = (q.currency(QStringLiteral("totalVenda")) - q.currency(QStringLiteral("descontoVenda"))).toDouble();
+      if (sinalizados > 0 && venda != 0) valor = valor / venda * m_t.totalNota.toDouble();
+      valor += (m_t.seguro + m_t.outras + m_t.frete).toDouble();
+      if (valor <= 0) continue;
+    }
+    dups << TDup::Novo({numeroDuplicata(++k), q.dateTime(QStringLiteral("dtVencimento")), valor});
+  }
+  return dups;
 }
 
 Ref<TCobr> MontagemPagamento::getCobrancaFD() {
@@ -171,4 +217,27 @@ Ref<TCobr> MontagemPagamento::getCobrancaFD() {
   for (const auto& d : *dups) soma += d->_vDup;
   // One cent of discount, as the invoice has always carried.
   return TCobr::Novo({m_t.numeroDaNota, soma + 0.01, 0.01, soma, dups});
+}
+
+QList<LinhaCaixaPedido> lerCaixaDoPedido(db::Connection& c, const QString& pedido, int cliente) {
+  db::Query q(c, QStringLiteral(
+                     "SELECT C.vlValor, UPPER(C.dsExtenso) AS extenso, L.vlValor AS totalVenda, L.cdTipoCartao, C.dstPag, "
+                     "C.cdParticipante FROM Caixa C JOIN Lancto L ON L.dsLancamento = C.dsLancamento AND "
+                     "L.cdPessoa = C.cdPessoa AND L.dsStatus = C.dsStatus WHERE C.dsLancamento = :pedido AND "
+                     "((C.cdPessoa = :cliente AND (L.dsStatus = 'F' OR (L.dsStatus = 'B' AND L.cdConvenio IS NOT NULL)) "
+                     "AND C.dsCaixa = 'Venda de Produtos') OR (L.dsStatus = 'B' AND L.cdConvenio = :convenio)) "
+                     "ORDER BY C.vlValor DESC"));
+  q.bind(QStringLiteral("pedido"), pedido).bind(QStringLiteral("cliente"), cliente).bind(QStringLiteral("convenio"), cliente);
+  q.exec();
+  QList<LinhaCaixaPedido> linhas;
+  while (q.next()) {
+    LinhaCaixaPedido l;
+    l.valor = q.currency(QStringLiteral("vlValor"));
+    l.extenso = q.text(QStringLiteral("extenso"));
+    l.cdTipoCartao = q.integer(QStringLiteral("cdTipoCartao"));
+    l.dstPag = q.text(QStringLiteral("dstPag"));
+    l.cdParticipante = q.text(QStringLiteral("cdParticipante"));
+    linhas << l;
+  }
+  return linhas;
 }

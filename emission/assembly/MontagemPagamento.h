@@ -18,6 +18,12 @@ struct LinhaCaixaPedido {
   QString dstPag, cdParticipante;
 };
 
+namespace db { class Connection; }
+
+// The settled cash rows of an imported order of that customer ("Venda de Produtos"), with the further
+// card rows of its agreement; highest value first.
+QList<LinhaCaixaPedido> lerCaixaDoPedido(db::Connection& c, const QString& pedido, int cliente);
+
 struct PagamentoDaTela {
   IPagamentoEmissao* pagamento = nullptr;
   bool isNFC = false;
@@ -30,6 +36,12 @@ struct PagamentoDaTela {
   QDateTime agoraServidor;
   // The imported order's cash rows (query of the order and its customer).
   std::function<QList<LinhaCaixaPedido>()> caixaDoPedido;
+  // Duplicates kept in the database, for a note without store-credit instalments of its own: the first
+  // listed coupon's, the one imported order's, or a paper note's own; none without a connection.
+  db::Connection* conexao = nullptr;
+  QString cupom, pedido;
+  bool notaPapelSemFormulario = false;
+  Currency seguro, outras, frete;  // the note's; the freight only when the form has a freight choice
 };
 
 class MontagemPagamento {
@@ -43,6 +55,7 @@ class MontagemPagamento {
 
  private:
   QString doPedidoImportado();
+  QList<nota::Ref<nota::TDup>> duplicatasDoBanco() const;
   PagamentoDaTela& m_t;
   QList<nota::Ref<nota::TdetPag>>& m_lista;
 };

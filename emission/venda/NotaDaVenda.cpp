@@ -110,6 +110,8 @@ ItensDaTela itensDaVenda(const VendaNaTela& v) {
   t.precoMaximo = [c](int codigo) { return c ? getPrecoMaximoConsumidor(*c, codigo) : 0.0; };
   t.registroMS = [c](int codigo) { return c ? getCodigoRegistroMS(*c, codigo) : QString(); };
   t.descricaoANP = [](const QString& codigo) { return getDescricaoANP(codigo); };
+  if (v.larguraDoTexto)
+    t.quebrarTexto = [medir = v.larguraDoTexto](const QString& texto) { return quebrarNaLargura(texto, 185, medir); };
   return t;
 }
 
@@ -166,6 +168,22 @@ PagamentoDaTela pagamentoDaVenda(const VendaNaTela& v, const TelaClassificacao& 
   p.numeroDaNota = e.numeroDaNota;
   if (e.totaisNF) p.totalNota = e.totaisNF->_vTotalNF;
   p.agoraServidor = QDateTime::currentDateTime();
+  p.conexao = v.conexao;
+  if (!e.listaDeCuponsEstaVazia()) p.cupom = e.listas.listaDeCupons->front()->_numero;
+  if (p.pedidosImportados == 1) p.pedido = e.listas.listaDePedidos->front()->_numero;
+  p.notaPapelSemFormulario = v.cfg->vTipoNF == QLatin1String("0") && !comFormulario(v);
+  if (e.totaisNF) {
+    p.seguro = e.totaisNF->_vSeg;
+    p.outras = e.totaisNF->_vOutrasDespAcessoria;
+    if (comFormulario(v) && e.cabecalho.modFrete != 9) p.frete = e.totaisNF->_vFrete;
+  }
+  if (p.pedidosImportados == 1 && v.conexao) {
+    const TPedido& pedido = *e.listas.listaDePedidos->front();
+    db::Connection* c = v.conexao;
+    p.caixaDoPedido = [c, numero = pedido._numero, cliente = pedido._codigoPessoa] {
+      return lerCaixaDoPedido(*c, numero, cliente);
+    };
+  }
   return p;
 }
 

@@ -50,6 +50,8 @@ struct VendaNaTela {
   std::function<std::optional<ObservacaoDaTela>()> observacao;
   // A delivery shop's pre-sale comandas closed inside the save.
   std::function<void(int)> finalizarComanda;
+  // A text's width in pixels in the main window's font, for the item text's 185-pixel box; none: unwrapped.
+  std::function<int(const QString&)> larguraDoTexto;
 };
 
 TelaIdentificacao identificacaoDaVenda(const VendaNaTela& v);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "DeclaracaoExemplo.h"
 #include "emission/assembly/MontagemItens.h"
 #include "platform/core/PaginaCodigo.h"
 #include "platform/nfeutil/NFeUtil.h"
@@ -150,16 +151,7 @@ TEST(MontagemItens, LotesDeclaracaoMedicamentoECombustivel) {
   med._xMotivoIsencao_Opc = QStringLiteral("X");
   v.tela.precoMaximo = [](int codigo) { return codigo == 55 ? 45.9 : 0; };
   v.tela.registroMS = [](int) { return QStringLiteral("MS123"); };
-  DeclaracaoDaTela di;
-  di.nDI = QStringLiteral("2301234567");
-  di.dataDI = QDate(2023, 6, 7);
-  di.dataDesembaraco = QDate(2023, 6, 9);
-  di.localDesembaraco = QStringLiteral("SANTOS");
-  di.ufDesembaraco = QStringLiteral("SP");
-  di.vlAFRMM = QStringLiteral("12,50");
-  di.exportador = QStringLiteral("EXP");
-  di.fabricante = QStringLiteral("FAB");
-  v.tela.declaracao = di;
+  v.tela.declaracao = declaracaoDeExemplo();
   MontagemItens m(v.tela);
   const auto p = m.getProdutosFD()->at(0)->_detalhe;
   EXPECT_EQ(p->_rastro_Opc.count(QStringLiteral("<rastro>")), 2);
@@ -213,4 +205,20 @@ TEST(MontagemItens, DescricaoAnpDaTabelaNaPastaDoPrograma) {
   }
   if (antes.isNull()) qunsetenv("QUELVAR_HOME");
   else qputenv("QUELVAR_HOME", antes);
+}
+
+// The item text's box: 10 pixels a character here, so 18 characters fit in 185 pixels.
+TEST(MontagemItens, TextoDoItemQuebradoNaLarguraDaCaixa) {
+  const auto medir = [](const QString& t) { return int(t.size()) * 10; };
+  struct Caso {
+    const char* texto;
+    QStringList linhas;
+  };
+  for (const Caso& c : {Caso{"CURTO", {"CURTO"}},
+                        Caso{"CHASSI 9BWZZZ377VT004251 COR PRATA", {"CHASSI", "9BWZZZ377VT004251", "COR PRATA"}},
+                        Caso{"ABCDEFGHIJKLMNOPQRSTUVWXYZ FIM", {"ABCDEFGHIJKLMNOPQR", "STUVWXYZ FIM"}},
+                        Caso{"LINHA UM\nLINHA DOIS", {"LINHA UM", "LINHA DOIS"}}}) {
+    SCOPED_TRACE(c.texto);
+    EXPECT_EQ(quebrarNaLargura(QString::fromUtf8(c.texto), 185, medir), c.linhas);
+  }
 }

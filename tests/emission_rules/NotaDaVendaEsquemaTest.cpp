@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "DeclaracaoExemplo.h"
 #include "PagamentoFixo.h"
 #include "emission/assembly/MontagemNota.h"
 #include "emission/classification/ClassificacaoVenda.h"
@@ -114,6 +115,7 @@ struct Caso {
   const char* nome;
   std::function<void(VendaNFe&)> preparar;
   int referencias = 0;  // documents the note references
+  int declaracoes = 0;  // import declarations of the first item
 };
 
 }  // namespace
@@ -241,6 +243,18 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
          v.tela.cabecalho.comReferenciadas = true;
        },
        1},
+      {"importação com declaração e imposto de importação",
+       [](VendaNFe& v) {
+         TItemNF& i = *v.itens.front();
+         i._CFOP = QStringLiteral("3102");
+         i._vBC_II = 20;
+         i._vII = 2;
+         i._vAduaneiro = 0;
+         v.totais._vIIProdutos = c(2);
+         v.tela.itens.importacao = true;
+         v.tela.itens.declaracao = declaracaoDeExemplo();
+       },
+       0, 1},
       {"cupom fiscal referenciado",
        [](VendaNFe& v) {
          TCupomFiscal cupom;
@@ -302,6 +316,9 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
     EXPECT_EQ(a.Det[0]->Imposto.ICMS.vFCP, b.Det[0]->Imposto.ICMS.vFCP);
     EXPECT_EQ(a.Det[0]->Imposto.ICMSUFDest.vICMSUFDest, b.Det[0]->Imposto.ICMSUFDest.vICMSUFDest);
     EXPECT_EQ(a.Total.ICMSTot.vNF, b.Total.ICMSTot.vNF);
+    EXPECT_EQ(a.Det[0]->Prod.DI.Count(), caso.declaracoes);
+    EXPECT_EQ(b.Det[0]->Prod.DI.Count(), caso.declaracoes);
+    EXPECT_EQ(a.Det[0]->Imposto.II.vII, b.Det[0]->Imposto.II.vII);
     EXPECT_EQ(a.Cobr.Dup.Count(), b.Cobr.Dup.Count());
     EXPECT_EQ(a.pag.Count(), b.pag.Count());
     EXPECT_EQ(a.Transp.Transporta.CNPJCPF, b.Transp.Transporta.CNPJCPF);

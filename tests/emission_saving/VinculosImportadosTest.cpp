@@ -3,6 +3,7 @@
 // for its first referenced document that generates one, returned consigned goods open a pre-sale, and the
 // item rows are numbered without the cancelled items' gaps.
 #include "GravacaoTestSupport.h"
+#include "emission/assembly/MontagemPagamento.h"
 #include "platform/db/DbError.h"
 
 namespace {
@@ -232,6 +233,85 @@ TEST_P(VinculosImportados, ConsignmentReturnAwaitingSaleOpensAPreSale) {
     EXPECT_TRUE(i.text("nrLote").isEmpty());
     EXPECT_FALSE(i.next());
   }
+}
+
+// The cash rows an imported order's payment group is rebuilt from: its settled product-sale rows and its
+// agreement's further card rows, highest first; another customer's, another operation's and an unsettled
+// sale's rows stay out.
+TEST_P(VinculosImportados, ImportedOrdersCashRowsForThePaymentGroup) {
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, vlValor, cdTipoCartao) VALUES ('P1', 5, 'F', 100, 2)");
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, vlValor, cdConvenio) VALUES ('P1', 9, 'B', 15, 5)");
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, vlValor) VALUES ('P1', 7, 'F', 30)");
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, vlValor) VALUES ('P1', 5, 'A', 30)");
+  const char* linhas[][6] = {{"5", "F", "40", "CARTÃO", "Venda de Produtos", "NULL"},
+                             {"5", "F", "60", "Dinheiro", "Venda de Produtos", "'01'"},
+                             {"5", "F", "8", "Dinheiro", "Recebimento", "NULL"},
+                             {"9", "B", "15", "CARTÃO", "Venda de Produtos", "NULL"},
+                             {"7", "F", "30", "Dinheiro", "Venda de Produtos", "NULL"},
+                             {"5", "A", "30", "Dinheiro", "Venda de Produtos", "NULL"}};
+  for (const auto& l : linhas)
+    exec(QString::fromUtf8("INSERT INTO Caixa (dsLancamento, cdPessoa, dsStatus, vlValor, dsExtenso, dsCaixa, dstPag) "
+                           "VALUES ('P1', %1, '%2', %3, '%4', '%5', %6)")
+             .arg(l[0], l[1], l[2], QString::fromUtf8(l[3]), l[4], l[5]));
+  const QList<LinhaCaixaPedido> lidas = lerCaixaDoPedido(conn(), "P1", 5);
+  ASSERT_EQ(lidas.size(), 3);
+  EXPECT_EQ(lidas[0].valor, R(60));
+  EXPECT_EQ(lidas[0].extenso, "DINHEIRO");
+  EXPECT_EQ(lidas[0].dstPag, "01");
+  EXPECT_EQ(lidas[0].cdTipoCartao, 2);
+  EXPECT_EQ(lidas[1].valor, R(40));
+  EXPECT_EQ(lidas[1].extenso, QString::fromUtf8("CARTÃO"));
+  EXPECT_EQ(lidas[2].valor, R(15));
+  EXPECT_TRUE(lerCaixaDoPedido(conn(), "P2", 5).isEmpty());
+}
+
+// Without store-credit instalments of its own, the note's duplicates come from the database: the first
+// coupon's unpaid instalments, the one imported order's (spread over the note when an item's tax code is
+// flagged, plus the note's insurance), or a paper note's own; paid ones and agreements' stay out.
+TEST_P(VinculosImportados, DuplicatesKeptInTheDatabase) {
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, vlValor) VALUES ('C1', 5, 'E', 30)");
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, vlValor, cdConvenio) VALUES ('C2', 5, 'E', 30, 3)");
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, vlValor, vlDesconto) VALUES ('P1', 5, 'F', 110, 10)");
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, vlValor, dsEmitente) VALUES ('N9', 5, 'A', 25, 'P')");
+  const char* parcelas[][6] = {{"C1", "E", "1", "10", "1", "NULL"},   {"C1", "E", "2", "20", "0", "NULL"},
+                               {"C1", "E", "3", "5", "0", "'2026-12-01'"}, {"C2", "E", "1", "30", "0", "NULL"},
+                               {"P1", "F", "1", "50", "0", "NULL"},   {"P1", "F", "2", "50", "0", "NULL"},
+                               {"N9", "A", "1", "25", "0", "NULL"}};
+  for (const auto& x : parcelas)
+    exec(QString("INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, nrParcelas, vlValor, vlAcrescimo, dtVencimento, "
+                 "dtPagamento) VALUES ('%1', 5, '%2', %3, %4, %5, '2027-01-0%3', %6)")
+             .arg(x[0], x[1], x[2], x[3], x[4], x[5]));
+  auto duplicatas = [&](const std::function<void(PagamentoDaTela&)>& preparar) {
+    PagamentoDaTela t;
+    t.imprimirFatura = true;
+    t.conexao = &conn();
+    t.totalNota = R(80);
+    t.seguro = R(1);
+    preparar(t);
+    QList<nota::Ref<nota::TdetPag>> lista;
+    QStringList vistas;
+    if (const auto dups = MontagemPagamento(t, lista).getListaDuplicataFD())
+      for (const auto& d : *dups) vistas << d->_nDup + "=" + QString::number(d->_vDup, 'f', 2);
+    return vistas;
+  };
+  EXPECT_EQ(duplicatas([](PagamentoDaTela& t) { t.cupom = "C1"; }), (QStringList{"001=11.00", "002=20.00"}));
+  EXPECT_TRUE(duplicatas([](PagamentoDaTela& t) { t.cupom = "C2"; }).isEmpty()) << "an agreement's";
+  const auto pedido = [](PagamentoDaTela& t) {
+    t.pedidosImportados = 1;
+    t.pedido = "P1";
+  };
+  EXPECT_EQ(duplicatas(pedido), (QStringList{"001=51.00", "002=51.00"}));
+  exec("INSERT INTO Aliquotas (dsCodTributacao, dsFlag) VALUES ('S01', 'S')");
+  exec("UPDATE Produto SET dsCodTributacao = 'S01' WHERE cdProduto = 1");
+  exec("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto, nrQtd) VALUES ('P1', 5, 'F', 1, 1)");
+  EXPECT_EQ(duplicatas(pedido), (QStringList{"001=41.00", "002=41.00"})) << "50 of 100 spread over 80, plus 1";
+  EXPECT_EQ(duplicatas([](PagamentoDaTela& t) {
+              t.imprimirFatura = false;
+              t.notaPapelSemFormulario = true;
+              t.numeroDaNota = "N9";
+            }),
+            QStringList{"001=25.00"});
+  EXPECT_TRUE(duplicatas([](PagamentoDaTela& t) { t.imprimirFatura = false; t.cupom = "C1"; }).isEmpty());
 }
 
 // A delivery shop closes the comandas of each imported pre-sale inside the save (a failure there rolls
