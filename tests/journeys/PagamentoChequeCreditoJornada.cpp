@@ -8,6 +8,11 @@
 
 #include "platform/core/ArquivoIni.h"
 
+#include "testsupport/impressora/DecodificadorEscPos.h"
+#include "testsupport/impressora/ImpressoraDeTeste.h"
+
+#include <QRegularExpression>
+
 namespace {
 
 using namespace jornada;
@@ -119,12 +124,9 @@ protected:
         .bind(QStringLiteral("p"), kConsumidor)
         .exec();
   }
-};
-
-TEST_P(DuplicatasJornada, StoreCreditSaleShowsItsDuplicatesAfterThePromissoryQuestion) {
-  const QString janela = entrarNaLoja(2);
-  ASSERT_FALSE(janela.isEmpty());
-  venderNoBalcao(janela, [this](Programa &p) {
+  // Paid on store credit (F7, one instalment on "CARTEIRA"), confirmed, and the DANFC-e's promissory
+  // question answered "Sim"; up to the sale screen back.
+  void pagarACrediario(Programa &p) {
     const QString crediario = QStringLiteral("Pagamento com Crediário");
     p.esperarJanela(kPagamento);
     p.tecla(kPagamento, QStringLiteral("F7"));
@@ -149,7 +151,13 @@ TEST_P(DuplicatasJornada, StoreCreditSaleShowsItsDuplicatesAfterThePromissoryQue
     m_respondidas.insert(pergunta[QStringLiteral("serie")].toInt());  // answered here, not by the wait below
     p.tecla(pergunta[QStringLiteral("titulo")].toString(), QStringLiteral("S"));
     ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
-  });
+  }
+};
+
+TEST_P(DuplicatasJornada, StoreCreditSaleShowsItsDuplicatesAfterThePromissoryQuestion) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  venderNoBalcao(janela, [this](Programa &p) { pagarACrediario(p); });
   conferirNota(QStringLiteral("65"), 1);
   EXPECT_TRUE(m_avisos.contains(QStringLiteral("prévia: Duplicatas"))) << m_avisos.join(QStringLiteral(" | ")).toStdString();
 
@@ -164,7 +172,29 @@ TEST_P(DuplicatasJornada, StoreCreditSaleShowsItsDuplicatesAfterThePromissoryQue
   EXPECT_FALSE(parcela.next());
 }
 
+// With a receipt printer, "Sim" prints the purchase summary twice (the customer's and the shop's copy).
+class ResumoCompraJornada : public DuplicatasJornada {
+protected:
+  void prepararPasta() override { ligarImpressoraDeRede(m_dados, m_impressora); }
+  testsupport::ImpressoraDeTeste m_impressora;
+};
+
+TEST_P(ResumoCompraJornada, StoreCreditSalePrintsThePurchaseSummaryTwice) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  m_impressora.limpar();
+  venderNoBalcao(janela, [this](Programa &p) { pagarACrediario(p); });
+  conferirNota(QStringLiteral("65"), 1);
+  const QDeadlineTimer prazo(kLimiteMs);
+  while (QString::fromLatin1(m_impressora.impresso()).count(QStringLiteral("RESUMO DA COMPRA")) < 2 && !prazo.hasExpired()) QThread::msleep(50);
+  const QStringList l = testsupport::decodificarEscPos(m_impressora.impresso()).linhas();
+  EXPECT_EQ(l.filter(QStringLiteral("RESUMO DA COMPRA")).size(), 2) << l.join('|').toStdString();
+  EXPECT_FALSE(l.filter(QRegularExpression(QStringLiteral("^A Prazo  R\\$ +27,90$"))).isEmpty()) << l.join('|').toStdString();
+  EXPECT_FALSE(m_avisos.contains(QStringLiteral("prévia: Duplicatas")));
+}
+
 } // namespace
 
 QUELVAR_BOTH_DATABASES(PagamentoChequeCreditoJornada);
+QUELVAR_BOTH_DATABASES(ResumoCompraJornada);
 QUELVAR_BOTH_DATABASES(DuplicatasJornada);
