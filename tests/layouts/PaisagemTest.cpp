@@ -309,7 +309,9 @@ TEST(Paisagem, cabecalhoDosItensPainelDireitoELegendas) {
           EXPECT_GT(topo, 5) << nome;
         }
       }
-      if (deitado) EXPECT_EQ(umaLinha * duasLinhas > 0, true) << umaLinha << ' ' << duasLinhas;
+      if (deitado) {
+        EXPECT_EQ(umaLinha * duasLinhas > 0, true) << umaLinha << ' ' << duasLinhas;
+      }
     }
   }
 }
@@ -357,8 +359,9 @@ TEST(Paisagem, colunasDeValorNoPainelDireito) {
       for (size_t j = 0; j < legendas.size(); ++j) {
         EXPECT_GE(legendas[j]->ret.left(), frame->ret.left()) << legendas[j]->nome.toStdString();
         EXPECT_LE(legendas[j]->ret.right(), frame->ret.right() + 1e-6) << legendas[j]->nome.toStdString();
-        if (j + 1 < legendas.size())
+        if (j + 1 < legendas.size()) {
           EXPECT_LE(legendas[j]->ret.right(), legendas[j + 1]->ret.left() + 1e-6) << legendas[j]->nome.toStdString();
+        }
       }
       EXPECT_LE(frame->ret.right(), p[i].tamanho.width());
       for (const char* campo : {"ValorUnitario", "ValorTotal"}) {
