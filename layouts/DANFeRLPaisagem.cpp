@@ -67,10 +67,13 @@ void girarTitulo(Banda& b, const QStringList& linhas) {
 
 TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem(const TNFe& nfe, TFxNFeDANFeRL& danfe) : TfrlDANFeRLRetrato(nfe, danfe) {
   FForma.paisagem = true;
-  FForma.colunasDireita = {{"txtNCM", 42},          {"txtCST", 24},          {"txtCFOP", 26},        {"txtUnidade", 26},
-                           {"txtQuantidade", 51},   {"txtValorUnitario", 62}, {"txtValorTotal", 53},  {"txtValorDesconto", 45},
-                           {"txtBaseICMS", 50},     {"txtValorICMS", 44},    {"txtBaseICMSST", 50},  {"txtValorICMSST", 44},
-                           {"txtValorIPI", 40},     {"txtAliqICMS", 26},     {"txtAliqIPI", 26}};
+  // Unit value and total start where the layout fixes them; the code columns before them are
+  // widened to meet the quantity's edge.
+  FForma.colunasDireita = {{"txtNCM", 48},        {"txtCST", 26},                {"txtCFOP", 28},
+                           {"txtUnidade", 29},    {"txtQuantidade", 51},         {"txtValorUnitario", 62, 182},
+                           {"txtValorTotal", 43, 247}, {"txtValorDesconto", 45}, {"txtBaseICMS", 50},
+                           {"txtValorICMS", 44},  {"txtBaseICMSST", 50},         {"txtValorICMSST", 44},
+                           {"txtValorIPI", 40},   {"txtAliqICMS", 26},           {"txtAliqIPI", 26}};
   FForma.colunaEAN = true;
   FForma.cstDeServico = true;
   FForma.numeroAgrupado = true;

@@ -27,6 +27,7 @@ public:
   struct Largura {
     const char* campo;
     double largura;
+    double inicio = -1;  // where it starts in the right panel, when the layout fixes it
   };
   struct Forma {
     bool paisagem = false;

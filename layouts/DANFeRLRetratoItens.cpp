@@ -31,30 +31,39 @@ void TfrlDANFeRLRetrato::layoutColunas() {
   const TNFe& n = *fpNFe;
   FColunaDesconto = d.ManterColunaDesconto(n.Total.ICMSTot.vDesc.toDouble());
   if (d.ImprimeDescPorPercentual) d.ImprimeTotalLiquido = false;
+  // The value columns' left edges, counted from the right panel's start: each follows the one
+  // before it unless the layout fixes where it starts.
   std::vector<Coluna> direita;
-  for (const Largura& l : FForma.colunasDireita) direita.push_back({QString::fromLatin1(l.campo), 0, l.largura, QString()});
+  double inicio = 0;
+  for (const Largura& l : FForma.colunasDireita) {
+    if (l.inicio >= 0) inicio = l.inicio;
+    direita.push_back({QString::fromLatin1(l.campo), inicio, l.largura, QString()});
+    inicio += l.largura;
+  }
   if (!FColunaDesconto) {
-    // Quantity, unit value and total share the freed width; the total takes what is left.
-    const double espaco = direita[4].largura + direita[5].largura + direita[6].largura + direita[7].largura;
+    // Quantity, unit value and total share the span up to the discount's right edge; the total
+    // takes what is left.
+    const double espaco = direita[7].x + direita[7].largura - direita[4].x;
     const double w = std::floor((espaco - 12) / 3);
     direita[4].largura = w;
+    direita[5].x = direita[4].x + w;
     direita[5].largura = w;
+    direita[6].x = direita[5].x + w;
     direita[6].largura = espaco - 2 * w;
     direita.erase(direita.begin() + 7);
   }
-  double fixas = 0;
-  for (const Coluna& c : direita) fixas += c.largura;
+  const double fixas = direita.back().x + direita.back().largura;
+  const double codigo = d.LarguraCodProd;
   const double ean = FForma.colunaEAN && d.ExibeEAN() ? 60 : 0;
-  FColunas = {{QStringLiteral("txtCodigo"), 0, static_cast<double>(d.LarguraCodProd), QString()}};
-  if (ean > 0) FColunas.push_back({QStringLiteral("txtEAN"), 0, ean, QString()});
+  FColunas = {{QStringLiteral("txtCodigo"), 0, codigo, QString()}};
+  if (ean > 0) FColunas.push_back({QStringLiteral("txtEAN"), codigo, ean, QString()});
   const double folga = FForma.folgaPainelDireito;
-  FColunas.push_back({QStringLiteral("txtDescricao"), 0, W - d.LarguraCodProd - ean - fixas - folga, QString()});
+  const double descricao = W - codigo - ean - fixas - folga;
+  FColunas.push_back({QStringLiteral("txtDescricao"), codigo + ean, descricao, QString()});
+  const double painel = codigo + ean + descricao + folga;
+  for (Coluna& c : direita) c.x += painel;
   FColunas.insert(FColunas.end(), direita.begin(), direita.end());
-  double x = 0;
   for (Coluna& c : FColunas) {
-    if (c.campo == QLatin1String("txtNCM")) x += folga;
-    c.x = x;
-    x += c.largura;
     const double w = c.largura;
     const QString& k = c.campo;
     if (k == QLatin1String("txtCodigo"))

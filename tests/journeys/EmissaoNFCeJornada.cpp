@@ -108,6 +108,8 @@ TEST_P(DanfePaisagemJornada, NFeDanfeIsPrintedInLandscape) {
   if (HasFatalFailure()) return;
   const QString pdf = QDir(m_dados).filePath(QStringLiteral("Nota Fiscal Eletrônica/Reimpressão/pdf/") + nota.chave + QStringLiteral("-nfe.pdf"));
   ASSERT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString();
+  if (const QString guardar = qEnvironmentVariable("QUELVAR_GUARDAR_PDF"); !guardar.isEmpty())
+    QFile::copy(pdf, QDir(guardar).filePath(QStringLiteral("paisagem-programa.pdf")));
   auto rodar = [](const QString &programa, const QStringList &argumentos) {
     QProcess p;
     p.start(programa, argumentos);

@@ -68,7 +68,9 @@ TEST(DANFSe, paginaDaNotaComMarcasEItensDetalhados) {
   ASSERT_EQ(p.size(), 1u);
   EXPECT_EQ(texto(p[0], QStringLiteral("rllNumNF")), QStringLiteral("00000000123"));
   EXPECT_EQ(texto(p[0], QStringLiteral("rllCompetencia")), QStringLiteral("06/2023"));
-  if (!marca.isEmpty()) EXPECT_EQ(texto(p[0], QStringLiteral("rlmDescricao")), QStringLiteral("MANUTENCAO\nTROCA DE PECAS"));
+  if (!marca.isEmpty()) {
+    EXPECT_EQ(texto(p[0], QStringLiteral("rlmDescricao")), QStringLiteral("MANUTENCAO\nTROCA DE PECAS"));
+  }
   EXPECT_EQ(texto(p[0], QStringLiteral("rllMsgTeste")), QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"));
   EXPECT_EQ(texto(p[0], QStringLiteral("rllTomador2")), QStringLiteral("12.345.678/0001-95"));
   ASSERT_NE(p[0].elemento(QStringLiteral("imgQRCode")), nullptr);

@@ -309,7 +309,68 @@ TEST(Paisagem, cabecalhoDosItensPainelDireitoELegendas) {
           EXPECT_GT(topo, 5) << nome;
         }
       }
-      if (deitado) EXPECT_EQ(umaLinha * duasLinhas > 0, true) << umaLinha << ' ' << duasLinhas;
+      if (deitado) {
+        EXPECT_EQ(umaLinha * duasLinhas > 0, true) << umaLinha << ' ' << duasLinhas;
+      }
+    }
+  }
+}
+
+// The value columns in landscape, counted from the right panel's start (the NCM): with the discount
+// column unit value at 182 and total 43 wide at 247; without it quantity, unit value and total share
+// the span up to the discount's right edge. On both pages the captions follow each other inside the
+// heading's frame, and each item value sits under its caption.
+TEST(Paisagem, colunasDeValorNoPainelDireito) {
+  struct Caso {
+    TpcnImprimeDescAcrescItem desconto;
+    double quantidade[2], unitario[2], total[2];  // left from the NCM, width
+  };
+  const Caso casos[] = {{TpcnImprimeDescAcrescItem::idaiSempre, {131, 51}, {182, 62}, {247, 43}},
+                        {TpcnImprimeDescAcrescItem::idaiNunca, {131, 64}, {195, 64}, {259, 76}}};
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(static_cast<int>(k.desconto));
+    auto n = notas::autorizada(80);
+    TFxNFeDANFeRL d;
+    d.ImprimeDescAcrescItem = k.desconto;
+    const auto p = preparar(paisagem(d), *n);
+    ASSERT_GE(p.size(), 2u);
+    EXPECT_EQ(p[0].elemento(QStringLiteral("lblValorDesconto")) != nullptr,
+              k.desconto == TpcnImprimeDescAcrescItem::idaiSempre);
+    for (size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      const relatorio::Colocado* ncm = p[i].elemento(QStringLiteral("lblNCM"));
+      ASSERT_NE(ncm, nullptr);
+      const std::pair<const char*, const double*> fixas[] = {
+          {"ValorUnitario", k.unitario}, {"Quantidade", k.quantidade}, {"ValorTotal", k.total}};
+      for (const auto& [campo, esperado] : fixas) {
+        const relatorio::Colocado* c = p[i].elemento(QStringLiteral("lbl") + QLatin1String(campo));
+        ASSERT_NE(c, nullptr) << campo;
+        EXPECT_NEAR(c->ret.left() - ncm->ret.left(), esperado[0], 1e-6) << campo;
+        EXPECT_NEAR(c->ret.width(), esperado[1] - 2, 1e-6) << campo;
+      }
+      const relatorio::Colocado* frame = nullptr;
+      std::vector<const relatorio::Colocado*> legendas;
+      for (const relatorio::Colocado* c : p[i].daBanda(QStringLiteral("rlbCabecalhoItens"))) {
+        if (c->tipo == relatorio::Tipo::Quadro && std::abs(c->ret.height() - 24) < 1e-6) frame = c;
+        if (c->nome.startsWith(QLatin1String("lbl"))) legendas.push_back(c);
+      }
+      ASSERT_NE(frame, nullptr);
+      std::sort(legendas.begin(), legendas.end(), [](auto* a, auto* b) { return a->ret.left() < b->ret.left(); });
+      for (size_t j = 0; j < legendas.size(); ++j) {
+        EXPECT_GE(legendas[j]->ret.left(), frame->ret.left()) << legendas[j]->nome.toStdString();
+        EXPECT_LE(legendas[j]->ret.right(), frame->ret.right() + 1e-6) << legendas[j]->nome.toStdString();
+        if (j + 1 < legendas.size()) {
+          EXPECT_LE(legendas[j]->ret.right(), legendas[j + 1]->ret.left() + 1e-6) << legendas[j]->nome.toStdString();
+        }
+      }
+      EXPECT_LE(frame->ret.right(), p[i].tamanho.width());
+      for (const char* campo : {"ValorUnitario", "ValorTotal"}) {
+        const relatorio::Colocado* valor = p[i].elemento(QStringLiteral("txt") + QLatin1String(campo));
+        const relatorio::Colocado* legenda = p[i].elemento(QStringLiteral("lbl") + QLatin1String(campo));
+        ASSERT_TRUE(valor && legenda) << campo;
+        EXPECT_GE(valor->ret.left(), legenda->ret.left() - 1 - 1e-6) << campo;
+        EXPECT_LE(valor->ret.right(), legenda->ret.right() + 1 + 1e-6) << campo;
+      }
     }
   }
 }
