@@ -33,6 +33,7 @@ std::unique_ptr<TNFSeWClass> CriarEscritorInfisc(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorEL(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorAgili(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorIPM(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorGoverna(TNFSeW *front);
 
 TNFSeWClass::TNFSeWClass(TNFSeW *ANFSeW)
 {
@@ -119,6 +120,7 @@ void TNFSeW::SetLayOutXML(TLayOutXML valor)
     case TLayOutXML::loEL: FNFSeWClass = CriarEscritorEL(this); break;
     case TLayOutXML::loAgili: FNFSeWClass = CriarEscritorAgili(this); break;
     case TLayOutXML::loIPM: FNFSeWClass = CriarEscritorIPM(this); break;
+    case TLayOutXML::loGoverna: FNFSeWClass = CriarEscritorGoverna(this); break;
     default:
         if (const FabricaEscritor &f = fabricas()[static_cast<std::size_t>(valor)])
             FNFSeWClass = f(this);
