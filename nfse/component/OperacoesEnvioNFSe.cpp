@@ -13,7 +13,6 @@ namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 constexpr int kMaximoRps = 50;
-constexpr qsizetype kMaximoDados = 512000;
 
 } // namespace
 
@@ -59,9 +58,8 @@ void TNFSeEnviarSincrono::DefinirDadosMsg()
     if (Geral().ConfigSchemas().Validar)
         FNotasFiscais->ValidarLote(DadosMsg, Cfg()->Arquivos()->PathSchemas() + Geral().ConfigSchemas().ServicoEnviarSincrono);
     AjustarDeclaracaoDados(Envelope().IncluiEncodingDados);
-    if (DadosMsg.size() > kMaximoDados)
-        LevantarErroServico(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ") +
-                            QString::number(DadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
+    if (const QString excesso = ExcessoDeDados(DadosMsg); !excesso.isEmpty())
+        LevantarErroServico(excesso);
 }
 
 bool TNFSeEnviarSincrono::TratarResposta()
