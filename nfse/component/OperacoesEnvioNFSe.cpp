@@ -13,18 +13,6 @@ namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 constexpr int kMaximoRps = 50;
-constexpr qsizetype kMaximoDados = 512000;
-
-QString descricaoSituacao(const QString &s)
-{
-    if (s == QStringLiteral("2"))
-        return QStringLiteral("Lote não Processado.");
-    if (s == QStringLiteral("3"))
-        return QStringLiteral("Lote Processado com Erro.");
-    if (s == QStringLiteral("4"))
-        return QStringLiteral("Lote Processado com Sucesso.");
-    return QStringLiteral("Lote não Recebido.");
-}
 
 } // namespace
 
@@ -70,9 +58,8 @@ void TNFSeEnviarSincrono::DefinirDadosMsg()
     if (Geral().ConfigSchemas().Validar)
         FNotasFiscais->ValidarLote(DadosMsg, Cfg()->Arquivos()->PathSchemas() + Geral().ConfigSchemas().ServicoEnviarSincrono);
     AjustarDeclaracaoDados(Envelope().IncluiEncodingDados);
-    if (DadosMsg.size() > kMaximoDados)
-        LevantarErroServico(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ") +
-                            QString::number(DadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
+    if (const QString excesso = ExcessoDeDados(DadosMsg); !excesso.isEmpty())
+        LevantarErroServico(excesso);
 }
 
 bool TNFSeEnviarSincrono::TratarResposta()
@@ -94,47 +81,6 @@ bool TNFSeEnviarSincrono::TratarResposta()
     for (qsizetype i = 0; i < inf.MsgRetorno.Count(); ++i)
         AdicionarMensagem(*inf.MsgRetorno.Items(i));
     return !inf.Protocolo.isEmpty() && Msg.isEmpty();
-}
-
-bool TretSitLote::LerXml()
-{
-    PrepararLeitorResposta(Leitor, Provedor);
-    switch (Provedor) {
-    case P::proIssDSF:
-    case P::proNFSeBrasil:
-    case P::proSiat: return false;
-    default: return LerProtegido([this] { return LerXml_ABRASF(); });
-    }
-}
-
-bool TretSitLote::LerXml_ABRASF()
-{
-    static const QStringList grupos{"ConsultarSituacaoLoteRpsResposta", "Consultarsituacaoloterpsresposta",
-        "ConsultarLoteRpsResposta", "ConsultarSituacaoLoteRpsResult"};
-    bool achou = false;
-    for (const QString &g : grupos)
-        if ((achou = !Leitor.rExtrai(1, g).isEmpty()))
-            break;
-    if (achou) {
-        InfSit.NumeroLote = campo("NumeroLote");
-        InfSit.Situacao = campo("Situacao");
-        if (!Leitor.rExtrai(2, QStringLiteral("ListaMensagemRetorno")).isEmpty())
-            for (int i = 1; !Leitor.rExtrai(3, QStringLiteral("MensagemRetorno"), QString(), i).isEmpty(); ++i) {
-                TMsgRetornoNFSeCollectionItem *m = mensagem("Codigo", "Mensagem", "Correcao");
-                m->IdentificacaoRps.Numero = campo("Numero");
-                m->IdentificacaoRps.Serie = campo("Serie");
-                const QString codigo = m->Codigo.trimmed();
-                if (codigo == QStringLiteral("E92"))
-                    InfSit.Situacao = QStringLiteral("2");
-                else if (!codigo.isEmpty())
-                    InfSit.Situacao = QStringLiteral("Erro");
-            }
-    }
-    for (int i = 1; !Leitor.rExtrai(1, QStringLiteral("Fault"), QString(), i).isEmpty(); ++i) {
-        mensagem("faultcode", "faultstring", nullptr);
-        InfSit.Situacao = QStringLiteral("Erro");
-    }
-    return true;
 }
 
 TNFSeConsultarSituacaoLoteRPS::TNFSeConsultarSituacaoLoteRPS(TFxNFSe *dono, TNotasFiscais *notas)
@@ -213,7 +159,7 @@ bool TNFSeConsultarSituacaoLoteRPS::AnalisarRetorno()
         for (int i = 0; i < FNotasFiscais->Count(); ++i)
             FNotasFiscais->Items(i).NFSe().Situacao = FSituacao;
         aMsg = QStringLiteral("Método........ : ") + titulo + kCRLF + QStringLiteral("Numero do Lote : ") + inf.NumeroLote +
-               kCRLF + QStringLiteral("Situação...... : ") + FSituacao + '-' + descricaoSituacao(FSituacao) + kCRLF;
+               kCRLF + QStringLiteral("Situação...... : ") + FSituacao + '-' + DescricaoSituacaoLote(Provedor, FSituacao) + kCRLF;
     }
     for (qsizetype i = 0; i < inf.MsgRetorno.Count(); ++i) {
         const TMsgRetornoNFSeCollectionItem &m = *inf.MsgRetorno.Items(i);

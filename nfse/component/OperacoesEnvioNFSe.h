@@ -31,6 +31,7 @@ class TInfSit {
 public:
     QString NumeroLote, Situacao, Sucesso;
     TMsgRetornoNFSeCollection MsgRetorno;
+    TInformacoesLote InformacoesLote;
 };
 
 class TretSitLote : public LeitorDeRetorno {
@@ -40,7 +41,16 @@ public:
     TnfseProvedor Provedor = TnfseProvedor::proNenhum;
     bool LerXml();
     bool LerXml_ABRASF();
+    bool LerXML_proAssessorPublico();
+    bool LerXml_proCONAM();
+    bool LerXML_proEquiplano();
+    bool LerXML_proInfisc();
+    bool LerXML_proEL();
+    bool LerXml_proSP();
 };
+
+// The text a batch situation code stands for, in the provider's own numbering.
+QString DescricaoSituacaoLote(TnfseProvedor provedor, const QString &situacao);
 
 class TNFSeConsultarSituacaoLoteRPS : public TNFSeWebService {
 public:

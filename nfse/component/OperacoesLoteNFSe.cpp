@@ -12,7 +12,6 @@ using P = TnfseProvedor;
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
-constexpr qsizetype kMaximoDados = 512000;
 const QString kNameSpaceABRASFv1 = QStringLiteral(" xmlns=\"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd\"");
 
 QString excedido(int maximo, int quantidade)
@@ -143,9 +142,8 @@ void TNFSeEnviarLoteRPS::DefinirDadosMsg()
     AjustarDeclaracaoDados(Geral().ConfigEnvelope().Recepcionar.IncluiEncodingDados);
     if (!Teste())
         AjustarCorpoDoProvedor();
-    if (DadosMsg.size() > kMaximoDados)
-        LevantarErroServico(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ") +
-                            QString::number(DadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
+    if (const QString excesso = ExcessoDeDados(DadosMsg); !excesso.isEmpty())
+        LevantarErroServico(excesso);
 }
 
 void TNFSeEnviarLoteRPS::AjustarCorpoDoProvedor()

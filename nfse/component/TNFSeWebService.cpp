@@ -39,6 +39,15 @@ QString comoTexto(const QString &xml) { return EscaparValorXml(xml); }
 
 } // namespace
 
+QString ExcessoDeDados(const QString &dados)
+{
+    constexpr qsizetype maximo = 512000;
+    if (dados.size() <= maximo)
+        return {};
+    return QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ") +
+           QString::number(dados.size() / 1024) + QStringLiteral(" Kbytes");
+}
+
 QString SubstituirMarcadores(const QString &modelo, const QList<QPair<QString, QString>> &valores)
 {
     QString r;

@@ -139,5 +139,7 @@ QString SubstituirMarcadores(const QString &modelo, const QList<QPair<QString, Q
 void PrepararLeitorResposta(TLeitor &leitor, TnfseProvedor provedor);
 // Keeps letters, digits, "-" and "_"; an answer cannot name a file outside its folder.
 QString NomeArquivoSeguro(const QString &nome);
+// A sending body holds at most 512000 characters: the refusal's text when it holds more, else empty.
+QString ExcessoDeDados(const QString &dados);
 
 } // namespace quelvar::nfse

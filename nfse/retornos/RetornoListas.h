@@ -17,6 +17,8 @@ public:
     QString Codigo, Mensagem, Correcao;
     TMsgRetornoIdentificacaoRps IdentificacaoRps;
     TChaveNFeRPS ChaveNFeRPS;
+    // Infisc's situation answer: the note the reason belongs to and the batch's own situation.
+    QString chvAcessoNFSe, sit;
 };
 
 template <class T>

@@ -1,5 +1,6 @@
 #include "InstalacaoNFSe.h"
 
+#include "nfse/component/TNFSeWebService.h"
 #include "nfse/conversao/EFxNFSeException.h"
 
 #include <QFile>
@@ -69,6 +70,20 @@ TEST(WebServiceNFSe, CorpoEscapadoOuDentroDoEnvelope)
         EXPECT_EQ(t[0].dados.contains("&lt;EnviarLoteRpsSincronoEnvio"), QByteArray(dados) == "Dados=1");
         EXPECT_EQ(i.prefeitura.rps().size(), 1);
         EXPECT_TRUE(i.nfse.NotasFiscais().Items(0).Confirmada);
+    }
+}
+
+TEST(WebServiceNFSe, LimiteDe512000CaracteresDoCorpo)
+{
+    struct Caso {
+        qsizetype tamanho;
+        const char *mensagem;
+    };
+    for (const auto &c : {Caso{0, ""}, Caso{511999, ""}, Caso{512000, ""},
+                          Caso{512001, "Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: 500 Kbytes"},
+                          Caso{525312, "Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: 513 Kbytes"}}) {
+        // Characters, not bytes: an accented body is measured as the sending checks it.
+        EXPECT_EQ(ExcessoDeDados(QString(c.tamanho, QChar(u'ç'))).toStdString(), c.mensagem) << c.tamanho;
     }
 }
 
