@@ -35,6 +35,7 @@ std::unique_ptr<TNFSeWClass> CriarEscritorAgili(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorGeisWeb(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorLencois(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorEGoverneISS(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorWebFisco(TNFSeW *front);
 
 TNFSeWClass::TNFSeWClass(TNFSeW *ANFSeW)
 {
@@ -123,6 +124,7 @@ void TNFSeW::SetLayOutXML(TLayOutXML valor)
     case TLayOutXML::loGeisWeb: FNFSeWClass = CriarEscritorGeisWeb(this); break;
     case TLayOutXML::loLencois: FNFSeWClass = CriarEscritorLencois(this); break;
     case TLayOutXML::loEGoverneISS: FNFSeWClass = CriarEscritorEGoverneISS(this); break;
+    case TLayOutXML::loWebFisco: FNFSeWClass = CriarEscritorWebFisco(this); break;
     default:
         if (const FabricaEscritor &f = fabricas()[static_cast<std::size_t>(valor)])
             FNFSeWClass = f(this);

@@ -26,7 +26,7 @@ struct ComponenteNoMunicipio {
     QTemporaryDir dir;
     TFxNFSe nfse;
 
-    explicit ComponenteNoMunicipio(int municipio)
+    ComponenteNoMunicipio(int municipio, TpcnTipoAmbiente ambiente)
     {
         TConfiguracoesNFSe &c = *nfse.Configuracoes();
         c.Geral()->SetSSLLib(TSSLLib::libWinCrypt);
@@ -35,7 +35,7 @@ struct ComponenteNoMunicipio {
         c.Arquivos()->SetPathSalvar(dir.filePath(QStringLiteral("salvar")));
         c.Arquivos()->PathNFSe = dir.filePath(QStringLiteral("nfse"));
         c.Arquivos()->PathRPS = dir.filePath(QStringLiteral("rps"));
-        c.WebServices()->Ambiente = TpcnTipoAmbiente::taHomologacao;
+        c.WebServices()->Ambiente = ambiente;
         TGeralConfNFSe &g = *c.Geral();
         g.PathIniCidades = kArqIni;
         g.PathIniProvedor = kArqIni;
@@ -54,6 +54,7 @@ struct CasoLayout {
     // Empty when the provider publishes no schema.
     const char *xsd = "";
     QString (*lote)(const QString &rps) = nullptr;
+    TpcnTipoAmbiente ambiente = TpcnTipoAmbiente::taHomologacao;
 };
 
 void notaAgili(TNFSe &n)
@@ -80,7 +81,7 @@ class LayoutDoProvedor : public ::testing::TestWithParam<CasoLayout> {};
 TEST_P(LayoutDoProvedor, GerarXMLEscreveOLeiauteDoProvedor)
 {
     const CasoLayout &c = GetParam();
-    ComponenteNoMunicipio m(c.municipio);
+    ComponenteNoMunicipio m(c.municipio, c.ambiente);
     ASSERT_EQ(m.nfse.Configuracoes()->Geral()->Provedor(), c.esperado);
     NotaFiscal &nota = m.nfse.NotasFiscais().Add();
     PreencherModelo(nota.NFSe());
@@ -170,7 +171,13 @@ INSTANTIATE_TEST_SUITE_P(
                        n.Producao = TnfseSimNao::snNao;
                    },
                    "<rgm:NotaFiscal><rgm1:Aliquota>",
-                   {"<rgm1:Homologacao>true</rgm1:Homologacao>", "<rgm1:Tomador><rgm2:CNPJ/><rgm2:CPF>123.456.789-01</rgm2:CPF><rgm2:DDD>11</rgm2:DDD>"}}),
+                   {"<rgm1:Homologacao>true</rgm1:Homologacao>", "<rgm1:Tomador><rgm2:CNPJ/><rgm2:CPF>123.456.789-01</rgm2:CPF><rgm2:DDD>11</rgm2:DDD>"}},
+        // In production: the issuer's own credentials (the test ones are the installation's).
+        CasoLayout{"WebFisco", 3106200, P::proWebFisco,
+                   notaWebFisco,
+                   "<EnvNfe><usuario xsi:type=\"xsd:string\">123456</usuario>",
+                   {"<usr xsi:type=\"xsd:string\">11.222.333/0001-81</usr>", "<f1n xsi:type=\"xsd:string\"></f1n>"},
+                   "", nullptr, TpcnTipoAmbiente::taProducao}),
     [](const ::testing::TestParamInfo<CasoLayout> &i) { return QString::fromLatin1(i.param.provedor).remove('-').toStdString(); });
 
 } // namespace

@@ -197,4 +197,29 @@ inline void notaGeisWeb(TNFSe &n)
     n.Servico.Valores.ValorIr = Currency::fromDouble(1.5);
 }
 
+// A WebFisco note with every value its record reads from the note.
+inline void notaWebFisco(TNFSe &n)
+{
+    n.IdentificacaoRps.Numero = QStringLiteral("15");
+    n.Prestador.Usuario = 123456;
+    n.Prestador.Senha = QStringLiteral("654321");
+    n.Prestador.CNPJ_Prefeitura = QStringLiteral("18.299.446/0001-24");
+    n.Prestador.Cnpj = QStringLiteral("11.222.333/0001-81");
+    n.PrestadorServico.Endereco.CodigoMunicipio = QStringLiteral("3106200");
+    n.OptanteSimplesNacional = TnfseSimNao::snNao;
+    n.Servico.ItemListaServico = QStringLiteral("01.07");
+    n.Servico.CodigoMunicipio = QStringLiteral("3106");
+    n.Servico.MunicipioIncidencia = 3550308;
+    TIdentificacaoTomador &t = n.Tomador.IdentificacaoTomador;
+    t.InscricaoEstadual = QStringLiteral("123456789");
+    t.InscricaoMunicipal = QStringLiteral("998877");
+    n.Tomador.Endereco.Complemento = QStringLiteral("Sala 2");
+    n.Tomador.Endereco.xMunicipio = QStringLiteral("Sao Paulo");
+    n.Tomador.Endereco.CEP = QStringLiteral("01001000");
+    n.Tomador.Contato.Telefone = QStringLiteral("1155551234");
+    auto *i = n.Servico.ItemServico.New();
+    i->Descricao = QStringLiteral("Suporte");
+    i->ValorUnitario = Currency::fromInt(100);
+}
+
 } // namespace quelvar::nfse::teste
