@@ -36,6 +36,7 @@ std::unique_ptr<TNFSeWClass> CriarEscritorGeisWeb(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorLencois(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorEGoverneISS(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorWebFisco(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorSigISS(TNFSeW *front);
 
 TNFSeWClass::TNFSeWClass(TNFSeW *ANFSeW)
 {
@@ -125,6 +126,7 @@ void TNFSeW::SetLayOutXML(TLayOutXML valor)
     case TLayOutXML::loLencois: FNFSeWClass = CriarEscritorLencois(this); break;
     case TLayOutXML::loEGoverneISS: FNFSeWClass = CriarEscritorEGoverneISS(this); break;
     case TLayOutXML::loWebFisco: FNFSeWClass = CriarEscritorWebFisco(this); break;
+    case TLayOutXML::loSigIss: FNFSeWClass = CriarEscritorSigISS(this); break;
     default:
         if (const FabricaEscritor &f = fabricas()[static_cast<std::size_t>(valor)])
             FNFSeWClass = f(this);
@@ -143,6 +145,8 @@ QStringList CredenciaisNoRps(TnfseProvedor provedor, const TNFSe &nfse)
     case TnfseProvedor::proISSDigital: valores << p.Senha << p.FraseSecreta; break;
     case TnfseProvedor::proAdm: valores << p.Key << p.Auth << p.RequestId; break;
     case TnfseProvedor::proAsten: valores << p.Token; break;
+    case TnfseProvedor::proSigIss:
+    case TnfseProvedor::proWebFisco: valores << p.Senha; break;
     case TnfseProvedor::proAgili:
     case TnfseProvedor::proAgiliv2:
     case TnfseProvedor::proEgoverneISS: valores << p.ChaveAcesso; break;

@@ -177,7 +177,15 @@ INSTANTIATE_TEST_SUITE_P(
                    notaWebFisco,
                    "<EnvNfe><usuario xsi:type=\"xsd:string\">123456</usuario>",
                    {"<usr xsi:type=\"xsd:string\">11.222.333/0001-81</usr>", "<f1n xsi:type=\"xsd:string\"></f1n>"},
-                   "", nullptr, TpcnTipoAmbiente::taProducao}),
+                   "", nullptr, TpcnTipoAmbiente::taProducao},
+        CasoLayout{"SigIss", 4113700, P::proSigIss,
+                   [](TNFSe &n) {
+                       n.Prestador.Senha = QStringLiteral("s3nha");
+                       n.Situacao = QStringLiteral("tp");
+                       n.Servico.Discriminacao = QStringLiteral("Desenvolvimento\nSuporte");
+                   },
+                   "<GerarNota><DadosPrestador><ccm>0</ccm><cnpj>11222333000181</cnpj><senha>s3nha</senha></DadosPrestador>",
+                   {"<valor>100,0000</valor>", "<descricaoNF>Desenvolvimento|Suporte</descricaoNF><tomador_tipo>2</tomador_tipo>"}}),
     [](const ::testing::TestParamInfo<CasoLayout> &i) { return QString::fromLatin1(i.param.provedor).remove('-').toStdString(); });
 
 } // namespace

@@ -352,7 +352,8 @@ TEST(NFSeWFrente, OtherFamiliesProvidersGetTheirWriter)
                  {P::proGeisWeb, TLayOutXML::loGeisWeb, "TNFSeW_GeisWeb"},
                  {P::proLencois, TLayOutXML::loLencois, "TNFSeW_Lencois"},
                  {P::proEgoverneISS, TLayOutXML::loEGoverneISS, "TNFSeW_EGoverneISS"},
-                 {P::proWebFisco, TLayOutXML::loWebFisco, "TNFSeW_WebFisco"}};
+                 {P::proWebFisco, TLayOutXML::loWebFisco, "TNFSeW_WebFisco"},
+                 {P::proSigIss, TLayOutXML::loSigIss, "TNFSeW_SigISS"}};
     for (const auto &c : casos) {
         SCOPED_TRACE(NfseProvedorParaTexto(c.provedor).toStdString());
         EXPECT_EQ(NfseProvedorParaLayOutXML(c.provedor), c.layout);
