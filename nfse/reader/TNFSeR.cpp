@@ -31,6 +31,7 @@ bool LerRPS_EL(TNFSeR &r);
 bool LerNFSe_EL(TNFSeR &r);
 bool LerRPS_Agili(TNFSeR &r);
 bool LerNFSe_Agili(TNFSeR &r);
+bool LerNFSe_SigISS(TNFSeR &r);
 
 namespace {
 
@@ -293,6 +294,7 @@ bool TNFSeR::LerNFSe()
     case TLayOutXML::loInfisc: resultado = LerNFSe_Infisc(*this); break;
     case TLayOutXML::loEL: resultado = LerNFSe_EL(*this); break;
     case TLayOutXML::loAgili: resultado = LerNFSe_Agili(*this); break;
+    case TLayOutXML::loSigIss: resultado = LerNFSe_SigISS(*this); break;
     default:
         if (const LeitorLayout &f = leitoresNFSe()[static_cast<std::size_t>(LayoutXML)])
             resultado = f(*this);
