@@ -32,6 +32,7 @@ bool LerNFSe_EL(TNFSeR &r);
 bool LerRPS_Agili(TNFSeR &r);
 bool LerNFSe_Agili(TNFSeR &r);
 bool LerNFSe_SigISS(TNFSeR &r);
+bool LerRPS_AssessorPublico(TNFSeR &r);
 
 namespace {
 
@@ -173,6 +174,7 @@ bool TNFSeR::LerRPS()
     case TLayOutXML::loSP: return LerRPS_SP(*this);
     case TLayOutXML::loEL: return LerRPS_EL(*this);
     case TLayOutXML::loAgili: return LerRPS_Agili(*this);
+    case TLayOutXML::loAssessorPublico: return LerRPS_AssessorPublico(*this);
     default:
         if (const LeitorLayout &f = leitoresRps()[static_cast<std::size_t>(LayoutXML)])
             return f(*this);

@@ -37,6 +37,7 @@ std::unique_ptr<TNFSeWClass> CriarEscritorLencois(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorEGoverneISS(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorWebFisco(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorSigISS(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorAssessorPublico(TNFSeW *front);
 
 TNFSeWClass::TNFSeWClass(TNFSeW *ANFSeW)
 {
@@ -127,6 +128,7 @@ void TNFSeW::SetLayOutXML(TLayOutXML valor)
     case TLayOutXML::loEGoverneISS: FNFSeWClass = CriarEscritorEGoverneISS(this); break;
     case TLayOutXML::loWebFisco: FNFSeWClass = CriarEscritorWebFisco(this); break;
     case TLayOutXML::loSigIss: FNFSeWClass = CriarEscritorSigISS(this); break;
+    case TLayOutXML::loAssessorPublico: FNFSeWClass = CriarEscritorAssessorPublico(this); break;
     default:
         if (const FabricaEscritor &f = fabricas()[static_cast<std::size_t>(valor)])
             FNFSeWClass = f(this);

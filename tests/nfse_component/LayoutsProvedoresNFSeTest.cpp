@@ -185,7 +185,16 @@ INSTANTIATE_TEST_SUITE_P(
                        n.Servico.Discriminacao = QStringLiteral("Desenvolvimento\nSuporte");
                    },
                    "<GerarNota><DadosPrestador><ccm>0</ccm><cnpj>11222333000181</cnpj><senha>s3nha</senha></DadosPrestador>",
-                   {"<valor>100,0000</valor>", "<descricaoNF>Desenvolvimento|Suporte</descricaoNF><tomador_tipo>2</tomador_tipo>"}}),
+                   {"<valor>100,0000</valor>", "<descricaoNF>Desenvolvimento|Suporte</descricaoNF><tomador_tipo>2</tomador_tipo>"}},
+        CasoLayout{"AssessorPublico", 3553708, P::proAssessorPublico,
+                   [](TNFSe &n) {
+                       n.NumeroLote = QStringLiteral("7");
+                       n.Situacao = QStringLiteral("T");
+                       n.Servico.MunicipioIncidencia = 3550308;
+                       n.Tomador.IdentificacaoTomador.InscricaoEstadual = QStringLiteral("ISENTO");
+                       n.Tomador.Endereco.Complemento = QStringLiteral("Sala 2");
+                   },
+                   "<NOTA><LOTE>7</LOTE><SEQUENCIA>RPS-0015</SEQUENCIA>", {"<LOCAL>D</LOCAL>", "<SERVICOS></SERVICOS></NOTA>"}}),
     [](const ::testing::TestParamInfo<CasoLayout> &i) { return QString::fromLatin1(i.param.provedor).remove('-').toStdString(); });
 
 } // namespace

@@ -353,7 +353,8 @@ TEST(NFSeWFrente, OtherFamiliesProvidersGetTheirWriter)
                  {P::proLencois, TLayOutXML::loLencois, "TNFSeW_Lencois"},
                  {P::proEgoverneISS, TLayOutXML::loEGoverneISS, "TNFSeW_EGoverneISS"},
                  {P::proWebFisco, TLayOutXML::loWebFisco, "TNFSeW_WebFisco"},
-                 {P::proSigIss, TLayOutXML::loSigIss, "TNFSeW_SigISS"}};
+                 {P::proSigIss, TLayOutXML::loSigIss, "TNFSeW_SigISS"},
+                 {P::proAssessorPublico, TLayOutXML::loAssessorPublico, "TNFSeW_AssesorPublico"}};
     for (const auto &c : casos) {
         SCOPED_TRACE(NfseProvedorParaTexto(c.provedor).toStdString());
         EXPECT_EQ(NfseProvedorParaLayOutXML(c.provedor), c.layout);
