@@ -33,6 +33,7 @@ bool LerRPS_Agili(TNFSeR &r);
 bool LerNFSe_Agili(TNFSeR &r);
 bool LerNFSe_SigISS(TNFSeR &r);
 bool LerRPS_AssessorPublico(TNFSeR &r);
+bool LerNFSe_Giap(TNFSeR &r);
 
 namespace {
 
@@ -297,6 +298,7 @@ bool TNFSeR::LerNFSe()
     case TLayOutXML::loEL: resultado = LerNFSe_EL(*this); break;
     case TLayOutXML::loAgili: resultado = LerNFSe_Agili(*this); break;
     case TLayOutXML::loSigIss: resultado = LerNFSe_SigISS(*this); break;
+    case TLayOutXML::loGiap: resultado = LerNFSe_Giap(*this); break;
     default:
         if (const LeitorLayout &f = leitoresNFSe()[static_cast<std::size_t>(LayoutXML)])
             resultado = f(*this);

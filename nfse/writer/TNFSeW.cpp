@@ -38,6 +38,7 @@ std::unique_ptr<TNFSeWClass> CriarEscritorEGoverneISS(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorWebFisco(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorSigISS(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorAssessorPublico(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorGiap(TNFSeW *front);
 
 TNFSeWClass::TNFSeWClass(TNFSeW *ANFSeW)
 {
@@ -129,6 +130,7 @@ void TNFSeW::SetLayOutXML(TLayOutXML valor)
     case TLayOutXML::loWebFisco: FNFSeWClass = CriarEscritorWebFisco(this); break;
     case TLayOutXML::loSigIss: FNFSeWClass = CriarEscritorSigISS(this); break;
     case TLayOutXML::loAssessorPublico: FNFSeWClass = CriarEscritorAssessorPublico(this); break;
+    case TLayOutXML::loGiap: FNFSeWClass = CriarEscritorGiap(this); break;
     default:
         if (const FabricaEscritor &f = fabricas()[static_cast<std::size_t>(valor)])
             FNFSeWClass = f(this);

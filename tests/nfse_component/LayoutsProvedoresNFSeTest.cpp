@@ -194,7 +194,15 @@ INSTANTIATE_TEST_SUITE_P(
                        n.Tomador.IdentificacaoTomador.InscricaoEstadual = QStringLiteral("ISENTO");
                        n.Tomador.Endereco.Complemento = QStringLiteral("Sala 2");
                    },
-                   "<NOTA><LOTE>7</LOTE><SEQUENCIA>RPS-0015</SEQUENCIA>", {"<LOCAL>D</LOCAL>", "<SERVICOS></SERVICOS></NOTA>"}}),
+                   "<NOTA><LOTE>7</LOTE><SEQUENCIA>RPS-0015</SEQUENCIA>", {"<LOCAL>D</LOCAL>", "<SERVICOS></SERVICOS></NOTA>"}},
+        CasoLayout{"Giap", 3548906, P::proGiap,
+                   [](TNFSe &n) {
+                       notaGiap(n);
+                       n.Servico.ItemListaServico = QStringLiteral("01.01");
+                       n.Servico.Valores.ValorIssRetido = Currency();
+                   },
+                   "<notaFiscal><dadosPrestador><dataEmissao>04/03/2026</dataEmissao>",
+                   {"<descricao>Desenvolvimento|Suporte</descricao>", "<cidade>Sao Paulo/SP</cidade>", "<codigo>0101</codigo>"}}),
     [](const ::testing::TestParamInfo<CasoLayout> &i) { return QString::fromLatin1(i.param.provedor).remove('-').toStdString(); });
 
 } // namespace

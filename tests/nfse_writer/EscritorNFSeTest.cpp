@@ -354,7 +354,8 @@ TEST(NFSeWFrente, OtherFamiliesProvidersGetTheirWriter)
                  {P::proEgoverneISS, TLayOutXML::loEGoverneISS, "TNFSeW_EGoverneISS"},
                  {P::proWebFisco, TLayOutXML::loWebFisco, "TNFSeW_WebFisco"},
                  {P::proSigIss, TLayOutXML::loSigIss, "TNFSeW_SigISS"},
-                 {P::proAssessorPublico, TLayOutXML::loAssessorPublico, "TNFSeW_AssesorPublico"}};
+                 {P::proAssessorPublico, TLayOutXML::loAssessorPublico, "TNFSeW_AssesorPublico"},
+                 {P::proGiap, TLayOutXML::loGiap, "TNFSeW_Giap"}};
     for (const auto &c : casos) {
         SCOPED_TRACE(NfseProvedorParaTexto(c.provedor).toStdString());
         EXPECT_EQ(NfseProvedorParaLayOutXML(c.provedor), c.layout);

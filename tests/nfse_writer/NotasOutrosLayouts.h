@@ -222,4 +222,27 @@ inline void notaWebFisco(TNFSe &n)
     i->ValorUnitario = Currency::fromInt(100);
 }
 
+// A Giap note with the service place and the taker's optional elements filled.
+inline void notaGiap(TNFSe &n)
+{
+    n.IdentificacaoRps.Numero = QStringLiteral("15");
+    n.DataEmissaoRps = n.DataEmissao;
+    n.Servico.ItemListaServico = QStringLiteral("01.07");
+    n.Servico.CodigoCnae = QStringLiteral("6201-5/01");
+    n.Servico.Valores.ValorIssRetido = Currency::fromDouble(1234.5);
+    n.OutrasInformacoes = QStringLiteral("Contrato 12");
+    TEndereco &e = n.PrestadorServico.Endereco;
+    e.Endereco = QStringLiteral("Rua B");
+    e.Numero = QStringLiteral("20");
+    e.Complemento = QStringLiteral("Sala 1");
+    e.Bairro = QStringLiteral("Centro");
+    e.xMunicipio = QStringLiteral("Ariquemes");
+    e.UF = QStringLiteral("RO");
+    e.CEP = QStringLiteral("76870-000");
+    e.xPais = QStringLiteral("Brasil");
+    n.Tomador.Endereco.Complemento = QStringLiteral("Casa");
+    n.Tomador.Endereco.xPais = QStringLiteral("Brasil");
+    n.Tomador.IdentificacaoTomador.InscricaoEstadual = QStringLiteral("123.456");
+}
+
 } // namespace quelvar::nfse::teste
