@@ -31,6 +31,9 @@ bool LerRPS_EL(TNFSeR &r);
 bool LerNFSe_EL(TNFSeR &r);
 bool LerRPS_Agili(TNFSeR &r);
 bool LerNFSe_Agili(TNFSeR &r);
+bool LerNFSe_SigISS(TNFSeR &r);
+bool LerRPS_AssessorPublico(TNFSeR &r);
+bool LerNFSe_Giap(TNFSeR &r);
 
 namespace {
 
@@ -172,6 +175,7 @@ bool TNFSeR::LerRPS()
     case TLayOutXML::loSP: return LerRPS_SP(*this);
     case TLayOutXML::loEL: return LerRPS_EL(*this);
     case TLayOutXML::loAgili: return LerRPS_Agili(*this);
+    case TLayOutXML::loAssessorPublico: return LerRPS_AssessorPublico(*this);
     default:
         if (const LeitorLayout &f = leitoresRps()[static_cast<std::size_t>(LayoutXML)])
             return f(*this);
@@ -293,6 +297,8 @@ bool TNFSeR::LerNFSe()
     case TLayOutXML::loInfisc: resultado = LerNFSe_Infisc(*this); break;
     case TLayOutXML::loEL: resultado = LerNFSe_EL(*this); break;
     case TLayOutXML::loAgili: resultado = LerNFSe_Agili(*this); break;
+    case TLayOutXML::loSigIss: resultado = LerNFSe_SigISS(*this); break;
+    case TLayOutXML::loGiap: resultado = LerNFSe_Giap(*this); break;
     default:
         if (const LeitorLayout &f = leitoresNFSe()[static_cast<std::size_t>(LayoutXML)])
             resultado = f(*this);

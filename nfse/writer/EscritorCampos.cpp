@@ -187,7 +187,8 @@ void EscreverCampos(TGerador &gerador, const LayoutCampos &linhas, const Context
         case LinhaCampo::Tipo::Campo:
             if (ativa)
                 gerador.wCampo(l.tipoCampo, l.id, l.tag, l.min, l.max, l.ocorrencia,
-                               l.valor ? l.valor(contexto) : QVariant(QString()), l.descricao, l.prepararTexto);
+                               l.valor ? l.valor(contexto) : QVariant(QString()), l.descricao, l.prepararTexto,
+                               l.atributo);
             break;
         case LinhaCampo::Tipo::Grupo:
             if (ativa) {

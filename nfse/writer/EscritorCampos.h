@@ -51,7 +51,7 @@ struct LinhaCampo {
     BlocoCampo bloco;
     bool prepararTexto = true;
     QString descricao;  // field rows: the name alerts show, when the layout gives one
-    QString atributo;  // group rows: text written after the tag name
+    QString atributo;  // group rows: text written after the tag name; field rows: the element's attribute
     std::function<QString(const ContextoEscrita &)> nome;  // group rows whose name depends on the note
 };
 

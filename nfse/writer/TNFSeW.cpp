@@ -37,6 +37,10 @@ std::unique_ptr<TNFSeWClass> CriarEscritorGeisWeb(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorLencois(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorEGoverneISS(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorGoverna(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorWebFisco(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorSigISS(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorAssessorPublico(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorGiap(TNFSeW *front);
 
 TNFSeWClass::TNFSeWClass(TNFSeW *ANFSeW)
 {
@@ -127,6 +131,10 @@ void TNFSeW::SetLayOutXML(TLayOutXML valor)
     case TLayOutXML::loLencois: FNFSeWClass = CriarEscritorLencois(this); break;
     case TLayOutXML::loEGoverneISS: FNFSeWClass = CriarEscritorEGoverneISS(this); break;
     case TLayOutXML::loGoverna: FNFSeWClass = CriarEscritorGoverna(this); break;
+    case TLayOutXML::loWebFisco: FNFSeWClass = CriarEscritorWebFisco(this); break;
+    case TLayOutXML::loSigIss: FNFSeWClass = CriarEscritorSigISS(this); break;
+    case TLayOutXML::loAssessorPublico: FNFSeWClass = CriarEscritorAssessorPublico(this); break;
+    case TLayOutXML::loGiap: FNFSeWClass = CriarEscritorGiap(this); break;
     default:
         if (const FabricaEscritor &f = fabricas()[static_cast<std::size_t>(valor)])
             FNFSeWClass = f(this);
@@ -145,6 +153,8 @@ QStringList CredenciaisNoRps(TnfseProvedor provedor, const TNFSe &nfse)
     case TnfseProvedor::proISSDigital: valores << p.Senha << p.FraseSecreta; break;
     case TnfseProvedor::proAdm: valores << p.Key << p.Auth << p.RequestId; break;
     case TnfseProvedor::proAsten: valores << p.Token; break;
+    case TnfseProvedor::proSigIss:
+    case TnfseProvedor::proWebFisco: valores << p.Senha; break;
     case TnfseProvedor::proAgili:
     case TnfseProvedor::proAgiliv2:
     case TnfseProvedor::proEgoverneISS: valores << p.ChaveAcesso; break;

@@ -26,7 +26,7 @@ struct ComponenteNoMunicipio {
     QTemporaryDir dir;
     TFxNFSe nfse;
 
-    explicit ComponenteNoMunicipio(int municipio)
+    ComponenteNoMunicipio(int municipio, TpcnTipoAmbiente ambiente)
     {
         TConfiguracoesNFSe &c = *nfse.Configuracoes();
         c.Geral()->SetSSLLib(TSSLLib::libWinCrypt);
@@ -35,7 +35,7 @@ struct ComponenteNoMunicipio {
         c.Arquivos()->SetPathSalvar(dir.filePath(QStringLiteral("salvar")));
         c.Arquivos()->PathNFSe = dir.filePath(QStringLiteral("nfse"));
         c.Arquivos()->PathRPS = dir.filePath(QStringLiteral("rps"));
-        c.WebServices()->Ambiente = TpcnTipoAmbiente::taHomologacao;
+        c.WebServices()->Ambiente = ambiente;
         TGeralConfNFSe &g = *c.Geral();
         g.PathIniCidades = kArqIni;
         g.PathIniProvedor = kArqIni;
@@ -54,6 +54,7 @@ struct CasoLayout {
     // Empty when the provider publishes no schema.
     const char *xsd = "";
     QString (*lote)(const QString &rps) = nullptr;
+    TpcnTipoAmbiente ambiente = TpcnTipoAmbiente::taHomologacao;
 };
 
 void notaAgili(TNFSe &n)
@@ -80,7 +81,7 @@ class LayoutDoProvedor : public ::testing::TestWithParam<CasoLayout> {};
 TEST_P(LayoutDoProvedor, GerarXMLEscreveOLeiauteDoProvedor)
 {
     const CasoLayout &c = GetParam();
-    ComponenteNoMunicipio m(c.municipio);
+    ComponenteNoMunicipio m(c.municipio, c.ambiente);
     ASSERT_EQ(m.nfse.Configuracoes()->Geral()->Provedor(), c.esperado);
     NotaFiscal &nota = m.nfse.NotasFiscais().Add();
     PreencherModelo(nota.NFSe());
@@ -170,7 +171,38 @@ INSTANTIATE_TEST_SUITE_P(
                        n.Producao = TnfseSimNao::snNao;
                    },
                    "<rgm:NotaFiscal><rgm1:Aliquota>",
-                   {"<rgm1:Homologacao>true</rgm1:Homologacao>", "<rgm1:Tomador><rgm2:CNPJ/><rgm2:CPF>123.456.789-01</rgm2:CPF><rgm2:DDD>11</rgm2:DDD>"}}),
+                   {"<rgm1:Homologacao>true</rgm1:Homologacao>", "<rgm1:Tomador><rgm2:CNPJ/><rgm2:CPF>123.456.789-01</rgm2:CPF><rgm2:DDD>11</rgm2:DDD>"}},
+        // In production: the issuer's own credentials (the test ones are the installation's).
+        CasoLayout{"WebFisco", 3106200, P::proWebFisco,
+                   notaWebFisco,
+                   "<EnvNfe><usuario xsi:type=\"xsd:string\">123456</usuario>",
+                   {"<usr xsi:type=\"xsd:string\">11.222.333/0001-81</usr>", "<f1n xsi:type=\"xsd:string\"></f1n>"},
+                   "", nullptr, TpcnTipoAmbiente::taProducao},
+        CasoLayout{"SigIss", 4113700, P::proSigIss,
+                   [](TNFSe &n) {
+                       n.Prestador.Senha = QStringLiteral("s3nha");
+                       n.Situacao = QStringLiteral("tp");
+                       n.Servico.Discriminacao = QStringLiteral("Desenvolvimento\nSuporte");
+                   },
+                   "<GerarNota><DadosPrestador><ccm>0</ccm><cnpj>11222333000181</cnpj><senha>s3nha</senha></DadosPrestador>",
+                   {"<valor>100,0000</valor>", "<descricaoNF>Desenvolvimento|Suporte</descricaoNF><tomador_tipo>2</tomador_tipo>"}},
+        CasoLayout{"AssessorPublico", 3553708, P::proAssessorPublico,
+                   [](TNFSe &n) {
+                       n.NumeroLote = QStringLiteral("7");
+                       n.Situacao = QStringLiteral("T");
+                       n.Servico.MunicipioIncidencia = 3550308;
+                       n.Tomador.IdentificacaoTomador.InscricaoEstadual = QStringLiteral("ISENTO");
+                       n.Tomador.Endereco.Complemento = QStringLiteral("Sala 2");
+                   },
+                   "<NOTA><LOTE>7</LOTE><SEQUENCIA>RPS-0015</SEQUENCIA>", {"<LOCAL>D</LOCAL>", "<SERVICOS></SERVICOS></NOTA>"}},
+        CasoLayout{"Giap", 3548906, P::proGiap,
+                   [](TNFSe &n) {
+                       notaGiap(n);
+                       n.Servico.ItemListaServico = QStringLiteral("01.01");
+                       n.Servico.Valores.ValorIssRetido = Currency();
+                   },
+                   "<notaFiscal><dadosPrestador><dataEmissao>04/03/2026</dataEmissao>",
+                   {"<descricao>Desenvolvimento|Suporte</descricao>", "<cidade>Sao Paulo/SP</cidade>", "<codigo>0101</codigo>"}}),
     [](const ::testing::TestParamInfo<CasoLayout> &i) { return QString::fromLatin1(i.param.provedor).remove('-').toStdString(); });
 
 } // namespace

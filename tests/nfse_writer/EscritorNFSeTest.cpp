@@ -351,7 +351,11 @@ TEST(NFSeWFrente, OtherFamiliesProvidersGetTheirWriter)
                  {P::proAgili, TLayOutXML::loAgili, "TNFSeW_Agili"},    {P::proAgiliv2, TLayOutXML::loAgili, "TNFSeW_Agili"},
                  {P::proGeisWeb, TLayOutXML::loGeisWeb, "TNFSeW_GeisWeb"},
                  {P::proLencois, TLayOutXML::loLencois, "TNFSeW_Lencois"},
-                 {P::proEgoverneISS, TLayOutXML::loEGoverneISS, "TNFSeW_EGoverneISS"}};
+                 {P::proEgoverneISS, TLayOutXML::loEGoverneISS, "TNFSeW_EGoverneISS"},
+                 {P::proWebFisco, TLayOutXML::loWebFisco, "TNFSeW_WebFisco"},
+                 {P::proSigIss, TLayOutXML::loSigIss, "TNFSeW_SigISS"},
+                 {P::proAssessorPublico, TLayOutXML::loAssessorPublico, "TNFSeW_AssesorPublico"},
+                 {P::proGiap, TLayOutXML::loGiap, "TNFSeW_Giap"}};
     for (const auto &c : casos) {
         SCOPED_TRACE(NfseProvedorParaTexto(c.provedor).toStdString());
         EXPECT_EQ(NfseProvedorParaLayOutXML(c.provedor), c.layout);

@@ -76,7 +76,9 @@ void notaCompletaOutros(TNFSe &n)
 
 const QList<TLayOutXML> kNacionais = {TLayOutXML::loABRASFv1, TLayOutXML::loABRASFv2};
 const QList<TLayOutXML> kOutros = {TLayOutXML::loISSDSF, TLayOutXML::loSiat, TLayOutXML::loSP, TLayOutXML::loInfisc,
-                                   TLayOutXML::loAgili, TLayOutXML::loLencois, TLayOutXML::loEGoverneISS};
+                                   TLayOutXML::loAgili, TLayOutXML::loLencois, TLayOutXML::loEGoverneISS,
+                                   TLayOutXML::loWebFisco, TLayOutXML::loSigIss, TLayOutXML::loAssessorPublico,
+                                   TLayOutXML::loGiap};
 
 // Each provider of the layouts, its RPS against its file; the number of providers compared.
 int conferir(const QList<TLayOutXML> &layouts, const AjusteModelo &nota, const Configuracao &cfg)
@@ -117,5 +119,5 @@ TEST(NFSeWGolden, EveryNationalLayoutProviderMatchesItsFile)
 // Families without a stored schema are held by these files alone.
 TEST(NFSeWGolden, EveryOtherLayoutProviderMatchesItsFile)
 {
-    EXPECT_EQ(conferir(kOutros, notaCompletaOutros, {}), 11);
+    EXPECT_EQ(conferir(kOutros, notaCompletaOutros, {}), 15);
 }

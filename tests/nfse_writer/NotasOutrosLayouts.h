@@ -197,4 +197,52 @@ inline void notaGeisWeb(TNFSe &n)
     n.Servico.Valores.ValorIr = Currency::fromDouble(1.5);
 }
 
+// A WebFisco note with every value its record reads from the note.
+inline void notaWebFisco(TNFSe &n)
+{
+    n.IdentificacaoRps.Numero = QStringLiteral("15");
+    n.Prestador.Usuario = 123456;
+    n.Prestador.Senha = QStringLiteral("654321");
+    n.Prestador.CNPJ_Prefeitura = QStringLiteral("18.299.446/0001-24");
+    n.Prestador.Cnpj = QStringLiteral("11.222.333/0001-81");
+    n.PrestadorServico.Endereco.CodigoMunicipio = QStringLiteral("3106200");
+    n.OptanteSimplesNacional = TnfseSimNao::snNao;
+    n.Servico.ItemListaServico = QStringLiteral("01.07");
+    n.Servico.CodigoMunicipio = QStringLiteral("3106");
+    n.Servico.MunicipioIncidencia = 3550308;
+    TIdentificacaoTomador &t = n.Tomador.IdentificacaoTomador;
+    t.InscricaoEstadual = QStringLiteral("123456789");
+    t.InscricaoMunicipal = QStringLiteral("998877");
+    n.Tomador.Endereco.Complemento = QStringLiteral("Sala 2");
+    n.Tomador.Endereco.xMunicipio = QStringLiteral("Sao Paulo");
+    n.Tomador.Endereco.CEP = QStringLiteral("01001000");
+    n.Tomador.Contato.Telefone = QStringLiteral("1155551234");
+    auto *i = n.Servico.ItemServico.New();
+    i->Descricao = QStringLiteral("Suporte");
+    i->ValorUnitario = Currency::fromInt(100);
+}
+
+// A Giap note with the service place and the taker's optional elements filled.
+inline void notaGiap(TNFSe &n)
+{
+    n.IdentificacaoRps.Numero = QStringLiteral("15");
+    n.DataEmissaoRps = n.DataEmissao;
+    n.Servico.ItemListaServico = QStringLiteral("01.07");
+    n.Servico.CodigoCnae = QStringLiteral("6201-5/01");
+    n.Servico.Valores.ValorIssRetido = Currency::fromDouble(1234.5);
+    n.OutrasInformacoes = QStringLiteral("Contrato 12");
+    TEndereco &e = n.PrestadorServico.Endereco;
+    e.Endereco = QStringLiteral("Rua B");
+    e.Numero = QStringLiteral("20");
+    e.Complemento = QStringLiteral("Sala 1");
+    e.Bairro = QStringLiteral("Centro");
+    e.xMunicipio = QStringLiteral("Ariquemes");
+    e.UF = QStringLiteral("RO");
+    e.CEP = QStringLiteral("76870-000");
+    e.xPais = QStringLiteral("Brasil");
+    n.Tomador.Endereco.Complemento = QStringLiteral("Casa");
+    n.Tomador.Endereco.xPais = QStringLiteral("Brasil");
+    n.Tomador.IdentificacaoTomador.InscricaoEstadual = QStringLiteral("123.456");
+}
+
 } // namespace quelvar::nfse::teste
