@@ -44,6 +44,8 @@ class TFrmConsultaProduto : public QDialog {
 
  private:
   void pesquisarProdutos();
+  bool naMemoria() const;
+  void carregarAte(int linha);
   void EdtConsultaChange();
   void rgPesquisaClick();
   void mostrarProdutoNoVisor();
@@ -57,4 +59,6 @@ class TFrmConsultaProduto : public QDialog {
   ModeloConsulta* m_modelo = nullptr;
   std::optional<QString> m_escolhido;
   bool m_aberto = false;  // the last search ran
+  ParametrosConsulta m_consulta;  // the search whose pages are shown
+  int m_total = 0;                // the rows it finds in all
 };

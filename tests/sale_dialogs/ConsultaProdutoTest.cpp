@@ -60,6 +60,27 @@ TEST_P(TFrmConsultaProduto_, SeteModosDePesquisa) {
   EXPECT_EQ(codigos(1, "7890000000024"), V{});
 }
 
+// Read a page at a time, a search finds the same products in the same order, and counts them all.
+TEST_P(TFrmConsultaProduto_, PaginasDaPesquisaNaOrdemDaLeituraInteira) {
+  for (const auto& [tipo, texto] : {std::pair{2, "REF-7"}, std::pair{4, ""}, std::pair{6, "a"}, std::pair{7, "4"}}) {
+    ParametrosConsulta p;
+    p.TIPO = tipo;
+    p.CDPRODUTO = QString::fromUtf8(texto);
+    p.TIPO_ITEM = QStringLiteral("00,");
+    p.ICMS_ISSQN = QStringLiteral("C");
+    std::vector<int> inteira, paginada;
+    for (const auto& l : VND_PRODUTOS_NOTA(conexao, p)) inteira.push_back(l.cdproduto);
+    PaginaProdutos pagina = VND_PRODUTOS_NOTA_PAGINA(conexao, p, 1);
+    EXPECT_EQ(pagina.total, static_cast<int>(inteira.size())) << texto;
+    std::vector<ProdutoConsulta> linhas = std::move(pagina.linhas);
+    while (!linhas.empty()) {
+      paginada.push_back(linhas.front().cdproduto);
+      linhas = continuarConsulta(conexao, p, linhas.front(), 1);
+    }
+    EXPECT_EQ(paginada, inteira) << texto;
+  }
+}
+
 TEST_P(TFrmConsultaProduto_, ParametrosDaVenda) {
   EXPECT_EQ(consulta::tipoDoModo(0), 3);
   EXPECT_EQ(consulta::tipoDoModo(1), 4);
