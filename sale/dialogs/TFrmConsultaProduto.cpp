@@ -13,6 +13,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
+
+#include <limits>
 
 #include "app/helpers/RotinasArquivo.h"
 #include "domain/neg/NEGQuelvar.h"
@@ -163,8 +166,14 @@ TFrmConsultaProduto::TFrmConsultaProduto(AmbienteJanelas& a, QWidget* parent) : 
   connect(btnPrimeiro, &QPushButton::clicked, this, [this] { mover(0); });
   connect(btnAnterior, &QPushButton::clicked, this, [this] { mover(DBGrid1->currentIndex().row() - 1); });
   connect(btnProximo, &QPushButton::clicked, this, [this] { mover(DBGrid1->currentIndex().row() + 1); });
-  connect(btnUltimo, &QPushButton::clicked, this,
-          [this] { mover((naMemoria() ? m_modelo->rowCount() : std::max(m_total, m_modelo->rowCount())) - 1); });
+  connect(btnUltimo, &QPushButton::clicked, this, [this] {
+    carregarAte(-1);
+    mover(m_modelo->rowCount() - 1);
+  });
+  m_contagem = new QTimer(this);
+  m_contagem->setSingleShot(true);
+  m_contagem->setInterval(300);
+  connect(m_contagem, &QTimer::timeout, this, [this] { contarEncontrados(); });
   // Scrolled to the end of the rows read, the next page follows.
   connect(DBGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
     if (v > 0 && v >= DBGrid1->verticalScrollBar()->maximum()) carregarAte(m_modelo->rowCount());
@@ -258,18 +267,44 @@ void TFrmConsultaProduto::pesquisarProdutos() {
   } catch (const std::exception& e) {
     ui::error(QString::fromUtf8(e.what()), ui::captions::erro());  // the rows shown before stay
   }
-  LblListados->setText(QStringLiteral("Encontrados--> ") + QString::number(naMemoria() ? m_modelo->rowCount() : m_total));
+  // A full page is counted once the typing pauses, not at every keystroke.
+  if (m_total < 0) m_contagem->start();
+  else m_contagem->stop();
+  mostrarEncontrados();
   mover(0);
 }
 
-void TFrmConsultaProduto::carregarAte(int linha) {
-  if (naMemoria()) return;
+void TFrmConsultaProduto::mostrarEncontrados() {
+  const int n = naMemoria() || m_total < 0 ? m_modelo->rowCount() : m_total;
+  LblListados->setText(QStringLiteral("Encontrados--> ") + QString::number(n));
+}
+
+void TFrmConsultaProduto::contarEncontrados() {
+  if (naMemoria() || m_total >= 0) return;
   try {
-    while (m_modelo->rowCount() <= linha && m_modelo->rowCount() < m_total && !m_modelo->linhas.empty()) {
-      auto mais = continuarConsulta(m_a.conexao, m_consulta, m_modelo->linhas.back(),
-                                    std::max(kLinhasPorPagina, linha + 1 - m_modelo->rowCount()));
-      if (mais.empty()) break;  // fewer rows than counted: changed meanwhile
+    m_total = contarProdutosNota(m_a.conexao, m_consulta);
+  } catch (const std::exception& e) {
+    ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
+  }
+  mostrarEncontrados();
+}
+
+// `linha` < 0 reads every row left.
+void TFrmConsultaProduto::carregarAte(int linha) {
+  if (naMemoria() || m_modelo->linhas.empty()) return;
+  const bool tudo = linha < 0;
+  try {
+    while (m_modelo->rowCount() < (m_total < 0 ? std::numeric_limits<int>::max() : m_total) &&
+           (tudo || m_modelo->rowCount() <= linha)) {
+      const int pedidas = tudo ? 0 : std::max(kLinhasPorPagina, linha + 1 - m_modelo->rowCount());
+      auto mais = continuarConsulta(m_a.conexao, m_consulta, m_modelo->linhas.back(), pedidas);
+      const bool acabou = tudo || static_cast<int>(mais.size()) < pedidas;
       m_modelo->acrescentar(std::move(mais));
+      if (acabou) {
+        m_total = m_modelo->rowCount();
+        mostrarEncontrados();
+        break;
+      }
     }
   } catch (const std::exception& e) {
     ui::error(QString::fromUtf8(e.what()), ui::captions::erro());

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTimer;
 class ModeloConsulta;
 
 class TFrmConsultaProduto : public QDialog {
@@ -46,6 +47,8 @@ class TFrmConsultaProduto : public QDialog {
   void pesquisarProdutos();
   bool naMemoria() const;
   void carregarAte(int linha);
+  void mostrarEncontrados();
+  void contarEncontrados();
   void EdtConsultaChange();
   void rgPesquisaClick();
   void mostrarProdutoNoVisor();
@@ -60,5 +63,6 @@ class TFrmConsultaProduto : public QDialog {
   std::optional<QString> m_escolhido;
   bool m_aberto = false;  // the last search ran
   ParametrosConsulta m_consulta;  // the search whose pages are shown
-  int m_total = 0;                // the rows it finds in all
+  int m_total = 0;                // the rows it finds in all, -1 until counted
+  QTimer* m_contagem = nullptr;
 };
