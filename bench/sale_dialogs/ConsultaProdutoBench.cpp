@@ -1,7 +1,8 @@
 // The product search over 100,000 active products on SQLite, one keystroke at a time in each of
 // the seven modes: the query the window runs for the text typed so far; in the description mode
 // the in-memory filter over the rows loaded once (that load measured on its own); in the bar-code
-// mode, where typing filters the few rows shown, the query that Enter runs for the whole code.
+// mode, where typing filters the few rows shown, the query that Enter runs for the whole code; in the
+// others the first page at each keystroke and the count when the typing pauses, as the window reads them.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -88,8 +89,11 @@ void BM_Tecla(benchmark::State& state) {
       const QString texto = barras ? digitado : digitado.left(tamanho);
       if (naMemoria)
         linhas = consulta::filtrar(carregadas, indice, texto).size();
-      else
+      else if (barras)
         linhas = VND_PRODUTOS_NOTA(c, parametros(indice, texto)).size();
+      else  // as the window reads it: the first page, and the count once the typing pauses
+        linhas = VND_PRODUTOS_NOTA_PAGINA(c, parametros(indice, texto), consulta::kLinhasPorPagina).linhas.size() +
+                 (tamanho == teclas ? static_cast<std::size_t>(contarProdutosNota(c, parametros(indice, texto))) : 0);
       benchmark::DoNotOptimize(linhas);
     }
   state.counters["tecla"] =

@@ -31,7 +31,15 @@ void criarMensagensENaturezas(db::Connection& c) {
 QList<db::Migration> migracoesDialogosItem() {
   return {{1320, QStringLiteral("Códigos adicionais dos produtos"),
            [](db::Connection& c) { executarDdl(c, kCodigosAdicionais); }},
-          {1321, QStringLiteral("Mensagens adicionais e naturezas do DANFE"), criarMensagensENaturezas}};
+          {1321, QStringLiteral("Mensagens adicionais e naturezas do DANFE"), criarMensagensENaturezas},
+          // The product search reads its first rows in this order and stops there.
+          {1322, QStringLiteral("Índice da busca de produtos"), [](db::Connection& c) {
+             executarDdl(c, {QStringLiteral("CREATE INDEX ix_Produto_nmProduto ON Produto (nmProduto, cdProduto)")});
+             // The references' starts, lowered as SQLite's search compares them.
+             if (!c.dialect().isPostgres())
+               executarDdl(c, {QStringLiteral("CREATE INDEX ix_Produto_referencia ON Produto (lower(dsReferencia))"),
+                               QStringLiteral("CREATE INDEX ix_Produto_codigoDic ON Produto (lower(cdCodigoDic))")});
+           }}};
 }
 
 }  // namespace esquema

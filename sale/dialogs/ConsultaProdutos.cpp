@@ -18,27 +18,57 @@ QString literal(const QString& t) {
   return r;
 }
 
+// On SQLite a text start is also the range of its lowered index, which the LIKE cannot use; every
+// text with that start lies in it (U+10FFFF, a noncharacter, closes it).
+QString faixa(const db::Dialect& d, const char* coluna) {
+  if (d.isPostgres()) return {};
+  return QStringLiteral(" AND lower(%1) >= lower(:texto) AND lower(%1) < lower(:texto) || char(1114111)").arg(QLatin1String(coluna));
+}
+
 QString filtroDoTipo(const db::Dialect& d, int tipo) {
   const auto like = [&d](const char* coluna, const char* parametro) {
     return d.likeInsensitive(QLatin1String(coluna), QLatin1String(parametro)) + QStringLiteral(" ESCAPE '!'");
   };
   switch (tipo) {
     case 1: return QStringLiteral("P.cdFabricante = :cd");
-    case 2: return like("P.dsReferencia", ":inicio");
+    case 2: return like("P.dsReferencia", ":inicio") + faixa(d, "P.dsReferencia");
     case 3: return QStringLiteral("CAST(P.cdProduto AS VARCHAR(15)) = :cd");
-    case 5: return like("P.cdCodigoDic", ":inicio");
+    case 5: return like("P.cdCodigoDic", ":inicio") + faixa(d, "P.cdCodigoDic");
     case 6: return like("P.nmProduto", ":meio");
     case 7:
-      return QStringLiteral("EXISTS (SELECT 1 FROM CodAdicional CA WHERE CA.cdProduto = P.cdProduto AND ") +
+      return QStringLiteral("P.cdProduto IN (SELECT CA.cdProduto FROM CodAdicional CA WHERE ") +
              like("CA.cdAdicional", ":meio") + QLatin1Char(')');
     default: return like("P.nmProduto", ":inicio");
   }
 }
 
-}  // namespace
+// The joins and conditions every read of the search shares, its rows or its count.
+QString deOnde(const db::Dialect& d, int tipo) {
+  return QStringLiteral(
+             "FROM Produto P "
+             "INNER JOIN ItePromocao I ON I.cdProduto = P.cdProduto "
+             "INNER JOIN Aliquotas A ON A.dsCodTributacao = P.dsCodTributacao "
+             "INNER JOIN CodigoST ST ON ST.cdCodigoST = P.dsSituacaoTributaria "
+             "LEFT JOIN Pessoa F ON F.cdPessoa = P.cdPessoa_1 "
+             "LEFT JOIN ClFiscal C ON C.cdCodigo = P.cdClassificacaoFiscal "
+             "LEFT JOIN clServico S ON S.cdCodigo = P.cdClassificacaoFiscal "
+             "WHERE P.dsAtivo = 'S' AND P.dsTIPO_ITEM IN (:tipos) AND (:flag = '' OR A.dsFlag = :flag) AND %1 ")
+      .arg(filtroDoTipo(d, tipo));
+}
 
-std::vector<ProdutoConsulta> VND_PRODUTOS_NOTA(db::Connection& c, const ParametrosConsulta& p) {
-  const QString sql = QStringLiteral(
+void vincular(db::Query& q, const ParametrosConsulta& p) {
+  QVariantList tipos;
+  for (const QString& t : esquema::split(p.TIPO_ITEM)) tipos << t;
+  q.bindList(QStringLiteral("tipos"), tipos);
+  q.bind(QStringLiteral("flag"), p.ICMS_ISSQN.trimmed());
+  q.bind(QStringLiteral("cd"), p.CDPRODUTO).bind(QStringLiteral("inicio"), literal(p.CDPRODUTO) + QLatin1Char('%'));
+  q.bind(QStringLiteral("meio"), QLatin1Char('%') + literal(p.CDPRODUTO) + QLatin1Char('%'));
+  q.bind(QStringLiteral("texto"), p.CDPRODUTO);
+}
+
+// Rows in the search's order: all of them, or at most `limite` after `depois` (by description and code).
+std::vector<ProdutoConsulta> ler(db::Connection& c, const ParametrosConsulta& p, int limite, const ProdutoConsulta* depois) {
+  QString sql = QStringLiteral(
       "SELECT P.cdProduto, P.cdFabricante, P.dsReferencia, P.cdCodigoDic, P.nmProduto, P.dsUnidade, "
       "P.dsEspecificacao, P.dsProdutoNota, P.dsPrateleira, "
       "CASE WHEN :preco = 1 THEN P.vlPreco ELSE P.vlAtacado END AS precoUnitario, "
@@ -46,23 +76,18 @@ std::vector<ProdutoConsulta> VND_PRODUTOS_NOTA(db::Connection& c, const Parametr
       "ELSE (CASE WHEN :preco = 1 THEN P.vlPreco ELSE P.vlAtacado END) END AS precoPromocao, "
       "P.nrQtdReal AS Estoque, P.nrQtdAtacarejo AS FatorAtacarejo, P.vlAtacado AS PrecoAtacado, "
       "F.nmPessoa AS Fabricante, "
-      "CASE WHEN A.dsFlag = 'S' THEN S.cdClassificacao ELSE C.cdClassificacao END AS NCM "
-      "FROM Produto P "
-      "INNER JOIN ItePromocao I ON I.cdProduto = P.cdProduto "
-      "INNER JOIN Aliquotas A ON A.dsCodTributacao = P.dsCodTributacao "
-      "INNER JOIN CodigoST ST ON ST.cdCodigoST = P.dsSituacaoTributaria "
-      "LEFT JOIN Pessoa F ON F.cdPessoa = P.cdPessoa_1 "
-      "LEFT JOIN ClFiscal C ON C.cdCodigo = P.cdClassificacaoFiscal "
-      "LEFT JOIN clServico S ON S.cdCodigo = P.cdClassificacaoFiscal "
-      "WHERE P.dsAtivo = 'S' AND P.dsTIPO_ITEM IN (:tipos) AND (:flag = '' OR A.dsFlag = :flag) AND %1 "
-      "ORDER BY P.nmProduto, P.cdProduto").arg(filtroDoTipo(c.dialect(), p.TIPO));
+      "CASE WHEN A.dsFlag = 'S' THEN S.cdClassificacao ELSE C.cdClassificacao END AS NCM ") +
+      deOnde(c.dialect(), p.TIPO);
+  if (depois) sql += QStringLiteral("AND (P.nmProduto > :nome OR (P.nmProduto = :nome AND P.cdProduto > :codigo)) ");
+  // The code modes find a few rows by their own keys and sort them; the others walk the
+  // description's index and stop at the page's end.
+  const bool exato = p.TIPO == 1 || p.TIPO == 3 || p.TIPO == 7;
+  sql += exato ? QStringLiteral("ORDER BY P.nmProduto || '', P.cdProduto") : QStringLiteral("ORDER BY P.nmProduto, P.cdProduto");
+  if (limite > 0) sql += QStringLiteral(" LIMIT ") + QString::number(limite);
   db::Query q(c, sql);
-  QVariantList tipos;
-  for (const QString& t : esquema::split(p.TIPO_ITEM)) tipos << t;
-  q.bindList(QStringLiteral("tipos"), tipos);
-  q.bind(QStringLiteral("preco"), p.PRECO).bind(QStringLiteral("flag"), p.ICMS_ISSQN.trimmed());
-  q.bind(QStringLiteral("cd"), p.CDPRODUTO).bind(QStringLiteral("inicio"), literal(p.CDPRODUTO) + QLatin1Char('%'));
-  q.bind(QStringLiteral("meio"), QLatin1Char('%') + literal(p.CDPRODUTO) + QLatin1Char('%'));
+  vincular(q, p);
+  q.bind(QStringLiteral("preco"), p.PRECO);
+  if (depois) q.bind(QStringLiteral("nome"), depois->nmproduto).bind(QStringLiteral("codigo"), depois->cdproduto);
   q.exec();
   std::vector<ProdutoConsulta> linhas;
   while (q.next()) {
@@ -86,6 +111,28 @@ std::vector<ProdutoConsulta> VND_PRODUTOS_NOTA(db::Connection& c, const Parametr
     linhas.push_back(std::move(r));
   }
   return linhas;
+}
+
+}  // namespace
+
+std::vector<ProdutoConsulta> VND_PRODUTOS_NOTA(db::Connection& c, const ParametrosConsulta& p) { return ler(c, p, 0, nullptr); }
+
+PaginaProdutos VND_PRODUTOS_NOTA_PAGINA(db::Connection& c, const ParametrosConsulta& p, int limite) {
+  PaginaProdutos r;
+  r.linhas = ler(c, p, limite, nullptr);
+  r.total = static_cast<int>(r.linhas.size()) < limite ? static_cast<int>(r.linhas.size()) : -1;
+  return r;
+}
+
+int contarProdutosNota(db::Connection& c, const ParametrosConsulta& p) {
+  db::Query q(c, QStringLiteral("SELECT COUNT(*) ") + deOnde(c.dialect(), p.TIPO));
+  vincular(q, p);
+  return q.scalar().toInt();
+}
+
+std::vector<ProdutoConsulta> continuarConsulta(db::Connection& c, const ParametrosConsulta& p, const ProdutoConsulta& ultima,
+                                               int limite) {
+  return ler(c, p, limite, &ultima);
 }
 
 namespace consulta {

@@ -29,7 +29,22 @@ struct ParametrosConsulta {
 // The active products matching the search, ordered by description.
 std::vector<ProdutoConsulta> VND_PRODUTOS_NOTA(db::Connection& c, const ParametrosConsulta& p);
 
+// The same search read a page at a time, for a window that shows the first rows at once: at most
+// `limite` rows and how many the search finds in all (-1 for a full page: `contarProdutosNota` counts
+// them); `continuarConsulta` reads the rows after `ultima`.
+struct PaginaProdutos {
+  std::vector<ProdutoConsulta> linhas;
+  int total = 0;
+};
+PaginaProdutos VND_PRODUTOS_NOTA_PAGINA(db::Connection& c, const ParametrosConsulta& p, int limite);
+int contarProdutosNota(db::Connection& c, const ParametrosConsulta& p);
+std::vector<ProdutoConsulta> continuarConsulta(db::Connection& c, const ParametrosConsulta& p, const ProdutoConsulta& ultima,
+                                               int limite);
+
 namespace consulta {
+
+// The rows a keystroke's search reads at first; a screenful and some.
+constexpr int kLinhasPorPagina = 100;
 
 // The search kind of each radio item ("F2 Código" ... "F8 Código adicional").
 int tipoDoModo(int indiceRadio);

@@ -11,7 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
+
+#include <limits>
 
 #include "app/helpers/RotinasArquivo.h"
 #include "domain/neg/NEGQuelvar.h"
@@ -29,6 +33,7 @@ const char* const kTitulos[] = {"Código", "Código de Barras", "Ref. Fábrica",
 enum Coluna { cCodigo, cBarras, cRefFabrica, cRefInterna, cDescricao, cUnidade, cPreco, cPromocao, cFator,
               cAtacado, cEstoque, cFabricante, cNCM, cPrateleira, cColunas };
 const QString kSecao = QStringLiteral("FrmConsultaProduto");
+using consulta::kLinhasPorPagina;
 }  // namespace
 
 class ModeloConsulta : public QAbstractTableModel {
@@ -42,6 +47,16 @@ class ModeloConsulta : public QAbstractTableModel {
     linhas = std::move(l);
     visiveis = std::move(v);
     endResetModel();
+  }
+  // The next page of a search read in pages: it comes after the rows already shown.
+  void acrescentar(std::vector<ProdutoConsulta> mais) {
+    if (mais.empty()) return;
+    beginInsertRows({}, static_cast<int>(visiveis.size()), static_cast<int>(visiveis.size() + mais.size()) - 1);
+    for (auto& l : mais) {
+      visiveis.push_back(static_cast<int>(linhas.size()));
+      linhas.push_back(std::move(l));
+    }
+    endInsertRows();
   }
   void filtrar(std::vector<int> v) {
     beginResetModel();
@@ -153,7 +168,18 @@ TFrmConsultaProduto::TFrmConsultaProduto(AmbienteJanelas& a, QWidget* parent) : 
   connect(btnPrimeiro, &QPushButton::clicked, this, [this] { mover(0); });
   connect(btnAnterior, &QPushButton::clicked, this, [this] { mover(DBGrid1->currentIndex().row() - 1); });
   connect(btnProximo, &QPushButton::clicked, this, [this] { mover(DBGrid1->currentIndex().row() + 1); });
-  connect(btnUltimo, &QPushButton::clicked, this, [this] { mover(m_modelo->rowCount() - 1); });
+  connect(btnUltimo, &QPushButton::clicked, this, [this] {
+    carregarAte(-1);
+    mover(m_modelo->rowCount() - 1);
+  });
+  m_contagem = new QTimer(this);
+  m_contagem->setSingleShot(true);
+  m_contagem->setInterval(300);
+  connect(m_contagem, &QTimer::timeout, this, [this] { contarEncontrados(); });
+  // Scrolled to the end of the rows read, the next page follows.
+  connect(DBGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+    if (v > 0 && v >= DBGrid1->verticalScrollBar()->maximum()) carregarAte(m_modelo->rowCount());
+  });
   connect(btnSair, &QPushButton::clicked, this, [this] { reject(); });
   for (int i = 0; i < 6; ++i) {
     auto* acao = new QAction(this);
@@ -217,18 +243,74 @@ ParametrosConsulta TFrmConsultaProduto::parametros() const {
   return p;
 }
 
+bool TFrmConsultaProduto::naMemoria() const { return modo() == 1 || modo() == 2; }
+
+// The description and bar-code modes load every row once and filter them as the text is typed; the
+// others search again at each keystroke and read the first page only, the rest as the operator goes down.
 void TFrmConsultaProduto::pesquisarProdutos() {
   try {
-    auto linhas = VND_PRODUTOS_NOTA(m_a.conexao, parametros());
+    const ParametrosConsulta p = parametros();
+    std::vector<ProdutoConsulta> linhas;
+    int total = 0;
+    if (naMemoria()) {
+      linhas = VND_PRODUTOS_NOTA(m_a.conexao, p);
+      total = static_cast<int>(linhas.size());
+    } else {
+      PaginaProdutos pagina = VND_PRODUTOS_NOTA_PAGINA(m_a.conexao, p, kLinhasPorPagina);
+      linhas = std::move(pagina.linhas);
+      total = pagina.total;
+    }
     std::vector<int> todas(linhas.size());
     for (int i = 0; i < static_cast<int>(todas.size()); ++i) todas[i] = i;
     m_modelo->trocar(std::move(linhas), std::move(todas));
+    m_consulta = p;
+    m_total = total;
     m_aberto = true;
   } catch (const std::exception& e) {
     ui::error(QString::fromUtf8(e.what()), ui::captions::erro());  // the rows shown before stay
   }
-  LblListados->setText(QStringLiteral("Encontrados--> ") + QString::number(m_modelo->rowCount()));
+  // A full page is counted once the typing pauses, not at every keystroke.
+  if (m_total < 0) m_contagem->start();
+  else m_contagem->stop();
+  mostrarEncontrados();
   mover(0);
+}
+
+void TFrmConsultaProduto::mostrarEncontrados() {
+  const int n = naMemoria() || m_total < 0 ? m_modelo->rowCount() : m_total;
+  LblListados->setText(QStringLiteral("Encontrados--> ") + QString::number(n));
+}
+
+void TFrmConsultaProduto::contarEncontrados() {
+  if (naMemoria() || m_total >= 0) return;
+  try {
+    m_total = contarProdutosNota(m_a.conexao, m_consulta);
+  } catch (const std::exception& e) {
+    ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
+  }
+  mostrarEncontrados();
+}
+
+// `linha` < 0 reads every row left.
+void TFrmConsultaProduto::carregarAte(int linha) {
+  if (naMemoria() || m_modelo->linhas.empty()) return;
+  const bool tudo = linha < 0;
+  try {
+    while (m_modelo->rowCount() < (m_total < 0 ? std::numeric_limits<int>::max() : m_total) &&
+           (tudo || m_modelo->rowCount() <= linha)) {
+      const int pedidas = tudo ? 0 : std::max(kLinhasPorPagina, linha + 1 - m_modelo->rowCount());
+      auto mais = continuarConsulta(m_a.conexao, m_consulta, m_modelo->linhas.back(), pedidas);
+      const bool acabou = tudo || static_cast<int>(mais.size()) < pedidas;
+      m_modelo->acrescentar(std::move(mais));
+      if (acabou) {
+        m_total = m_modelo->rowCount();
+        mostrarEncontrados();
+        break;
+      }
+    }
+  } catch (const std::exception& e) {
+    ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
+  }
 }
 
 void TFrmConsultaProduto::EdtConsultaChange() {
@@ -243,6 +325,7 @@ void TFrmConsultaProduto::EdtConsultaChange() {
 }
 
 void TFrmConsultaProduto::mover(int linha) {
+  carregarAte(linha);
   const int n = m_modelo->rowCount();
   if (n > 0) {
     linha = std::clamp(linha, 0, n - 1);

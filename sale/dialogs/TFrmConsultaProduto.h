@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTimer;
 class ModeloConsulta;
 
 class TFrmConsultaProduto : public QDialog {
@@ -44,6 +45,10 @@ class TFrmConsultaProduto : public QDialog {
 
  private:
   void pesquisarProdutos();
+  bool naMemoria() const;
+  void carregarAte(int linha);
+  void mostrarEncontrados();
+  void contarEncontrados();
   void EdtConsultaChange();
   void rgPesquisaClick();
   void mostrarProdutoNoVisor();
@@ -57,4 +62,7 @@ class TFrmConsultaProduto : public QDialog {
   ModeloConsulta* m_modelo = nullptr;
   std::optional<QString> m_escolhido;
   bool m_aberto = false;  // the last search ran
+  ParametrosConsulta m_consulta;  // the search whose pages are shown
+  int m_total = 0;                // the rows it finds in all, -1 until counted
+  QTimer* m_contagem = nullptr;
 };

@@ -60,6 +60,29 @@ TEST_P(TFrmConsultaProduto_, SeteModosDePesquisa) {
   EXPECT_EQ(codigos(1, "7890000000024"), V{});
 }
 
+// Read a page at a time, a search finds the same products in the same order, and counts them all.
+TEST_P(TFrmConsultaProduto_, PaginasDaPesquisaNaOrdemDaLeituraInteira) {
+  for (const auto& [tipo, texto] : {std::pair{2, "REF-7"}, std::pair{4, ""}, std::pair{6, "a"}, std::pair{7, "4"}}) {
+    ParametrosConsulta p;
+    p.TIPO = tipo;
+    p.CDPRODUTO = QString::fromUtf8(texto);
+    p.TIPO_ITEM = QStringLiteral("00,");
+    p.ICMS_ISSQN = QStringLiteral("C");
+    std::vector<int> inteira, paginada;
+    for (const auto& l : VND_PRODUTOS_NOTA(conexao, p)) inteira.push_back(l.cdproduto);
+    PaginaProdutos pagina = VND_PRODUTOS_NOTA_PAGINA(conexao, p, 1);
+    EXPECT_EQ(pagina.total, inteira.size() < 1 ? 0 : -1) << texto << ": a full page is counted apart";
+    EXPECT_EQ(contarProdutosNota(conexao, p), static_cast<int>(inteira.size())) << texto;
+    EXPECT_EQ(VND_PRODUTOS_NOTA_PAGINA(conexao, p, 100).total, static_cast<int>(inteira.size())) << texto;
+    std::vector<ProdutoConsulta> linhas = std::move(pagina.linhas);
+    while (!linhas.empty()) {
+      paginada.push_back(linhas.front().cdproduto);
+      linhas = continuarConsulta(conexao, p, linhas.front(), 1);
+    }
+    EXPECT_EQ(paginada, inteira) << texto;
+  }
+}
+
 TEST_P(TFrmConsultaProduto_, ParametrosDaVenda) {
   EXPECT_EQ(consulta::tipoDoModo(0), 3);
   EXPECT_EQ(consulta::tipoDoModo(1), 4);
@@ -138,6 +161,35 @@ TEST_P(TFrmConsultaProduto_, TeclasDeModoFiltrosEscEModoGuardado) {
   QTest::keyClick(principal->edtCodigoC, '*');
   EXPECT_EQ(principal->edtCodigoC->text(), "");
   EXPECT_EQ(linhasComItem(), 0);
+  EXPECT_EQ(m.pending(), 0);
+}
+
+// A search that finds more than a page: the first page at once, the count once the typing pauses, the
+// next rows as the cursor goes past the last one read, and "Útimo" on the last of all.
+TEST_P(TFrmConsultaProduto_, PaginasSeguemOCursorEAContagemAPausa) {
+  for (int i = 0; i < consulta::kLinhasPorPagina + 30; ++i)
+    produto(500 + i, QStringLiteral("PARAFUSO %1").arg(i, 3, 10, QLatin1Char('0')), QString(), 1);
+  ScriptedMessageService m;
+  m.expectModal(janela<TFrmConsultaProduto>([](TFrmConsultaProduto& f) {
+    QTest::keyClick(&f, Qt::Key_F7);  // "contains"
+    QTest::keyClicks(f.EdtConsulta, "parafuso");
+    EXPECT_EQ(f.linhasListadas(), consulta::kLinhasPorPagina);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.LblListados->text() == "Encontrados--> 130"; })) << f.LblListados->text().toStdString();
+    for (int i = 0; i < consulta::kLinhasPorPagina; ++i) QTest::keyClick(f.EdtConsulta, Qt::Key_Down);
+    ASSERT_TRUE(f.atual());
+    EXPECT_EQ(f.atual()->nmproduto, "PARAFUSO 100") << "the row after the first page";
+    EXPECT_EQ(f.linhasListadas(), 130);
+    QTest::keyClicks(f.EdtConsulta, " 12");
+    EXPECT_EQ(f.LblListados->text(), "Encontrados--> 10");  // 120 to 129
+    f.EdtConsulta->clear();
+    QTest::keyClicks(f.EdtConsulta, "parafuso");
+    QTest::mouseClick(f.btnUltimo, Qt::LeftButton);
+    ASSERT_TRUE(f.atual());
+    EXPECT_EQ(f.atual()->nmproduto, "PARAFUSO 129");
+    EXPECT_EQ(f.LblListados->text(), "Encontrados--> 130");
+    QTest::keyClick(f.EdtConsulta, Qt::Key_Escape);
+  }));
+  QTest::keyClick(principal->edtCodigoC, '*');
   EXPECT_EQ(m.pending(), 0);
 }
 
