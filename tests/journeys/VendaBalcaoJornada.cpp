@@ -1,6 +1,7 @@
 // A counter sale rung up by keys alone in the running program: internal code, bar code, a line
-// cleared with Esc, an item cancelled with F3. Nothing of the sale is stored before it is paid; what
-// ringing up leaves is the mirror of the items the next start restores from, and that is checked.
+// cleared with Esc, an item cancelled with F3, a price lowered with Ctrl+F10. Nothing of the sale is
+// stored before it is paid; what ringing up leaves is the mirror of the items the next start restores
+// from, and that is checked.
 #include "journeys/Entrada.h"
 
 #include "platform/db/Query.h"
@@ -54,18 +55,29 @@ TEST_P(VendaBalcaoJornada, ItensRegistradosPorTeclasFicamNoEspelhoDaVenda) {
   p.tecla(janela, QStringLiteral("Return")); // an empty Enter reads nothing
   EXPECT_EQ(espelho(), QStringLiteral("1|1|1|27,9\n2|2|1|8,49\n"));
 
+  // Ctrl+F10 lowers the price of item 1.
+  p.tecla(janela, QStringLiteral("Ctrl+F10"));
+  p.digitarEm(QStringLiteral("Alterar valor do item."), QStringLiteral("1"));
+  p.digitarEm(QStringLiteral("Alterar valo do item."), QStringLiteral("20,00"));
+  EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 28,49")));
+
   p.tecla(janela, QStringLiteral("F3"));
   p.digitarEm(QStringLiteral("Cancelamento de item"), QStringLiteral("2"));
-  EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 27,90")));
+  EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 20,00")));
   EXPECT_EQ(p.texto(janela, QStringLiteral("edtCaixaLivreC")),
             QStringLiteral("Cancelado o item: (Canc) FEIJAO CARIOCA 1KG (EXEMPLO)"));
-  EXPECT_EQ(espelho(), QStringLiteral("1|1|1|27,9\n"));
+  EXPECT_EQ(espelho(), QStringLiteral("1|1|1|20\n"));
 
-  // The cancellation's audit row, where the shop's reports read it.
+  // The cancellation's and the price change's audit rows, where the shop's reports read them.
   db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
   c.open();
   EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM LogEventos WHERE dsEvento LIKE 'Cancelamento item 2-FEIJAO%' "
                                    "AND cdOpcao = '9'"))
+                .scalar()
+                .toInt(),
+            1);
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM LogEventos WHERE dsEvento LIKE 'Altera%o do pre%o do item 1-%' "
+                                   "AND cdOpcao = '9' AND vlValor = 20"))
                 .scalar()
                 .toInt(),
             1);
