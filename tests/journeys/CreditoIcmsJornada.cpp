@@ -32,18 +32,24 @@ TEST_P(CreditoIcmsJornada, CreditNoteToTheBranchCarriesTheTypedIcms) {
   if (p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("EdtCodigo")) p.tecla(janela, QStringLiteral("F10"));
   ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
 
-  // The header: the nature first (choosing it clears the recipient), then the branch by its code and
-  // the seller, who is not in the branch's registry.
+  // The header: the branch by its code first, so that walking over the plate to the nature raises no
+  // warning (its state is the shop's); the nature then clears the recipient, who is typed again, and the
+  // seller, who is not in the branch's registry, is chosen.
   p.tecla(janela, QStringLiteral("F5"));
   ASSERT_EQ(p.esperarJanela(kCabecalho)[QStringLiteral("foco")].toString(), QStringLiteral("EdtCdDestinatario"));
-  // Backwards: forwards the header passes the plate, whose warning a recipient not yet chosen raises.
-  tabularAte(p, kCabecalho, QStringLiteral("CbxNatureza"), QStringLiteral("Shift+Backtab"));
+  auto filial = [&] {
+    p.teclas(kCabecalho, QStringLiteral("9500"));
+    p.tecla(kCabecalho, QStringLiteral("Tab"));
+    return p.esperarTexto(kCabecalho, QStringLiteral("EdtCadastradoComo"), QStringLiteral("FILIAL"));
+  };
+  ASSERT_TRUE(filial());
+  tabularAte(p, kCabecalho, QStringLiteral("CbxNatureza"));
   p.tecla(kCabecalho, QStringLiteral("End"));  // the last nature, "Crédito de ICMS/ST"
   p.tecla(kCabecalho, QStringLiteral("Tab"));
+  ASSERT_TRUE(p.esperarTexto(kCabecalho, QStringLiteral("EdtCadastradoComo"), QString()));
   tabularAte(p, kCabecalho, QStringLiteral("EdtCdDestinatario"));
-  p.teclas(kCabecalho, QStringLiteral("9500"));
-  p.tecla(kCabecalho, QStringLiteral("Tab"));
-  ASSERT_TRUE(p.esperarTexto(kCabecalho, QStringLiteral("EdtCadastradoComo"), QStringLiteral("FILIAL")));
+  p.tecla(kCabecalho, QStringLiteral("Ctrl+A"));
+  ASSERT_TRUE(filial());
   tabularAte(p, kCabecalho, QStringLiteral("CbxVendedor"));
   p.tecla(kCabecalho, QStringLiteral("Down"));  // the sample seller
   p.tecla(kCabecalho, QStringLiteral("F2"));

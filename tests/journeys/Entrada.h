@@ -110,13 +110,11 @@ inline QJsonObject entrarComBancoProposto(Programa &p, QStringList *avisos = nul
   return primeiroAcessoELogin(p, avisos);
 }
 
-// Tab (or `tecla`: "Shift+Backtab" goes backwards, as a keyboard sends it) until the field has the focus;
-// answers the window as then shown.
-inline QJsonObject tabularAte(Programa &p, const QString &janela, const QString &campo,
-                              const QString &tecla = QStringLiteral("Tab")) {
+// Tab until the field has the focus; answers the window as then shown.
+inline QJsonObject tabularAte(Programa &p, const QString &janela, const QString &campo) {
   QJsonObject o = p.esperarJanela(janela);
   for (int i = 0; i < 60 && o[QStringLiteral("foco")].toString() != campo; ++i) {
-    p.tecla(janela, tecla);
+    p.tecla(janela, QStringLiteral("Tab"));
     o = p.esperarJanela(janela);
   }
   EXPECT_EQ(o[QStringLiteral("foco")].toString().toStdString(), campo.toStdString());
