@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace quelvar::nfse::teste {
@@ -70,6 +72,54 @@ TEST(WebServiceNFSe, CorpoEscapadoOuDentroDoEnvelope)
         EXPECT_EQ(t[0].dados.contains("&lt;EnviarLoteRpsSincronoEnvio"), QByteArray(dados) == "Dados=1");
         EXPECT_EQ(i.prefeitura.rps().size(), 1);
         EXPECT_TRUE(i.nfse.NotasFiscais().Items(0).Confirmada);
+    }
+}
+
+// The municipality's answer reaches the same NFS-e however the provider wraps it: in the envelope's body,
+// escaped inside a return group, in CDATA, or bare.
+TEST(RespostaNFSe, CorpoEmbrulhadoOuEscapadoChegaAMesmaNota)
+{
+    const auto escapar = [](QString t) { return t.replace('<', "&lt;").replace('>', "&gt;"); };
+    const auto soap = [](const QString &corpo) {
+        return "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>" + corpo +
+               "</soap:Body></soap:Envelope>";
+    };
+    const std::vector<std::pair<const char *, std::function<QString(const QString &)>>> casos{
+        {"soap:Body", [&](const QString &r) { return soap(r); }},
+        {"return escapado", [&](const QString &r) { return soap("<ns:resp><return>" + escapar(r) + "</return></ns:resp>"); }},
+        {"outputXML escapado", [&](const QString &r) { return soap("<outputXML>" + escapar(r) + "</outputXML>"); }},
+        {"CDATA", [&](const QString &r) { return soap("<ns:return><![CDATA[" + r + "]]></ns:return>"); }},
+        {"sem envelope", [](const QString &r) { return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + r; }},
+    };
+    for (const auto &caso : casos) {
+        const char *nome = caso.first;
+        const auto &embrulhar = caso.second;
+        Instalacao i;
+        i.adicionarRps(4);
+        i.nfse.OnTransmit = [&i, &embrulhar](const QString &dados, const QString &, const QString &, const QString &,
+                                              QString &resposta, int &http, int &) {
+            testsupport::HttpsTestServer::Request p;
+            p.body = dados.toUtf8();
+            const auto r = i.prefeitura.responder(p);
+            http = r.status;
+            // The double answers escaped inside outputXML: the answer itself, unescaped, is wrapped anew.
+            const QString texto = QString::fromUtf8(r.body);
+            const QString abre = QStringLiteral("<outputXML>");
+            const qsizetype de = texto.indexOf(abre) + abre.size();
+            QString resp = texto.mid(de, texto.indexOf(QStringLiteral("</outputXML>")) - de);
+            resp.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
+            resposta = embrulhar(resp);
+        };
+        try {
+            ASSERT_TRUE(i.nfse.EnviarSincrono(1, false)) << nome;
+        } catch (const EFxNFSeException &e) {
+            FAIL() << nome << ": " << e.Message().toStdString();
+        }
+        const NotaFiscal &n = i.nfse.NotasFiscais().Items(0);
+        EXPECT_TRUE(n.Confirmada) << nome;
+        EXPECT_EQ(n.NFSe().Numero, "1") << nome;
+        EXPECT_FALSE(n.NFSe().CodigoVerificacao.isEmpty()) << nome;
+        EXPECT_TRUE(n.XMLNFSe.startsWith("<CompNfse")) << nome << ": " << n.XMLNFSe.left(80).toStdString();
     }
 }
 
