@@ -17,6 +17,16 @@ struct Transmissao {
     QString dados, url, acao, mime;
 };
 
+// What the municipality double answers to a body, as the transmission hook receives it.
+QString respostaDaPrefeitura(Instalacao &i, const QString &dados, int &http)
+{
+    testsupport::HttpsTestServer::Request p;
+    p.body = dados.toUtf8();
+    const auto r = i.prefeitura.responder(p);
+    http = r.status;
+    return QString::fromUtf8(r.body);
+}
+
 // The component's transmission hook records what would go out and answers the double's reply.
 std::vector<Transmissao> gravar(Instalacao &i)
 {
@@ -24,11 +34,7 @@ std::vector<Transmissao> gravar(Instalacao &i)
     i.nfse.OnTransmit = [&i, gravadas](const QString &dados, const QString &url, const QString &acao, const QString &mime,
                                        QString &resposta, int &http, int &) {
         gravadas->push_back({dados, url, acao, mime});
-        testsupport::HttpsTestServer::Request p;
-        p.body = dados.toUtf8();
-        const auto r = i.prefeitura.responder(p);
-        http = r.status;
-        resposta = QString::fromUtf8(r.body);
+        resposta = respostaDaPrefeitura(i, dados, http);
     };
     i.nfse.EnviarSincrono(1, false);
     return *gravadas;
@@ -98,12 +104,8 @@ TEST(RespostaNFSe, CorpoEmbrulhadoOuEscapadoChegaAMesmaNota)
         i.adicionarRps(4);
         i.nfse.OnTransmit = [&i, &embrulhar](const QString &dados, const QString &, const QString &, const QString &,
                                               QString &resposta, int &http, int &) {
-            testsupport::HttpsTestServer::Request p;
-            p.body = dados.toUtf8();
-            const auto r = i.prefeitura.responder(p);
-            http = r.status;
             // The double answers escaped inside outputXML: the answer itself, unescaped, is wrapped anew.
-            const QString texto = QString::fromUtf8(r.body);
+            const QString texto = respostaDaPrefeitura(i, dados, http);
             const QString abre = QStringLiteral("<outputXML>");
             const qsizetype de = texto.indexOf(abre) + abre.size();
             QString resp = texto.mid(de, texto.indexOf(QStringLiteral("</outputXML>")) - de);
@@ -120,6 +122,36 @@ TEST(RespostaNFSe, CorpoEmbrulhadoOuEscapadoChegaAMesmaNota)
         EXPECT_EQ(n.NFSe().Numero, "1") << nome;
         EXPECT_FALSE(n.NFSe().CodigoVerificacao.isEmpty()) << nome;
         EXPECT_TRUE(n.XMLNFSe.startsWith("<CompNfse")) << nome << ": " << n.XMLNFSe.left(80).toStdString();
+    }
+}
+
+// A second NFS-e in the answer: on the same RPS it replaces the first; on an RPS not in the list it is added.
+TEST(RespostaNFSe, SegundaNFSeNoMesmoRpsOuEmOutro)
+{
+    for (const bool mesmoRps : {true, false}) {
+        Instalacao i;
+        i.adicionarRps(4);
+        i.nfse.OnTransmit = [&i, mesmoRps](const QString &dados, const QString &, const QString &, const QString &,
+                                            QString &resposta, int &http, int &) {
+            resposta = respostaDaPrefeitura(i, dados, http);
+            const QString abre = QStringLiteral("&lt;CompNfse&gt;"), fecha = QStringLiteral("&lt;/CompNfse&gt;");
+            const qsizetype de = resposta.indexOf(abre), ate = resposta.indexOf(fecha) + fecha.size();
+            QString outra = resposta.mid(de, ate - de);
+            outra.replace("&lt;Numero&gt;1&lt;", "&lt;Numero&gt;2&lt;");
+            if (!mesmoRps)
+                outra.replace("&lt;Numero&gt;4&lt;", "&lt;Numero&gt;99&lt;");
+            resposta.insert(ate, outra);
+        };
+        ASSERT_TRUE(i.nfse.EnviarSincrono(1, false)) << mesmoRps;
+        const auto &notas = i.nfse.NotasFiscais();
+        ASSERT_EQ(notas.Count(), mesmoRps ? 1 : 2);
+        EXPECT_EQ(notas.Items(0).NFSe().Numero, mesmoRps ? "2" : "1");
+        EXPECT_TRUE(notas.Items(0).Confirmada);
+        if (!mesmoRps) {
+            EXPECT_EQ(notas.Items(1).NFSe().Numero, "2");
+            EXPECT_EQ(notas.Items(1).NFSe().IdentificacaoRps.Numero, "99");
+            EXPECT_TRUE(notas.Items(1).Confirmada);
+        }
     }
 }
 
