@@ -155,6 +155,31 @@ TEST(RespostaNFSe, SegundaNFSeNoMesmoRpsOuEmOutro)
     }
 }
 
+// The answer cleaning made reachable: the member is the operation base's, called on a real operation.
+struct LimpezaAberta : TNFSeWebService {
+    using TNFSeWebService::LimparRetornoWS;
+};
+
+// "&amp;" goes only when the provider file asks; IPM then loses every "&", entities' first character too.
+TEST(RespostaNFSe, EComercialTiraAmpEDoIpmTodoE)
+{
+    struct Caso {
+        const char *provedor;
+        bool remover;
+        const char *esperado;
+    };
+    const QString resposta = QStringLiteral("<a>R&amp;D &lt;b&gt; x&y</a>");
+    for (const auto &c : {Caso{"ELv2", false, "<a>R&amp;D &lt;b&gt; x&y</a>"}, Caso{"ELv2", true, "<a>RD &lt;b&gt; x&y</a>"},
+                          Caso{"IPM", false, "<a>R&amp;D &lt;b&gt; x&y</a>"}, Caso{"IPM", true, "<a>RD lt;bgt; xy</a>"}}) {
+        Instalacao i(QString::fromLatin1(c.provedor), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+        if (c.remover)
+            i.reescreverIni("[Schemas]\n", "[Remover]\nEComercial=1\n[Schemas]\n");
+        TNFSeWebService &ws = i.nfse.WebServices().GerarNFSe;
+        ws.Provedor = i.nfse.Configuracoes()->Geral()->Provedor();
+        EXPECT_EQ((ws.*&LimpezaAberta::LimparRetornoWS)(resposta), c.esperado) << c.provedor << c.remover;
+    }
+}
+
 TEST(WebServiceNFSe, LimiteDe512000CaracteresDoCorpo)
 {
     struct Caso {
