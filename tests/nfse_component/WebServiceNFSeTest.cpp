@@ -180,6 +180,31 @@ TEST(RespostaNFSe, EComercialTiraAmpEDoIpmTodoE)
     }
 }
 
+// Equiplano and EL answer with the note's own data only: the saved document takes the rest from the signed
+// RPS, whatever the case or prefix of its tags.
+TEST(RespostaNFSe, DocumentosDeEquiplanoEEL)
+{
+    const QString equiplano = GerarXmlNFSeEquiplano(
+        QStringLiteral("<es:enviarLoteRpsEnvio><es:RPS><nrRps>7</nrRps></es:RPS></es:enviarLoteRpsEnvio>"),
+        QStringLiteral("<nrNfse>70</nrNfse>"));
+    EXPECT_EQ(equiplano.toStdString(), "<compNfse xmlns=\"http://www.equiplano.com.br/esnfs\"><nfse><nrNfse>70</nrNfse><nrRps>7</nrRps>"
+                         "</nfse></compNfse>");
+
+    const QString rps = QStringLiteral(
+        "<LoteRps><el:rps><Tipo>1</Tipo><Status>1</Status><LocalPrestacao>2</LocalPrestacao><issretido>2</issretido>"
+        "<DataEmissao>2026-12-01</DataEmissao><DadosPrestador><Cnpj>1</Cnpj></DadosPrestador>"
+        "<DadosTomador><Nome>T</Nome></DadosTomador><Servicos><Servico>S</Servico></Servicos>"
+        "<Valores><ValorServicos>10.00</ValorServicos></Valores></el:rps></LoteRps>");
+    const QString nota = QStringLiteral("<nfse><IDNOTA>abc</IDNOTA><numero>55</numero><rpsNumero>8</rpsNumero></nfse>");
+    EXPECT_EQ(GerarXmlNFSeEL(rps, nota).toStdString(),
+              "<tcListaNFse xmlns=\"http://www.el.com.br/nfse/xsd/el-nfse.xsd\"><Nfse><Id>abc</Id>"
+              "<LocalPrestacao>2</LocalPrestacao><issretido>2</issretido><DataEmissao>2026-12-01</DataEmissao>"
+              "<IdentificacaoNfse><Numero>55</Numero><NumeroRps>8</NumeroRps><Serie>NFS-e</Serie><Tipo>1</Tipo>"
+              "</IdentificacaoNfse><DadosPrestador><Cnpj>1</Cnpj></DadosPrestador><DadosTomador><Nome>T</Nome></DadosTomador>"
+              "<Servicos><Servico>S</Servico></Servicos><Valores><ValorServicos>10.00</ValorServicos></Valores>"
+              "<Status>1</Status></Nfse></tcListaNFse>");
+}
+
 TEST(WebServiceNFSe, LimiteDe512000CaracteresDoCorpo)
 {
     struct Caso {
