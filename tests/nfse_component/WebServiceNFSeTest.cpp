@@ -1,9 +1,13 @@
 #include "InstalacaoNFSe.h"
 
+#include "nfse/component/OperacoesEnvioNFSe.h"
 #include "nfse/component/TNFSeWebService.h"
 #include "nfse/conversao/EFxNFSeException.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -203,6 +207,67 @@ TEST(RespostaNFSe, DocumentosDeEquiplanoEEL)
               "</IdentificacaoNfse><DadosPrestador><Cnpj>1</Cnpj></DadosPrestador><DadosTomador><Nome>T</Nome></DadosTomador>"
               "<Servicos><Servico>S</Servico></Servicos><Valores><ValorServicos>10.00</ValorServicos></Valores>"
               "<Status>1</Status></Nfse></tcListaNFse>");
+}
+
+// IPM posts a form as the transport receives it: the configured envelope text, then the login, the password
+// as typed and the signed body as a file; the key goes in the authorization header. Without a user nothing
+// leaves.
+TEST(WebServiceNFSe, FormularioDoIpmComoChegaAoTransporte)
+{
+    Instalacao i(QStringLiteral("IPM"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    i.reescreverIni("VersaoXML=2.00", "VersaoXML=1.00");
+    i.semValidacao();
+    i.nfse.Configuracoes()->Geral()->Emitente().WebChaveAcesso = QStringLiteral("chave-ipm");
+    i.adicionarRps(36);
+    erroDe([&] { i.nfse.WebServices().Gera(QStringLiteral("36")); });
+    ASSERT_EQ(i.server->received().size(), 1);
+    const auto &r = i.server->received().at(0);
+    const QString tipo = QString::fromUtf8(r.headers.value("content-type"));
+    const auto m = QRegularExpression(QStringLiteral("^multipart/form-data; boundary=\"([0-9A-F]{8}_Quelvar_boundary)\"$")).match(tipo);
+    ASSERT_TRUE(m.hasMatch()) << tipo.toStdString();
+    EXPECT_EQ(r.headers.value("authorization"), "chave-ipm");
+    const TNFSeGerarNFSe &g = i.nfse.WebServices().GerarNFSe;
+    const QString B = m.captured(1), parte = "--" + B + "\r\nContent-Disposition: form-data; name=\"";
+    const QString corpo = QString::fromUtf8(r.body);
+    const QString inicio = g.DadosEnvelope + parte + "login\"\r\n\r\nempresa\r\n" + parte + "senha\"\r\n\r\n" + kSenhaWeb +
+                           "\r\n" + parte + "f1\"; filename=\"";
+    EXPECT_TRUE(corpo.startsWith(inicio)) << corpo.left(600).toStdString();
+    const QString arquivo = corpo.mid(inicio.size()).section('"', 0, 0);
+    EXPECT_TRUE(corpo.endsWith("\"\r\nContent-Type: text/xml\r\n\r\n" + g.DadosMsg + "\r\n--" + B + "--\r\n"));
+    EXPECT_EQ(arquivo, "36-ger-nfse.xml");
+
+    i.nfse.Configuracoes()->Geral()->Emitente().WebUser.clear();
+    EXPECT_EQ(erroDe([&] { i.nfse.WebServices().Gera(QStringLiteral("36")); }),
+              "O provedor IPM necessita que a propriedade: Configuracoes.Geral.Emitente.WebUser seja informada.");
+    EXPECT_EQ(i.server->received().size(), 1);
+}
+
+// Centi gets JSON as the transport records it: the body without double quotes or line breaks, the
+// provider-set credentials encoded, the homologation action.
+TEST(WebServiceNFSe, JsonDoCentiComoChegaAoTransporte)
+{
+    Instalacao i(QStringLiteral("Centi"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    i.semValidacao();
+    TGeralConfNFSe &g = *i.nfse.Configuracoes()->Geral();
+    g.UserWeb = QStringLiteral("us\"uario");
+    g.SenhaWeb = kSenhaWeb;
+    i.adicionarRps(37);
+    std::vector<Transmissao> t;
+    i.nfse.OnTransmit = [&t](const QString &dados, const QString &url, const QString &acao, const QString &mime, QString &,
+                             int &http, int &) {
+        t.push_back({dados, url, acao, mime});
+        http = 500;
+    };
+    erroDe([&] { i.nfse.WebServices().Gera(QStringLiteral("37")); });
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].mime, "application/json");
+    EXPECT_EQ(t[0].acao, "http://nfse.abrasf.org.br/GerarNfseHomologacao");
+    const QJsonObject o = QJsonDocument::fromJson(t[0].dados.toUtf8()).object();
+    EXPECT_EQ(o.value("usuario").toString(), "us\"uario");
+    EXPECT_EQ(o.value("senha").toString(), kSenhaWeb);
+    const QString xml = o.value("xml").toString();
+    EXPECT_TRUE(xml.startsWith("<GerarNfseEnvio xmlns='http://www.abrasf.org.br/nfse.xsd'>")) << xml.left(300).toStdString();
+    EXPECT_FALSE(xml.contains('"') || xml.contains('\n') || xml.contains('\r'));
 }
 
 TEST(WebServiceNFSe, LimiteDe512000CaracteresDoCorpo)
