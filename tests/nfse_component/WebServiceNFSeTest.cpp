@@ -270,6 +270,30 @@ TEST(WebServiceNFSe, JsonDoCentiComoChegaAoTransporte)
     EXPECT_FALSE(xml.contains('"') || xml.contains('\n') || xml.contains('\r'));
 }
 
+// DSF's batch envelope calls its test method in homologation only.
+TEST(WebServiceNFSe, EnvelopeDoDsfNaHomologacaoChamaOTeste)
+{
+    for (const bool homologacao : {true, false}) {
+        Instalacao i(QStringLiteral("IssDSF"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+        i.reescreverIni("<nfse:RecepcionarLoteRpsRequest>", "<dsf:enviar><nfse:RecepcionarLoteRpsRequest>");
+        i.semValidacao();
+        if (!homologacao)
+            i.nfse.Configuracoes()->WebServices()->Ambiente = TpcnTipoAmbiente::taProducao;
+        i.adicionarRps(38);
+        std::vector<Transmissao> t;
+        i.nfse.OnTransmit = [&t](const QString &dados, const QString &url, const QString &acao, const QString &mime,
+                                 QString &, int &http, int &) {
+            t.push_back({dados, url, acao, mime});
+            http = 500;
+        };
+        const QString erro = erroDe([&] { i.nfse.WebServices().Envia(QStringLiteral("1")); });
+        ASSERT_EQ(t.size(), 1u) << erro.toStdString();
+        EXPECT_EQ(t[0].dados.contains("<dsf:testeEnviar><nfse:RecepcionarLoteRpsRequest>"), homologacao);
+        EXPECT_EQ(t[0].dados.contains("<dsf:enviar><nfse:RecepcionarLoteRpsRequest>"), !homologacao);
+        EXPECT_EQ(t[0].mime, "text/xml");
+    }
+}
+
 TEST(WebServiceNFSe, LimiteDe512000CaracteresDoCorpo)
 {
     struct Caso {
