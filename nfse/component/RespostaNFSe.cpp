@@ -253,7 +253,11 @@ bool TNFSeWebService::AplicarNotasRetornadas()
             LoteNaoProc = R.Situacao == QStringLiteral("2");
         }
         AplicarNota(n, R);
-        const QString X = MontarXmlNFSeRetorno(R.XML);
+        QString X = Provedor == P::proSigIss ? n.XML : MontarXmlNFSeRetorno(R.XML);
+        if (Provedor == P::proEquiplano)
+            X = GerarXmlNFSeEquiplano(N->XMLAssinado(), R.XML);
+        else if (Provedor == P::proEL)
+            X = GerarXmlNFSeEL(N->XMLAssinado(), R.XML);
         const QDateTime data = Cfg()->Arquivos()->EmissaoPathNFSe ? R.DataEmissao : QDateTime::currentDateTime();
         const QString pasta = Cfg()->Arquivos()->GetPathNFSe(data, ExtrairDigitos(R.PrestadorServico.IdentificacaoPrestador.Cnpj),
                                                              ExtrairDigitos(R.PrestadorServico.IdentificacaoPrestador.InscricaoEstadual));

@@ -141,5 +141,10 @@ void PrepararLeitorResposta(TLeitor &leitor, TnfseProvedor provedor);
 QString NomeArquivoSeguro(const QString &nome);
 // A sending body holds at most 512000 characters: the refusal's text when it holds more, else empty.
 QString ExcessoDeDados(const QString &dados);
+// Equiplano's published namespace.
+const QString &NameSpaceEquiplano();
+// The saved document of an Equiplano or EL note: the answer's note joined to the signed RPS's data.
+QString GerarXmlNFSeEquiplano(const QString &rpsAssinado, const QString &notaResposta);
+QString GerarXmlNFSeEL(const QString &rpsAssinado, const QString &notaResposta);
 
 } // namespace quelvar::nfse

@@ -31,8 +31,7 @@ struct FormaTags {
     bool formaNotaBlu = false;
 };
 
-// The namespaces of the two providers' published schemas.
-const QString kNameSpaceEquiplano = QStringLiteral("http://www.equiplano.com.br/esnfs");
+// The namespace of the provider's published schemas.
 const QString kNameSpaceNotaBlu = QStringLiteral("http://nfse.blumenau.sc.gov.br");
 // CTA's batch and its types share one namespace.
 const QString kNameSpaceCTA = QStringLiteral("http://www.ctaconsult.com/nfse");
@@ -104,8 +103,8 @@ void TNFSeWebService::DefinirTagsGrupo()
         else if (f->formaSP.contem(Provedor))
             TagI = '<' + G + " xmlns=" + Q + kNameSpaceSP + Q + '>';
         else if (f->esquemaEquiplano && Provedor == P::proEquiplano)
-            TagI = '<' + G + " xmlns:es=" + Q + kNameSpaceEquiplano + Q + ' ' + kXsi + " xsi:schemaLocation=" + Q +
-                   kNameSpaceEquiplano + ' ' + QLatin1String(f->esquemaEquiplano) + Q + '>';
+            TagI = '<' + G + " xmlns:es=" + Q + NameSpaceEquiplano() + Q + ' ' + kXsi + " xsi:schemaLocation=" + Q +
+                   NameSpaceEquiplano() + ' ' + QLatin1String(f->esquemaEquiplano) + Q + '>';
         else if (f->formaNotaBlu && Provedor == P::proNotaBlu)
             TagI = '<' + G + " xmlns=" + Q + kNameSpaceNotaBlu + Q + ' ' + kXsi + '>';
     }
