@@ -170,6 +170,14 @@ void JanelasCabecalho::definirFrete(const QString& valor, const QString& rotulo)
 
 void JanelasCabecalho::liberarFrete(bool liberado) { m_principal->EdtVlFrete->setReadOnly(!liberado); }
 
+void JanelasCabecalho::liberarDescontoNota(bool liberado, bool corDeBotao) {
+  QLineEdit* e = m_principal->EdtDesconto;
+  e->setReadOnly(!liberado);
+  QPalette p = m_principal->palette();
+  if (corDeBotao) p.setColor(QPalette::Base, p.color(QPalette::Button));
+  e->setPalette(p);
+}
+
 void JanelasCabecalho::calcularTotaisNF() { m_comandos.executar(ComandoVenda::RecalcularTributos, m_principal->estado); }
 
 void JanelasCabecalho::rotuloIniciarNota(const QString& texto, const QString& dica, bool painelHabilitado) {

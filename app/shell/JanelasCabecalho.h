@@ -73,6 +73,7 @@ class JanelasCabecalho : public ServicosDialogos,
   QString freteDaTela() const override;
   void definirFrete(const QString& valor, const QString& rotulo) override;
   void liberarFrete(bool liberado) override;
+  void liberarDescontoNota(bool liberado, bool corDeBotao) override;
   void calcularTotaisNF() override;
   void rotuloIniciarNota(const QString& texto, const QString& dica, bool painelHabilitado) override;
   void focarCodigoProduto() override;

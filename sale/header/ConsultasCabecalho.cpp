@@ -157,6 +157,20 @@ QString emailNFe(db::Connection& c, int codigo) {
   return q.bind(QStringLiteral("CODIGO"), codigo).scalar().toString();
 }
 
+QString linhaDeEndereco(db::Connection& c, int codigo) {
+  db::Query q(c, QStringLiteral(
+      "SELECT nmLogradouro, nrNumero, dsBairro, dsCidade, dsUF FROM Endereco WHERE cdEndereco = "
+      "(SELECT MIN(cdEndereco) FROM Endereco WHERE cdPessoa = :CODIGO)"));
+  q.bind(QStringLiteral("CODIGO"), codigo).exec();
+  if (!q.next()) return {};
+  // Upper-cased here, not in SQL: SQLite's UPPER leaves accented letters alone.
+  const QString rua = q.text(QStringLiteral("nmLogradouro")).toUpper();
+  if (rua.trimmed().isEmpty()) return {};
+  return rua + QStringLiteral(", ") + q.text(QStringLiteral("nrNumero")) + QStringLiteral(". ") +
+         q.text(QStringLiteral("dsBairro")).toUpper() + QStringLiteral(", ") +
+         q.text(QStringLiteral("dsCidade")).toUpper() + QStringLiteral(" - ") + q.text(QStringLiteral("dsUF"));
+}
+
 bool precoDeVarejo(db::Connection& c, int codigo) {
   db::Query q(c, QStringLiteral("SELECT dsAtacado FROM Cliente WHERE cdPessoa = :CODIGO"));
   return q.bind(QStringLiteral("CODIGO"), codigo).scalar().toString() != QLatin1String("S");

@@ -49,6 +49,9 @@ LinhaCombo consumidorPadrao(db::Connection& c);
 // Customers with that CPF (11 characters) or CNPJ (other lengths).
 QList<LinhaCombo> clientesPorDocumento(db::Connection& c, const QString& documento);
 QString emailNFe(db::Connection& c, int codigo);
+// The person's first address as one line, "STREET, number. DISTRICT, CITY - UF"; empty when there is
+// no address or its street is empty.
+QString linhaDeEndereco(db::Connection& c, int codigo);
 // Retail prices for the customer unless its register marks it wholesale.
 bool precoDeVarejo(db::Connection& c, int codigo);
 int vendedorDaPrevenda(db::Connection& c, const QString& prevenda);

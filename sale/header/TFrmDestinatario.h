@@ -128,6 +128,7 @@ class TFrmDestinatario : public QDialog {
   QString cnpjDigitos() const;
   void travar(QLineEdit* e, bool travado);
   void FormClose();
+  void habilitarDescontoNota();
 
   db::Connection& m_c;
   ServicosTelaVenda& m_tela;

@@ -333,6 +333,7 @@ void TFrmDestinatario::closeEvent(QCloseEvent* e) {
 void TFrmDestinatario::FormClose() {
   m_fechando = false;
   if (m_tela.abaNFC()) return;
+  habilitarDescontoNota();
   if (m_estado.dest) {
     const bool servico = m_estado.cabecalho.tipo >= 0 && tipoDeLancamento(m_estado.cabecalho.tipo).servico;
     m_tela.rotuloIniciarNota(servico ? QStringLiteral("[F5] Tomador") : QStringLiteral("[F5] Destinatário"),

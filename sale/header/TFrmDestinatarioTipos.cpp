@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "domain/model/DOMPremio.h"
 #include "sale/header/EscolhaCnaeNFSe.h"
 #include "sale/header/GrupoOpcoes.h"
 #include "sale/header/TFrmDestinatario.h"
@@ -13,6 +14,23 @@
 #include "sale/state/ServicosTelaVenda.h"
 
 using Caixa = ServicosTelaVenda::Caixa;
+
+void TFrmDestinatario::habilitarDescontoNota() {
+  // Kinds by index: 0 F5, 1 F6, 3 F8, 4 F9; nature 8 is the complement.
+  const int tipo = m_estado.cabecalho.tipo;
+  const bool complemento = m_estado.cabecalho.natureza == 8;
+  bool travado;
+  if (m_estado.tipoAtividade == QLatin1String("A"))
+    travado = tipo == 0 || tipo == 4 || complemento;
+  else if (tipo == 4 && lojaNaRegra("descontoNotaPrevenda"))
+    travado = false;
+  else
+    travado = tipo == 0 || tipo == 1 || tipo == 3 || tipo == 4 || complemento;
+  const TPremio* premio = m_estado.premioFidelidade.get();
+  const bool premioDeDesconto =
+      premio && (!premio->produto || (premio->tipo && premio->tipo->dsTipo == QLatin1String("%")));
+  m_tela.liberarDescontoNota(!travado && !premioDeDesconto, premioDeDesconto);
+}
 
 void TFrmDestinatario::escolherTipo(int item) {
   if (!RgTipo->isEnabled()) return;

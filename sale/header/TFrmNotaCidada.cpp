@@ -161,6 +161,12 @@ void TFrmNotaCidada::carregarConsumidorPadrao() {
   edtCodCliente->setText(QString::number(padrao.codigo));
   EdtNome->setText(padrao.nome);
   ufDestinatario = m_estado.vEstado;
+  memo1->setPlainText(getEndereco(padrao.codigo));
+}
+
+QString TFrmNotaCidada::getEndereco(int codigoCliente) {
+  if (m_estado.imprimeEnderecoECF != QLatin1String("S")) return {};
+  return linhaDeEndereco(m_c, codigoCliente);
 }
 
 bool TFrmNotaCidada::inserirVendedorCombo(int codigoVendedor) {
@@ -234,6 +240,8 @@ void TFrmNotaCidada::buscarPorDocumento() {
 void TFrmNotaCidada::abrirBusca(const QString& documento) {
   m_busca.buscarConsumidor(documento);
   activateWindow();
+  const QString endereco = getEndereco(edtCodCliente->text().toInt());
+  if (!endereco.isEmpty()) memo1->appendPlainText(endereco);
   if (documento.isEmpty()) {
     EdtCpfCnpj->selectAll();
     EdtCpfCnpj->setFocus();

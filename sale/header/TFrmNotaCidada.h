@@ -40,6 +40,7 @@ class TFrmNotaCidada : public QDialog {
   QString ufDestinatario;
 
   void carregarConsumidorPadrao();
+  QString getEndereco(int codigoCliente);  // empty unless the store shows addresses
   bool inserirVendedorCombo(int codigoVendedor);
   int getCodigoVendedor(const QString& parametro);
   bool clienteDeOutroEstado(const QString& uf);

@@ -55,6 +55,7 @@ struct EstadoPrincipal {
   bool imprimeCancelamentoTela = false;
   QString tipoAtividade;   // "H", "D" ...
   QString vEstado;         // the company's state
+  QString imprimeEnderecoECF;  // "S": the consumer dialog proposes the customer's address line
   bool usarLoteValidade = false;
   QString clienteConserssionaria;
   // Tax settings of the issuer (login).

@@ -21,6 +21,8 @@ class ServicosTelaVenda {
   virtual QString freteDaTela() const = 0;
   virtual void definirFrete(const QString& valor, const QString& rotulo) = 0;
   virtual void liberarFrete(bool liberado) = 0;
+  // The note-discount edit; a prize that is a discount also paints it as a button.
+  virtual void liberarDescontoNota(bool liberado, bool corDeBotao) = 0;
   // Every total of the note again, with the screen's note discount.
   virtual void calcularTotaisNF() = 0;
   // Start label of the NF-e tab and its option panel.

@@ -4,6 +4,7 @@
 // code asks who the consumer is, and F2 takes the generic consumer with the sample seller.
 #include "journeys/Entrada.h"
 
+#include "platform/core/ArquivoIni.h"
 #include "platform/db/Query.h"
 
 namespace {
@@ -58,6 +59,26 @@ TEST_P(CabecalhoNFeJornada, RecipientPickedByKeysAndConsumerOfTheCounter) {
                 .scalar()
                 .toInt(),
             2);  // the sample customers name their seller
+}
+
+// A station that shows addresses ("Vandrel.ini" [MOSTRA_ENDERECO] flag=S): the consumer's observation
+// starts with the generic consumer's address line, and confirming keeps it on the sale.
+TEST_P(CabecalhoNFeJornada, ConsumerObservationStartsWithTheAddressLine) {
+  ArquivoIni(QDir(m_dados).filePath(QStringLiteral("Vandrel.ini")))
+      .gravarTexto(QStringLiteral("MOSTRA_ENDERECO"), QStringLiteral("flag"), QStringLiteral("S"));
+  Programa p(m_dados);
+  conectar(p, GetParam(), *m_banco);
+  const QJsonObject principal = primeiroAcessoELogin(p);
+  ASSERT_FALSE(principal.isEmpty());
+  const QString janela = principal[QStringLiteral("titulo")].toString();
+  p.tecla(janela, QStringLiteral("F10"));
+  EXPECT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), QStringLiteral("edtCodigoC"));
+  p.teclas(janela, QStringLiteral("1"));
+  p.tecla(janela, QStringLiteral("Return"));
+  EXPECT_EQ(tabularAte(p, kConsumidor, QStringLiteral("memo1"))[QStringLiteral("focoTexto")].toString(),
+            QStringLiteral("RUA DE EXEMPLO, 100. CENTRO, SAO PAULO - SP"));
+  p.tecla(kConsumidor, QStringLiteral("F2"));
+  EXPECT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), QStringLiteral("edtCodigoC"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // A migrated database with the persons the header windows read (customers, a supplier, employees,
 // two carriers, a customer of another state), and a recording sale screen.
 #include <QHash>
+#include <optional>
 #include <QTest>
 
 #include "../domain_schema/EsquemaTestSupport.h"
@@ -74,6 +75,8 @@ class TelaGravada : public ServicosTelaVenda {
     rotuloFrete = r;
   }
   void liberarFrete(bool l) override { freteLiberado = l; }
+  void liberarDescontoNota(bool l, bool botao) override { descontoNota = {l, botao}; }
+  std::optional<std::pair<bool, bool>> descontoNota;  // liberado, corDeBotao
   void calcularTotaisNF() override { ++totais; }
   void rotuloIniciarNota(const QString& t, const QString&, bool p) override {
     rotuloIniciar = t;

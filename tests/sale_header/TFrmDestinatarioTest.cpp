@@ -18,6 +18,8 @@
 #include "domain/model/Destinatario2G.h"
 #include "domain/model/ItemNF.h"
 #include "sale/header/EscolhaCnaeNFSe.h"
+#include "domain/model/ChavesInstalacao.h"
+#include "domain/model/DOMPremio.h"
 #include "sale/header/EscolhaEnderecoEntrega.h"
 #include "sale/header/GrupoOpcoes.h"
 #include "sale/header/TFormExportacao.h"
@@ -95,6 +97,37 @@ TEST_P(TFrmDestinatarioTest, KindF7RecipientByCodeFreightAndConfirmationHandOver
   EXPECT_EQ(tela.totais, 0);  // no items yet: the value is only copied
   EXPECT_EQ(tela.rotuloIniciar, "[F5] Destinatário");
   EXPECT_TRUE(tela.painel);
+}
+
+// The note-discount edit as the form leaves it on the NF-e tab: by activity, kind and nature, the
+// pre-sale stores' list, and a loyalty prize that is a discount.
+TEST_P(TFrmDestinatarioTest, ClosingSetsTheNoteDiscountEdit) {
+  struct {
+    const char* atividade;
+    int tipo;
+    bool lojaNaLista, premioSemProduto;
+    std::pair<bool, bool> esperado;
+  } casos[] = {
+      {"", 2, false, false, {true, false}},  {"", 1, false, false, {false, false}},
+      {"A", 1, false, false, {true, false}}, {"A", 4, false, false, {false, false}},
+      {"", 4, true, false, {true, false}},   {"", 2, false, true, {false, true}},
+  };
+  tela.e.cnpjEmitente = "11444777000161";
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.atividade) + " " + std::to_string(c.tipo));
+    tela.e.tipoAtividade = QString::fromLatin1(c.atividade);
+    TChavesInstalacao::instancia().definirCnpjs(
+        QStringLiteral("descontoNotaPrevenda"), c.lojaNaLista ? QStringList{tela.e.cnpjEmitente} : QStringList{});
+    tela.e.premioFidelidade.reset();
+    if (c.premioSemProduto) tela.e.premioFidelidade = std::make_unique<TPremio>();
+    tela.descontoNota.reset();
+    auto f = abrir();
+    if (c.tipo != 2) escolher(f->RgTipo, c.tipo);
+    clicar(f->btnSairC);
+    ASSERT_FALSE(f->isVisible());
+    EXPECT_EQ(tela.descontoNota, c.esperado);
+  }
+  TChavesInstalacao::instancia().definirCnpjs(QStringLiteral("descontoNotaPrevenda"), {});
 }
 
 // The service kind asks for the CNAE and the ISS exigibility, answered by keys in the choice window;

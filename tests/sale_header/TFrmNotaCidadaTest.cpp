@@ -139,6 +139,30 @@ TEST_P(TFrmNotaCidadaTest, StoreWithoutGenericConsumerShowsMinusOne) {
   EXPECT_EQ(f->EdtNome->text(), "");
 }
 
+TEST_P(TFrmNotaCidadaTest, AddressLineOnlyWhenTheStoreShowsIt) {
+  exec("INSERT INTO Endereco (cdPessoa, nmLogradouro, nrNumero, dsBairro, dsCidade, dsUF) VALUES "
+       "(1, 'rua são josé', '12', 'Centro', 'manaus', 'AM'), (1, 'RUA SEGUNDA', '9', 'X', 'Y', 'AM')");
+  EXPECT_EQ(abrir()->memo1->toPlainText(), "");  // setting off
+  tela.e.imprimeEnderecoECF = "S";
+  auto f = abrir();
+  EXPECT_EQ(f->memo1->toPlainText(), QStringLiteral("RUA SÃO JOSÉ, 12. CENTRO, MANAUS - AM"));  // the first row only
+  EXPECT_EQ(f->lblCaracteresRestantes->text(), "43");
+  // "*" search: the chosen customer's line is appended; one without a street adds nothing.
+  PessoaEncontrada p{.codigo = 3, .nome = "DISTRIBUIDORA X", .cpfCnpj = "11444777000161", .uf = "AM"};
+  busca.escolha = [&] { f->definirConsumidor(p); };
+  f->EdtCpfCnpj->setFocus();
+  QTest::keyClick(f->EdtCpfCnpj, '*');
+  EXPECT_EQ(f->memo1->toPlainText(),
+            QStringLiteral("RUA SÃO JOSÉ, 12. CENTRO, MANAUS - AM\nRUA B, 5. DISTRITO, MANAUS - AM"));
+  exec("UPDATE Endereco SET nmLogradouro = '  ' WHERE cdPessoa = 7");
+  p = PessoaEncontrada{.codigo = 7, .nome = "RIO", .cpfCnpj = "39053344705", .uf = "AM"};
+  QTest::keyClick(f->EdtNome, '*');
+  EXPECT_EQ(f->memo1->toPlainText().count('\n'), 1);
+  p.codigo = 4;  // no address at all
+  QTest::keyClick(f->EdtNome, '*');
+  EXPECT_EQ(f->memo1->toPlainText().count('\n'), 1);
+}
+
 QUELVAR_BOTH_DATABASES(TFrmNotaCidadaTest);
 
 }  // namespace

@@ -90,6 +90,7 @@ void copiarLoginParaPrincipal(TConfiguracaoPrincipal &cfg, TPrincipal &principal
   e.tipoAtividade = cfg.tipoAtividade;
   e.danfeDuasLinhas = cfg.danfeDuasLinhas;
   e.vEstado = cfg.vEstado;
+  e.imprimeEnderecoECF = cfg.imprimeEnderecoECF;
   e.usarLoteValidade = cfg.usarLoteValidade;
   e.clienteConserssionaria = cfg.clienteConserssionaria;
   e.vCasasPreco = cfg.vCasasPreco;

@@ -48,7 +48,8 @@ QJsonObject descrever(QWidget *w) {
     o[QStringLiteral("foco")] = foco->objectName();
     o[QStringLiteral("focoClasse")] = QString::fromLatin1(foco->metaObject()->className());
     o[QStringLiteral("focoHabilitado")] = foco->isEnabled();
-    const QVariant texto = foco->property("text");
+    QVariant texto = foco->property("text");
+    if (!texto.isValid()) texto = foco->property("plainText"); // memos
     if (texto.isValid()) o[QStringLiteral("focoTexto")] = texto.toString();
     // A box's tick: a shortcut ticks it only when its short press ends, after the focus moved.
     if (foco->property("checkable").toBool()) o[QStringLiteral("focoMarcado")] = foco->property("checked").toBool();
