@@ -39,6 +39,7 @@ std::unique_ptr<TNFSeWClass> CriarEscritorWebFisco(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorSigISS(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorAssessorPublico(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorGiap(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorCONAM(TNFSeW *front);
 
 TNFSeWClass::TNFSeWClass(TNFSeW *ANFSeW)
 {
@@ -131,6 +132,7 @@ void TNFSeW::SetLayOutXML(TLayOutXML valor)
     case TLayOutXML::loSigIss: FNFSeWClass = CriarEscritorSigISS(this); break;
     case TLayOutXML::loAssessorPublico: FNFSeWClass = CriarEscritorAssessorPublico(this); break;
     case TLayOutXML::loGiap: FNFSeWClass = CriarEscritorGiap(this); break;
+    case TLayOutXML::loCONAM: FNFSeWClass = CriarEscritorCONAM(this); break;
     default:
         if (const FabricaEscritor &f = fabricas()[static_cast<std::size_t>(valor)])
             FNFSeWClass = f(this);

@@ -202,7 +202,15 @@ INSTANTIATE_TEST_SUITE_P(
                        n.Servico.Valores.ValorIssRetido = Currency();
                    },
                    "<notaFiscal><dadosPrestador><dataEmissao>04/03/2026</dataEmissao>",
-                   {"<descricao>Desenvolvimento|Suporte</descricao>", "<cidade>Sao Paulo/SP</cidade>", "<codigo>0101</codigo>"}}),
+                   {"<descricao>Desenvolvimento|Suporte</descricao>", "<cidade>Sao Paulo/SP</cidade>", "<codigo>0101</codigo>"}},
+        CasoLayout{"CONAM", 3545803, P::proCONAM,
+                   [](TNFSe &n) {
+                       notaCONAM(n);
+                       n.Servico.Valores.AliquotaCofins = Currency::fromInt(3);
+                   },
+                   "<Reg20Item><TipoNFS>RPS</TipoNFS><NumRps>15</NumRps>",
+                   {"<DiscrSrv>Desenvolvimento\\nSuporte</DiscrSrv>", "<VlNFS>100,00</VlNFS>",
+                    "<Reg30><Reg30Item><TributoSigla>COFINS</TributoSigla><TributoAliquota>3,00</TributoAliquota>"}}),
     [](const ::testing::TestParamInfo<CasoLayout> &i) { return QString::fromLatin1(i.param.provedor).remove('-').toStdString(); });
 
 } // namespace

@@ -355,7 +355,8 @@ TEST(NFSeWFrente, OtherFamiliesProvidersGetTheirWriter)
                  {P::proWebFisco, TLayOutXML::loWebFisco, "TNFSeW_WebFisco"},
                  {P::proSigIss, TLayOutXML::loSigIss, "TNFSeW_SigISS"},
                  {P::proAssessorPublico, TLayOutXML::loAssessorPublico, "TNFSeW_AssesorPublico"},
-                 {P::proGiap, TLayOutXML::loGiap, "TNFSeW_Giap"}};
+                 {P::proGiap, TLayOutXML::loGiap, "TNFSeW_Giap"},
+                 {P::proCONAM, TLayOutXML::loCONAM, "TNFSeW_CONAM"}};
     for (const auto &c : casos) {
         SCOPED_TRACE(NfseProvedorParaTexto(c.provedor).toStdString());
         EXPECT_EQ(NfseProvedorParaLayOutXML(c.provedor), c.layout);

@@ -245,4 +245,24 @@ inline void notaGiap(TNFSe &n)
     n.Tomador.IdentificacaoTomador.InscricaoEstadual = QStringLiteral("123.456");
 }
 
+// A CONAM note: the issuer's address filled, the taker's phone with its area code.
+inline void notaCONAM(TNFSe &n)
+{
+    n.IdentificacaoRps.Numero = QStringLiteral("15");
+    n.DataEmissaoRps = n.DataEmissao;
+    n.Servico.Valores.JustificativaDeducao = QStringLiteral("Material;Frete");
+    n.Tomador.Endereco.TipoLogradouro = QStringLiteral("Rua");
+    n.Tomador.Endereco.xMunicipio = QStringLiteral("Sao Paulo");
+    n.Tomador.Contato.Telefone = QStringLiteral("(11) 3222-1234");
+    n.Tomador.IdentificacaoTomador.InscricaoMunicipal = QStringLiteral("998877");
+    TEndereco &e = n.PrestadorServico.Endereco;
+    e.TipoLogradouro = QStringLiteral("Av");
+    e.Endereco = QStringLiteral("Avenida B");
+    e.Numero = QStringLiteral("20");
+    e.Bairro = QStringLiteral("Jardim");
+    e.xMunicipio = QStringLiteral("Santa Barbara d'Oeste");
+    e.UF = QStringLiteral("SP");
+    e.CEP = QStringLiteral("13450-000");
+}
+
 } // namespace quelvar::nfse::teste
