@@ -34,6 +34,7 @@ bool LerNFSe_Agili(TNFSeR &r);
 bool LerNFSe_SigISS(TNFSeR &r);
 bool LerRPS_AssessorPublico(TNFSeR &r);
 bool LerNFSe_Giap(TNFSeR &r);
+bool LerNFSe_CONAM(TNFSeR &r);
 
 namespace {
 
@@ -299,6 +300,7 @@ bool TNFSeR::LerNFSe()
     case TLayOutXML::loAgili: resultado = LerNFSe_Agili(*this); break;
     case TLayOutXML::loSigIss: resultado = LerNFSe_SigISS(*this); break;
     case TLayOutXML::loGiap: resultado = LerNFSe_Giap(*this); break;
+    case TLayOutXML::loCONAM: resultado = LerNFSe_CONAM(*this); break;
     default:
         if (const LeitorLayout &f = leitoresNFSe()[static_cast<std::size_t>(LayoutXML)])
             resultado = f(*this);
