@@ -210,7 +210,14 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "<Reg20Item><TipoNFS>RPS</TipoNFS><NumRps>15</NumRps>",
                    {"<DiscrSrv>Desenvolvimento\\nSuporte</DiscrSrv>", "<VlNFS>100,00</VlNFS>",
-                    "<Reg30><Reg30Item><TributoSigla>COFINS</TributoSigla><TributoAliquota>3,00</TributoAliquota>"}}),
+                    "<Reg30><Reg30Item><TributoSigla>COFINS</TributoSigla><TributoAliquota>3,00</TributoAliquota>"}},
+        CasoLayout{"Equiplano", 4104808, P::proEquiplano,
+                   [](TNFSe &n) {
+                       notaEquiplano(n);
+                       n.Servico.ItemListaServico = QStringLiteral("14.01");
+                   },
+                   "<rps><nrRps>123</nrRps><nrEmissorRps>A</nrEmissorRps>",
+                   {"<nrServicoItem>14</nrServicoItem><nrServicoSubItem>1</nrServicoSubItem>", "<vlTotalRps>100.00</vlTotalRps>"}}),
     [](const ::testing::TestParamInfo<CasoLayout> &i) { return QString::fromLatin1(i.param.provedor).remove('-').toStdString(); });
 
 } // namespace

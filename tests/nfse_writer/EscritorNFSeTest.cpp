@@ -356,7 +356,8 @@ TEST(NFSeWFrente, OtherFamiliesProvidersGetTheirWriter)
                  {P::proSigIss, TLayOutXML::loSigIss, "TNFSeW_SigISS"},
                  {P::proAssessorPublico, TLayOutXML::loAssessorPublico, "TNFSeW_AssesorPublico"},
                  {P::proGiap, TLayOutXML::loGiap, "TNFSeW_Giap"},
-                 {P::proCONAM, TLayOutXML::loCONAM, "TNFSeW_CONAM"}};
+                 {P::proCONAM, TLayOutXML::loCONAM, "TNFSeW_CONAM"},
+                 {P::proEquiplano, TLayOutXML::loEquiplano, "TNFSeW_Equiplano"}};
     for (const auto &c : casos) {
         SCOPED_TRACE(NfseProvedorParaTexto(c.provedor).toStdString());
         EXPECT_EQ(NfseProvedorParaLayOutXML(c.provedor), c.layout);

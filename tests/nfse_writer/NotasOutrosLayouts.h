@@ -265,4 +265,12 @@ inline void notaCONAM(TNFSe &n)
     e.CEP = QStringLiteral("13450-000");
 }
 
+// An Equiplano note: an RPS number with its letters, the taker's country, a code below ten hundred.
+inline void notaEquiplano(TNFSe &n)
+{
+    n.IdentificacaoRps.Numero = QStringLiteral("RPS-00123");
+    n.Tomador.Endereco.xPais = QStringLiteral("Brasil");
+    n.Servico.ItemListaServico = QStringLiteral("01.07");
+}
+
 } // namespace quelvar::nfse::teste
