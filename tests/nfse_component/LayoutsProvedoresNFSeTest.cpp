@@ -217,7 +217,11 @@ INSTANTIATE_TEST_SUITE_P(
                        n.Servico.ItemListaServico = QStringLiteral("14.01");
                    },
                    "<rps><nrRps>123</nrRps><nrEmissorRps>A</nrEmissorRps>",
-                   {"<nrServicoItem>14</nrServicoItem><nrServicoSubItem>1</nrServicoSubItem>", "<vlTotalRps>100.00</vlTotalRps>"}}),
+                   {"<nrServicoItem>14</nrServicoItem><nrServicoSubItem>1</nrServicoSubItem>", "<vlTotalRps>100.00</vlTotalRps>"}},
+        CasoLayout{"Smarapd", 3202405, P::proSMARAPD, notaSMARAPD,
+                   "<tbnfd><nfd><numeronfd>0</numeronfd><codseriedocumento>A</codseriedocumento>",
+                   {"<valorfatura>1500,50</valorfatura>", "<cidadetomador>Sao Paulo/SP</cidadetomador>",
+                    "<fatorgerador>03/2026</fatorgerador></nfd></tbnfd>"}}),
     [](const ::testing::TestParamInfo<CasoLayout> &i) { return QString::fromLatin1(i.param.provedor).remove('-').toStdString(); });
 
 } // namespace

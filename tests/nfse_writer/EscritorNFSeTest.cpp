@@ -357,7 +357,8 @@ TEST(NFSeWFrente, OtherFamiliesProvidersGetTheirWriter)
                  {P::proAssessorPublico, TLayOutXML::loAssessorPublico, "TNFSeW_AssesorPublico"},
                  {P::proGiap, TLayOutXML::loGiap, "TNFSeW_Giap"},
                  {P::proCONAM, TLayOutXML::loCONAM, "TNFSeW_CONAM"},
-                 {P::proEquiplano, TLayOutXML::loEquiplano, "TNFSeW_Equiplano"}};
+                 {P::proEquiplano, TLayOutXML::loEquiplano, "TNFSeW_Equiplano"},
+                 {P::proSMARAPD, TLayOutXML::loSMARAPD, "TNFSeW_SMARAPD"}};
     for (const auto &c : casos) {
         SCOPED_TRACE(NfseProvedorParaTexto(c.provedor).toStdString());
         EXPECT_EQ(NfseProvedorParaLayOutXML(c.provedor), c.layout);

@@ -273,4 +273,34 @@ inline void notaEquiplano(TNFSe &n)
     n.Servico.ItemListaServico = QStringLiteral("01.07");
 }
 
+// A SMARAPD note: one instalment, one item, the carrier, a deduction and the competence.
+inline void notaSMARAPD(TNFSe &n)
+{
+    n.IdentificacaoRps.Numero = QStringLiteral("15");
+    n.DataEmissaoRps = n.DataEmissao;
+    n.Competencia = QStringLiteral("03/2026");
+    n.OutrasInformacoes = QStringLiteral("Contrato 12");
+    n.PrestadorServico.Endereco.CodigoMunicipio = n.Tomador.Endereco.CodigoMunicipio;
+    n.Tomador.Endereco.xPais = QStringLiteral("Brasil");
+    n.Tomador.Contato.Telefone = QStringLiteral("(11) 3222-1234");
+    n.Tomador.IdentificacaoTomador.InscricaoEstadual = QStringLiteral("123.456");
+    n.Tomador.IdentificacaoTomador.InscricaoMunicipal = QStringLiteral("998877");
+    n.Transportadora.xNomeTrans = QStringLiteral("Transportes");
+    n.Transportadora.xCpfCnpjTrans = QStringLiteral("11.222.333/0001-81");
+    n.Transportadora.xEndTrans = QStringLiteral("Rua C");
+    n.Servico.Valores.ValorPis = Currency::fromDouble(1.5);
+    n.Servico.Valores.ValorDeducoes = Currency::fromInt(10);
+    n.Servico.Valores.JustificativaDeducao = QStringLiteral("Material");
+    auto *p = n.CondicaoPagamento.Parcelas.New();
+    p->Parcela = 1;
+    p->DataVencimento = QDateTime(QDate(2026, 4, 4), QTime(0, 0));
+    p->Valor = Currency::fromDouble(1500.5);
+    auto *i = n.Servico.ItemServico.New();
+    i->Quantidade = Currency::fromInt(2);
+    i->Descricao = QStringLiteral("Suporte");
+    i->CodLCServ = QStringLiteral("0107");
+    i->ValorUnitario = Currency::fromInt(50);
+    i->Aliquota = 5;
+}
+
 } // namespace quelvar::nfse::teste
