@@ -37,6 +37,7 @@ bool LerNFSe_Giap(TNFSeR &r);
 bool LerNFSe_CONAM(TNFSeR &r);
 bool LerRPS_Equiplano(TNFSeR &r);
 bool LerNFSe_Equiplano(TNFSeR &r);
+bool LerRPS_SMARAPD(TNFSeR &r);
 
 namespace {
 
@@ -180,6 +181,7 @@ bool TNFSeR::LerRPS()
     case TLayOutXML::loAgili: return LerRPS_Agili(*this);
     case TLayOutXML::loAssessorPublico: return LerRPS_AssessorPublico(*this);
     case TLayOutXML::loEquiplano: return LerRPS_Equiplano(*this);
+    case TLayOutXML::loSMARAPD: return LerRPS_SMARAPD(*this);
     default:
         if (const LeitorLayout &f = leitoresRps()[static_cast<std::size_t>(LayoutXML)])
             return f(*this);
