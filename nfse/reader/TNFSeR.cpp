@@ -38,6 +38,7 @@ bool LerNFSe_CONAM(TNFSeR &r);
 bool LerRPS_Equiplano(TNFSeR &r);
 bool LerNFSe_Equiplano(TNFSeR &r);
 bool LerRPS_SMARAPD(TNFSeR &r);
+bool LerNFSe_SMARAPD(TNFSeR &r);
 
 namespace {
 
@@ -307,6 +308,7 @@ bool TNFSeR::LerNFSe()
     case TLayOutXML::loGiap: resultado = LerNFSe_Giap(*this); break;
     case TLayOutXML::loCONAM: resultado = LerNFSe_CONAM(*this); break;
     case TLayOutXML::loEquiplano: resultado = LerNFSe_Equiplano(*this); break;
+    case TLayOutXML::loSMARAPD: resultado = LerNFSe_SMARAPD(*this); break;
     default:
         if (const LeitorLayout &f = leitoresNFSe()[static_cast<std::size_t>(LayoutXML)])
             resultado = f(*this);

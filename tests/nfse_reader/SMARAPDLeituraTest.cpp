@@ -69,3 +69,50 @@ TEST(NFSeSMARAPD, ItemsDeductionAndInstalments)
                           P::proSMARAPD),
                  EFxErroConversao);
 }
+
+TEST(NFSeSMARAPD, IssuedNoteWithLetterhead)
+{
+    const QString xml = QStringLiteral(
+        "<Nota><NumeroNota>00321</NumeroNota><ChaveValidacao>K9</ChaveValidacao><DataEmissao>2024-03-05T10:20:30"
+        "</DataEmissao><SituacaoNf>%1</SituacaoNf><NumeroRps>15</NumeroRps>"
+        "<TimbreContribuinteLinha1> Prestadora Ltda </TimbreContribuinteLinha1>"
+        "<TimbreContribuinteLinha2>Rua das Flores, 120 - Centro</TimbreContribuinteLinha2>"
+        "<TimbreContribuinteLinha3>Prefeitura - Vitoria - ES</TimbreContribuinteLinha3>"
+        "<TimbreContribuinteLinha4>Inscricao Municipal:  12345 CPF/CNPJ: 11.222.333/0001-81</TimbreContribuinteLinha4>"
+        "<ClienteCNPJCPF>12345678901</ClienteCNPJCPF><ClienteCidade>Serra</ClienteCidade><ClienteFone>27</ClienteFone>"
+        "<TelefoneTomador>32221234</TelefoneTomador><Aliquota>2</Aliquota><ImpostoRetido>%2</ImpostoRetido>"
+        "<ISSQNCliente>3,00</ISSQNCliente><ITENS><Servico>Suporte</Servico><Quantidade>1</Quantidade>"
+        "<ValorTotal>100,00</ValorTotal></ITENS><ITENS><Servico>Visita</Servico><ValorTotal>50,00</ValorTotal></ITENS></Nota>");
+    TNFSe n;
+    ASSERT_TRUE(LerTexto(n, xml.arg(QStringLiteral("Cancelada"), QStringLiteral("false")), P::proSMARAPD));
+    EXPECT_EQ(n.Numero, "00321");
+    EXPECT_EQ(n.InfID.ID, "00321");
+    EXPECT_EQ(n.Protocolo, "K9");
+    EXPECT_EQ(n.DataEmissao, QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
+    EXPECT_EQ(n.Status, TnfseStatusRPS::srCancelado);
+    EXPECT_EQ(n.Cancelada, TnfseSimNao::snSim);
+    const TDadosPrestador &p = n.PrestadorServico;
+    EXPECT_EQ(p.RazaoSocial, "Prestadora Ltda");
+    EXPECT_EQ(p.Endereco.Endereco, "Rua das Flores");
+    EXPECT_EQ(p.Endereco.Numero, "120");
+    EXPECT_EQ(p.Endereco.Bairro, "Centro");
+    EXPECT_EQ(p.Endereco.xMunicipio, "Vitoria");
+    EXPECT_EQ(p.Endereco.UF, "ES");
+    EXPECT_EQ(p.IdentificacaoPrestador.InscricaoMunicipal, "12345");
+    EXPECT_EQ(p.IdentificacaoPrestador.Cnpj, "11.222.333/0001-81");
+    EXPECT_EQ(n.Tomador.Endereco.CodigoMunicipio, "0");
+    EXPECT_EQ(n.Tomador.Contato.Telefone, "2732221234");
+    const TValores &v = n.Servico.Valores;
+    EXPECT_EQ(v.IssRetido, TnfseSituacaoTributaria::stNormal);
+    EXPECT_EQ(v.ValorIssRetido, Currency());
+    EXPECT_EQ(v.ValorServicos, Currency::fromInt(150));
+    EXPECT_EQ(v.ValorIss, Currency::fromInt(3));
+    EXPECT_EQ(v.BaseCalculo, v.ValorLiquidoNfse);
+    EXPECT_EQ(n.Servico.Discriminacao, "Suporte");
+
+    TNFSe retida;
+    ASSERT_TRUE(LerTexto(retida, xml.arg(QStringLiteral("cancelada"), QStringLiteral("true")), P::proSMARAPD));
+    EXPECT_EQ(retida.Status, TnfseStatusRPS::srNormal);
+    EXPECT_EQ(retida.Servico.Valores.ValorIssRetido, Currency::fromInt(3));
+    EXPECT_EQ(retida.Servico.Valores.ValorLiquidoNfse, Currency::fromInt(147));
+}
