@@ -2,6 +2,9 @@
 
 #include "tables/Municipios.h"
 
+#include <QHash>
+#include <QRegularExpression>
+
 namespace quelvar::nfse {
 
 QString Texto(TLeitor &l, const QString &tag)
@@ -82,6 +85,32 @@ void DerivarValores(TValores &v)
                              v.ValorIssRetido;
     if (v.BaseCalculo.isZero())
         v.BaseCalculo = v.ValorServicos - v.ValorDeducoes - v.DescontoIncondicionado;
+}
+
+} // namespace quelvar::nfse
+
+namespace quelvar::nfse {
+
+QString TagsComoNomes(const QString &xml, const QStringList &nomes)
+{
+    QHash<QString, QString> porMinusculas;
+    for (const QString &n : nomes)
+        porMinusculas.insert(n.toLower(), n);
+    static const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z_][A-Za-z0-9_.\\-]*)"));
+    QString saida;
+    saida.reserve(xml.size());
+    qsizetype de = 0;
+    for (auto it = tag.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const auto achado = porMinusculas.constFind(m.captured(2).toLower());
+        if (achado == porMinusculas.constEnd())
+            continue;
+        saida += QStringView(xml).mid(de, m.capturedStart(2) - de);
+        saida += *achado;
+        de = m.capturedEnd(2);
+    }
+    saida += QStringView(xml).mid(de);
+    return saida;
 }
 
 } // namespace quelvar::nfse

@@ -38,3 +38,11 @@ QString CpfOuCnpj(TLeitor &l);
 void DerivarValores(TValores &v);
 
 } // namespace quelvar::nfse
+
+namespace quelvar::nfse {
+
+// The document with every element named in `nomes`, in whatever case it was written, renamed to that
+// spelling: for providers whose answers do not keep one case.
+QString TagsComoNomes(const QString &xml, const QStringList &nomes);
+
+} // namespace quelvar::nfse

@@ -10,6 +10,28 @@ namespace quelvar::nfse {
 
 namespace {
 
+// The provider does not keep one case in its tags.
+const QStringList kTags = {
+    QStringLiteral("ALIQUOTA"), QStringLiteral("ANOCOMP"), QStringLiteral("ATIVCOD"), QStringLiteral("ATIVDESC"),
+    QStringLiteral("BASECALC"), QStringLiteral("CIDE"), QStringLiteral("COD"), QStringLiteral("CODIGO"),
+    QStringLiteral("COFINS"), QStringLiteral("CSLL"), QStringLiteral("DATA"), QStringLiteral("DEDUCAO"),
+    QStringLiteral("DESCONTO"), QStringLiteral("DESCRICAO"), QStringLiteral("HORA"), QStringLiteral("ICMS"),
+    QStringLiteral("IMPOSTO"), QStringLiteral("INSS"), QStringLiteral("IOF"), QStringLiteral("IPI"),
+    QStringLiteral("IR"), QStringLiteral("LINK"), QStringLiteral("LOTE"), QStringLiteral("MESCOMP"),
+    QStringLiteral("NOTA"), QStringLiteral("OBSSERVICO"), QStringLiteral("OUTRASRETENCOES"),
+    QStringLiteral("OUTROSTRIBUTOS"), QStringLiteral("PIS"), QStringLiteral("PRESTBAIRRODESC"),
+    QStringLiteral("PRESTCEP"), QStringLiteral("PRESTCODMOBILIARIO"), QStringLiteral("PRESTCPFCNPJ"),
+    QStringLiteral("PRESTLOGDESC"), QStringLiteral("PRESTMUNICIPIOCOD"), QStringLiteral("PRESTMUNICIPIODESC"),
+    QStringLiteral("PRESTMUNICIPIOUF"), QStringLiteral("PRESTNOMERAZAO"), QStringLiteral("PRESTNUMERO"),
+    QStringLiteral("PRESTPREFIXODESC"), QStringLiteral("PRESTSUPERSIMP"), QStringLiteral("QUANTIDADE"),
+    QStringLiteral("RETENCAO"), QStringLiteral("RETIDO"), QStringLiteral("RPS"), QStringLiteral("SEQUENCIA"),
+    QStringLiteral("SERVICO"), QStringLiteral("SERVICOS"), QStringLiteral("TOMBAIRRODESC"),
+    QStringLiteral("TOMCEP"), QStringLiteral("TOMCPFCNPJ"), QStringLiteral("TOMINSCRICAOMUN"),
+    QStringLiteral("TOMLOGDESC"), QStringLiteral("TOMMUNICIPIOCOD"), QStringLiteral("TOMMUNICIPIOUF"),
+    QStringLiteral("TOMNOMERAZAO"), QStringLiteral("TOMNUMERO"), QStringLiteral("VALOR"),
+    QStringLiteral("VALORTOTALSERVICOS"),
+};
+
 QString t(TLeitor &l, const char *tag) { return Texto(l, QString::fromLatin1(tag)); }
 Currency dec(TLeitor &l, const char *tag, TpcnTipoCampo tipo = tcDe2) { return Decimal(l, QString::fromLatin1(tag), tipo); }
 
@@ -88,6 +110,8 @@ void lerItens(TLeitor &l, TNFSe &n)
 bool LerRPS_AssessorPublico(TNFSeR &r)
 {
     TLeitor &l = r.Leitor;
+    l.Arquivo = TagsComoNomes(l.Arquivo, kTags);
+    l.Grupo = l.Arquivo;
     TNFSe &n = *r.NFSe;
     l.Grupo = l.rExtrai(1, QStringLiteral("NOTA"));
     n.Link = t(l, "LINK");

@@ -8,6 +8,22 @@ namespace quelvar::nfse {
 
 namespace {
 
+// The provider does not keep one case in its tags.
+const QStringList kTags = {
+    QStringLiteral("Cancelada"), QStringLiteral("DadosNota"), QStringLiteral("ISSRetido"),
+    QStringLiteral("LinkImpressao"), QStringLiteral("OpcaoSimples"), QStringLiteral("StatusNFe"),
+    QStringLiteral("aliquota_atividade"), QStringLiteral("autenticidade"), QStringLiteral("bairro_tomador"),
+    QStringLiteral("cep_tomador"), QStringLiteral("cidade_tomador"), QStringLiteral("cnpj_tomador"),
+    QStringLiteral("complemento_tomador"), QStringLiteral("descricao"), QStringLiteral("dt_conversao"),
+    QStringLiteral("email_tomador"), QStringLiteral("emissao_rps"), QStringLiteral("endereco_tomador"),
+    QStringLiteral("estado_tomador"), QStringLiteral("id_sis_legado"), QStringLiteral("iss"),
+    QStringLiteral("nota"), QStringLiteral("numero_tomador"), QStringLiteral("prestador_bairro"),
+    QStringLiteral("prestador_cep"), QStringLiteral("prestador_cidade"), QStringLiteral("prestador_complemento"),
+    QStringLiteral("prestador_email"), QStringLiteral("prestador_endereco"), QStringLiteral("prestador_estado"),
+    QStringLiteral("prestador_numero"), QStringLiteral("prestador_razao"), QStringLiteral("razao_tomador"),
+    QStringLiteral("servico"), QStringLiteral("valor"),
+};
+
 QString t(TLeitor &l, const char *tag) { return Texto(l, QString::fromLatin1(tag)); }
 Currency dec(TLeitor &l, const char *tag) { return Decimal(l, QString::fromLatin1(tag)); }
 
@@ -42,6 +58,8 @@ void lerEndereco(TLeitor &l, TEndereco &e, const char *const (&tags)[7])
 bool LerNFSe_SigISS(TNFSeR &r)
 {
     TLeitor &l = r.Leitor;
+    l.Arquivo = TagsComoNomes(l.Arquivo, kTags);
+    l.Grupo = l.Arquivo;
     TNFSe &n = *r.NFSe;
     l.Grupo = l.rExtrai(1, QStringLiteral("DadosNota"));
     if (l.Grupo.isEmpty())

@@ -34,6 +34,11 @@ bool LerNFSe_Agili(TNFSeR &r);
 bool LerNFSe_SigISS(TNFSeR &r);
 bool LerRPS_AssessorPublico(TNFSeR &r);
 bool LerNFSe_Giap(TNFSeR &r);
+bool LerNFSe_CONAM(TNFSeR &r);
+bool LerRPS_Equiplano(TNFSeR &r);
+bool LerNFSe_Equiplano(TNFSeR &r);
+bool LerRPS_SMARAPD(TNFSeR &r);
+bool LerNFSe_SMARAPD(TNFSeR &r);
 
 namespace {
 
@@ -176,6 +181,8 @@ bool TNFSeR::LerRPS()
     case TLayOutXML::loEL: return LerRPS_EL(*this);
     case TLayOutXML::loAgili: return LerRPS_Agili(*this);
     case TLayOutXML::loAssessorPublico: return LerRPS_AssessorPublico(*this);
+    case TLayOutXML::loEquiplano: return LerRPS_Equiplano(*this);
+    case TLayOutXML::loSMARAPD: return LerRPS_SMARAPD(*this);
     default:
         if (const LeitorLayout &f = leitoresRps()[static_cast<std::size_t>(LayoutXML)])
             return f(*this);
@@ -299,6 +306,9 @@ bool TNFSeR::LerNFSe()
     case TLayOutXML::loAgili: resultado = LerNFSe_Agili(*this); break;
     case TLayOutXML::loSigIss: resultado = LerNFSe_SigISS(*this); break;
     case TLayOutXML::loGiap: resultado = LerNFSe_Giap(*this); break;
+    case TLayOutXML::loCONAM: resultado = LerNFSe_CONAM(*this); break;
+    case TLayOutXML::loEquiplano: resultado = LerNFSe_Equiplano(*this); break;
+    case TLayOutXML::loSMARAPD: resultado = LerNFSe_SMARAPD(*this); break;
     default:
         if (const LeitorLayout &f = leitoresNFSe()[static_cast<std::size_t>(LayoutXML)])
             resultado = f(*this);

@@ -41,6 +41,9 @@ std::unique_ptr<TNFSeWClass> CriarEscritorWebFisco(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorSigISS(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorAssessorPublico(TNFSeW *front);
 std::unique_ptr<TNFSeWClass> CriarEscritorGiap(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorCONAM(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorEquiplano(TNFSeW *front);
+std::unique_ptr<TNFSeWClass> CriarEscritorSMARAPD(TNFSeW *front);
 
 TNFSeWClass::TNFSeWClass(TNFSeW *ANFSeW)
 {
@@ -135,6 +138,9 @@ void TNFSeW::SetLayOutXML(TLayOutXML valor)
     case TLayOutXML::loSigIss: FNFSeWClass = CriarEscritorSigISS(this); break;
     case TLayOutXML::loAssessorPublico: FNFSeWClass = CriarEscritorAssessorPublico(this); break;
     case TLayOutXML::loGiap: FNFSeWClass = CriarEscritorGiap(this); break;
+    case TLayOutXML::loCONAM: FNFSeWClass = CriarEscritorCONAM(this); break;
+    case TLayOutXML::loEquiplano: FNFSeWClass = CriarEscritorEquiplano(this); break;
+    case TLayOutXML::loSMARAPD: FNFSeWClass = CriarEscritorSMARAPD(this); break;
     default:
         if (const FabricaEscritor &f = fabricas()[static_cast<std::size_t>(valor)])
             FNFSeWClass = f(this);

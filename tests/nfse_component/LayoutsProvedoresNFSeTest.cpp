@@ -202,7 +202,26 @@ INSTANTIATE_TEST_SUITE_P(
                        n.Servico.Valores.ValorIssRetido = Currency();
                    },
                    "<notaFiscal><dadosPrestador><dataEmissao>04/03/2026</dataEmissao>",
-                   {"<descricao>Desenvolvimento|Suporte</descricao>", "<cidade>Sao Paulo/SP</cidade>", "<codigo>0101</codigo>"}}),
+                   {"<descricao>Desenvolvimento|Suporte</descricao>", "<cidade>Sao Paulo/SP</cidade>", "<codigo>0101</codigo>"}},
+        CasoLayout{"CONAM", 3545803, P::proCONAM,
+                   [](TNFSe &n) {
+                       notaCONAM(n);
+                       n.Servico.Valores.AliquotaCofins = Currency::fromInt(3);
+                   },
+                   "<Reg20Item><TipoNFS>RPS</TipoNFS><NumRps>15</NumRps>",
+                   {"<DiscrSrv>Desenvolvimento\\nSuporte</DiscrSrv>", "<VlNFS>100,00</VlNFS>",
+                    "<Reg30><Reg30Item><TributoSigla>COFINS</TributoSigla><TributoAliquota>3,00</TributoAliquota>"}},
+        CasoLayout{"Equiplano", 4104808, P::proEquiplano,
+                   [](TNFSe &n) {
+                       notaEquiplano(n);
+                       n.Servico.ItemListaServico = QStringLiteral("14.01");
+                   },
+                   "<rps><nrRps>123</nrRps><nrEmissorRps>A</nrEmissorRps>",
+                   {"<nrServicoItem>14</nrServicoItem><nrServicoSubItem>1</nrServicoSubItem>", "<vlTotalRps>100.00</vlTotalRps>"}},
+        CasoLayout{"Smarapd", 3202405, P::proSMARAPD, notaSMARAPD,
+                   "<tbnfd><nfd><numeronfd>0</numeronfd><codseriedocumento>A</codseriedocumento>",
+                   {"<valorfatura>1500,50</valorfatura>", "<cidadetomador>Sao Paulo/SP</cidadetomador>",
+                    "<fatorgerador>03/2026</fatorgerador></nfd></tbnfd>"}}),
     [](const ::testing::TestParamInfo<CasoLayout> &i) { return QString::fromLatin1(i.param.provedor).remove('-').toStdString(); });
 
 } // namespace

@@ -54,3 +54,19 @@ TEST(NFSeAssessorPublico, NotaDocumentIsRead)
     EXPECT_EQ(n.Servico.Valores.IssRetido, ST::stRetencao);
     EXPECT_EQ(n.Servico.Valores.OutrasRetencoes, Currency::fromInt(3));
 }
+
+TEST(NFSeAssessorPublico, TagsMatchWhateverTheirCase)
+{
+    TNFSe normal, trocada;
+    ASSERT_TRUE(LerTexto(normal, Resposta("AssessorPublico_NOTA.xml"), P::proAssessorPublico));
+    ASSERT_TRUE(LerTexto(trocada, TrocarCaixaDasTags(Resposta("AssessorPublico_NOTA.xml"), {QStringLiteral("NOTA"), QStringLiteral("RPS")}),
+                         P::proAssessorPublico));
+    EXPECT_EQ(trocada.Numero, normal.Numero);
+    EXPECT_EQ(trocada.Competencia, normal.Competencia);
+    EXPECT_EQ(trocada.DataEmissao, normal.DataEmissao);
+    EXPECT_EQ(trocada.Servico.Valores.ValorServicos, normal.Servico.Valores.ValorServicos);
+    EXPECT_EQ(trocada.Servico.Valores.ValorLiquidoNfse, normal.Servico.Valores.ValorLiquidoNfse);
+    EXPECT_EQ(trocada.Servico.ItemServico.Count(), normal.Servico.ItemServico.Count());
+    EXPECT_EQ(trocada.PrestadorServico.Endereco.Endereco, normal.PrestadorServico.Endereco.Endereco);
+    EXPECT_EQ(trocada.Tomador.IdentificacaoTomador.CpfCnpj, normal.Tomador.IdentificacaoTomador.CpfCnpj);
+}

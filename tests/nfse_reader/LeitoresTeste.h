@@ -7,6 +7,7 @@
 #include "nfse/writer/TNFSeW.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace quelvar::nfse::teste {
 
@@ -35,6 +36,25 @@ inline QString EscreverTexto(TNFSe &n, TnfseProvedor provedor)
     w.NFSeWClass().Identificador = QStringLiteral("Id");
     w.GerarXml();
     return w.NFSeWClass().Gerador.ArquivoFormatoXML;
+}
+
+// The document with every tag name but those of `manter` in the other case, for the providers whose
+// answers do not keep one.
+inline QString TrocarCaixaDasTags(const QString &xml, const QStringList &manter)
+{
+    static const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z_][A-Za-z0-9_]*)"));
+    QString saida = xml;
+    for (auto it = tag.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString nome = m.captured(2);
+        if (manter.contains(nome))
+            continue;
+        QString trocado = nome;
+        for (QChar &c : trocado)
+            c = c.isUpper() ? c.toLower() : c.toUpper();
+        saida.replace(m.capturedStart(2), nome.size(), trocado);
+    }
+    return saida;
 }
 
 } // namespace quelvar::nfse::teste

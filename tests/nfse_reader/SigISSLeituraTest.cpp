@@ -73,3 +73,18 @@ TEST(NFSeSigISS, RetentionStatusAndMissingGroup)
     EXPECT_FALSE(LerTexto(n, QStringLiteral("<RetornoNota><autenticidade>X</autenticidade></RetornoNota>"), P::proSigIss));
     EXPECT_EQ(n.Numero, "antes");
 }
+
+TEST(NFSeSigISS, TagsMatchWhateverTheirCase)
+{
+    TNFSe normal, trocada;
+    ASSERT_TRUE(LerTexto(normal, Resposta("SigISS_DadosNota.xml"), P::proSigIss));
+    ASSERT_TRUE(LerTexto(trocada, TrocarCaixaDasTags(Resposta("SigISS_DadosNota.xml"), {QStringLiteral("nota")}), P::proSigIss));
+    EXPECT_EQ(trocada.Numero, normal.Numero);
+    EXPECT_EQ(trocada.CodigoVerificacao, normal.CodigoVerificacao);
+    EXPECT_EQ(trocada.DataEmissao, normal.DataEmissao);
+    EXPECT_EQ(trocada.Servico.Valores.ValorServicos, normal.Servico.Valores.ValorServicos);
+    EXPECT_EQ(trocada.Servico.Valores.IssRetido, normal.Servico.Valores.IssRetido);
+    EXPECT_EQ(trocada.Tomador.RazaoSocial, normal.Tomador.RazaoSocial);
+    EXPECT_EQ(trocada.PrestadorServico.Endereco.CEP, normal.PrestadorServico.Endereco.CEP);
+    EXPECT_EQ(trocada.Link, normal.Link);
+}

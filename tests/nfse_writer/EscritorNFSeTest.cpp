@@ -355,7 +355,10 @@ TEST(NFSeWFrente, OtherFamiliesProvidersGetTheirWriter)
                  {P::proWebFisco, TLayOutXML::loWebFisco, "TNFSeW_WebFisco"},
                  {P::proSigIss, TLayOutXML::loSigIss, "TNFSeW_SigISS"},
                  {P::proAssessorPublico, TLayOutXML::loAssessorPublico, "TNFSeW_AssesorPublico"},
-                 {P::proGiap, TLayOutXML::loGiap, "TNFSeW_Giap"}};
+                 {P::proGiap, TLayOutXML::loGiap, "TNFSeW_Giap"},
+                 {P::proCONAM, TLayOutXML::loCONAM, "TNFSeW_CONAM"},
+                 {P::proEquiplano, TLayOutXML::loEquiplano, "TNFSeW_Equiplano"},
+                 {P::proSMARAPD, TLayOutXML::loSMARAPD, "TNFSeW_SMARAPD"}};
     for (const auto &c : casos) {
         SCOPED_TRACE(NfseProvedorParaTexto(c.provedor).toStdString());
         EXPECT_EQ(NfseProvedorParaLayOutXML(c.provedor), c.layout);

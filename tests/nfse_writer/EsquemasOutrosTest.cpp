@@ -115,3 +115,39 @@ TEST(NFSeWISSDSF, RpsPassesTheStoredSchema)
          }},
     });
 }
+
+namespace {
+
+QString loteEquiplano(const QString &rps)
+{
+    return QStringLiteral("<es:enviarLoteRpsEnvio xmlns:es=\"http://www.equiplano.com.br/esnfs\"><lote><nrLote>1</nrLote>"
+                          "<qtRps>1</qtRps><nrVersaoXml>1</nrVersaoXml><prestador><nrCnpj>11222333000181</nrCnpj>"
+                          "<nrInscricaoMunicipal>12345</nrInscricaoMunicipal><isOptanteSimplesNacional>2"
+                          "</isOptanteSimplesNacional><idEntidade>1</idEntidade></prestador><listaRps>")
+        + rps + QStringLiteral("</listaRps></lote>") + AssinaturaDeForma() + QStringLiteral("</es:enviarLoteRpsEnvio>");
+}
+
+// The provider's schema takes a numeric series.
+void notaEquiplanoSerieNumerica(TNFSe &n)
+{
+    notaEquiplano(n);
+    n.IdentificacaoRps.Serie = QStringLiteral("1");
+}
+
+} // namespace
+
+TEST(NFSeEquiplano, RpsPassesTheStoredSchema)
+{
+    validar({
+        {"nota", P::proEquiplano, TLayOutXML::loEquiplano, "Equiplano/1.00/esRecepcionarLoteRpsEnvio_v01.xsd", loteEquiplano,
+         notaEquiplanoSerieNumerica},
+        {"taxas, deducao e itens", P::proEquiplano, TLayOutXML::loEquiplano,
+         "Equiplano/1.00/esRecepcionarLoteRpsEnvio_v01.xsd", loteEquiplano, [](TNFSe &n) {
+             notaEquiplanoSerieNumerica(n);
+             n.Servico.Valores.AliquotaPis = Currency::fromDouble(0.65);
+             n.Servico.Valores.ValorDeducoes = Currency::fromInt(10);
+             n.Servico.Valores.JustificativaDeducao = QStringLiteral("Material");
+             TresItens(n);
+         }},
+    });
+}

@@ -78,7 +78,8 @@ const QList<TLayOutXML> kNacionais = {TLayOutXML::loABRASFv1, TLayOutXML::loABRA
 const QList<TLayOutXML> kOutros = {TLayOutXML::loISSDSF, TLayOutXML::loSiat, TLayOutXML::loSP, TLayOutXML::loInfisc,
                                    TLayOutXML::loAgili, TLayOutXML::loLencois, TLayOutXML::loEGoverneISS,
                                    TLayOutXML::loWebFisco, TLayOutXML::loSigIss, TLayOutXML::loAssessorPublico,
-                                   TLayOutXML::loGiap};
+                                   TLayOutXML::loGiap, TLayOutXML::loCONAM, TLayOutXML::loEquiplano,
+                                   TLayOutXML::loSMARAPD};
 
 // Each provider of the layouts, its RPS against its file; the number of providers compared.
 int conferir(const QList<TLayOutXML> &layouts, const AjusteModelo &nota, const Configuracao &cfg)
@@ -119,5 +120,5 @@ TEST(NFSeWGolden, EveryNationalLayoutProviderMatchesItsFile)
 // Families without a stored schema are held by these files alone.
 TEST(NFSeWGolden, EveryOtherLayoutProviderMatchesItsFile)
 {
-    EXPECT_EQ(conferir(kOutros, notaCompletaOutros, {}), 15);
+    EXPECT_EQ(conferir(kOutros, notaCompletaOutros, {}), 18);
 }

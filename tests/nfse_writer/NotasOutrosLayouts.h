@@ -245,4 +245,62 @@ inline void notaGiap(TNFSe &n)
     n.Tomador.IdentificacaoTomador.InscricaoEstadual = QStringLiteral("123.456");
 }
 
+// A CONAM note: the issuer's address filled, the taker's phone with its area code.
+inline void notaCONAM(TNFSe &n)
+{
+    n.IdentificacaoRps.Numero = QStringLiteral("15");
+    n.DataEmissaoRps = n.DataEmissao;
+    n.Servico.Valores.JustificativaDeducao = QStringLiteral("Material;Frete");
+    n.Tomador.Endereco.TipoLogradouro = QStringLiteral("Rua");
+    n.Tomador.Endereco.xMunicipio = QStringLiteral("Sao Paulo");
+    n.Tomador.Contato.Telefone = QStringLiteral("(11) 3222-1234");
+    n.Tomador.IdentificacaoTomador.InscricaoMunicipal = QStringLiteral("998877");
+    TEndereco &e = n.PrestadorServico.Endereco;
+    e.TipoLogradouro = QStringLiteral("Av");
+    e.Endereco = QStringLiteral("Avenida B");
+    e.Numero = QStringLiteral("20");
+    e.Bairro = QStringLiteral("Jardim");
+    e.xMunicipio = QStringLiteral("Santa Barbara d'Oeste");
+    e.UF = QStringLiteral("SP");
+    e.CEP = QStringLiteral("13450-000");
+}
+
+// An Equiplano note: an RPS number with its letters, the taker's country, a code below ten hundred.
+inline void notaEquiplano(TNFSe &n)
+{
+    n.IdentificacaoRps.Numero = QStringLiteral("RPS-00123");
+    n.Tomador.Endereco.xPais = QStringLiteral("Brasil");
+    n.Servico.ItemListaServico = QStringLiteral("01.07");
+}
+
+// A SMARAPD note: one instalment, one item, the carrier, a deduction and the competence.
+inline void notaSMARAPD(TNFSe &n)
+{
+    n.IdentificacaoRps.Numero = QStringLiteral("15");
+    n.DataEmissaoRps = n.DataEmissao;
+    n.Competencia = QStringLiteral("03/2026");
+    n.OutrasInformacoes = QStringLiteral("Contrato 12");
+    n.PrestadorServico.Endereco.CodigoMunicipio = n.Tomador.Endereco.CodigoMunicipio;
+    n.Tomador.Endereco.xPais = QStringLiteral("Brasil");
+    n.Tomador.Contato.Telefone = QStringLiteral("(11) 3222-1234");
+    n.Tomador.IdentificacaoTomador.InscricaoEstadual = QStringLiteral("123.456");
+    n.Tomador.IdentificacaoTomador.InscricaoMunicipal = QStringLiteral("998877");
+    n.Transportadora.xNomeTrans = QStringLiteral("Transportes");
+    n.Transportadora.xCpfCnpjTrans = QStringLiteral("11.222.333/0001-81");
+    n.Transportadora.xEndTrans = QStringLiteral("Rua C");
+    n.Servico.Valores.ValorPis = Currency::fromDouble(1.5);
+    n.Servico.Valores.ValorDeducoes = Currency::fromInt(10);
+    n.Servico.Valores.JustificativaDeducao = QStringLiteral("Material");
+    auto *p = n.CondicaoPagamento.Parcelas.New();
+    p->Parcela = 1;
+    p->DataVencimento = QDateTime(QDate(2026, 4, 4), QTime(0, 0));
+    p->Valor = Currency::fromDouble(1500.5);
+    auto *i = n.Servico.ItemServico.New();
+    i->Quantidade = Currency::fromInt(2);
+    i->Descricao = QStringLiteral("Suporte");
+    i->CodLCServ = QStringLiteral("0107");
+    i->ValorUnitario = Currency::fromInt(50);
+    i->Aliquota = 5;
+}
+
 } // namespace quelvar::nfse::teste
