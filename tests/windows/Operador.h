@@ -18,7 +18,14 @@ inline void mostrar(QWidget &janela) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&janela, 60000));
 }
 
+// A closing popup or dialog hands the activation back through the window system's queue, so for a
+// moment no window is active; the operator's next key or click lands once one is.
+inline void esperarJanelaAtiva() {
+  if (!QApplication::activeWindow()) (void)QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 60000);
+}
+
 inline QWidget *foco() {
+  esperarJanelaAtiva();
   QWidget *w = QApplication::focusWidget();
   return w ? w : QApplication::activeWindow();
 }
@@ -43,6 +50,7 @@ inline void clicar(QWidget *w, std::optional<QPoint> onde = std::nullopt) {
   ASSERT_TRUE(w->isVisible()) << nome << " is not shown";
   ASSERT_TRUE(w->isEnabled()) << nome << " is disabled";
   QWidget *janela = w->window();
+  esperarJanelaAtiva();
   ASSERT_EQ(QApplication::activeWindow(), janela) << nome << " is not in the active window";
   const QPoint ponto = w->mapTo(janela, onde.value_or(w->rect().center()));
   QWidget *noPonto = janela->childAt(ponto);
