@@ -37,6 +37,15 @@ QString CpfOuCnpj(TLeitor &l);
 // Net value and calculation base derived when the text gave none.
 void DerivarValores(TValores &v);
 
+// The short forms the layout readers read their literal tag names with.
+namespace leitura {
+inline QString t(TLeitor &l, const char *tag) { return Texto(l, QString::fromLatin1(tag)); }
+inline Currency dec(TLeitor &l, const char *tag, TpcnTipoCampo tipo = tcDe2)
+{
+    return Decimal(l, QString::fromLatin1(tag), tipo);
+}
+} // namespace leitura
+
 } // namespace quelvar::nfse
 
 namespace quelvar::nfse {

@@ -32,8 +32,8 @@ const QStringList kTags = {
     QStringLiteral("VALORTOTALSERVICOS"),
 };
 
-QString t(TLeitor &l, const char *tag) { return Texto(l, QString::fromLatin1(tag)); }
-Currency dec(TLeitor &l, const char *tag, TpcnTipoCampo tipo = tcDe2) { return Decimal(l, QString::fromLatin1(tag), tipo); }
+using leitura::t;
+using leitura::dec;
 
 void lerValores(TLeitor &l, TNFSe &n)
 {

@@ -28,8 +28,8 @@ const QStringList kTags = {
     QStringLiteral("TributoAliquota"), QStringLiteral("TributoValor"),
 };
 
-QString t(TLeitor &l, const char *tag) { return Texto(l, QString::fromLatin1(tag)); }
-Currency dec(TLeitor &l, const char *tag) { return Decimal(l, QString::fromLatin1(tag)); }
+using leitura::t;
+using leitura::dec;
 
 QDateTime data(const QString &texto)
 {

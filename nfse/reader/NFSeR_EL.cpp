@@ -13,7 +13,7 @@ namespace {
 
 using E = TEndereco;
 
-QString t(TLeitor &l, const char *tag) { return Texto(l, QString::fromLatin1(tag)); }
+using leitura::t;
 Currency d(TLeitor &l, const char *tag, TpcnTipoCampo tipo = tcDe2) { return Decimal(l, QString::fromLatin1(tag), tipo); }
 bool grupo(TLeitor &l, int nivel, const char *tag, int item = 1)
 {

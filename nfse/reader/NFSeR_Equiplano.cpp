@@ -27,8 +27,8 @@ const QStringList kTagsRps = {
     QStringLiteral("vlAliquotaInss"), QStringLiteral("vlAliquotaIrrf"), QStringLiteral("vlAliquotaPis"),
 };
 
-QString t(TLeitor &l, const char *tag) { return Texto(l, QString::fromLatin1(tag)); }
-Currency dec(TLeitor &l, const char *tag) { return Decimal(l, QString::fromLatin1(tag)); }
+using leitura::t;
+using leitura::dec;
 bool grupo(TLeitor &l, const char *tag) { return !ExtrairEm(l, 2, 1, QString::fromLatin1(tag)).isEmpty(); }
 
 QString codigoServico(TLeitor &l)

@@ -9,8 +9,8 @@ namespace quelvar::nfse {
 
 namespace {
 
-QString t(TLeitor &l, const char *tag) { return Texto(l, QString::fromLatin1(tag)); }
-Currency dec(TLeitor &l, const char *tag) { return Decimal(l, QString::fromLatin1(tag)); }
+using leitura::t;
+using leitura::dec;
 
 // The group inside the note, at the second level; the current group when found.
 bool grupo(TLeitor &l, const QString &nota, int nivel, const char *tag)

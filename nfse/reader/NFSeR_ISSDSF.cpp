@@ -38,7 +38,7 @@ E codigo(TLeitor &l, const char *tag, const LinhaEnum<E> (&tabela)[N])
     return BuscarEnumerado(ok, Texto(l, QString::fromLatin1(tag)), tabela);
 }
 
-QString t(TLeitor &l, const char *tag) { return Texto(l, QString::fromLatin1(tag)); }
+using leitura::t;
 
 // Empty stays empty; a code the table lacks gives "-1".
 QString ibgeDoSiafi(const QString &siafi)

@@ -18,7 +18,7 @@ using ST = TnfseSituacaoTributaria;
 using I = TItemServicoCollectionItem;
 using E = TEndereco;
 
-QString t(TLeitor &l, const char *tag) { return Texto(l, QString::fromLatin1(tag)); }
+using leitura::t;
 Currency d(TLeitor &l, const char *tag) { return Decimal(l, QString::fromLatin1(tag)); }
 
 int numero(const QString &texto, const char *campo)

@@ -12,7 +12,7 @@ namespace {
 
 using R = TnfseRegimeEspecialTributacao;
 
-QString t(TLeitor &l, const char *tag) { return Texto(l, QString::fromLatin1(tag)); }
+using leitura::t;
 bool letra(TLeitor &l, const char *tag, const char *valor)
 {
     return t(l, tag).compare(QLatin1String(valor), Qt::CaseInsensitive) == 0;

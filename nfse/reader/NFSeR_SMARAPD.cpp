@@ -10,8 +10,8 @@ namespace quelvar::nfse {
 
 namespace {
 
-QString t(TLeitor &l, const char *tag) { return Texto(l, QString::fromLatin1(tag)); }
-Currency dec(TLeitor &l, const char *tag) { return Decimal(l, QString::fromLatin1(tag)); }
+using leitura::t;
+using leitura::dec;
 QDateTime data(TLeitor &l, const char *tag) { return QDateTime(l.rCampo(tcDatVcto, tag).toDate(), QTime(0, 0)); }
 bool tem(TLeitor &l, const char *tag) { return l.Grupo.contains(QLatin1Char('<') + QLatin1String(tag)); }
 

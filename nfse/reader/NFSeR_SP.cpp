@@ -25,7 +25,7 @@ const struct {
     double fator;
 } kEscalaAliquota[] = {{P::proSP, 100.0}, {P::proNotaBlu, 1.0}};
 
-QString t(TLeitor &l, const char *tag) { return Texto(l, QString::fromLatin1(tag)); }
+using leitura::t;
 Currency d(TLeitor &l, const char *tag) { return Decimal(l, QString::fromLatin1(tag)); }
 
 double aliquota(TNFSeR &r, TpcnTipoCampo tipo)

@@ -24,8 +24,8 @@ const QStringList kTags = {
     QStringLiteral("servico"), QStringLiteral("valor"),
 };
 
-QString t(TLeitor &l, const char *tag) { return Texto(l, QString::fromLatin1(tag)); }
-Currency dec(TLeitor &l, const char *tag) { return Decimal(l, QString::fromLatin1(tag)); }
+using leitura::t;
+using leitura::dec;
 
 void lerValores(TLeitor &l, TNFSe &n)
 {

@@ -39,6 +39,9 @@ bool LerRPS_Equiplano(TNFSeR &r);
 bool LerNFSe_Equiplano(TNFSeR &r);
 bool LerRPS_SMARAPD(TNFSeR &r);
 bool LerNFSe_SMARAPD(TNFSeR &r);
+bool LerNFSe_IPM(TNFSeR &r);
+bool LerRPS_Governa(TNFSeR &r);
+bool LerNFSe_Governa(TNFSeR &r);
 
 namespace {
 
@@ -183,6 +186,7 @@ bool TNFSeR::LerRPS()
     case TLayOutXML::loAssessorPublico: return LerRPS_AssessorPublico(*this);
     case TLayOutXML::loEquiplano: return LerRPS_Equiplano(*this);
     case TLayOutXML::loSMARAPD: return LerRPS_SMARAPD(*this);
+    case TLayOutXML::loGoverna: return LerRPS_Governa(*this);
     default:
         if (const LeitorLayout &f = leitoresRps()[static_cast<std::size_t>(LayoutXML)])
             return f(*this);
@@ -309,6 +313,8 @@ bool TNFSeR::LerNFSe()
     case TLayOutXML::loCONAM: resultado = LerNFSe_CONAM(*this); break;
     case TLayOutXML::loEquiplano: resultado = LerNFSe_Equiplano(*this); break;
     case TLayOutXML::loSMARAPD: resultado = LerNFSe_SMARAPD(*this); break;
+    case TLayOutXML::loIPM: resultado = LerNFSe_IPM(*this); break;
+    case TLayOutXML::loGoverna: resultado = LerNFSe_Governa(*this); break;
     default:
         if (const LeitorLayout &f = leitoresNFSe()[static_cast<std::size_t>(LayoutXML)])
             resultado = f(*this);
