@@ -56,25 +56,26 @@ LayoutCampos montarRps()
     l.push_back(Campo("PerAlq", QString(), "PerAlq", tcDe2, 1, 15, 1, [](C c) { return QVariant(val(c).Aliquota); }));
     l.push_back(s("RegRec", 1, 1, 2, texto([](C c) { return NfseRegRecParaTexto(c.nfse.RegRec); }), comRegRec));
     l.push_back(s("FrmRec", 1, 1, 1, texto([](C c) { return NfseFrmRecParaTexto(c.nfse.FrmRec); }), comRegRec));
-    l.push_back(s("AnoCpt", 1, 1, 1, texto([](C c) { return CompetenciaGoverna(c.nfse).toString(QStringLiteral("yyyy")); }), comRegRec));
-    l.push_back(s("MesCpt", 1, 1, 1, texto([](C c) { return CompetenciaGoverna(c.nfse).toString(QStringLiteral("MM")); }), comRegRec));
+    l.push_back(s("AnoCpt", 4, 4, 1, texto([](C c) { return CompetenciaGoverna(c.nfse).toString(QStringLiteral("yyyy")); }), comRegRec));
+    l.push_back(s("MesCpt", 2, 2, 1, texto([](C c) { return CompetenciaGoverna(c.nfse).toString(QStringLiteral("MM")); }), comRegRec));
     l.push_back(s("FrmTrb", 1, 2, 1, texto([](C) { return QStringLiteral("11"); }), semRegRec));
     l.push_back(s("TipRec", 1, 1, 1, texto([](C c) { return c.nfse.TipoRecolhimento; }), semRegRec));
     l.push_back(s("DatEmsRps", 8, 8, 1, texto([](C c) { return c.nfse.DataEmissao.toString(QStringLiteral("yyyyMMdd")); })));
-    l.push_back(s("DatEmsNFSe", 8, 8, 1, texto([](C) { return QString(); })));
+    // The NFS-e date is never known to the RPS: an empty element, which is no fault of the note.
+    l.push_back(s("DatEmsNFSe", 0, 8, 1, texto([](C) { return QString(); })));
     l.push_back(d("VlrDed", 16, &TValores::ValorDeducoes));
-    l.push_back(d("VlrDsc", 1, &TValores::DescontoCondicionado));
+    l.push_back(d("VlrDsc", 16, &TValores::DescontoCondicionado));
     const std::pair<const char *, Currency TValores::*> retencoes[] = {
         {"VlrPIS", &TValores::ValorPis}, {"VlrINSS", &TValores::ValorInss}, {"VlrCofins", &TValores::ValorCofins},
         {"VlrIR", &TValores::ValorIr}, {"VlrCSLL", &TValores::ValorCsll}, {"VlrOtrRtn", &TValores::valorOutrasRetencoes}};
     for (const auto &[tag, campo] : retencoes)
         l.push_back(d(tag, 16, campo));
     l.push_back(s("DesOtrRtn", 1, 16, 1, texto([](C c) { return val(c).DescricaoOutrasRetencoes; })));
-    l.push_back(s("EstServ", 1, 1, 2, texto([](C c) {
+    l.push_back(s("EstServ", 2, 2, 2, texto([](C c) {
                       return c.nfse.Servico.UFPrestacao.isEmpty() ? endTomador(c).UF : c.nfse.Servico.UFPrestacao;
                   }),
                   comRegRec));
-    l.push_back(s("MunSvc", 1, 1, 2, texto([](C c) {
+    l.push_back(s("MunSvc", 1, 7, 2, texto([](C c) {
                       return c.nfse.Servico.CodigoMunicipio.isEmpty() ? endTomador(c).CodigoMunicipio : c.nfse.Servico.CodigoMunicipio;
                   }),
                   comRegRec));

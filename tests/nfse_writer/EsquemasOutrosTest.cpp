@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QtGlobal>
 
 using namespace quelvar::nfse;
@@ -148,6 +149,61 @@ TEST(NFSeEquiplano, RpsPassesTheStoredSchema)
              n.Servico.Valores.ValorDeducoes = Currency::fromInt(10);
              n.Servico.Valores.JustificativaDeducao = QStringLiteral("Material");
              TresItens(n);
+         }},
+    });
+}
+
+namespace {
+
+// The provider's stored schema is of an older record: it lacks the taker's kind and street number and the
+// generating fact this layout writes, asks a unit first in each service and takes the retention flag as one
+// character where the layout writes "true" or "false". Those five are set aside; every other element, its
+// order and its form must pass.
+QString comoRegistroDoEsquema(const QString &rps)
+{
+    QString xml = rps;
+    for (const char *tag : {"tppessoa", "numeroendereco", "fatorgerador"})
+        xml.remove(QRegularExpression(QStringLiteral("<%1>[^<]*</%1>|<%1/>").arg(QLatin1String(tag))));
+    xml.replace(QRegularExpression(QStringLiteral("<impostoretido>(.)[a-z]*</impostoretido>")),
+                QStringLiteral("<impostoretido>\\1</impostoretido>"));
+    return xml.replace(QStringLiteral("<servico>"), QStringLiteral("<servico><unidade>UN</unidade>"));
+}
+
+// Its series and the taker's registrations are numbers.
+void notaSMARAPDNumerica(TNFSe &n)
+{
+    notaSMARAPD(n);
+    n.IdentificacaoRps.Serie = QStringLiteral("1");
+}
+
+} // namespace
+
+TEST(NFSeSMARAPD, RecordPassesTheStoredSchemaBesideTheLayoutsOwnElements)
+{
+    const RpsEscrito r = EscreverRps(TLayOutXML::loSMARAPD, P::proSMARAPD, notaSMARAPDNumerica);
+    // What is set aside is really there: the test would pass nothing by accident.
+    for (const char *tag : {"<tppessoa>", "<numeroendereco>", "<fatorgerador>"})
+        EXPECT_TRUE(r.xml.contains(QLatin1String(tag))) << tag;
+    EXPECT_FALSE(r.xml.contains(QLatin1String("<unidade>")));
+    EXPECT_TRUE(r.xml.contains(QLatin1String("<impostoretido>false</impostoretido>")));
+    validar({
+        {"nota", P::proSMARAPD, TLayOutXML::loSMARAPD, "SMARAPD/1.00/WSEntradaNfd.xsd", comoRegistroDoEsquema,
+         notaSMARAPDNumerica},
+        {"retido, dois servicos e duas parcelas", P::proSMARAPD, TLayOutXML::loSMARAPD, "SMARAPD/1.00/WSEntradaNfd.xsd",
+         comoRegistroDoEsquema, [](TNFSe &n) {
+             notaSMARAPDNumerica(n);
+             n.Servico.Valores.IssRetido = TnfseSituacaoTributaria::stRetencao;
+             n.Servico.Valores.ValorInss = Currency::fromDouble(123456.78);
+             auto *i = n.Servico.ItemServico.New();
+             i->Quantidade = Currency::fromDouble(1.5);
+             i->Descricao = QStringLiteral("Visita");
+             i->CodLCServ = QStringLiteral("1401");
+             i->ValorUnitario = Currency::fromDouble(80.25);
+             i->Aliquota = 2.5;
+             auto *p = n.CondicaoPagamento.Parcelas.New();
+             p->Parcela = 2;
+             p->DataVencimento = QDateTime(QDate(2026, 5, 4), QTime(0, 0));
+             p->Valor = Currency::fromInt(100);
          }},
     });
 }

@@ -74,9 +74,10 @@ TEST(NFSeWGoverna, BatchWithPrefixesFixedTaxationAndItems)
                                           "<ts:VlrUnt>7,50</ts:VlrUnt><ts:DesSvc>HORA TECNICA</ts:DesSvc></tc:ItemRps></tc:ItensRps>"
                                           "</tc:InfRps></tc:Rps></tc:LoteRps>")))
         << x.toStdString();
-    // The NFS-e date is never known to the RPS: always an empty element with its alert.
+    // The NFS-e date is never known to the RPS: always an empty element, and no alert for it.
     EXPECT_TRUE(x.contains(QStringLiteral("<ts:DatEmsNFSe/>")) || x.contains(QStringLiteral("<ts:DatEmsNFSe></ts:DatEmsNFSe>")));
-    EXPECT_TRUE(r.alertas.join(u'\n').contains(QStringLiteral("DatEmsNFSe"))) << r.alertas.join(u'\n').toStdString();
+    EXPECT_FALSE(r.alertas.join(u'\n').contains(QStringLiteral("DatEmsNFSe"))) << r.alertas.join(u'\n').toStdString();
+    EXPECT_FALSE(r.alertas.join(u'\n').contains(QStringLiteral("VlrDsc"))) << r.alertas.join(u'\n').toStdString();
     EXPECT_EQ(comPrefixos().xml.count(QStringLiteral("<tc:LoteRps>")), 1);
 }
 
@@ -99,5 +100,8 @@ TEST(NFSeWGoverna, CollectionRegimeMunicipality3104007AndCompetence)
     EXPECT_FALSE(x.contains(QStringLiteral("FrmTrb")));
     EXPECT_TRUE(x.contains(QStringLiteral("<EstServ>MG</EstServ>"))) << x.toStdString();
     EXPECT_TRUE(x.contains(QStringLiteral("<VlrRep>0,00</VlrRep>"))) << x.toStdString();
+    // The year, month, state and municipality are as wide as their values.
+    for (const char *tag : {"AnoCpt", "MesCpt", "EstServ", "MunSvc", "VlrDsc"})
+        EXPECT_FALSE(r.alertas.join(u'\n').contains(QLatin1String(tag))) << tag << r.alertas.join(u'\n').toStdString();
     EXPECT_TRUE(regime(QStringLiteral("não é data")).xml.contains(QStringLiteral("<AnoCpt>2026</AnoCpt><MesCpt>03</MesCpt>")));
 }
