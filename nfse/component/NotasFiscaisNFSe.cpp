@@ -6,6 +6,7 @@
 #include "nfse/component/TFxNFSeDANFSeClass.h"
 #include "nfse/component/TNFSeWebService.h"
 #include "nfse/conversao/EFxNFSeException.h"
+#include "nfse/writer/NFSeW_WebFisco.h"
 
 namespace quelvar::nfse {
 
@@ -98,6 +99,10 @@ QString NotaFiscal::GerarXML()
     w.Gerador.Opcoes.RetirarAcentos = g.RetirarAcentos;
     w.Gerador.Opcoes.RetirarEspacos = g.RetirarEspacos;
     w.Gerador.Opcoes.IdentarXML = g.IdentarXML;
+    // The note follows the component's environment (EGoverneISS, IPM and others write it).
+    FNFSe->Producao = h ? TnfseSimNao::snNao : TnfseSimNao::snSim;
+    if (auto *webFisco = dynamic_cast<TNFSeW_WebFisco *>(&w))
+        webFisco->CredenciaisHomologacao = g.CredenciaisHomologacao();
     FNFSeW->GerarXml();
     SetXMLOriginal(w.Gerador.ArquivoFormatoXML);
     FXMLAssinado.clear();

@@ -5,6 +5,7 @@
 #include "nfse/component/TFxNFSe.h"
 #include "nfse/conversao/EFxNFSeException.h"
 #include "nfse/retornos/LimpezaRetornoNFSe.h"
+#include "nfse/writer/TNFSeW.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -128,6 +129,9 @@ QString TNFSeWebService::Mascarar(const QString &texto) const
 {
     const TEmitenteConfNFSe &e = Geral().Emitente();
     QStringList segredos{e.WebSenha, Geral().SenhaWeb, e.WebFraseSecr, e.WebChaveAcesso, Geral().Key, Geral().Auth};
+    // The issuer's own credentials that the RPS of some providers carry.
+    for (int i = 0; FNotasFiscais && i < FNotasFiscais->Count(); ++i)
+        segredos << CredenciaisNoRps(Geral().Provedor(), FNotasFiscais->Items(i).NFSe());
     for (const QString &s : QStringList(segredos))
         segredos << s.trimmed() << EscaparValorXml(s.trimmed()) << comoTexto(EscaparValorXml(s.trimmed()));
     segredos.removeAll(QString());

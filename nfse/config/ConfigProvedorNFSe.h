@@ -13,6 +13,13 @@ struct TConfigGeral {
     bool UseCertificateHTTP = false;
 };
 
+// The provider's published test accounts, sent instead of the issuer's in homologation (WebFisco), one set
+// for Simples Nacional issuers and one for the others. Section [CredenciaisHomologacao] of the provider file.
+struct CredenciaisTesteWebFisco {
+    QString UsuarioTesteSimples, UsuarioTesteDemais, SenhaTeste;
+    QString CnpjPrefeituraTeste, CnpjPrestadorTesteSimples, CnpjPrestadorTesteDemais;
+};
+
 struct TConfigNameSpace {
     QString Producao, Homologacao;
 };

@@ -161,6 +161,22 @@ void LeitorProvedorNFSe::Ler()
     lerEnvelopes();
     lerLink();
     lerGrupoMsgRet();
+    lerCredenciaisHomologacao();
+}
+
+void LeitorProvedorNFSe::lerCredenciaisHomologacao()
+{
+    static const struct {
+        const char *chave;
+        QString CredenciaisTesteWebFisco::*campo;
+    } chaves[] = {{"UsuarioTesteSimples", &CredenciaisTesteWebFisco::UsuarioTesteSimples},
+                  {"UsuarioTesteDemais", &CredenciaisTesteWebFisco::UsuarioTesteDemais},
+                  {"SenhaTeste", &CredenciaisTesteWebFisco::SenhaTeste},
+                  {"CnpjPrefeituraTeste", &CredenciaisTesteWebFisco::CnpjPrefeituraTeste},
+                  {"CnpjPrestadorTesteSimples", &CredenciaisTesteWebFisco::CnpjPrestadorTesteSimples},
+                  {"CnpjPrestadorTesteDemais", &CredenciaisTesteWebFisco::CnpjPrestadorTesteDemais}};
+    for (const auto &k : chaves)
+        g.FCredenciaisHomologacao.*k.campo = texto(QStringLiteral("CredenciaisHomologacao"), L(k.chave)).trimmed();
 }
 
 void LeitorProvedorNFSe::lerGeral()

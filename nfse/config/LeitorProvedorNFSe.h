@@ -34,6 +34,7 @@ private:
     void lerEnvelopes();
     void lerLink();
     void lerGrupoMsgRet();
+    void lerCredenciaisHomologacao();
 
     TGeralConfNFSe &g;
     const ArquivoIni &ini;

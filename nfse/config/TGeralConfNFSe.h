@@ -55,6 +55,7 @@ public:
     const TConfigEnvelope &ConfigEnvelope() const { return FConfigEnvelope; }
     const TConfigGrupoMsgRet &ConfigGrupoMsgRet() const { return FConfigGrupoMsgRet; }
     const TConfigRemover &ConfigRemover() const { return FConfigRemover; }
+    const CredenciaisTesteWebFisco &CredenciaisHomologacao() const { return FCredenciaisHomologacao; }
 
 private:
     friend class LeitorProvedorNFSe;
@@ -74,6 +75,7 @@ private:
     TConfigEnvelope FConfigEnvelope;
     TConfigGrupoMsgRet FConfigGrupoMsgRet;
     TConfigRemover FConfigRemover;
+    CredenciaisTesteWebFisco FCredenciaisHomologacao;
 };
 
 } // namespace quelvar::nfse

@@ -5,15 +5,11 @@
 // as an opening and a closing tag, without alert). In homologation it carries the provider's test
 // credentials, which the installation fills from the provider's published data.
 
+#include "nfse/config/ConfigProvedorNFSe.h"
 #include "nfse/writer/EscritorCampos.h"
 #include "nfse/writer/TNFSeW.h"
 
 namespace quelvar::nfse {
-
-struct CredenciaisTesteWebFisco {
-    QString UsuarioTesteSimples, UsuarioTesteDemais, SenhaTeste;
-    QString CnpjPrefeituraTeste, CnpjPrestadorTesteSimples, CnpjPrestadorTesteDemais;
-};
 
 class TNFSeW_WebFisco : public TNFSeWClass {
 public:

@@ -163,6 +163,7 @@ QStringList CredenciaisNoRps(TnfseProvedor provedor, const TNFSe &nfse)
     case TnfseProvedor::proWebFisco: valores << p.Senha; break;
     case TnfseProvedor::proAgili:
     case TnfseProvedor::proAgiliv2:
+    case TnfseProvedor::proGoverna:
     case TnfseProvedor::proEgoverneISS: valores << p.ChaveAcesso; break;
     default: break;
     }

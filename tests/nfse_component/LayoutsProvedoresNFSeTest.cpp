@@ -5,6 +5,10 @@
 
 #include "InstalacaoNFSe.h"
 
+#include "nfse/component/DescritorOperacaoNFSe.h"
+#include "nfse/component/NotasFiscaisNFSe.h"
+#include "nfse/component/TNFSeWebService.h"
+
 #include "nfse_writer/NotasOutrosLayouts.h"
 #include "platform/crypto/SchemaValidator.h"
 
@@ -74,6 +78,56 @@ void notaAgili(TNFSe &n)
     i->ValorUnitario = Currency::fromInt(50);
 }
 
+void notaEgoverneISS(TNFSe &n)
+{
+    n.Prestador.ChaveAcesso = QStringLiteral("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0");
+    n.PrestadorServico.Endereco.CEP = QStringLiteral("06010000");
+    n.PrestadorServico.Endereco.xMunicipio = QStringLiteral("Osasco");
+    n.PrestadorServico.Endereco.Endereco = QStringLiteral("Rua B");
+    n.PrestadorServico.Endereco.UF = QStringLiteral("SP");
+    n.Tomador.Endereco.xMunicipio = QStringLiteral("Sao Paulo");
+    n.Tomador.Endereco.xPais = QStringLiteral("BRASIL");
+    n.Tomador.Contato.Telefone = QStringLiteral("(11) 5555-1234");
+}
+
+void notaIPM(TNFSe &n)
+{
+    n.IdentificacaoRps.Numero = QStringLiteral("15");
+    n.IdentificacaoRps.Serie = QStringLiteral("1");
+    n.DataEmissaoRps = n.DataEmissao;
+    n.PrestadorServico.Endereco.CodigoMunicipio = QStringLiteral("8357");
+    n.Servico.CodigoTributacaoMunicipio.clear();
+    n.Servico.Valores.ValorServicos = Currency::fromDouble(1500.5);
+    auto *i = n.Servico.ItemServico.New();
+    i->Descricao = QStringLiteral("Manutencao");
+    i->ItemListaServico = QStringLiteral("14.01");
+    i->Quantidade = Currency::fromInt(1);
+    i->ValorUnitario = Currency::fromDouble(1500.5);
+    i->ValorServicos = Currency::fromDouble(1500.5);
+}
+
+void notaGoverna(TNFSe &n)
+{
+    n.IdentificacaoRps.Numero = QStringLiteral("15");
+    n.CodigoVerificacao = QStringLiteral("ABC");
+    n.Prestador.InscricaoMunicipal = QStringLiteral("12345");
+    n.Prestador.ChaveAcesso = QString(30, QLatin1Char('K'));
+    n.PrestadorServico.Endereco.CodigoMunicipio = QStringLiteral("3104007");
+    n.Servico.CodigoTributacaoMunicipio = QStringLiteral("0107");
+    n.Tomador.Contato.Telefone = QStringLiteral("1132221234");
+    n.Tomador.IdentificacaoTomador.InscricaoEstadual = QStringLiteral("ISENTO");
+    n.Tomador.IdentificacaoTomador.InscricaoMunicipal = QStringLiteral("998877");
+    n.Tomador.Endereco.xMunicipio = QStringLiteral("Sao Paulo");
+    n.Tomador.Endereco.CEP = QStringLiteral("01001000");
+    n.Servico.Valores.DescricaoOutrasRetencoes = QStringLiteral("Nenhuma");
+    n.OutrasInformacoes = QStringLiteral("Contrato 12");
+    n.TipoRecolhimento = QStringLiteral("A");
+    auto *i = n.Servico.ItemServico.New();
+    i->Quantidade = Currency::fromInt(2);
+    i->ValorUnitario = Currency::fromDouble(7.5);
+    i->Descricao = QStringLiteral("HORA TECNICA");
+}
+
 void PrintTo(const CasoLayout &c, std::ostream *os) { *os << c.provedor; }
 
 class LayoutDoProvedor : public ::testing::TestWithParam<CasoLayout> {};
@@ -105,6 +159,38 @@ TEST_P(LayoutDoProvedor, GerarXMLEscreveOLeiauteDoProvedor)
     const QString lote = c.lote(xml);
     const auto v = quelvar::crypto::validateAgainstSchema(lote.toUtf8(), esquemas + QString::fromLatin1(c.xsd));
     EXPECT_TRUE(v.valid) << v.errors.toStdString() << "\n" << lote.toStdString();
+}
+
+// The issuer's credentials an RPS carries never reach a saved copy of the request.
+TEST(CredenciaisDoRps, MascaradasNasCopiasDoPedido)
+{
+    struct Caso {
+        const char *provedor;
+        int municipio;
+        void (*nota)(TNFSe &);
+        const char *segredo;
+    };
+    const Caso casos[] = {
+        {"SigIss", 4113700, [](TNFSe &n) { n.Prestador.Senha = QStringLiteral("s3nha"); }, "s3nha"},
+        {"Governa", 3104007, [](TNFSe &n) {
+             notaGoverna(n);
+             n.Prestador.ChaveAcesso = QStringLiteral("CHAVE-DE-ACESSO-GOVERNA-123456");
+         }, "CHAVE-DE-ACESSO-GOVERNA-123456"},
+        {"EgoverneISS", 3534401, [](TNFSe &n) { n.Prestador.ChaveAcesso = QStringLiteral("0f1e2d3c-4b5a"); }, "0f1e2d3c-4b5a"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.provedor);
+        ComponenteNoMunicipio m(c.municipio, TpcnTipoAmbiente::taHomologacao);
+        NotaFiscal &nota = m.nfse.NotasFiscais().Add();
+        PreencherModelo(nota.NFSe());
+        c.nota(nota.NFSe());
+        const QString xml = nota.GerarXML();
+        ASSERT_TRUE(xml.contains(QLatin1String(c.segredo))) << xml.toStdString();
+        TNFSeWebService ws(&m.nfse, &m.nfse.NotasFiscais(), operacoes::GerarLote());
+        const QString copia = ws.Mascarar(xml);
+        EXPECT_FALSE(copia.contains(QLatin1String(c.segredo))) << copia.toStdString();
+        EXPECT_TRUE(copia.contains(QStringLiteral("********")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,26 +244,34 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "<Nota xmlns=\"http://www.lencois.exemplo/nota.xsd\"><Versao>1.1</Versao>",
                    {"<PASNF><Numero>321</Numero><Data>2026-03-04</Data></PASNF>", "<EnviarEmail>1</EnviarEmail>"}},
-        CasoLayout{"EgoverneISS", 3534401, P::proEgoverneISS,
-                   [](TNFSe &n) {
-                       n.Prestador.ChaveAcesso = QStringLiteral("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0");
-                       n.PrestadorServico.Endereco.CEP = QStringLiteral("06010000");
-                       n.PrestadorServico.Endereco.xMunicipio = QStringLiteral("Osasco");
-                       n.PrestadorServico.Endereco.Endereco = QStringLiteral("Rua B");
-                       n.PrestadorServico.Endereco.UF = QStringLiteral("SP");
-                       n.Tomador.Endereco.xMunicipio = QStringLiteral("Sao Paulo");
-                       n.Tomador.Endereco.xPais = QStringLiteral("BRASIL");
-                       n.Tomador.Contato.Telefone = QStringLiteral("(11) 5555-1234");
-                       n.Producao = TnfseSimNao::snNao;
-                   },
+        CasoLayout{"EgoverneISS", 3534401, P::proEgoverneISS, notaEgoverneISS,
                    "<rgm:NotaFiscal><rgm1:Aliquota>",
                    {"<rgm1:Homologacao>true</rgm1:Homologacao>", "<rgm1:Tomador><rgm2:CNPJ/><rgm2:CPF>123.456.789-01</rgm2:CPF><rgm2:DDD>11</rgm2:DDD>"}},
+        // The flag follows the component's environment, not what the note held.
+        CasoLayout{"EgoverneISSProducao", 3534401, P::proEgoverneISS,
+                   [](TNFSe &n) {
+                       notaEgoverneISS(n);
+                       n.Producao = TnfseSimNao::snNao;
+                   },
+                   "<rgm:NotaFiscal><rgm1:Aliquota>", {"<rgm1:Homologacao>false</rgm1:Homologacao>"}, "", nullptr,
+                   TpcnTipoAmbiente::taProducao},
         // In production: the issuer's own credentials (the test ones are the installation's).
         CasoLayout{"WebFisco", 3106200, P::proWebFisco,
                    notaWebFisco,
                    "<EnvNfe><usuario xsi:type=\"xsd:string\">123456</usuario>",
                    {"<usr xsi:type=\"xsd:string\">11.222.333/0001-81</usr>", "<f1n xsi:type=\"xsd:string\"></f1n>"},
                    "", nullptr, TpcnTipoAmbiente::taProducao},
+        // In homologation: the test accounts of the provider file's [CredenciaisHomologacao].
+        CasoLayout{"WebFiscoHomologacao", 3106200, P::proWebFisco, notaWebFisco,
+                   "<EnvNfe><usuario xsi:type=\"xsd:string\">900002</usuario><pass xsi:type=\"xsd:string\">777777</pass>"
+                   "<prf xsi:type=\"xsd:string\">18.299.446/0001-24</prf><usr xsi:type=\"xsd:string\">55.444.333/0001-22</usr>",
+                   {"<f1n xsi:type=\"xsd:string\"></f1n>"}},
+        CasoLayout{"IPM", 4205407, P::proIPM, notaIPM,
+                   "<nfse id=\"15\"><nfse_teste>1</nfse_teste><rps><nro_recibo_provisorio>15</nro_recibo_provisorio>",
+                   {"<valor_total>1500,50</valor_total>", "<codigo_item_lista_servico>1401</codigo_item_lista_servico>"}},
+        CasoLayout{"Governa", 3104007, P::proGoverna, notaGoverna,
+                   "<tem:LoteRps><tem:CodCadBic>12345</tem:CodCadBic><tem:VrsArq>4</tem:VrsArq>",
+                   {"<tem:NumRps>15</tem:NumRps>", "<tem:VrsImp>5</tem:VrsImp>", "<tem:QdeSvc>2,00</tem:QdeSvc>"}},
         CasoLayout{"SigIss", 4113700, P::proSigIss,
                    [](TNFSe &n) {
                        n.Prestador.Senha = QStringLiteral("s3nha");
