@@ -40,29 +40,6 @@ using quelvar::testsupport::TestPki;
 
 const QString kSchemasAbrasf1 = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/1.00");
 const QString kSchemasAbrasf2 = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/2.04");
-const QString kProvedorTeste = QStringLiteral(QUELVAR_SOURCE_DIR "/tests/nfse_component/ArqINI/ELv2.ini");
-
-bool gravar(const QString &caminho, const QByteArray &conteudo) {
-  QFile f(caminho);
-  return f.open(QIODevice::WriteOnly) && f.write(conteudo) == conteudo.size();
-}
-
-// The NFS-e component's tables of the shop's municipality: provider ELv2 at the double's address, and
-// the provider's schemas.
-bool instalarProvedor(const QString &dados, const QString &url) {
-  const QDir d(dados);
-  const QString tabelas = d.filePath(QStringLiteral("FxDFe/Ini/NFSe/ArqINI"));
-  const QString esquemas = d.filePath(QStringLiteral("FxDFe/Schemas/NFSe/ELv2"));
-  QFile modelo(kProvedorTeste);
-  if (!QDir().mkpath(tabelas) || !QDir().mkpath(esquemas) || !modelo.open(QIODevice::ReadOnly)) return false;
-  if (!gravar(QDir(tabelas).filePath(QStringLiteral("ELv2.ini")), modelo.readAll().replace("%URL%", url.toUtf8())) ||
-      !gravar(QDir(tabelas).filePath(QStringLiteral("Cidades.ini")),
-              "[" + quelvar::testsupport::kMunicipioDaLoja.toUtf8() + "]\nProvedor=ELv2\nNome=Sao Paulo\nUF=SP\n"))
-    return false;
-  for (const QString &xsd : QDir(kSchemasAbrasf2).entryList({QStringLiteral("*.xsd")}, QDir::Files))
-    if (!QFile::copy(QDir(kSchemasAbrasf2).filePath(xsd), QDir(esquemas).filePath(xsd))) return false;
-  return true;
-}
 
 class ServicoNFSeJornada : public JornadaComCertificado {
 public:
@@ -102,7 +79,7 @@ QString ServicoNFSeJornada::entrarNaLoja(bool provedor) {
   m_https->setHandler([this](const HttpsTestServer::Request &r) { return m_prefeitura->responder(r); });
   if (!quelvar::testsupport::prepararLojaDeServico(m_dados, m_pki, cliente, m_https->url())) return {};
   ligarImpressoraDeRede(m_dados, m_impressora);
-  if (provedor && !instalarProvedor(m_dados, m_https->url())) return {};
+  if (provedor && !quelvar::testsupport::instalarProvedorELv2(m_dados, m_https->url())) return {};
   m_programa = std::make_unique<Programa>(m_dados);
   Programa &p = *m_programa;
   conectar(p, GetParam(), *m_banco);
@@ -118,13 +95,7 @@ QString ServicoNFSeJornada::entrarNaLoja(bool provedor) {
   }
   // The station's receipt printer opens where an NFC-e security code is configured.
   quelvar::testsupport::definirCsc(banco);
-  if (provedor) {
-    db::Connection c(banco);
-    c.open();
-    c.exec(QStringLiteral("UPDATE configuracao SET dsProvedorNFSe = 'proELv2'"));
-    // ABRASF 2 writes the service-list item as the national list does.
-    c.exec(QStringLiteral("UPDATE clServico SET cdClassificacao = '14.01' WHERE cdCodigo = 2001"));
-  }
+  if (provedor) quelvar::testsupport::usarProvedorELv2(banco);
   return entrar(p, vendaPronta)[QStringLiteral("titulo")].toString();
 }
 
