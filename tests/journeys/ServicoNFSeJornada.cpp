@@ -46,7 +46,8 @@ public:
   // The double, the shop's folder, the first access; while the login waits the shop's data for
   // service notes is set as its registry leaves it; the login: the main window's title, empty when it
   // never came. `provedor`: the municipality's provider through the NFS-e component, else none.
-  QString entrarNaLoja(bool provedor = false);
+  // `versaoXml`: the provider file's XML version, when not the one of its layout.
+  QString entrarNaLoja(bool provedor = false, const QByteArray &versaoXml = {});
   // F5, the service kind with its CNAE, the sample customer, one service, F2; true once the note is
   // saved and the screen cleared.
   bool emitirServico(const QString &janela);
@@ -66,7 +67,7 @@ public:
   std::unique_ptr<HttpsTestServer> m_https;
 };
 
-QString ServicoNFSeJornada::entrarNaLoja(bool provedor) {
+QString ServicoNFSeJornada::entrarNaLoja(bool provedor, const QByteArray &versaoXml) {
   m_provedor = provedor;
   const TestPki::Issued servidor = m_pki.issueServer({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});
   const TestPki::Issued cliente = m_pki.issueClient({});
@@ -80,6 +81,13 @@ QString ServicoNFSeJornada::entrarNaLoja(bool provedor) {
   if (!quelvar::testsupport::prepararLojaDeServico(m_dados, m_pki, cliente, m_https->url())) return {};
   ligarImpressoraDeRede(m_dados, m_impressora);
   if (provedor && !quelvar::testsupport::instalarProvedorELv2(m_dados, m_https->url())) return {};
+  if (!versaoXml.isEmpty()) {
+    QFile ini(QDir(m_dados).filePath(QStringLiteral("FxDFe/Ini/NFSe/ArqINI/ELv2.ini")));
+    if (!ini.open(QIODevice::ReadWrite)) return {};
+    const QByteArray texto = ini.readAll().replace("VersaoXML=2.00", "VersaoXML=" + versaoXml);
+    ini.resize(0);
+    ini.write(texto);
+  }
   m_programa = std::make_unique<Programa>(m_dados);
   Programa &p = *m_programa;
   conectar(p, GetParam(), *m_banco);
@@ -337,6 +345,22 @@ TEST_P(ServicoNFSeJornada, ServiceNoteThroughTheProviderIsIssuedAtOnceAndSaved) 
   EXPECT_TRUE(xml.text(QStringLiteral("arquivo")).contains(nota.codigoVerificacao));
   EXPECT_EQ(c.query(QStringLiteral("SELECT nrLote FROM Sequencial WHERE cdCodigo = 1")).scalar().toInt(), 1);
   conferirTelaLimpa(janela);
+}
+
+// A provider file whose version does not match its RPS layout: the RPS lacks what the body cuts out,
+// so the send is refused with the reason, and nothing reaches the municipality.
+TEST_P(ServicoNFSeJornada, ServiceNoteWhoseRpsTheProviderCannotTakeIsRefusedUnsent) {
+  const QString janela = entrarNaLoja(true, "1.00");
+  ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_FALSE(emitirServico(janela));
+  const QString avisos = m_avisos.join(QStringLiteral(" | "));
+  EXPECT_TRUE(avisos.contains(QStringLiteral("O RPS não está no formato do provedor ELv2"))) << avisos.toStdString();
+  EXPECT_TRUE(m_prefeitura->corpos(QStringLiteral("EnviarLoteRpsSincronoEnvio")).isEmpty());
+  EXPECT_TRUE(m_prefeitura->rps().isEmpty());
+  EXPECT_TRUE(m_https->received().isEmpty());
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM xml_emitidos")).scalar().toInt(), 0);
 }
 
 } // namespace
