@@ -404,6 +404,40 @@ TEST(RespostaNFSe, IpmEEgoverneIssPassamANotaAoPrimeiroRps)
     }
 }
 
+// SP lists each issued note as a key beside its messages: the key confirms the first RPS; an error,
+// which carries no key, confirms nothing.
+TEST(RespostaNFSe, ChaveDoSPConfirmaSoComNumero)
+{
+    for (const bool emitida : {true, false}) {
+        Instalacao i(QStringLiteral("SP"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+        i.semValidacao();
+        i.versaoDoProvedor(false);
+        i.adicionarRps(42);
+        const QString corpo =
+            emitida ? QStringLiteral("<ChaveNFeRPS><ChaveNFe><InscricaoPrestador>12345</InscricaoPrestador><NumeroNFe>808</NumeroNFe>"
+                                     "<CodigoVerificacao>SPCV8</CodigoVerificacao></ChaveNFe><ChaveRPS><SerieRPS>A</SerieRPS>"
+                                     "<NumeroRPS>42</NumeroRPS></ChaveRPS></ChaveNFeRPS>")
+                    : QStringLiteral("<Erro><Codigo>1057</Codigo><Descricao>Remetente sem permissao</Descricao></Erro>");
+        const QString resposta = "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><RetornoEnvioRPS>"
+                                 "<Cabecalho><Sucesso>" + QString(emitida ? "true" : "false") + "</Sucesso></Cabecalho>" + corpo +
+                                 "</RetornoEnvioRPS></s:Body></s:Envelope>";
+        i.nfse.OnTransmit = [&resposta](const QString &, const QString &, const QString &, const QString &, QString &r,
+                                        int &http, int &) {
+            r = resposta;
+            http = 200;
+        };
+        bool ok = false;
+        const QString erro = erroDe([&] { ok = i.nfse.Gerar(QStringLiteral("42"), QStringLiteral("1"), false); });
+        EXPECT_EQ(ok, emitida) << erro.toStdString();
+        const NotaFiscal &n = i.nfse.NotasFiscais().Items(0);
+        EXPECT_EQ(n.Confirmada, emitida);
+        EXPECT_EQ(n.NFSe().Numero, emitida ? "808" : "");
+        EXPECT_EQ(n.NFSe().CodigoVerificacao, emitida ? "SPCV8" : "");
+        if (!emitida)
+            EXPECT_TRUE(erro.contains("Remetente sem permissao")) << erro.toStdString();
+    }
+}
+
 // A body whose RPS lacks the provider's elements (here the RPS never generated or signed) is refused
 // before anything is sent, never sent empty.
 TEST(WebServiceNFSe, RpsForaDoFormatoNaoSaiVazio)
