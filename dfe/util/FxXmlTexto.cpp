@@ -42,7 +42,8 @@ QString extrair(const QString &original, const QString &tagOriginal, bool inteir
         return ate > de ? original.mid(de, ate - de) : QString();
     }
     if (prefixo && !tagOriginal.isEmpty()) {
-        const qsizetype dp = original.indexOf(QLatin1Char(':') + tagOriginal);
+        const qsizetype dp =
+            original.indexOf(QLatin1Char(':') + tagOriginal, 0, semCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive);
         if (dp > 0) {
             const qsizetype lt = original.lastIndexOf(QLatin1Char('<'), dp);
             if (lt >= 0) {

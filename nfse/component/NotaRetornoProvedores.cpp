@@ -10,19 +10,8 @@ namespace quelvar::nfse {
 namespace {
 
 // The element of that name in any case, also under a namespace prefix written in any case.
-QString achar(const QString &xml, const QString &tag, bool inteiro)
-{
-    const QString r = ExtrairConteudoTag(xml, tag, inteiro, false, true);
-    if (!r.isEmpty())
-        return r;
-    const qsizetype dp = xml.indexOf(QLatin1Char(':') + tag, 0, Qt::CaseInsensitive);
-    const qsizetype lt = dp > 0 ? xml.lastIndexOf(QLatin1Char('<'), dp) : -1;
-    if (lt < 0 || dp - lt < 2 || xml.at(lt + 1) == QLatin1Char('/'))
-        return QString();
-    return ExtrairConteudoTag(xml, xml.mid(lt + 1, dp - lt - 1) + QLatin1Char(':') + tag, inteiro, false, true);
-}
-QString elemento(const QString &xml, const QString &tag) { return achar(xml, tag, true); }
-QString conteudo(const QString &xml, const QString &tag) { return achar(xml, tag, false); }
+QString elemento(const QString &xml, const QString &tag) { return ExtrairConteudoTag(xml, tag, true, true, true); }
+QString conteudo(const QString &xml, const QString &tag) { return ExtrairConteudoTag(xml, tag, false, true, true); }
 
 const QString kNameSpaceEL = QStringLiteral("http://www.el.com.br/nfse/xsd/el-nfse.xsd");
 

@@ -2,6 +2,7 @@
 
 #include "dfe/util/FxTexto.h"
 #include "dfe/util/FxXmlTexto.h"
+#include "nfse/component/NameSpacesNFSe.h"
 #include "nfse/component/NotasFiscaisNFSe.h"
 #include "nfse/component/TFxNFSe.h"
 
@@ -12,7 +13,7 @@ using P = TnfseProvedor;
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
-const QString kNameSpaceABRASFv1 = QStringLiteral(" xmlns=\"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd\"");
+const QString kNameSpaceABRASFv1 = QStringLiteral(" xmlns=\"") + ns::kABRASFv1 + QLatin1Char('"');
 
 QString excedido(int maximo, int quantidade)
 {

@@ -143,13 +143,63 @@ QString TNFSeWebService::BlocoRecebimento(const QString &linhaDoMeio) const
            Protocolo + kCRLF + QStringLiteral("Provedor...... : ") + Geral().xProvedor() + kCRLF;
 }
 
-bool TNFSeWebService::AdicionarMensagem(const TMsgRetornoNFSeCollectionItem &m)
+bool TNFSeWebService::AdicionarMensagem(const TMsgRetornoNFSeCollectionItem &m, bool tambemAvisos)
 {
-    if (sucesso(m.Codigo))
+    if (sucesso(m.Codigo) && !tambemAvisos)
         return false;
     aMsg += BlocoMensagem(m);
     Msg += m.Mensagem + kCRLF + m.Correcao + kCRLF;
     return true;
+}
+
+QString TNFSeWebService::BlocoSemMensagens(const TNFSe &R0) const
+{
+    if (!em(Provedor, {P::proEgoverneISS, P::proSigIss}))
+        return BlocoRecebimento(QStringLiteral("Situação...... : ") + R0.Situacao + kCRLF);
+    const QString autenticador =
+        Provedor == P::proEgoverneISS ? QStringLiteral("Autenticador.. : ") + R0.Autenticador + kCRLF : QString();
+    return QStringLiteral("Método........ : ") + LayOutNFSeParaDescricao(Layout) + kCRLF + autenticador +
+           QStringLiteral("Link.......... : ") + R0.Link + kCRLF + QStringLiteral("Numero........ : ") + R0.Numero + kCRLF +
+           QStringLiteral("Provedor...... : ") + Geral().xProvedor() + kCRLF;
+}
+
+void TNFSeWebService::AplicarChaveSP(const TChaveNFeRPS &chave)
+{
+    // The SP family lists each issued note as a key beside its messages; an error carries none, and
+    // must not confirm the RPS.
+    if (chave.Numero.trimmed().isEmpty() || FNotasFiscais->Count() == 0)
+        return;
+    NotaFiscal &N = FNotasFiscais->Items(0);
+    N.NFSe().Numero = chave.Numero;
+    N.NFSe().CodigoVerificacao = chave.CodigoVerificacao;
+    N.NFSe().SeriePrestacao = chave.SerieRPS;
+    N.NFSe().NumeroLote = chave.NumeroRPS;
+    N.Confirmada = true;
+    Protocolo = chave.CodigoVerificacao;
+}
+
+void TNFSeWebService::CopiarNotaUnica(const TNFSe &R0)
+{
+    // These two answer for the one RPS sent and say nothing that could match it: the first item takes it.
+    if (FNotasFiscais->Count() == 0)
+        FNotasFiscais->Add();
+    NotaFiscal &N = FNotasFiscais->Items(0);
+    TNFSe &n = N.NFSe();
+    n.Autenticador = R0.Autenticador;
+    n.Link = R0.Link;
+    n.Numero = R0.Numero;
+    if (Provedor == P::proIPM) {
+        n.dhRecebimento = R0.dhRecebimento;
+        n.CodigoVerificacao = R0.CodigoVerificacao;
+        n.Protocolo = R0.Protocolo;
+        n.Competencia = R0.Competencia;
+        n.Cancelada = R0.Cancelada;
+        n.Status = R0.Status;
+        n.XML = XML_NFSe.trimmed().isEmpty() ? R0.XML : XML_NFSe;
+        N.XMLNFSe = n.XML;
+    }
+    // A number is the municipality's word that the note exists; without it the send stays pending.
+    N.Confirmada = !n.Numero.trimmed().isEmpty();
 }
 
 QString TNFSeWebService::BlocoMensagem(const TMsgRetornoNFSeCollectionItem &m) const
@@ -214,8 +264,10 @@ bool TNFSeWebService::AplicarNotasRetornadas()
         // An answer the readers cannot parse gives empty lists and a False result.
     }
     const auto &lista = r.ListaNFSe.CompNFSe;
+    if (lista.Count() > 0 && em(Provedor, {P::proEgoverneISS, P::proIPM}))
+        CopiarNotaUnica(lista.Items(0)->NFSe());
     const bool sincrono = em(Layout, {TLayOutNFSe::LayNfseGerar, TLayOutNFSe::LayNfseRecepcaoLoteSincrono});
-    for (qsizetype i = 0; i < lista.Count(); ++i) {
+    for (qsizetype i = 0; i < lista.Count() && !em(Provedor, {P::proEgoverneISS, P::proIPM}); ++i) {
         const TNFSe &R = lista.Items(i)->NFSe();
         NotaFiscal *N = nullptr;
         for (int k = 0; k < FNotasFiscais->Count() && !N; ++k) {
@@ -248,10 +300,13 @@ bool TNFSeWebService::AplicarNotasRetornadas()
                 n.Protocolo = R.Protocolo;
             }
         }
-        if (em(Layout, {TLayOutNFSe::LayNfseConsultaLote, TLayOutNFSe::LayNfseGerar})) {
+        if (em(Layout, {TLayOutNFSe::LayNfseConsultaLote, TLayOutNFSe::LayNfseGerar}) ||
+            (Layout == TLayOutNFSe::LayNfseConsultaNfseRps && Provedor == P::proISSNet)) {
             n.Situacao = R.Situacao;
             LoteNaoProc = R.Situacao == QStringLiteral("2");
         }
+        if (Provedor == P::proInfiscv11)
+            n.ChaveNFSe = R.ChaveNFSe;
         AplicarNota(n, R);
         QString X = Provedor == P::proSigIss ? n.XML : MontarXmlNFSeRetorno(R.XML);
         if (Provedor == P::proEquiplano)
@@ -274,19 +329,23 @@ bool TNFSeWebService::AplicarNotasRetornadas()
     if (lista.Count() > 0) {
         const TNFSe &R0 = lista.Items(0)->NFSe();
         DataRecebimento = R0.dhRecebimento.isValid() ? R0.dhRecebimento : R0.DataEmissao;
-        if (Protocolo.isEmpty())
+        if (em(Provedor, {P::proGovDigital, P::proInfisc, P::proNFSeBrasil, P::proVersaTecnologia, P::proInfiscv11}) ||
+            Protocolo.isEmpty())
             Protocolo = R0.Protocolo;
     }
     Msg.clear();
     aMsg.clear();
     const auto &mensagens = r.ListaNFSe.MsgRetorno;
     if (mensagens.Count() == 0)
-        aMsg = lista.Count() == 0 ? BlocoRecebimento(QString())
-                                  : BlocoRecebimento(QStringLiteral("Situação...... : ") + lista.Items(0)->NFSe().Situacao + kCRLF);
+        aMsg = lista.Count() == 0 ? BlocoRecebimento(QString()) : BlocoSemMensagens(lista.Items(0)->NFSe());
     bool codigo203 = false;
-    for (qsizetype i = 0; i < mensagens.Count(); ++i)
-        if (AdicionarMensagem(*mensagens.Items(i)))
-            codigo203 = mensagens.Items(i)->Codigo == QStringLiteral("203");
+    for (qsizetype i = 0; i < mensagens.Count(); ++i) {
+        const TMsgRetornoNFSeCollectionItem &m = *mensagens.Items(i);
+        if (em(Provedor, {P::proSP, P::proNotaBlu}))
+            AplicarChaveSP(m.ChaveNFeRPS);
+        if (AdicionarMensagem(m, Provedor == P::proMegaSoft))
+            codigo203 = m.Codigo == QStringLiteral("203");
+    }
     const bool recebido = DataRecebimento.isValid() && DataRecebimento.date() > QDate(1899, 12, 30);
     if (em(Provedor, {P::proIssDSF, P::proSiat}))
         return codigo203 || recebido;

@@ -1,6 +1,7 @@
 #include "nfse/component/TNFSeWebService.h"
 
 #include "dfe/util/FxXmlTexto.h"
+#include "nfse/component/NameSpacesNFSe.h"
 #include "nfse/component/NotasFiscaisNFSe.h"
 #include "nfse/component/TFxNFSe.h"
 #include "nfse/conversao/EFxNFSeException.h"
@@ -24,16 +25,8 @@ const QString kCRLF = QStringLiteral("\r\n");
 const QString kHostTinusProducao = QStringLiteral("www.tinus.com.br");
 const QString kHostTinusHomologacao = QStringLiteral("www2.tinus.com.br");
 const QString kHostNeutro = QStringLiteral("tempuri.org");
-const QString kNameSpaceABRASFv1 = QStringLiteral(" xmlns=\"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd\"");
-const QString kNameSpaceABRASFv2 = QStringLiteral(" xmlns=\"http://www.abrasf.org.br/nfse.xsd\"");
 
 QString semDoisPontos(const QString &prefixo) { return QString(prefixo).remove(QLatin1Char(':')); }
-
-// "xmlns:p=" + Q, or "xmlns=" + Q without a prefix.
-QString abertura(const QString &prefixo)
-{
-    return prefixo.isEmpty() ? QStringLiteral("xmlns=") + Q : QStringLiteral("xmlns:") + semDoisPontos(prefixo) + '=' + Q;
-}
 
 // Markup travelling as text inside the envelope: every special character escaped, "&" first.
 QString comoTexto(const QString &xml) { return EscaparValorXml(xml); }
@@ -197,6 +190,8 @@ void TNFSeWebService::DefinirServicoEAction()
                                                          : Geral().CodigoMunicipio() == 3167202 ? QStringLiteral("nfse")
                                                                                                 : QStringLiteral("nfseserv"));
     TrocarHostTinus(SoapAction);
+    if (Provedor == P::proEReceita && h)
+        SoapAction.replace(ns::kHostEReceitaProducao, ns::kHostEReceitaHomologacao);
     if (Provedor == P::proTinus && !h && Geral().CodigoMunicipio() == 2407104)
         SoapAction.replace(kHostTinusProducao, kHostNeutro);
 }
@@ -297,19 +292,11 @@ void TNFSeWebService::PrepararCabecalhoDados(bool incluiEncodingCab)
         CabMsg = kDeclaracao + CabMsg;
     Separador = NameSpace.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
     NameSpaceCab = Cabecalho.isEmpty() ? QStringLiteral(">")
-                                       : ' ' + abertura(Prefixo2) + NameSpace + Separador + Cabecalho + Q + '>';
+                                       : ' ' + AberturaNameSpace(Prefixo2) + NameSpace + Separador + Cabecalho + Q + '>';
     FxNFSe->SSL()->NameSpaceURI = NameSpace;
-    NameSpaceDad.clear();
-    if (!xsdServico.isEmpty()) {
-        if (!Separador.isEmpty())
-            NameSpaceDad = abertura(Prefixo3) + NameSpace + Q;
-        else {
-            NameSpaceDad = abertura(Prefixo3) + NameSpace + xsdServico + Q;
-            FxNFSe->SSL()->NameSpaceURI = Geral().CodigoMunicipio() == 1302603 ? QString() : NameSpace + xsdServico;
-        }
-    }
+    NameSpaceDad = NameSpaceDoCorpo();
     if (!DefTipos.isEmpty())
-        NameSpaceDad += ' ' + abertura(Prefixo4) + NameSpace + Separador + DefTipos + Q;
+        NameSpaceDad += ' ' + AberturaNameSpace(Prefixo4) + NameSpace + Separador + DefTipos + Q;
     if (!NameSpaceDad.isEmpty())
         NameSpaceDad = ' ' + NameSpaceDad.trimmed();
     DadosSenha = MontarDadosSenha(Geral().ConfigGeral().DadosSenha);
@@ -348,63 +335,6 @@ QString TNFSeWebService::MontarDadosSenha(const QString &modelo)
     for (int i = 0; i < lista.Count(); ++i)
         params.append({lista.Items(i)->Param, EscaparValorXml(lista.Items(i)->Conteudo)});
     return params.isEmpty() ? r : SubstituirMarcadores(r, params);
-}
-
-void TNFSeWebService::IncluirRpsAssinado(const QString &xml)
-{
-    const QString &p4 = Prefixo4;
-    const auto entre = [&xml](const QString &a, const QString &b) { return TextoEntreMarcadores(xml, a, b); };
-    const QString fimAss = QStringLiteral("</Signature>");
-    if (VersaoNFSe == TVersaoNFSe::ve200) {
-        if (em(Provedor, {P::profintelISS, P::proSimplISSv2, P::proSmarAPDv23}))
-            vNotas += '<' + p4 + "Rps" + entre('<' + p4 + "Rps", fimAss) + fimAss + "</" + p4 + "Rps>";
-        else if (Provedor == P::ProTecnos)
-            vNotas += '<' + p4 + "Rps><" + p4 + "tcDeclaracaoPrestacaoServico" +
-                      entre('<' + p4 + "tcDeclaracaoPrestacaoServico", fimAss) + fimAss + "</" + p4 +
-                      "tcDeclaracaoPrestacaoServico></" + p4 + "Rps>";
-        else
-            vNotas += '<' + p4 + "Rps><" + p4 + "InfDeclaracaoPrestacaoServico" +
-                      entre('<' + p4 + "InfDeclaracaoPrestacaoServico", fimAss) + fimAss + "</" + p4 + "Rps>";
-        return;
-    }
-    if (em(Provedor, {P::proSMARAPD, P::proIPM, P::proGiap}))
-        vNotas = xml;
-    else if (Provedor == P::proEgoverneISS)
-        vNotas += "<rgm:NotaFiscal" + entre(QStringLiteral("<rgm:NotaFiscal"), fimAss) + fimAss + "</rgm:NotaFiscal>";
-    else if (Provedor == P::proGeisWeb)
-        vNotas += '<' + p4 + "Rps" + entre('<' + p4 + "Rps", fimAss) + fimAss + "</" + p4 + "Rps>";
-    else
-        vNotas += '<' + p4 + "Rps><" + p4 + "InfRps" + entre('<' + p4 + "InfRps", fimAss) + fimAss + "</" + p4 + "Rps>";
-}
-
-void TNFSeWebService::IncluirRpsOriginal(const QString &xml)
-{
-    const QString &p4 = Prefixo4;
-    const auto entre = [&xml](const QString &a, const QString &b) { return TextoEntreMarcadores(xml, a, b); };
-    const QString inf = p4 + "InfDeclaracaoPrestacaoServico";
-    if (VersaoNFSe == TVersaoNFSe::ve200) {
-        if (em(Provedor, {P::proCONAM, P::proGiap}))
-            vNotas += xml;
-        else if (Provedor == P::proAgiliv2)
-            vNotas += '<' + p4 + "DeclaracaoPrestacaoServico" + entre('<' + inf, "</" + inf + '>') + "</" + p4 +
-                      "DeclaracaoPrestacaoServico>";
-        else
-            vNotas += '<' + p4 + "Rps><" + inf + entre('<' + inf, "</" + inf + '>') + "</" + inf + "></" + p4 + "Rps>";
-        return;
-    }
-    if (em(Provedor, {P::proIssDSF, P::proEquiplano, P::proAssessorPublico, P::proSiat}))
-        vNotas += QString(xml).remove(kDeclaracao);
-    else if (em(Provedor, {P::proEL, P::proGoverna, P::proGeisWeb}))
-        vNotas += xml;
-    else if (em(Provedor, {P::proInfisc, P::proInfiscv11}))
-        vNotas += "<NFS-e" + entre(QStringLiteral("<NFS-e"), QStringLiteral("</NFS-e>")) + "</NFS-e>";
-    else if (em(Provedor, {P::proSP, P::proNotaBlu, P::proCTA}))
-        vNotas += QStringLiteral("<RPS xmlns=\"\"") + entre(QStringLiteral("<RPS"), QStringLiteral("</RPS>")) + "</RPS>";
-    else if (em(Provedor, {P::proSMARAPD, P::proIPM, P::proLencois, P::proSigIss, P::proWebFisco}))
-        vNotas = xml;
-    else
-        vNotas += '<' + p4 + "Rps><" + p4 + "InfRps" + entre('<' + p4 + "InfRps", QStringLiteral("</Rps>")) + "</" + p4 +
-                  "Rps>";
 }
 
 void TNFSeWebService::PrepararGeradorDados(TNFSeG &g)
@@ -475,8 +405,7 @@ void TNFSeWebService::DefinirNoAssinatura(const QString &grupo)
         return;
     }
     const QString prefixo = Prefixo3.isEmpty() ? QStringLiteral("ds1:") : Prefixo3;
-    const QString opener = Prefixo3.isEmpty() ? QStringLiteral(" xmlns=") + Q
-                                              : QStringLiteral(" xmlns:") + semDoisPontos(Prefixo3) + '=' + Q;
+    const QString opener = ' ' + AberturaNameSpace(Prefixo3);
     qsizetype inicio = 0;
     if (em(Provedor, {P::proInfisc, P::proInfiscv11})) {
         xSignatureNode = QStringLiteral(".//ds:Signature");
@@ -579,9 +508,9 @@ void TNFSeWebService::MontarEnvelopeSoap()
     if (FDadosStr)
         dados = comoTexto(dados);
     if (Provedor == P::proPronim)
-        dados.remove(kNameSpaceABRASFv1);
+        dados.remove(" xmlns=" + QString(Q) + ns::kABRASFv1 + Q);
     if (Provedor == P::proPronimv2)
-        dados.remove(kNameSpaceABRASFv2);
+        dados.remove(" xmlns=" + QString(Q) + ns::kABRASFv2 + Q);
     E = SubstituirMarcadores(E, {{QStringLiteral("SenhaMsg"), DadosSenha}, {QStringLiteral("NameSpace"), N},
                                  {QStringLiteral("CabMsg"), H}, {QStringLiteral("DadosMsg"), dados},
                                  {QStringLiteral("inscricaoMunicipal"), EscaparValorXml(e.InscMun)}});

@@ -78,8 +78,16 @@ protected:
     // The group (and document) element names of the body, prefixed; operations with other rules override.
     virtual void DefinirElementos();
     void PrepararCabecalhoDados(bool incluiEncodingCab);
+    // "xmlns:p=" + quote for the prefix "p:", "xmlns=" + quote without one.
+    static QString AberturaNameSpace(const QString &prefixo);
+    // The provider's namespace declarations of the body group (empty without a service schema).
+    QString NameSpaceDoCorpo();
     QString MontarDadosSenha(const QString &modelo);
     void IncluirRpsAssinado(const QString &xml);
+    // The part of one RPS between two markers; raises (nothing sent) when the RPS lacks them.
+    QString TrechoDoRps(const QString &xml, const QString &inicio, const QString &fim);
+    // The RPS as it stands; raises when it holds no markup.
+    QString RpsInteiro(const QString &xml);
     void IncluirRpsOriginal(const QString &xml);
     void DefinirTagsGrupo();
     void PrepararGeradorDados(TNFSeG &g);
@@ -112,8 +120,15 @@ protected:
     QString MontarXmlNFSeRetorno(const QString &xml) const;
     QString BlocoRecebimento(const QString &linhaDoMeio) const;
     // A provider message: its block in aMsg and its text in Msg; success notices give nothing.
-    bool AdicionarMensagem(const TMsgRetornoNFSeCollectionItem &m);
+    // `tambemAvisos`: the success notices too (MegaSoft reports every message).
+    bool AdicionarMensagem(const TMsgRetornoNFSeCollectionItem &m, bool tambemAvisos = false);
     QString BlocoMensagem(const TMsgRetornoNFSeCollectionItem &m) const;
+    // aMsg of an answer without messages that lists a note (EgoverneISS and SigIss report it their way).
+    QString BlocoSemMensagens(const TNFSe &primeira) const;
+    // EgoverneISS and IPM: the answer's one note goes to the list's first item.
+    void CopiarNotaUnica(const TNFSe &primeira);
+    // SP and NotaBlu: an issued note's key goes to the list's first item.
+    void AplicarChaveSP(const TChaveNFeRPS &chave);
 
     TFxNFSe *FxNFSe;
     TNotasFiscais *FNotasFiscais;

@@ -4,6 +4,7 @@
 #include "nfse/component/TNFSeWebService.h"
 
 #include "dfe/util/FxTexto.h"
+#include "nfse/component/NameSpacesNFSe.h"
 #include "nfse/component/NotasFiscaisNFSe.h"
 #include "nfse/component/TFxNFSe.h"
 #include "nfse/conversao/EFxNFSeException.h"
@@ -17,8 +18,8 @@ namespace {
 
 const QChar Q = QLatin1Char('"');
 const QString kNameSpaceSP = QStringLiteral("http://www.prefeitura.sp.gov.br/nfe");
-const QString kXsi = QStringLiteral("xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"");
-const QString kXsd = QStringLiteral("xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"");
+using ns::kXsd;
+using ns::kXsi;
 // DSFSJC writes the national namespace with a single slash after the scheme.
 const QString kNameSpaceDSFSJC = QStringLiteral("http:/www.abrasf.org.br/nfse.xsd");
 
@@ -90,13 +91,15 @@ void TNFSeWebService::DefinirTagsGrupo()
         return;
     }
     const FormaTags *f = forma(Layout);
+    // Abaco opens plainly for one municipality, in the batch, consultations and cancellation only.
+    const bool abaco = !em(Layout, {L::LayNfseGerar, L::LayNfseRecepcaoLoteSincrono, L::LayNfseSubstituiNfse});
     if (f) {
         if (f->vazias.contem(Provedor)) {
             TagI.clear();
             TagF.clear();
         } else if (f->semAbertura.contem(Provedor))
             TagI.clear();
-        else if (f->simples.contem(Provedor) || (Provedor == P::proAbaco && Geral().CodigoMunicipio() == 1302603))
+        else if (f->simples.contem(Provedor) || (abaco && Provedor == P::proAbaco && Geral().CodigoMunicipio() == 1302603))
             TagI = '<' + G + '>';
         else if (f->comId.contem(Provedor))
             TagI = '<' + G + NameSpaceDad + " Id=" + Q + "consultar" + Q + '>';

@@ -13,6 +13,8 @@ TEST(FxXmlTexto, ContentByTag)
     EXPECT_EQ(ExtrairConteudoTag("<ns:x>5</ns:x>", "x", false, true), "5");
     EXPECT_EQ(ExtrairConteudoTag("<ns:x>5</ns:x>", "x", false, false), "");
     EXPECT_EQ(ExtrairConteudoTag("<A><B>1</B></A>", "b", false, false, true), "1");
+    EXPECT_EQ(ExtrairConteudoTag("<r><El:RPS a=\"1\"><x>1</x></El:RPS></r>", "rps", false, true, true), "<x>1</x>");
+    EXPECT_EQ(ExtrairConteudoTag("<El:RPS><x>1</x></El:RPS>", "rps", true, true, true), "<El:RPS><x>1</x></El:RPS>");
     EXPECT_EQ(ExtrairConteudoTag("<a><b/></a>", "b"), "");
     EXPECT_EQ(ExtrairConteudoTagComPrefixo("<soap:Body><ret>ok</ret></soap:Body>", "Body"), "<ret>ok</ret>");
     EXPECT_EQ(ExtrairConteudoPrimeiraTag({"x", "ret"}, "<r><x> </x><ret>ok</ret></r>"), "ok");

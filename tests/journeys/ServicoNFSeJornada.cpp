@@ -40,36 +40,14 @@ using quelvar::testsupport::TestPki;
 
 const QString kSchemasAbrasf1 = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/1.00");
 const QString kSchemasAbrasf2 = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/2.04");
-const QString kProvedorTeste = QStringLiteral(QUELVAR_SOURCE_DIR "/tests/nfse_component/ArqINI/ELv2.ini");
-
-bool gravar(const QString &caminho, const QByteArray &conteudo) {
-  QFile f(caminho);
-  return f.open(QIODevice::WriteOnly) && f.write(conteudo) == conteudo.size();
-}
-
-// The NFS-e component's tables of the shop's municipality: provider ELv2 at the double's address, and
-// the provider's schemas.
-bool instalarProvedor(const QString &dados, const QString &url) {
-  const QDir d(dados);
-  const QString tabelas = d.filePath(QStringLiteral("FxDFe/Ini/NFSe/ArqINI"));
-  const QString esquemas = d.filePath(QStringLiteral("FxDFe/Schemas/NFSe/ELv2"));
-  QFile modelo(kProvedorTeste);
-  if (!QDir().mkpath(tabelas) || !QDir().mkpath(esquemas) || !modelo.open(QIODevice::ReadOnly)) return false;
-  if (!gravar(QDir(tabelas).filePath(QStringLiteral("ELv2.ini")), modelo.readAll().replace("%URL%", url.toUtf8())) ||
-      !gravar(QDir(tabelas).filePath(QStringLiteral("Cidades.ini")),
-              "[" + quelvar::testsupport::kMunicipioDaLoja.toUtf8() + "]\nProvedor=ELv2\nNome=Sao Paulo\nUF=SP\n"))
-    return false;
-  for (const QString &xsd : QDir(kSchemasAbrasf2).entryList({QStringLiteral("*.xsd")}, QDir::Files))
-    if (!QFile::copy(QDir(kSchemasAbrasf2).filePath(xsd), QDir(esquemas).filePath(xsd))) return false;
-  return true;
-}
 
 class ServicoNFSeJornada : public JornadaComCertificado {
 public:
   // The double, the shop's folder, the first access; while the login waits the shop's data for
   // service notes is set as its registry leaves it; the login: the main window's title, empty when it
   // never came. `provedor`: the municipality's provider through the NFS-e component, else none.
-  QString entrarNaLoja(bool provedor = false);
+  // `versaoXml`: the provider file's XML version, when not the one of its layout.
+  QString entrarNaLoja(bool provedor = false, const QByteArray &versaoXml = {});
   // F5, the service kind with its CNAE, the sample customer, one service, F2; true once the note is
   // saved and the screen cleared.
   bool emitirServico(const QString &janela);
@@ -89,7 +67,7 @@ public:
   std::unique_ptr<HttpsTestServer> m_https;
 };
 
-QString ServicoNFSeJornada::entrarNaLoja(bool provedor) {
+QString ServicoNFSeJornada::entrarNaLoja(bool provedor, const QByteArray &versaoXml) {
   m_provedor = provedor;
   const TestPki::Issued servidor = m_pki.issueServer({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});
   const TestPki::Issued cliente = m_pki.issueClient({});
@@ -102,7 +80,14 @@ QString ServicoNFSeJornada::entrarNaLoja(bool provedor) {
   m_https->setHandler([this](const HttpsTestServer::Request &r) { return m_prefeitura->responder(r); });
   if (!quelvar::testsupport::prepararLojaDeServico(m_dados, m_pki, cliente, m_https->url())) return {};
   ligarImpressoraDeRede(m_dados, m_impressora);
-  if (provedor && !instalarProvedor(m_dados, m_https->url())) return {};
+  if (provedor && !quelvar::testsupport::instalarProvedorELv2(m_dados, m_https->url())) return {};
+  if (!versaoXml.isEmpty()) {
+    QFile ini(QDir(m_dados).filePath(QStringLiteral("FxDFe/Ini/NFSe/ArqINI/ELv2.ini")));
+    if (!ini.open(QIODevice::ReadWrite)) return {};
+    const QByteArray texto = ini.readAll().replace("VersaoXML=2.00", "VersaoXML=" + versaoXml);
+    ini.resize(0);
+    ini.write(texto);
+  }
   m_programa = std::make_unique<Programa>(m_dados);
   Programa &p = *m_programa;
   conectar(p, GetParam(), *m_banco);
@@ -118,13 +103,7 @@ QString ServicoNFSeJornada::entrarNaLoja(bool provedor) {
   }
   // The station's receipt printer opens where an NFC-e security code is configured.
   quelvar::testsupport::definirCsc(banco);
-  if (provedor) {
-    db::Connection c(banco);
-    c.open();
-    c.exec(QStringLiteral("UPDATE configuracao SET dsProvedorNFSe = 'proELv2'"));
-    // ABRASF 2 writes the service-list item as the national list does.
-    c.exec(QStringLiteral("UPDATE clServico SET cdClassificacao = '14.01' WHERE cdCodigo = 2001"));
-  }
+  if (provedor) quelvar::testsupport::usarProvedorELv2(banco);
   return entrar(p, vendaPronta)[QStringLiteral("titulo")].toString();
 }
 
@@ -366,6 +345,22 @@ TEST_P(ServicoNFSeJornada, ServiceNoteThroughTheProviderIsIssuedAtOnceAndSaved) 
   EXPECT_TRUE(xml.text(QStringLiteral("arquivo")).contains(nota.codigoVerificacao));
   EXPECT_EQ(c.query(QStringLiteral("SELECT nrLote FROM Sequencial WHERE cdCodigo = 1")).scalar().toInt(), 1);
   conferirTelaLimpa(janela);
+}
+
+// A provider file whose version does not match its RPS layout: the RPS lacks what the body cuts out,
+// so the send is refused with the reason, and nothing reaches the municipality.
+TEST_P(ServicoNFSeJornada, ServiceNoteWhoseRpsTheProviderCannotTakeIsRefusedUnsent) {
+  const QString janela = entrarNaLoja(true, "1.00");
+  ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_FALSE(emitirServico(janela));
+  const QString avisos = m_avisos.join(QStringLiteral(" | "));
+  EXPECT_TRUE(avisos.contains(QStringLiteral("O RPS não está no formato do provedor ELv2"))) << avisos.toStdString();
+  EXPECT_TRUE(m_prefeitura->corpos(QStringLiteral("EnviarLoteRpsSincronoEnvio")).isEmpty());
+  EXPECT_TRUE(m_prefeitura->rps().isEmpty());
+  EXPECT_TRUE(m_https->received().isEmpty());
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM xml_emitidos")).scalar().toInt(), 0);
 }
 
 } // namespace

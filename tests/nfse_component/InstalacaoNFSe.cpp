@@ -1,6 +1,7 @@
 #include "InstalacaoNFSe.h"
 
 #include "nfse/conversao/EFxNFSeException.h"
+#include "nfse/conversao/ProvedoresNFSe.h"
 #include "nfse_writer/ModeloExemplo.h"
 #include "testsupport/TempoLimite.h"
 
@@ -74,6 +75,14 @@ Instalacao::Instalacao(const QString &nomeProvedor, const QString &versaoSchema,
     c.WebServices()->Salvar = true;
     c.WebServices()->SetTimeOut(testsupport::kTempoResposta);
     nfse.Aguardar = [this](int ms) { esperas.push_back(ms); };
+}
+
+void Instalacao::versaoDoProvedor(bool assinar)
+{
+    if (NfseProvedorParaVersaoNFSe(nfse.Configuracoes()->Geral()->Provedor()) != TVersaoNFSe::ve200)
+        reescreverIni("VersaoXML=2.00", "VersaoXML=1.00");
+    if (!assinar)
+        reescreverIni("[Assinar]\nRPS=1\n", "[Assinar]\nRPS=0\n");
 }
 
 void Instalacao::semValidacao() { reescreverIni("[Schemas]\n", "[Schemas]\nValidar=0\n"); }

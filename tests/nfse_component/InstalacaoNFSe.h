@@ -44,6 +44,10 @@ struct Instalacao {
     NotaFiscal &adicionarRps(int numero);
     // The provider file without schema validation, read again.
     void semValidacao();
+    // The provider file speaks the XML version of the provider's own layout (1.00 for the ABRASF 1
+    // family and the providers' own layouts), so its RPS has the elements the body cuts out; `assinar`
+    // off for the providers that sign their RPS their own way.
+    void versaoDoProvedor(bool assinar = true);
     // The municipality moves to provider `nome` with the same provider file, read again.
     void trocarProvedor(const QString &nome);
     // The provider file with `de` replaced by `para`, read again.

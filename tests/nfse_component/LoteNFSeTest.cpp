@@ -117,13 +117,13 @@ TEST(LoteAssincronoNFSe, TesteDoSPNaoMudaAsNotas)
                                       "</TesteEnvioLoteRPSRequest></soapenv:Body></soapenv:Envelope>\n\n[RecSincrono]");
     i.reescreverIni("[SoapAction]\n", "[SoapAction]\nTeste=http://www.prefeitura.sp.gov.br/nfe/ws/testeenvio\n");
     i.semValidacao();
-    // SP's RPS layout is not written here: the set's entry tests the list as it is.
+    i.versaoDoProvedor(false);
     i.adicionarRps(5);
     i.prefeitura.responderUmaVez(QStringLiteral("*"),
                                  QStringLiteral("<RetornoEnvioLoteRPS><Cabecalho><Sucesso>true</Sucesso><InformacoesLote>"
                                                 "<NumeroLote>812</NumeroLote><DataEnvioLote>2024-01-05T10:00:00</DataEnvioLote>"
                                                 "</InformacoesLote></Cabecalho></RetornoEnvioLoteRPS>"));
-    ASSERT_TRUE(i.nfse.WebServices().TestaEnvio(QStringLiteral("4")));
+    ASSERT_TRUE(i.nfse.TesteEnviar(QStringLiteral("4")));
     EXPECT_EQ(acao(i), "http://www.prefeitura.sp.gov.br/nfe/ws/testeenvio");
     EXPECT_EQ(i.nfse.WebServices().TesteEnvioLoteRPS.Protocolo, "812");
     EXPECT_TRUE(i.nfse.NotasFiscais().Items(0).NFSe().Protocolo.isEmpty());
@@ -160,6 +160,7 @@ TEST(LoteAssincronoNFSe, ThemaComPoucasNotasUsaARecepcaoLimitada)
         i.reescreverIni("RecepcionarLoteRpsRequest", "recepcionarLoteRps");
         i.reescreverIni("Recepcionar=http://nfse.abrasf.org.br/RecepcionarLoteRps", "Recepcionar=urn:recepcionarLoteRps");
         i.semValidacao();
+        i.versaoDoProvedor();
         for (int n = 1; n <= quantidade; ++n)
             i.adicionarRps(n);
         erroDe([&] { i.nfse.Enviar(QStringLiteral("1"), false); });
@@ -175,13 +176,13 @@ TEST(LoteAssincronoNFSe, GovernaComMenosChavesQueNotasFalhaSemPerderAsOutras)
     Instalacao i(QStringLiteral("Governa"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
     i.nfse.Configuracoes()->Geral()->Emitente().WebChaveAcesso = QStringLiteral("chave");
     i.semValidacao();
-    // Governa's RPS layout is not written here: the set's entry sends the list as it is.
+    i.versaoDoProvedor(false);
     i.adicionarRps(61);
     i.adicionarRps(62).NFSe().Numero = QStringLiteral("antes");
     i.prefeitura.responderUmaVez(QStringLiteral("*"),
                                  QStringLiteral("<RetornoLoteRps><InfRetRps><FlgRet>V</FlgRet><NumNot>901</NumNot>"
                                                 "<CodVer>ABC</CodVer><NumRPS>61</NumRPS></InfRetRps></RetornoLoteRps>"));
-    EXPECT_FALSE(erroDe([&] { i.nfse.WebServices().Envia(QStringLiteral("1")); }).isEmpty());
+    EXPECT_FALSE(erroDe([&] { i.nfse.Enviar(QStringLiteral("1"), false); }).isEmpty());
     EXPECT_EQ(i.nfse.NotasFiscais().Items(0).NFSe().Numero, "901");
     EXPECT_EQ(i.nfse.NotasFiscais().Items(1).NFSe().Numero, "antes");
 }
@@ -214,6 +215,7 @@ TEST_P(QuantidadeGeracaoNFSe, LimiteDoProvedor)
     const CasoQuantidade &c = GetParam();
     Instalacao i(QString::fromLatin1(c.provedor), QStringLiteral("2.04"), QStringLiteral("ELv2"));
     i.semValidacao();
+    i.versaoDoProvedor();
     for (int n = 1; n <= c.notas; ++n)
         i.adicionarRps(n);
     const QString erro = erroDe([&] { i.nfse.Gerar(QStringLiteral("1"), QStringLiteral("1"), false); });
@@ -277,9 +279,9 @@ TEST(GeracaoNFSe, IpmSemModeloNaoRecusaAqui)
     Instalacao i(QStringLiteral("IPM"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
     i.reescreverIni("[Gerar]", "[SemGerar]");
     i.semValidacao();
-    // IPM's RPS layout is not written here: the set's entry sends the list as it is.
+    i.versaoDoProvedor();
     i.adicionarRps(35);
-    const QString erro = erroDe([&] { i.nfse.WebServices().Gera(QStringLiteral("35")); });
+    const QString erro = erroDe([&] { i.nfse.Gerar(QStringLiteral("35"), QStringLiteral("1"), false); });
     EXPECT_FALSE(erro.contains("não foi disponibilizada")) << erro.toStdString();
     ASSERT_EQ(i.server->received().size(), 1);
     EXPECT_TRUE(i.server->received().at(0).headers.value("content-type").startsWith("multipart/form-data; boundary="));
@@ -336,12 +338,11 @@ TEST(SessaoNFSe, LoteDoELDentroDaSessaoEncerradaTambemNaFalha)
 {
     Instalacao i(QStringLiteral("EL"));
     i.prefeitura.setSessao(QStringLiteral("H-77"), QString());
-    // EL's RPS layout is not written here: the set's entry sends the batch of what the list holds.
     i.adicionarRps(70);
     i.prefeitura.responderUmaVez(QStringLiteral("EnviarLoteRpsEnvio"),
                                  QStringLiteral("<EnviarLoteRpsResposta><mensagens>E100 - Lote recusado.</mensagens>"
                                                 "</EnviarLoteRpsResposta>"));
-    const QString erro = erroDe([&] { i.nfse.WebServices().Envia(QStringLiteral("3")); });
+    const QString erro = erroDe([&] { i.nfse.Enviar(QStringLiteral("3"), false); });
     EXPECT_FALSE(erro.isEmpty());
     const QStringList lotes = i.prefeitura.corpos("EnviarLoteRpsEnvio");
     ASSERT_EQ(lotes.size(), 1) << erro.toStdString();

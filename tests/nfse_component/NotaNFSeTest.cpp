@@ -229,7 +229,7 @@ const TNFSeWebService &cancelamento(Instalacao &i)
 
 const TNFSeWebService &loteAssincrono(Instalacao &i)
 {
-    i.reescreverIni("[Assinar]\nRPS=1\n", "[Assinar]\nRPS=0\n");
+    i.versaoDoProvedor(false);
     i.reescreverIni("[Geral]\n", "[Geral]\nPrefixo3=ns1:\n");
     i.nfse.Configuracoes()->Geral()->Emitente().WebChaveAcesso = QStringLiteral("chave");
     erroDe([&] { i.nfse.Enviar(QStringLiteral("1"), false); });
@@ -283,6 +283,98 @@ TEST(CorpoDoProvedor, TinusEmHomologacaoChamaArgNoHostDeTeste)
     EXPECT_FALSE(cancelar.DadosMsg.contains(QStringLiteral("CancelarNfseEnvio"))) << cancelar.DadosMsg.toStdString();
     EXPECT_EQ(cancelar.SoapAction, QStringLiteral("http://www2.tinus.com.br/CancelarNfse"));
 }
+
+// EReceita is called at its plain test host in homologation and at its secure host in production.
+TEST(CorpoDoProvedor, EReceitaEmHomologacaoChamaOHostDeTeste)
+{
+    for (const bool homologacao : {true, false}) {
+        Instalacao i(QStringLiteral("EReceita"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+        i.reescreverIni("ConsLote=http://nfse.abrasf.org.br/ConsultarLoteRps",
+                        "ConsLote=https://www.ereceita.net.br/nfse/ConsultarLoteRps");
+        if (!homologacao)
+            i.nfse.Configuracoes()->WebServices()->Ambiente = TpcnTipoAmbiente::taProducao;
+        EXPECT_EQ(consultaLote(i).SoapAction, homologacao ? QStringLiteral("http://www3.ereceita.net.br/nfse/ConsultarLoteRps")
+                                                          : QStringLiteral("https://www.ereceita.net.br/nfse/ConsultarLoteRps"));
+    }
+}
+
+// A consultation is signed by its id only; the issuer's own parameters fill the credential block after
+// the fixed names, escaped, so a parameter named "Usuario" finds no "%Usuario%" left.
+TEST(CorpoDoProvedor, AssinaturaDaConsultaECredenciaisDoEmitente)
+{
+    Instalacao i;
+    i.reescreverIni("[Schemas]\n", "[DadosSenha]\nTexto1=<u>%Usuario%</u><c>%Chave%</c>\n[Schemas]\n");
+    TDadosSenhaParamsCollection &params = i.nfse.Configuracoes()->Geral()->Emitente().DadosSenhaParams();
+    for (const auto &[nome, valor] : {std::pair{"Usuario", "outro"}, std::pair{"Chave", "a<b&%Senha%"}}) {
+        TDadosSenhaParamsCollectionItem *p = params.New();
+        p->Param = QString::fromLatin1(nome);
+        p->Conteudo = QString::fromLatin1(valor);
+    }
+    i.reescreverIni("[SoapAction]\n", "[SoapAction]\nConsSit=http://nfse.abrasf.org.br/ConsultarSituacaoLoteRps\n");
+    erroDe([&] { i.nfse.ConsultarSituacao(QStringLiteral("PROT1"), QStringLiteral("1")); });
+    const TNFSeWebService &l = i.nfse.WebServices().ConsSitLoteRPS;
+    EXPECT_EQ(l.xIdSignature, " Id=\"consultar");
+    EXPECT_TRUE(l.xSignatureNode.isEmpty());
+    EXPECT_EQ(l.DadosSenha, "<u>empresa</u><c>a&lt;b&amp;%Senha%</c>");
+}
+
+// The namespace declarations of the body group by provider; the provider's own namespace ends with
+// the service schema when it ends with "/", and without a service schema only the types remain.
+struct CasoNameSpaceDad {
+    const char *provedor;
+    const char *de, *para; // a change to the provider file
+    const char *esperado;
+};
+
+class NameSpaceDoCorpo : public ::testing::TestWithParam<CasoNameSpaceDad> {};
+
+TEST_P(NameSpaceDoCorpo, DeclaracoesDoGrupo)
+{
+    const CasoNameSpaceDad &c = GetParam();
+    Instalacao i(QString::fromLatin1(c.provedor), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+    if (*c.de)
+        i.reescreverIni(c.de, c.para);
+    i.nfse.Configuracoes()->Geral()->Emitente().WebChaveAcesso = QStringLiteral("chave");
+    // The operation itself: EL's session around the set's entry would stop first.
+    TNFSeConsultarLoteRPS &l = i.nfse.WebServices().ConsLote;
+    l.Protocolo = QStringLiteral("PROT1");
+    erroDe([&] { l.Executar(); });
+    EXPECT_EQ(l.NameSpaceDad.toStdString(), c.esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, NameSpaceDoCorpo,
+    ::testing::Values(
+        CasoNameSpaceDad{"ELv2", "", "", " xmlns=\"http://www.abrasf.org.br/nfse.xsd\""},
+        CasoNameSpaceDad{"ELv2", "NameSpace=http://www.abrasf.org.br/nfse.xsd", "NameSpace=http://www.abrasf.org.br/",
+                         " xmlns=\"http://www.abrasf.org.br/nfse_v2-04.xsd\""},
+        CasoNameSpaceDad{"ELv2", "ServicoConLot=nfse_v2-04.xsd", "ServicoConLot=\nDefTipos=tipos.xsd",
+                         " xmlns=\"http://www.abrasf.org.br/nfse.xsd/tipos.xsd\""},
+        CasoNameSpaceDad{"WebISS", "[Geral]\n", "[Geral]\nPrefixo3=ns3:\n", " xmlns:ns3=\"http://www.abrasf.org.br/nfse.xsd\""},
+        CasoNameSpaceDad{"IssDSF", "", "",
+                         " xmlns=\"http://www.abrasf.org.br/nfse.xsd\" xmlns:tipos=\"http://localhost:8080/WsNFe2/tp\" "
+                         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"http://localhost:8080/WsNFe2/lote "
+                         "http://localhost:8080/WsNFe2/xsd/nfse_v2-04.xsd\""},
+        CasoNameSpaceDad{"GovBR", "", "",
+                         " xmlns:ns2=\"http://www.w3.org/2000/09/xmldsig#\" "
+                         "xmlns:ns3=\"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd\""},
+        CasoNameSpaceDad{"EL", "", "",
+                         " xmlns=\"http://www.abrasf.org.br/nfse.xsd/nfse_v2-04.xsd\" "
+                         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                         "xsi:schemaLocation=\"http://www.abrasf.org.br/nfse.xsd/nfse_v2-04.xsd nfse_v2-04.xsd \""},
+        CasoNameSpaceDad{"NFSeBrasil", "", "",
+                         " xmlns:xs=\"http://www.nfsebrasil.net.br/nfse/rps/xsd/rps.xsd\" "
+                         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""},
+        CasoNameSpaceDad{"Sigep", "", "",
+                         " xsi:schemaLocation=\"http://www.abrasf.org.br/nfse.xsd nfse-v2.xsd\" "
+                         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns=\"http://www.abrasf.org.br/nfse.xsd\" "
+                         "xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\""},
+        CasoNameSpaceDad{"Tiplanv2", "", "",
+                         " xmlns=\"http://www.abrasf.org.br/nfse.xsd\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""},
+        CasoNameSpaceDad{"WEBFISCO", "", "",
+                         " xmlns=\"http://www.abrasf.org.br/nfse.xsd\" xmlns:enc=\"http://schemas.xmlsoap.org/soap/encoding/\""}),
+    [](const ::testing::TestParamInfo<CasoNameSpaceDad> &i) { return std::string(i.param.provedor) + std::to_string(i.index); });
 
 TEST(CorpoDoProvedor, PronimV2EnviaOCorpoSemONameSpaceAbrasf2)
 {
@@ -504,9 +596,9 @@ TEST(SubstituicaoNFSe, AtributoRpsEGruposDeProvedores)
 
     Instalacao siat(QStringLiteral("Siat"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
     siat.semValidacao();
-    // Siat's RPS layout is not written here: the set's entry works on the list as it is.
+    siat.versaoDoProvedor(false);
     siat.adicionarRps(4).NFSe().Numero = QStringLiteral("44");
-    erroDe([&] { siat.nfse.WebServices().SubstituiNFSe(QStringLiteral("1"), QStringLiteral("55"), QStringLiteral("Tomador errado")); });
+    erroDe([&] { siat.nfse.SubstituirNFSe(QStringLiteral("1"), QStringLiteral("55"), QStringLiteral("Tomador errado")); });
     const QString v = siat.nfse.WebServices().SubNFSe.vNotas;
     EXPECT_TRUE(v.startsWith("<Nota Id=\"nota:44\">")) << v.toStdString();
     EXPECT_TRUE(v.contains("<MotivoCancelamento>Tomador errado</MotivoCancelamento>"));

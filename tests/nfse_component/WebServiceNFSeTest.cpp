@@ -44,6 +44,16 @@ std::vector<Transmissao> gravar(Instalacao &i)
     return *gravadas;
 }
 
+// The transmission hook only records: the answer is an empty HTTP 500.
+void registrarSemResposta(Instalacao &i, std::vector<Transmissao> &t)
+{
+    i.nfse.OnTransmit = [&t](const QString &dados, const QString &url, const QString &acao, const QString &mime, QString &,
+                             int &http, int &) {
+        t.push_back({dados, url, acao, mime});
+        http = 500;
+    };
+}
+
 void trocarNoProvedor(Instalacao &i, const QByteArray &de, const QByteArray &para)
 {
     QFile f(i.pasta("ELv2.ini"));
@@ -164,6 +174,71 @@ struct LimpezaAberta : TNFSeWebService {
     using TNFSeWebService::LimparRetornoWS;
 };
 
+struct InclusaoAberta : TNFSeWebService {
+    using TNFSeWebService::IncluirRpsAssinado;
+    using TNFSeWebService::IncluirRpsOriginal;
+};
+
+// Each way the providers take an RPS into the body, signed or not; an RPS without the provider's
+// elements is refused with the provider's name, never taken in empty.
+TEST(WebServiceNFSe, UmRpsPorFormaDeInclusao)
+{
+    struct Caso {
+        const char *provedor;
+        TVersaoNFSe versao;
+        bool assinado;
+        const char *rps, *esperado;
+    };
+    using V = TVersaoNFSe;
+    const char *const erro = "";
+    const Caso casos[]{
+        {"ELv2", V::ve200, true,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Rps><InfDeclaracaoPrestacaoServico Id=\"r1\"><X>1</X>"
+         "</InfDeclaracaoPrestacaoServico><Signature>S</Signature></Rps>",
+         "<Rps><InfDeclaracaoPrestacaoServico Id=\"r1\"><X>1</X></InfDeclaracaoPrestacaoServico><Signature>S</Signature></Rps>"},
+        {"Friburgo", V::ve200, true,
+         "<Rps><InfDeclaracaoPrestacaoServico><Numero>7</Numero></InfDeclaracaoPrestacaoServico><Signature>S</Signature></Rps>",
+         "<Rps><InfDeclaracaoPrestacaoServico Id=\"7\"><Numero>7</Numero></InfDeclaracaoPrestacaoServico>"
+         "<Signature>S</Signature></Rps>"},
+        {"EgoverneISS", V::ve100, true, "<rgm:NotaFiscal><a>1</a><Signature>S</Signature></rgm:NotaFiscal>",
+         "<rgm:NotaFiscal><a>1</a><Signature>S</Signature></rgm:NotaFiscal>"},
+        {"IPM", V::ve100, true, "<nfse><a>1</a></nfse>", "<nfse><a>1</a></nfse>"},
+        {"Tecnos", V::ve200, false, "<Rps><tcDeclaracaoPrestacaoServico Id=\"1\">X</tcDeclaracaoPrestacaoServico></Rps>",
+         "<Rps><tcDeclaracaoPrestacaoServico Id=\"1\">X</tcDeclaracaoPrestacaoServico></Rps>"},
+        {"Sigep", V::ve200, false,
+         "<Rps><credenciais><u>1</u></credenciais><InfDeclaracaoPrestacaoServico>X</InfDeclaracaoPrestacaoServico></Rps>",
+         "<credenciais><u>1</u></credenciais><InfDeclaracaoPrestacaoServico>X</InfDeclaracaoPrestacaoServico></Rps>"},
+        {"Agili", V::ve100, false, "<Rps><InfDeclaracaoPrestacaoServico>X</InfDeclaracaoPrestacaoServico></Rps>",
+         "<DeclaracaoPrestacaoServico>X</DeclaracaoPrestacaoServico>"},
+        {"EgoverneISS", V::ve100, false, "<rgm:NotaFiscal><a>1</a></rgm:NotaFiscal>", "<rgm:NotaFiscal><a>1</a></rgm:NotaFiscal>"},
+        {"ABRASFv1", V::ve100, false, "<Rps><InfRps Id=\"1\">X</InfRps></Rps>", "<Rps><InfRps Id=\"1\">X</InfRps></Rps>"},
+        // Never generated or signed, or not in the provider's layout.
+        {"ELv2", V::ve200, true, "", erro},
+        {"ELv2", V::ve200, true, "<Rps><InfDeclaracaoPrestacaoServico>X</InfDeclaracaoPrestacaoServico></Rps>", erro},
+        {"IPM", V::ve100, true, "", erro},
+        {"ABRASFv1", V::ve100, false, "<ns4:Rps><ns4:InfRps>X</ns4:InfRps></ns4:Rps>", erro},
+    };
+    for (const Caso &c : casos) {
+        Instalacao i(QString::fromLatin1(c.provedor), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+        TNFSeWebService &ws = i.nfse.WebServices().GerarNFSe;
+        ws.Provedor = i.nfse.Configuracoes()->Geral()->Provedor();
+        ws.VersaoNFSe = c.versao;
+        ws.vNotas.clear();
+        const std::string nome = std::string(c.provedor) + (c.assinado ? " assinado " : " original ") + c.rps;
+        const QString mensagem = erroDe([&] {
+            (ws.*(c.assinado ? &InclusaoAberta::IncluirRpsAssinado : &InclusaoAberta::IncluirRpsOriginal))(
+                QString::fromUtf8(c.rps));
+        });
+        if (*c.esperado) {
+            EXPECT_EQ(ws.vNotas.toStdString(), c.esperado) << nome;
+            EXPECT_TRUE(mensagem.isEmpty()) << nome << mensagem.toStdString();
+        } else {
+            EXPECT_TRUE(mensagem.startsWith("O RPS ") && mensagem.contains(QString::fromLatin1(c.provedor))) << nome << mensagem.toStdString();
+            EXPECT_TRUE(ws.vNotas.isEmpty()) << nome;
+        }
+    }
+}
+
 // "&amp;" goes only when the provider file asks; IPM then loses every "&", entities' first character too.
 TEST(RespostaNFSe, EComercialTiraAmpEDoIpmTodoE)
 {
@@ -219,7 +294,7 @@ TEST(WebServiceNFSe, FormularioDoIpmComoChegaAoTransporte)
     i.semValidacao();
     i.nfse.Configuracoes()->Geral()->Emitente().WebChaveAcesso = QStringLiteral("chave-ipm");
     i.adicionarRps(36);
-    erroDe([&] { i.nfse.WebServices().Gera(QStringLiteral("36")); });
+    erroDe([&] { i.nfse.Gerar(QStringLiteral("36"), QStringLiteral("1"), false); });
     ASSERT_EQ(i.server->received().size(), 1);
     const auto &r = i.server->received().at(0);
     const QString tipo = QString::fromUtf8(r.headers.value("content-type"));
@@ -237,7 +312,7 @@ TEST(WebServiceNFSe, FormularioDoIpmComoChegaAoTransporte)
     EXPECT_EQ(arquivo, "36-ger-nfse.xml");
 
     i.nfse.Configuracoes()->Geral()->Emitente().WebUser.clear();
-    EXPECT_EQ(erroDe([&] { i.nfse.WebServices().Gera(QStringLiteral("36")); }),
+    EXPECT_EQ(erroDe([&] { i.nfse.Gerar(QStringLiteral("36"), QStringLiteral("1"), false); }),
               "O provedor IPM necessita que a propriedade: Configuracoes.Geral.Emitente.WebUser seja informada.");
     EXPECT_EQ(i.server->received().size(), 1);
 }
@@ -253,12 +328,8 @@ TEST(WebServiceNFSe, JsonDoCentiComoChegaAoTransporte)
     g.SenhaWeb = kSenhaWeb;
     i.adicionarRps(37);
     std::vector<Transmissao> t;
-    i.nfse.OnTransmit = [&t](const QString &dados, const QString &url, const QString &acao, const QString &mime, QString &,
-                             int &http, int &) {
-        t.push_back({dados, url, acao, mime});
-        http = 500;
-    };
-    erroDe([&] { i.nfse.WebServices().Gera(QStringLiteral("37")); });
+    registrarSemResposta(i, t);
+    erroDe([&] { i.nfse.Gerar(QStringLiteral("37"), QStringLiteral("1"), false); });
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].mime, "application/json");
     EXPECT_EQ(t[0].acao, "http://nfse.abrasf.org.br/GerarNfseHomologacao");
@@ -270,6 +341,123 @@ TEST(WebServiceNFSe, JsonDoCentiComoChegaAoTransporte)
     EXPECT_FALSE(xml.contains('"') || xml.contains('\n') || xml.contains('\r'));
 }
 
+// IPM and EgoverneISS answer for the one RPS sent without anything to match it by: their note goes to
+// the list's first item, which is confirmed only when the answer gives a number.
+TEST(RespostaNFSe, IpmEEgoverneIssPassamANotaAoPrimeiroRps)
+{
+    struct Caso {
+        const char *provedor, *resposta;
+        bool resultado;
+        const char *numero, *link, *mensagem;
+    };
+    const Caso casos[]{
+        {"IPM",
+         "<retorno><mensagem><codigo>00001 - Sucesso</codigo></mensagem><numero_nfse>123</numero_nfse>"
+         "<serie_nfse>1</serie_nfse><data_nfse>18/12/2026</data_nfse><hora_nfse>10:11:12</hora_nfse>"
+         "<situacao_codigo_nfse>1</situacao_codigo_nfse><situacao_descricao_nfse>Emitida</situacao_descricao_nfse>"
+         "<link_nfse>https://ipm.test/nfse/123</link_nfse><cod_verificador_autenticidade>CV-1</cod_verificador_autenticidade>"
+         "<codigo_autenticidade>AUT-123</codigo_autenticidade></retorno>",
+         true, "123", "https://ipm.test/nfse/123", ""},
+        {"EgoverneISS",
+         "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><EmitirResponse><EmitirResult>"
+         "<Autenticador>AUT-9</Autenticador><Erro>false</Erro><Link>https://egov.test/nota/9</Link><MensagemErro/>"
+         "<Numero>9</Numero></EmitirResult></EmitirResponse></s:Body></s:Envelope>",
+         true, "9", "https://egov.test/nota/9", ""},
+        {"EgoverneISS",
+         "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><EmitirResponse><EmitirResult>"
+         "<Erro>true</Erro><MensagemErro>Cadastro bloqueado</MensagemErro></EmitirResult></EmitirResponse></s:Body>"
+         "</s:Envelope>",
+         false, "", "", "Cadastro bloqueado"},
+    };
+    for (const Caso &c : casos) {
+        Instalacao i(QString::fromLatin1(c.provedor), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+        i.reescreverIni("VersaoXML=2.00", "VersaoXML=1.00");
+        i.reescreverIni("[Assinar]\nRPS=1\n", "[Assinar]\nRPS=0\n");
+        i.semValidacao();
+        i.adicionarRps(40);
+        i.nfse.OnTransmit = [&c](const QString &, const QString &, const QString &, const QString &, QString &resposta,
+                                 int &http, int &) {
+            resposta = QString::fromUtf8(c.resposta);
+            http = 200;
+        };
+        bool r = false;
+        const QString erro = erroDe([&] { r = i.nfse.Gerar(QStringLiteral("40"), QStringLiteral("1"), false); });
+        const std::string nome = std::string(c.provedor) + " " + c.numero;
+        EXPECT_EQ(r, c.resultado) << nome << erro.toStdString();
+        EXPECT_TRUE(erro.contains(QString::fromUtf8(c.mensagem))) << nome << erro.toStdString();
+        ASSERT_EQ(i.nfse.NotasFiscais().Count(), 1) << nome;
+        const NotaFiscal &n = i.nfse.NotasFiscais().Items(0);
+        EXPECT_EQ(n.Confirmada, *c.numero != 0) << nome;
+        EXPECT_EQ(n.NFSe().Numero, c.numero) << nome;
+        EXPECT_EQ(n.NFSe().Link, c.link) << nome;
+        EXPECT_EQ(n.NFSe().IdentificacaoRps.Numero, "40") << nome;
+        const TNFSeGerarNFSe &g = i.nfse.WebServices().GerarNFSe;
+        if (QByteArray(c.provedor) == "IPM") {
+            EXPECT_EQ(n.NFSe().CodigoVerificacao, "CV-1");
+            EXPECT_EQ(n.NFSe().Protocolo, "AUT-123");
+            EXPECT_TRUE(n.XMLNFSe.contains("<numero_nfse>123</numero_nfse>")) << n.XMLNFSe.toStdString();
+        } else if (c.resultado) {
+            EXPECT_EQ(n.NFSe().Autenticador, "AUT-9");
+            EXPECT_TRUE(g.aMsg.contains("Autenticador.. : AUT-9\r\nLink.......... : https://egov.test/nota/9\r\n"
+                                        "Numero........ : 9\r\n")) << g.aMsg.toStdString();
+        }
+    }
+}
+
+// SP lists each issued note as a key beside its messages: the key confirms the first RPS; an error,
+// which carries no key, confirms nothing.
+TEST(RespostaNFSe, ChaveDoSPConfirmaSoComNumero)
+{
+    for (const bool emitida : {true, false}) {
+        Instalacao i(QStringLiteral("SP"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+        i.semValidacao();
+        i.versaoDoProvedor(false);
+        i.adicionarRps(42);
+        const QString corpo =
+            emitida ? QStringLiteral("<ChaveNFeRPS><ChaveNFe><InscricaoPrestador>12345</InscricaoPrestador><NumeroNFe>808</NumeroNFe>"
+                                     "<CodigoVerificacao>SPCV8</CodigoVerificacao></ChaveNFe><ChaveRPS><SerieRPS>A</SerieRPS>"
+                                     "<NumeroRPS>42</NumeroRPS></ChaveRPS></ChaveNFeRPS>")
+                    : QStringLiteral("<Erro><Codigo>1057</Codigo><Descricao>Remetente sem permissao</Descricao></Erro>");
+        const QString resposta = "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><RetornoEnvioRPS>"
+                                 "<Cabecalho><Sucesso>" + QString(emitida ? "true" : "false") + "</Sucesso></Cabecalho>" + corpo +
+                                 "</RetornoEnvioRPS></s:Body></s:Envelope>";
+        i.nfse.OnTransmit = [&resposta](const QString &, const QString &, const QString &, const QString &, QString &r,
+                                        int &http, int &) {
+            r = resposta;
+            http = 200;
+        };
+        bool ok = false;
+        const QString erro = erroDe([&] { ok = i.nfse.Gerar(QStringLiteral("42"), QStringLiteral("1"), false); });
+        EXPECT_EQ(ok, emitida) << erro.toStdString();
+        const NotaFiscal &n = i.nfse.NotasFiscais().Items(0);
+        EXPECT_EQ(n.Confirmada, emitida);
+        EXPECT_EQ(n.NFSe().Numero, emitida ? "808" : "");
+        EXPECT_EQ(n.NFSe().CodigoVerificacao, emitida ? "SPCV8" : "");
+        if (!emitida)
+            EXPECT_TRUE(erro.contains("Remetente sem permissao")) << erro.toStdString();
+    }
+}
+
+// A body whose RPS lacks the provider's elements (here the RPS never generated or signed) is refused
+// before anything is sent, never sent empty.
+TEST(WebServiceNFSe, RpsForaDoFormatoNaoSaiVazio)
+{
+    for (const char *provedor : {"ELv2", "IPM", "Centi"}) {
+        Instalacao i(QString::fromLatin1(provedor), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+        i.semValidacao();
+        i.adicionarRps(41);
+        std::vector<Transmissao> t;
+        registrarSemResposta(i, t);
+        const QString erro = erroDe([&] { i.nfse.WebServices().Gera(QStringLiteral("41")); });
+        EXPECT_TRUE(erro.startsWith("O RPS ")) << provedor << ": " << erro.toStdString();
+        EXPECT_TRUE(erro.endsWith("nada foi enviado ao provedor " + QString::fromLatin1(provedor) + ".") ||
+                    erro.endsWith("Nada foi enviado."))
+            << erro.toStdString();
+        EXPECT_TRUE(t.empty()) << provedor;
+        EXPECT_TRUE(i.server->received().isEmpty()) << provedor;
+    }
+}
+
 // DSF's batch envelope calls its test method in homologation only.
 TEST(WebServiceNFSe, EnvelopeDoDsfNaHomologacaoChamaOTeste)
 {
@@ -277,16 +465,13 @@ TEST(WebServiceNFSe, EnvelopeDoDsfNaHomologacaoChamaOTeste)
         Instalacao i(QStringLiteral("IssDSF"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
         i.reescreverIni("<nfse:RecepcionarLoteRpsRequest>", "<dsf:enviar><nfse:RecepcionarLoteRpsRequest>");
         i.semValidacao();
+        i.versaoDoProvedor(false);
         if (!homologacao)
             i.nfse.Configuracoes()->WebServices()->Ambiente = TpcnTipoAmbiente::taProducao;
         i.adicionarRps(38);
         std::vector<Transmissao> t;
-        i.nfse.OnTransmit = [&t](const QString &dados, const QString &url, const QString &acao, const QString &mime,
-                                 QString &, int &http, int &) {
-            t.push_back({dados, url, acao, mime});
-            http = 500;
-        };
-        const QString erro = erroDe([&] { i.nfse.WebServices().Envia(QStringLiteral("1")); });
+        registrarSemResposta(i, t);
+        const QString erro = erroDe([&] { i.nfse.Enviar(QStringLiteral("1"), false); });
         ASSERT_EQ(t.size(), 1u) << erro.toStdString();
         EXPECT_EQ(t[0].dados.contains("<dsf:testeEnviar><nfse:RecepcionarLoteRpsRequest>"), homologacao);
         EXPECT_EQ(t[0].dados.contains("<dsf:enviar><nfse:RecepcionarLoteRpsRequest>"), !homologacao);

@@ -6,9 +6,43 @@
 #include "sefaz/LojaDeTeste.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 
 namespace quelvar::testsupport {
+
+namespace {
+
+bool gravar(const QString &caminho, const QByteArray &conteudo) {
+  QFile f(caminho);
+  return f.open(QIODevice::WriteOnly) && f.write(conteudo) == conteudo.size();
+}
+
+}  // namespace
+
+bool instalarProvedorELv2(const QString &dados, const QString &url) {
+  const QString modeloIni = QStringLiteral(QUELVAR_SOURCE_DIR "/tests/nfse_component/ArqINI/ELv2.ini");
+  const QString esquemasAbrasf2 = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/2.04");
+  const QDir d(dados);
+  const QString tabelas = d.filePath(QStringLiteral("FxDFe/Ini/NFSe/ArqINI"));
+  const QString esquemas = d.filePath(QStringLiteral("FxDFe/Schemas/NFSe/ELv2"));
+  QFile modelo(modeloIni);
+  if (!QDir().mkpath(tabelas) || !QDir().mkpath(esquemas) || !modelo.open(QIODevice::ReadOnly)) return false;
+  if (!gravar(QDir(tabelas).filePath(QStringLiteral("ELv2.ini")), modelo.readAll().replace("%URL%", url.toUtf8())) ||
+      !gravar(QDir(tabelas).filePath(QStringLiteral("Cidades.ini")),
+              "[" + kMunicipioDaLoja.toUtf8() + "]\nProvedor=ELv2\nNome=Sao Paulo\nUF=SP\n"))
+    return false;
+  for (const QString &xsd : QDir(esquemasAbrasf2).entryList({QStringLiteral("*.xsd")}, QDir::Files))
+    if (!QFile::copy(QDir(esquemasAbrasf2).filePath(xsd), QDir(esquemas).filePath(xsd))) return false;
+  return true;
+}
+
+void usarProvedorELv2(const QString &conexao) {
+  db::Connection c(conexao);
+  c.open();
+  c.exec(QStringLiteral("UPDATE configuracao SET dsProvedorNFSe = 'proELv2'"));
+  c.exec(QStringLiteral("UPDATE clServico SET cdClassificacao = '14.01' WHERE cdCodigo = 2001"));
+}
 
 bool prepararLojaDeServico(const QString &dados, const TestPki &pki, const TestPki::Issued &cliente, const QString &url) {
   if (!prepararLoja(dados, pki, cliente, url)) return false;

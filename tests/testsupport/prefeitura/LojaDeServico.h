@@ -19,4 +19,10 @@ bool prepararLojaDeServico(const QString &dados, const TestPki &pki, const TestP
 // Once the first access made them: the installation's schemas and authorities, and the company's data.
 void cadastrarServico(const QString &dados, const QString &conexao);
 
+// The NFS-e component's path instead: provider ELv2 (ABRASF 2.04) of the shop's municipality at the
+// double's address, with its schemas, before the first start; after `cadastrarServico`, the company
+// set to that provider and the service item written as the national list does.
+bool instalarProvedorELv2(const QString &dados, const QString &url);
+void usarProvedorELv2(const QString &conexao);
+
 }  // namespace quelvar::testsupport

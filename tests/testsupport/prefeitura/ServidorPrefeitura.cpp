@@ -2,6 +2,8 @@
 // the shop's data folder (the first argument), serves on loopback with the client certificate
 // required, sets the shop's service data once the first access created the database, and prints
 // each NFS-e it issues. A file "prefeitura-situacao.txt" in the folder scripts the batch situation.
+// With "ELv2" as the second argument the shop sends through the NFS-e component to that ABRASF 2.04
+// provider instead, and the double answers it at once.
 #include "https/HttpsTestServer.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -22,19 +24,24 @@ using namespace quelvar::testsupport;
 int main(int argc, char *argv[]) {
   QCoreApplication app(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "uso: %s PASTA_DE_DADOS\n", argv[0]);
+    std::fprintf(stderr, "uso: %s PASTA_DE_DADOS [ELv2]\n", argv[0]);
     return 2;
   }
   const QString dados = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  const bool provedor = argc > 2 && QByteArray(argv[2]) == "ELv2";
   TestPki pki;
   const TestPki::Issued servidor = pki.issueServer({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});
   const TestPki::Issued cliente = pki.issueClient({});
   ConfiguracaoNFSeUtil::instancia().pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/1.00");
-  PrefeituraSimulada prefeitura({NFSe_Util_Interface::esquemaDoLote(), pki.caPem(), true, true});
-  prefeitura.setConsultasEmProcessamento(1);
+  PrefeituraSimulada prefeitura(
+      provedor ? PrefeituraSimulada::Opcoes{QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/2.04/nfse_v2-04.xsd"),
+                                            pki.caPem(), true}
+               : PrefeituraSimulada::Opcoes{NFSe_Util_Interface::esquemaDoLote(), pki.caPem(), true, true});
+  prefeitura.setConsultasEmProcessamento(provedor ? 0 : 1);
   HttpsTestServer https({servidor.certPem, servidor.keyPem, pki.caPem(), true});
   https.setHandler([&prefeitura](const HttpsTestServer::Request &r) { return prefeitura.responder(r); });
   if (!prepararLojaDeServico(dados, pki, cliente, https.url())) return 1;
+  if (provedor && !instalarProvedorELv2(dados, https.url())) return 1;
   std::printf("Prefeitura simulada em %s; senha do certificado: 1234; serviço: código %s\n", qPrintable(https.url()),
               qPrintable(kCodigoDoServico));
   std::fflush(stdout);
@@ -50,6 +57,7 @@ int main(int argc, char *argv[]) {
         c.open();
         if (c.query(QStringLiteral("SELECT COUNT(*) FROM Produto WHERE cdProduto = 1")).scalar().toInt() == 1) {
           cadastrarServico(dados, conexao);
+          if (provedor) usarProvedorELv2(conexao);
           pronta = true;
         }
       } catch (const std::exception &) {
@@ -59,7 +67,7 @@ int main(int argc, char *argv[]) {
     QFile roteiro(QDir(dados).filePath(QStringLiteral("prefeitura-situacao.txt")));
     const QString situacao = roteiro.open(QIODevice::ReadOnly) ? QString::fromUtf8(roteiro.readAll()).trimmed() : QString();
     prefeitura.setSituacao(situacao);
-    prefeitura.setConsultasEmProcessamento(situacao.isEmpty() ? 1 : 0);
+    prefeitura.setConsultasEmProcessamento(situacao.isEmpty() && !provedor ? 1 : 0);
     const auto notas = prefeitura.rps();
     for (; vistas < notas.size(); ++vistas)
       std::printf("RPS %s NFS-e %s código %s\n", qPrintable(notas[vistas].numero), qPrintable(notas[vistas].numeroNfse),
