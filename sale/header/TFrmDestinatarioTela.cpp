@@ -15,11 +15,17 @@
 #include "platform/ui/ContainerHelpers.h"
 #include "platform/ui/KeyFilters.h"
 #include "sale/header/GrupoOpcoes.h"
-#include "sale/header/CriarControle.h"
 #include "sale/header/TFrmDestinatario.h"
 #include "sale/header/TabelasCabecalho.h"
 
 namespace {
+
+template <class W>
+W* criar(QWidget* pai, const char* nome) {
+  auto* w = new W(pai);
+  w->setObjectName(QLatin1String(nome));
+  return w;
+}
 
 QLineEdit* edit(QWidget* pai, const char* nome, int limite, bool obrigatorio) {
   auto* e = criar<QLineEdit>(pai, nome);
