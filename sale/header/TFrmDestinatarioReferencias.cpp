@@ -53,6 +53,7 @@ bool TFrmDestinatario::subirTelaReferenciamento(int codigoPessoa, const QString&
   const bool temReferencias = m_estado.listas.listaDeReferenciamento && !m_estado.listas.listaDeReferenciamento->empty();
   f.pgcReferenciamento->setCurrentIndex(temReferencias ? 0 : 1);
   ui::runModal(f);
+  activateWindow();  // back from the references, the keys come here again
   return resposta;
 }
 
