@@ -129,6 +129,14 @@ QString EmissaoNoPrograma::xmlDaPrevia(EstadoPrincipal& estado) {
   return rascunho.xmlNotaGerada;
 }
 
+TelaIdentificacao EmissaoNoPrograma::identificacao(EstadoPrincipal& estado) {
+  const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
+  if (!cfg) throw std::runtime_error("A configuração da empresa não foi carregada pelo login.");
+  m_cfg = configuracaoEmissao(*cfg);
+  m_emissor = emissorDaVenda(*cfg);
+  return identificacaoDaVenda(vendaNaTela(estado, nullptr));
+}
+
 void EmissaoNoPrograma::imprimirNotaPapel(EstadoPrincipal& estado, const QDate& emissao, const QDate& saida) {
   const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
   if (!cfg) throw std::runtime_error("A configuração da empresa não foi carregada pelo login.");

@@ -43,6 +43,8 @@ class EmissaoNoPrograma {
   // The note on screen built as it stands, for a preview: its XML, or empty when it could not be
   // built (the assembly said why). No number is drawn and the sale's emission state is untouched.
   QString xmlDaPrevia(EstadoPrincipal& estado);
+  // The note's series, model and emission form by the settings the login loaded; throws without them.
+  TelaIdentificacao identificacao(EstadoPrincipal& estado);
   // The paper note of the note state on screen, with those dates, each page previewed (the reprint's print).
   void imprimirNotaPapel(EstadoPrincipal& estado, const QDate& emissao, const QDate& saida);
   // A delivery shop's comandas of a pre-sale closed when its note is saved.

@@ -102,6 +102,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
     servicos.emissao = &emissaoNota;
     EmissaoNoPrograma envio(modulo.Conexao, emissaoNota, servicos, entrada.pasta, &pagamentoEmissao);
     servicos.emissao = &envio.servicos();
+    emissaoNota.definirIdentificacao([&envio](EstadoPrincipal& e) { return envio.identificacao(e); });
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
     envio.definirPrincipal(&principal, [&principal](int tela) { principal.cancelarTela(tela, false, false); });
     envio.definirCaixas([&principal](const QString& caixa) { return principal.marcado(caixa); });

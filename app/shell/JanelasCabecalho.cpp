@@ -111,6 +111,12 @@ void JanelasCabecalho::liberarJanelasDaVenda() {
   m_anteriores.liberarJanelasDaVenda();
 }
 
+bool JanelasCabecalho::subirTelaReferenciamento(int codigoPessoa, const QString& nome, const QString& lancamento) {
+  return !m_destinatario || m_destinatario->subirTelaReferenciamento(codigoPessoa, nome, lancamento);
+}
+
+bool JanelasCabecalho::consignacaoAguardandoVenda() { return m_destinatario && m_destinatario->aguardandoVenda(); }
+
 TFrmNotaCidada& JanelasCabecalho::criarNotaCidada() {
   if (!m_notaCidada)
     m_notaCidada = new TFrmNotaCidada(m_c, *this, *this,

@@ -50,6 +50,7 @@ class JanelasCabecalho : public ServicosDialogos,
   int naturezaOperacao() override;
   QString numeroDoLancamento() override;
   void liberarJanelasDaVenda() override;
+  bool consignacaoAguardandoVenda() override;
   void mostrarDeclaracaoImportacao() override { m_anteriores.mostrarDeclaracaoImportacao(); }
   void mostrarDadosHospitalares(EstadoPrincipal& e, bool escolhas) override { m_anteriores.mostrarDadosHospitalares(e, escolhas); }
   bool mostrarDadosAdicionais(EstadoPrincipal& e) override { return m_anteriores.mostrarDadosAdicionais(e); }
@@ -104,6 +105,7 @@ class JanelasCabecalho : public ServicosDialogos,
   void mostrarDestinatario() override;
   QString selecionarComanda() override;
   bool comandaAberta() const override { return m_comandaAberta; }
+  bool subirTelaReferenciamento(int codigoPessoa, const QString& nome, const QString& lancamento) override;
   std::optional<CabecalhoDaJanela> cabecalhoDaJanela() const override;
 
   // BuscaPessoaCabecalho.

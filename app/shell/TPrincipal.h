@@ -83,6 +83,15 @@ class TPrincipal : public QMainWindow,
   bool listaDePrevendaEstaVazia() const { return estado.listaDePrevendaEstaVazia(); }
   bool listaDeCuponsEstaVazia() const { return estado.listaDeCuponsEstaVazia(); }
   bool aNotaIsServico() { return m_comandos->aNotaIsServico(); }
+  // What the note on screen will carry, by the emission's rules.
+  QString getSerieNF() { return dadosDaNota().serie; }
+  QString getModeloNF() { return dadosDaNota().modelo; }
+  int getTpEmis() { return dadosDaNota().tpEmis; }
+  QString getStatusLancto() { return dadosDaNota().statusLancto; }
+  QString getTipoEmissaoVenda() { return dadosDaNota().tipoEmissaoVenda; }
+  int getCentroDeCusto() { return dadosDaNota().centroDeCusto; }
+  int getQtdParcelas() { return dadosDaNota().qtdParcelas; }
+  QString getNumeroNotaFiscal() { return dadosDaNota().numeroNotaFiscal; }
   bool isNotaDeVenda() { return m_comandos->isNotaDeVenda(); }
 
   // Imports, the recipient mirror and the restore of an interrupted sale (null until the windows
@@ -262,6 +271,9 @@ class TPrincipal : public QMainWindow,
 
   db::Connection& m_conexao;
   Servicos m_servicos;
+  ServicosEmissao::DadosDaNota dadosDaNota() {
+    return m_servicos.emissao ? m_servicos.emissao->dadosDaNota(estado) : ServicosEmissao::DadosDaNota{};
+  }
   QString m_pasta;
   int m_abaAnterior = 0;
   bool m_voltandoAba = false;

@@ -52,6 +52,7 @@ class ServicosEnvio : public ServicosEmissao {
   bool lancamentoSemFinanceiro(const EstadoPrincipal& estado) override { return m_restante.lancamentoSemFinanceiro(estado); }
   void abrirVeiculoNovo() override { m_restante.abrirVeiculoNovo(); }
   void liberarJanelasDaNota() override { m_restante.liberarJanelasDaNota(); }
+  DadosDaNota dadosDaNota(EstadoPrincipal& estado) override { return m_restante.dadosDaNota(estado); }
 
  private:
   void confirmarVendaNFCe(EstadoPrincipal& estado);

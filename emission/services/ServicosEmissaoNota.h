@@ -3,6 +3,8 @@
 // window. The sending commands stay with the service given (until the emission itself is wired).
 #include <QPointer>
 
+#include "emission/assembly/RegrasIdentificacao.h"
+#include "emission/classification/ClassificacaoVenda.h"
 #include "emission/forms/TFormInfoCarro.h"
 #include "sale/state/Servicos.h"
 
@@ -18,6 +20,11 @@ class ServicosEmissaoNota : public ServicosEmissao {
   // and which tab is active (EstadoPrincipal::Aba).
   void definirJanela(QWidget* principal, db::Connection& conexao, CodigoDoItem codigoDoItem,
                      std::function<int()> abaAtiva);
+  // The note's series, model and emission form as the settings loaded at login give them.
+  void definirIdentificacao(std::function<TelaIdentificacao(EstadoPrincipal&)> identificacao) {
+    m_identificacao = std::move(identificacao);
+  }
+  DadosDaNota dadosDaNota(EstadoPrincipal& estado) override;
 
   bool lancamentoSemFinanceiro(const EstadoPrincipal& estado) override;
   // Created on first use and shown modally; a failure while showing destroys it.
@@ -32,6 +39,7 @@ class ServicosEmissaoNota : public ServicosEmissao {
   void desligarOffLineAutomatico() override { m_restante.desligarOffLineAutomatico(); }
 
  private:
+  ClassificacaoVenda classificacao(const EstadoPrincipal& estado) const;
   ServicosEmissao& m_restante;
   const Servicos& m_servicos;
   const IPagamentoEmissao* m_pagamento;
@@ -39,5 +47,6 @@ class ServicosEmissaoNota : public ServicosEmissao {
   db::Connection* m_conexao = nullptr;
   CodigoDoItem m_codigoDoItem;
   std::function<int()> m_abaAtiva;
+  std::function<TelaIdentificacao(EstadoPrincipal&)> m_identificacao;
   QPointer<TFormInfoCarro> m_veiculo;
 };

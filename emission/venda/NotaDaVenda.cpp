@@ -252,6 +252,7 @@ ContextoGravacao contextoDaVenda(const VendaNaTela& v) {
   c.regraSegundaQuantidade = lojaNaRegra(e, "regraSegundaQuantidade");
   c.regraDescricaoServicoItem = lojaNaRegra(e, "regraDescricaoServicoItem");
   c.regraConsignacao = lojaNaRegra(e, "regraConsignacao");
+  c.consignacaoAguardandoVenda = v.dialogos && v.dialogos->consignacaoAguardandoVenda();
   c.regraSemFinanceiroNFeF7 = lojaNaRegra(e, "regraSemFinanceiroNFeF7");
   c.regraLanctoPedidoD = lojaNaRegra(e, "regraLanctoPedidoD");
   c.regraComissaoDistribuidora = lojaNaRegra(e, "regraComissaoDistribuidora");

@@ -71,6 +71,7 @@ TFrmDestinatario::TFrmDestinatario(db::Connection& conexao, ServicosTelaVenda& t
   connect(BtnDestinatario, &QToolButton::clicked, this, [this] { BtnDestinatarioClick(); });
   connect(btnEndEntrega, &QPushButton::clicked, this, [this] { btnEndEntregaClick(); });
   connect(btnListarPedidos, &QPushButton::clicked, this, [this] { btnListarPedidosClick(); });
+  connect(BtnReferenciamento, &QPushButton::clicked, this, [this] { BtnReferenciamentoClick(); });
   connect(CbxVendedor, qOverload<int>(&QComboBox::activated), this,
           [this] { m_estado.cabecalho.codigoVendedor = codigoDoVendedor(); });
 }

@@ -11,6 +11,7 @@
 
 class BuscaPessoaCabecalho;
 class TFormExportacao;
+class TFormReferenciamento;
 class GrupoOpcoes;
 class QCheckBox;
 class QComboBox;
@@ -89,6 +90,13 @@ class TFrmDestinatario : public QDialog {
   void btnEndEntregaClick();
   void btnListarPedidosClick();
   void subirTelaExportacao();
+  // "Referenciar": the reference window for the recipient; with a launch number that sale is added
+  // first, and the answer is whether it was.
+  void BtnReferenciamentoClick();
+  bool subirTelaReferenciamento(int codigoPessoa, const QString& nome, const QString& lancamento);
+  // The reference window's consigned return waits for the sale's authorisation.
+  bool aguardandoVenda() const;
+  TFormReferenciamento* referencias() const { return m_referencias; }
   // The launch number left: its document brought into the sale by the kind of entry.
   void EdtLanctoExit();
   void carregarLancamento(const QString& numero);
@@ -129,6 +137,7 @@ class TFrmDestinatario : public QDialog {
   void travar(QLineEdit* e, bool travado);
   void FormClose();
   void habilitarDescontoNota();
+  void vendedorDaReferencia(int vendedor);
 
   db::Connection& m_c;
   ServicosTelaVenda& m_tela;
@@ -137,4 +146,5 @@ class TFrmDestinatario : public QDialog {
   QList<LinhaCombo> m_transportadoras;
   bool m_fechando = false;
   TFormExportacao* m_exportacao = nullptr;  // one, kept for reuse
+  TFormReferenciamento* m_referencias = nullptr;  // kept while the sale lasts: its grid stays
 };

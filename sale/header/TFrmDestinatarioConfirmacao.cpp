@@ -16,6 +16,7 @@
 #include "sale/header/ConsultasCabecalho.h"
 #include "sale/header/GrupoOpcoes.h"
 #include "sale/header/RegrasCabecalho.h"
+#include "sale/header/TFormReferenciamento.h"
 #include "sale/header/TFrmDestinatario.h"
 #include "sale/header/TabelasCabecalho.h"
 #include "sale/items/FormatosItem.h"
@@ -186,12 +187,15 @@ bool TFrmDestinatario::verificarReferenciamento() {
   const int n = CbxNatureza->currentIndex();
   if (n != 1 && n != 2 && n != 8) return true;
   if (m_estado.listas.listaDeReferenciamento && !m_estado.listas.listaDeReferenciamento->empty()) return true;
+  if (m_referencias && m_referencias->chkConsignado->isChecked()) {
+    ui::showMessage(QStringLiteral("O referenciamento será feito na tela de referenciamento de consignados."),
+                    ui::captions::aviso(), ui::Icon::Information);
+    return true;
+  }
   ui::showMessage(QStringLiteral("Confira se o referenciamento está correto. O referenciamento é obrigatório para as "
                                  "notas de Devolução ou Complemento!"),
                   ui::captions::aviso(), ui::Icon::Information);
-  ui::information(QStringLiteral("A janela \"Referenciamento\" ainda não está disponível nesta versão do Quelvar.\n"
-                                 "Nada foi feito."),
-                  ui::captions::atencao());
+  subirTelaReferenciamento(EdtCdDestinatario->text().trimmed().toInt(), edtRazaoSocial->text(), QString());
   return false;
 }
 

@@ -42,6 +42,17 @@ class ServicosEmissao {
   virtual void abrirVeiculoNovo() = 0;
   // The note's windows of the sale (the new-vehicle window) destroyed when the screen is cleared.
   virtual void liberarJanelasDaNota() {}
+  // What the note on screen will carry, as other windows ask the main window for it.
+  struct DadosDaNota {
+    QString serie, modelo;           // "1", "55" / "65"
+    int tpEmis = 1;
+    QString statusLancto;            // the sale's status letter
+    QString tipoEmissaoVenda;        // "01" sale, "04" customer return, "05" return to a supplier ...
+    int centroDeCusto = 0;
+    int qtdParcelas = 0;
+    QString numeroNotaFiscal;        // the next number of its kind, read without advancing; empty when unread
+  };
+  virtual DadosDaNota dadosDaNota(EstadoPrincipal&) { return {}; }
 };
 
 // Emission follow-up and receipt printing.
@@ -99,6 +110,8 @@ class ServicosDialogos {
   // Opens or closes the window's fields of a return to a supplier.
   virtual void abilitarCamposParaDevolucaoFornecedor(bool) {}
   virtual void liberarJanelasDaVenda() = 0;
+  // The reference window's consigned return "Aguardando autorização p venda"; false without it.
+  virtual bool consignacaoAguardandoVenda() { return false; }
   virtual void mostrarDeclaracaoImportacao() = 0;
   // "Informações Complementares", who used a hospital supplier's material; the patient, doctor and
   // insurance lists closed unless `escolhas`.

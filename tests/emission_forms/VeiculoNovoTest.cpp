@@ -22,6 +22,18 @@ class RestoDaEmissao : public ServicosEmissao {
   void abrirVeiculoNovo() override {}
 };
 
+// The header window as the note's data read it: there, with its kind and nature.
+class DialogosFixos : public ServicosDialogos {
+ public:
+  int tipo = 2, natureza = 0;
+  bool janelaDestinatarioExiste() override { return true; }
+  bool janelaDestinatarioVisivel() override { return false; }
+  int tipoDeLancamento() override { return tipo; }
+  int naturezaOperacao() override { return natureza; }
+  void liberarJanelasDaVenda() override {}
+  void mostrarDeclaracaoImportacao() override {}
+};
+
 class VeiculoNovo : public testdominio::BancoMigrado {
  protected:
   void SetUp() override {
@@ -63,6 +75,44 @@ class VeiculoNovo : public testdominio::BancoMigrado {
   QString codigoItem;
   bool codigoFocado = false;
 };
+
+// What the main window's getters answer, through the same service, for a counter sale and for an
+// NF-e return: the identification by the login's settings, the classification by the header, and
+// the next number read from the counters without moving them.
+TEST_P(VeiculoNovo, DadosDaNotaPelaAbaECabecalho) {
+  DialogosFixos dialogos;
+  servicos.dialogos = &dialogos;
+  int aba = EstadoPrincipal::AbaNFC;
+  emissao->definirJanela(nullptr, conn(), {}, [&aba] { return aba; });
+  TelaIdentificacao t;
+  t.isNFC = true;
+  t.cnpjEmitente = QStringLiteral("11222333000181");
+  t.series.serieNFCePorCnpj.insert(t.cnpjEmitente, QStringLiteral("2"));
+  emissao->definirIdentificacao([&t](EstadoPrincipal&) { return t; });
+  exec("UPDATE Sequencial SET nrNota = 41");
+  EstadoPrincipal e;
+  e.isNFC = true;
+  ServicosEmissao::DadosDaNota d = emissao->dadosDaNota(e);
+  EXPECT_EQ(d.serie, "2");
+  EXPECT_EQ(d.modelo, "65");
+  EXPECT_EQ(d.tpEmis, 1);
+  EXPECT_EQ(d.statusLancto, "E");
+  EXPECT_EQ(d.tipoEmissaoVenda, "03 - venda");
+  EXPECT_EQ(d.numeroNotaFiscal, "001") << "series 2 has no row yet: its first number";
+
+  aba = EstadoPrincipal::AbaNFE;
+  e.isNFC = t.isNFC = false;
+  t.modoEmissao = 6;  // SVC-AN
+  t.vTipoNF = QStringLiteral("1");
+  dialogos.natureza = 1;  // "Entrada Devolução de Clientes"
+  d = emissao->dadosDaNota(e);
+  EXPECT_EQ(d.serie, "900");
+  EXPECT_EQ(d.modelo, "55");
+  EXPECT_EQ(d.statusLancto, "G");
+  EXPECT_TRUE(d.tipoEmissaoVenda.startsWith("04")) << d.tipoEmissaoVenda.toStdString();
+  EXPECT_EQ(d.numeroNotaFiscal, "0000042");
+  EXPECT_EQ(contar("SELECT nrNota FROM Sequencial"), 41) << "read, not advanced";
+}
 
 TEST_P(VeiculoNovo, ChassiRegistradoPreencheAJanelaEConfirmarVoltaAoItem) {
   abrir([&](TFormInfoCarro& j) {

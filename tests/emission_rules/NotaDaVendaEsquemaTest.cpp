@@ -116,6 +116,7 @@ struct Caso {
   std::function<void(VendaNFe&)> preparar;
   int referencias = 0;  // documents the note references
   int declaracoes = 0;  // import declarations of the first item
+  bool exportacao = false;  // a foreign buyer and the place of shipment
 };
 
 }  // namespace
@@ -262,6 +263,26 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
          v.tela.cabecalho.cupons = {cupom};
        },
        1},
+      {"exportação para um destinatário estrangeiro",
+       [](VendaNFe& v) {
+         v.cliente = *TDestinatario2G::Novo({}, {}, QStringLiteral("P12345"), QStringLiteral("ACME INC"),
+                                            QStringLiteral("MAIN STREET"), QStringLiteral("1"), {}, QStringLiteral("EX"),
+                                            QStringLiteral("9999999"), QStringLiteral("EXTERIOR"), QStringLiteral("EX"),
+                                            {}, QStringLiteral("2496"), QStringLiteral("ESTADOS UNIDOS"), {},
+                                            QStringLiteral("9"), {}, {}, {}, {});
+         v.cliente._idDest = 3;
+         v.cliente._indFinal = 1;
+         v.tela.itens.ufDestinatario = v.tela.fechamento.ufDestinatario = QStringLiteral("EX");
+         TItemNF& i = *v.itens.front();
+         i._CFOP = QStringLiteral("7101");
+         i._CST_ICMS = QStringLiteral("041");
+         i._vBC_ICMS = i._pAliquota_ICMS = i._vICMS = 0;
+         v.totais._vBcIcmsProdutos = v.totais._vIcmsProdutos = Currency();
+         v.tela.cabecalho.itens = {{QStringLiteral("7101"), true}};
+         v.tela.cabecalho.vendaExportacao =
+             nota::TExporta::Novo({QStringLiteral("AM"), QStringLiteral("PORTO DE MANAUS"), QStringLiteral("RECINTO 1")});
+       },
+       0, 0, true},
       {"cartão e transferência com troco",
        [](VendaNFe& v) {
          v.pagamento.dinheiro = c(5);
@@ -323,6 +344,19 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
     EXPECT_EQ(a.pag.Count(), b.pag.Count());
     EXPECT_EQ(a.Transp.Transporta.CNPJCPF, b.Transp.Transporta.CNPJCPF);
     EXPECT_EQ(a.Ide.finNFe, b.Ide.finNFe);
+    EXPECT_EQ(a.Dest.idEstrangeiro, b.Dest.idEstrangeiro);
+    EXPECT_EQ(a.Dest.EnderDest.cPais, b.Dest.EnderDest.cPais);
+    EXPECT_EQ(a.exporta.UFSaidaPais, b.exporta.UFSaidaPais);
+    EXPECT_EQ(a.exporta.xLocExporta, b.exporta.xLocExporta);
+    EXPECT_EQ(a.exporta.xLocDespacho, b.exporta.xLocDespacho);
+    EXPECT_EQ(a.Ide.idDest == TpcnDestinoOperacao::doExterior, caso.exportacao);
+    if (caso.exportacao) {
+      EXPECT_EQ(a.Dest.idEstrangeiro, "P12345");
+      EXPECT_EQ(a.Dest.EnderDest.cPais, 2496);
+      EXPECT_EQ(a.exporta.UFSaidaPais, "AM");
+      EXPECT_EQ(a.exporta.xLocExporta, "PORTO DE MANAUS");
+      EXPECT_EQ(a.exporta.xLocDespacho, "RECINTO 1");
+    }
     ASSERT_EQ(a.Ide.NFref.Count(), caso.referencias);
     ASSERT_EQ(b.Ide.NFref.Count(), caso.referencias);
     for (qsizetype r = 0; r < a.Ide.NFref.Count(); ++r) {

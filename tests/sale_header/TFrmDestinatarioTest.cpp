@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -23,6 +24,7 @@
 #include "sale/header/EscolhaEnderecoEntrega.h"
 #include "sale/header/GrupoOpcoes.h"
 #include "sale/header/TFormExportacao.h"
+#include "sale/header/TFormReferenciamento.h"
 #include "sale/header/TFrmDestinatario.h"
 #include "sale/header/TabelasCabecalho.h"
 
@@ -372,6 +374,54 @@ TEST_P(TFrmDestinatarioTest, ForeignRecipientExportGivesIdEstrangeiroAndIdDest3)
   EXPECT_EQ(d.xPais, "ESTADOS UNIDOS");
   EXPECT_EQ(d.bairro, "EX");
   EXPECT_EQ(d.cidade, "EX");
+  mensagens.verify();
+}
+
+TEST_P(TFrmDestinatarioTest, ReturnIsConfirmedOnceTheReferenceWindowReferencedASale) {
+  exec(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dtEmissao, vlValor, dsModelo, "
+                      "nrChvAcesso, dsCFOP, cdComissao) VALUES ('123', 2, 'S', '2026-11-05 10:00:00', 80, '55', "
+                      "'13261211222333000181550010000001231000001234', '5102', '4')"));
+  exec(QStringLiteral("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto) VALUES ('123', 2, 'S', 1)"));
+  auto f = abrir();
+  mensagens.expectMessage(Button::Ok).text("Primeiro você deverá selecionar o destinatário!");
+  f->CbxNatureza->setFocus();
+  QTest::keyClick(f->CbxNatureza, Qt::Key_Down);
+  ASSERT_EQ(f->CbxNatureza->currentText(), "Entrada Devolução de Clientes");
+  clicar(f->BtnReferenciamento);
+  mensagens.verify();
+  digitarCodigo(*f, "2");
+  escolher(f->RGFrete, 5);
+  mensagens.expectMessage(Button::Ok).textContains("O referenciamento é obrigatório para as notas de Devolução");
+  mensagens.expectModal([](QDialog& d) {
+    auto& r = static_cast<TFormReferenciamento&>(d);
+    r.show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&r));
+    EXPECT_EQ(r.EdtCodigo->text(), "2");
+    EXPECT_EQ(r.EdtRazao->text(), "MARIA SOUZA");
+    EXPECT_EQ(r.pgcReferenciamento->currentWidget(), r.tsBuscar);  // nothing referenced yet
+    EXPECT_TRUE(r.chkCredito->isVisible());
+    EXPECT_TRUE(r.chkConsignado->isEnabled());
+    QTest::mouseClick(r.btnConfirmarC, Qt::LeftButton);  // an empty list: asked, and left open
+    EXPECT_TRUE(r.isVisible());
+    r.EdtLancto->setFocus();
+    QTest::keyClicks(r.EdtLancto, "123");
+    QTest::mouseClick(r.BtnAdicionar, Qt::LeftButton);
+    QTest::mouseClick(r.btnConfirmarC, Qt::LeftButton);
+    EXPECT_FALSE(r.isVisible());
+    return r.result();
+  });
+  mensagens.expectMessage(Button::No).textContains("A lista de referenciamento está vazia.");
+  mensagens.expectMessage(Button::Ok).textContains("Para adicionar um referenciamento");
+  mensagens.expectMessage(Button::Ok).text("Lançamento adicionado para referenciamento com sucesso!");
+  QTest::keyClick(f.get(), Qt::Key_F2);
+  EXPECT_TRUE(f->isVisible());  // the confirmation ended at the window
+  mensagens.verify();
+  ASSERT_TRUE(tela.e.listas.listaDeReferenciamento);
+  ASSERT_EQ(tela.e.listas.listaDeReferenciamento->size(), 1u);
+  EXPECT_EQ(tela.e.listas.listaDeReferenciamento->front()->_numero, "123");
+  EXPECT_EQ(f->CbxVendedor->currentText(), "JOAO VENDEDOR | 4");
+  QTest::keyClick(f.get(), Qt::Key_F2);
+  EXPECT_FALSE(f->isVisible());
   mensagens.verify();
 }
 
