@@ -54,6 +54,16 @@ void registrarSemResposta(Instalacao &i, std::vector<Transmissao> &t)
     };
 }
 
+// The provider's answer, as recorded, replayed by the transmission hook.
+void responderCom(Instalacao &i, const QString &resposta)
+{
+    i.nfse.OnTransmit = [resposta](const QString &, const QString &, const QString &, const QString &, QString &r, int &http,
+                                   int &) {
+        r = resposta;
+        http = 200;
+    };
+}
+
 void trocarNoProvedor(Instalacao &i, const QByteArray &de, const QByteArray &para)
 {
     QFile f(i.pasta("ELv2.ini"));
@@ -375,11 +385,7 @@ TEST(RespostaNFSe, IpmEEgoverneIssPassamANotaAoPrimeiroRps)
         i.reescreverIni("[Assinar]\nRPS=1\n", "[Assinar]\nRPS=0\n");
         i.semValidacao();
         i.adicionarRps(40);
-        i.nfse.OnTransmit = [&c](const QString &, const QString &, const QString &, const QString &, QString &resposta,
-                                 int &http, int &) {
-            resposta = QString::fromUtf8(c.resposta);
-            http = 200;
-        };
+        responderCom(i, QString::fromUtf8(c.resposta));
         bool r = false;
         const QString erro = erroDe([&] { r = i.nfse.Gerar(QStringLiteral("40"), QStringLiteral("1"), false); });
         const std::string nome = std::string(c.provedor) + " " + c.numero;
@@ -421,11 +427,7 @@ TEST(RespostaNFSe, ChaveDoSPConfirmaSoComNumero)
         const QString resposta = "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><RetornoEnvioRPS>"
                                  "<Cabecalho><Sucesso>" + QString(emitida ? "true" : "false") + "</Sucesso></Cabecalho>" + corpo +
                                  "</RetornoEnvioRPS></s:Body></s:Envelope>";
-        i.nfse.OnTransmit = [&resposta](const QString &, const QString &, const QString &, const QString &, QString &r,
-                                        int &http, int &) {
-            r = resposta;
-            http = 200;
-        };
+        responderCom(i, resposta);
         bool ok = false;
         const QString erro = erroDe([&] { ok = i.nfse.Gerar(QStringLiteral("42"), QStringLiteral("1"), false); });
         EXPECT_EQ(ok, emitida) << erro.toStdString();
@@ -436,16 +438,6 @@ TEST(RespostaNFSe, ChaveDoSPConfirmaSoComNumero)
         if (!emitida)
             EXPECT_TRUE(erro.contains("Remetente sem permissao")) << erro.toStdString();
     }
-}
-
-// The provider's answer, as recorded, replayed by the transmission hook.
-void responderCom(Instalacao &i, const QString &resposta)
-{
-    i.nfse.OnTransmit = [resposta](const QString &, const QString &, const QString &, const QString &, QString &r, int &http,
-                                   int &) {
-        r = resposta;
-        http = 200;
-    };
 }
 
 // DSF and Siat take a last message coded 203 as success, with no receipt date; an earlier 203, or the
