@@ -18,8 +18,8 @@ inline const QString kDSFLote = QStringLiteral("http://localhost:8080/WsNFe2/lot
 inline const QString kDSFTipos = QStringLiteral("http://localhost:8080/WsNFe2/tp");
 inline const QString kDSFEsquemas = QStringLiteral("http://localhost:8080/WsNFe2/xsd/");
 inline const QString kNFSeBrasilRps = QStringLiteral("http://www.nfsebrasil.net.br/nfse/rps/xsd/rps.xsd");
-// EReceita answers production on its secure host and tests on a plain one.
-inline const QString kHostEReceitaProducao = QStringLiteral("https://www.ereceita.net.br");
+// EReceita's published hosts: production on its secure web-service host, tests on the plain www3 one.
+inline const QString kHostEReceitaProducao = QStringLiteral("https://webservice.ereceita.net.br");
 inline const QString kHostEReceitaHomologacao = QStringLiteral("http://www3.ereceita.net.br");
 
 } // namespace quelvar::nfse::ns

@@ -290,11 +290,11 @@ TEST(CorpoDoProvedor, EReceitaEmHomologacaoChamaOHostDeTeste)
     for (const bool homologacao : {true, false}) {
         Instalacao i(QStringLiteral("EReceita"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
         i.reescreverIni("ConsLote=http://nfse.abrasf.org.br/ConsultarLoteRps",
-                        "ConsLote=https://www.ereceita.net.br/nfse/ConsultarLoteRps");
+                        "ConsLote=https://webservice.ereceita.net.br/nfse/ConsultarLoteRps");
         if (!homologacao)
             i.nfse.Configuracoes()->WebServices()->Ambiente = TpcnTipoAmbiente::taProducao;
         EXPECT_EQ(consultaLote(i).SoapAction, homologacao ? QStringLiteral("http://www3.ereceita.net.br/nfse/ConsultarLoteRps")
-                                                          : QStringLiteral("https://www.ereceita.net.br/nfse/ConsultarLoteRps"));
+                                                          : QStringLiteral("https://webservice.ereceita.net.br/nfse/ConsultarLoteRps"));
     }
 }
 

@@ -54,6 +54,16 @@ void registrarSemResposta(Instalacao &i, std::vector<Transmissao> &t)
     };
 }
 
+// The provider's answer, as recorded, replayed by the transmission hook.
+void responderCom(Instalacao &i, const QString &resposta)
+{
+    i.nfse.OnTransmit = [resposta](const QString &, const QString &, const QString &, const QString &, QString &r, int &http,
+                                   int &) {
+        r = resposta;
+        http = 200;
+    };
+}
+
 void trocarNoProvedor(Instalacao &i, const QByteArray &de, const QByteArray &para)
 {
     QFile f(i.pasta("ELv2.ini"));
@@ -375,11 +385,7 @@ TEST(RespostaNFSe, IpmEEgoverneIssPassamANotaAoPrimeiroRps)
         i.reescreverIni("[Assinar]\nRPS=1\n", "[Assinar]\nRPS=0\n");
         i.semValidacao();
         i.adicionarRps(40);
-        i.nfse.OnTransmit = [&c](const QString &, const QString &, const QString &, const QString &, QString &resposta,
-                                 int &http, int &) {
-            resposta = QString::fromUtf8(c.resposta);
-            http = 200;
-        };
+        responderCom(i, QString::fromUtf8(c.resposta));
         bool r = false;
         const QString erro = erroDe([&] { r = i.nfse.Gerar(QStringLiteral("40"), QStringLiteral("1"), false); });
         const std::string nome = std::string(c.provedor) + " " + c.numero;
@@ -421,11 +427,7 @@ TEST(RespostaNFSe, ChaveDoSPConfirmaSoComNumero)
         const QString resposta = "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><RetornoEnvioRPS>"
                                  "<Cabecalho><Sucesso>" + QString(emitida ? "true" : "false") + "</Sucesso></Cabecalho>" + corpo +
                                  "</RetornoEnvioRPS></s:Body></s:Envelope>";
-        i.nfse.OnTransmit = [&resposta](const QString &, const QString &, const QString &, const QString &, QString &r,
-                                        int &http, int &) {
-            r = resposta;
-            http = 200;
-        };
+        responderCom(i, resposta);
         bool ok = false;
         const QString erro = erroDe([&] { ok = i.nfse.Gerar(QStringLiteral("42"), QStringLiteral("1"), false); });
         EXPECT_EQ(ok, emitida) << erro.toStdString();
@@ -435,6 +437,78 @@ TEST(RespostaNFSe, ChaveDoSPConfirmaSoComNumero)
         EXPECT_EQ(n.NFSe().CodigoVerificacao, emitida ? "SPCV8" : "");
         if (!emitida)
             EXPECT_TRUE(erro.contains("Remetente sem permissao")) << erro.toStdString();
+    }
+}
+
+// DSF and Siat take a last message coded 203 as success, with no receipt date; an earlier 203, or the
+// code at another provider, does not make a refusal a success.
+TEST(RespostaNFSe, Codigo203DaUltimaMensagemEhSucessoNoDsfESiat)
+{
+    struct Caso {
+        const char *provedor, *codigos;
+        bool resultado;
+    };
+    const Caso casos[]{
+        {"IssDSF", "203", true},         {"Siat", "203", true},      {"IssDSF", "L000 203", true},
+        {"IssDSF", "203 A0000", true},   {"IssDSF", "203 101", false}, {"IssDSF", "101", false},
+        {"IssDSF", "", false},           {"ELv2", "203", false},
+    };
+    for (const Caso &c : casos) {
+        Instalacao i(QString::fromLatin1(c.provedor), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+        i.semValidacao();
+        i.adicionarRps(38);
+        QString erros;
+        for (const QString &codigo : QString::fromLatin1(c.codigos).split(' ', Qt::SkipEmptyParts))
+            erros += "<Erro><Codigo>" + codigo + "</Codigo><Descricao>Mensagem " + codigo + "</Descricao></Erro>";
+        responderCom(i, "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><RetornoConsultaLote>"
+                        "<Cabecalho><Sucesso>false</Sucesso></Cabecalho><Erros>" + erros +
+                        "</Erros></RetornoConsultaLote></s:Body></s:Envelope>");
+        bool r = false;
+        const QString erro = erroDe([&] { r = i.nfse.ConsultarLoteRps(QStringLiteral("PROT1"), QStringLiteral("1")); });
+        const std::string nome = std::string(c.provedor) + " [" + c.codigos + "] " + erro.toStdString();
+        EXPECT_EQ(r, c.resultado) << nome;
+        EXPECT_EQ(erro.isEmpty(), c.resultado) << nome;
+        const TNFSeWebService &l = i.nfse.WebServices().ConsLote;
+        EXPECT_FALSE(l.DataRecebimento.isValid()) << nome;
+        for (const QString &codigo : QString::fromLatin1(c.codigos).split(' ', Qt::SkipEmptyParts))
+            EXPECT_EQ(l.Msg.contains("Mensagem " + codigo), codigo != "L000" && codigo != "A0000")
+                << nome << " " << l.Msg.toStdString();
+    }
+}
+
+// Goiania's test service answers every RPS as number 14 of series "UNICA": in homologation that note
+// confirms the RPS sent; in production it is another RPS, added beside the one sent.
+TEST(RespostaNFSe, GoianiaEmHomologacaoCasaONumero14DaSerieUnica)
+{
+    const QString resposta = QStringLiteral(
+        "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+        "<GerarNfseResposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><ListaNfse><CompNfse><Nfse versao=\"2.04\">"
+        "<InfNfse Id=\"N501\"><Numero>501</Numero><CodigoVerificacao>GYN501</CodigoVerificacao>"
+        "<DataEmissao>2026-12-18T10:11:12</DataEmissao><DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>"
+        "<Rps><IdentificacaoRps><Numero>14</Numero><Serie>UNICA</Serie><Tipo>1</Tipo></IdentificacaoRps></Rps>"
+        "</InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse></ListaNfse>"
+        "</GerarNfseResposta></s:Body></s:Envelope>");
+    for (const bool homologacao : {true, false}) {
+        Instalacao i(QStringLiteral("Goiania"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
+        i.semValidacao();
+        i.versaoDoProvedor(false);
+        if (!homologacao)
+            i.nfse.Configuracoes()->WebServices()->Ambiente = TpcnTipoAmbiente::taProducao;
+        i.adicionarRps(40);
+        responderCom(i, resposta);
+        bool r = false;
+        const QString erro = erroDe([&] { r = i.nfse.Gerar(QStringLiteral("40"), QStringLiteral("1"), false); });
+        EXPECT_TRUE(r) << homologacao << erro.toStdString();
+        const auto &notas = i.nfse.NotasFiscais();
+        ASSERT_EQ(notas.Count(), homologacao ? 1 : 2) << homologacao;
+        const NotaFiscal &enviada = notas.Items(0);
+        EXPECT_EQ(enviada.Confirmada, homologacao);
+        EXPECT_EQ(enviada.NFSe().Numero, homologacao ? "501" : "");
+        EXPECT_EQ(enviada.NFSe().IdentificacaoRps.Numero, homologacao ? "14" : "40");
+        const NotaFiscal &confirmada = notas.Items(notas.Count() - 1);
+        EXPECT_TRUE(confirmada.Confirmada);
+        EXPECT_EQ(confirmada.NFSe().CodigoVerificacao, "GYN501");
+        EXPECT_EQ(confirmada.NFSe().IdentificacaoRps.Serie, "UNICA");
     }
 }
 
