@@ -1,3 +1,4 @@
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -194,8 +195,9 @@ TEST_P(TPagamentoEmCartaoTEFTest, AnswerGivenUpIsUndoneWhenItComes) {
   EXPECT_EQ(espera.perguntas, 1);
   EXPECT_TRUE(parte.cartoes.isEmpty());
   // the answer arrives after the operator gave up; clearing the sale undoes it
-  for (int i = 0; i < 1000 && simulador->estado(id) != "pendente"; ++i) espera.esperar(10, QString());
-  for (int i = 0; i < 1000 && !QFile::exists(troca().troca().resposta()); ++i) espera.esperar(10, QString());
+  const QDeadlineTimer prazo(quelvar::testsupport::kTempoResposta);
+  while (simulador->estado(id) != "pendente" && !prazo.hasExpired()) espera.esperar(10, QString());
+  while (!QFile::exists(troca().troca().resposta()) && !prazo.hasExpired()) espera.esperar(10, QString());
   troca().desfazerCartoesNaoConfirmados();
   EXPECT_EQ(simulador->estado(id), "desfeita");
 }

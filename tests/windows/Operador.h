@@ -19,9 +19,14 @@ inline void mostrar(QWidget &janela) {
 }
 
 // A closing popup or dialog hands the activation back through the window system's queue, so for a
-// moment no window is active; the operator's next key or click lands once one is.
-inline void esperarJanelaAtiva() {
-  if (!QApplication::activeWindow()) (void)QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 60000);
+// moment no window, or the one just hidden, is active; the operator's next key lands once a shown
+// window is active, a click once its own window is.
+inline void esperarJanelaAtiva(const QWidget *janela = nullptr) {
+  const auto pronta = [janela] {
+    const QWidget *ativa = QApplication::activeWindow();
+    return ativa && ativa->isVisible() && (!janela || ativa == janela);
+  };
+  if (!pronta()) (void)QTest::qWaitFor(pronta, 60000);
 }
 
 inline QWidget *foco() {
@@ -50,7 +55,7 @@ inline void clicar(QWidget *w, std::optional<QPoint> onde = std::nullopt) {
   ASSERT_TRUE(w->isVisible()) << nome << " is not shown";
   ASSERT_TRUE(w->isEnabled()) << nome << " is disabled";
   QWidget *janela = w->window();
-  esperarJanelaAtiva();
+  esperarJanelaAtiva(janela);
   ASSERT_EQ(QApplication::activeWindow(), janela) << nome << " is not in the active window";
   const QPoint ponto = w->mapTo(janela, onde.value_or(w->rect().center()));
   QWidget *noPonto = janela->childAt(ponto);
