@@ -141,8 +141,12 @@ TEST_P(JanelaPrincipalTest, ThePrinterChoiceIsReachedByKeysFromTheLoginMenu) {
     Qt::KeyboardModifiers mod;
   } caminhos[] = {{janela->editUsuario, Qt::Key_F10, Qt::ShiftModifier}, {janela->EditSenha, Qt::Key_Menu, Qt::NoModifier}};
   for (const auto &c : caminhos) {
-    // The closed menu hands the activation back through the window system's queue.
-    ASSERT_TRUE(QTest::qWaitFor([janela] { return QApplication::activeWindow() == janela; }, 60000));
+    // The offscreen platform has no window manager: a closed menu may leave no window with the focus,
+    // where a desktop gives it back to the window beneath.
+    ASSERT_TRUE(QTest::qWaitFor([janela] {
+      if (!QApplication::activeWindow()) janela->activateWindow();
+      return QApplication::activeWindow() == janela;
+    }, 60000));
     c.caixa->setFocus();
     QTest::keyClick(QApplication::focusWidget(), c.tecla, c.mod);
     QWidget *menu = QApplication::activePopupWidget();
