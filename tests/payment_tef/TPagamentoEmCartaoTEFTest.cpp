@@ -140,7 +140,9 @@ TEST_P(TPagamentoEmCartaoTEFTest, CancellationKeepsTheCardUntilTheModuleConfirms
   EXPECT_TRUE(op.contains(QString::fromUtf8("continua no pagamento"))) << op.toStdString();
   EXPECT_EQ(parte.cartoes.size(), 1);
   EXPECT_EQ(parte.valor, R("30,00"));
-  // once it goes through the card leaves and the money is back
+  // once it goes through the card leaves and the money is back; its acknowledgement gets the usual checks
+  cfg.checagensConfirmacaoCancelamento = teftest::configuracaoDeTeste().checagensConfirmacaoCancelamento;
+  tef.reset();
   EXPECT_TRUE(troca().cancelarCartao(id, op, cli));
   EXPECT_TRUE(parte.cartoes.isEmpty());
   EXPECT_EQ(parte.valor, Currency());
