@@ -2,6 +2,8 @@
 // Widgets need a QApplication before the data fixture would make a core one.
 #include <QApplication>
 
+#include <gtest/gtest.h>
+
 namespace appdatatest {
 
 inline void ensureWidgets() {
@@ -13,5 +15,12 @@ inline void ensureWidgets() {
   static QApplication* app = new QApplication(argc, argv);
   (void)app;
 }
+
+// Made before the first case, whatever the order: a database case alone would make a core application,
+// and a widget case after it could not run.
+struct WidgetsPrimeiro : ::testing::Environment {
+  void SetUp() override { ensureWidgets(); }
+};
+inline ::testing::Environment* const widgetsPrimeiro = ::testing::AddGlobalTestEnvironment(new WidgetsPrimeiro);
 
 }  // namespace appdatatest

@@ -36,7 +36,7 @@ TEST(DialogoConexaoTela, ServerChosenByArrowAndTypedInAcceptsWithTheMouse) {
   DialogoConexao d(CriarIniSQL::semente(), pasta.path());
   int resultado = -1;
   QTimer::singleShot(0, &d, [&] {
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d, 60000));
     ASSERT_EQ(QApplication::focusWidget(), d.opcaoSQLite());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_TRUE(d.opcaoPostgres()->isChecked());
@@ -69,7 +69,7 @@ TEST(DialogoConexaoTela, AnEmptyFileNameDisablesOkAndEscCancels) {
   QTemporaryDir pasta;
   DialogoConexao d(CriarIniSQL::semente(), pasta.path());
   QTimer::singleShot(0, &d, [&] {
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d, 60000));
     QTest::mouseClick(d.campoArquivo(), Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), d.campoArquivo());
     QTest::keyClick(d.campoArquivo(), Qt::Key_A, Qt::ControlModifier);

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "testsupport/ProcessoFilho.h"
+#include "testsupport/TempoLimite.h"
 
 #include <cstdio>
 #include <string>
@@ -21,7 +22,7 @@ public:
                       {"QUELVAR_HOME=" + home.toStdString(), "QUELVAR_FILHO_SLOT=" + std::to_string(slot),
                        "QUELVAR_FILHO_BANCO=" + banco.toStdString()}) {}
   // Waits for the copy's "PRONTO <count> <slot taken>" line.
-  std::string esperarPronto() { return ProcessoFilho::esperarPronto(30000); }
+  std::string esperarPronto() { return ProcessoFilho::esperarPronto(quelvar::testsupport::kTempoResposta); }
 };
 
 TEST(InstanciaCopia, OcupaUmSlot) {

@@ -103,7 +103,7 @@ TEST_P(JanelaPrincipalTest, TheLoginTakesTheKeysWhileTheMainFormWaits) {
   EXPECT_EQ(janela->windowModality(), Qt::ApplicationModal);
   EXPECT_FALSE(principal.isEnabled());
   ASSERT_TRUE(janela->isEnabled());
-  ASSERT_TRUE(QTest::qWaitForWindowActive(janela));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(janela, 60000));
   ASSERT_EQ(QApplication::focusWidget(), janela->editUsuario);
 
   ui::testing::ScriptedMessageService roteiro;
@@ -119,7 +119,7 @@ TEST_P(JanelaPrincipalTest, TheLoginTakesTheKeysWhileTheMainFormWaits) {
   EXPECT_TRUE(janela->loginConcluido());
   EXPECT_FALSE(janela->isVisible());
   EXPECT_TRUE(principal.isEnabled());
-  EXPECT_TRUE(QTest::qWaitForWindowActive(&principal));
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&principal, 60000));
   EXPECT_EQ(QApplication::focusWidget(), principal.EdtCodigo); // the NF-e tab's code field
 }
 
@@ -133,7 +133,7 @@ TEST_P(JanelaPrincipalTest, ThePrinterChoiceIsReachedByKeysFromTheLoginMenu) {
   login->mostrar();
   TFrmPedeSenha *janela = janelaDeLogin();
   ASSERT_TRUE(janela);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(janela));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(janela, 60000));
   ui::testing::ScriptedMessageService roteiro;
   const struct {
     QWidget *caixa;
@@ -141,6 +141,12 @@ TEST_P(JanelaPrincipalTest, ThePrinterChoiceIsReachedByKeysFromTheLoginMenu) {
     Qt::KeyboardModifiers mod;
   } caminhos[] = {{janela->editUsuario, Qt::Key_F10, Qt::ShiftModifier}, {janela->EditSenha, Qt::Key_Menu, Qt::NoModifier}};
   for (const auto &c : caminhos) {
+    // The offscreen platform has no window manager: a closed menu may leave no window with the focus,
+    // where a desktop gives it back to the window beneath.
+    ASSERT_TRUE(QTest::qWaitFor([janela] {
+      if (!QApplication::activeWindow()) janela->activateWindow();
+      return QApplication::activeWindow() == janela;
+    }, 60000));
     c.caixa->setFocus();
     QTest::keyClick(QApplication::focusWidget(), c.tecla, c.mod);
     QWidget *menu = QApplication::activePopupWidget();
@@ -165,7 +171,7 @@ TEST_P(JanelaPrincipalTest, EscOnTheLoginEndsTheProgram) {
   login->mostrar();
   TFrmPedeSenha *janela = janelaDeLogin();
   ASSERT_TRUE(janela);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(janela));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(janela, 60000));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   EXPECT_EQ(codigos, QList<int>{0});
   EXPECT_TRUE(janela->programaEncerrado());

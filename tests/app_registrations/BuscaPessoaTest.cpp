@@ -91,7 +91,7 @@ TEST_P(JanelaBusca, KeysChooseTheKindAndScrollAndTheRegistryButtonSearchesAgain)
   f.executaAdoDestinatario({"C"}, "");
   f.show();
   f.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 60000));
   f.Edit1->setFocus();
   const struct {
     Qt::Key tecla;

@@ -65,7 +65,7 @@ class JanelaCliente : public testcadastro::BancoCadastro {
   std::unique_ptr<TFrmCdCliente> abrir() {
     auto f = std::make_unique<TFrmCdCliente>(*amb);
     f->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get(), 60000));
     return f;
   }
   static void digitar(QWidget* campo, const QString& texto) {
@@ -125,7 +125,7 @@ TEST_P(JanelaCliente, F1TellsThatTheHelpIsNotInstalled) {
   auto f = abrir();
   ui::testing::ScriptedMessageService msgs;
   f->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.get(), 60000));
   EXPECT_EQ(f->contextMenuPolicy(), Qt::ActionsContextMenu);
   ASSERT_TRUE(f->actions().contains(f->Help1));
   EXPECT_EQ(f->Help1->text(), "Ajuda...");
@@ -390,7 +390,7 @@ class InstalacaoNova : public testdominio::BancoMigrado {
     TFrmCdCliente f(amb);
     ui::testing::ScriptedMessageService msgs;
     f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, 60000));
     QTabBar* abas = f.PgCtrolMdCadastro->tabBar();
     QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(f.PgCtrolMdCadastro->indexOf(f.TBSheetMdCadastroDados)).center());
     QTest::mouseClick(f.BtnMdNovo, Qt::LeftButton);
@@ -403,8 +403,7 @@ class InstalacaoNova : public testdominio::BancoMigrado {
     for (const auto& [lista, texto] : {std::pair{f.CbxEstado, QString("SP")}, {f.CbxCidade, QString("Sao Paulo")},
                                        {f.CbxVendedor, vendedor}}) {
       lista->setFocus();
-      QTest::keyClicks(lista, texto);
-      QTest::qWait(1100);  // the combo's keyboard search starts again after a pause
+      testtela::digitarBusca(lista, texto);
     }
     msgs.expectMessage(Button::Ok).text("Inclusão Ok!");
     QTest::mouseClick(f.BtnMdSalvar, Qt::LeftButton);

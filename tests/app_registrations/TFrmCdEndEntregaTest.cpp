@@ -56,7 +56,7 @@ class TFrmCdEndEntregaTest : public testcadastro::BancoCadastro {
     });
     f->show();
     f->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(f.get(), 60000));
     return f;
   }
   // Typed key by key; accented letters as the keyboard sends them, with their text.
@@ -255,7 +255,7 @@ TEST_P(TFrmCdEndEntregaTest, CitiesFollowTheStateByKeysAndMouse) {
 
   f->CbxEstado->showPopup();
   QAbstractItemView* lista = f->CbxEstado->view();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return lista->isVisible(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lista->isVisible(); }, 60000));
   const QModelIndex am = lista->model()->index(f->CbxEstado->findText("AM"), 0);
   lista->scrollTo(am);
   QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(am).center());

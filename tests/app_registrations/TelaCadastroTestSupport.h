@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -22,11 +23,19 @@ inline void irPara(TFrmMdCadastro& f, QWidget* pagina) {
   QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(f.PgCtrolMdCadastro->indexOf(pagina)).center());
   ASSERT_EQ(f.PgCtrolMdCadastro->currentWidget(), pagina);
 }
+// Keys typed into a list's keyboard search: one search however slowly a loaded machine delivers them,
+// and the next search starts afresh after the pause.
+inline void digitarBusca(QWidget* lista, const QString& texto) {
+  const int intervalo = QApplication::keyboardInputInterval();
+  QApplication::setKeyboardInputInterval(600000);
+  QTest::keyClicks(lista, texto);
+  QApplication::setKeyboardInputInterval(intervalo);
+  QTest::qWait(intervalo + 700);
+}
 inline void escolher(QComboBox* lista, const QString& texto) {
   ASSERT_TRUE(lista->isVisible() && lista->isEnabled()) << lista->objectName().toStdString();
   lista->setFocus();
-  QTest::keyClicks(lista, texto);
-  QTest::qWait(1100);  // the combo's keyboard search starts again after a pause
+  digitarBusca(lista, texto);
 }
 
 }  // namespace testtela

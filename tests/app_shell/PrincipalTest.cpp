@@ -30,7 +30,7 @@ class Principal : public testsupport::WithQtApp {
     principal->encerrar = [this](int codigo) { codigos << codigo; };
     principal->show();
     principal->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(principal.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(principal.get(), 60000));
     principal->edtCodigoC->setFocus();
     QApplication::processEvents();
   }

@@ -5,6 +5,7 @@
 #include "testsupport/https/HttpsTestServer.h"
 #include "testsupport/https/TestPki.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
@@ -164,7 +165,9 @@ TEST(TDFeWebService, ExpiredCertificateBlocksTheCallUnlessTheCheckIsOff)
         // Attempted: the server refuses the expired client certificate.
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Falha no status\r\nErro Interno: "))) << e.what();
     }
-    for (int i = 0; i < 100 && server.failedHandshakes() == 0; ++i)
+    // The server counts the refusal on its own thread, after the client has seen it.
+    QDeadlineTimer prazo(60000);
+    while (server.failedHandshakes() == 0 && !prazo.hasExpired())
         QThread::msleep(20);
     EXPECT_EQ(server.failedHandshakes(), 1);
 }

@@ -25,7 +25,7 @@ class JanelasLeituraECFTest : public testsupport::WithQtApp {
   static void mostrar(QDialog& j) {
     j.show();
     j.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&j, 60000));
   }
   static void clicar(QAbstractButton* b) {
     ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->text().toStdString();

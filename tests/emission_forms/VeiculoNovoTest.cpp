@@ -62,7 +62,7 @@ class VeiculoNovo : public testdominio::BancoMigrado {
   void abrir(const std::function<void(TFormInfoCarro&)>& trabalho) {
     falas.expectModal([&](QDialog& d) {
       d.show();
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(&d, 60000));
       trabalho(static_cast<TFormInfoCarro&>(d));
       return d.result();
     });

@@ -27,7 +27,10 @@ extern char **environ;
 
 namespace jornada {
 
-constexpr int kLimiteMs = 90000;
+// A step's limit: the program under the sanitizers on a loaded machine may hold its event loop for
+// well over a minute while it builds a fresh database, and an answer that comes after the limit
+// would be read as the next one's.
+constexpr int kLimiteMs = 180000;
 
 // What LD_PRELOAD must hold: a sanitizer runtime linked as a shared library (GCC's way) has to come
 // first, and this test binary was built as the program was.

@@ -22,6 +22,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -315,7 +316,9 @@ TEST(CoberturaSefaz, ClienteSemCertificadoDaACNaoChegaAAutoridade)
     e.nfe.Configuracoes()->Certificados()->SetDadosPFX(outra.issueClient({}).pfx);
     EXPECT_THROW(autorizar(e), EFxDFeException);
     // The handshake was tried and refused by the server, so nothing reached the authority.
-    for (int i = 0; i < 100 && e.server->failedHandshakes() == 0; ++i)
+    // The server counts the refusal on its own thread, after the client has seen it.
+    QDeadlineTimer prazo(60000);
+    while (e.server->failedHandshakes() == 0 && !prazo.hasExpired())
         QThread::msleep(20);
     EXPECT_GE(e.server->failedHandshakes(), 1);
     EXPECT_EQ(e.sefaz.pedidosRecebidos(), 0);

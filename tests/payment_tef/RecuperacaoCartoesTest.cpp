@@ -54,7 +54,8 @@ TEST_P(RecuperacaoCartoesTEF, ProgramKilledAfterApprovalLeavesNothingChargedAfte
   TConfiguracaoPrincipal config;
   config.tipo_TEF = false;
   EsperaComTimer espera;
-  RecuperacaoTEF::Ambiente amb{[&](int ms) { return espera.esperar(ms / 100 + 1, QString()); }, [](const QString &) {},
+  // The module's answers get the program's own time: a hundredth of it is a few ms on a loaded machine.
+  RecuperacaoTEF::Ambiente amb{[&](int ms) { return espera.esperar(ms, QString()); }, [](const QString &) {},
                                [](const QString &) {}};
   RecuperacaoTEF(conn(), config, amb, unidadeC).executar();
   roteiro.verify();

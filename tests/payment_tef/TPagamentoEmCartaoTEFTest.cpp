@@ -1,3 +1,4 @@
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -139,7 +140,9 @@ TEST_P(TPagamentoEmCartaoTEFTest, CancellationKeepsTheCardUntilTheModuleConfirms
   EXPECT_TRUE(op.contains(QString::fromUtf8("continua no pagamento"))) << op.toStdString();
   EXPECT_EQ(parte.cartoes.size(), 1);
   EXPECT_EQ(parte.valor, R("30,00"));
-  // once it goes through the card leaves and the money is back
+  // once it goes through the card leaves and the money is back; its acknowledgement gets the usual checks
+  cfg.checagensConfirmacaoCancelamento = teftest::configuracaoDeTeste().checagensConfirmacaoCancelamento;
+  tef.reset();
   EXPECT_TRUE(troca().cancelarCartao(id, op, cli));
   EXPECT_TRUE(parte.cartoes.isEmpty());
   EXPECT_EQ(parte.valor, Currency());
@@ -194,8 +197,9 @@ TEST_P(TPagamentoEmCartaoTEFTest, AnswerGivenUpIsUndoneWhenItComes) {
   EXPECT_EQ(espera.perguntas, 1);
   EXPECT_TRUE(parte.cartoes.isEmpty());
   // the answer arrives after the operator gave up; clearing the sale undoes it
-  for (int i = 0; i < 1000 && simulador->estado(id) != "pendente"; ++i) espera.esperar(10, QString());
-  for (int i = 0; i < 1000 && !QFile::exists(troca().troca().resposta()); ++i) espera.esperar(10, QString());
+  const QDeadlineTimer prazo(quelvar::testsupport::kTempoResposta);
+  while (simulador->estado(id) != "pendente" && !prazo.hasExpired()) espera.esperar(10, QString());
+  while (!QFile::exists(troca().troca().resposta()) && !prazo.hasExpired()) espera.esperar(10, QString());
   troca().desfazerCartoesNaoConfirmados();
   EXPECT_EQ(simulador->estado(id), "desfeita");
 }

@@ -97,8 +97,11 @@ class JanelaPagamentoBase : public testdominio::BancoMigrado {
     const int r = d.result();
     d.hide();
     if (QWidget* dono = d.parentWidget()) {
-      dono->window()->activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(dono->window(), 60000));
+      QWidget* janela = dono->window();
+      janela->activateWindow();
+      // A window counts as active while its hidden dialog still holds the focus: wait for the hand-back.
+      EXPECT_TRUE(QTest::qWaitFor([janela] { return QApplication::activeWindow() == janela; }, 60000));
+      EXPECT_TRUE(QTest::qWaitForWindowActive(janela, 60000));
     }
     return r;
   }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -16,6 +17,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "testsupport/PgServer.h"
+#include "testsupport/TempoLimite.h"
 #include "platform_db/ModeloBanco.h"
 
 namespace testdb {
@@ -33,6 +35,19 @@ inline void ensureApplication() {
 // The connection string of the server's own (administrative) test database.
 inline QString pgAdminString(const testsupport::PgServer& pg) {
   return db::ConnectionString::postgres(pg.host, pg.port, pg.database, pg.user, pg.password).toString();
+}
+
+// Opens the connection; a loaded server that misses the connection's own time limit is asked again.
+inline void abrirConexao(db::Connection& c) {
+  const QDeadlineTimer prazo(quelvar::testsupport::kTempoResposta);
+  for (;;) {
+    try {
+      c.open();
+      return;
+    } catch (const db::DbError& e) {
+      if (prazo.hasExpired() || !e.databaseText().contains(QLatin1String("timeout expired"))) throw;
+    }
+  }
 }
 
 // A fresh database for one test, removed afterwards.
@@ -57,7 +72,7 @@ class ScratchDatabase {
     m_admin = pgAdminString(*pg);
     m_name = QStringLiteral("qvt_%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
     db::Connection admin(m_admin);
-    admin.open();
+    abrirConexao(admin);
     auto texto = [&pg](const QString& nome) {
       return db::ConnectionString::postgres(pg->host, pg->port, nome, pg->user, pg->password).toString();
     };
@@ -71,7 +86,7 @@ class ScratchDatabase {
     if (m_name.isEmpty()) return;
     try {
       db::Connection admin(m_admin);
-      admin.open();
+      abrirConexao(admin);
       admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
     } catch (const std::exception&) {
     }
@@ -102,7 +117,7 @@ class BothDatabases : public ::testing::TestWithParam<db::Driver> {
       GTEST_SKIP() << m_db->skipReason().toStdString();
     }
     m_conn = std::make_unique<db::Connection>(m_db->connectionString());
-    m_conn->open();
+    abrirConexao(*m_conn);
   }
   void TearDown() override {
     m_conn.reset();
@@ -113,7 +128,7 @@ class BothDatabases : public ::testing::TestWithParam<db::Driver> {
   const QString& connectionString() const { return m_db->connectionString(); }
   std::unique_ptr<db::Connection> another() {
     auto c = std::make_unique<db::Connection>(m_db->connectionString());
-    c->open();
+    abrirConexao(*c);
     return c;
   }
   bool sqlite() const { return GetParam() == db::Driver::SQLite; }

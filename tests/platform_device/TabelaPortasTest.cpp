@@ -48,9 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoPorta{"fila; rm -rf /", TipoPorta::Cups, "fila; rm -rf /", 0}));
 
 TEST(TabelaPortas, semPortaUsaImpressoraVirtual) {
+  // Only the paths are worked out here; the folder is given back for the cases that follow.
+  const QByteArray antes = qgetenv("QUELVAR_HOME");
   qputenv("QUELVAR_HOME", "/tmp/quelvar-portas");
   EXPECT_EQ(interpretarPorta(QString()), (EnderecoPorta{TipoPorta::Arquivo, "/tmp/quelvar-portas/ImpressoraVirtual.txt", 0}));
   EXPECT_EQ(interpretarPorta(QStringLiteral("c:\\temp\\ecf.txt")).caminho, QStringLiteral("/tmp/quelvar-portas/ecf.txt"));
+  if (antes.isNull()) qunsetenv("QUELVAR_HOME");
+  else qputenv("QUELVAR_HOME", antes);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class EnterToTabTest : public testsupport::WithQtApp {
     }
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
     edits[0]->setFocus();
     ASSERT_TRUE(edits[0]->hasFocus());
   }
@@ -81,7 +81,7 @@ TEST_F(EnterToTabTest, EnterInADialogStillPressesItsDefaultButton) {
   QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
   dialog.show();
   dialog.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 60000));
   field->setFocus();
   press(Qt::Key_Return);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -172,7 +172,7 @@ TEST_F(EnterToTabTest, WindowOpenedByEnterMovesOnInsideAndGivesNoTabBack) {
     QWidget* focoAposEnter = nullptr;
     auto conn = QObject::connect(edits[0], &QLineEdit::returnPressed, [&] {
       QTimer::singleShot(0, &dialog, [&] {
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog, 60000));
         QCoreApplication::processEvents();
         focoAoAbrir = QApplication::focusWidget();
         press(Qt::Key_Return);
@@ -186,7 +186,7 @@ TEST_F(EnterToTabTest, WindowOpenedByEnterMovesOnInsideAndGivesNoTabBack) {
     EXPECT_EQ(focoAposEnter, marcada ? first : second);
     EXPECT_EQ(ui::enterToTabOffLevel(), 0);
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
     QCoreApplication::processEvents();
     EXPECT_TRUE(edits[0]->hasFocus());
     QObject::disconnect(conn);

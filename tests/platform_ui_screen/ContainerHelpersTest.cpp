@@ -90,7 +90,7 @@ TEST_F(ContainerHelpersTest, FirstEmptyRequiredFieldIsReportedOnceAndFocused) {
   setRequired(state);
   panel.show();
   panel.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&panel, 60000));
   optional->setFocus();
 
   ui::testing::ScriptedMessageService script;

@@ -38,7 +38,7 @@ TEST(TFrmCalculaPrecoPetrobas, ConfirmarEntregaOPrecoEQuantidadeZeroRecusa) {
     TFrmCalculaPrecoPetrobas j(qtd, QStringLiteral("10,00"), [&](const QString& p) { preco = p; });
     j.show();
     j.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&j, 60000));
     EXPECT_TRUE(j.EdtPrecoTotal->hasFocus());
     EXPECT_TRUE(j.EdtQtd->isReadOnly());
     j.EdtPrecoTotal->selectAll();

@@ -174,7 +174,7 @@ TEST_P(TFrmConsultaProduto_, PaginasSeguemOCursorEAContagemAPausa) {
     QTest::keyClick(&f, Qt::Key_F7);  // "contains"
     QTest::keyClicks(f.EdtConsulta, "parafuso");
     EXPECT_EQ(f.linhasListadas(), consulta::kLinhasPorPagina);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.LblListados->text() == "Encontrados--> 130"; })) << f.LblListados->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.LblListados->text() == "Encontrados--> 130"; }, 60000)) << f.LblListados->text().toStdString();
     for (int i = 0; i < consulta::kLinhasPorPagina; ++i) QTest::keyClick(f.EdtConsulta, Qt::Key_Down);
     ASSERT_TRUE(f.atual());
     EXPECT_EQ(f.atual()->nmproduto, "PARAFUSO 100") << "the row after the first page";

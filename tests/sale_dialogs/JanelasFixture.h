@@ -33,10 +33,12 @@ class Janelas : public saleitemstest::Balcao {
     return [f](QDialog& d) {
       d.show();
       // The dialog itself must hold the focus: a transient window counts as active while its parent is.
-      for (int i = 0; i < 100 && QApplication::activeWindow() != &d; ++i) {
+      // Asked again while waiting: on a loaded machine the first request may land before the show.
+      (void)QTest::qWaitFor([&d] {
+        if (QApplication::activeWindow() == &d) return true;
         d.activateWindow();
-        QTest::qWait(10);
-      }
+        return false;
+      }, 60000);
       EXPECT_EQ(QApplication::activeWindow(), &d) << d.objectName().toStdString();
       auto* t = dynamic_cast<T*>(&d);
       EXPECT_TRUE(t) << d.objectName().toStdString();
@@ -61,7 +63,7 @@ class Janelas : public saleitemstest::Balcao {
     principal->estado.dest->_UF = principal->estado.vEstado = QStringLiteral("SP");  // the sample products' CFOP
     principal->abrirPrecoNFE(false);
     principal->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(principal.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(principal.get(), 60000));
     principal->EdtCodigo->setFocus();
     QTest::keyClicks(principal->EdtCodigo, "1");
     QTest::keyClick(principal->EdtCodigo, Qt::Key_Return);

@@ -81,10 +81,11 @@ class TFormNotasConsignadas_ : public Janelas {
     m.expectModal(janela<C>(std::move(f)));
     // The offscreen platform leaves no window active once a modal one closed: the operator's next
     // keys go to the main window again, so that leaving the quantity adds the item.
-    for (int i = 0; i < 100 && QApplication::activeWindow() != principal.get(); ++i) {
+    (void)QTest::qWaitFor([this] {
+      if (QApplication::activeWindow() == principal.get()) return true;
       principal->activateWindow();
-      QTest::qWait(10);
-    }
+      return false;
+    }, 60000);
     ASSERT_EQ(QApplication::activeWindow(), principal.get());
     principal->EdtCodigo->clear();
     principal->EdtCodigo->setFocus();

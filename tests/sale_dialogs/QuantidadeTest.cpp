@@ -45,7 +45,7 @@ TEST(TFrmQuantidade, BalancaLidaAteAPrimeiraTecla) {
   });
   f.show();
   f.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 60000));
   QTRY_COMPARE_WITH_TIMEOUT(leituras >= 1, true, 60000);
   EXPECT_EQ(f.EdtQuantidade->text(), "1,000");  // a scale that answers 0 leaves 1 selected
   EXPECT_EQ(f.EdtQuantidade->selectedText(), "1,000");

@@ -52,7 +52,7 @@ TEST_P(TFrmSelecionarLote_, AvisosDeValidadeEUmLotePorItem) {
   ScriptedMessageService m;
   TFrmSelecionarLote f(ambiente(), item);
   f.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, 60000));
   EXPECT_EQ(f.cbxLote->count(), 3);
   EXPECT_EQ(f.cbxLote->currentText(), "");
   EXPECT_EQ(f.Edtdiferenca->text(), f.edtQuantidadeItem->text());
@@ -113,7 +113,7 @@ TEST_P(TFrmSelecionarLote_, ConfirmarComMenosPerguntaESemValidacaoAceitaTudo) {
   {
     TFrmSelecionarLote f(ambiente(), item);
     f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, 60000));
     escolher(f, "ONZEDIAS", "2");
     QTest::mouseClick(f.btnAdicionar, Qt::LeftButton);
     m.expectMessage(ui::Button::No).defaultButton(ui::Button::No).caption("Confirmação");
@@ -126,7 +126,7 @@ TEST_P(TFrmSelecionarLote_, ConfirmarComMenosPerguntaESemValidacaoAceitaTudo) {
   item.Clear();
   TFrmSelecionarLote f(ambiente(), item);
   f.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, 60000));
   QTest::mouseClick(f.ckbValidarQuantidade, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_FALSE(f.ckbValidarQuantidade->isChecked());
   escolher(f, "TRESDIAS", "9");
@@ -147,7 +147,7 @@ TEST_P(TFrmSelecionarLote_, ProdutoSemLotesConfirmaSemTocarNoItem) {
   item.Add(std::move(l));
   TFrmSelecionarLote f(ambiente(), item);
   f.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, 60000));
   EXPECT_EQ(f.cbxLote->count(), 0);
   QTest::mouseClick(f.btnConfirmar, Qt::LeftButton);
   EXPECT_FALSE(f.isVisible());

@@ -132,7 +132,7 @@ class JanelaCabecalho : public BancoCabecalho {
   static void ativar(QWidget& w) {
     w.show();
     w.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w, 60000));
   }
   static void clicar(QWidget* w) {
     ASSERT_TRUE(w->isVisible() && w->isEnabled()) << w->objectName().toStdString();

@@ -146,7 +146,7 @@ TEST_P(TFrmDestinatarioTest, ServiceKindAsksForTheCnaeAndExigibilityOnce) {
       if (!d) return;
       // The choice itself active, not only its parent form: the keys go where the operator types.
       d->activateWindow();
-      EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }));
+      EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 60000));
       vistas << d->windowTitle();
       linhas.clear();
       for (int i = 0; i < d->cbxCnae->count(); ++i) linhas << d->cbxCnae->itemText(i);

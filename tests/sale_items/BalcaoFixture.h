@@ -130,7 +130,7 @@ class Balcao : public appshelltest::ComBancoAtualizado {
     e.vEstqNegativo = QStringLiteral("S");
     principal->show();
     principal->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(principal.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(principal.get(), 60000));
     principal->edtCodigoC->setFocus();
     QApplication::processEvents();
     antigoBeep = setKeyBeep([this] { ++beeps; });

@@ -47,7 +47,7 @@ class ConsultaPrevenda : public Importacao {
     auto f = std::make_unique<TConsulta_prevenca>(conexao, TTipoConsulta::prevenda, std::move(v));
     f->show();
     f->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(f.get(), 60000));
     return f;
   }
   static QStringList numeros(const TConsulta_prevenca& f) {

@@ -39,7 +39,7 @@ class VendaComanda : public Importacao {
     auto f = std::make_unique<TFrmVendaComanda>(conexao, mesas, [this](int o) { finalizadas.push_back(o); }, false);
     f->show();
     f->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(f.get(), 60000));
     return f;
   }
   // The comanda and the table typed, then "+".

@@ -127,7 +127,8 @@ void HttpsTestServer::Impl::run()
         const int fd = accept(listenFd, nullptr, nullptr);
         if (fd < 0)
             continue;
-        timeval timeout{5, 0};
+        // Only a client that went quiet ends on this: a loaded machine may pause the client for seconds.
+        timeval timeout{60, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
         connections.emplace_back([this, fd] {

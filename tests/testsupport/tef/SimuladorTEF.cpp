@@ -1,5 +1,7 @@
 #include "tests/testsupport/tef/SimuladorTEF.h"
+#include "tests/testsupport/TempoLimite.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -35,7 +37,9 @@ bool SimuladorTEF::iniciar() {
   m_processo.start(QStringLiteral(QUELVAR_SIMULADOR_TEF), {m_unidadeC});
   if (!m_processo.waitForStarted(30000)) return false;
   // Ready once it has written its ledger: the folders are watched from then on.
-  for (int i = 0; i < 3000 && !QFile::exists(m_unidadeC + "/simulador.pronto"); ++i) QThread::msleep(10);
+  const QDeadlineTimer prazo(quelvar::testsupport::kTempoResposta);
+  while (!QFile::exists(m_unidadeC + "/simulador.pronto") && !prazo.hasExpired() && m_processo.state() == QProcess::Running)
+    QThread::msleep(10);
   return QFile::exists(m_unidadeC + "/simulador.pronto");
 }
 
