@@ -149,7 +149,9 @@ TEST_P(EmissaoFalhasSefaz, CadaDesfechoNaTelaNasLinhasNosArquivosENoContador) {
           EXPECT_EQ(chave.mid(34, 1), fim == Fim::OffLine ? QStringLiteral("9") : QStringLiteral("1"));
           EXPECT_EQ(s.estado.nfceOffline, fim == Fim::OffLine);
           // The off-line note carries the moment the contingency began.
-          if (fim == Fim::OffLine) EXPECT_TRUE(s.estado.dataEntradaContingencia.isValid());
+          if (fim == Fim::OffLine) {
+            EXPECT_TRUE(s.estado.dataEntradaContingencia.isValid());
+          }
           break;
         case Fim::Recusada:
         case Fim::Pulada:

@@ -132,7 +132,9 @@ TEST_P(ReenvioOffLineTest, RecarregadaComOProdutoDeHojeEEnviadaPorCadaComponente
     EXPECT_EQ(protocolo(QStringLiteral("Lancto"), numero), n.nProt);
     EXPECT_EQ(protocolo(QStringLiteral("xml_emitidos"), numero), n.nProt);
     EXPECT_EQ(QString::fromUtf8(n.xml).contains(QStringLiteral("PRODUTO DE HOJE")), dll == 1) << n.xml.left(600).toStdString();
-    if (dll == 2) EXPECT_TRUE(guardada.contains(QString::fromUtf8(n.xml).section(QStringLiteral("<DigestValue>"), 1, 1).section(u'<', 0, 0)));
+    if (dll == 2) {
+      EXPECT_TRUE(guardada.contains(QString::fromUtf8(n.xml).section(QStringLiteral("<DigestValue>"), 1, 1).section(u'<', 0, 0)));
+    }
     s.estado.cancelarTela();
   }
 }
