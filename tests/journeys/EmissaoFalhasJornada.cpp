@@ -109,6 +109,7 @@ TEST_P(EmissaoFalhasJornada, RefusedNoteLeavesTheSaleOnScreenAndItsNumberIsUsedA
   venderCom(
       janela, [this] { m_sefaz->roteirizar(Servico::Autorizacao, 225); },
       [&](Programa &p) {
+        ASSERT_FALSE(p.esperarJanela(kEmissao).isEmpty());  // up before its texts are read
         ASSERT_TRUE(p.esperarTexto(kEmissao, QStringLiteral("lblInfo"), QStringLiteral("Processo interrompido. Tente novamente!")));
         EXPECT_TRUE(p.texto(kEmissao, QStringLiteral("memoErro")).startsWith(QStringLiteral("225 - "))) << p.texto(kEmissao, QStringLiteral("memoErro")).toStdString();
         EXPECT_TRUE(linhas().isEmpty());
