@@ -88,8 +88,8 @@ bool ReenvioOffLine::carregarNFCeOffLine(const QString& xml, const QString& chav
     ui::error(QStringLiteral("Ocorreu um erro ao enviar a NFC-e off-line."), ui::captions::erro());
     return false;
   }
-  // The row is found by the note's own number as it was saved, without leading zeros.
-  const QString numero = QString::number(m.captured(1).toLongLong());
+  // The row is found by the number as the sale saved it: at least three digits.
+  const QString numero = QString::number(m.captured(1).toLongLong()).rightJustified(3, QLatin1Char('0'));
   if (componenteNFe) {
     m_e.xmlNotaGerada = xml;
   } else {

@@ -111,7 +111,11 @@ TEST_P(ReenvioOffLineTest, RecarregadaComOProdutoDeHojeEEnviadaPorCadaComponente
     SCOPED_TRACE(dll);
     Estacao s(conn(), e, 65, dll);
     const QString chave = guardarOffLine(s, 7);
-    const QString numero = s.numero;
+    // The sale saves its number with at least three digits.
+    const QString numero = s.numero.rightJustified(3, QLatin1Char('0'));
+    for (const char* tabela : {"Lancto", "xml_emitidos"})
+      conn().query(QStringLiteral("UPDATE %1 SET dsLancamento = :n WHERE dsLancamento = :l").arg(QLatin1String(tabela)))
+          .bind(QStringLiteral("n"), numero).bind(QStringLiteral("l"), s.numero).exec();
     const QString guardada =
         conn().query(QStringLiteral("SELECT arquivo FROM xml_emitidos WHERE chaveacesso = :k")).bind(QStringLiteral("k"), chave).scalar().toString();
     ReenvioOffLine r(conn(), s.estado, s.cfg, s.transmissor, s.programa.path(), QStringLiteral("SP"));
