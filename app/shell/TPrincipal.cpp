@@ -78,6 +78,8 @@ void TPrincipal::abrirOutrasOpcoes() {
     m_servicos.documentos->abrirOutrasOpcoes(m_servicos.emissao->offLineLigado());
   } catch (const std::exception&) {
   }
+  // The sale screen takes the keys back once the options closed.
+  if (isVisible()) activateWindow();
 }
 
 void TPrincipal::abrirEndereco(const QString& endereco) { QDesktopServices::openUrl(QUrl(endereco)); }

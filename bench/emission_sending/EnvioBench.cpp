@@ -1,6 +1,6 @@
 // A confirmed NFC-e of 1, 10 and 100 items through the sending job to authorised and saved, against the
-// authority double over loopback HTTPS with the client certificate, on SQLite and (when a server is
-// described) PostgreSQL. Most of the time is the double's own work: schema and signature checks.
+// authority double over loopback HTTPS with the client certificate, through either sending back-end (1: the
+// closed component's stand-in, 2: the NF-e component), on SQLite and (when a server is described) PostgreSQL. Most of the time is the double's own work: schema and signature checks.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -21,7 +21,7 @@ void confirmarNFCe(benchmark::State& state, db::Driver driver) {
   conexao.open();
   VendaSimulada::criarTabelas(conexao);
   quelvar::testsupport::EmissaoComponente e;
-  emissaoteste::Estacao s(conexao, e, 65);
+  emissaoteste::Estacao s(conexao, e, 65, static_cast<int>(state.range(1)));
   s.venda.itens = static_cast<int>(state.range(0));
   for (auto _ : state) {
     if (!s.confirmar()) state.SkipWithError("the note was not authorised");
@@ -32,8 +32,8 @@ void confirmarNFCe(benchmark::State& state, db::Driver driver) {
 void NFCeSQLite(benchmark::State& s) { confirmarNFCe(s, db::Driver::SQLite); }
 void NFCePostgreSQL(benchmark::State& s) { confirmarNFCe(s, db::Driver::PostgreSQL); }
 
-BENCHMARK(NFCeSQLite)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(NFCePostgreSQL)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(NFCeSQLite)->ArgsProduct({{1, 10, 100}, {1, 2}})->ArgNames({"itens", "dll"})->Unit(benchmark::kMillisecond);
+BENCHMARK(NFCePostgreSQL)->ArgsProduct({{1, 10, 100}, {1, 2}})->ArgNames({"itens", "dll"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -56,7 +56,8 @@ void mapearIde(TNFe& n, const nota::Tidentificador202006& i, const QDateTime& ho
   ide.indFinal = codigo(TextoParaConsumidorFinal, i._indFinal, "indFinal");
   ide.tpImp = i._mode == 65 ? TpcnTipoImpressao::tiNFCe : TpcnTipoImpressao::tiRetrato;
   if (i._tpEmis != 1) {
-    ide.dhCont = QDateTime(horaContingencia.date(), QTime(0, 0));
+    // A contingency the operator did not enter by hand (security form, SVC, the automatic off-line) began today.
+    ide.dhCont = QDateTime(horaContingencia.isValid() ? horaContingencia.date() : QDate::currentDate(), QTime(0, 0));
     ide.xJust = QStringLiteral("Internet indisponivel no momento");
   }
   if (!i._NFRef) return;

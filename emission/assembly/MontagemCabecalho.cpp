@@ -111,7 +111,8 @@ Ref<Tidentificador202006> MontagemCabecalho::getIdentificadorFD() const {
   if (c._tpEmis == 9) {
     c._xJust = QStringLiteral("Internet indisponivel no momento");
     c._dhCont = agoraNoEstado(m_t.dataEntradaContingencia.date());
-  } else if (c._tpEmis == 6 || c._tpEmis == 7) {
+  } else if (c._tpEmis == 5 || c._tpEmis == 6 || c._tpEmis == 7) {
+    // The security form needs them too: without them the layout refuses the note.
     c._xJust = QStringLiteral("Servidor principal esta fora do ar");
     c._dhCont = agoraNoEstado(QDate());
   }

@@ -146,11 +146,14 @@ void CabecalhoLancto::salvarChaveTabLancto() {
   else if (m_v.cupomImportado()) codSit = 8;
   else if (m_v.isNFC()) codSit = 0;
   else if (m_v.natureza() == natureza_nota::Complementar) codSit = 6;
+  // The key too: an NFC-e that went off-line while being sent carries a new one.
   QString sql = QStringLiteral("UPDATE Lancto SET NRCOD_SIT = :sit, NRPROTOCOLO = :protocolo, AIDF = :aidf");
+  if (!m_v.estado().emissao.chaveAcessoNF.isEmpty()) sql += QStringLiteral(", NRCHVACESSO = :chave");
   if (m_v.notaDenegada()) sql += QStringLiteral(", DSCANCELADO = 'S', DSOBS = 'Nota fiscal denegada'");
   sql += QStringLiteral(" WHERE dsLancamento = :numero AND cdPessoa = :pessoa AND dsStatus = :status");
   auto q = m_c.query(sql);
   q.bind(QStringLiteral("sit"), codSit).bind(QStringLiteral("protocolo"), m_v.estado().emissao.protocoloNF);
+  if (!m_v.estado().emissao.chaveAcessoNF.isEmpty()) q.bind(QStringLiteral("chave"), m_v.estado().emissao.chaveAcessoNF.left(50));
   bindOuNulo(q, QStringLiteral("aidf"), m_v.tipoEmissao() == 4 && !m_v.devolucaoListada() ? QStringLiteral("0.00") : QString());
   q.bind(QStringLiteral("numero"), m_v.numero()).bind(QStringLiteral("pessoa"), m_v.codigoPessoa());
   q.bind(QStringLiteral("status"), m_v.status()).exec();

@@ -43,7 +43,10 @@ void RegistrosNota::salvarTabXML() {
   const QDate emissao = restaurada.isValid() ? restaurada : m_v.isNFC() ? m_v.dataServidor() : e.cabecalho.emissao;
   q.bind(QStringLiteral("dtemissao"), emissao).bind(QStringLiteral("chaveacesso"), e.emissao.chaveAcessoNF);
   const bool offline = m_v.isNFC() && e.emissao.nfceOffline;
-  if (offline) q.bind(QStringLiteral("protocolo"), db::NullOf::Text);
+  // Kept without an answer (off-line, security form, or never confirmed): the signed note as it will be
+  // sent later, and no protocol, which is what the later sending looks for.
+  const bool semResposta = offline || e.emissao.notaPendente || (!m_v.isNFC() && getTpEmis(ctx.identificacao) == 5);
+  if (semResposta) q.bind(QStringLiteral("protocolo"), db::NullOf::Text);
   else q.bind(QStringLiteral("protocolo"), e.emissao.protocoloNF);
   int sit = 0;
   if (m_v.notaDenegada()) sit = 4;
@@ -51,7 +54,7 @@ void RegistrosNota::salvarTabXML() {
   else if (!m_v.isNFC() && m_v.natureza() == natureza_nota::Complementar) sit = 6;
   q.bind(QStringLiteral("nrCod_Sit"), sit).bind(QStringLiteral("valor"), m_v.totais()._vTotalNF);
   QString xml;
-  if (offline) xml = e.emissao.xmlNotaGerada;
+  if (semResposta) xml = e.emissao.xmlAutorizadoNF.isEmpty() ? e.emissao.xmlNotaGerada : e.emissao.xmlAutorizadoNF;
   else if (xmlTemGrupoInfNFe(modelo, e.emissao.xmlAutorizadoNF)) xml = e.emissao.xmlAutorizadoNF;
   q.bind(QStringLiteral("xml"), xml.isNull() ? QStringLiteral("") : xml);
   q.bind(QStringLiteral("tpEmissao"), getTpEmis(ctx.identificacao)).exec();

@@ -1,6 +1,7 @@
 #include "emission/sending/ReenvioOffLine.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "emission/sending/ArquivosEmissao.h"
@@ -75,6 +76,40 @@ void ReenvioOffLine::ReenviarNFCeOffLine(bool manual) {
                                  "enviadas novamente."),
                   ui::captions::aviso());
   }
+}
+
+bool ReenvioOffLine::carregarNFCeOffLine(const QString& xml, const QString& chave, int cdPessoa, const RegrasRecarga& regras,
+                                         bool componenteNFe) {
+  const ArquivosEmissao arq(m_pasta, m_e.pastaDoMes());
+  static const QRegularExpression nNF(QStringLiteral("<nNF>([0-9]{1,9})</nNF>"));
+  const QRegularExpressionMatch m = nNF.match(xml);
+  const QString reconstruida = m.hasMatch() ? reconstruirNFCeOffLine(xml, chave, regras) : QString();
+  if (reconstruida.isEmpty()) {
+    ui::error(QStringLiteral("Ocorreu um erro ao enviar a NFC-e off-line."), ui::captions::erro());
+    return false;
+  }
+  // The row is found by the number as the sale saved it: at least three digits.
+  const QString numero = QString::number(m.captured(1).toLongLong()).rightJustified(3, QLatin1Char('0'));
+  if (componenteNFe) {
+    m_e.xmlNotaGerada = xml;
+  } else {
+    m_e.xmlNotaGerada = reconstruida;
+    m_e.chaveAcessoNF = chave;
+    if (!m_t.ValidarXML(m_e, nullptr)) {
+      ArquivosEmissao::gravar(arq.xmlTemp(), reconstruida);
+      return false;
+    }
+  }
+  bool transmitida = false;
+  try {
+    transmitida = TransmitirNFCeOffLine(numero, chave);
+  } catch (const std::exception&) {
+    transmitida = false;
+  }
+  if (!transmitida || !SalvarProtocoloAutorizacao(m_e.xmlAutorizadoNF, m_e.protocoloNF, true, cdPessoa, chave, numero))
+    return false;
+  ArquivosEmissao::gravar(arq.log(chave), QStringLiteral(" \n"));
+  return true;
 }
 
 bool ReenvioOffLine::TransmitirNFCeOffLine(const QString& lancamento, const QString& chave) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "emission/sending/PassosEmissao.h"
+#include "emission/sending/RecargaOffLine.h"
 
 namespace db {
 class Connection;
@@ -27,6 +28,12 @@ class ReenvioOffLine {
   bool TransmitirNFCeOffLine(const QString& lancamento, const QString& chave);
   bool SalvarProtocoloAutorizacao(const QString& xmlAutorizado, const QString& protocolo, bool transmitido,
                                   int cdPessoa, const QString& chave, const QString& lancamento);
+
+  // One stored off-line NFC-e from the issued documents, rebuilt with today's product data and sent: the
+  // closed component signs and validates the rebuilt note; the NF-e component sends the stored note as it
+  // is (its digest is in the printed QR code). True when the authority accepted or denied it.
+  bool carregarNFCeOffLine(const QString& xml, const QString& chave, int cdPessoa, const RegrasRecarga& regras,
+                           bool componenteNFe);
 
   std::function<void(int)> esperar;  // the pauses between notes
 

@@ -1,5 +1,7 @@
 #include "emission/sending/TEnviaNFe.h"
 
+#include <QDateTime>
+
 #include "emission/sending/ArquivosEmissao.h"
 #include "emission/sending/DesfechoEnvio.h"
 #include "emission/sending/QRCodeNota.h"
@@ -223,6 +225,8 @@ TEnviaNFe::Fim TEnviaNFe::entrarOffLine() {
   EstadoEmissao& e = *m_a.estado;
   e.offLineAutomatico = true;
   e.nfceOffline = true;
+  // The off-line note states when the contingency began: now.
+  e.dataEntradaContingencia = QDateTime::currentDateTime();
   // Built again with the off-line form of emission (a new key), then signed and validated.
   if (!m_p.construcao->notaEletronicaFlexDocs() || !m_p.transmissor->ValidarXML(e, m_a.janela)) {
     RespostaEnvio r;

@@ -46,6 +46,14 @@ TEST(MontagemCabecalho, ContingenciaSvcEOffLine) {
   EXPECT_EQ(i->_xJust, QStringLiteral("Servidor principal esta fora do ar"));
   EXPECT_EQ(i->_dEmi, QStringLiteral("2021-03-31T10:05:09-04:00")) << "the header's date, the state's clock";
 
+  // The security form states its contingency too, or the layout refuses the note.
+  TelaDaNota fsda = tela(false);
+  fsda.identificacao.modoEmissao = 4;
+  const auto f = MontagemCabecalho(fsda).getIdentificadorFD();
+  EXPECT_EQ(f->_tpEmis, 5);
+  EXPECT_FALSE(f->_dhCont.isEmpty());
+  EXPECT_EQ(f->_xJust, QStringLiteral("Servidor principal esta fora do ar"));
+
   TelaDaNota off = tela(true);
   off.identificacao.nfceOffline = true;
   off.dataEntradaContingencia = QDateTime(QDate(2021, 6, 14), QTime(8, 0));

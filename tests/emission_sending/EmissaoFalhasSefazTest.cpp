@@ -58,6 +58,12 @@ const std::vector<Caso>& casos() {
       {"duplicada, consulta denegada", [](Estacao& s) { jaEnviada(s, 110); }, Fim::Denegada, Fim::Denegada},
       {"duplicada de outra nota", [](Estacao& s) { s.e.sefaz.roteirizar(Servico::Autorizacao, 204); }, Fim::Pulada,
        Fim::Pulada},
+      {"duplicada, consulta cancelada",
+       [](Estacao& s) {
+         s.e.sefaz.roteirizar(Servico::Autorizacao, 204);
+         s.e.sefaz.roteirizar(Servico::Consulta, 101);
+       },
+       Fim::Pulada, Fim::Pulada},
       {"rejeitada 225", [](Estacao& s) { s.e.sefaz.roteirizar(Servico::Autorizacao, 225); }, Fim::Recusada, Fim::Recusada},
       {"rejeitada 539", [](Estacao& s) { s.e.sefaz.roteirizar(Servico::Autorizacao, 539); }, Fim::Recusada, Fim::Recusada},
       {"servidor fora", [](Estacao& s) { s.enderecos(QStringLiteral("https://127.0.0.1:1/ws")); }, Fim::OffLine,
@@ -142,6 +148,10 @@ TEST_P(EmissaoFalhasSefaz, CadaDesfechoNaTelaNasLinhasNosArquivosENoContador) {
           EXPECT_EQ(linhas, QStringList{QStringLiteral("1|%1||N|assinada").arg(chave)});
           EXPECT_EQ(chave.mid(34, 1), fim == Fim::OffLine ? QStringLiteral("9") : QStringLiteral("1"));
           EXPECT_EQ(s.estado.nfceOffline, fim == Fim::OffLine);
+          // The off-line note carries the moment the contingency began.
+          if (fim == Fim::OffLine) {
+            EXPECT_TRUE(s.estado.dataEntradaContingencia.isValid());
+          }
           break;
         case Fim::Recusada:
         case Fim::Pulada:

@@ -96,6 +96,53 @@ TEST_P(ReenvioOffLineTest, AutorizadaComOsBytesGuardadosERejeitadaContinuaPenden
   (void)segunda;
 }
 
+// An off-line NFC-e from the issued documents, rebuilt with today's product: through the closed component
+// the rebuilt note is signed again and sent; through the NF-e component the stored bytes go. A product
+// no longer registered stops it before anything is sent.
+TEST_P(ReenvioOffLineTest, RecarregadaComOProdutoDeHojeEEnviadaPorCadaComponente) {
+  RegrasRecarga regras;
+  bool registrado = false;
+  regras.produto = [&](const QString&) -> std::optional<ProdutoRecarga> {
+    if (!registrado) return std::nullopt;
+    return ProdutoRecarga{QStringLiteral("SEM GTIN"), QStringLiteral("PRODUTO DE HOJE"), QStringLiteral("10063021"),
+                          QStringLiteral("5102"), QString(), QStringLiteral("UN")};
+  };
+  for (const int dll : {1, 2}) {
+    SCOPED_TRACE(dll);
+    Estacao s(conn(), e, 65, dll);
+    const QString chave = guardarOffLine(s, 7);
+    // The sale saves its number with at least three digits.
+    const QString numero = s.numero.rightJustified(3, QLatin1Char('0'));
+    for (const char* tabela : {"Lancto", "xml_emitidos"})
+      conn().query(QStringLiteral("UPDATE %1 SET dsLancamento = :n WHERE dsLancamento = :l").arg(QLatin1String(tabela)))
+          .bind(QStringLiteral("n"), numero).bind(QStringLiteral("l"), s.numero).exec();
+    const QString guardada =
+        conn().query(QStringLiteral("SELECT arquivo FROM xml_emitidos WHERE chaveacesso = :k")).bind(QStringLiteral("k"), chave).scalar().toString();
+    ReenvioOffLine r(conn(), s.estado, s.cfg, s.transmissor, s.programa.path(), QStringLiteral("SP"));
+
+    registrado = false;
+    const int antes = e.sefaz.pedidosRecebidos();
+    mensagens.expectMessage(ui::Button::Ok).text(QStringLiteral("Ocorreu um erro ao enviar a NFC-e off-line.")).caption(QStringLiteral("Erro"));
+    EXPECT_FALSE(r.carregarNFCeOffLine(guardada, chave, 7, regras, dll == 2));
+    mensagens.verify();
+    EXPECT_EQ(e.sefaz.pedidosRecebidos(), antes);
+
+    registrado = true;
+    ASSERT_TRUE(r.carregarNFCeOffLine(guardada, chave, 7, regras, dll == 2));
+    SefazSimulada::Nota n;
+    for (const auto& x : e.sefaz.notas())
+      if (x.chave == chave) n = x;
+    ASSERT_FALSE(n.nProt.isEmpty()) << "the double never authorised the note";
+    EXPECT_EQ(protocolo(QStringLiteral("Lancto"), numero), n.nProt);
+    EXPECT_EQ(protocolo(QStringLiteral("xml_emitidos"), numero), n.nProt);
+    EXPECT_EQ(QString::fromUtf8(n.xml).contains(QStringLiteral("PRODUTO DE HOJE")), dll == 1) << n.xml.left(600).toStdString();
+    if (dll == 2) {
+      EXPECT_TRUE(guardada.contains(QString::fromUtf8(n.xml).section(QStringLiteral("<DigestValue>"), 1, 1).section(u'<', 0, 0)));
+    }
+    s.estado.cancelarTela();
+  }
+}
+
 QUELVAR_BOTH_DATABASES(ReenvioOffLineTest);
 
 }  // namespace

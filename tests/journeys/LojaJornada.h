@@ -5,7 +5,9 @@
 #include "journeys/JornadaComCertificado.h"
 
 #include "https/HttpsTestServer.h"
+#include "https/XmlSecCli.h"
 #include "https/TestPki.h"
+#include "platform/crypto/SchemaValidator.h"
 #include "platform/db/Query.h"
 #include "sefaz/LojaDeTeste.h"
 #include "sefaz/SefazSimulada.h"
@@ -58,6 +60,7 @@ public:
 
   // The one note the double holds, of that model, checked where it landed.
   void conferirNota(const QString &modelo, int itensEsperados);
+  void conferirDocumentoAutorizado(const QByteArray &proc);
 
   TestPki m_pki;
   std::unique_ptr<Programa> m_programa;
@@ -138,6 +141,16 @@ inline void LojaJornada::conferirNota(const QString &modelo, int itensEsperados)
   const QString guardado = xml.text(QStringLiteral("arquivo"));
   EXPECT_TRUE(guardado.contains(QStringLiteral("<nfeProc"))) << guardado.left(200).toStdString();
   EXPECT_TRUE(guardado.contains(nota.nProt));
+  conferirDocumentoAutorizado(guardado.toUtf8());
+}
+
+// The stored authorised document: valid against the official schema, its signature accepted by xmlsec1
+// trusting the shop's authority only.
+inline void LojaJornada::conferirDocumentoAutorizado(const QByteArray &proc) {
+  const auto v = quelvar::crypto::validateAgainstSchema(proc, QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4/procNFe_v4.00.xsd"));
+  EXPECT_TRUE(v.valid) << v.errors.toStdString();
+  const quelvar::testsupport::CliResult assinatura = quelvar::testsupport::xmlsecVerify(proc, m_pki.caPem());
+  EXPECT_TRUE(assinatura.ok) << assinatura.output.toStdString();
 }
 
 inline void LojaJornada::nfeAoCliente(const QString &janela) {

@@ -1,12 +1,15 @@
 // The authority double as a program of its own, for a run of Quelvar by hand: it prepares the shop's
 // data folder (the first argument), serves on loopback with the client certificate required, makes
-// the installation trust it once the first access created its files, and prints each note it holds.
+// the installation trust it once the first access created its files, and prints each note it holds. A file
+// "sefaz-roteiro.txt" in the data folder scripts what comes next, one line each, and is then removed: a
+// status (the next authorisation answers it) or a fault: "sem-resposta", "http500", "vazia".
 #include "https/HttpsTestServer.h"
 #include "sefaz/LojaDeTeste.h"
 #include "sefaz/SefazSimulada.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -48,6 +51,19 @@ int main(int argc, char *argv[]) {
         definirCsc(QStringLiteral("Driver=SQLite;Database=") + banco);
         comCsc = true;
       } catch (const std::exception &) {
+      }
+    }
+    QFile roteiro(QDir(dados).filePath(QStringLiteral("sefaz-roteiro.txt")));
+    if (roteiro.open(QIODevice::ReadOnly)) {
+      const QStringList linhas = QString::fromUtf8(roteiro.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+      roteiro.remove();
+      for (const QString &l : linhas) {
+        const QString t = l.trimmed();
+        if (t == QLatin1String("sem-resposta")) sefaz.falhar(SefazSimulada::Falha::SemResposta);
+        else if (t == QLatin1String("http500")) sefaz.falhar(SefazSimulada::Falha::Http500SoapFault);
+        else if (t == QLatin1String("vazia")) sefaz.falhar(SefazSimulada::Falha::RespostaVazia);
+        else if (t.toInt() > 0) sefaz.roteirizar(SefazSimulada::Servico::Autorizacao, t.toInt());
+        std::printf("roteiro: %s\n", qPrintable(t));
       }
     }
     const auto notas = sefaz.notas();
