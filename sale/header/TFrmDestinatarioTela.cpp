@@ -230,6 +230,7 @@ void TFrmDestinatario::montarMenu() {
     acao(tipoDeLancamento(i).tecla, QString::fromUtf8(textos[i]), [this, i] { escolherTipo(i); });
   acao(Qt::CTRL | Qt::Key_F12, QStringLiteral("Limpar campos do transportador"), [this] { limparTelaTransportadora(); });
   acao(Qt::CTRL | Qt::Key_F6, QStringLiteral("Referenciar Nota Fiscal para Devolução..."), clicar(BtnReferenciamento));
+  acao(Qt::CTRL | Qt::Key_F11, QStringLiteral("Lançamentos selecionados..."), [this] { m_tela.mostrarConteudoListas(); });
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { menuPopUpDestinatario->popup(mapToGlobal(p)); });
