@@ -7,13 +7,42 @@
 #include "platform/core/ArquivoIni.h"
 #include "platform/db/Query.h"
 
+
 namespace {
 
 using namespace jornada;
 
 const QString kConsumidor = QStringLiteral("Identificação do destinatário");
+const QString kListas = QStringLiteral("Consulta lançamentos selecionados");
 
-class CabecalhoNFeJornada : public PastaNova {};
+class CabecalhoNFeJornada : public PastaNova {
+protected:
+  // The connection, the first access and the login by keys: the main window's title.
+  QString entrar(Programa &p) {
+    conectar(p, GetParam(), *m_banco);
+    return primeiroAcessoELogin(p)[QStringLiteral("titulo")].toString();
+  }
+  // The header opened with F5 and left with F4 in the kind its key chooses; the main window back.
+  static void cabecalhoDoTipo(Programa &p, const QString &janela, const QString &tipo) {
+    p.tecla(janela, QStringLiteral("F5"));
+    p.esperarJanela(kCabecalho);
+    p.tecla(kCabecalho, tipo);
+    p.tecla(kCabecalho, QStringLiteral("F4"));
+    p.esperarJanela(janela);
+  }
+  // Whether the note-discount edit takes a typed value: back-tab to it from the item code, type 5,
+  // read it back.
+  static bool descontoAceitaDigitacao(Programa &p, const QString &janela) {
+    for (int i = 0; i < 60 && p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QLatin1String("EdtDesconto"); ++i)
+      p.tecla(janela, QStringLiteral("Shift+Tab"));
+    EXPECT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), QStringLiteral("EdtDesconto"));
+    const QString antes = p.texto(janela, QStringLiteral("EdtDesconto"));
+    p.tecla(janela, QStringLiteral("End"));
+    p.teclas(janela, QStringLiteral("5"));
+    const QString depois = p.texto(janela, QStringLiteral("EdtDesconto"));
+    return antes != depois;
+  }
+};
 
 TEST_P(CabecalhoNFeJornada, RecipientPickedByKeysAndConsumerOfTheCounter) {
   Programa p(m_dados);
@@ -79,6 +108,61 @@ TEST_P(CabecalhoNFeJornada, ConsumerObservationStartsWithTheAddressLine) {
             QStringLiteral("RUA DE EXEMPLO, 100. CENTRO, SAO PAULO - SP"));
   p.tecla(kConsumidor, QStringLiteral("F2"));
   EXPECT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), QStringLiteral("edtCodigoC"));
+}
+
+// Ctrl+F11 shows what the sale holds, from the main window and from the header.
+TEST_P(CabecalhoNFeJornada, ImportedListsViewByCtrlF11FromTheSaleAndTheHeader) {
+  Programa p(m_dados);
+  const QString janela = entrar(p);
+  ASSERT_FALSE(janela.isEmpty());
+  destinatarioDeExemplo(p, janela);
+  p.esperarJanela(janela);
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  const QString maria =
+      c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa LIKE 'MARIA%'")).scalar().toString();
+
+  p.tecla(janela, QStringLiteral("Ctrl+F11"));
+  p.esperarJanela(kListas);
+  EXPECT_EQ(p.texto(kListas, QStringLiteral("edtDestinatario")), maria + QStringLiteral(" - MARIA DA SILVA (EXEMPLO)"));
+  EXPECT_TRUE(p.texto(kListas, QStringLiteral("edtTipoDocumento")).startsWith(QStringLiteral("NF-e ")));
+  EXPECT_EQ(p.texto(kListas, QStringLiteral("edtTipoXML")), QStringLiteral("Dados digitados"));
+  p.tecla(kListas, QStringLiteral("F12"));
+  p.esperarJanela(janela);
+
+  p.tecla(janela, QStringLiteral("F5"));
+  p.esperarJanela(kCabecalho);
+  p.tecla(kCabecalho, QStringLiteral("Ctrl+F11"));
+  p.esperarJanela(kListas);
+  EXPECT_EQ(p.texto(kListas, QStringLiteral("edtDestinatario")), maria + QStringLiteral(" - MARIA DA SILVA (EXEMPLO)"));
+  p.tecla(kListas, QStringLiteral("F12"));
+  p.esperarJanela(kCabecalho);
+  p.tecla(kCabecalho, QStringLiteral("F4"));
+  p.esperarJanela(janela);
+}
+
+// Closing the header sets the note-discount edit: the pre-sale kind (F9) locks it, the nature kind
+// (F7) opens it again.
+TEST_P(CabecalhoNFeJornada, NoteDiscountLockedByThePresaleKindOpenedByTheNatureKind) {
+  Programa p(m_dados);
+  const QString janela = entrar(p);
+  ASSERT_FALSE(janela.isEmpty());
+  cabecalhoDoTipo(p, janela, QStringLiteral("F9"));
+  EXPECT_FALSE(descontoAceitaDigitacao(p, janela));
+  cabecalhoDoTipo(p, janela, QStringLiteral("F7"));
+  EXPECT_TRUE(descontoAceitaDigitacao(p, janela));
+}
+
+// A store on the customer rule's list ("Instalacao.ini" [CNPJs] descontoNotaPrevenda) keeps the
+// discount open for a note of pre-sales.
+TEST_P(CabecalhoNFeJornada, NoteDiscountOpenForThePresaleKindOfAStoreOnTheRule) {
+  ArquivoIni(QDir(m_dados).filePath(QStringLiteral("Instalacao.ini")), ArquivoIni::Acesso::SomenteDono)
+      .gravarTexto(QStringLiteral("CNPJs"), QStringLiteral("descontoNotaPrevenda"), QStringLiteral("11222333000181"));
+  Programa p(m_dados);
+  const QString janela = entrar(p);
+  ASSERT_FALSE(janela.isEmpty());
+  cabecalhoDoTipo(p, janela, QStringLiteral("F9"));
+  EXPECT_TRUE(descontoAceitaDigitacao(p, janela));
 }
 
 } // namespace
