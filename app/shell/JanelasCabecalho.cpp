@@ -187,6 +187,7 @@ void JanelasCabecalho::mostrarConteudoListas() {
   if (m_destinatario) {
     o.tipoNota = m_destinatario->RgTipo->itemIndex();
     o.natureza = m_destinatario->CbxNatureza->currentText();
+    o.codigoDestinatario = m_destinatario->EdtCdDestinatario->text().trimmed();
   }
   o.importadaDeXml = m_principal->estado.notaCarregadaDoXML;
   if (csc) std::tie(o.idTokenCSC, o.tokenCSC) = csc();

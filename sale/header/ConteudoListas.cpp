@@ -61,7 +61,8 @@ ConteudoListas lerConteudoListas(const EstadoPrincipal& e, const OrigemConsultaL
   c.tipoXML = origem.importadaDeXml ? QStringLiteral("Dados importados a partir de um Xml de distribuição")
                                     : QStringLiteral("Dados digitados");
   if (!e.dest) return c;
-  c.destinatario = e.dest->_CODIGO + QStringLiteral(" - ") + e.dest->_xNome;
+  const QString codigo = e.dest->_CODIGO.isEmpty() ? origem.codigoDestinatario : e.dest->_CODIGO;
+  c.destinatario = codigo + QStringLiteral(" - ") + e.dest->_xNome;
   if (e.isNFC) c.tipoDocumento = QStringLiteral("NFC-e");
   else if (origem.tipoNota == TipoF8 || origem.tipoNota == TipoF11) c.tipoDocumento = QStringLiteral("NFS-e ");
   else c.tipoDocumento = QStringLiteral("NF-e ") + origem.natureza;

@@ -14,6 +14,7 @@ struct OrigemConsultaListas {
   QString natureza;        // the header's nature text
   bool importadaDeXml = false;
   QString idTokenCSC, tokenCSC;
+  QString codigoDestinatario;  // the header's code field: the recipient has its code only once confirmed
 };
 
 struct ConteudoListas {

@@ -51,6 +51,7 @@ TFrmConsultaListas::TFrmConsultaListas(const EstadoPrincipal& estado, const Orig
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this, [this, menu](const QPoint& p) { menu->popup(mapToGlobal(p)); });
   mostrar(lerConteudoListas(estado, origem));
+  resize(640, 440);
 }
 
 QLineEdit* TFrmConsultaListas::campo(const char* nome, const char* rotulo) {

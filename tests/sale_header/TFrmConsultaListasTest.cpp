@@ -64,7 +64,7 @@ TEST(ConteudoListas, FirstNonEmptyListItsTabAndTheHeaderFields) {
          TPedido& p = novo(e.listas.listaDePedidos);
          p._numero = QStringLiteral("9401");
        },
-       {TipoF9, QStringLiteral("VENDA"), false, {}, {}}, Aba::Prevendas,
+       {TipoF9, QStringLiteral("VENDA"), false, {}, {}, {}}, Aba::Prevendas,
        {{"700", "21,80", "A Prazo"}, {"701", "5,00", "Não Identificado"}}, QStringLiteral("NF-e VENDA")},
       {"only references",
        [](EstadoPrincipal& e) {
@@ -73,7 +73,7 @@ TEST(ConteudoListas, FirstNonEmptyListItsTabAndTheHeaderFields) {
          referencia(e, "2D", "12");
          referencia(e, "1", "13");
        },
-       {TipoF11, QStringLiteral("VENDA"), false, {}, {}}, Aba::Referenciados,
+       {TipoF11, QStringLiteral("VENDA"), false, {}, {}, {}}, Aba::Referenciados,
        {{"NF-e", "10", "1325...10"}, {"NFC-e", "11", "1325...11"}, {"Cupom Fiscal", "12", "1325...12"},
         {"Nota Manual", "13", "1325...13"}},
        QStringLiteral("NFS-e ")},
@@ -83,7 +83,7 @@ TEST(ConteudoListas, FirstNonEmptyListItsTabAndTheHeaderFields) {
          d._numero = QStringLiteral("55");
          d._valor = 1234.5;
        },
-       {TipoF8, {}, false, {}, {}}, Aba::Devolucao, {{"55", "1234,50"}}, QStringLiteral("NFS-e ")},
+       {TipoF8, {}, false, {}, {}, {}}, Aba::Devolucao, {{"55", "1234,50"}}, QStringLiteral("NFS-e ")},
       {"coupons at the counter",
        [](EstadoPrincipal& e) {
          e.isNFC = true;
@@ -112,17 +112,21 @@ TEST(ConteudoListas, FirstNonEmptyListItsTabAndTheHeaderFields) {
 TEST(ConteudoListas, NoRecipientShowsNothingAndTheCscIsMasked) {
   EstadoPrincipal e;
   prevenda(e, "700", "1", 0);
-  const ConteudoListas vazio = lerConteudoListas(e, {TipoF7, QStringLiteral("VENDA"), true, "1", "ABCDEFGHIJKLMNOP"});
+  const ConteudoListas vazio = lerConteudoListas(e, {TipoF7, QStringLiteral("VENDA"), true, "1", "ABCDEFGHIJKLMNOP", {}});
   EXPECT_EQ(vazio.destinatario + vazio.tipoDocumento + vazio.flag + vazio.csc + vazio.endereco, "");
   EXPECT_TRUE(vazio.linhas.isEmpty());
   EXPECT_EQ(vazio.tipoXML, "Dados importados a partir de um Xml de distribuição");
   comDestinatario(e);
   e.enderecoEntrega = std::make_unique<TEnderecoEntrega>();
   *e.enderecoEntrega = {0, 2, {}, {}, {}, {}, "RUA A", "10", {}, "CENTRO", {}, "BELEM", "PA", {}, {}, {}, {}, {}};
-  const ConteudoListas r = lerConteudoListas(e, {TipoF7, QStringLiteral("VENDA"), false, "000001", "ABCDEFGHIJKLMNOP"});
+  const ConteudoListas r = lerConteudoListas(e, {TipoF7, QStringLiteral("VENDA"), false, "000001", "ABCDEFGHIJKLMNOP", {}});
   EXPECT_EQ(r.csc, "000001 | ****************");
   EXPECT_EQ(r.tipoXML, "Dados digitados");
   EXPECT_EQ(r.endereco, "Endereco de entrega: RUA A, Numero 10, Bairro: CENTRO, Cidade BELEM-PA");
+  e.dest->_CODIGO.clear();  // not confirmed yet: the header's code field names it
+  OrigemConsultaListas doCabecalho;
+  doCabecalho.codigoDestinatario = QStringLiteral("5");
+  EXPECT_EQ(lerConteudoListas(e, doCabecalho).destinatario, "5 - MARIA SOUZA");
   EXPECT_EQ(formaPagamentoListas(14), "Deposito em Banco");
   EXPECT_EQ(formaPagamentoListas(-1), "Não Identificado");
 }
@@ -138,7 +142,7 @@ TEST(TFrmConsultaListas, ShowsTheListAndClosesByF12ButtonAndPopup) {
   e.enderecoEntrega->_logradouro = QStringLiteral("RUA A");
   for (int fechar = 0; fechar < 3; ++fechar) {
     SCOPED_TRACE(fechar);
-    TFrmConsultaListas f(e, {TipoF7, QStringLiteral("VENDA"), false, "1", "XY"});
+    TFrmConsultaListas f(e, {TipoF7, QStringLiteral("VENDA"), false, "1", "XY", {}});
     f.show();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
