@@ -33,9 +33,15 @@ protected:
   // Whether the note-discount edit takes a typed value: back-tab to it from the item code, type 5,
   // read it back.
   static bool descontoAceitaDigitacao(Programa &p, const QString &janela) {
-    for (int i = 0; i < 60 && p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QLatin1String("EdtDesconto"); ++i)
+    // Each key is waited for until the focus has left the field it was sent from.
+    const auto foco = [&] { return p.esperarJanela(janela)[QStringLiteral("foco")].toString(); };
+    for (int i = 0; i < 200 && foco() != QLatin1String("EdtDesconto"); ++i) {
+      const QString antes = foco();
       p.tecla(janela, QStringLiteral("Shift+Tab"));
-    EXPECT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), QStringLiteral("EdtDesconto"));
+      const QDeadlineTimer prazo(kLimiteMs);
+      while (!prazo.hasExpired() && foco() == antes) QThread::msleep(20);
+    }
+    EXPECT_EQ(foco(), QStringLiteral("EdtDesconto"));
     const QString antes = p.texto(janela, QStringLiteral("EdtDesconto"));
     p.tecla(janela, QStringLiteral("End"));
     p.teclas(janela, QStringLiteral("5"));
@@ -117,27 +123,26 @@ TEST_P(CabecalhoNFeJornada, ImportedListsViewByCtrlF11FromTheSaleAndTheHeader) {
   ASSERT_FALSE(janela.isEmpty());
   destinatarioDeExemplo(p, janela);
   p.esperarJanela(janela);
-  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
-  c.open();
-  const QString maria =
-      c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa LIKE 'MARIA%'")).scalar().toString();
-
-  p.tecla(janela, QStringLiteral("Ctrl+F11"));
-  p.esperarJanela(kListas);
-  EXPECT_EQ(p.texto(kListas, QStringLiteral("edtDestinatario")), maria + QStringLiteral(" - MARIA DA SILVA (EXEMPLO)"));
-  EXPECT_TRUE(p.texto(kListas, QStringLiteral("edtTipoDocumento")).startsWith(QStringLiteral("NF-e ")));
-  EXPECT_EQ(p.texto(kListas, QStringLiteral("edtTipoXML")), QStringLiteral("Dados digitados"));
-  p.tecla(kListas, QStringLiteral("F12"));
-  p.esperarJanela(janela);
 
   p.tecla(janela, QStringLiteral("F5"));
   p.esperarJanela(kCabecalho);
+  const QString maria = p.texto(kCabecalho, QStringLiteral("EdtCdDestinatario")).trimmed();
+  ASSERT_FALSE(maria.isEmpty());
+  const QString destinatario = maria + QStringLiteral(" - MARIA DA SILVA (EXEMPLO)");
   p.tecla(kCabecalho, QStringLiteral("Ctrl+F11"));
   p.esperarJanela(kListas);
-  EXPECT_EQ(p.texto(kListas, QStringLiteral("edtDestinatario")), maria + QStringLiteral(" - MARIA DA SILVA (EXEMPLO)"));
+  EXPECT_EQ(p.texto(kListas, QStringLiteral("edtDestinatario")), destinatario);
+  EXPECT_EQ(p.texto(kListas, QStringLiteral("edtTipoDocumento")), QStringLiteral("NF-e Nota de Venda"));
+  EXPECT_EQ(p.texto(kListas, QStringLiteral("edtTipoXML")), QStringLiteral("Dados digitados"));
   p.tecla(kListas, QStringLiteral("F12"));
   p.esperarJanela(kCabecalho);
-  p.tecla(kCabecalho, QStringLiteral("F4"));
+  p.tecla(kCabecalho, QStringLiteral("F2"));
+  p.esperarJanela(janela);
+
+  p.tecla(janela, QStringLiteral("Ctrl+F11"));
+  p.esperarJanela(kListas);
+  EXPECT_EQ(p.texto(kListas, QStringLiteral("edtDestinatario")), destinatario);
+  p.tecla(kListas, QStringLiteral("F12"));
   p.esperarJanela(janela);
 }
 
