@@ -17,6 +17,7 @@
 #include "sale/header/GrupoOpcoes.h"
 #include "sale/header/TFrmDestinatario.h"
 #include "sale/header/TabelasCabecalho.h"
+#include "sale/state/ServicosTelaVenda.h"
 
 namespace {
 
