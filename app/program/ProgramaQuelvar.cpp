@@ -172,6 +172,10 @@ int executarEntrada(const EntradaPrograma& entrada) {
       const TConfiguracaoPrincipal* c = login->configuracao();
       return c ? c->IM_Emitente : QString();
     };
+    cabecalho.csc = [&login] {
+      const TConfiguracaoPrincipal* c = login->configuracao();
+      return c ? std::pair{c->vIdToken, c->vCSC} : std::pair<QString, QString>{};
+    };
     vendaDoPagamento.configuracao = [&login] { return login->configuracao(); };
     janelasItem.ambiente().balanca = [&login] { return login->balanca(); };
     janelasItem.definirDadosAdicionais({[&login] {

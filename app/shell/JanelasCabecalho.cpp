@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QToolTip>
 
+#include <tuple>
+
 #include "app/registrations/TFrmCdEndEntrega.h"
 #include "app/registrations/TfrmCdPessoa.h"
 #include "app/shell/TPrincipal.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/MessageService.h"
 #include "sale/header/EscolhaEnderecoEntrega.h"
 #include "sale/header/GrupoOpcoes.h"
+#include "sale/header/TFrmConsultaListas.h"
 #include "sale/header/TFrmDestinatario.h"
 #include "sale/header/TFrmNotaCidada.h"
 #include "sale/header/TabelasCabecalho.h"
@@ -155,6 +158,7 @@ bool JanelasCabecalho::escolherOutroVendedor() {
 void JanelasCabecalho::executar(ComandoVenda comando, EstadoPrincipal& estado) {
   if (comando == ComandoVenda::IniciarNFe && !estado.isNFC) iniciarNFe();
   else if (comando == ComandoVenda::IdentificarConsumidor && abaNFC()) identificarConsumidor(estado);
+  else if (comando == ComandoVenda::LancamentosSelecionados) mostrarConteudoListas();
   else m_comandos.executar(comando, estado);
 }
 
@@ -182,6 +186,21 @@ void JanelasCabecalho::liberarDescontoNota(bool liberado, bool corDeBotao) {
   QPalette p = m_principal->palette();
   if (corDeBotao) p.setColor(QPalette::Base, p.color(QPalette::Button));
   e->setPalette(p);
+}
+
+void JanelasCabecalho::mostrarConteudoListas() {
+  OrigemConsultaListas o;
+  if (m_destinatario) {
+    o.tipoNota = m_destinatario->RgTipo->itemIndex();
+    o.natureza = m_destinatario->CbxNatureza->currentText();
+    o.codigoDestinatario = m_destinatario->EdtCdDestinatario->text().trimmed();
+  }
+  o.importadaDeXml = m_principal->estado.notaCarregadaDoXML;
+  if (csc) std::tie(o.idTokenCSC, o.tokenCSC) = csc();
+  QWidget* pai = m_destinatario && m_destinatario->isVisible() ? static_cast<QWidget*>(m_destinatario) : m_principal;
+  TFrmConsultaListas f(m_principal->estado, o, pai);
+  ui::runModal(f);
+  pai->activateWindow();
 }
 
 void JanelasCabecalho::calcularTotaisNF() { m_comandos.executar(ComandoVenda::RecalcularTributos, m_principal->estado); }

@@ -87,6 +87,9 @@ class JanelasCabecalho : public ServicosDialogos,
   bool carregarPedidoCupomFiscalSelecionado(const QString& numero, int tipo, int codigoPessoa,
                                             const QString& dtEmissao) override;
   bool carregarPrevendaSelecionada(int numero) override;
+  void mostrarConteudoListas() override;
+  // The NFC-e CSC identifier and CSC of the login (the view shows the CSC masked).
+  std::function<std::pair<QString, QString>()> csc;
   // The issuer's municipal registration the login read.
   std::function<QString()> inscricaoMunicipal;
 

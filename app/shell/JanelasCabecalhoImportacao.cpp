@@ -89,6 +89,7 @@ void JanelasCabecalho::consultarPrevendas() {
   v.avisoDeEstoque = TChavesInstalacao::instancia().empresaNaRegra(QStringLiteral("estoqueNaConsultaPrevenda"), e.vEmpresa);
   v.dataServidor = QDate::fromString(e.vDataBanco.left(10), QStringLiteral("dd/MM/yyyy"));
   v.voltar = [this] { focarCodigoProduto(); };
+  v.mostrarListas = [this] { mostrarConteudoListas(); };
   QString numero;
   {
     ui::EnterToTabOff semEnter;  // Enter in the search confirms

@@ -132,7 +132,7 @@ void TConsulta_prevenca::montarBotoes() {
   botao(btnConfirmar, "btnConfirmar", "[F2] &Confirmar", [this] { confirmarSelecao(); });
   botao(btnSair, "btnSair", "[F4] Sai&r", [this] { reject(); });
   qobject_cast<QVBoxLayout*>(layout())->addLayout(b);
-  const auto atalho = [this](int tecla, std::function<void()> f) {
+  const auto atalho = [this](const QKeySequence& tecla, std::function<void()> f) {
     auto* a = new QAction(this);
     a->setShortcut(tecla);
     a->setShortcutContext(Qt::WindowShortcut);
@@ -141,6 +141,12 @@ void TConsulta_prevenca::montarBotoes() {
   };
   atalho(Qt::Key_F2, [this] { confirmarSelecao(); });
   atalho(Qt::Key_F4, [this] { reject(); });
+  atalho(Qt::CTRL | Qt::Key_F11, [this] {
+    if (m_venda.mostrarListas) m_venda.mostrarListas();
+    activateWindow();
+    EdtConsulta->selectAll();
+    EdtConsulta->setFocus();
+  });
 }
 
 void TConsulta_prevenca::showEvent(QShowEvent* e) {

@@ -34,6 +34,8 @@ struct VendaDaConsulta {
   QDate dataServidor;
   // Esc: the focus back to the product code (counter) or the header's number (NF-e tab).
   std::function<void()> voltar;
+  // Ctrl+F11: the view of the documents the sale already holds.
+  std::function<void()> mostrarListas;
 };
 
 class TConsulta_prevenca : public QDialog {

@@ -83,6 +83,7 @@ class TFrmDestinatario : public QDialog {
   void EdtVlFreteExit();
   void CbxTranspExit();
   void MskPlacaExit();
+  QString placaDigitada() const;  // the plate without its hyphen, empty when none was typed
   void chkEstrangeiroClick();
   void cbxIndPresencaChange();
   void SpeedButton1Click();

@@ -82,7 +82,8 @@ void TFrmDestinatario::CbxTranspExit() {
 }
 
 void TFrmDestinatario::MskPlacaExit() {
-  if (CbxEstado->text() == m_estado.vEstado) return;
+  // Passing through an empty plate is no plate to warn about.
+  if (placaDigitada().isEmpty() || CbxEstado->text() == m_estado.vEstado) return;
   ui::showMessage(QStringLiteral("Essa placa não será adicionada ao XML, porque a SEFAZ rejeitará a nota. Somente "
                                  "permitido para destinatário da mesma UF. A placa será adicionada na emissão do MDF-e."),
                   ui::captions::aviso(), ui::Icon::Information);
@@ -91,6 +92,8 @@ void TFrmDestinatario::MskPlacaExit() {
 void TFrmDestinatario::cbxIndPresencaChange() {
   if (!m_estado.isNFC) m_estado.cabecalho.indPres = codigoPresenca(cbxIndPresenca->currentIndex());
 }
+
+QString TFrmDestinatario::placaDigitada() const { return QString(MskPlaca->text()).remove(QLatin1Char('-')).trimmed(); }
 
 CabecalhoNFe TFrmDestinatario::cabecalho() const {
   CabecalhoNFe c = m_estado.cabecalho;
@@ -106,7 +109,7 @@ CabecalhoNFe TFrmDestinatario::cabecalho() const {
                      CbxTransp->currentIndex() >= 0 ? ExtrairCampoSeparado(CbxTransp->currentText(), QStringLiteral("|"), 1).trimmed() : CbxTransp->currentText(),
                      EdtEndTransp->text(), EdtCidTransp->text(), CbxUFTransp->text(), EdtCpf->text(), EdtRg->text(),
                      EdtRNTC->text()};
-  c.placa = QString(MskPlaca->text()).remove(QLatin1Char('-')).trimmed();
+  c.placa = placaDigitada();
   c.ufPlaca = CbxPlaca->currentText();
   c.codigoVendedor = codigoDoVendedor();
   DestinatarioNFe& d = c.destinatario;

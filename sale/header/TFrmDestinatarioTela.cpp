@@ -17,6 +17,7 @@
 #include "sale/header/GrupoOpcoes.h"
 #include "sale/header/TFrmDestinatario.h"
 #include "sale/header/TabelasCabecalho.h"
+#include "sale/state/ServicosTelaVenda.h"
 
 namespace {
 
@@ -230,6 +231,7 @@ void TFrmDestinatario::montarMenu() {
     acao(tipoDeLancamento(i).tecla, QString::fromUtf8(textos[i]), [this, i] { escolherTipo(i); });
   acao(Qt::CTRL | Qt::Key_F12, QStringLiteral("Limpar campos do transportador"), [this] { limparTelaTransportadora(); });
   acao(Qt::CTRL | Qt::Key_F6, QStringLiteral("Referenciar Nota Fiscal para Devolução..."), clicar(BtnReferenciamento));
+  acao(Qt::CTRL | Qt::Key_F11, QStringLiteral("Lançamentos selecionados..."), [this] { m_tela.mostrarConteudoListas(); });
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { menuPopUpDestinatario->popup(mapToGlobal(p)); });

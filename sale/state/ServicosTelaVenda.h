@@ -41,6 +41,8 @@ class ServicosTelaVenda {
   // order; true when its lines came into the note.
   virtual bool carregarPedidoCupomFiscalSelecionado(const QString&, int, int, const QString&) { return false; }
   virtual bool carregarPrevendaSelecionada(int) { return false; }
+  // The view of the documents brought into the sale, shown modally.
+  virtual void mostrarConteudoListas() = 0;
   // A service note of an issuer without municipal registration is warned about; a warning only.
   virtual bool NfseSemInscricaoMunicipal() { return false; }
 };

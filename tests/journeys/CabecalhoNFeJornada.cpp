@@ -7,13 +7,48 @@
 #include "platform/core/ArquivoIni.h"
 #include "platform/db/Query.h"
 
+
 namespace {
 
 using namespace jornada;
 
 const QString kConsumidor = QStringLiteral("Identificação do destinatário");
+const QString kListas = QStringLiteral("Consulta lançamentos selecionados");
 
-class CabecalhoNFeJornada : public PastaNova {};
+class CabecalhoNFeJornada : public PastaNova {
+protected:
+  // The connection, the first access and the login by keys: the main window's title.
+  QString entrar(Programa &p) {
+    conectar(p, GetParam(), *m_banco);
+    return primeiroAcessoELogin(p)[QStringLiteral("titulo")].toString();
+  }
+  // The header opened with F5 and left with F4 in the kind its key chooses; the main window back.
+  static void cabecalhoDoTipo(Programa &p, const QString &janela, const QString &tipo) {
+    p.tecla(janela, QStringLiteral("F5"));
+    p.esperarJanela(kCabecalho);
+    p.tecla(kCabecalho, tipo);
+    p.tecla(kCabecalho, QStringLiteral("F4"));
+    p.esperarJanela(janela);
+  }
+  // Whether the note-discount edit takes a typed value: back-tab to it from the item code, type 5,
+  // read it back.
+  static bool descontoAceitaDigitacao(Programa &p, const QString &janela) {
+    // Each key is waited for until the focus has left the field it was sent from.
+    const auto foco = [&] { return p.esperarJanela(janela)[QStringLiteral("foco")].toString(); };
+    for (int i = 0; i < 200 && foco() != QLatin1String("EdtDesconto"); ++i) {
+      const QString antes = foco();
+      p.tecla(janela, QStringLiteral("Shift+Tab"));
+      const QDeadlineTimer prazo(kLimiteMs);
+      while (!prazo.hasExpired() && foco() == antes) QThread::msleep(20);
+    }
+    EXPECT_EQ(foco(), QStringLiteral("EdtDesconto"));
+    const QString antes = p.texto(janela, QStringLiteral("EdtDesconto"));
+    p.tecla(janela, QStringLiteral("End"));
+    p.teclas(janela, QStringLiteral("5"));
+    const QString depois = p.texto(janela, QStringLiteral("EdtDesconto"));
+    return antes != depois;
+  }
+};
 
 TEST_P(CabecalhoNFeJornada, RecipientPickedByKeysAndConsumerOfTheCounter) {
   Programa p(m_dados);
@@ -79,6 +114,60 @@ TEST_P(CabecalhoNFeJornada, ConsumerObservationStartsWithTheAddressLine) {
             QStringLiteral("RUA DE EXEMPLO, 100. CENTRO, SAO PAULO - SP"));
   p.tecla(kConsumidor, QStringLiteral("F2"));
   EXPECT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), QStringLiteral("edtCodigoC"));
+}
+
+// Ctrl+F11 shows what the sale holds, from the main window and from the header.
+TEST_P(CabecalhoNFeJornada, ImportedListsViewByCtrlF11FromTheSaleAndTheHeader) {
+  Programa p(m_dados);
+  const QString janela = entrar(p);
+  ASSERT_FALSE(janela.isEmpty());
+  destinatarioDeExemplo(p, janela);
+  p.esperarJanela(janela);
+
+  p.tecla(janela, QStringLiteral("F5"));
+  p.esperarJanela(kCabecalho);
+  const QString maria = p.texto(kCabecalho, QStringLiteral("EdtCdDestinatario")).trimmed();
+  ASSERT_FALSE(maria.isEmpty());
+  const QString destinatario = maria + QStringLiteral(" - MARIA DA SILVA (EXEMPLO)");
+  p.tecla(kCabecalho, QStringLiteral("Ctrl+F11"));
+  p.esperarJanela(kListas);
+  EXPECT_EQ(p.texto(kListas, QStringLiteral("edtDestinatario")), destinatario);
+  EXPECT_EQ(p.texto(kListas, QStringLiteral("edtTipoDocumento")), QStringLiteral("NF-e Nota de Venda"));
+  EXPECT_EQ(p.texto(kListas, QStringLiteral("edtTipoXML")), QStringLiteral("Dados digitados"));
+  p.tecla(kListas, QStringLiteral("F12"));
+  p.esperarJanela(kCabecalho);
+  p.tecla(kCabecalho, QStringLiteral("F2"));
+  p.esperarJanela(janela);
+
+  p.tecla(janela, QStringLiteral("Ctrl+F11"));
+  p.esperarJanela(kListas);
+  EXPECT_EQ(p.texto(kListas, QStringLiteral("edtDestinatario")), destinatario);
+  p.tecla(kListas, QStringLiteral("F12"));
+  p.esperarJanela(janela);
+}
+
+// Closing the header sets the note-discount edit: the pre-sale kind (F9) locks it, the nature kind
+// (F7) opens it again.
+TEST_P(CabecalhoNFeJornada, NoteDiscountLockedByThePresaleKindOpenedByTheNatureKind) {
+  Programa p(m_dados);
+  const QString janela = entrar(p);
+  ASSERT_FALSE(janela.isEmpty());
+  cabecalhoDoTipo(p, janela, QStringLiteral("F9"));
+  EXPECT_FALSE(descontoAceitaDigitacao(p, janela));
+  cabecalhoDoTipo(p, janela, QStringLiteral("F7"));
+  EXPECT_TRUE(descontoAceitaDigitacao(p, janela));
+}
+
+// A store on the customer rule's list ("Instalacao.ini" [CNPJs] descontoNotaPrevenda) keeps the
+// discount open for a note of pre-sales.
+TEST_P(CabecalhoNFeJornada, NoteDiscountOpenForThePresaleKindOfAStoreOnTheRule) {
+  ArquivoIni(QDir(m_dados).filePath(QStringLiteral("Instalacao.ini")), ArquivoIni::Acesso::SomenteDono)
+      .gravarTexto(QStringLiteral("CNPJs"), QStringLiteral("descontoNotaPrevenda"), QStringLiteral("11222333000181"));
+  Programa p(m_dados);
+  const QString janela = entrar(p);
+  ASSERT_FALSE(janela.isEmpty());
+  cabecalhoDoTipo(p, janela, QStringLiteral("F9"));
+  EXPECT_TRUE(descontoAceitaDigitacao(p, janela));
 }
 
 } // namespace

@@ -99,6 +99,8 @@ class TelaGravada : public ServicosTelaVenda {
     importacoes << QStringLiteral("prevenda %1").arg(n);
     return importar;
   }
+  int listasMostradas = 0;
+  void mostrarConteudoListas() override { ++listasMostradas; }
   int avisosInscricao = 0;
   bool NfseSemInscricaoMunicipal() override {
     ++avisosInscricao;

@@ -283,12 +283,20 @@ TEST_P(TFrmDestinatarioTest, CarrierByNameAndPlateOfAnotherState) {
   QTest::keyClick(f->CbxTransp, Qt::Key_Tab);
   EXPECT_EQ(f->EdtCpf->text(), "");  // no line: the carrier fields emptied
   tela.e.vEstado = "SP";
+  f->MskPlaca->setFocus();  // passing through with no plate typed warns of nothing
+  QTest::keyClick(f->MskPlaca, Qt::Key_Tab);
+  EXPECT_EQ(f->cabecalho().placa, "");
+  mensagens.verify();
   mensagens.expectMessage(Button::Ok).textContains("Essa placa não será adicionada ao XML").caption("Aviso");
   f->MskPlaca->setFocus();
   QTest::keyClicks(f->MskPlaca, "abc1d23");
   QTest::keyClick(f->MskPlaca, Qt::Key_Tab);
   EXPECT_EQ(f->MskPlaca->text(), "ABC-1D23");
   EXPECT_EQ(f->cabecalho().placa, "ABC1D23");
+  mensagens.verify();
+  tela.e.vEstado = "AM";  // the recipient's own state: the plate goes to the note, no warning
+  f->MskPlaca->setFocus();
+  QTest::keyClick(f->MskPlaca, Qt::Key_Tab);
   mensagens.verify();
 }
 
