@@ -62,6 +62,11 @@ void TPrincipal::montarImportacoes() {
   v.semFinanceiro = [this] { return m_servicos.emissao && m_servicos.emissao->lancamentoSemFinanceiro(estado); };
   v.notaDeServico = [this] { return aNotaIsServico(); };
   v.ativarAba = [this](int aba) { ativarAbaPorCodigo(aba); };
+  v.limparNFe = [this] {
+    cancelarTela(2, false, false);
+    lblIniciarNF->setText(QStringLiteral("[F5] Destinatário"));
+    lblIniciarNF->setToolTip(QStringLiteral("Consultar o destinatário da NF-e..."));
+  };
   m_importacoes = std::make_unique<ImportacoesVenda>(*m_itens, *m_janelasImportacao, m_pasta, std::move(v));
   m_importacoes->prevenda.usarDescontos(m_descontos.get());
   m_importacoes->pedido.usarDescontos(m_descontos.get());
