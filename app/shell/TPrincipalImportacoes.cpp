@@ -120,7 +120,10 @@ bool TPrincipal::comandoDeImportacao(ComandoVenda c) {
       if (balcao) return false;
       m_importacoes->Concatenartextoservio1Click();
       return true;
-    case ComandoVenda::SalvarNFe: m_importacoes->armazenarNFe(); return true;
+    case ComandoVenda::SalvarNFe:
+      m_importacoes->armazenarNFe();
+      focar(CampoItem::Codigo, false);  // from the menu, back to the item code
+      return true;
     case ComandoVenda::DesbloquearComanda: m_importacoes->DesbloquearComandacatraca1Click(); return true;
     default: return false;
   }
