@@ -159,6 +159,7 @@ TEST_P(ImportacaoNFeJornada, NFeSalvaVoltaPelasOutrasOpcoesEEhEmitida) {
   responder(QStringLiteral("Deseja cancelar este lançamento?"), QStringLiteral("S"));
   if (HasFatalFailure()) return;
   ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("0,00")));
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
 
   p.tecla(janela, QStringLiteral("F9"));
   const QString opcoes = QStringLiteral("Outras opções");
@@ -177,7 +178,7 @@ TEST_P(ImportacaoNFeJornada, NFeSalvaVoltaPelasOutrasOpcoesEEhEmitida) {
   conferirNota(QStringLiteral("55"), 1);
   const SefazSimulada::Nota nota = m_sefaz->notas().first();
   EXPECT_TRUE(nota.xml.contains("<vProd>27.90</vProd>")) << nota.xml.toStdString();
-  EXPECT_TRUE(nota.xml.contains("MARIA DA SILVA")) << nota.xml.toStdString();
+  EXPECT_TRUE(nota.xml.contains("<CPF>52998224725</CPF>")) << nota.xml.toStdString();  // the customer
 }
 
 } // namespace
