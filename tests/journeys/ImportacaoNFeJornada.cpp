@@ -169,6 +169,7 @@ TEST_P(ImportacaoNFeJornada, NFeSalvaVoltaPelasOutrasOpcoesEEhEmitida) {
   p.tecla(opcoes, QStringLiteral("Space"));
   responder(QStringLiteral("Qual o método de recuperação deseja utilizar?"), QStringLiteral("Return"));  // "NF-e salva"
   if (HasFatalFailure()) return;
+  p.esperarJanela(kCabecalho);
   ASSERT_TRUE(p.esperarTexto(kCabecalho, QStringLiteral("EdtFantasia"), QStringLiteral("MARIA DA SILVA (EXEMPLO)")));
   p.tecla(kCabecalho, QStringLiteral("F2"));
   ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("27,90"))) << m_avisos.join(" | ").toStdString();
