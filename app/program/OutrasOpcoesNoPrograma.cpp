@@ -20,7 +20,9 @@
 #include "platform/nfseutil/NFSeUtil.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/MessageDlgDef.h"
 #include "platform/ui/MessageService.h"
+#include "sale/imports/ImportacoesVenda.h"
 
 OutrasOpcoesNoPrograma::OutrasOpcoesNoPrograma(db::Connection& conexao, const Servicos& servicos,
                                                DireitosDoPagamento& direitos, EstacaoCartao& estacao, QString pasta)
@@ -121,6 +123,30 @@ void OutrasOpcoesNoPrograma::definirPrincipal(TPrincipal& principal) {
   d.escreverStatus = [&principal](const QString& t) {
     if (principal.statStbPrincipal[1]) principal.statStbPrincipal[1]->setText(t);
   };
+  m_entradas.restaurarNota = [&principal](QWidget* janela) { restaurarNota(principal, janela); };
+}
+
+void OutrasOpcoesNoPrograma::restaurarNota(TPrincipal& principal, QWidget* janela) {
+  if (principal.estado.dest)
+    return ui::warning(QStringLiteral("Não será possivel restaurar o XML pelo fato de um destinatário está selecionado. "
+                                      "Clique no botão [F4] Cancelar da tela de emissão de nota."),
+                       ui::captions::atencao());
+  if (principal.aNotaIsServico())
+    return ui::warning(QStringLiteral("Esse método não está disponível para NFS-e (nota de serviço)."), ui::captions::atencao());
+  const ui::Button metodo = ui::MessageDlgDef2(QStringLiteral("Qual o método de recuperação deseja utilizar?"),
+                                               QStringLiteral("Recuperação de Nota"), ui::Button::Yes,
+                                               {ui::Button::Yes, ui::Button::No}, ui::Icon::Confirmation);
+  if (metodo == ui::Button::Yes) {
+    if (ImportacoesVenda* i = principal.importacoes())
+      i->restaurarNotaSalva([janela] {
+        if (janela) janela->close();
+      });
+    return;
+  }
+  // The distribution XML's reader is not in this version.
+  ui::information(QStringLiteral("A restauração a partir do XML de distribuição não está disponível nesta versão do "
+                                 "Quelvar.\nNada foi feito."),
+                  ui::captions::aviso());
 }
 
 void OutrasOpcoesNoPrograma::definirComprovantes(const OrigemComprovantesTEF& o) {
@@ -132,6 +158,7 @@ void OutrasOpcoesNoPrograma::definirComprovantes(const OrigemComprovantesTEF& o)
 void EntradasDoPrograma::abrir(EntradaOpcoes entrada, QWidget* janela) {
   if (entrada == EntradaOpcoes::ReimpressaoContinuo && reimpressaoContinuo) return reimpressaoContinuo(janela);
   if (entrada == EntradaOpcoes::ConsultaNFSe && consultaNFSe) return consultaNFSe(janela);
+  if (entrada == EntradaOpcoes::RestaurarNota && restaurarNota) return restaurarNota(janela);
   EntradasTEF::abrir(entrada, janela);
 }
 

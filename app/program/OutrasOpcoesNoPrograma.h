@@ -21,6 +21,7 @@ class EntradasDoPrograma : public EntradasTEF {
   void abrir(EntradaOpcoes entrada, QWidget* janela) override;
   std::function<void(QWidget*)> reimpressaoContinuo;
   std::function<void(QWidget*)> consultaNFSe;
+  std::function<void(QWidget*)> restaurarNota;
 };
 
 class OutrasOpcoesNoPrograma {
@@ -43,6 +44,8 @@ class OutrasOpcoesNoPrograma {
   // The fiscal printer's day close: the cash opening marked closed and supplies blocked once it printed.
   void emitirReducaoZ(DireitosDoPagamento& direitos);
   static void abrirLeituraECF(EntradaOpcoes entrada, QWidget* janela);
+  // "Restaurar NF-e NFC-e": the method asked, the NF-e stored on this computer brought back.
+  static void restaurarNota(TPrincipal& principal, QWidget* janela);
   db::Connection& m_conexao;
   QString m_pasta;
   LoginDaEmissao m_login;

@@ -1,5 +1,7 @@
 #include "app/program/PagamentoNoPrograma.h"
 
+#include "sale/totals/FidelidadeVenda.h"
+
 #include "app/program/AuditoriaBanco.h"
 
 #include "app/login/ConfiguracaoPrincipal.h"
@@ -85,11 +87,7 @@ Currency PagamentoNoPrograma::valorItens(bool podemTerDesconto) const {
 }
 
 Currency PagamentoNoPrograma::valorProdutoFidelizado() {
-  Currency soma;
-  if (!m_estado->listas.listaDeItensNF) return soma;
-  for (const auto& item : *m_estado->listas.listaDeItensNF)
-    if (item && item->_itemFidelidade) soma += item->_precoTotal;
-  return soma;
+  return m_estado ? FidelidadeVenda::valorProdutoFidelizado(*m_estado) : Currency();
 }
 
 Currency PagamentoNoPrograma::valorDescontoConvenioICMS() {

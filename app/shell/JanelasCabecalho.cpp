@@ -220,6 +220,7 @@ void JanelasCabecalho::focarCodigoProduto() {
 }
 
 void JanelasCabecalho::cancelarTela(int tela) { m_principal->cancelarTela(tela, false, false); }
+void JanelasCabecalho::cancelarDadosAnteriores() { m_principal->cancelarDadosAnteriores(); }
 QString JanelasCabecalho::numeroPrevenda() const { return m_principal->edtPrevendaC->text().trimmed(); }
 
 void JanelasCabecalho::limparCamposBalcao() {

@@ -79,6 +79,7 @@ class JanelasCabecalho : public ServicosDialogos,
   void rotuloIniciarNota(const QString& texto, const QString& dica, bool painelHabilitado) override;
   void focarCodigoProduto() override;
   void cancelarTela(int tela) override;
+  void cancelarDadosAnteriores() override;
   QString numeroPrevenda() const override;
   void limparCamposBalcao() override;
   void desbloquearPrevenda(int numero) override;
@@ -105,6 +106,8 @@ class JanelasCabecalho : public ServicosDialogos,
   void limparNumeroDoLancamento() override;
   void freteDaPrevenda(Currency taxa) override;
   bool restaurarDestinatarioNFe(int tipo, int indPres, int codigo, int vendedor, bool mostrar) override;
+  bool restaurarCabecalhoNFe(const CabecalhoDaJanela& c, const QString& codigo, int vendedor) override;
+  void fecharDestinatario() override;
   void mostrarDestinatario() override;
   QString selecionarComanda() override;
   bool comandaAberta() const override { return m_comandaAberta; }

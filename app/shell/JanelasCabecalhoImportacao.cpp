@@ -196,6 +196,49 @@ bool JanelasCabecalho::restaurarDestinatarioNFe(int tipo, int indPres, int codig
   return lido;
 }
 
+bool JanelasCabecalho::restaurarCabecalhoNFe(const CabecalhoDaJanela& c, const QString& codigo, int vendedor) {
+  TFrmDestinatario& f = criarDestinatario();
+  f.configurarTela();
+  for (QWidget* w : std::initializer_list<QWidget*>{f.EdtCdDestinatario, f.btnSairC, f.RgTipo, f.CbxNatureza, f.RGFrete,
+                                                    f.EdtVlFrete})
+    w->setEnabled(false);
+  if (c.tipo >= 0) f.RgTipo->setItemIndex(c.tipo);
+  if (c.natureza >= 0) f.CbxNatureza->setCurrentIndex(c.natureza);
+  if (c.presenca >= 0) f.cbxIndPresenca->setCurrentIndex(c.presenca);
+  if (c.frete >= 0) f.RGFrete->setItemIndex(c.frete);
+  f.EdtVlFrete->setText(c.valorFrete);
+  if (c.natureza == 1 || c.natureza == 2) {  // the two returns
+    for (QWidget* w : std::initializer_list<QWidget*>{f.BtnReferenciamento, f.RGFrete, f.CbxTransp, f.EdtVlFrete})
+      w->setEnabled(true);
+    f.abilitarCamposParaDevolucaoFornecedor(true);
+  }
+  f.EdtCdDestinatario->setText(codigo);
+  f.eventoExitCodigoDestinatario(true);
+  const bool lido = f.getDadosPessoaNFE(f.EdtCdDestinatario->text().trimmed().toInt(), vendedor);
+  if (!c.transportadora.trimmed().isEmpty()) {
+    // The stored carrier has its "|" as a blank: the entry is the one that reads the same.
+    const auto semBarra = [](QString t) { return t.replace(QLatin1Char('|'), QLatin1Char(' ')).simplified(); };
+    for (int i = 0; i < f.CbxTransp->count(); ++i)
+      if (semBarra(f.CbxTransp->itemText(i)) == semBarra(c.transportadora)) f.CbxTransp->setCurrentIndex(i);
+    f.setarItenIndexComboTransportadora();
+    f.EdtEndTransp->setText(c.enderecoTransp);
+    f.EdtCidTransp->setText(c.cidadeTransp);
+    f.CbxUFTransp->setText(c.ufTransp);
+    f.EdtCpf->setText(c.cpfTransp);
+    f.EdtRg->setText(c.rgTransp);
+    f.MskPlaca->setText(c.placa);
+    f.CbxPlaca->setCurrentIndex(f.CbxPlaca->findText(c.ufPlaca));
+  }
+  espelharDestinatario();
+  return lido;
+}
+
+void JanelasCabecalho::fecharDestinatario() {
+  if (!m_destinatario) return;
+  m_destinatario->close();
+  m_destinatario->deleteLater();
+}
+
 void JanelasCabecalho::mostrarDestinatario() {
   if (!m_destinatario) return;
   ui::runModal(*m_destinatario);

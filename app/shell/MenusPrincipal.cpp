@@ -1,6 +1,7 @@
 // The two pop-up menus with their shortcut keys and the two button bars, each reaching the
 // command of its key. A tab's keys act while the focus is inside that tab.
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
@@ -35,6 +36,8 @@ void TPrincipal::montarMenus() {
   const auto cancelar = [this] {
     cancelarLancamento();
     estado.cdOperadorCancelamento = estado.vCodigoOperador;
+    // Back from the question the window takes the keys again, also without a window manager.
+    if (!isActiveWindow() && isVisible() && !QApplication::activeModalWidget()) activateWindow();
   };
 
   PopupMenuNFC = new QMenu(this);

@@ -183,18 +183,31 @@ bool TPrincipal::codigoNFCHabilitado() const { return edtCodigoC->isEnabled(); }
 void TPrincipal::limparLadoNFE() {
   for (const char* n : {"lblExcluirItemE", "lblConfirmarE"})
     if (auto* l = findChild<QLabel*>(QLatin1String(n))) l->setEnabled(true);
-  LimparStringGrid(sgProdutosE);
-  for (QLineEdit* e : {EdtCodigo, EdtDescricao, EdtCFOP, EdtUnd, EdtANVISA, EdtCodigoNoDestinatario}) e->clear();
+  limparEntradaNFE();
   // The entry's tax boxes and the note's totals start again from zero: a service note's ISS, IR, CSLL and
   // INSS would otherwise carry over into the next note.
-  for (QLineEdit* e : {EdtComissao, EdtIcmsDevolucao, edtReducaoICMS, EdtMVA, EdtIcmsST, EdtAliqFCP, edtImpostoImp, EdtIpi,
-                       EdtPIS, EdtCOFINS, EdtAliqIR, edtAliqCSLL, edtAliqINSS, EdtPreco, EdtQtd, EdtDesconto, EdtSubTotal})
+  for (QLineEdit* e : {EdtMVA, EdtIcmsST, EdtAliqFCP, EdtPIS, EdtCOFINS, EdtAliqIR, edtAliqCSLL, edtAliqINSS, EdtPreco, EdtQtd})
+    e->setText(QStringLiteral("0,00"));
+  for (const char* n : {"EdtValorIR", "edtValorCSLL", "EdtValorINSS"}) definirTextoDoCampo(QLatin1String(n), QStringLiteral("0,00"));
+  lblIniciarNF->setText(QStringLiteral("[F5] Iniciar Nota"));
+}
+
+void TPrincipal::limparEntradaNFE() {
+  LimparStringGrid(sgProdutosE);
+  for (QLineEdit* e : {EdtCodigo, EdtDescricao, EdtCFOP, EdtUnd, EdtANVISA, EdtCodigoNoDestinatario}) e->clear();
+  for (QLineEdit* e : {EdtComissao, EdtIcmsDevolucao, edtReducaoICMS, edtImpostoImp, EdtIpi, EdtDesconto, EdtSubTotal})
     e->setText(QStringLiteral("0,00"));
   cbxCST->setCurrentIndex(-1);
   cbxCST->setEditText(QString());
   limpaTotaisNFE();
-  for (const char* n : {"EdtValorIR", "edtValorCSLL", "EdtValorINSS", "EdtTotal"}) definirTextoDoCampo(QLatin1String(n), QStringLiteral("0,00"));
-  lblIniciarNF->setText(QStringLiteral("[F5] Iniciar Nota"));
+  definirTextoDoCampo(QStringLiteral("EdtTotal"), QStringLiteral("0,00"));
+}
+
+void TPrincipal::cancelarDadosAnteriores() {
+  limparEntradaNFE();
+  limparListas();
+  EdtPreco->setText(m_itens->grade.retornarPrecoFormatado(QStringLiteral("0,00")));
+  EdtQtd->setText(m_itens->grade.retornarQuantidadeFormatada(QStringLiteral("0,00")));
 }
 
 double TPrincipal::freteNFE() const {

@@ -223,6 +223,10 @@ class TPrincipal : public QMainWindow,
   void focarPreVenda() override;
   bool codigoNFCHabilitado() const override;
   void limparLadoNFE() override;
+  // The NF-e item entry cleared before imported orders come in again (the header's order list).
+  void cancelarDadosAnteriores();
+  // The NF-e grid, the item entry's boxes and the note's totals emptied.
+  void limparEntradaNFE();
   double freteNFE() const override;
   void zerarFreteNFE() override;
   bool marcada(Opcao o) const override;

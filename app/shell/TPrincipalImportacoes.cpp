@@ -62,6 +62,11 @@ void TPrincipal::montarImportacoes() {
   v.semFinanceiro = [this] { return m_servicos.emissao && m_servicos.emissao->lancamentoSemFinanceiro(estado); };
   v.notaDeServico = [this] { return aNotaIsServico(); };
   v.ativarAba = [this](int aba) { ativarAbaPorCodigo(aba); };
+  v.limparNFe = [this] {
+    cancelarTela(2, false, false);
+    lblIniciarNF->setText(QStringLiteral("[F5] Destinatário"));
+    lblIniciarNF->setToolTip(QStringLiteral("Consultar o destinatário da NF-e..."));
+  };
   m_importacoes = std::make_unique<ImportacoesVenda>(*m_itens, *m_janelasImportacao, m_pasta, std::move(v));
   m_importacoes->prevenda.usarDescontos(m_descontos.get());
   m_importacoes->pedido.usarDescontos(m_descontos.get());
@@ -115,7 +120,10 @@ bool TPrincipal::comandoDeImportacao(ComandoVenda c) {
       if (balcao) return false;
       m_importacoes->Concatenartextoservio1Click();
       return true;
-    case ComandoVenda::SalvarNFe: m_importacoes->armazenarNFe(); return true;
+    case ComandoVenda::SalvarNFe:
+      m_importacoes->armazenarNFe();
+      focar(CampoItem::Codigo, false);  // from the menu, back to the item code
+      return true;
     case ComandoVenda::DesbloquearComanda: m_importacoes->DesbloquearComandacatraca1Click(); return true;
     default: return false;
   }

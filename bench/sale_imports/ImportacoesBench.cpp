@@ -57,6 +57,8 @@ class Janelas : public JanelasImportacao {
   void limparNumeroDoLancamento() override {}
   void freteDaPrevenda(Currency) override {}
   bool restaurarDestinatarioNFe(int, int, int, int, bool) override { return false; }
+  bool restaurarCabecalhoNFe(const CabecalhoDaJanela&, const QString&, int) override { return false; }
+  void fecharDestinatario() override {}
   void mostrarDestinatario() override {}
 
  private:

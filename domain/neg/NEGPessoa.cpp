@@ -1,6 +1,7 @@
 #include "domain/neg/NEGPessoa.h"
 
 #include "domain/neg/NEGFidelidade.h"
+#include "platform/db/Query.h"
 
 namespace {
 
@@ -50,4 +51,13 @@ int TNEGCliente::GetTotalPontosClienteFidelidade(db::Connection& c, const TClien
   const Currency liquido = GetValorLiquidoComprasCliente(c, inicio, agora.addDays(-1).date(), *cliente);
   const Currency pontos = (liquido * cliente->fator->vlFator).arredondado(0);
   return static_cast<int>(pontos.raw() / Currency::Escala);
+}
+
+bool TNEGFornecedor::destinatarioEhFornecedor(db::Connection& c, const QString& codigoDestinatario) {
+  bool ok = false;
+  const int codigo = codigoDestinatario.trimmed().toInt(&ok);
+  if (!ok) return false;
+  db::Query q(c, QStringLiteral("SELECT cdPessoa FROM Fornecedor WHERE cdPessoa = :codigoDestinatario"));
+  q.bind(QStringLiteral("codigoDestinatario"), codigo).exec();
+  return q.next();
 }

@@ -55,6 +55,8 @@ class TNEGFornecedor {
     return f;
   }
   static QString getTipoFreteFornecedor(int TipoFreteFornecedor) { return dao::tipoFreteFornecedor(TipoFreteFornecedor); }
+  // The note's recipient is registered as a supplier; false without a recipient.
+  static bool destinatarioEhFornecedor(db::Connection& c, const QString& codigoDestinatario);
 };
 
 class TNEGFabricante {

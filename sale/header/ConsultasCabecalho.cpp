@@ -1,6 +1,7 @@
 #include "sale/header/ConsultasCabecalho.h"
 
 #include "platform/db/Query.h"
+#include "sale/state/EstadoPrincipal.h"
 
 namespace cabecalho {
 
@@ -174,6 +175,15 @@ QString linhaDeEndereco(db::Connection& c, int codigo) {
 bool precoDeVarejo(db::Connection& c, int codigo) {
   db::Query q(c, QStringLiteral("SELECT dsAtacado FROM Cliente WHERE cdPessoa = :CODIGO"));
   return q.bind(QStringLiteral("CODIGO"), codigo).scalar().toString() != QLatin1String("S");
+}
+
+void PegaVencimento(db::Connection& c, int cdPessoa, EstadoPrincipal& e) {
+  db::Query q(c, QStringLiteral("SELECT nrDiaVenc, nrDiaVenc2, dsPublicoPrivado FROM Cliente WHERE cdPessoa = :COD_PESSOA"));
+  q.bind(QStringLiteral("COD_PESSOA"), cdPessoa).exec();
+  const bool achou = q.next();
+  e.vNrDias = achou ? q.integer(QStringLiteral("nrDiaVenc")) : 0;
+  e.vnrdias2 = achou ? q.integer(QStringLiteral("nrDiaVenc2")) : 0;
+  e.vTpVencimento = achou ? q.text(QStringLiteral("dsPublicoPrivado")).left(1) : QString();
 }
 
 int vendedorDaPrevenda(db::Connection& c, const QString& prevenda) {

@@ -10,6 +10,7 @@
 
 #include "sale/state/CabecalhoNFe.h"
 
+struct EstadoPrincipal;
 namespace db {
 class Connection;
 }
@@ -54,6 +55,9 @@ QString emailNFe(db::Connection& c, int codigo);
 QString linhaDeEndereco(db::Connection& c, int codigo);
 // Retail prices for the customer unless its register marks it wholesale.
 bool precoDeVarejo(db::Connection& c, int codigo);
+// The customer's due-day settings into the sale (`vNrDias`, `vnrdias2`, `vTpVencimento`); 0, 0 and
+// empty for a person without a customer row.
+void PegaVencimento(db::Connection& c, int cdPessoa, EstadoPrincipal& e);
 int vendedorDaPrevenda(db::Connection& c, const QString& prevenda);
 // The CNAE codes offered for a service note, "description | code" by description; empty when no row
 // is flagged.

@@ -66,6 +66,8 @@ class TFrmDestinatario : public QDialog {
   void limparTelaTransportadora();
   void preencheDadosTransportadora();
   void setarItenIndexComboTransportadora();
+  // The supplier-return fields switched on or off (also by a stored NF-e brought back).
+  void abilitarCamposParaDevolucaoFornecedor(bool abilita);
   // The person search's choice: the code into the field, then the code's exit routine.
   void definirDestinatarioEscolhido(int codigo);
   // The recipient fields from the person's row, and the recipient built when there is none.
@@ -90,6 +92,8 @@ class TFrmDestinatario : public QDialog {
   void BtnDestinatarioClick();
   void btnEndEntregaClick();
   void btnListarPedidosClick();
+  // The NF-e tab's items, totals and lists cleared before the listed orders come in again.
+  void cancelarDadosAnteriores();
   void subirTelaExportacao();
   // "Referenciar": the reference window for the recipient; with a launch number that sale is added
   // first, and the answer is whether it was.
@@ -120,7 +124,6 @@ class TFrmDestinatario : public QDialog {
   void atualizarCampoLancamento();
   void selecionarCnaeNfse(bool servico);
   void habilitarOuNaoFinanceiro();
-  void abilitarCamposParaDevolucaoFornecedor(bool abilita);
   void abrirBusca();
   void getDestinatario();
   bool tipoDestinatarioInvalido(int codigo);

@@ -274,6 +274,7 @@ void TFrmDestinatario::entregarCabecalho() {
   aplicarFreteNaNota();
   const bool entrega = m_estado.isNFC && cbxIndPresenca->currentIndex() == 4;
   if (!entrega) m_estado.isNFC = false;
+  PegaVencimento(m_c, EdtCdDestinatario->text().trimmed().toInt(), m_estado);
   if (m_estado.dest && !EdtCdDestinatario->isEnabled()) m_estado.dest.reset();
   if (!m_estado.dest) getDestinatario();
   CabecalhoNFe c = cabecalho();

@@ -18,6 +18,7 @@ void TFrmDestinatario::btnListarPedidosClick() {
     return;
   }
   EstadoPrincipal& e = m_tela.estado();
+  if (e.agruparPedidos) cancelarDadosAnteriores();
   QStringList escolhidos;
   {
     TFrmListaPedidos f(m_c, codigo.toInt(), e.agruparPedidos, [&e](bool b) { e.agruparPedidos = b; }, this);
@@ -29,5 +30,10 @@ void TFrmDestinatario::btnListarPedidosClick() {
     escolhidos = f.escolhidos();
   }
   activateWindow();  // back from the list, the keys come here again
+  if (escolhidos.isEmpty()) return;
+  // The list holds the orders already in the note too: the note is built again from the list alone.
+  cancelarDadosAnteriores();
   for (const QString& n : escolhidos) m_tela.carregarPedidoCupomFiscalSelecionado(n, 1, codigo.toInt(), QString());
 }
+
+void TFrmDestinatario::cancelarDadosAnteriores() { m_tela.cancelarDadosAnteriores(); }

@@ -331,6 +331,7 @@ void TFrmNotaCidada::BtnConfirmarClick() {
     return;
   }
   const int codigo = edtCodCliente->text().toInt();
+  PegaVencimento(m_c, codigo, m_estado);
   if (!lojaNaRegra("precoDeVarejo")) m_estado.precoDeVarejo = precoDeVarejo(m_c, codigo);
   const int vendedor = ExtrairCampoSeparado(cbbVendedor->currentText(), QStringLiteral("|"), 2).trimmed().toInt();
   if (m_estado.dest) {

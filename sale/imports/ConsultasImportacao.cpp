@@ -95,18 +95,6 @@ std::optional<PessoaDestinatario> lerPessoaDestinatario(db::Connection& c, int c
   return p;
 }
 
-VencimentoCliente PegaVencimento(db::Connection& c, int cdPessoa) {
-  db::Query q(c, QStringLiteral("SELECT nrDiaVenc, nrDiaVenc2, dsPublicoPrivado FROM Cliente WHERE cdPessoa = :cd"));
-  q.bind(QStringLiteral("cd"), cdPessoa).exec();
-  VencimentoCliente v;
-  if (q.next()) {
-    v.nrDiaVenc = q.integer(QStringLiteral("nrDiaVenc"));
-    v.nrDiaVenc2 = q.integer(QStringLiteral("nrDiaVenc2"));
-    v.dsPublicoPrivado = q.text(QStringLiteral("dsPublicoPrivado"));
-  }
-  return v;
-}
-
 std::vector<LinhaPedido> lerDocumento(db::Connection& c, const QString& numero, const char* filtroStatus,
                                       std::optional<int> pessoa, const QDate& emissao) {
   QString sql = QStringLiteral(

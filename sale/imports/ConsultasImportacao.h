@@ -45,11 +45,6 @@ struct PessoaDestinatario {
 std::optional<PessoaDestinatario> lerPessoaDestinatario(db::Connection& c, int codigo);
 
 // Cliente due days, read when an interrupted counter sale is restored.
-struct VencimentoCliente {
-  int nrDiaVenc = 0, nrDiaVenc2 = 0;
-  QString dsPublicoPrivado;
-};
-VencimentoCliente PegaVencimento(db::Connection& c, int cdPessoa);
 
 // One row of a recorded sale (order, coupon or return) with its line: the header columns repeat.
 struct LinhaPedido {

@@ -11,6 +11,7 @@
 struct AmbienteItens;
 class DescontosDaVenda;
 class ItensVenda;
+struct DadosItem;
 class JanelasImportacao;
 
 // One row of the pre-sale procedure: the header columns repeat on every row.
@@ -52,8 +53,12 @@ class ImportacaoPrevenda {
   // Customer keys 8 and 9 may sell the CST 00 lines with CFOP 5106/6106: asked on each document.
   void perguntarCfopCst00();
   // The IPI-inclusive price of a line, for the issuer configured for it on the NF-e tab with "Habilitar
-  // IPI" ticked: the price without the IPI of the product's table code.
-  QString precoSemIpi(const QString& preco) const;
+  // IPI" ticked: the price without the IPI of the product's table code; `aliquota` then holds that
+  // rate ("0,00" style), else it is emptied.
+  QString precoSemIpi(const QString& preco, QString& aliquota) const;
+  // Builds an imported line; a price taken without its IPI carries that rate as the line's IPI (the
+  // NF-e tab's IPI box holds it meanwhile), so the note's total still matches the stored document.
+  void montarLinha(const DadosItem& d, const QString& aliquotaIpi);
 
  private:
   bool prevendaNaVenda(int numero) const;

@@ -1,6 +1,10 @@
 #include "sale/imports/ImportacoesVenda.h"
 
+#include <QFile>
+
 #include "app/helpers/RotinasTexto.h"
+#include "domain/model/DocumentosVenda.h"
+#include "domain/model/ItemNF.h"
 #include "platform/ui/EnterToTab.h"
 #include "platform/ui/MessageService.h"
 #include "sale/header/ConsultasCabecalho.h"
@@ -40,6 +44,46 @@ void ImportacoesVenda::preencherEspelhoNFDestinatario() {
 }
 
 void ImportacoesVenda::armazenarNFe() { nfeArmazenada.armazenarNFe(m_a.estado, m_janelas.cabecalhoDaJanela()); }
+
+void ImportacoesVenda::restaurarNotaSalva(const std::function<void()>& fecharOpcoes) {
+  EstadoPrincipal& e = m_a.estado;
+  if (!QFile::exists(nfeArmazenada.arquivoNF()))
+    return ui::warning(QStringLiteral("Arquivo temp_NF.txt, não foi encontrado!"), ui::captions::atencao());
+  if (e.dest) return ui::warning(QStringLiteral("Existe um destinatário selecionado!"), ui::captions::atencao());
+  // Both files read before the screen changes: a damaged file leaves the sale as it was.
+  NFeGuardada nota;
+  std::vector<std::unique_ptr<TItemNF>> itens;
+  try {
+    nota = nfeArmazenada.lerNF(QDate::currentDate());
+    itens = nfeArmazenada.lerItens();
+  } catch (const std::exception& ex) {
+    return ui::warning(QStringLiteral("Não foi possível ler a NF-e armazenada: ") + QString::fromUtf8(ex.what()),
+                       ui::captions::atencao());
+  }
+  if (m_v.ativarAba) m_v.ativarAba(EstadoPrincipal::AbaNFE);
+  if (m_v.limparNFe) m_v.limparNFe();
+  e.isNFC = false;
+  m_janelas.restaurarCabecalhoNFe(nota.cabecalho, nota.codigoDestinatario, nota.vendedor);
+  auto& referencias = e.listas.listaDeReferenciamento;
+  if (!referencias) referencias = std::make_unique<Lista<TNotaReferenciada>>();
+  for (auto& r : nota.referencias) referencias->push_back(std::move(r));
+  auto& lista = e.listas.listaDeItensNF;
+  if (!lista) lista = std::make_unique<Lista<TItemNF>>();
+  lista->clear();
+  if (itens.empty()) {
+    m_janelas.fecharDestinatario();
+    return ui::warning(QStringLiteral("Não foi possível fazer a restauração dos itens dessa nota!"), ui::captions::atencao());
+  }
+  for (auto& i : itens) {
+    m_itens.grade.preencherGridDosProdutos(i->_codigo, i->_descricao, i->_unidade,
+                                           formatarMascara(QStringLiteral("0.00"), i->_quantidade),
+                                           formatarMascara(QStringLiteral("0.00"), i->_precoUnitario), i->_CFOP);
+    lista->push_back(std::move(i));
+  }
+  m_a.impostos.calcularTotais(e, 0);
+  if (fecharOpcoes) fecharOpcoes();
+  m_janelas.mostrarDestinatario();
+}
 
 void ImportacoesVenda::excluirArquivosEspelho() {
   QString erro;
@@ -96,7 +140,7 @@ void ImportacoesVenda::restaurarBalcao(const DestinatarioEspelhado& d) {
   EstadoPrincipal& e = m_a.estado;
   if (m_v.ativarAba) m_v.ativarAba(EstadoPrincipal::AbaNFC);
   e.isNFC = true;
-  importacao::PegaVencimento(m_a.conexao, d.codigo);
+  cabecalho::PegaVencimento(m_a.conexao, d.codigo, e);
   e.precoDeVarejo = cabecalho::precoDeVarejo(m_a.conexao, d.codigo);
   const auto pessoa = importacao::lerPessoaDestinatario(m_a.conexao, d.codigo);
   if (!pessoa || e.dest) return;

@@ -21,6 +21,8 @@ struct VizinhosImportacao {
   std::function<bool()> semFinanceiro;   // the sale creates no receivables
   std::function<bool()> notaDeServico;   // a service note on the NF-e tab
   std::function<void(int aba)> ativarAba;
+  // The NF-e tab cleared without a question, its start label "[F5] Destinatário".
+  std::function<void()> limparNFe;
 };
 
 class ImportacoesVenda {
@@ -34,6 +36,9 @@ class ImportacoesVenda {
 
   // "Salvar NF-e" of the NF-e tab.
   void armazenarNFe();
+  // The NF-e put aside on this computer back on the NF-e tab: header, recipient, references and every
+  // item; `fecharOpcoes` closes the other-options window before the recipient window is shown.
+  void restaurarNotaSalva(const std::function<void()>& fecharOpcoes);
 
   // EspelhoNFDest.txt written again; a failure is reported, the sale stays.
   void preencherEspelhoNFDestinatario();

@@ -51,6 +51,11 @@ class JanelasImportacao {
   // person loaded, and shown modally when `mostrar`.
   virtual bool restaurarDestinatarioNFe(int tipo, int indPres, int codigo, int vendedor, bool mostrar) = 0;
   virtual void mostrarDestinatario() = 0;
+  // A stored NF-e brought back: the recipient window with the stored header (kind, nature, presence,
+  // freight, the carrier when one was kept), those fields and the code locked, the person loaded.
+  virtual bool restaurarCabecalhoNFe(const CabecalhoDaJanela& c, const QString& codigo, int vendedor) = 0;
+  // The recipient window closed and freed.
+  virtual void fecharDestinatario() = 0;
   // The header of the recipient window; nothing without the window.
   virtual std::optional<CabecalhoDaJanela> cabecalhoDaJanela() const { return std::nullopt; }
 };

@@ -43,7 +43,9 @@ bool ImportacaoPedido::importarLinha(const importacao::LinhaPedido& l, int tipo,
     return true;  // a product no longer found or allowed is left out
   const ProdutoAtual& p = m_a.produto;
   if (atacado) preco = p.vlAtacado;
-  d.precoUnitario = m_prevenda.precoSemIpi(itens::retornarPrecoFormatado(formatarNumeroBr(preco, 10, false), e.vCasasPreco, true));
+  QString ipi;
+  d.precoUnitario =
+      m_prevenda.precoSemIpi(itens::retornarPrecoFormatado(formatarNumeroBr(preco, 10, false), e.vCasasPreco, true), ipi);
   d.codigoProduto = QString::number(p.cdproduto);
   d.unidade = p.dsunidade;
   d.cstIcms = m_a.impostos.ajustarCSTParaNFCe(p.cstICMS, e);
@@ -65,7 +67,7 @@ bool ImportacaoPedido::importarLinha(const importacao::LinhaPedido& l, int tipo,
       m_itens.composicao.incluirComposicaoProduto(d.codigoProduto, d.quantidade, QString(), false, true, d.precoUnitario))
     return importou = true;
   const std::size_t antes = e.listas.listaDeItensNF ? e.listas.listaDeItensNF->size() : 0;
-  m_itens.montagem.setDadosItem(d);
+  m_prevenda.montarLinha(d, ipi);
   if (!m_itens.montagem.ultimoConstruido()) return false;
   if (!e.listas.listaDeItensNF || e.listas.listaDeItensNF->size() <= antes) return true;
   importou = true;

@@ -21,11 +21,26 @@ double pedirMarkup() {
 
 }  // namespace
 
-QString ImportacaoPrevenda::precoSemIpi(const QString& preco) const {
+QString ImportacaoPrevenda::precoSemIpi(const QString& preco, QString& aliquota) const {
+  aliquota.clear();
   if (m_a.balcao() || !m_a.visao.marcado(QStringLiteral("ckbHabilitarCampoIPI"))) return preco;
   // The issuer's rule and a rate above 0 are the price rule's own checks.
-  const double ipi = m_a.impostos.aliquotaIPIDaTabela(m_a.produto.cdIPI);
-  return m_itens.regras.retirarIPIDoPreco(preco, formatarMascara(QStringLiteral("0.00"), ipi));
+  const QString ipi = formatarMascara(QStringLiteral("0.00"), m_a.impostos.aliquotaIPIDaTabela(m_a.produto.cdIPI));
+  const QString semIpi = m_itens.regras.retirarIPIDoPreco(preco, ipi);
+  if (semIpi != preco) aliquota = ipi;
+  return semIpi;
+}
+
+void ImportacaoPrevenda::montarLinha(const DadosItem& d, const QString& aliquotaIpi) {
+  const QString antes = m_a.visao.textoDoCampo(QStringLiteral("EdtIpi"));
+  if (!aliquotaIpi.isEmpty()) m_a.visao.definirTextoDoCampo(QStringLiteral("EdtIpi"), aliquotaIpi);
+  const auto& lista = m_a.estado.listas.listaDeItensNF;
+  const std::size_t itens = lista ? lista->size() : 0;
+  m_itens.montagem.setDadosItem(d);
+  if (aliquotaIpi.isEmpty()) return;
+  m_a.visao.definirTextoDoCampo(QStringLiteral("EdtIpi"), antes);
+  if (m_itens.montagem.ultimoConstruido() && lista && lista->size() > itens)
+    m_a.estado.ipiDentroDosDocumentos += lista->back()->_vIPI;
 }
 
 bool ImportacaoPrevenda::verificarEstoqueDasLinhasDaPrevenda(const std::vector<LinhaOrcamento>& linhas) {
@@ -80,7 +95,8 @@ bool ImportacaoPrevenda::importarLinha(const LinhaOrcamento& l, double markup, b
           .isEmpty())
     return true;  // a product no longer found or allowed is left out
   const ProdutoAtual& p = m_a.produto;
-  d.precoUnitario = precoSemIpi(precoFormatado);
+  QString ipi;
+  d.precoUnitario = precoSemIpi(precoFormatado, ipi);
   d.codigoProduto = QString::number(p.cdproduto);
   const bool zumvi = !m_a.balcao() && (m_a.chaveCliente(QStringLiteral("ZUMVI")) || m_a.chaveCliente(26));
   d.unidade = zumvi ? l.dsMetragem.toUpper() : p.dsunidade;
@@ -113,7 +129,7 @@ bool ImportacaoPrevenda::importarLinha(const LinhaOrcamento& l, double markup, b
                                                                true, d.precoUnitario))
     return true;
   const std::size_t antes = e.listas.listaDeItensNF ? e.listas.listaDeItensNF->size() : 0;
-  m_itens.montagem.setDadosItem(d);
+  montarLinha(d, ipi);
   if (!m_itens.montagem.ultimoConstruido()) return false;
   if (e.listas.listaDeItensNF && e.listas.listaDeItensNF->size() > antes)
     e.listas.listaDeItensNF->back()->_precoOriginal =

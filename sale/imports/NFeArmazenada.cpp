@@ -9,6 +9,7 @@
 
 #include <stdexcept>
 
+#include "domain/model/DocumentosVenda.h"
 #include "domain/model/ItemNF.h"
 #include "platform/core/Caminhos.h"
 #include "platform/ui/MessageService.h"
@@ -129,6 +130,18 @@ std::vector<std::unique_ptr<T>> listaDeJson(const QJsonValue& v) {
   return lista;
 }
 
+// Field n (from 1, the record type) of a stored line, empty past its end.
+QString campoDe(const QStringList& f, int n) { return n <= f.size() ? f.at(n - 1) : QString(); }
+
+int inteiroDe(const QStringList& f, int n, int linha) {
+  bool ok = false;
+  const int v = campoDe(f, n).trimmed().toInt(&ok);
+  if (!ok)
+    throw std::runtime_error(QStringLiteral("linha %1, campo %2: \"%3\" não é um número inteiro")
+                                 .arg(linha).arg(n).arg(campoDe(f, n)).toStdString());
+  return v;
+}
+
 const QString kLotes = QStringLiteral("_listaDeLoteValidade");
 const QString kConsignadas = QStringLiteral("_listaNotasConsignadas");
 
@@ -174,6 +187,54 @@ std::unique_ptr<TItemNF> itemDeJson(const QJsonObject& o) {
   return i;
 }
 
+NFeGuardada lerLinhasNF(const QStringList& linhas, const QDate& hoje) {
+  NFeGuardada n;
+  CabecalhoDaJanela& c = n.cabecalho;
+  for (int i = 0; i < linhas.size(); ++i) {
+    const QStringList f = linhas.at(i).split(QLatin1Char('|'));
+    const QString tipo = f.first();
+    const int l = i + 1;
+    if (tipo == QLatin1String("REG0")) {
+      c.tipo = inteiroDe(f, 2, l);
+      c.natureza = inteiroDe(f, 3, l);
+      c.presenca = inteiroDe(f, 4, l);
+      c.frete = inteiroDe(f, 5, l);
+      c.valorFrete = campoDe(f, 6);
+    } else if (tipo == QLatin1String("REG1")) {
+      n.codigoDestinatario = campoDe(f, 2).trimmed();
+      // No seller was chosen when the note was put aside.
+      n.vendedor = campoDe(f, 4).trimmed().isEmpty() ? 0 : inteiroDe(f, 4, l);
+      c.transportadora = campoDe(f, 5);
+      if (c.transportadora.trimmed().isEmpty()) continue;
+      c.enderecoTransp = campoDe(f, 7);
+      c.cidadeTransp = campoDe(f, 8);
+      c.ufTransp = campoDe(f, 9);
+      c.cpfTransp = campoDe(f, 10);
+      c.rgTransp = campoDe(f, 11);
+      c.placa = campoDe(f, 12);
+      c.ufPlaca = campoDe(f, 13);
+    } else if (tipo == QLatin1String("REG3")) {
+      auto r = std::make_unique<TNotaReferenciada>();
+      r->_numero = campoDe(f, 2);
+      const QDate emissao = QDate::fromString(campoDe(f, 3).trimmed().left(10), QStringLiteral("dd/MM/yyyy"));
+      r->_emissao = (emissao.isValid() ? emissao : hoje).toString(QStringLiteral("dd/MM/yyyy"));
+      r->_modelo = campoDe(f, 4);
+      r->_serie = campoDe(f, 5);
+      r->_chaveAcesso = campoDe(f, 6);
+      const QString credito = campoDe(f, 7).trimmed();
+      r->_gerarCredito = credito == QLatin1String("-1") || credito.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+      r->_tipoEmisao = campoDe(f, 8);
+      bool ok = false;
+      r->_tipoOperacao = campoDe(f, 9).trimmed().toInt(&ok);
+      if (!ok) r->_tipoOperacao = 0;
+      r->_codigoPessoa = campoDe(f, 10).trimmed().toInt(&ok);
+      if (!ok) r->_codigoPessoa = -1;
+      n.referencias.push_back(std::move(r));
+    }
+  }
+  return n;
+}
+
 }  // namespace armazenamento
 
 QString NFeArmazenada::arquivoNF() const {
@@ -208,6 +269,15 @@ void NFeArmazenada::armazenarNFe(const EstadoPrincipal& e, const std::optional<C
   ui::information(QStringLiteral("NF-e armazenada com sucesso! Esta nota, somente poderá ser recuperada neste mesmo "
                                  "computador."),
                   ui::captions::informacao());
+}
+
+NFeGuardada NFeArmazenada::lerNF(const QDate& hoje) const {
+  QFile f(arquivoNF());
+  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error((arquivoNF() + QStringLiteral(": ") + f.errorString()).toStdString());
+  QStringList linhas;
+  for (const QByteArray& l : f.readAll().split('\n'))
+    if (!l.trimmed().isEmpty()) linhas << QString::fromUtf8(l).remove(QLatin1Char('\r'));
+  return armazenamento::lerLinhasNF(linhas, hoje);
 }
 
 std::vector<std::unique_ptr<TItemNF>> NFeArmazenada::lerItens() const {

@@ -1,5 +1,6 @@
 #include "sale/items/PainelItemNFe.h"
 
+#include "domain/neg/NEGPessoa.h"
 #include "platform/core/NumeroBr.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -263,10 +264,9 @@ void PainelItemNFe::limparCamposItemNFE() {
 
 void PainelItemNFe::perguntarAtualizarCustoEntrada() {
   m_a.estado.salvarPrecoCustoNotaDeEntrada = false;
-  if (m_a.natureza() != natureza::Entrada || !m_a.estado.dest) return;
-  auto q = m_a.conexao.query(QStringLiteral("SELECT 1 FROM Fornecedor WHERE cdPessoa = :cd"));
-  q.bind(QStringLiteral("cd"), m_a.estado.dest->_CODIGO.toInt()).exec();
-  if (!q.next()) return;
+  if (m_a.natureza() != natureza::Entrada || !m_a.estado.dest ||
+      !TNEGFornecedor::destinatarioEhFornecedor(m_a.conexao, m_a.estado.dest->_CODIGO))
+    return;
   ui::EnterToTabOff semEnter;
   m_a.estado.salvarPrecoCustoNotaDeEntrada =
       ui::ask(QStringLiteral("Deseja alterar os dados do(s) produto(s) referente ao custo, no cadastro?"),

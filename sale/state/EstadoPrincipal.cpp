@@ -4,6 +4,7 @@ void EstadoPrincipal::limparListas() {
   auto prevendas = std::move(listas.listaDePrevendas);
   listas.limparListas();
   listaDeMesas.reset();
+  ipiDentroDosDocumentos = 0;
   if (!prevendas) prevendas = std::make_unique<Lista<TPrevenda>>();
   prevendas->clear();
   listas.listaDePrevendas = std::move(prevendas);
@@ -24,6 +25,7 @@ void EstadoPrincipal::reiniciarCamposDaVenda() {
   existeVendaPendente = jaUsouDescontoFidelidade = usuarioAlterouDesconto = alterarCfopCst00 = false;
   notaCarregadaDoXML = false;
   vCalcSub = 0;
+  ipiDentroDosDocumentos = 0;
   mvaSTTemp = 0;
   isPrecoVenda = true;
   isNFC = false;

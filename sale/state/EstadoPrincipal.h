@@ -66,6 +66,12 @@ struct EstadoPrincipal {
   double vLimiteCredito = 0;     // a new customer's credit limit
   // The cash register, the shift and the server date ("dd/mm/yyyy") of the login.
   QString numeroDoCaixaECF, vTurno, vDataBanco;
+  // The recipient's due-day settings (`PegaVencimento`): first and second day, kind of due date.
+  int vNrDias = 0, vnrdias2 = 0;
+  QString vTpVencimento;
+  // The IPI the imported documents' values hold on top of lines that came without it (the
+  // IPI-inclusive price): the documents' discount leaves it out of the lines' target.
+  double ipiDentroDosDocumentos = 0;
 
   // Item entry settings (login).
   int vCasasPreco = 2, vCasasQtd = 2;

@@ -30,6 +30,9 @@ class ServicosTelaVenda {
   virtual void focarCodigoProduto() = 0;
   // The screen cleared without a question (1 counter, 2 NF-e).
   virtual void cancelarTela(int tela) = 0;
+  // What earlier imports left on the NF-e tab, before orders come in again: the item grid, the note's
+  // totals, the sale's lists and the item entry's boxes.
+  virtual void cancelarDadosAnteriores() = 0;
   // Counter fields: the pre-sale number typed, and their reset after a cancelled identification.
   virtual QString numeroPrevenda() const = 0;
   virtual void limparCamposBalcao() = 0;

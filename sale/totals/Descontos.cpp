@@ -91,7 +91,7 @@ void Descontos::aplicarPasso(double percentual) {
   ++m_execucoes;
 }
 
-bool Descontos::calcularDescontoPrevendaPedido() {
+bool Descontos::calcularDescontoPrevendaPedido(double ipiNosDocumentos) {
   auto& ctx = m_m.contexto();
   auto& l = m_m.listas();
   m_execucoes = 0;
@@ -108,13 +108,15 @@ bool Descontos::calcularDescontoPrevendaPedido() {
   const double base = somas::getValorProdutosPodemTerDesconto(itens);
   if (tem(l.listaDePedidos) && !ctx.entrouNaRegraPrecoAtacadoForcado) {
     alvo = somaValores(l.listaDePedidos).toDouble() - naoPodem;
-    if (alvo > 0 && base > 0) percentual = (base - alvo) / base * 100.0;
+    const double linhas = alvo - ipiNosDocumentos;
+    if (linhas > 0 && base > 0) percentual = (base - linhas) / base * 100.0;
   } else if (tem(l.listaDePrevendas)) {
     const double fora = getValorItensForaDaPrevenda(), soma = somaValores(l.listaDePrevendas).toDouble();
-    alvo = fora + soma - naoPodem;
+    alvo = fora + soma - naoPodem - ipiNosDocumentos;
     if (alvo > 0 && base > 0) percentual = (base - alvo) / base * 100.0;
     const TImpostosNF& t = m_t.totais();
-    alvo = fora + soma + t._vFrete.toDouble() + t._vIpiProdutos.toDouble() + l.listaDePrevendas->back()->_txEntrega.toDouble();
+    alvo = fora + soma + t._vFrete.toDouble() + t._vIpiProdutos.toDouble() - ipiNosDocumentos +
+           l.listaDePrevendas->back()->_txEntrega.toDouble();
   } else if (tem(l.listaDeCupons)) {
     alvo = somaValores(l.listaDeCupons).toDouble();
     if (m_m.consultas().existemAliquotasDeServico()) {

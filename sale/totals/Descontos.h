@@ -27,7 +27,8 @@ class Descontos {
 
   // Sets the note discount from the imported orders, pre-sales or coupons; false when even 100 %
   // cannot bring the note down to the documents' value (the operator is told).
-  bool calcularDescontoPrevendaPedido();
+  // `ipiNosDocumentos`: the IPI the documents' values hold over lines priced without it.
+  bool calcularDescontoPrevendaPedido(double ipiNosDocumentos = 0);
   double percentualAplicado() const { return m_percentual; }
   int execucoesDeTotais() const { return m_execucoes; }
 

@@ -48,7 +48,8 @@ bool DescontosDaVenda::verificarPossibilidadeDescontoItem(EstadoPrincipal& e, Cu
 }
 
 bool DescontosDaVenda::calcularDescontoPrevendaPedido(EstadoPrincipal& e) {
-  return executar(e, [](Descontos& d, ConsultasTributarias&) { return d.calcularDescontoPrevendaPedido(); });
+  const double ipi = e.ipiDentroDosDocumentos;
+  return executar(e, [ipi](Descontos& d, ConsultasTributarias&) { return d.calcularDescontoPrevendaPedido(ipi); });
 }
 
 void DescontosDaVenda::aplicarDescontoConsumidorPadrao(EstadoPrincipal& e) {

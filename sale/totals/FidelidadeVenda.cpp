@@ -82,12 +82,15 @@ void FidelidadeVenda::premioDesconto() {
   }
 }
 
-QString FidelidadeVenda::getValorProdutoFidelizado() const {
-  const TPremio* p = m_e.premioFidelidade.get();
-  if (!p || !p->produto || !p->tipo || p->tipo->dsTipo != QLatin1String("R$") || !m_e.listas.listaDeItensNF)
-    return QStringLiteral("0.00");
+Currency FidelidadeVenda::valorProdutoFidelizado(const EstadoPrincipal& e) {
+  const TPremio* p = e.premioFidelidade.get();
   Currency soma;
-  for (const auto& i : *m_e.listas.listaDeItensNF)
+  if (!p || !p->produto || !p->tipo || p->tipo->dsTipo != QLatin1String("R$") || !e.listas.listaDeItensNF) return soma;
+  for (const auto& i : *e.listas.listaDeItensNF)
     if (i->_itemFidelidade) soma += i->_precoTotal;
-  return soma.toString(2, false).replace(QLatin1Char(','), QLatin1Char('.'));
+  return soma;
+}
+
+QString FidelidadeVenda::getValorProdutoFidelizado() const {
+  return valorProdutoFidelizado(m_e).toString(2, false).replace(QLatin1Char(','), QLatin1Char('.'));
 }

@@ -4,6 +4,8 @@
 // (locked) unless the operator already gave more, one of "R$" is taken off at the confirmation.
 #include <QString>
 
+#include "platform/core/Currency.h"
+
 #include <functional>
 #include <memory>
 
@@ -40,6 +42,9 @@ class FidelidadeVenda {
 
   void fidelidadeCliente();
   QString getValorProdutoFidelizado() const;
+  // The prize lines' value the payment takes as credit: the sum of their totals when the prize is a
+  // product of kind "R$", else 0 (a "%" prize already lowered the line's price).
+  static Currency valorProdutoFidelizado(const EstadoPrincipal& e);
 
  private:
   void premioProduto();

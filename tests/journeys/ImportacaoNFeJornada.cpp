@@ -4,6 +4,9 @@
 // the order's line on the next NF-e, and the order tied to the note.
 #include "journeys/LojaJornada.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace {
 
 using namespace jornada;
@@ -57,6 +60,25 @@ public:
     ASSERT_TRUE(p.esperarTexto(kCabecalho, QStringLiteral("EdtFantasia"), QStringLiteral("MARIA DA SILVA (EXEMPLO)")));
     p.tecla(kCabecalho, QStringLiteral("F2"));
   }
+  // The box whose text holds `trecho`, active, answered with `tecla`.
+  void responder(const QString &trecho, const QString &tecla) {
+    Programa &p = *m_programa;
+    const QDeadlineTimer prazo(kLimiteMs);
+    while (!prazo.hasExpired()) {
+      for (const auto &v : p.janelas()) {
+        const QJsonObject o = v.toObject();
+        if (o[QStringLiteral("classe")].toString() == QStringLiteral("QMessageBox") && o[QStringLiteral("ativa")].toBool() &&
+            o[QStringLiteral("texto")].toString().contains(trecho)) {
+          m_respondidas.insert(o[QStringLiteral("serie")].toInt());
+          p.tecla(o[QStringLiteral("titulo")].toString(), tecla);
+          return;
+        }
+      }
+      QThread::msleep(50);
+    }
+    ADD_FAILURE() << "no box with " << trecho.toStdString() << "; shown: "
+                  << QJsonDocument(p.janelas()).toJson(QJsonDocument::Compact).toStdString();
+  }
   int m_cliente = 0;
 };
 
@@ -109,6 +131,55 @@ TEST_P(ImportacaoNFeJornada, PrevendaPorF9EPedidoPorF6NoNumeroDoLancamento) {
   l.exec();
   ASSERT_TRUE(l.next());
   EXPECT_EQ(l.text(QStringLiteral("dsLancamento_1")).toInt(), segunda.numero) << m_avisos.join(" | ").toStdString();
+}
+
+// An NF-e put aside with "Salvar NF-e" of the tab's menu, the sale cancelled, and brought back from
+// the other options ("Restaurar NF-e NFC-e", "NF-e salva"): the recipient window comes back with the
+// customer, the rice is on the note again, and F2 issues it.
+TEST_P(ImportacaoNFeJornada, NFeSalvaVoltaPelasOutrasOpcoesEEhEmitida) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  Programa &p = *m_programa;
+  nfeAoCliente(janela);
+  if (HasFatalFailure()) return;
+  arrozNaNFe(janela);
+  if (HasFatalFailure()) return;
+  // The tab's menu button, "Salvar NF-e" the sixth entry above the last one that can be chosen.
+  ASSERT_EQ(tabularAte(p, janela, QStringLiteral("SpeedButton1"))[QStringLiteral("foco")].toString(),
+            QStringLiteral("SpeedButton1"));
+  p.tecla(janela, QStringLiteral("Space"));
+  p.tecla(janela, QStringLiteral("End"));
+  for (int i = 0; i < 7; ++i) p.tecla(janela, QStringLiteral("Up"));
+  p.tecla(janela, QStringLiteral("Return"));
+  responder(QStringLiteral("NF-e armazenada com sucesso!"), QStringLiteral("Return"));
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(QFile::exists(QDir(m_dados).filePath(QStringLiteral("tempItens_NF.txt"))));
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
+  p.tecla(janela, QStringLiteral("F4"));
+  responder(QStringLiteral("Deseja cancelar este lançamento?"), QStringLiteral("S"));
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("0,00")));
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
+
+  p.tecla(janela, QStringLiteral("F9"));
+  const QString opcoes = QStringLiteral("Outras opções");
+  p.esperarJanela(opcoes);
+  ASSERT_EQ(tabularAte(p, opcoes, QStringLiteral("btnRestaurarNota"))[QStringLiteral("foco")].toString(),
+            QStringLiteral("btnRestaurarNota"));
+  p.tecla(opcoes, QStringLiteral("Space"));
+  responder(QStringLiteral("Qual o método de recuperação deseja utilizar?"), QStringLiteral("Return"));  // "NF-e salva"
+  if (HasFatalFailure()) return;
+  p.esperarJanela(kCabecalho);
+  ASSERT_TRUE(p.esperarTexto(kCabecalho, QStringLiteral("EdtFantasia"), QStringLiteral("MARIA DA SILVA (EXEMPLO)")));
+  p.tecla(kCabecalho, QStringLiteral("F2"));
+  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("27,90"))) << m_avisos.join(" | ").toStdString();
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
+  p.tecla(janela, QStringLiteral("F2"));
+  ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(" | ").toStdString();
+  conferirNota(QStringLiteral("55"), 1);
+  const SefazSimulada::Nota nota = m_sefaz->notas().first();
+  EXPECT_TRUE(nota.xml.contains("<vProd>27.90</vProd>")) << nota.xml.toStdString();
+  EXPECT_TRUE(nota.xml.contains("<CPF>52998224725</CPF>")) << nota.xml.toStdString();  // the customer
 }
 
 } // namespace

@@ -84,6 +84,7 @@ class TelaGravada : public ServicosTelaVenda {
   }
   void focarCodigoProduto() override { ++focos; }
   void cancelarTela(int tela) override { cancelada = tela; }
+  void cancelarDadosAnteriores() override { importacoes << QStringLiteral("limpar"); }
   QString numeroPrevenda() const override { return prevenda; }
   void limparCamposBalcao() override { ++balcaoLimpo; }
   void desbloquearPrevenda(int n) override { desbloqueadas << n; }

@@ -92,8 +92,26 @@ TEST_P(ListaPedidos, EscolheVariosPedidosDoClienteETrazCadaUm) {
   });
   auto f = abrirF6("2");
   QTest::keyClick(f.get(), Qt::Key_F3);
-  EXPECT_EQ(tela.importacoes, QStringList({"P2|1|2|", "P1|1|2|"}));
+  EXPECT_EQ(tela.importacoes, QStringList({"limpar", "P2|1|2|", "P1|1|2|"})) << "the note is emptied first";
   EXPECT_TRUE(tela.e.agruparPedidos);
+  EXPECT_EQ(mensagens.pending(), 0);
+}
+
+// Grouping clears the note before the list opens; a list left empty imports nothing and clears no more.
+TEST_P(ListaPedidos, AgruparLimpaAntesDaListaEListaVaziaNaoTrazNada) {
+  tela.e.agruparPedidos = true;
+  mensagens.expectModal([](QDialog& d) {
+    d.show();
+    auto* f = dynamic_cast<TFrmListaPedidos*>(&d);
+    EXPECT_TRUE(f);
+    if (!f) return int(QDialog::Rejected);
+    EXPECT_EQ(f->ListBox1->count(), 0);
+    QTest::mouseClick(f->BtnMdSair, Qt::LeftButton);
+    return d.result();
+  });
+  auto f = abrirF6("2");
+  QTest::keyClick(f.get(), Qt::Key_F3);
+  EXPECT_EQ(tela.importacoes, QStringList({"limpar"}));
   EXPECT_EQ(mensagens.pending(), 0);
 }
 

@@ -60,6 +60,7 @@ class TFrmDestinatarioTest : public testcabecalho::JanelaCabecalho {
 };
 
 TEST_P(TFrmDestinatarioTest, KindF7RecipientByCodeFreightAndConfirmationHandOver) {
+  exec("UPDATE Cliente SET nrDiaVenc = 15, nrDiaVenc2 = 0, dsPublicoPrivado = '2' WHERE cdPessoa = 2");
   auto f = abrir();
   EXPECT_EQ(f->windowTitle(), "Seleção de Destinatário e transportador NF-e");
   EXPECT_EQ(f->RgTipo->itemIndex(), 2);  // F7 when shown without a kind
@@ -99,6 +100,8 @@ TEST_P(TFrmDestinatarioTest, KindF7RecipientByCodeFreightAndConfirmationHandOver
   EXPECT_EQ(tela.totais, 0);  // no items yet: the value is only copied
   EXPECT_EQ(tela.rotuloIniciar, "[F5] Destinatário");
   EXPECT_TRUE(tela.painel);
+  EXPECT_EQ(std::tuple(tela.e.vNrDias, tela.e.vnrdias2, tela.e.vTpVencimento), std::tuple(15, 0, QString("2")))
+      << "the recipient's due days, for the instalments";
 }
 
 // The note-discount edit as the form leaves it on the NF-e tab: by activity, kind and nature, the

@@ -35,6 +35,8 @@ class TFrmNotaCidadaTest : public testcabecalho::JanelaCabecalho {
 };
 
 TEST_P(TFrmNotaCidadaTest, CheckedCpfFindsTheCustomerAndConfirms) {
+  exec("UPDATE Cliente SET nrDiaVenc = 10, nrDiaVenc2 = 25, dsPublicoPrivado = '4' WHERE cdPessoa = 2");
+  tela.e.vNrDias = 7;  // an earlier customer's
   auto f = abrir();
   EXPECT_EQ(f->windowTitle(), "Identificação do destinatário");
   EXPECT_EQ(f->edtCodCliente->text(), "1");
@@ -63,6 +65,8 @@ TEST_P(TFrmNotaCidadaTest, CheckedCpfFindsTheCustomerAndConfirms) {
   EXPECT_EQ(tela.e.cabecalho.destinatario.email, "maria@exemplo.com.br");
   EXPECT_EQ(tela.e.cabecalho.destinatario.observacao, "PORTAO AZUL");
   EXPECT_TRUE(tela.e.cabecalho.destinatario.naoContribuinteICMS);
+  // The customer's due days, for the instalments.
+  EXPECT_EQ(std::tuple(tela.e.vNrDias, tela.e.vnrdias2, tela.e.vTpVencimento), std::tuple(10, 25, QString("4")));
 }
 
 TEST_P(TFrmNotaCidadaTest, RefusalsKeepTheDialogOpen) {

@@ -32,7 +32,15 @@ class JanelasImportacaoDuble : public JanelasImportacao {
     tipoRestaurado = tipo;
     return getDadosPessoaNFE(codigo, vendedor);
   }
-  void mostrarDestinatario() override {}
+  void mostrarDestinatario() override { ++destinatariosMostrados; }
+  bool restaurarCabecalhoNFe(const CabecalhoDaJanela& c, const QString& codigo, int vendedor) override {
+    cabecalhoRestaurado = c;
+    return destinatario(codigo.toInt(), vendedor);
+  }
+  void fecharDestinatario() override { ++destinatariosFechados; }
+  std::optional<CabecalhoDaJanela> cabecalhoDaJanela() const override { return cabecalho; }
+  std::optional<CabecalhoDaJanela> cabecalho, cabecalhoRestaurado;
+  int destinatariosMostrados = 0, destinatariosFechados = 0;
   int consumidores = 0, consultas = 0, consultasPedidos = 0, faturasDesmarcadas = 0, tipoRestaurado = -2;
   bool confirmarConsumidor = true;
   QString ufDestinatario;  // empty: the company's own state

@@ -242,22 +242,37 @@ TEST_P(Pedido, SomasDoDocumentoArredondadasLinhaALinha) {
   EXPECT_EQ(pedido().somaBrutaDoPedido(linhas), Currency::fromString("24").value());
 }
 
-// The IPI-inclusive price of the configured issuer: with "Habilitar IPI" ticked on the NF-e tab a
-// pre-sale's lines come without the IPI of their table code (10 %: 11,00 -> 10,00); unticked, as stored.
+// The IPI-inclusive price of the configured issuer: with "Habilitar IPI" ticked on the NF-e tab the
+// lines of a pre-sale and of an order come without the IPI of their table code (10 %: 11,00 -> 10,00)
+// and carry that IPI, so an order's discount step leaves them so; unticked, or another issuer, as stored.
 TEST_P(Pedido, PrecoComIpiDoEmitenteConfiguradoSaiSemOIpi) {
   ScriptedMessageService m;
   conexao.exec(QStringLiteral("INSERT INTO AliquotasIPI (dsCodTributacao, vlValor) VALUES ('I10', 10)"));
   conexao.exec(QStringLiteral("UPDATE Produto SET cdIPI = 'I10' WHERE cdProduto = 101"));
-  principal->estado.cnpjEmitente = QStringLiteral("11222333000181");
   TChavesInstalacao::instancia().definirCnpjs(QString::fromLatin1(RegrasItem::kRegraPrecoComIPI), {QStringLiteral("11222333000181")});
   prevenda(730, maria, {{101, 1, 11.0}});
-  for (const auto& [ipi, preco] : {std::pair{true, 10.0}, std::pair{false, 11.0}}) {
-    SCOPED_TRACE(ipi ? "Habilitar IPI" : "sem IPI");
-    abaNFe(lancamento::Prevenda);
-    principal->marcar(Opcao::HabilitarIPI, ipi);
-    ASSERT_TRUE(principal->carregarPrevendaSelecionada(730));
+  lancto("9050", maria, "F", {{101, 2, 11.0}});
+  struct Caso {
+    bool prevenda, ipi;
+    const char* cnpj;
+    double preco;
+  };
+  for (const Caso& c : {Caso{true, true, "11222333000181", 10.0}, Caso{true, false, "11222333000181", 11.0},
+                        Caso{false, true, "11222333000181", 10.0}, Caso{false, false, "11222333000181", 11.0},
+                        Caso{false, true, "99888777000166", 11.0}}) {
+    SCOPED_TRACE(std::string(c.prevenda ? "pré-venda" : "pedido") + (c.ipi ? " Habilitar IPI " : " sem IPI ") + c.cnpj);
+    principal->estado.cnpjEmitente = QString::fromLatin1(c.cnpj);
+    abaNFe(c.prevenda ? lancamento::Prevenda : lancamento::PedidoProdutos);
+    principal->marcar(Opcao::HabilitarIPI, c.ipi);
+    ASSERT_TRUE(c.prevenda ? principal->carregarPrevendaSelecionada(730) : importar("9050", documento::PedidoProdutos));
     ASSERT_EQ(itens(), 1);
-    EXPECT_DOUBLE_EQ(item(1)._precoUnitario, preco);
+    EXPECT_DOUBLE_EQ(item(1)._precoUnitario, c.preco);
+    // The IPI taken out of the price is the line's IPI again: the note keeps the document's value.
+    EXPECT_DOUBLE_EQ(item(1)._pIPI, c.preco < 11 ? 10.0 : 0.0);
+    if (c.preco < 11) EXPECT_DOUBLE_EQ(item(1)._vIPI, c.prevenda ? 1.0 : 2.0);
+    EXPECT_TRUE(principal->EdtIpi->text().isEmpty() || principal->EdtIpi->text() == "0,00") << "the box is left as it was";
+    EXPECT_DOUBLE_EQ(principal->estado.totaisNF->_vTotalNF.toDouble(), c.prevenda ? 11.0 : 22.0);
+    if (!c.prevenda) EXPECT_EQ(item(1)._numeroPedido, 9050);
     principal->cancelarTela(2, false, false);
   }
   EXPECT_EQ(m.pending(), 0);
@@ -290,6 +305,50 @@ TEST_P(Pedido, ConcatenarTextoServicoNaDescricaoEParcelaDoMes) {
   EXPECT_EQ(principal->EdtPreco->text(), "120,50") << "120 + 2 - 1 - 0,5 of this month's instalment";
   EXPECT_TRUE(principal->EdtCFOP->hasFocus());
   EXPECT_EQ(m.pending(), 0);
+}
+
+// The header's order list builds the note again from its list: what earlier imports left on the NF-e
+// tab goes (items, grid, totals, lists, the entry's boxes), and the same order comes in once more.
+TEST_P(Pedido, CancelarDadosAnterioresEsvaziaANFeParaOsPedidosDaLista) {
+  ScriptedMessageService m;
+  lancto("9060", maria, "F", {{101, 2, 10.0}, {103, 1, 4.0}});
+  abaNFe(lancamento::PedidoProdutos);
+  ASSERT_TRUE(importar("9060", documento::PedidoProdutos));
+  ASSERT_EQ(itens(), 2);
+  principal->EdtCodigo->setText("101");
+  principal->EdtIpi->setText("5,00");
+  principal->cancelarDadosAnteriores();
+  EXPECT_EQ(itens(), 0);
+  EXPECT_EQ(celula(1, 1, EstadoPrincipal::AbaNFE), QString());
+  EXPECT_EQ(tamanho(principal->estado.listas.listaDePedidos), 0);
+  EXPECT_TRUE(principal->EdtCodigo->text().isEmpty());
+  EXPECT_EQ(principal->EdtIpi->text(), "0,00");
+  EXPECT_EQ(principal->findChild<QLineEdit*>("EdtTotal")->text(), "0,00");
+  ASSERT_TRUE(importar("9060", documento::PedidoProdutos, maria)) << "no longer in the sale: imported again";
+  EXPECT_EQ(itens(), 2);
+  EXPECT_EQ(celula(2, 2, EstadoPrincipal::AbaNFE), "ACUCAR 1KG");
+  EXPECT_EQ(m.pending(), 0);
+}
+
+// A note of entry from a recipient registered as a supplier offers to update the products' cost with
+// its first item; from any other recipient nothing is asked.
+TEST_P(Pedido, NotaDeEntradaDeFornecedorOfereceAtualizarOCusto) {
+  auto f = conexao.query(QStringLiteral("INSERT INTO Fornecedor (cdPessoa) VALUES (:p)"));
+  f.bind("p", maria).exec();
+  for (const auto& [pessoa, pergunta] : {std::pair{maria, true}, std::pair{consumidor, false}}) {
+    SCOPED_TRACE(pergunta ? "fornecedor" : "cliente");
+    ScriptedMessageService m;
+    abaNFe(lancamento::Natureza, natureza::Entrada);
+    ASSERT_TRUE(janelasImportacao->getDadosPessoaNFE(pessoa, vendedor));
+    if (pergunta) m.expectMessage(ui::Button::Yes).text("Deseja alterar os dados do(s) produto(s) referente ao custo, no cadastro?");
+    m.expectMessage(ui::Button::No).text("Emitir utilizando o preço de custo dos produtos?");
+    principal->EdtCodigo->setFocus();
+    QTest::keyClicks(principal->EdtCodigo, "101");
+    QTest::keyClick(principal->EdtCodigo, Qt::Key_Return);
+    EXPECT_EQ(m.pending(), 0);
+    EXPECT_EQ(principal->estado.salvarPrecoCustoNotaDeEntrada, pergunta);
+    principal->cancelarTela(2, false, false);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, Pedido, ::testing::Values(db::Driver::SQLite, db::Driver::PostgreSQL),
