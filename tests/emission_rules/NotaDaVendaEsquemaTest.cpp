@@ -1,6 +1,9 @@
-// Sales of every kind become notes valid against the official layout on both back-ends, and the two
-// read back alike: the closed component's groups and the NF-e component's mapping of the same model.
+// Sales of every kind become notes valid against the official layout on both back-ends, signed as each
+// sender signs them and verified by xmlsec1, and the two read back alike: the closed component's groups
+// and the NF-e component's mapping of the same model.
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -8,11 +11,17 @@
 #include "PagamentoFixo.h"
 #include "emission/assembly/MontagemNota.h"
 #include "emission/classification/ClassificacaoVenda.h"
+#include "emission/sending/TransmissorFlexDocs.h"
+#include "emission/sending/TransmissorFxNFe.h"
+#include "emission/state/ConfiguracaoEmissao.h"
 #include "emission/state/EstadoEmissao.h"
+#include "nfe/component/ConfiguracoesNFe.h"
 #include "nfe/component/FxNFe.h"
 #include "nfe/reader/NFeR.h"
 #include "platform/nfeutil/NFeUtil.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
+#include "testsupport/https/TestPki.h"
+#include "testsupport/https/XmlSecCli.h"
 
 namespace {
 
@@ -111,6 +120,44 @@ TNotaReferenciada nfeReferenciada() {
   return r;
 }
 
+using quelvar::testsupport::TestPki;
+
+// The issuer's A1 certificate from the test authority, where each sender looks for it.
+struct Certificado {
+  QTemporaryDir pasta;
+  TestPki pki;
+  TestPki::ClientRequest pedido;
+  TestPki::Issued a1 = pki.issueClient(pedido);
+  Certificado() {
+    TestPki::write(pasta.filePath(QStringLiteral("a1.pfx")), a1.pfx);
+    auto& u = ConfiguracaoNFeUtil::instancia();
+    u.pastaCertificados = pasta.path();
+    u.senhaCertificados = pedido.password;
+  }
+  void configurar(TFxNFe& nfe) const {
+    TConfiguracoesNFe& c = *nfe.Configuracoes();
+    c.Geral()->SetSSLLib(TSSLLib::libWinCrypt);
+    c.Certificados()->SetDadosPFX(a1.pfx);
+    c.Certificados()->SetSenha(pedido.password);
+    c.Arquivos()->SetPathSalvar(pasta.path());
+    c.Arquivos()->SetPathSchemas(ConfiguracaoNFeUtil::instancia().pastaSchemas);
+  }
+};
+
+// The note signed and validated by the sender the sale goes through; empty when it refused.
+QString assinadaPeloEnvio(int dll, EstadoEmissao& estado, TFxNFe& componente, const QString& pasta,
+                          const QString& serial) {
+  if (dll == 1) {
+    ConfiguracaoEmissao cfg;
+    cfg.dllEnvio = 1;
+    cfg.certificadoDigital = serial;
+    TransmissorFlexDocs envio(cfg, pasta, QStringLiteral("AM"), false);
+    return envio.ValidarXML(estado, nullptr) ? estado.xmlNotaGerada : QString();
+  }
+  TransmissorFxNFe envio(componente, pasta);
+  return envio.ValidarXML(estado, nullptr) ? estado.xmlEnviado : QString();
+}
+
 struct Caso {
   const char* nome;
   std::function<void(VendaNFe&)> preparar;
@@ -123,6 +170,7 @@ struct Caso {
 
 TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
   ConfiguracaoNFeUtil::instancia().pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4");
+  const Certificado certificado;
   const Caso casos[] = {
       {"venda simples", [](VendaNFe&) {}},
       {"interestadual com ST, FCP e DIFAL",
@@ -308,6 +356,7 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
       v.tela.pagamento.totalNota = v.totais._vTotalNF;
       v.tela.dllEnvio = dll;
       TFxNFe componente;
+      certificado.configurar(componente);
       v.tela.componenteNFe = &componente;
       EstadoEmissao estado;
       MontagemNota m(estado, v.tela);
@@ -317,9 +366,15 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
       int qtd = 0;
       EXPECT_EQ(CoUtil::Create()->ValidaXML(estado.xmlNotaGerada, 68, msg, qtd, erros), 5506)
           << erros.toStdString() << "\n" << estado.xmlNotaGerada.toStdString();
+      const QString assinada =
+          assinadaPeloEnvio(dll, estado, componente, certificado.pasta.path(), certificado.a1.serial);
+      ASSERT_FALSE(assinada.isEmpty()) << "the sender refused the note";
+      ASSERT_TRUE(assinada.contains(QLatin1String("<Signature")));
+      const auto verificada = quelvar::testsupport::xmlsecVerify(assinada.toUtf8(), certificado.pki.caPem());
+      EXPECT_TRUE(verificada.ok) << verificada.output.toStdString();
       TNFe n;
       TNFeR leitor(n);
-      leitor.Arquivo = estado.xmlNotaGerada;
+      leitor.Arquivo = assinada;
       ASSERT_TRUE(leitor.LerXml());
       lidas.push_back(std::move(n));
     }

@@ -340,8 +340,16 @@ class GravacaoLogsPendentes : public GravacaoFase2 {
 TEST_P(GravacaoLogsPendentes, WrittenWithTheSale) { salvar(false); }
 
 TEST_P(GravacaoLogsPendentes, WrittenWithTheDeniedNoteWhoseCancellationRowTakesTheCounterSubtotal) {
+  estado.cdOperadorCancelamento = 6;
   salvar(true);
-  EXPECT_DOUBLE_EQ(conn().query("SELECT vlValor FROM LogEventos WHERE cdOpcao = '9'").scalar().toDouble(), 1234.56);
+  auto q = conn().query("SELECT dsEvento, vlValor, cdUsuario FROM LogEventos WHERE cdOpcao = '9'");
+  q.exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_TRUE(q.text("dsEvento").startsWith("Cancelamento de Cupom Fiscal, dest: ")) << q.text("dsEvento").toStdString();
+  EXPECT_DOUBLE_EQ(q.real("vlValor"), 1234.56);  // "R$ 1.234,56" as the counter shows it
+  EXPECT_EQ(q.integer("cdUsuario"), 6);         // the operator of the cancellation
+  EXPECT_FALSE(q.next());
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM LogEventos WHERE cdOpcao = '8'"), 0);  // no sale row for a denied note
 }
 
 QUELVAR_BOTH_DATABASES(GravacaoLogsPendentes);

@@ -39,12 +39,25 @@ TEST(PagamentoEmissaoAtual, ReadsTheCurrentPaymentAndIsZeroWithoutOne) {
   CartaoEmissao c;
   c.valor = R("25,00");
   c.cAut = "A1";
+  c.codigo = 7;
+  c.CNPJ = "01027058000191";
+  c.tBand = "01";
+  c.tpIntegra = "2";
+  c.nomeCartaoSistema = "MASTER DEBITO";
+  c.parcelas = {{R("25,00"), Currency(), QDateTime(QDate(2024, 4, 3), QTime()), "pos"}};
   e.addCartao(c);
   e.addPagamentoEmCheque(R("15,00"));
   EXPECT_EQ(e.valorCartao(), R("25,00"));
   EXPECT_EQ(pagamentoAtual()->montante(), R("40,00"));
   ASSERT_EQ(e.cartoes().size(), 1);
   EXPECT_EQ(e.cartoes()[0].cAut, "A1");
+  EXPECT_EQ(e.cartoes()[0].codigo, 7);
+  EXPECT_EQ(e.cartoes()[0].CNPJ, "01027058000191");
+  EXPECT_EQ(e.cartoes()[0].tBand, "01");
+  EXPECT_EQ(e.cartoes()[0].tpIntegra, "2");
+  EXPECT_EQ(e.cartoes()[0].nomeCartaoSistema, "MASTER DEBITO");
+  EXPECT_EQ(e.cartoes()[0].numeroParcelas, 1);
+  EXPECT_EQ(e.cartoes()[0].parcelas.at(0).dataVencimento.date(), QDate(2024, 4, 3));
   // not a card of the module: nothing to confirm or undo
   EXPECT_TRUE(pagamentoAtual()->cartao.cartoes[0].identificacao.isEmpty());
 
@@ -57,6 +70,9 @@ TEST(PagamentoEmissaoAtual, ReadsTheCurrentPaymentAndIsZeroWithoutOne) {
   t.tpIntegra = 1;
   t.cAut = "AUT057";
   t.tBand = "02";
+  t.CNPJ = "01027058000191";
+  t.nomeCartaoSistema = "VISA CREDITO";
+  t.dataTransacao = QDateTime(QDate(2024, 3, 2), QTime(9, 30));
   t.parcelas = {{R("29,40"), R("0,60"), QDate(2024, 4, 2), {}}};
   pagamentoAtual()->cartao.cartoes = {t};
   const CartaoEmissao lido = e.cartoes().at(0);
@@ -65,6 +81,10 @@ TEST(PagamentoEmissaoAtual, ReadsTheCurrentPaymentAndIsZeroWithoutOne) {
   EXPECT_EQ(lido.tpIntegra, "1");
   EXPECT_EQ(lido.cAut, "AUT057");
   EXPECT_EQ(lido.tBand, "02");
+  EXPECT_EQ(lido.CNPJ, "01027058000191");
+  EXPECT_EQ(lido.nomeCartaoSistema, "VISA CREDITO");
+  EXPECT_EQ(lido.dataTransacao, QDateTime(QDate(2024, 3, 2), QTime(9, 30)));
+  EXPECT_EQ(lido.valor, R("30,00"));
   EXPECT_EQ(lido.numeroParcelas, 1);
   ASSERT_EQ(lido.parcelas.size(), 1);
   EXPECT_EQ(lido.parcelas[0].valor, R("29,40"));
