@@ -55,10 +55,13 @@ TEST_P(VendaBalcaoJornada, ItensRegistradosPorTeclasFicamNoEspelhoDaVenda) {
   p.tecla(janela, QStringLiteral("Return")); // an empty Enter reads nothing
   EXPECT_EQ(espelho(), QStringLiteral("1|1|1|27,9\n2|2|1|8,49\n"));
 
-  // Ctrl+F10 lowers the price of item 1.
-  p.tecla(janela, QStringLiteral("Ctrl+F10"));
-  p.digitarEm(QStringLiteral("Alterar valor do item."), QStringLiteral("1"));
-  p.digitarEm(QStringLiteral("Alterar valo do item."), QStringLiteral("20,00"));
+  // Ctrl+F10 only lowers a price: a higher one is refused and the counter keeps its keys for the next try.
+  for (const QString &preco : {QStringLiteral("99,00"), QStringLiteral("20,00")}) {
+    p.esperarJanela(janela); // back at the counter, as the operator sees it
+    p.tecla(janela, QStringLiteral("Ctrl+F10"));
+    p.digitarEm(QStringLiteral("Alterar valor do item."), QStringLiteral("1"));
+    p.digitarEm(QStringLiteral("Alterar valo do item."), preco);
+  }
   EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 28,49")));
 
   p.tecla(janela, QStringLiteral("F3"));
