@@ -86,6 +86,49 @@ TEST_P(VendaBalcaoJornada, ItensRegistradosPorTeclasFicamNoEspelhoDaVenda) {
             1);
 }
 
+// F8 turns an order of the ERP into the counter's NFC-e: the look-up in order mode lists today's orders
+// by customer, Enter brings the chosen one in, its customer is confirmed as the consumer and its lines
+// are rung up at the order's prices. Orders are read back from the database, so they leave no mirror.
+TEST_P(VendaBalcaoJornada, F8TrazOPedidoDoClienteParaOBalcao) {
+  Programa p(m_dados);
+  jornada::conectar(p, GetParam(), *m_banco);
+  jornada::primeiroAcesso(p);
+  {
+    db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    c.open();
+    const int cliente = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'MARIA DA SILVA (EXEMPLO)'")).scalar().toInt();
+    // Order 9401: three of the beans at the registered price.
+    auto l = c.query(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dtEmissao, vlValor, vlDesconto, "
+                                    "vlAcrescimo) VALUES ('9401', :c, 'F', :dt, 25.47, 0, 0)"));
+    l.bind("c", cliente).bind("dt", QDateTime::currentDateTime()).exec();
+    auto i = c.query(QStringLiteral("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto, nrQtd, vlUnitario, "
+                                    "vlUnitario_Bruto, vlUnitario_Desc) VALUES ('9401', :c, 'F', 2, 3, 8.49, 8.49, 8.49)"));
+    i.bind("c", cliente).exec();
+  }
+  const QString janela = jornada::login(p)[QStringLiteral("titulo")].toString();
+  ASSERT_FALSE(janela.isEmpty());
+  p.tecla(janela, QStringLiteral("F10")); // the counter tab
+  const QDeadlineTimer prazo(jornada::kLimiteMs);
+  while (!prazo.hasExpired() && p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QLatin1String("edtCodigoC"))
+    QThread::msleep(50);
+
+  p.tecla(janela, QStringLiteral("F8"));
+  const QString consulta = QStringLiteral("Consultar Pedidos");
+  EXPECT_EQ(p.esperarJanela(consulta)[QStringLiteral("foco")].toString(), QStringLiteral("EdtConsulta"));
+  p.teclas(consulta, QStringLiteral("MARIA"));
+  ASSERT_TRUE(p.esperarTexto(consulta, QStringLiteral("LblListados"), QStringLiteral("Listados -> 1")));
+  p.tecla(consulta, QStringLiteral("Return"));
+  p.esperarJanela(QStringLiteral("Identificação do destinatário"));
+  p.tecla(QStringLiteral("Identificação do destinatário"), QStringLiteral("F2"));
+  EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 25,47")));
+  // One order to a note: a second F8 is refused before the look-up opens.
+  p.tecla(janela, QStringLiteral("F8"));
+  EXPECT_EQ(p.esperarJanela(QStringLiteral("Atenção"))[QStringLiteral("texto")].toString(),
+            QStringLiteral("Permitido somente transformar um pedido para cada NFC-e."));
+  p.tecla(QStringLiteral("Atenção"), QStringLiteral("Return"));
+  EXPECT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), QStringLiteral("edtCodigoC"));
+}
+
 } // namespace
 
 // The scale of the station weighs the next item: "+" opens the quantity window, which shows the weight
