@@ -18,10 +18,13 @@ QString literal(const QString& t) {
   return r;
 }
 
-// On SQLite a text start is also the range of its lowered index, which the LIKE cannot use; every
-// text with that start lies in it (U+10FFFF, a noncharacter, closes it).
+// A text start is also the range of its lowered index, which the LIKE cannot use with a bound pattern;
+// every text with that start lies in it (U+10FFFF, a noncharacter, closes it). PostgreSQL compares in
+// code-point order only under the "C" collation, which its index keeps too.
 QString faixa(const db::Dialect& d, const char* coluna) {
-  if (d.isPostgres()) return {};
+  if (d.isPostgres())
+    return QStringLiteral(" AND lower(%1) COLLATE \"C\" >= lower(:texto) AND lower(%1) COLLATE \"C\" < lower(:texto) || chr(1114111)")
+        .arg(QLatin1String(coluna));
   return QStringLiteral(" AND lower(%1) >= lower(:texto) AND lower(%1) < lower(:texto) || char(1114111)").arg(QLatin1String(coluna));
 }
 
