@@ -32,10 +32,7 @@ TEST_P(VendaBalcaoJornada, ItensRegistradosPorTeclasFicamNoEspelhoDaVenda) {
   const QString janela = principal[QStringLiteral("titulo")].toString();
 
   p.tecla(janela, QStringLiteral("F10")); // the counter tab
-  const QDeadlineTimer prazo(jornada::kLimiteMs);
-  while (!prazo.hasExpired() && p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QLatin1String("edtCodigoC"))
-    QThread::msleep(50);
-  ASSERT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), QStringLiteral("edtCodigoC"));
+  ASSERT_TRUE(jornada::esperarFoco(p, janela, QStringLiteral("edtCodigoC")));
 
   p.teclas(janela, QStringLiteral("1"));
   p.tecla(janela, QStringLiteral("Return"));
@@ -108,9 +105,7 @@ TEST_P(VendaBalcaoJornada, F8TrazOPedidoDoClienteParaOBalcao) {
   const QString janela = jornada::login(p)[QStringLiteral("titulo")].toString();
   ASSERT_FALSE(janela.isEmpty());
   p.tecla(janela, QStringLiteral("F10")); // the counter tab
-  const QDeadlineTimer prazo(jornada::kLimiteMs);
-  while (!prazo.hasExpired() && p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QLatin1String("edtCodigoC"))
-    QThread::msleep(50);
+  ASSERT_TRUE(jornada::esperarFoco(p, janela, QStringLiteral("edtCodigoC")));
 
   p.tecla(janela, QStringLiteral("F8"));
   const QString consulta = QStringLiteral("Consultar Pedidos");
@@ -149,20 +144,13 @@ TEST_P(VendaBalcaoJornada, BalancaPesaOProximoItem) {
   }
   simulada.responder({balanca::respostaDePeso(balanca::TModeloBalanca::balToledo, 1.25)});
   Programa p(m_dados);
-  p.esperarJanela(jornada::kLogin);
-  p.teclas(jornada::kLogin, QStringLiteral("admin"));
-  p.tecla(jornada::kLogin, QStringLiteral("Tab"));
-  p.teclas(jornada::kLogin, QStringLiteral("abc123"));
-  p.tecla(jornada::kLogin, QStringLiteral("Return"));
-  const QString janela = p.esperarPrincipal()[QStringLiteral("titulo")].toString();
+  const QString janela = jornada::login(p)[QStringLiteral("titulo")].toString();
   ASSERT_FALSE(janela.isEmpty());
   db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
   c.open();
   c.exec(QStringLiteral("UPDATE Produto SET vlPreco = 10 WHERE cdProduto = 4"));  // sold by the kilo
   p.tecla(janela, QStringLiteral("F10"));
-  const QDeadlineTimer prazo(jornada::kLimiteMs);
-  while (!prazo.hasExpired() && p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("edtCodigoC"))
-    QThread::msleep(50);
+  ASSERT_TRUE(jornada::esperarFoco(p, janela, QStringLiteral("edtCodigoC")));
   p.teclas(janela, QStringLiteral("+"));
   const QString quantidade = QStringLiteral("Multiplicar a quantidade  por:");
   p.esperarJanela(quantidade);
