@@ -194,6 +194,7 @@ void TConsulta_prevenca::showEvent(QShowEvent* e) {
     LblMdConsulta->setText(numero || RgTipo->itemIndex() == PorLancamento ? QStringLiteral("Lançamento") : QStringLiteral("Cliente"));
   else LblMdConsulta->setText(RgTipo->itemIndex() == PorCliente ? QStringLiteral("Cliente") : QStringLiteral("Lancamento"));
   LblValorBruto->setVisible(dePrevenda());
+  SgDados->setColumnHidden(5, !dePrevenda());  // only pre-sales have a delivery place
   consultar();
   EdtConsulta->setFocus();
 }

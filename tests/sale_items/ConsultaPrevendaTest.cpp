@@ -188,6 +188,7 @@ TEST_P(ConsultaPrevenda, PedidosOSENFCePorClienteOuLancamento) {
   EXPECT_EQ(f->SgDados->item(0, 1)->text(), "ACUCAR 1KG");
   EXPECT_EQ(f->SgDados->item(0, 3)->text(), "8,00");
   EXPECT_EQ(f->SgDados->item(0, 4)->text(), "5102");
+  EXPECT_TRUE(f->SgDados->isColumnHidden(5)) << "no delivery place on orders";
   EXPECT_EQ(f->Label4->text(), QStringLiteral("Vendedor : %1 - VENDEDOR (EXEMPLO)").arg(vendedor));
   QTest::keyClicks(f->EdtConsulta, "mar");
   EXPECT_EQ(numeros(*f), QStringList({"9401"}));
