@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "sale/header/BuscaPessoaCabecalho.h"
+#include "sale/header/TConsulta_prevenca.h"
 #include "sale/header/TFrmDestinatario.h"
 #include "sale/header/TFrmNotaCidada.h"
 #include "sale/imports/JanelasImportacao.h"
@@ -120,6 +121,7 @@ class JanelasCabecalho : public ServicosDialogos,
   void abrirEnderecoEntrega(int codigoDestinatario, const QString& nomeDestinatario) override;
 
  private:
+  VendaDaConsulta vendaDaConsulta(bool prevendas);
   TFrmDestinatario& criarDestinatario();
   TFrmNotaCidada& criarNotaCidada();
   // The recipient mirror written once a window confirmed a recipient.

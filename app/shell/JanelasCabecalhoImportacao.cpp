@@ -76,24 +76,31 @@ bool JanelasCabecalho::getDadosPessoaNFE(int codigo, int vendedor) {
   return lido;
 }
 
-void JanelasCabecalho::consultarPrevendas() {
+// What the look-up needs of the sale on screen, for pre-sales or for orders.
+VendaDaConsulta JanelasCabecalho::vendaDaConsulta(bool prevendas) {
   EstadoPrincipal& e = m_principal->estado;
   VendaDaConsulta v;
   v.cliente = e.dest ? e.dest->_CODIGO.toInt() : 0;
-  if (!e.listaDePrevendaEstaVazia()) {
+  if (prevendas && !e.listaDePrevendaEstaVazia()) {
     for (const auto& p : *e.listas.listaDePrevendas) v.importadas << p->_numero;
     v.formaPagamento = e.listas.listaDePrevendas->front()->_formaDePagamento;
   }
+  if (!prevendas && !e.listaDePedidosEstaVazia())
+    for (const auto& p : *e.listas.listaDePedidos) v.importadas << p->_numero;
   v.abaNFC = abaNFC();
   v.buscaPorNumero = TChavesInstalacao::instancia().empresaNaRegra(QStringLiteral("consultaPrevendaPorNumero"), e.vEmpresa);
   v.avisoDeEstoque = TChavesInstalacao::instancia().empresaNaRegra(QStringLiteral("estoqueNaConsultaPrevenda"), e.vEmpresa);
   v.dataServidor = QDate::fromString(e.vDataBanco.left(10), QStringLiteral("dd/MM/yyyy"));
   v.voltar = [this] { focarCodigoProduto(); };
   v.mostrarListas = [this] { mostrarConteudoListas(); };
+  return v;
+}
+
+void JanelasCabecalho::consultarPrevendas() {
   QString numero;
   {
     ui::EnterToTabOff semEnter;  // Enter in the search confirms
-    TConsulta_prevenca f(m_c, TTipoConsulta::prevenda, std::move(v), m_principal);
+    TConsulta_prevenca f(m_c, TTipoConsulta::prevenda, vendaDaConsulta(true), m_principal);
     ui::runModal(f);
     numero = f.entregue();
   }
@@ -105,9 +112,24 @@ void JanelasCabecalho::consultarPrevendas() {
 }
 
 void JanelasCabecalho::consultarPedidos() {
-  ui::information(QStringLiteral("A janela \"Consulta Pré Venda\" ainda não está disponível nesta versão do Quelvar.\n"
-                                 "Nada foi feito."),
-                  ui::captions::atencao());
+  EstadoPrincipal& e = m_principal->estado;
+  VendaDaConsulta v = vendaDaConsulta(false);
+  v.datas = QStringList{QStringLiteral("Pedidos/O.S. do dia"), QStringLiteral("Pedidos/O.S. do mês"),
+                        QStringLiteral("Todos os Pedidos/O.S.")};
+  QString numero;
+  int cliente = 0;
+  {
+    ui::EnterToTabOff semEnter;  // Enter in the search confirms
+    TConsulta_prevenca f(m_c, TTipoConsulta::pedido, std::move(v), m_principal);
+    ui::runModal(f);
+    numero = f.entregue();
+    cliente = f.clienteEntregue();
+  }
+  m_principal->activateWindow();
+  if (!numero.isEmpty()) carregarPedidoCupomFiscalSelecionado(numero, 1, cliente, QString());
+  // An order brought in without its consumer would be sold to nobody: the counter starts over.
+  if (!e.dest && !e.listaDePedidosEstaVazia()) cancelarTela(1);
+  focarCodigoProduto();
 }
 
 void JanelasCabecalho::desmarcarFatura() {

@@ -1,4 +1,5 @@
-// The product search over 100,000 active products on SQLite, one keystroke at a time in each of
+// The product search over 100,000 active products on SQLite and, when QUELVAR_PG_HOST and friends
+// describe a server, on PostgreSQL, one keystroke at a time in each of
 // the seven modes: the query the window runs for the text typed so far; in the description mode
 // the in-memory filter over the rows loaded once (that load measured on its own); in the bar-code
 // mode, where typing filters the few rows shown, the query that Enter runs for the whole code; in the
@@ -17,48 +18,79 @@
 #include "platform/db/Migration.h"
 #include "platform/db/Transaction.h"
 #include "sale/dialogs/ConsultaProdutos.h"
+#include "testsupport/PgServer.h"
 
 namespace {
 
 constexpr int kProdutos = 100000;
 const QString kTipos = QStringLiteral("00,01,04,09,");
 
-// One database for every case: the sample company and 100,000 products named from a few words,
-// each with its bar code, references and, one in ten, an additional code.
-db::Connection& banco() {
+// The sample company and 100,000 products named from a few words, each with its bar code,
+// references and, one in ten, an additional code.
+void preencher(db::Connection& c) {
+  db::MigrationRunner(c).add(esquema::migracoesDominio()).run();
+  esquema::criarDadosDemonstracao(c);
+  db::Transaction tx(c, db::Lock::Write);
+  const QString barras = c.dialect().isPostgres() ? QStringLiteral("right('0000000000' || i, 10)")
+                                                  : QStringLiteral("substr('0000000000' || i, -10)");
+  c.exec(QStringLiteral(
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+             "INSERT INTO Produto (cdProduto, nmProduto, dsProdutoNota, dsUnidade, dsAtivo, dsTIPO_ITEM, tipoComposicao, "
+             "cdFabricante, dsReferencia, cdCodigoDic, cdGrupo, cdPessoa, cdPessoa_1, cdClassificacaoFiscal, dsCodTributacao, "
+             "dsSituacaoTributaria, nrQtdReal, nrQtdContab, vlPreco, vlAtacado, vlCompra) "
+             "SELECT 1000 + i, "
+             "CASE i % 5 WHEN 0 THEN 'ARROZ' WHEN 1 THEN 'FEIJAO' WHEN 2 THEN 'CAFE' WHEN 3 THEN 'ACUCAR' ELSE 'OLEO' END "
+             "|| ' MARCA ' || (i % 97) || ' ' || i || 'G', 'ITEM ' || i, 'UN', 'S', '00', 0, "
+             "'789' || %2, 'REF-' || i, 'INT-' || i, "
+             "P.cdGrupo, P.cdPessoa, P.cdPessoa_1, P.cdClassificacaoFiscal, P.dsCodTributacao, P.dsSituacaoTributaria, "
+             "10, 10, 9.9, 8.9, 1 FROM n, Produto P WHERE P.cdProduto = 1")
+             .arg(kProdutos)
+             .arg(barras));
+  c.exec(QStringLiteral(
+      "INSERT INTO ItePromocao (cdProduto, dsPromocao, dsPromocaoAtacado) "
+      "SELECT cdProduto, 'N', 'N' FROM Produto WHERE cdProduto > 1000"));
+  c.exec(QStringLiteral(
+      "INSERT INTO CodAdicional (cdProduto, cdAdicional) SELECT cdProduto, 'AD-' || cdProduto FROM Produto "
+      "WHERE cdProduto > 1000 AND cdProduto % 10 = 0"));
+  tx.commit();
+  if (c.dialect().isPostgres()) c.exec(QStringLiteral("ANALYZE"));
+}
+
+// A filled database in the folder, or on the described server; none without a server.
+std::unique_ptr<db::Connection> abrir(const QTemporaryDir& pasta, bool servidor) {
+  QString texto = db::ConnectionString::sqlite(pasta.filePath(QStringLiteral("bench.db"))).toString();
+  if (servidor) {
+    const auto s = testsupport::pgServerFromEnvironment();
+    if (!s) return nullptr;
+    {  // a database of the benchmark's own, never the tests'
+      db::Connection admin(db::ConnectionString::postgres(s->host, s->port, s->database, s->user, s->password).toString());
+      admin.open();
+      admin.exec(QStringLiteral("DROP DATABASE IF EXISTS quelvar_bench_produtos"));
+      admin.exec(QStringLiteral("CREATE DATABASE quelvar_bench_produtos TEMPLATE template0 ENCODING 'UTF8'"));
+    }
+    texto = db::ConnectionString::postgres(s->host, s->port, QStringLiteral("quelvar_bench_produtos"), s->user, s->password)
+                .toString();
+  }
+  auto c = std::make_unique<db::Connection>(texto);
+  c->open();
+  preencher(*c);
+  return c;
+}
+
+// One database of each kind for every case. Each is kept from its first use, so that it closes before
+// the data layer it opened is gone.
+db::Connection* banco(bool servidor = false) {
   static int argc = 1;
   static char nome[] = "bench";
   static char* argv[] = {nome};
   static QCoreApplication app(argc, argv);
   static QTemporaryDir pasta;
-  static std::unique_ptr<db::Connection> c = [] {
-    auto conexao = std::make_unique<db::Connection>(
-        db::ConnectionString::sqlite(pasta.filePath(QStringLiteral("bench.db"))).toString());
-    conexao->open();
-    db::MigrationRunner(*conexao).add(esquema::migracoesDominio()).run();
-    esquema::criarDadosDemonstracao(*conexao);
-    db::Transaction tx(*conexao, db::Lock::Write);
-    conexao->exec(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-        "INSERT INTO Produto (cdProduto, nmProduto, dsProdutoNota, dsUnidade, dsAtivo, dsTIPO_ITEM, tipoComposicao, "
-        "cdFabricante, dsReferencia, cdCodigoDic, cdGrupo, cdPessoa, cdPessoa_1, cdClassificacaoFiscal, dsCodTributacao, "
-        "dsSituacaoTributaria, nrQtdReal, nrQtdContab, vlPreco, vlAtacado, vlCompra) "
-        "SELECT 1000 + i, "
-        "CASE i % 5 WHEN 0 THEN 'ARROZ' WHEN 1 THEN 'FEIJAO' WHEN 2 THEN 'CAFE' WHEN 3 THEN 'ACUCAR' ELSE 'OLEO' END "
-        "|| ' MARCA ' || (i % 97) || ' ' || i || 'G', 'ITEM ' || i, 'UN', 'S', '00', 0, "
-        "'789' || substr('0000000000' || i, -10), 'REF-' || i, 'INT-' || i, "
-        "P.cdGrupo, P.cdPessoa, P.cdPessoa_1, P.cdClassificacaoFiscal, P.dsCodTributacao, P.dsSituacaoTributaria, "
-        "10, 10, 9.9, 8.9, 1 FROM n, Produto P WHERE P.cdProduto = 1").arg(kProdutos));
-    conexao->exec(QStringLiteral(
-        "INSERT INTO ItePromocao (cdProduto, dsPromocao, dsPromocaoAtacado) "
-        "SELECT cdProduto, 'N', 'N' FROM Produto WHERE cdProduto > 1000"));
-    conexao->exec(QStringLiteral(
-        "INSERT INTO CodAdicional (cdProduto, cdAdicional) SELECT cdProduto, 'AD-' || cdProduto FROM Produto "
-        "WHERE cdProduto > 1000 AND cdProduto % 10 = 0"));
-    tx.commit();
-    return conexao;
-  }();
-  return *c;
+  if (servidor) {
+    static std::unique_ptr<db::Connection> pg = abrir(pasta, true);
+    return pg.get();
+  }
+  static std::unique_ptr<db::Connection> sqlite = abrir(pasta, false);
+  return sqlite.get();
 }
 
 ParametrosConsulta parametros(int indiceRadio, const QString& texto) {
@@ -74,9 +106,15 @@ ParametrosConsulta parametros(int indiceRadio, const QString& texto) {
 const char* const kDigitado[] = {"51234", "cafe marca 4", "7890000051234", "REF-5123", "INT-5123", "marca 42 512", "AD-5120"};
 
 // The whole text typed an iteration, one search a keystroke; "tecla" is the time per keystroke.
+// The second argument picks the database: 0 SQLite, 1 PostgreSQL.
 void BM_Tecla(benchmark::State& state) {
   const int indice = static_cast<int>(state.range(0));
-  db::Connection& c = banco();
+  db::Connection* aberto = banco(state.range(1) == 1);
+  if (!aberto) {
+    state.SkipWithError("no PostgreSQL server described");
+    return;
+  }
+  db::Connection& c = *aberto;
   const QString digitado = QString::fromLatin1(kDigitado[indice]);
   const bool naMemoria = indice == 1;
   const bool barras = indice == 2;
@@ -100,11 +138,11 @@ void BM_Tecla(benchmark::State& state) {
       benchmark::Counter(teclas, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetLabel(digitado.toStdString());
 }
-BENCHMARK(BM_Tecla)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tecla)->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {0, 1}})->Unit(benchmark::kMillisecond);
 
 // The rows the description and bar-code modes load when the window opens.
 void BM_CargaDaLista(benchmark::State& state) {
-  db::Connection& c = banco();
+  db::Connection& c = *banco();
   std::size_t linhas = 0;
   for (auto _ : state) {
     linhas = VND_PRODUTOS_NOTA(c, parametros(1, QString())).size();

@@ -39,6 +39,12 @@ QList<db::Migration> migracoesDialogosItem() {
              if (!c.dialect().isPostgres())
                executarDdl(c, {QStringLiteral("CREATE INDEX ix_Produto_referencia ON Produto (lower(dsReferencia))"),
                                QStringLiteral("CREATE INDEX ix_Produto_codigoDic ON Produto (lower(cdCodigoDic))")});
+           }},
+          // PostgreSQL's reference searches walk these, in the code-point order their range is taken in.
+          {1323, QStringLiteral("Índices das referências no PostgreSQL"), [](db::Connection& c) {
+             if (c.dialect().isPostgres())
+               executarDdl(c, {QStringLiteral("CREATE INDEX ix_Produto_referencia ON Produto ((lower(dsReferencia) COLLATE \"C\"))"),
+                               QStringLiteral("CREATE INDEX ix_Produto_codigoDic ON Produto ((lower(cdCodigoDic) COLLATE \"C\"))")});
            }}};
 }
 

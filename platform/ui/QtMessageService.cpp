@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace ui {
@@ -42,10 +43,28 @@ ButtonKind buttonKind(Button b) {
   return {QMessageBox::NoButton, ""};
 }
 
+// The window the last box handed the keys back to. Its activation comes through the window system's
+// queue, so a box opened right after the last one closed finds no active window yet: it stands over that one.
+QPointer<QWidget>& ultimoDono() {
+  static QPointer<QWidget> dono;
+  return dono;
+}
+
 // A box owned by a disabled window would be disabled with it and take no input: it then stands alone.
 QWidget* defaultParent(QWidget* parent) {
   QWidget* dono = parent ? parent : QApplication::activeWindow();
+  if (!dono && ultimoDono() && ultimoDono()->isVisible()) dono = ultimoDono();
   return dono && dono->isEnabled() ? dono : nullptr;
+}
+
+// Without a window manager nothing activates the window under a box once it closes, and a window that is
+// not active takes no shortcut keys: the box gives them back itself (never to a window another one blocks).
+void devolverTeclas(QWidget* dono) {
+  if (!dono) return;
+  QWidget* janela = dono->window();
+  ultimoDono() = janela;
+  QWidget* modal = QApplication::activeModalWidget();
+  if (janela->isVisible() && !janela->isActiveWindow() && (!modal || modal == janela)) janela->activateWindow();
 }
 
 }  // namespace
@@ -99,6 +118,7 @@ std::unique_ptr<QInputDialog> QtMessageService::buildInputDialog(const InputRequ
 Button QtMessageService::showMessage(const MessageRequest& request) {
   auto box = buildMessageBox(request);
   box->exec();
+  devolverTeclas(box->parentWidget());
   QAbstractButton* clicked = box->clickedButton();
   if (!clicked) return closeResult(request);
   return static_cast<Button>(clicked->property(kResultProperty).toInt());
@@ -106,7 +126,9 @@ Button QtMessageService::showMessage(const MessageRequest& request) {
 
 std::optional<QString> QtMessageService::showInput(const InputRequest& request) {
   auto dialog = buildInputDialog(request);
-  if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+  const bool aceito = dialog->exec() == QDialog::Accepted;
+  devolverTeclas(dialog->parentWidget());
+  if (!aceito) return std::nullopt;
   return dialog->textValue();
 }
 

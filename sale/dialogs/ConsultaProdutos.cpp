@@ -18,22 +18,32 @@ QString literal(const QString& t) {
   return r;
 }
 
-// On SQLite a text start is also the range of its lowered index, which the LIKE cannot use; every
-// text with that start lies in it (U+10FFFF, a noncharacter, closes it).
+// A text start is also the range of its lowered index, which the LIKE cannot use with a bound pattern;
+// every text with that start lies in it (U+10FFFF, a noncharacter, closes it). PostgreSQL compares in
+// code-point order only under the "C" collation, which its index keeps too.
 QString faixa(const db::Dialect& d, const char* coluna) {
-  if (d.isPostgres()) return {};
+  if (d.isPostgres())
+    return QStringLiteral(" AND lower(%1) COLLATE \"C\" >= lower(:texto) AND lower(%1) COLLATE \"C\" < lower(:texto) || chr(1114111)")
+        .arg(QLatin1String(coluna));
   return QStringLiteral(" AND lower(%1) >= lower(:texto) AND lower(%1) < lower(:texto) || char(1114111)").arg(QLatin1String(coluna));
 }
 
-QString filtroDoTipo(const db::Dialect& d, int tipo) {
+// The reference column of a reference mode; null for the other modes.
+const char* colunaDeReferencia(int tipo) {
+  return tipo == 2 ? "P.dsReferencia" : tipo == 5 ? "P.cdCodigoDic" : nullptr;
+}
+
+// `pelaFaixa` false leaves the range out: the search then walks the description's index.
+QString filtroDoTipo(const db::Dialect& d, int tipo, bool pelaFaixa = true) {
+  const auto faixa = [&d, pelaFaixa](const char* coluna) { return pelaFaixa ? ::faixa(d, coluna) : QString(); };
   const auto like = [&d](const char* coluna, const char* parametro) {
     return d.likeInsensitive(QLatin1String(coluna), QLatin1String(parametro)) + QStringLiteral(" ESCAPE '!'");
   };
   switch (tipo) {
     case 1: return QStringLiteral("P.cdFabricante = :cd");
-    case 2: return like("P.dsReferencia", ":inicio") + faixa(d, "P.dsReferencia");
+    case 2: return like("P.dsReferencia", ":inicio") + faixa("P.dsReferencia");
     case 3: return QStringLiteral("CAST(P.cdProduto AS VARCHAR(15)) = :cd");
-    case 5: return like("P.cdCodigoDic", ":inicio") + faixa(d, "P.cdCodigoDic");
+    case 5: return like("P.cdCodigoDic", ":inicio") + faixa("P.cdCodigoDic");
     case 6: return like("P.nmProduto", ":meio");
     case 7:
       return QStringLiteral("P.cdProduto IN (SELECT CA.cdProduto FROM CodAdicional CA WHERE ") +
@@ -43,7 +53,7 @@ QString filtroDoTipo(const db::Dialect& d, int tipo) {
 }
 
 // The joins and conditions every read of the search shares, its rows or its count.
-QString deOnde(const db::Dialect& d, int tipo) {
+QString deOnde(const db::Dialect& d, int tipo, bool pelaFaixa = true) {
   return QStringLiteral(
              "FROM Produto P "
              "INNER JOIN ItePromocao I ON I.cdProduto = P.cdProduto "
@@ -53,7 +63,7 @@ QString deOnde(const db::Dialect& d, int tipo) {
              "LEFT JOIN ClFiscal C ON C.cdCodigo = P.cdClassificacaoFiscal "
              "LEFT JOIN clServico S ON S.cdCodigo = P.cdClassificacaoFiscal "
              "WHERE P.dsAtivo = 'S' AND P.dsTIPO_ITEM IN (:tipos) AND (:flag = '' OR A.dsFlag = :flag) AND %1 ")
-      .arg(filtroDoTipo(d, tipo));
+      .arg(filtroDoTipo(d, tipo, pelaFaixa));
 }
 
 void vincular(db::Query& q, const ParametrosConsulta& p) {
@@ -64,6 +74,17 @@ void vincular(db::Query& q, const ParametrosConsulta& p) {
   q.bind(QStringLiteral("cd"), p.CDPRODUTO).bind(QStringLiteral("inicio"), literal(p.CDPRODUTO) + QLatin1Char('%'));
   q.bind(QStringLiteral("meio"), QLatin1Char('%') + literal(p.CDPRODUTO) + QLatin1Char('%'));
   q.bind(QStringLiteral("texto"), p.CDPRODUTO);
+}
+
+// SQLite keeps no statistics of a range: it takes the reference's range even when the first letters
+// match nearly every product, and then sorts them all. A start that more than a thousand references
+// share is read along the description instead, where the page fills within a few thousand rows.
+bool pelaFaixa(db::Connection& c, const ParametrosConsulta& p) {
+  const char* coluna = colunaDeReferencia(p.TIPO);
+  if (!coluna || c.dialect().isPostgres()) return true;
+  db::Query q(c, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Produto P WHERE 1 = 1 %1 LIMIT 1000) F")
+                     .arg(faixa(c.dialect(), coluna)));
+  return q.bind(QStringLiteral("texto"), p.CDPRODUTO).scalar().toInt() < 1000;
 }
 
 // Rows in the search's order: all of them, or at most `limite` after `depois` (by description and code).
@@ -77,7 +98,7 @@ std::vector<ProdutoConsulta> ler(db::Connection& c, const ParametrosConsulta& p,
       "P.nrQtdReal AS Estoque, P.nrQtdAtacarejo AS FatorAtacarejo, P.vlAtacado AS PrecoAtacado, "
       "F.nmPessoa AS Fabricante, "
       "CASE WHEN A.dsFlag = 'S' THEN S.cdClassificacao ELSE C.cdClassificacao END AS NCM ") +
-      deOnde(c.dialect(), p.TIPO);
+      deOnde(c.dialect(), p.TIPO, pelaFaixa(c, p));
   if (depois) sql += QStringLiteral("AND (P.nmProduto > :nome OR (P.nmProduto = :nome AND P.cdProduto > :codigo)) ");
   // The code modes find a few rows by their own keys and sort them; the others walk the
   // description's index and stop at the page's end.

@@ -40,6 +40,12 @@ QVariantList variantes(const QStringList& l) {
 
 }  // namespace
 
+bool periodo(const Filtro& f, QDate& inicio, QDate& fim) {
+  if (f.data == Dia) inicio = f.referencia, fim = f.referencia.addDays(1);
+  else if (f.data == Mes) inicio = QDate(f.referencia.year(), f.referencia.month(), 1), fim = inicio.addMonths(1);
+  return inicio.isValid();
+}
+
 QString formaDePagamento(int dsFormatacao, const QString& dsFPagamento) {
   if (dsFormatacao < 0 || dsFormatacao >= int(std::size(kFormas))) return QString();
   QString t = QString::fromUtf8(kFormas[dsFormatacao]);
@@ -54,9 +60,7 @@ QList<Linha> consultarPrevendas(db::Connection& c, const Filtro& f) {
       "WHERE O.vlValor > 0 AND COALESCE(O.dsImpresso, '') NOT IN (:impressos)");
   if (f.tipo == TTipoConsulta::prevendaOS) sql += QStringLiteral(" AND O.nrObjeto > 0");
   QDate inicio, fim;
-  if (f.data == Dia) inicio = f.referencia, fim = f.referencia.addDays(1);
-  else if (f.data == Mes) inicio = QDate(f.referencia.year(), f.referencia.month(), 1), fim = inicio.addMonths(1);
-  if (inicio.isValid()) sql += QStringLiteral(" AND O.dtEmissao >= :inicio AND O.dtEmissao < :fim");
+  if (periodo(f, inicio, fim)) sql += QStringLiteral(" AND O.dtEmissao >= :inicio AND O.dtEmissao < :fim");
   if (f.cliente > 0) {
     sql += QStringLiteral(" AND O.cdCliente = :cliente");
     if (!f.importadas.isEmpty()) sql += QStringLiteral(" AND O.nrOrcamento NOT IN (:importadas)");

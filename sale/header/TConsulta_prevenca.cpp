@@ -33,12 +33,11 @@ TConsulta_prevenca::TConsulta_prevenca(db::Connection& c, TTipoConsulta tipo, Ve
 void TConsulta_prevenca::montarTela() {
   auto* l = new QVBoxLayout(this);
   auto* topo = new QHBoxLayout;
-  RgTipo = new GrupoOpcoes(QStringLiteral("Listar"), {QStringLiteral("As não lançadas"), QStringLiteral("As lançadas"),
-                                                      QStringLiteral("Todas")}, 3, this);
-  RgTipo->setObjectName(QStringLiteral("RgTipo"));
-  RgTipo->setItemIndex(NaoLancadas);
-  rgData = new GrupoOpcoes(QStringLiteral("Filtrar"), {QStringLiteral("Pré-vendas do &dia"), QStringLiteral("Pré-vendas do mê&s"),
-                                                       QStringLiteral("&Todas as pré-vendas")}, 3, this);
+  montarOpcoesListar();
+  const QStringList datas = m_venda.datas.size() == 3 ? m_venda.datas
+                                                      : QStringList{QStringLiteral("Pré-vendas do &dia"), QStringLiteral("Pré-vendas do mê&s"),
+                                                                    QStringLiteral("&Todas as pré-vendas")};
+  rgData = new GrupoOpcoes(QStringLiteral("Filtrar"), datas, 3, this);
   rgData->setObjectName(QStringLiteral("rgData"));
   rgData->setItemIndex(Dia);
   DateTimePicker1 = new QDateEdit(m_venda.dataServidor.isValid() ? m_venda.dataServidor : QDate::currentDate(), this);
@@ -50,7 +49,8 @@ void TConsulta_prevenca::montarTela() {
   topo->addWidget(DateTimePicker1);
   l->addLayout(topo);
   auto* busca = new QHBoxLayout;
-  LblMdConsulta = new QLabel(m_venda.buscaPorNumero ? QStringLiteral("Pré-venda") : QStringLiteral("Cliente"), this);
+  LblMdConsulta = new QLabel(this);
+  LblMdConsulta->setObjectName(QStringLiteral("LblMdConsulta"));
   EdtConsulta = new QLineEdit(this);
   EdtConsulta->setObjectName(QStringLiteral("EdtConsulta"));
   EdtConsulta->setMaxLength(35);
@@ -84,17 +84,25 @@ void TConsulta_prevenca::montarTela() {
   rodape->addWidget(Label4, 1);
   rodape->addWidget(LblValorBruto);
   l->addLayout(rodape);
-  connect(RgTipo, &GrupoOpcoes::clicado, this, [this] { consultarPrevendas(); });
+  connect(RgTipo, &GrupoOpcoes::clicado, this, [this] {
+    if (!dePrevenda()) {
+      limparItens();
+      if (tipoConsulta != TTipoConsulta::cupom)
+        LblMdConsulta->setText(RgTipo->itemIndex() == PorCliente ? QStringLiteral("Cliente") : QStringLiteral("Lançamento"));
+      Label4->setText(QStringLiteral("Vendedor: "));
+    }
+    consultar();
+  });
   connect(rgData, &GrupoOpcoes::clicado, this, [this] {
     DateTimePicker1->setDisplayFormat(rgData->itemIndex() == Mes ? QStringLiteral("MM/yyyy") : QStringLiteral("dd/MM/yyyy"));
-    consultarPrevendas();
+    consultar();
   });
-  connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] { consultarPrevendas(); });
-  connect(EdtConsulta, &QLineEdit::textEdited, this, [this] { consultarPrevendas(); });
+  connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] { consultar(); });
+  connect(EdtConsulta, &QLineEdit::textEdited, this, [this] { consultar(); });
   connect(DBGrid1, &QTableWidget::cellClicked, this, [this](int linha) {
     irPara(linha);
     try {
-      DBGrid1->setToolTip(dicaDoMemo(m_c, m_linhas.value(linha).numero));
+      if (dePrevenda()) DBGrid1->setToolTip(dicaDoMemo(m_c, m_linhas.value(linha).numero));
     } catch (const std::exception& e) {
       ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
     }
@@ -105,6 +113,41 @@ void TConsulta_prevenca::montarTela() {
     EdtConsulta->selectAll();
     EdtConsulta->setFocus();
   });
+}
+
+// Pre-sales by their launched state; orders and NFC-e by number or customer, by number alone (and
+// fixed) once the sale has its recipient.
+void TConsulta_prevenca::montarOpcoesListar() {
+  QStringList itens{QStringLiteral("As não lançadas"), QStringLiteral("As lançadas"), QStringLiteral("Todas")};
+  if (!dePrevenda()) {
+    itens = {QStringLiteral("Lançamento")};
+    if (m_venda.cliente <= 0) itens << QStringLiteral("Cliente");
+  }
+  RgTipo = new GrupoOpcoes(QStringLiteral("Listar"), itens, int(itens.size()), this);
+  RgTipo->setObjectName(QStringLiteral("RgTipo"));
+  if (dePrevenda()) {
+    RgTipo->setItemIndex(NaoLancadas);
+    return;
+  }
+  RgTipo->setItemIndex(m_venda.cliente > 0 ? PorLancamento : PorCliente);
+  RgTipo->setEnabled(m_venda.cliente <= 0);
+}
+
+Filtro TConsulta_prevenca::filtro() const {
+  Filtro f;
+  f.tipo = tipoConsulta;
+  f.listar = RgTipo->itemIndex();
+  f.data = rgData->itemIndex();
+  f.referencia = DateTimePicker1->date();
+  f.busca = EdtConsulta->text();
+  f.cliente = m_venda.cliente;
+  f.importadas = m_venda.importadas;
+  return f;
+}
+
+void TConsulta_prevenca::consultar() {
+  if (dePrevenda()) consultarPrevendas();
+  else consultarLancamentos();
 }
 
 void TConsulta_prevenca::montarBotoes() {
@@ -151,22 +194,22 @@ void TConsulta_prevenca::montarBotoes() {
 
 void TConsulta_prevenca::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  consultarPrevendas();
+  const bool numero = m_venda.buscaPorNumero;
+  if (dePrevenda()) LblMdConsulta->setText(numero ? QStringLiteral("Pré-venda") : QStringLiteral("Cliente"));
+  else if (tipoConsulta == TTipoConsulta::cupom)
+    LblMdConsulta->setText(numero || RgTipo->itemIndex() == PorLancamento ? QStringLiteral("Lançamento") : QStringLiteral("Cliente"));
+  else LblMdConsulta->setText(RgTipo->itemIndex() == PorCliente ? QStringLiteral("Cliente") : QStringLiteral("Lancamento"));
+  LblValorBruto->setVisible(dePrevenda());
+  SgDados->setColumnHidden(5, !dePrevenda());  // only pre-sales have a delivery place
+  consultar();
   EdtConsulta->setFocus();
 }
 
 void TConsulta_prevenca::consultarPrevendas() {
   if (!isVisible()) return;
   setWindowTitle(QStringLiteral("Consulta Pré-Vendas"));
-  Filtro f;
-  f.tipo = tipoConsulta;
-  f.listar = RgTipo->itemIndex();
-  f.data = rgData->itemIndex();
-  f.referencia = DateTimePicker1->date();
-  f.busca = EdtConsulta->text();
+  Filtro f = filtro();
   f.buscaPorNumero = m_venda.buscaPorNumero;
-  f.cliente = m_venda.cliente;
-  f.importadas = m_venda.importadas;
   f.formaPagamento = m_venda.formaPagamento;
   try {
     m_linhas = consultaprevenda::consultarPrevendas(m_c, f);
@@ -174,25 +217,69 @@ void TConsulta_prevenca::consultarPrevendas() {
     ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
     return;
   }
-  DBGrid1->setRowCount(int(m_linhas.size()));
-  for (int i = 0; i < m_linhas.size(); ++i) {
-    const Linha& l = m_linhas[i];
-    const QStringList t{l.numero, l.data.toString(QStringLiteral("dd/MM/yyyy")), l.valor.toString(2, false), l.cliente,
-                        l.forma, l.origem, l.pedidoWeb, QString::number(l.codigo)};
-    preencherLinha(DBGrid1, i, t);
-  }
+  mostrarLinhas({QStringLiteral("Lancamento"), QStringLiteral("Data"), QStringLiteral("Valor"), QStringLiteral("Cliente"),
+                 QStringLiteral("Forma Pagamento"), QStringLiteral("Origem"), QStringLiteral("PedidoWeb"), QStringLiteral("Codigo")},
+                [](const Linha& l) {
+                  return QStringList{l.numero, l.data.toString(QStringLiteral("dd/MM/yyyy")), l.valor.toString(2, false),
+                                     l.cliente, l.forma, l.origem, l.pedidoWeb, QString::number(l.codigo)};
+                });
   LblListados->setText(QStringLiteral("Encontrados--> ") + QString::number(m_linhas.size()));
+  DBGrid1->setColumnWidth(3, 230);
   irPara(0);
+}
+
+// Orders and NFC-e show the same columns; the status stays hidden.
+static QStringList titulosDeLancamento() {
+  return {QStringLiteral("Lancamento"), QStringLiteral("Data"), QStringLiteral("Valor"), QStringLiteral("Codigo"),
+          QStringLiteral("Cliente"), QStringLiteral("dsstatus")};
+}
+
+static QStringList textosDeLancamento(const Linha& l) {
+  return {l.numero, l.data.toString(QStringLiteral("dd/MM/yyyy")), l.valor.toString(2, false), QString::number(l.codigo),
+          l.cliente, l.status};
+}
+
+void TConsulta_prevenca::consultarLancamentos() {
+  if (!isVisible()) return;
+  const bool cupom = tipoConsulta == TTipoConsulta::cupom;
+  setWindowTitle(cupom ? QStringLiteral("Consultar NFCe") : QStringLiteral("Consultar Pedidos"));
+  Filtro f = filtro();
+  if (cupom) f.clienteDoCabecalho = m_venda.abaNFC ? 0 : m_venda.clienteDoCabecalho;
+  try {
+    m_linhas = cupom ? consultaprevenda::consultarNFCe(m_c, f) : consultaprevenda::consultarPedidos(m_c, f);
+  } catch (const std::exception& e) {
+    ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
+    return;
+  }
+  mostrarLinhas(titulosDeLancamento(), textosDeLancamento);
+  LblListados->setText(QStringLiteral("Listados -> ") + QString::number(m_linhas.size()));
+  DBGrid1->setColumnWidth(3, 50);
+  DBGrid1->setColumnHidden(5, true);
+  irPara(0);
+}
+
+void TConsulta_prevenca::mostrarLinhas(const QStringList& titulos, const std::function<QStringList(const Linha&)>& textos) {
+  if (DBGrid1->columnCount() != titulos.size()) {
+    DBGrid1->setColumnCount(int(titulos.size()));
+    DBGrid1->setHorizontalHeaderLabels(titulos);
+  }
+  DBGrid1->setRowCount(int(m_linhas.size()));
+  for (int i = 0; i < m_linhas.size(); ++i) preencherLinha(DBGrid1, i, textos(m_linhas[i]));
+  DBGrid1->setColumnWidth(1, 61);
+  DBGrid1->setColumnWidth(2, 60);
 }
 
 void TConsulta_prevenca::irPara(int linha) {
   if (!m_linhas.isEmpty()) DBGrid1->setCurrentCell(linha, 0);
-  mostrarItensPrevenda();
+  mostrarItens();
 }
+
+
 
 void TConsulta_prevenca::limparItens() { SgDados->setRowCount(0); }
 
-void TConsulta_prevenca::mostrarItensPrevenda() {
+
+void TConsulta_prevenca::mostrarItens() {
   limparItens();
   const int linha = DBGrid1->currentRow();
   if (m_linhas.isEmpty() || linha < 0) {
@@ -201,7 +288,8 @@ void TConsulta_prevenca::mostrarItensPrevenda() {
   }
   Itens it;
   try {
-    it = consultaprevenda::mostrarItensPrevenda(m_c, m_linhas[linha].numero, RgTipo->itemIndex());
+    it = dePrevenda() ? consultaprevenda::mostrarItensPrevenda(m_c, m_linhas[linha].numero, RgTipo->itemIndex())
+                      : consultaprevenda::mostrarItensPedido(m_c, m_linhas[linha]);
   } catch (const std::exception& e) {
     ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
     return;
@@ -212,12 +300,14 @@ void TConsulta_prevenca::mostrarItensPrevenda() {
   for (int i = 0; i < it.itens.size(); ++i) {
     const Item& item = it.itens[i];
     const QStringList t{QString::number(item.codigo), item.descricao, formatarNumeroBr(item.quantidade, 2, false),
-                        formatarNumeroBr(item.valor, 2, false), QString(), item.entrega};
+                        formatarNumeroBr(item.valor, 2, false), item.cfop, item.entrega};
     preencherLinha(SgDados, i, t);
     acima = acima || item.acimaDoEstoque;
   }
+  // Issued NFC-e are past any stock question.
+  const bool aviso = m_venda.avisoDeEstoque && acima && tipoConsulta != TTipoConsulta::cupom;
   QPalette cor = SgDados->palette();
-  cor.setColor(QPalette::Text, m_venda.avisoDeEstoque && acima ? Qt::red : Qt::black);
+  cor.setColor(QPalette::Text, aviso ? Qt::red : Qt::black);
   SgDados->setPalette(cor);
   QFont fonte = SgDados->font();
   fonte.setBold(true);
@@ -227,11 +317,13 @@ void TConsulta_prevenca::mostrarItensPrevenda() {
 
 void TConsulta_prevenca::confirmarSelecao() {
   const int linha = DBGrid1->currentRow();
-  const bool podeEntregar = tipoConsulta == TTipoConsulta::prevendaOS || RgTipo->itemIndex() == NaoLancadas;
+  const bool podeEntregar = !dePrevenda() || tipoConsulta == TTipoConsulta::prevendaOS || RgTipo->itemIndex() == NaoLancadas;
   // Only the counter loads a service order's pre-sale through the header; the counter takes plain ones.
-  const bool destino = !m_venda.abaNFC || tipoConsulta == TTipoConsulta::prevenda;
-  if (podeEntregar && destino && linha >= 0 && linha < m_linhas.size())
+  const bool destino = !m_venda.abaNFC || tipoConsulta != TTipoConsulta::prevendaOS;
+  if (podeEntregar && destino && linha >= 0 && linha < m_linhas.size()) {
     m_entregue = m_linhas[linha].numero;
+    m_clienteEntregue = m_linhas[linha].codigo;
+  }
   accept();
 }
 

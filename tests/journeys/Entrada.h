@@ -110,6 +110,16 @@ inline QJsonObject entrarComBancoProposto(Programa &p, QStringList *avisos = nul
   return primeiroAcessoELogin(p, avisos);
 }
 
+// Waits until the window's focus is on the field (a slow exit routine is never overtaken); answers
+// whether it came there.
+inline bool esperarFoco(Programa &p, const QString &janela, const QString &campo) {
+  const QDeadlineTimer prazo(kLimiteMs);
+  while (!prazo.hasExpired() && p.esperarJanela(janela)[QStringLiteral("foco")].toString() != campo) QThread::msleep(50);
+  const QString foco = p.esperarJanela(janela)[QStringLiteral("foco")].toString();
+  EXPECT_EQ(foco.toStdString(), campo.toStdString());
+  return foco == campo;
+}
+
 // Tab until the field has the focus; answers the window as then shown.
 inline QJsonObject tabularAte(Programa &p, const QString &janela, const QString &campo) {
   QJsonObject o = p.esperarJanela(janela);

@@ -23,15 +23,8 @@ protected:
     QFile f(QDir(m_dados).filePath(QLatin1String(nome)));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(sem arquivo)");
   }
-  // The login of a program that already knows its database; the start's boxes are answered with Enter.
-  QString entrar(Programa &p, QStringList *avisos) {
-    const QJsonObject login = p.esperarJanela(jornada::kLogin);
-    p.teclas(jornada::kLogin, QStringLiteral("admin"));
-    p.tecla(jornada::kLogin, QStringLiteral("Tab"));
-    p.teclas(jornada::kLogin, QStringLiteral("abc123"));
-    p.tecla(jornada::kLogin, QStringLiteral("Return"));
-    return p.esperarPrincipal(avisos)[QStringLiteral("titulo")].toString();
-  }
+  // The login of a program that already knows its database; the start's boxes are answered.
+  static QString entrar(Programa &p, QStringList *avisos) { return jornada::login(p, avisos)[QStringLiteral("titulo")].toString(); }
   // A pre-sale of one line of product 1 as the ERP writes it, dated today.
   void gravarPrevenda(db::Connection &c, const QString &numero, int vendedor, int cliente, double qtd, double preco) {
     auto o = c.query(QStringLiteral("INSERT INTO Orcamento (nrOrcamento, cdPessoa, cdCliente, vlValor, dsFormatacao, "
@@ -47,14 +40,9 @@ protected:
                      int cliente, double qtd, double preco) {
     gravarPrevenda(c, numero, vendedor, cliente, qtd, preco);
     p.tecla(janela, QStringLiteral("F5"));
-    aguardarFoco(p, janela, QStringLiteral("edtPrevendaC"));
+    jornada::esperarFoco(p, janela, QStringLiteral("edtPrevendaC"));
     p.teclas(janela, numero);
     p.tecla(janela, QStringLiteral("Return"));
-  }
-  void aguardarFoco(Programa &p, const QString &janela, const QString &campo) {
-    const QDeadlineTimer prazo(jornada::kLimiteMs);
-    while (!prazo.hasExpired() && p.esperarJanela(janela)[QStringLiteral("foco")].toString() != campo) QThread::msleep(50);
-    EXPECT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), campo);
   }
 };
 
@@ -69,7 +57,7 @@ TEST_P(RestauracaoVendaJornada, VendaMortaVoltaNoProximoLoginComSeusItensEPreven
     c.open();
     c.exec(QStringLiteral("UPDATE Produto SET vlPreco = 10.9 WHERE cdProduto = 1"));
     p.tecla(janela, QStringLiteral("F10"));
-    aguardarFoco(p, janela, QStringLiteral("edtCodigoC"));
+    jornada::esperarFoco(p, janela, QStringLiteral("edtCodigoC"));
     p.teclas(janela, QStringLiteral("1"));
     p.tecla(janela, QStringLiteral("Return"));
     p.esperarJanela(kConsumidor);
@@ -134,7 +122,7 @@ TEST_P(RestauracaoVendaJornada, ChaveOitoPerguntaOCfopAoTrazerAPrevenda) {
   const int cliente = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'MARIA DA SILVA (EXEMPLO)'")).scalar().toInt();
   const int vendedor = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'VENDEDOR (EXEMPLO)'")).scalar().toInt();
   p.tecla(janela, QStringLiteral("F10"));
-  aguardarFoco(p, janela, QStringLiteral("edtCodigoC"));
+  jornada::esperarFoco(p, janela, QStringLiteral("edtCodigoC"));
   prevendaPorF5(p, janela, c, QStringLiteral("710"), vendedor, cliente, 2, 10);
   p.esperarJanela(kConsumidor);
   p.tecla(kConsumidor, QStringLiteral("F2"));
@@ -159,13 +147,13 @@ TEST_P(RestauracaoVendaJornada, AsteriscoConsultaAPrevendaEEnterATraz) {
   gravarPrevenda(c, QStringLiteral("720"), vendedor, maria, 3, 5);
   gravarPrevenda(c, QStringLiteral("721"), vendedor, outro, 1, 7);
   p.tecla(janela, QStringLiteral("F10"));
-  aguardarFoco(p, janela, QStringLiteral("edtCodigoC"));
+  jornada::esperarFoco(p, janela, QStringLiteral("edtCodigoC"));
   p.tecla(janela, QStringLiteral("F5"));
-  aguardarFoco(p, janela, QStringLiteral("edtPrevendaC"));
+  jornada::esperarFoco(p, janela, QStringLiteral("edtPrevendaC"));
   p.teclas(janela, QStringLiteral("*"));
   const QString consulta = QStringLiteral("Consulta Pré-Vendas");
   p.esperarJanela(consulta);
-  aguardarFoco(p, consulta, QStringLiteral("EdtConsulta"));
+  jornada::esperarFoco(p, consulta, QStringLiteral("EdtConsulta"));
   p.teclas(consulta, QStringLiteral("MARIA"));
   ASSERT_TRUE(p.esperarTexto(consulta, QStringLiteral("LblListados"), QStringLiteral("Encontrados--> 1")));
   p.tecla(consulta, QStringLiteral("Return"));
@@ -195,22 +183,22 @@ TEST_P(RestauracaoVendaJornada, F6JuntaDuasComandasEVendeANovaPrevenda) {
   c.exec(QStringLiteral("INSERT INTO mesa (cdMesa, emuso) VALUES ('3', 0)"));
   const QString novo = QString::number(c.query(QStringLiteral("SELECT nrPedidos FROM Sequencial WHERE cdCodigo = 1")).scalar().toInt() + 1);
   p.tecla(janela, QStringLiteral("F10"));
-  aguardarFoco(p, janela, QStringLiteral("edtCodigoC"));
+  jornada::esperarFoco(p, janela, QStringLiteral("edtCodigoC"));
   p.tecla(janela, QStringLiteral("F6"));
   const QString comandas = QStringLiteral("Seleção de comandas");
   p.esperarJanela(comandas);
   for (const char *nr : {"7", "8"}) {
-    aguardarFoco(p, comandas, QStringLiteral("EdtComanda"));
+    jornada::esperarFoco(p, comandas, QStringLiteral("EdtComanda"));
     p.teclas(comandas, QLatin1String(nr));
     p.tecla(comandas, QStringLiteral("Return"));
-    aguardarFoco(p, comandas, QStringLiteral("EdtCdMesa"));
+    jornada::esperarFoco(p, comandas, QStringLiteral("EdtCdMesa"));
     p.tecla(comandas, QStringLiteral("Backspace"));
     p.teclas(comandas, QStringLiteral("3"));
     p.tecla(comandas, QStringLiteral("Return"));
-    aguardarFoco(p, comandas, QStringLiteral("BtnAdd"));
+    jornada::esperarFoco(p, comandas, QStringLiteral("BtnAdd"));
     p.tecla(comandas, QStringLiteral("Return"));
   }
-  aguardarFoco(p, comandas, QStringLiteral("EdtComanda"));
+  jornada::esperarFoco(p, comandas, QStringLiteral("EdtComanda"));
   p.tecla(comandas, QStringLiteral("F2"));
   p.esperarJanela(QStringLiteral("Confirmação"));
   p.tecla(QStringLiteral("Confirmação"), QStringLiteral("S"));

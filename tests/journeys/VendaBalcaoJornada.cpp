@@ -32,10 +32,7 @@ TEST_P(VendaBalcaoJornada, ItensRegistradosPorTeclasFicamNoEspelhoDaVenda) {
   const QString janela = principal[QStringLiteral("titulo")].toString();
 
   p.tecla(janela, QStringLiteral("F10")); // the counter tab
-  const QDeadlineTimer prazo(jornada::kLimiteMs);
-  while (!prazo.hasExpired() && p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QLatin1String("edtCodigoC"))
-    QThread::msleep(50);
-  ASSERT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), QStringLiteral("edtCodigoC"));
+  ASSERT_TRUE(jornada::esperarFoco(p, janela, QStringLiteral("edtCodigoC")));
 
   p.teclas(janela, QStringLiteral("1"));
   p.tecla(janela, QStringLiteral("Return"));
@@ -55,10 +52,13 @@ TEST_P(VendaBalcaoJornada, ItensRegistradosPorTeclasFicamNoEspelhoDaVenda) {
   p.tecla(janela, QStringLiteral("Return")); // an empty Enter reads nothing
   EXPECT_EQ(espelho(), QStringLiteral("1|1|1|27,9\n2|2|1|8,49\n"));
 
-  // Ctrl+F10 lowers the price of item 1.
-  p.tecla(janela, QStringLiteral("Ctrl+F10"));
-  p.digitarEm(QStringLiteral("Alterar valor do item."), QStringLiteral("1"));
-  p.digitarEm(QStringLiteral("Alterar valo do item."), QStringLiteral("20,00"));
+  // Ctrl+F10 only lowers a price: a higher one is refused and the counter keeps its keys for the next try.
+  for (const QString &preco : {QStringLiteral("99,00"), QStringLiteral("20,00")}) {
+    p.esperarJanela(janela); // back at the counter, as the operator sees it
+    p.tecla(janela, QStringLiteral("Ctrl+F10"));
+    p.digitarEm(QStringLiteral("Alterar valor do item."), QStringLiteral("1"));
+    p.digitarEm(QStringLiteral("Alterar valo do item."), preco);
+  }
   EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 28,49")));
 
   p.tecla(janela, QStringLiteral("F3"));
@@ -83,6 +83,47 @@ TEST_P(VendaBalcaoJornada, ItensRegistradosPorTeclasFicamNoEspelhoDaVenda) {
             1);
 }
 
+// F8 turns an order of the ERP into the counter's NFC-e: the look-up in order mode lists today's orders
+// by customer, Enter brings the chosen one in, its customer is confirmed as the consumer and its lines
+// are rung up at the order's prices. Orders are read back from the database, so they leave no mirror.
+TEST_P(VendaBalcaoJornada, F8TrazOPedidoDoClienteParaOBalcao) {
+  Programa p(m_dados);
+  jornada::conectar(p, GetParam(), *m_banco);
+  jornada::primeiroAcesso(p);
+  {
+    db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    c.open();
+    const int cliente = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'MARIA DA SILVA (EXEMPLO)'")).scalar().toInt();
+    // Order 9401: three of the beans at the registered price.
+    auto l = c.query(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dtEmissao, vlValor, vlDesconto, "
+                                    "vlAcrescimo) VALUES ('9401', :c, 'F', :dt, 25.47, 0, 0)"));
+    l.bind("c", cliente).bind("dt", QDateTime::currentDateTime()).exec();
+    auto i = c.query(QStringLiteral("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto, nrQtd, vlUnitario, "
+                                    "vlUnitario_Bruto, vlUnitario_Desc) VALUES ('9401', :c, 'F', 2, 3, 8.49, 8.49, 8.49)"));
+    i.bind("c", cliente).exec();
+  }
+  const QString janela = jornada::login(p)[QStringLiteral("titulo")].toString();
+  ASSERT_FALSE(janela.isEmpty());
+  p.tecla(janela, QStringLiteral("F10")); // the counter tab
+  ASSERT_TRUE(jornada::esperarFoco(p, janela, QStringLiteral("edtCodigoC")));
+
+  p.tecla(janela, QStringLiteral("F8"));
+  const QString consulta = QStringLiteral("Consultar Pedidos");
+  EXPECT_EQ(p.esperarJanela(consulta)[QStringLiteral("foco")].toString(), QStringLiteral("EdtConsulta"));
+  p.teclas(consulta, QStringLiteral("MARIA"));
+  ASSERT_TRUE(p.esperarTexto(consulta, QStringLiteral("LblListados"), QStringLiteral("Listados -> 1")));
+  p.tecla(consulta, QStringLiteral("Return"));
+  p.esperarJanela(QStringLiteral("Identificação do destinatário"));
+  p.tecla(QStringLiteral("Identificação do destinatário"), QStringLiteral("F2"));
+  EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 25,47")));
+  // One order to a note: a second F8 is refused before the look-up opens.
+  p.tecla(janela, QStringLiteral("F8"));
+  EXPECT_EQ(p.esperarJanela(QStringLiteral("Atenção"))[QStringLiteral("texto")].toString(),
+            QStringLiteral("Permitido somente transformar um pedido para cada NFC-e."));
+  p.tecla(QStringLiteral("Atenção"), QStringLiteral("Return"));
+  EXPECT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), QStringLiteral("edtCodigoC"));
+}
+
 } // namespace
 
 // The scale of the station weighs the next item: "+" opens the quantity window, which shows the weight
@@ -103,20 +144,13 @@ TEST_P(VendaBalcaoJornada, BalancaPesaOProximoItem) {
   }
   simulada.responder({balanca::respostaDePeso(balanca::TModeloBalanca::balToledo, 1.25)});
   Programa p(m_dados);
-  p.esperarJanela(jornada::kLogin);
-  p.teclas(jornada::kLogin, QStringLiteral("admin"));
-  p.tecla(jornada::kLogin, QStringLiteral("Tab"));
-  p.teclas(jornada::kLogin, QStringLiteral("abc123"));
-  p.tecla(jornada::kLogin, QStringLiteral("Return"));
-  const QString janela = p.esperarPrincipal()[QStringLiteral("titulo")].toString();
+  const QString janela = jornada::login(p)[QStringLiteral("titulo")].toString();
   ASSERT_FALSE(janela.isEmpty());
   db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
   c.open();
   c.exec(QStringLiteral("UPDATE Produto SET vlPreco = 10 WHERE cdProduto = 4"));  // sold by the kilo
   p.tecla(janela, QStringLiteral("F10"));
-  const QDeadlineTimer prazo(jornada::kLimiteMs);
-  while (!prazo.hasExpired() && p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("edtCodigoC"))
-    QThread::msleep(50);
+  ASSERT_TRUE(jornada::esperarFoco(p, janela, QStringLiteral("edtCodigoC")));
   p.teclas(janela, QStringLiteral("+"));
   const QString quantidade = QStringLiteral("Multiplicar a quantidade  por:");
   p.esperarJanela(quantidade);

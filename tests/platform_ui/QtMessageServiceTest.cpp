@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,6 +13,7 @@
 
 #include "platform/ui/EnterToTab.h"
 #include "platform/ui/MessageDlgDef.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/QtMessageService.h"
 #include "platform_ui/TestApp.h"
 
@@ -186,6 +190,49 @@ TEST_F(QtMessageServiceTest, ModalWindowKeepsEnterToTabUnlessMarked) {
     EXPECT_EQ(levelWhileOpen, marcada ? 1 : 0);
     EXPECT_EQ(ui::enterToTabOffLevel(), 0);
   }
+}
+
+// Two boxes in a row from a shortcut key of a window, as the counter asks an item and then its price:
+// once they close the window takes its shortcut keys again, whether the answer was taken or refused.
+TEST_F(QtMessageServiceTest, WindowTakesItsShortcutsBackAfterTwoBoxesInARow) {
+  QtMessageService real;
+  ui::MessageService* antes = ui::setMessages(&real);
+  QWidget janela;
+  janela.setWindowTitle(QStringLiteral("Balcão"));
+  auto* campo = new QLineEdit(&janela);
+  QAction acao(&janela);
+  acao.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F10));
+  acao.setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  janela.addAction(&acao);
+  QStringList respostas;
+  QObject::connect(&acao, &QAction::triggered, &janela, [&] {
+    const auto item = ui::inputQuery(QStringLiteral("Item"), QStringLiteral("Número do item"));
+    if (item) respostas << *item << ui::inputQuery(QStringLiteral("Valor"), QStringLiteral("Novo valor")).value_or(QString());
+  });
+  // Answers each box as it opens: "1", then the price, by keys.
+  QTimer resposta;
+  QList<QPointer<QWidget>> respondidas;
+  QStringList textos{QStringLiteral("1"), QStringLiteral("99,00"), QStringLiteral("1"), QStringLiteral("20,00")};
+  QObject::connect(&resposta, &QTimer::timeout, &janela, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box || respondidas.contains(box) || textos.isEmpty()) return;
+    respondidas << box;
+    QTest::keyClicks(box->focusWidget(), textos.takeFirst());
+    QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+  });
+  resposta.start(10);
+  janela.show();
+  campo->setFocus();
+  janela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+  for (int vez = 1; vez <= 2; ++vez) {
+    QTest::keyClick(janela.windowHandle(), Qt::Key_F10, Qt::ControlModifier);
+    EXPECT_EQ(respostas.size(), 2 * vez) << "the window took no shortcut before try " << vez;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return janela.isActiveWindow(); }, 60000));
+  }
+  EXPECT_EQ(respostas, (QStringList{QStringLiteral("1"), QStringLiteral("99,00"), QStringLiteral("1"), QStringLiteral("20,00")}));
+  EXPECT_EQ(QApplication::focusWidget(), campo);
+  ui::setMessages(antes);
 }
 
 }  // namespace

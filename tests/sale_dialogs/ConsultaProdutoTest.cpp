@@ -13,6 +13,8 @@
 #include "sale/dialogs/TFrmConsultaProduto.h"
 #include "sale_dialogs/JanelasFixture.h"
 
+#include <tuple>
+
 namespace saledialogstest {
 namespace {
 
@@ -80,6 +82,34 @@ TEST_P(TFrmConsultaProduto_, PaginasDaPesquisaNaOrdemDaLeituraInteira) {
       linhas = continuarConsulta(conexao, p, linhas.front(), 1);
     }
     EXPECT_EQ(paginada, inteira) << texto;
+  }
+}
+
+// A reference start a thousand products share is read along the description, a rarer one by its range:
+// the same first page either way, and every product that starts so.
+TEST_P(TFrmConsultaProduto_, ReferenciaComumOuRaraDaAMesmaPagina) {
+  conexao.exec(QStringLiteral(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
+      "INSERT INTO Produto (cdProduto, nmProduto, dsUnidade, dsAtivo, dsTIPO_ITEM, tipoComposicao, dsReferencia, "
+      "cdCodigoDic, cdGrupo, cdPessoa, cdPessoa_1, cdClassificacaoFiscal, dsCodTributacao, dsSituacaoTributaria, vlPreco) "
+      "SELECT 5000 + i, 'ITEM ' || (2000 - i), 'UN', 'S', '00', 0, 'ref-' || i, 'CI-' || i, P.cdGrupo, P.cdPessoa, "
+      "P.cdPessoa_1, P.cdClassificacaoFiscal, P.dsCodTributacao, P.dsSituacaoTributaria, 1 FROM n, Produto P "
+      "WHERE P.cdProduto = 20"));
+  conexao.exec(QStringLiteral("INSERT INTO ItePromocao (cdProduto, dsPromocao, dsPromocaoAtacado) "
+                              "SELECT cdProduto, 'N', 'N' FROM Produto WHERE cdProduto > 5000"));
+  for (const auto& [tipo, texto, quantos] : {std::tuple{2, "R", 1202}, std::tuple{2, "ref-11", 111}, std::tuple{5, "ci-11", 111},
+                                             std::tuple{5, "CI-", 1200}}) {
+    ParametrosConsulta p;
+    p.TIPO = tipo;
+    p.CDPRODUTO = QString::fromUtf8(texto);
+    p.TIPO_ITEM = QStringLiteral("00,");
+    p.ICMS_ISSQN = QStringLiteral("C");
+    const std::vector<ProdutoConsulta> inteira = VND_PRODUTOS_NOTA(conexao, p);
+    EXPECT_EQ(static_cast<int>(inteira.size()), quantos) << texto;
+    EXPECT_EQ(contarProdutosNota(conexao, p), quantos) << texto;
+    const PaginaProdutos pagina = VND_PRODUTOS_NOTA_PAGINA(conexao, p, 100);
+    ASSERT_EQ(pagina.linhas.size(), std::min<std::size_t>(100, inteira.size())) << texto;
+    for (std::size_t i = 0; i < pagina.linhas.size(); ++i) EXPECT_EQ(pagina.linhas[i].cdproduto, inteira[i].cdproduto) << texto;
   }
 }
 

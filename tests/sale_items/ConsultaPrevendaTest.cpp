@@ -41,10 +41,10 @@ class ConsultaPrevenda : public Importacao {
     auto q = conexao.query(QStringLiteral("UPDATE Orcamento SET dtEmissao = :d, dsImpresso = :i, dsEmUso = :u WHERE nrOrcamento = :nr"));
     q.bind("d", QDateTime(data, QTime(10, 0))).bind("i", impresso).bind("u", emUso).bind("nr", QString::number(nr)).exec();
   }
-  std::unique_ptr<TConsulta_prevenca> abrir(VendaDaConsulta v = {}) {
+  std::unique_ptr<TConsulta_prevenca> abrir(VendaDaConsulta v = {}, TTipoConsulta tipo = TTipoConsulta::prevenda) {
     v.dataServidor = hoje;
     v.voltar = [this] { ++voltas; };
-    auto f = std::make_unique<TConsulta_prevenca>(conexao, TTipoConsulta::prevenda, std::move(v));
+    auto f = std::make_unique<TConsulta_prevenca>(conexao, tipo, std::move(v));
     f->show();
     f->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(f.get(), 60000));
@@ -54,6 +54,22 @@ class ConsultaPrevenda : public Importacao {
     QStringList n;
     for (int r = 0; r < f.DBGrid1->rowCount(); ++r) n << f.DBGrid1->item(r, 0)->text();
     return n;
+  }
+  // A recorded sale as the ERP writes it: its row in `Lancto` and one line of the product.
+  void lancamento(const char* nr, int cliente, const char* status, const QDate& data, int produto, double qtd, double preco,
+                  const char* extra = "") {
+    auto l = conexao.query(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dtEmissao, vlValor, vlDesconto, "
+                                          "vlAcrescimo, cdComissao) VALUES (:nr, :c, :s, :d, :v, 1, 0, :vend)"));
+    l.bind("nr", QString::fromLatin1(nr)).bind("c", cliente).bind("s", QString::fromLatin1(status));
+    l.bind("d", QDateTime(data, QTime(10, 0))).bind("v", qtd * preco + 1).bind("vend", QString::number(vendedor)).exec();
+    auto i = conexao.query(QStringLiteral("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto, nrQtd, vlUnitario, "
+                                          "dsCfop) VALUES (:nr, :c, :s, :p, :q, :u, '5102')"));
+    i.bind("nr", QString::fromLatin1(nr)).bind("c", cliente).bind("s", QString::fromLatin1(status)).bind("p", produto);
+    i.bind("q", qtd).bind("u", preco).exec();
+    if (*extra) {
+      auto u = conexao.query(QStringLiteral("UPDATE Lancto SET %1 WHERE dsLancamento = :nr").arg(QLatin1String(extra)));
+      u.bind("nr", QString::fromLatin1(nr)).exec();
+    }
   }
   static void clicar(GrupoOpcoes* g, int i) { QTest::mouseClick(g->item(i), Qt::LeftButton); }
   QDate hoje;
@@ -141,6 +157,77 @@ TEST_P(ConsultaPrevenda, AVendaRestringeEEnterOuF2EntregamEscVolta) {
   EXPECT_EQ(numeros(*h), QStringList({"706"}));
   QTest::keyClick(h.get(), Qt::Key_F2);
   EXPECT_EQ(h->entregue(), "706");
+  EXPECT_EQ(m.pending(), 0);
+}
+
+// Orders, service orders and issued NFC-e: by customer or number, the sale's recipient and what it already
+// holds, the items with their CFOP and seller; Enter hands the number and its customer over.
+TEST_P(ConsultaPrevenda, PedidosOSENFCePorClienteOuLancamento) {
+  ScriptedMessageService m;
+  lancamento("9401", maria, "F", hoje, 101, 3, 10.0);
+  lancamento("9402", consumidor, "F", hoje, 103, 2, 4.0);
+  lancamento("9403", maria, "F", hoje, 101, 1, 10.0, "dsLancamento_1 = '0000012'");  // invoiced
+  lancamento("9404", maria, "F", hoje, 101, 1, 10.0, "dsCancelado = 'S'");
+  lancamento("9405", maria, "F", hoje.addDays(-40), 101, 1, 10.0);
+  lancamento("9406", maria, "E", hoje, 101, 1, 10.0, "dsModelo = '65'");
+  lancamento("9407", consumidor, "E", hoje.addDays(-40), 103, 1, 4.0, "dsModelo = '65', dsCancelado = 'D'");
+  auto mais = conexao.query(QStringLiteral("UPDATE Lancto SET dtEmissao = :d WHERE dsLancamento = '9402'"));
+  mais.bind("d", QDateTime(hoje, QTime(11, 0))).exec();
+
+  auto f = abrir({}, TTipoConsulta::pedido);
+  EXPECT_EQ(f->windowTitle(), "Consultar Pedidos");
+  ASSERT_EQ(f->RgTipo->quantidade(), 2);
+  EXPECT_TRUE(f->RgTipo->isEnabled());
+  EXPECT_EQ(f->RgTipo->itemIndex(), consultaprevenda::PorCliente);
+  EXPECT_EQ(f->LblMdConsulta->text(), "Cliente");
+  EXPECT_FALSE(f->LblValorBruto->isVisible());
+  EXPECT_EQ(numeros(*f), QStringList({"9402", "9401"})) << "today's orders, not invoiced nor cancelled, newest first";
+  EXPECT_EQ(f->LblListados->text(), "Listados -> 2");
+  EXPECT_EQ(f->DBGrid1->item(1, 2)->text(), "30,00") << "value + addition - discount";
+  ASSERT_EQ(f->SgDados->rowCount(), 1);
+  EXPECT_EQ(f->SgDados->item(0, 1)->text(), "ACUCAR 1KG");
+  EXPECT_EQ(f->SgDados->item(0, 3)->text(), "8,00");
+  EXPECT_EQ(f->SgDados->item(0, 4)->text(), "5102");
+  EXPECT_TRUE(f->SgDados->isColumnHidden(5)) << "no delivery place on orders";
+  EXPECT_EQ(f->Label4->text(), QStringLiteral("Vendedor : %1 - VENDEDOR (EXEMPLO)").arg(vendedor));
+  QTest::keyClicks(f->EdtConsulta, "mar");
+  EXPECT_EQ(numeros(*f), QStringList({"9401"}));
+  clicar(f->rgData, consultaprevenda::SemData);
+  EXPECT_EQ(numeros(*f), QStringList({"9401", "9405"}));
+  clicar(f->RgTipo, consultaprevenda::PorLancamento);
+  EXPECT_EQ(f->LblMdConsulta->text(), "Lançamento");
+  f->EdtConsulta->clear();
+  QTest::keyClicks(f->EdtConsulta, "9405");
+  EXPECT_EQ(numeros(*f), QStringList({"9405"}));
+  QTest::keyClick(f->EdtConsulta, Qt::Key_Return);
+  EXPECT_EQ(f->entregue(), "9405");
+  EXPECT_EQ(f->clienteEntregue(), maria);
+
+  VendaDaConsulta v;
+  v.cliente = maria;
+  v.importadas = {QStringLiteral("9401")};
+  auto g = abrir(v, TTipoConsulta::os);
+  ASSERT_EQ(g->RgTipo->quantidade(), 1);
+  EXPECT_FALSE(g->RgTipo->isEnabled());
+  EXPECT_EQ(g->LblMdConsulta->text(), "Lancamento");
+  QStringList os = numeros(*g);
+  os.sort();
+  EXPECT_EQ(os, QStringList({"9403", "9406"})) << "the recipient's, issued and invoiced too, without what the sale holds";
+
+  auto h = abrir({}, TTipoConsulta::cupom);
+  EXPECT_EQ(h->windowTitle(), "Consultar NFCe");
+  EXPECT_EQ(h->LblMdConsulta->text(), "Cliente");
+  EXPECT_EQ(numeros(*h), QStringList({"9406"})) << "today's, any customer while no code is typed";
+  QTest::keyClicks(h->EdtConsulta, QString::number(consumidor));
+  EXPECT_EQ(numeros(*h), QStringList()) << "by customer code";
+  VendaDaConsulta nfe;
+  nfe.abaNFC = false;
+  nfe.clienteDoCabecalho = consumidor;
+  auto k = abrir(nfe, TTipoConsulta::cupom);
+  clicar(k->RgTipo, consultaprevenda::PorLancamento);
+  EXPECT_EQ(numeros(*k), QStringList({"9407"})) << "the header's customer, any date, a denied one too";
+  QTest::keyClick(k.get(), Qt::Key_F2);
+  EXPECT_EQ(k->entregue(), "9407");
   EXPECT_EQ(m.pending(), 0);
 }
 
