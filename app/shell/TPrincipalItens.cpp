@@ -120,6 +120,7 @@ void TPrincipal::montarItens() {
   m_vizinhosItens.auditoria = m_servicos.auditoria;
   m_vizinhosItens.abandonarVenda = [this] { m_limpeza->cancelarTela(LimpezaTela::Balcao, false, false); };
   m_vizinhosItens.semFinanceiro = [this] { return m_servicos.emissao && m_servicos.emissao->lancamentoSemFinanceiro(estado); };
+  m_vizinhosItens.numeroDaProximaNota = [this] { return getNumeroNotaFiscal(); };
   m_itens = std::make_unique<ItensVenda>(estado, m_conexao, *this, m_vizinhosItens);
   edtCodigoC->setToolTip(kDicaCodigoC);
   EdtCodigo->setToolTip(kDicaCodigo);

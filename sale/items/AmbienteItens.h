@@ -1,6 +1,8 @@
 #pragma once
 // What every step of the item entry works on: the sale state, the database, the screen's view, the neighbours
 // and the current product.
+#include <functional>
+
 #include "domain/model/ItemNF.h"
 #include "sale/items/ProdutoAtual.h"
 #include "sale/items/ServicosItens.h"
@@ -39,6 +41,7 @@ struct AmbienteItens {
   ProdutoAtual produto;  // the current product, read right before its item is built
   ServicosPagamento* pagamento = nullptr;
   DescontosDaVenda* descontos = nullptr;
+  std::function<QString()> numeroDaProximaNota = {};  // from the emission's own numbering
 
   bool balcao() const { return visao.abaDaVenda() == EstadoPrincipal::AbaNFC; }
   int natureza() const { return dialogos ? dialogos->naturezaOperacao() : -1; }

@@ -19,4 +19,5 @@ ItensVenda::ItensVenda(EstadoPrincipal& estado, db::Connection& conexao, VisaoIt
   estoqueProduto.usar(ambiente);
   ambiente.pagamento = v.pagamento;
   ambiente.descontos = v.descontos;
+  ambiente.numeroDaProximaNota = std::move(v.numeroDaProximaNota);
 }

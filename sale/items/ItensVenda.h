@@ -33,6 +33,7 @@ struct VizinhosItens {
   QString pasta;                          // the program's folder, where the mirror lies
   ServicosPagamento* pagamento = nullptr;
   DescontosDaVenda* descontos = nullptr;
+  std::function<QString()> numeroDaProximaNota = {};  // the number the active tab's next note takes
 };
 
 class ItensVenda {

@@ -71,6 +71,12 @@ void PrecoItem::definirPrecoVarejoAtacado(double quantidade) {
 }
 
 QString PrecoItem::getNumeroNotaFiscal() {
+  // The emission's numbering knows the counter of each NFC-e series; the tables' maximum is only the
+  // fallback where no emission is wired.
+  if (m_a.numeroDaProximaNota) {
+    const QString n = m_a.numeroDaProximaNota();
+    if (!n.isEmpty()) return n;
+  }
   const QString tabela = m_a.balcao() ? QStringLiteral("SequencialNFC") : QStringLiteral("Sequencial");
   auto q = m_a.conexao.query(QStringLiteral("SELECT COALESCE(MAX(nrNota), 0) + 1 FROM %1").arg(tabela));
   return QString::number(q.scalar().toLongLong());

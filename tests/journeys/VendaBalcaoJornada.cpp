@@ -30,6 +30,12 @@ TEST_P(VendaBalcaoJornada, ItensRegistradosPorTeclasFicamNoEspelhoDaVenda) {
   const QJsonObject principal = jornada::primeiroAcessoELogin(p);
   ASSERT_FALSE(principal.isEmpty());
   const QString janela = principal[QStringLiteral("titulo")].toString();
+  {
+    // Forty-one NFC-e of the station's series issued before: the audit rows name the 42nd.
+    db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    c.open();
+    c.query(QStringLiteral("UPDATE SequencialNFC SET nrSerie = '1', nrNFC = 41 WHERE cdCodigo = 1")).exec();
+  }
 
   p.tecla(janela, QStringLiteral("F10")); // the counter tab
   ASSERT_TRUE(jornada::esperarFoco(p, janela, QStringLiteral("edtCodigoC")));
@@ -72,12 +78,12 @@ TEST_P(VendaBalcaoJornada, ItensRegistradosPorTeclasFicamNoEspelhoDaVenda) {
   db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
   c.open();
   EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM LogEventos WHERE dsEvento LIKE 'Cancelamento item 2-FEIJAO%' "
-                                   "AND cdOpcao = '9'"))
+                                   "AND cdOpcao = '9' AND dsLancamento = '042'"))
                 .scalar()
                 .toInt(),
             1);
   EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM LogEventos WHERE dsEvento LIKE 'Altera%o do pre%o do item 1-%' "
-                                   "AND cdOpcao = '9' AND vlValor = 20"))
+                                   "AND cdOpcao = '9' AND vlValor = 20 AND dsLancamento = '042'"))
                 .scalar()
                 .toInt(),
             1);
