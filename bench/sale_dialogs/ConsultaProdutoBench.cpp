@@ -3,13 +3,16 @@
 // the seven modes: the query the window runs for the text typed so far; in the description mode
 // the in-memory filter over the rows loaded once (that load measured on its own); in the bar-code
 // mode, where typing filters the few rows shown, the query that Enter runs for the whole code; in the
-// others the first page at each keystroke and the count when the typing pauses, as the window reads them.
+// others the first page at each keystroke and, when it is full, the count once the typing pauses, as the
+// window reads them.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <memory>
+#include <string>
 
 #include "domain/schema/Migracoes.h"
 #include "domain/schema/PrimeiroUso.h"
@@ -105,7 +108,8 @@ ParametrosConsulta parametros(int indiceRadio, const QString& texto) {
 // What an operator types in each mode, by radio index.
 const char* const kDigitado[] = {"51234", "cafe marca 4", "7890000051234", "REF-5123", "INT-5123", "marca 42 512", "AD-5120"};
 
-// The whole text typed an iteration, one search a keystroke; "tecla" is the time per keystroke.
+// The whole text typed an iteration, one search a keystroke, timed by the wall clock so that the
+// server's and the file's waits count; "tecla" is the mean per keystroke, "tN" the N-th one's own in ms.
 // The second argument picks the database: 0 SQLite, 1 PostgreSQL.
 void BM_Tecla(benchmark::State& state) {
   const int indice = static_cast<int>(state.range(0));
@@ -122,23 +126,32 @@ void BM_Tecla(benchmark::State& state) {
   if (naMemoria) carregadas = VND_PRODUTOS_NOTA(c, parametros(indice, QString()));
   const int teclas = barras ? 1 : static_cast<int>(digitado.size());
   std::size_t linhas = 0;
+  std::vector<double> porTecla(static_cast<std::size_t>(teclas));
   for (auto _ : state)
     for (int tamanho = 1; tamanho <= teclas; ++tamanho) {
+      const auto inicio = std::chrono::steady_clock::now();
       const QString texto = barras ? digitado : digitado.left(tamanho);
       if (naMemoria)
         linhas = consulta::filtrar(carregadas, indice, texto).size();
       else if (barras)
         linhas = VND_PRODUTOS_NOTA(c, parametros(indice, texto)).size();
-      else  // as the window reads it: the first page, and the count once the typing pauses
-        linhas = VND_PRODUTOS_NOTA_PAGINA(c, parametros(indice, texto), consulta::kLinhasPorPagina).linhas.size() +
-                 (tamanho == teclas ? static_cast<std::size_t>(contarProdutosNota(c, parametros(indice, texto))) : 0);
+      else {  // as the window reads it: the first page, and the count of a full one once the typing pauses
+        linhas = VND_PRODUTOS_NOTA_PAGINA(c, parametros(indice, texto), consulta::kLinhasPorPagina).linhas.size();
+        if (tamanho == teclas && linhas == static_cast<std::size_t>(consulta::kLinhasPorPagina))
+          linhas += static_cast<std::size_t>(contarProdutosNota(c, parametros(indice, texto)));
+      }
       benchmark::DoNotOptimize(linhas);
+      porTecla[static_cast<std::size_t>(tamanho - 1)] +=
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
     }
+  for (int i = 0; i < teclas; ++i)
+    state.counters["t" + std::to_string(i + 1)] =
+        benchmark::Counter(porTecla[static_cast<std::size_t>(i)], benchmark::Counter::kAvgIterations);
   state.counters["tecla"] =
       benchmark::Counter(teclas, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetLabel(digitado.toStdString());
 }
-BENCHMARK(BM_Tecla)->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tecla)->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {0, 1}})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The rows the description and bar-code modes load when the window opens.
 void BM_CargaDaLista(benchmark::State& state) {
@@ -150,6 +163,6 @@ void BM_CargaDaLista(benchmark::State& state) {
   }
   state.counters["linhas"] = static_cast<double>(linhas);
 }
-BENCHMARK(BM_CargaDaLista)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CargaDaLista)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

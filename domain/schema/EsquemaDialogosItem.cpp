@@ -2,6 +2,7 @@
 // the additional messages of customers, products and states, and the natures printed on the DANFE.
 #include "domain/schema/Ddl.h"
 #include "domain/schema/Migracoes.h"
+#include "platform/db/DbError.h"
 
 namespace esquema {
 
@@ -26,6 +27,22 @@ void criarMensagensENaturezas(db::Connection& c) {
                                      "itTipo INTEGER NOT NULL)"));
 }
 
+// PostgreSQL finds a description or an additional code containing a text through its trigrams, where
+// the server has the extension and lets this user add it; without it the search reads the whole table.
+void indicesDeTrigramas(db::Connection& c) {
+  if (!c.dialect().isPostgres()) return;
+  c.exec(QStringLiteral("SAVEPOINT trigramas"));
+  try {
+    c.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+  } catch (const db::DbError&) {
+    c.exec(QStringLiteral("ROLLBACK TO SAVEPOINT trigramas"));
+    return;
+  }
+  c.exec(QStringLiteral("RELEASE SAVEPOINT trigramas"));
+  executarDdl(c, {QStringLiteral("CREATE INDEX ix_Produto_nmProduto_trgm ON Produto USING gin (nmProduto gin_trgm_ops)"),
+                  QStringLiteral("CREATE INDEX ix_CodAdicional_trgm ON CodAdicional USING gin (cdAdicional gin_trgm_ops)")});
+}
+
 }  // namespace
 
 QList<db::Migration> migracoesDialogosItem() {
@@ -45,7 +62,12 @@ QList<db::Migration> migracoesDialogosItem() {
              if (c.dialect().isPostgres())
                executarDdl(c, {QStringLiteral("CREATE INDEX ix_Produto_referencia ON Produto ((lower(dsReferencia) COLLATE \"C\"))"),
                                QStringLiteral("CREATE INDEX ix_Produto_codigoDic ON Produto ((lower(cdCodigoDic) COLLATE \"C\"))")});
-           }}};
+           }},
+          // The bar-code search and its Enter read a product by its whole code.
+          {1324, QStringLiteral("Índice do código de barras"), [](db::Connection& c) {
+             executarDdl(c, {QStringLiteral("CREATE INDEX ix_Produto_cdFabricante ON Produto (cdFabricante)")});
+           }},
+          {1325, QStringLiteral("Índices de trigramas da busca por trecho"), indicesDeTrigramas}};
 }
 
 }  // namespace esquema

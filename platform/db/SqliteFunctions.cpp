@@ -7,7 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace db::detail {
 
@@ -20,7 +22,24 @@ void changeCase(sqlite3_context* context, int argc, sqlite3_value** argv) {
     return;
   }
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  if (!text) text = "";
   const int bytes = sqlite3_value_bytes(argv[0]);
+  // ASCII, nearly every row a search compares, is changed in place: Qt would give the same bytes.
+  if (std::all_of(text, text + bytes, [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+    char curto[256];
+    std::string longo;
+    char* out = curto;
+    if (bytes > static_cast<int>(sizeof curto)) {
+      longo.resize(static_cast<std::size_t>(bytes));
+      out = longo.data();
+    }
+    for (int i = 0; i < bytes; ++i) {
+      const char ch = text[i];
+      out[i] = ch >= (Upper ? 'a' : 'A') && ch <= (Upper ? 'z' : 'Z') ? static_cast<char>(ch ^ 0x20) : ch;
+    }
+    sqlite3_result_text(context, out, bytes, SQLITE_TRANSIENT);
+    return;
+  }
   const QString in = QString::fromUtf8(text, bytes);
   const QByteArray out = (Upper ? in.toUpper() : in.toLower()).toUtf8();
   sqlite3_result_text(context, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);

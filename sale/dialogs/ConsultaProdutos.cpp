@@ -2,6 +2,8 @@
 
 #include <QVariantList>
 
+#include <cmath>
+
 #include "domain/schema/Procedimentos.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -33,27 +35,31 @@ const char* colunaDeReferencia(int tipo) {
   return tipo == 2 ? "P.dsReferencia" : tipo == 5 ? "P.cdCodigoDic" : nullptr;
 }
 
-// `pelaFaixa` false leaves the range out: the search then walks the description's index.
-QString filtroDoTipo(const db::Dialect& d, int tipo, bool pelaFaixa = true) {
-  const auto faixa = [&d, pelaFaixa](const char* coluna) { return pelaFaixa ? ::faixa(d, coluna) : QString(); };
-  const auto like = [&d](const char* coluna, const char* parametro) {
-    return d.likeInsensitive(QLatin1String(coluna), QLatin1String(parametro)) + QStringLiteral(" ESCAPE '!'");
-  };
-  switch (tipo) {
+QString like(const db::Dialect& d, const char* coluna, const char* parametro) {
+  return d.likeInsensitive(QLatin1String(coluna), QLatin1String(parametro)) + QStringLiteral(" ESCAPE '!'");
+}
+
+// `pelaChave` false leaves out what would lead SQLite to the search's own key (the reference's range, the
+// additional codes' products): the search then walks the description's index.
+QString filtroDoTipo(const db::Dialect& d, const ParametrosConsulta& p, bool pelaChave) {
+  const auto faixa = [&d, pelaChave](const char* coluna) { return pelaChave ? ::faixa(d, coluna) : QString(); };
+  switch (p.TIPO) {
     case 1: return QStringLiteral("P.cdFabricante = :cd");
-    case 2: return like("P.dsReferencia", ":inicio") + faixa("P.dsReferencia");
-    case 3: return QStringLiteral("CAST(P.cdProduto AS VARCHAR(15)) = :cd");
-    case 5: return like("P.cdCodigoDic", ":inicio") + faixa("P.cdCodigoDic");
-    case 6: return like("P.nmProduto", ":meio");
+    case 2: return like(d, "P.dsReferencia", ":inicio") + faixa("P.dsReferencia");
+    // The key finds the row; the text still has to be the code as written ("012" is not 12).
+    case 3: return QStringLiteral("P.cdProduto = :numero AND CAST(P.cdProduto AS VARCHAR(15)) = :cd");
+    case 5: return like(d, "P.cdCodigoDic", ":inicio") + faixa("P.cdCodigoDic");
+    case 6: return like(d, "P.nmProduto", ":meio");
     case 7:
-      return QStringLiteral("P.cdProduto IN (SELECT CA.cdProduto FROM CodAdicional CA WHERE ") +
-             like("CA.cdAdicional", ":meio") + QLatin1Char(')');
-    default: return like("P.nmProduto", ":inicio");
+      return (pelaChave ? QString() : QStringLiteral("+")) +
+             QStringLiteral("P.cdProduto IN (SELECT CA.cdProduto FROM CodAdicional CA WHERE ") +
+             like(d, "CA.cdAdicional", ":meio") + QLatin1Char(')');
+    default: return like(d, "P.nmProduto", ":inicio");
   }
 }
 
 // The joins and conditions every read of the search shares, its rows or its count.
-QString deOnde(const db::Dialect& d, int tipo, bool pelaFaixa = true) {
+QString deOnde(const db::Dialect& d, const ParametrosConsulta& p, bool pelaChave = true) {
   return QStringLiteral(
              "FROM Produto P "
              "INNER JOIN ItePromocao I ON I.cdProduto = P.cdProduto "
@@ -63,7 +69,7 @@ QString deOnde(const db::Dialect& d, int tipo, bool pelaFaixa = true) {
              "LEFT JOIN ClFiscal C ON C.cdCodigo = P.cdClassificacaoFiscal "
              "LEFT JOIN clServico S ON S.cdCodigo = P.cdClassificacaoFiscal "
              "WHERE P.dsAtivo = 'S' AND P.dsTIPO_ITEM IN (:tipos) AND (:flag = '' OR A.dsFlag = :flag) AND %1 ")
-      .arg(filtroDoTipo(d, tipo, pelaFaixa));
+      .arg(filtroDoTipo(d, p, pelaChave));
 }
 
 void vincular(db::Query& q, const ParametrosConsulta& p) {
@@ -74,21 +80,36 @@ void vincular(db::Query& q, const ParametrosConsulta& p) {
   q.bind(QStringLiteral("cd"), p.CDPRODUTO).bind(QStringLiteral("inicio"), literal(p.CDPRODUTO) + QLatin1Char('%'));
   q.bind(QStringLiteral("meio"), QLatin1Char('%') + literal(p.CDPRODUTO) + QLatin1Char('%'));
   q.bind(QStringLiteral("texto"), p.CDPRODUTO);
+  bool numero = false;
+  const qlonglong codigo = p.CDPRODUTO.toLongLong(&numero);
+  q.bind(QStringLiteral("numero"), static_cast<std::int64_t>(numero ? codigo : 0));
 }
 
-// SQLite keeps no statistics of a range: it takes the reference's range even when the first letters
-// match nearly every product, and then sorts them all. A start that more than a thousand references
-// share is read along the description instead, where the page fills within a few thousand rows.
-bool pelaFaixa(db::Connection& c, const ParametrosConsulta& p) {
+// SQLite keeps no statistics: it takes a reference's range, or the products of the additional codes,
+// even when the text matches nearly every product, and then sorts them all. Reading the n rows the key
+// finds costs about n, walking the description until a page of `limite` fills about
+// limite * products / n: the key while n * n is below limite * products. A whole read takes the key.
+bool pelaChave(db::Connection& c, const ParametrosConsulta& p, int limite) {
+  if (limite <= 0 || c.dialect().isPostgres()) return true;
   const char* coluna = colunaDeReferencia(p.TIPO);
-  if (!coluna || c.dialect().isPostgres()) return true;
-  db::Query q(c, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Produto P WHERE 1 = 1 %1 LIMIT 1000) F")
-                     .arg(faixa(c.dialect(), coluna)));
-  return q.bind(QStringLiteral("texto"), p.CDPRODUTO).scalar().toInt() < 1000;
+  QString chave;
+  if (coluna)
+    chave = QStringLiteral("SELECT 1 FROM Produto P WHERE 1 = 1") + faixa(c.dialect(), coluna);
+  else if (p.TIPO == 7)
+    chave = QStringLiteral("SELECT 1 FROM CodAdicional CA WHERE ") +
+            like(c.dialect(), "CA.cdAdicional", ":meio");
+  else
+    return true;
+  const double produtos = db::Query(c, QStringLiteral("SELECT COUNT(*) FROM Produto")).scalar().toDouble();
+  const int teto = static_cast<int>(std::ceil(std::sqrt(limite * produtos)));
+  db::Query q(c, QStringLiteral("SELECT COUNT(*) FROM (%1 LIMIT %2) F").arg(chave).arg(teto));
+  q.bind(QStringLiteral("texto"), p.CDPRODUTO).bind(QStringLiteral("meio"), QLatin1Char('%') + literal(p.CDPRODUTO) + QLatin1Char('%'));
+  return q.scalar().toInt() < teto;
 }
 
 // Rows in the search's order: all of them, or at most `limite` after `depois` (by description and code).
 std::vector<ProdutoConsulta> ler(db::Connection& c, const ParametrosConsulta& p, int limite, const ProdutoConsulta* depois) {
+  const bool chave = pelaChave(c, p, limite);
   QString sql = QStringLiteral(
       "SELECT P.cdProduto, P.cdFabricante, P.dsReferencia, P.cdCodigoDic, P.nmProduto, P.dsUnidade, "
       "P.dsEspecificacao, P.dsProdutoNota, P.dsPrateleira, "
@@ -98,11 +119,11 @@ std::vector<ProdutoConsulta> ler(db::Connection& c, const ParametrosConsulta& p,
       "P.nrQtdReal AS Estoque, P.nrQtdAtacarejo AS FatorAtacarejo, P.vlAtacado AS PrecoAtacado, "
       "F.nmPessoa AS Fabricante, "
       "CASE WHEN A.dsFlag = 'S' THEN S.cdClassificacao ELSE C.cdClassificacao END AS NCM ") +
-      deOnde(c.dialect(), p.TIPO, pelaFaixa(c, p));
+      deOnde(c.dialect(), p, chave);
   if (depois) sql += QStringLiteral("AND (P.nmProduto > :nome OR (P.nmProduto = :nome AND P.cdProduto > :codigo)) ");
-  // The code modes find a few rows by their own keys and sort them; the others walk the
-  // description's index and stop at the page's end.
-  const bool exato = p.TIPO == 1 || p.TIPO == 3 || p.TIPO == 7;
+  // On SQLite the code modes find a few rows by their own keys and sort them; the others walk the
+  // description's index and stop at the page's end. PostgreSQL's statistics choose for themselves.
+  const bool exato = (p.TIPO == 1 || p.TIPO == 3 || p.TIPO == 7) && chave && !c.dialect().isPostgres();
   sql += exato ? QStringLiteral("ORDER BY P.nmProduto || '', P.cdProduto") : QStringLiteral("ORDER BY P.nmProduto, P.cdProduto");
   if (limite > 0) sql += QStringLiteral(" LIMIT ") + QString::number(limite);
   db::Query q(c, sql);
@@ -146,7 +167,7 @@ PaginaProdutos VND_PRODUTOS_NOTA_PAGINA(db::Connection& c, const ParametrosConsu
 }
 
 int contarProdutosNota(db::Connection& c, const ParametrosConsulta& p) {
-  db::Query q(c, QStringLiteral("SELECT COUNT(*) ") + deOnde(c.dialect(), p.TIPO));
+  db::Query q(c, QStringLiteral("SELECT COUNT(*) ") + deOnde(c.dialect(), p));
   vincular(q, p);
   return q.scalar().toInt();
 }

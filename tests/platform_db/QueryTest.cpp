@@ -177,6 +177,9 @@ TEST_P(QueryTest, CaseInsensitiveMatchFoldsAccentedLetters) {
   db::Query up(conn(), QStringLiteral("SELECT upper(:t) AS u"));
   up.bind(QStringLiteral("t"), QStringLiteral("ção é"));
   EXPECT_EQ(up.scalar().toString(), QStringLiteral("ÇÃO É"));
+  db::Query ascii(conn(), QStringLiteral("SELECT lower(:t) || '|' || upper(:t) AS u"));
+  ascii.bind(QStringLiteral("t"), QStringLiteral("@Jose AZ[`az{ 42"));
+  EXPECT_EQ(ascii.scalar().toString(), QStringLiteral("@jose az[`az{ 42|@JOSE AZ[`AZ{ 42"));
   // plain LIKE stays case-sensitive on both
   db::Query like(conn(), QStringLiteral("SELECT COUNT(*) FROM valores WHERE ds LIKE :p"));
   like.bind(QStringLiteral("p"), QStringLiteral("jose%"));

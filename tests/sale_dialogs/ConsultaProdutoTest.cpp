@@ -49,6 +49,8 @@ TEST_P(TFrmConsultaProduto_, SeteModosDePesquisa) {
   EXPECT_EQ(codigos(2, "REF-7"), (V{20, 21}));
   EXPECT_EQ(codigos(2, "REF-77"), V{20});
   EXPECT_EQ(codigos(3, "3"), V{3});
+  for (const char* outro : {"03", "3 ", "+3", "abc", "99999999999999999999"})
+    EXPECT_EQ(codigos(3, outro), V{}) << outro << ": only the code as written";
   EXPECT_EQ(codigos(4, "fei"), V{2});
   EXPECT_EQ(codigos(4, "CAF"), (V{3, 21})) << "description start, whatever the case";
   EXPECT_EQ(codigos(5, "INT9"), (V{20, 21}));
@@ -85,8 +87,8 @@ TEST_P(TFrmConsultaProduto_, PaginasDaPesquisaNaOrdemDaLeituraInteira) {
   }
 }
 
-// A reference start a thousand products share is read along the description, a rarer one by its range:
-// the same first page either way, and every product that starts so.
+// A reference start or an additional code that many products share is read along the description, a
+// rarer one by its range or its codes: the same first page either way, and every product that matches.
 TEST_P(TFrmConsultaProduto_, ReferenciaComumOuRaraDaAMesmaPagina) {
   conexao.exec(QStringLiteral(
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
@@ -97,8 +99,10 @@ TEST_P(TFrmConsultaProduto_, ReferenciaComumOuRaraDaAMesmaPagina) {
       "WHERE P.cdProduto = 20"));
   conexao.exec(QStringLiteral("INSERT INTO ItePromocao (cdProduto, dsPromocao, dsPromocaoAtacado) "
                               "SELECT cdProduto, 'N', 'N' FROM Produto WHERE cdProduto > 5000"));
+  conexao.exec(QStringLiteral("INSERT INTO CodAdicional (cdProduto, cdAdicional) "
+                              "SELECT cdProduto, 'AX-' || cdProduto FROM Produto WHERE cdProduto > 5000"));
   for (const auto& [tipo, texto, quantos] : {std::tuple{2, "R", 1202}, std::tuple{2, "ref-11", 111}, std::tuple{5, "ci-11", 111},
-                                             std::tuple{5, "CI-", 1200}}) {
+                                             std::tuple{5, "CI-", 1200}, std::tuple{7, "ax", 1200}, std::tuple{7, "X-511", 10}}) {
     ParametrosConsulta p;
     p.TIPO = tipo;
     p.CDPRODUTO = QString::fromUtf8(texto);
