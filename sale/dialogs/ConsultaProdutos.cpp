@@ -177,6 +177,20 @@ std::vector<ProdutoConsulta> continuarConsulta(db::Connection& c, const Parametr
   return ler(c, p, limite, &ultima);
 }
 
+EspecificacaoProduto lerEspecificacao(db::Connection& c, int cdProduto) {
+  EspecificacaoProduto r;
+  db::Query codigos(c, QStringLiteral("SELECT cdAdicional FROM CodAdicional WHERE cdProduto = :cd ORDER BY id"));
+  codigos.bind(QStringLiteral("cd"), cdProduto).exec();
+  while (codigos.next()) r.codigos << codigos.text(QStringLiteral("cdAdicional"));
+  db::Query produto(c, QStringLiteral("SELECT dsEspecificacao, dsCaminho FROM Produto WHERE cdProduto = :cd"));
+  produto.bind(QStringLiteral("cd"), cdProduto).exec();
+  if (produto.next()) {
+    r.dsEspecificacao = produto.text(QStringLiteral("dsEspecificacao"));
+    r.dsCaminho = produto.text(QStringLiteral("dsCaminho"));
+  }
+  return r;
+}
+
 namespace consulta {
 
 int tipoDoModo(int indiceRadio) {

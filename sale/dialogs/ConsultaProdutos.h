@@ -3,6 +3,7 @@
 // either database with the parameters the window derives from the sale, and the in-memory
 // filters of the description and bar-code modes. Failures throw db::DbError with the database's text.
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -40,6 +41,14 @@ PaginaProdutos VND_PRODUTOS_NOTA_PAGINA(db::Connection& c, const ParametrosConsu
 int contarProdutosNota(db::Connection& c, const ParametrosConsulta& p);
 std::vector<ProdutoConsulta> continuarConsulta(db::Connection& c, const ParametrosConsulta& p, const ProdutoConsulta& ultima,
                                                int limite);
+
+// What the specification viewer shows of one product beside its search row: the additional codes, the
+// specification text and the file of its picture.
+struct EspecificacaoProduto {
+  QStringList codigos;
+  QString dsEspecificacao, dsCaminho;
+};
+EspecificacaoProduto lerEspecificacao(db::Connection& c, int cdProduto);
 
 namespace consulta {
 

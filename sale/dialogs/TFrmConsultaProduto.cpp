@@ -9,11 +9,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 
 #include <limits>
 
@@ -21,6 +23,7 @@
 #include "domain/neg/NEGQuelvar.h"
 #include "platform/core/NumeroBr.h"
 #include "platform/ui/MessageService.h"
+#include "sale/dialogs/TFrmEspecificacao.h"
 #include "sale/items/FormatosItem.h"
 #include "platform/ui/EnterToTab.h"
 
@@ -32,6 +35,9 @@ const char* const kTitulos[] = {"Código", "Código de Barras", "Ref. Fábrica",
                                 "Estoque", "Fabricante", "NCM", "Prateleira"};
 enum Coluna { cCodigo, cBarras, cRefFabrica, cRefInterna, cDescricao, cUnidade, cPreco, cPromocao, cFator,
               cAtacado, cEstoque, cFabricante, cNCM, cPrateleira, cColunas };
+const char* const kEntradasMenu[] = {"Pesquisar por Código", "Pesquisar por Descrição", "Pesquisar por Código de Barras",
+                                     "Pesquisar por Referência", "Referência Interna",
+                                     "Pesquisar qualquer descrição que contenha uma determinada palavra"};
 const QString kSecao = QStringLiteral("FrmConsultaProduto");
 using consulta::kLinhasPorPagina;
 }  // namespace
@@ -181,13 +187,29 @@ TFrmConsultaProduto::TFrmConsultaProduto(AmbienteJanelas& a, QWidget* parent) : 
     if (v > 0 && v >= DBGrid1->verticalScrollBar()->maximum()) carregarAte(m_modelo->rowCount());
   });
   connect(btnSair, &QPushButton::clicked, this, [this] { reject(); });
+  // The quick menu: the button's, the window's and its controls' own; "F8 Código adicional" has no key.
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   for (int i = 0; i < 6; ++i) {
-    auto* acao = new QAction(this);
+    auto* acao = PopupMenu1->addAction(QString::fromUtf8(kEntradasMenu[i]));
     acao->setShortcut(QKeySequence(Qt::Key_F2 + i));
     acao->setShortcutContext(Qt::WindowShortcut);
     connect(acao, &QAction::triggered, this, [this, i] { definirModo(i); });
     addAction(acao);
   }
+  auto* especificacao = new QAction(QStringLiteral("Consulta Especificação"), this);  // not listed
+  especificacao->setShortcut(Qt::Key_F12);
+  especificacao->setShortcutContext(Qt::WindowShortcut);
+  connect(especificacao, &QAction::triggered, this, [this] { consultarEspecificacao(); });
+  addAction(especificacao);
+  btnMenu = new QToolButton(this);
+  btnMenu->setObjectName(QStringLiteral("btnMenu"));
+  btnMenu->setText(QStringLiteral("..."));
+  btnMenu->setToolTip(QStringLiteral("Acesso ao menu rápido"));
+  btnMenu->setFocusPolicy(Qt::NoFocus);
+  connect(btnMenu, &QToolButton::clicked, this, [this] { PopupMenu1->exec(btnMenu->mapToGlobal(QPoint(0, btnMenu->height()))); });
+  l->addWidget(btnMenu, 0, 2, Qt::AlignRight);
+  EdtConsulta->setContextMenuPolicy(Qt::NoContextMenu);  // the window's menu instead of the edit's
   pesquisarProdutos();
 }
 
@@ -322,6 +344,22 @@ void TFrmConsultaProduto::EdtConsultaChange() {
     return;
   }
   pesquisarProdutos();
+}
+
+void TFrmConsultaProduto::contextMenuEvent(QContextMenuEvent* e) { PopupMenu1->exec(e->globalPos()); }
+
+// The viewer of the product under the cursor; its Next and Previous move this window's cursor.
+void TFrmConsultaProduto::consultarEspecificacao() {
+  if (!m_aberto || !atual()) return;
+  TFrmEspecificacao viewer(
+      m_a.conexao,
+      [this](int passo) {
+        mover(DBGrid1->currentIndex().row() + passo);
+        return atual();
+      },
+      this);
+  viewer.mostrar(*atual());
+  ui::runModal(viewer);
 }
 
 void TFrmConsultaProduto::mover(int linha) {

@@ -13,9 +13,11 @@
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTableView;
 class QTimer;
+class QToolButton;
 class ModeloConsulta;
 
 class TFrmConsultaProduto : public QDialog {
@@ -37,14 +39,18 @@ class TFrmConsultaProduto : public QDialog {
   QTableView* DBGrid1 = nullptr;
   QPushButton *btnPrimeiro = nullptr, *btnAnterior = nullptr, *btnProximo = nullptr, *btnUltimo = nullptr,
               *btnSair = nullptr;
+  QToolButton* btnMenu = nullptr;
+  QMenu* PopupMenu1 = nullptr;
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void done(int r) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
   void pesquisarProdutos();
+  void consultarEspecificacao();
   bool naMemoria() const;
   void carregarAte(int linha);
   void mostrarEncontrados();

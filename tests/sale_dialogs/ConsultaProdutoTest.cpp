@@ -1,8 +1,15 @@
 // The product search on both databases: the seven modes and their parameters over fixture
 // products, the in-memory filters, and the window opened by "*" on the counter, typed into and
 // handing its product back so the counter rings it up.
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QButtonGroup>
@@ -11,6 +18,7 @@
 #include "app/helpers/RotinasArquivo.h"
 #include "sale/dialogs/ConsultaProdutos.h"
 #include "sale/dialogs/TFrmConsultaProduto.h"
+#include "sale/dialogs/TFrmEspecificacao.h"
 #include "sale_dialogs/JanelasFixture.h"
 
 #include <tuple>
@@ -221,6 +229,72 @@ TEST_P(TFrmConsultaProduto_, PaginasSeguemOCursorEAContagemAPausa) {
     ASSERT_TRUE(f.atual());
     EXPECT_EQ(f.atual()->nmproduto, "PARAFUSO 129");
     EXPECT_EQ(f.LblListados->text(), "Encontrados--> 130");
+    QTest::keyClick(f.EdtConsulta, Qt::Key_Escape);
+  }));
+  QTest::keyClick(principal->edtCodigoC, '*');
+  EXPECT_EQ(m.pending(), 0);
+}
+
+// The quick menu picks a mode; F12 shows the product under the cursor with its text, picture and
+// additional codes, and Next moves the search's cursor on; a picture that cannot be read is said so.
+TEST_P(TFrmConsultaProduto_, MenuRapidoEF12MostramAEspecificacaoEAndamPelaPesquisa) {
+  QTemporaryDir pasta;
+  QImage foto(40, 30, QImage::Format_RGB32);
+  foto.fill(Qt::blue);
+  const QString arquivo = pasta.filePath(QStringLiteral("copo.png"));
+  ASSERT_TRUE(foto.save(arquivo));
+  for (const auto& [produto, texto, caminho] : {std::tuple{20, QStringLiteral("COPO DE VIDRO 300 ML"), arquivo},
+                                                std::tuple{21, QString(), pasta.filePath(QStringLiteral("sumiu.jpg"))}}) {
+    auto q = conexao.query(QStringLiteral("UPDATE Produto SET dsEspecificacao = :e, dsCaminho = :c WHERE cdProduto = :p"));
+    q.bind("e", texto).bind("c", caminho).bind("p", produto).exec();
+  }
+  conexao.exec(QStringLiteral("INSERT INTO CodAdicional (cdProduto, cdAdicional) VALUES (21, 'ADX-9')"));
+  ScriptedMessageService m;
+  m.expectModal(janela<TFrmConsultaProduto>([&m](TFrmConsultaProduto& f) {
+    EXPECT_EQ(f.btnMenu->toolTip(), "Acesso ao menu rápido");
+    QTimer::singleShot(0, [] {  // the menu below the button: the fourth entry
+      QWidget* menu = QApplication::activePopupWidget();
+      ASSERT_TRUE(menu);
+      for (int i = 0; i < 4; ++i) QTest::keyClick(menu, Qt::Key_Down);
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(f.btnMenu, Qt::LeftButton);
+    EXPECT_EQ(f.rgPesquisa->checkedId(), 3) << "Pesquisar por Referência";
+    // Without a window manager the closed popup stays the active window: give the keys back.
+    ASSERT_TRUE(QTest::qWaitFor([&f] {
+      if (QApplication::activeWindow() == &f) return true;
+      f.activateWindow();
+      return false;
+    }, 60000));
+    QTest::keyClicks(f.EdtConsulta, "REF-7");
+    ASSERT_EQ(f.linhasListadas(), 2);
+    m.expectModal(janela<TFrmEspecificacao>([&m](TFrmEspecificacao& v) {
+      EXPECT_EQ(v.windowTitle(), "Cnsulta especificações dos itens");
+      EXPECT_EQ(v.LblProduto->text(), "COPO D'AGUA 50% OFF");
+      EXPECT_EQ(v.LblFab->text(), "7891000100103");
+      EXPECT_EQ(v.LblRefer->text(), "REF-77");
+      EXPECT_EQ(v.LblCod->text(), "20");
+      EXPECT_EQ(v.MemoEspecificacao->toPlainText(), "COPO DE VIDRO 300 ML");
+      EXPECT_FALSE(v.Image1->pixmap().isNull());
+      EXPECT_EQ(v.SgCodigos->item(0, 0), nullptr);
+      m.expectMessage(ui::Button::Ok).text(QStringLiteral("Erro ao buscar a foto!"));
+      QTest::mouseClick(v.btnProximo, Qt::LeftButton);
+      EXPECT_EQ(v.LblCod->text(), "21");
+      EXPECT_EQ(v.MemoEspecificacao->toPlainText(), "");
+      EXPECT_TRUE(v.Image1->pixmap().isNull());
+      ASSERT_TRUE(v.SgCodigos->item(0, 1));
+      EXPECT_EQ(v.SgCodigos->item(0, 0)->text(), "ADX-4455");
+      EXPECT_EQ(v.SgCodigos->item(0, 1)->text(), "ADX-9");
+      m.expectMessage(ui::Button::Ok).text(QStringLiteral("Erro ao buscar a foto!"));  // each time it is shown
+      QTest::mouseClick(v.btnProximo, Qt::LeftButton);  // the last row stays
+      EXPECT_EQ(v.LblCod->text(), "21");
+      QTest::keyClick(&v, Qt::Key_Escape);
+    }));
+    QTest::mouseClick(f.btnProximo, Qt::LeftButton);
+    QTest::mouseClick(f.btnAnterior, Qt::LeftButton);
+    QTest::keyClick(f.EdtConsulta, Qt::Key_F12);
+    ASSERT_TRUE(f.atual());
+    EXPECT_EQ(f.atual()->cdproduto, 21) << "the viewer moved the search's cursor";
     QTest::keyClick(f.EdtConsulta, Qt::Key_Escape);
   }));
   QTest::keyClick(principal->edtCodigoC, '*');
