@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -360,6 +361,14 @@ void TFrmConsultaProduto::consultarEspecificacao() {
       this);
   viewer.mostrar(*atual());
   ui::runModal(viewer);
+  // As a window manager would once the viewer closes: the keys come back here, asked again after the
+  // viewer's own closing events, which may otherwise leave no window active.
+  activateWindow();
+  EdtConsulta->setFocus();
+  QTimer::singleShot(0, this, [this] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (isVisible() && !isActiveWindow() && (!modal || modal == this)) activateWindow();
+  });
 }
 
 void TFrmConsultaProduto::mover(int linha) {

@@ -1,6 +1,7 @@
 // A cashier on a fresh machine: from the first start through the login to the counter, where
 // "*" opens the product search, the description typed finds the product, Enter hands its code
-// back into the code field and Enter rings it up; the search keeps its mode and text.
+// back into the code field and Enter rings it up; the search keeps its mode and text. On the way, F12
+// shows the product's specification viewer and Esc leaves it.
 #include "journeys/Entrada.h"
 
 #include "platform_db/DbTestSupport.h"
@@ -46,6 +47,12 @@ TEST(ConsultaProdutoJornada, AsteriscoNoBalcaoAchaPorDescricaoEVende) {
   const QJsonObject consulta = p.esperarJanela(kConsulta);
   EXPECT_EQ(consulta[QStringLiteral("foco")].toString(), QStringLiteral("EdtConsulta"));
   p.teclas(kConsulta, QStringLiteral("cafe"));
+  // F12 shows the product under the cursor in the specification viewer; Esc goes back to the search.
+  p.tecla(kConsulta, QStringLiteral("F12"));
+  const QString kEspecificacao = QStringLiteral("Cnsulta especificações dos itens");
+  EXPECT_TRUE(p.esperarJanela(kEspecificacao)[QStringLiteral("modal")].toBool());
+  p.tecla(kEspecificacao, QStringLiteral("Escape"));
+  EXPECT_EQ(p.esperarJanela(kConsulta)[QStringLiteral("foco")].toString(), QStringLiteral("EdtConsulta"));
   p.tecla(kConsulta, QStringLiteral("Return"));
   focoEm(p, QStringLiteral("edtCodigoC"), QStringLiteral("3"));  // the sample coffee's code, handed back
   p.tecla(titulo, QStringLiteral("Return"));                     // rings it up
