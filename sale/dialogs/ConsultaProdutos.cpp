@@ -121,9 +121,11 @@ std::vector<ProdutoConsulta> ler(db::Connection& c, const ParametrosConsulta& p,
       "CASE WHEN A.dsFlag = 'S' THEN S.cdClassificacao ELSE C.cdClassificacao END AS NCM ") +
       deOnde(c.dialect(), p, chave);
   if (depois) sql += QStringLiteral("AND (P.nmProduto > :nome OR (P.nmProduto = :nome AND P.cdProduto > :codigo)) ");
-  // On SQLite the code modes find a few rows by their own keys and sort them; the others walk the
-  // description's index and stop at the page's end. PostgreSQL's statistics choose for themselves.
-  const bool exato = (p.TIPO == 1 || p.TIPO == 3 || p.TIPO == 7) && chave && !c.dialect().isPostgres();
+  // On SQLite the code modes find a few rows by their own keys and sort them, and so does a whole read,
+  // where the table read in its own order and sorted beats a lookup per row of the index; a page walks
+  // the description's index and stops at its end. PostgreSQL's statistics choose for themselves.
+  const bool porChave = (p.TIPO == 1 || p.TIPO == 3 || p.TIPO == 7) && chave;
+  const bool exato = (porChave || limite <= 0) && !c.dialect().isPostgres();
   sql += exato ? QStringLiteral("ORDER BY P.nmProduto || '', P.cdProduto") : QStringLiteral("ORDER BY P.nmProduto, P.cdProduto");
   if (limite > 0) sql += QStringLiteral(" LIMIT ") + QString::number(limite);
   db::Query q(c, sql);
