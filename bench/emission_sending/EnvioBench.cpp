@@ -1,9 +1,13 @@
 // A confirmed NFC-e of 1, 10 and 100 items through the sending job to authorised and saved, against the
 // authority double over loopback HTTPS with the client certificate, through either sending back-end (1: the
-// closed component's stand-in, 2: the NF-e component), on SQLite and (when a server is described) PostgreSQL. Most of the time is the double's own work: schema and signature checks.
+// closed component's stand-in, 2: the NF-e component), on SQLite and (when a server is described) PostgreSQL.
+// Most of the time is the double's own work, schema and signature checks: `dupla_ms` is its share.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <atomic>
 
 #include "emission_sending/AmbienteEmissao.h"
 #include "platform/db/Connection.h"
@@ -21,12 +25,22 @@ void confirmarNFCe(benchmark::State& state, db::Driver driver) {
   conexao.open();
   VendaSimulada::criarTabelas(conexao);
   quelvar::testsupport::EmissaoComponente e;
+  // The double's own share, its schema and signature checks (an xmlsec1 process per note), apart.
+  std::atomic<qint64> dupla{0};
+  e.server->setHandler([&](const quelvar::testsupport::HttpsTestServer::Request &p) {
+    QElapsedTimer t;
+    t.start();
+    auto r = e.sefaz.responder(p);
+    dupla += t.nsecsElapsed();
+    return r;
+  });
   emissaoteste::Estacao s(conexao, e, 65, static_cast<int>(state.range(1)));
   s.venda.itens = static_cast<int>(state.range(0));
   for (auto _ : state) {
     if (!s.confirmar()) state.SkipWithError("the note was not authorised");
   }
   state.SetItemsProcessed(state.iterations());
+  state.counters["dupla_ms"] = benchmark::Counter(static_cast<double>(dupla.load()) / 1e6 / static_cast<double>(state.iterations()));
 }
 
 void NFCeSQLite(benchmark::State& s) { confirmarNFCe(s, db::Driver::SQLite); }

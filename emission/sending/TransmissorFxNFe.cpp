@@ -11,6 +11,7 @@
 #include "emission/sending/DesfechoEnvio.h"
 #include "emission/state/EstadoEmissao.h"
 #include "emission/state/IJanelaEmissao.h"
+#include "nfe/component/ConfiguracoesNFe.h"
 #include "nfe/component/FxNFe.h"
 #include "nfe/component/NFeRecepcao.h"
 #include "nfe/component/NotasFiscais.h"
@@ -42,6 +43,33 @@ NotaFiscal& notaZero(TFxNFe& nfe) {
   if (!n) throw std::runtime_error("Nenhuma nota carregada no componente");
   return *n;
 }
+
+// The component addresses a virtual contingency authority by its emission form, in production as the
+// note itself says (the other back-end passes environment 1 there too). Set for this call only: the shared
+// component serves the other notes and services as the login left it.
+class FormaDoServico {
+ public:
+  FormaDoServico(TFxNFe& nfe, const QString& servico)
+      : m_geral(*nfe.Configuracoes()->Geral()), m_ws(*nfe.Configuracoes()->WebServices()), m_forma(m_geral.FormaEmissao),
+        m_ambiente(m_ws.Ambiente) {
+    const bool an = servico == QLatin1String("SVC-AN");
+    if (!an && servico != QLatin1String("SVC-RS")) return;
+    m_geral.FormaEmissao = an ? TpcnTipoEmissao::teSVCAN : TpcnTipoEmissao::teSVCRS;
+    m_ws.Ambiente = TpcnTipoAmbiente::taProducao;
+  }
+  ~FormaDoServico() {
+    m_geral.FormaEmissao = m_forma;
+    m_ws.Ambiente = m_ambiente;
+  }
+  FormaDoServico(const FormaDoServico&) = delete;
+  FormaDoServico& operator=(const FormaDoServico&) = delete;
+
+ private:
+  TGeralConfNFe& m_geral;
+  TWebServicesConf& m_ws;
+  TpcnTipoEmissao m_forma;
+  TpcnTipoAmbiente m_ambiente;
+};
 }  // namespace
 
 bool TransmissorFxNFe::ValidarXML(EstadoEmissao& estado, IJanelaEmissao* janela) {
@@ -68,7 +96,8 @@ bool TransmissorFxNFe::ValidarXML(EstadoEmissao& estado, IJanelaEmissao* janela)
   }
 }
 
-RespostaEnvio TransmissorFxNFe::enviar(EstadoEmissao& estado, const QString&, bool sincrono) {
+RespostaEnvio TransmissorFxNFe::enviar(EstadoEmissao& estado, const QString& servico, bool sincrono) {
+  const FormaDoServico forma(m_nfe, servico);
   RespostaEnvio r;
   NotaFiscal& n = notaZero(m_nfe);
   r.xmlAssinado = n.XMLAssinado();
@@ -103,7 +132,8 @@ RespostaEnvio TransmissorFxNFe::enviar(EstadoEmissao& estado, const QString&, bo
   return r;
 }
 
-RespostaConsulta TransmissorFxNFe::consultar(EstadoEmissao& estado, const QString&) {
+RespostaConsulta TransmissorFxNFe::consultar(EstadoEmissao& estado, const QString& servico) {
+  const FormaDoServico forma(m_nfe, servico);
   RespostaConsulta c;
   NotaFiscal& n = notaZero(m_nfe);
   TNFeConsulta& consulta = m_nfe.WebServices()->Consulta;

@@ -12,7 +12,9 @@
 #include "platform_db/DbTestSupport.h"
 #include "testsupport/TempoLimite.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 
 #include <functional>
@@ -45,6 +47,65 @@ void jaEnviada(Estacao& s, int cStat) {
   if (cStat != 100) s.e.sefaz.roteirizar(Servico::Autorizacao, cStat);
   const RespostaEnvio r = s.transmissor.enviar(previa, QStringLiteral("SP"), true);
   ASSERT_EQ(r.codigo, cStat) << r.motivo.toStdString();
+}
+
+// What the month's folders hold after the first sale, with note number 1.
+struct Arquivos {
+  QString enviada, distribuicao, log, temporaria, duplicidade;
+  QStringList contingencia;
+};
+
+QString lido(const QString& caminho) {
+  QFile f(caminho);
+  return !caminho.isEmpty() && f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+Arquivos arquivosDaNota(const Estacao& s) {
+  const ArquivosEmissao arq(s.programa.path(), s.estado.pastaDoMes());
+  Arquivos a;
+  a.enviada = lido(arq.xmlDoMes(QStringLiteral("1")));
+  a.distribuicao = lido(arq.distribuicao(QStringLiteral("1")));
+  a.log = lido(arq.log(s.estado.chaveAcessoNF));
+  a.temporaria = lido(arq.xmlTemp());
+  a.duplicidade = lido(arq.duplicidade(s.estado.protocoloNF));
+  a.contingencia = QDir(QFileInfo(arq.contingencia(QString(44, QLatin1Char('0')))).absolutePath()).entryList(QDir::Files);
+  return a;
+}
+
+void conferirArquivos(const Estacao& s, Fim fim, bool duplicada) {
+  const Arquivos a = arquivosDaNota(s);
+  const QString chave = s.estado.chaveAcessoNF;
+  EXPECT_TRUE(a.contingencia.isEmpty()) << a.contingencia.join(QLatin1Char(' ')).toStdString();
+  switch (fim) {
+    case Fim::Autorizada:
+    case Fim::Denegada:
+      // The note as sent, its log, and the authorised document with this note's protocol.
+      EXPECT_TRUE(a.enviada.contains(QStringLiteral("<Signature"))) << a.enviada.left(200).toStdString();
+      EXPECT_TRUE(a.enviada.contains(chave));
+      EXPECT_FALSE(a.log.isEmpty());
+      EXPECT_TRUE(a.distribuicao.contains(QStringLiteral("<nfeProc"))) << a.distribuicao.left(200).toStdString();
+      EXPECT_TRUE(a.distribuicao.contains(QStringLiteral("<nProt>%1</nProt>").arg(s.estado.protocoloNF)));
+      EXPECT_TRUE(a.distribuicao.contains(chave));
+      // A duplicate settled by the consultation keeps the authority's document under its protocol.
+      EXPECT_EQ(a.duplicidade.contains(QStringLiteral("<nProt>%1</nProt>").arg(s.estado.protocoloNF)), duplicada);
+      break;
+    case Fim::OffLine:
+    case Fim::Pendente:
+      // The signed note alone, to be sent later; no authorised document yet.
+      EXPECT_TRUE(a.enviada.contains(QStringLiteral("<Signature"))) << a.enviada.left(200).toStdString();
+      EXPECT_TRUE(a.enviada.contains(chave));
+      EXPECT_FALSE(a.enviada.contains(QStringLiteral("<nfeProc")));
+      EXPECT_TRUE(a.distribuicao.isEmpty()) << a.distribuicao.left(200).toStdString();
+      EXPECT_TRUE(a.duplicidade.isEmpty());
+      break;
+    case Fim::Recusada:
+    case Fim::Pulada:
+      // Nothing under the number, which is used again or skipped; the refused note kept aside.
+      EXPECT_TRUE(a.enviada.isEmpty()) << a.enviada.left(200).toStdString();
+      EXPECT_TRUE(a.distribuicao.isEmpty()) << a.distribuicao.left(200).toStdString();
+      EXPECT_TRUE(a.temporaria.contains(QStringLiteral("<infNFe"))) << a.temporaria.left(200).toStdString();
+      break;
+  }
 }
 
 void prazoCurto(Estacao& s) { s.e.nfe.Configuracoes()->WebServices()->SetTimeOut(kTempoCurto); }
@@ -161,6 +222,8 @@ TEST_P(EmissaoFalhasSefaz, CadaDesfechoNaTelaNasLinhasNosArquivosENoContador) {
           EXPECT_FALSE(s.janela.erros.isEmpty());
           break;
       }
+
+      conferirArquivos(s, fim, std::string(caso.nome).rfind("duplicada,", 0) == 0);
 
       // A second sale once the authority is back: the next number in the sequence.
       s.enderecos(e->server->url());

@@ -59,7 +59,9 @@ public:
   virtual void depoisDoPrimeiroAcesso(const QString & /*conexao*/) {}
 
   // The one note the double holds, of that model, checked where it landed.
-  void conferirNota(const QString &modelo, int itensEsperados);
+  void conferirNota(const QString &modelo, int itensEsperados) { conferirNota(*m_sefaz, *m_https, modelo, itensEsperados); }
+  // The same for the one note of another authority double, behind that server.
+  void conferirNota(const SefazSimulada &autoridade, const HttpsTestServer &servidor, const QString &modelo, int itensEsperados);
   void conferirDocumentoAutorizado(const QByteArray &proc);
 
   TestPki m_pki;
@@ -115,14 +117,15 @@ inline void LojaJornada::pagar(Programa &p) {
   ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
 }
 
-inline void LojaJornada::conferirNota(const QString &modelo, int itensEsperados) {
-  const QList<SefazSimulada::Nota> notas = m_sefaz->notas();
+inline void LojaJornada::conferirNota(const SefazSimulada &autoridade, const HttpsTestServer &servidor, const QString &modelo,
+                                      int itensEsperados) {
+  const QList<SefazSimulada::Nota> notas = autoridade.notas();
   ASSERT_EQ(notas.size(), 1) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   const SefazSimulada::Nota &nota = notas.first();
   EXPECT_EQ(nota.cStat, 100);
   EXPECT_EQ(nota.emitente, QStringLiteral("11222333000181"));
   EXPECT_EQ(nota.chave.mid(20, 2), modelo);
-  for (const auto &r : m_https->received()) EXPECT_TRUE(r.clientSubject.contains(QStringLiteral("EMPRESA TESTE LTDA")));
+  for (const auto &r : servidor.received()) EXPECT_TRUE(r.clientSubject.contains(QStringLiteral("EMPRESA TESTE LTDA")));
 
   db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
   c.open();

@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <cups/cups.h>
+
 namespace testsupport {
 
 namespace {
@@ -60,9 +62,12 @@ ServidorCups::ServidorCups() {
   }
   if (!m_pronto) m_motivo = QStringLiteral("cupsd did not listen: ") + QString::fromLocal8Bit(m_cupsd.readAll());
   qputenv("CUPS_SERVER", m_endereco.toUtf8());
+  // libcups reads CUPS_SERVER once and keeps it: a later server in the same process is named directly.
+  cupsSetServer(m_endereco.toUtf8().constData());
 }
 
 ServidorCups::~ServidorCups() {
+  cupsSetServer(nullptr);
   if (m_cupsd.state() != QProcess::NotRunning) {
     m_cupsd.terminate();
     if (!m_cupsd.waitForFinished(10000)) m_cupsd.kill();

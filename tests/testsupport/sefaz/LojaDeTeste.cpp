@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <initializer_list>
+
 namespace quelvar::testsupport {
 
 namespace {
@@ -17,14 +19,20 @@ bool gravar(const QString &arquivo, const QByteArray &conteudo) {
   return f.write(conteudo) == conteudo.size();
 }
 
-QByteArray enderecos(const QString &url) {
+// Every service of these sections at that address.
+QString secoes(std::initializer_list<const char *> nomes, const QString &url) {
   QString ini;
-  for (const char *secao : {"NFe_SP_H", "NFCe_SP_H"}) {
+  for (const char *secao : nomes) {
     ini += QStringLiteral("[%1]\n").arg(QLatin1String(secao));
     for (const char *servico : {"NfeStatusServico_4.00", "NfeAutorizacao_4.00", "NfeRetAutorizacao_4.00",
                                 "NfeConsultaProtocolo_4.00", "RecepcaoEvento_1.00", "NfeInutilizacao_4.00"})
       ini += QLatin1String(servico) + QLatin1Char('=') + url + QLatin1Char('\n');
   }
+  return ini;
+}
+
+QByteArray enderecos(const QString &url) {
+  QString ini = secoes({"NFe_SP_H", "NFCe_SP_H"}, url);
   ini += QStringLiteral("URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode\n"
                         "URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica\n");
   return ini.toUtf8();
@@ -45,6 +53,14 @@ bool prepararLoja(const QString &dados, const TestPki &pki, const TestPki::Issue
          gravar(pasta.filePath(QStringLiteral("Vandrel.ini")),
                 "[dllIntegracaoNF]\r\nintegrador=" + QByteArray::number(integrador) +
                     "\r\n[IMP_FISCAL]\r\nflag=SPOOLER\r\n[PORTAIMP]\r\nPorta=\r\n");
+}
+
+bool apontarContingencia(const QString &dados, const QString &url) {
+  QFile f(QDir(dados).filePath(QStringLiteral("FxNFeServicos.ini")));
+  if (!f.open(QIODevice::Append)) return false;
+  // Virtual contingency goes out as production whatever the shop's environment.
+  const QByteArray ini = secoes({"NFe_SVC-AN_H", "NFe_SVC-AN_P", "NFe_SVC-RS_H", "NFe_SVC-RS_P"}, url).toUtf8();
+  return f.write(ini) == ini.size();
 }
 
 void confiarNaAutoridade(const QString &dados) {

@@ -15,6 +15,9 @@ inline const QString kCscLoja = QStringLiteral("A3D5F1C7E9B2468013579BDF02468ACE
 // stand-in, 2 the NF-e component.
 bool prepararLoja(const QString &dados, const TestPki &pki, const TestPki::Issued &cliente, const QString &url,
                   int integrador = 2);
+// The virtual contingency authorities' sections (SVC-AN and SVC-RS, both environments) at that address,
+// added to the folder `prepararLoja` made ready.
+bool apontarContingencia(const QString &dados, const QString &url);
 // Once the first access made them: the installation trusts the double's authority, and the shop's NFC-e
 // security code is set in its database (as the shop's own registry leaves it).
 void confiarNaAutoridade(const QString &dados);

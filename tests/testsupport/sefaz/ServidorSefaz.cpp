@@ -34,7 +34,8 @@ int main(int argc, char *argv[]) {
   SefazSimulada sefaz(opcoes);
   HttpsTestServer https({servidor.certPem, servidor.keyPem, pki.caPem(), true});
   https.setHandler([&sefaz](const HttpsTestServer::Request &r) { return sefaz.responder(r); });
-  if (!prepararLoja(dados, pki, cliente, https.url())) return 1;
+  // The virtual contingency authorities are this one too (a shop set to SVC-AN or SVC-RS).
+  if (!prepararLoja(dados, pki, cliente, https.url()) || !apontarContingencia(dados, https.url())) return 1;
   std::printf("SEFAZ simulada em %s; senha do certificado: 1234\n", qPrintable(https.url()));
   std::fflush(stdout);
   bool confiada = false, comCsc = false;
