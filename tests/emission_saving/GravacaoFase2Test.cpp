@@ -2,6 +2,7 @@
 #include <QFile>
 
 #include "GravacaoTestSupport.h"
+#include "platform/db/PreparedStatements.h"
 #include "platform/db/Transaction.h"
 
 namespace {
@@ -295,6 +296,32 @@ TEST_P(GravacaoFase2, ServiceNoteUndoGivesTheNumberBackOnlyWhileItIsTheLast) {
     tx.commit();
   }
   EXPECT_EQ(contar("SELECT nrNotaServico FROM Sequencial"), 2);
+}
+
+// Each statement of phase 2 is prepared once per save: a sale of 24 items and 12 instalments
+// prepares no more statements than one of 2 items and 2 instalments.
+TEST_P(GravacaoFase2, StatementsArePreparedOncePerSaveNotPerRow) {
+  nfe();
+  const auto preparadas = [this](int itens, int parcelas) {
+    estado.listas.listaDeItensNF = std::make_unique<Lista<TItemNF>>();
+    estado.totaisNF = std::make_unique<TImpostosNF>();
+    estado.numeroDaNota.clear();
+    for (int i = 0; i < itens; ++i) lote(item(1 + i % 2, 0.25, 4), "L1", 0.25, true);
+    pagamento.crediario.clear();
+    for (int i = 0; i < parcelas; ++i) pagamento.crediario.append(R(1));
+    if (fase1() != "E") return -1;
+    const int antes = db::statementsPrepared();
+    auto g = gravacao();
+    if (!g.salvarNotaFiscal_Fase2("N")) return -1;
+    return db::statementsPrepared() - antes;
+  };
+  const int poucos = preparadas(2, 2);
+  ASSERT_GT(poucos, 0);
+  EXPECT_EQ(preparadas(24, 12), poucos);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM IteLcto"), 26);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Parcela WHERE dsLancamento = '0000002'"), 12);
+  EXPECT_DOUBLE_EQ(qtd("nrQtdReal", 1), 10 - 13 * 0.25);
+  EXPECT_EQ(conn().query("SELECT NRQTD FROM ITELOTE WHERE NRLOTE = 'L1'").scalar().toDouble(), 8 - 13 * 0.25);
 }
 
 QUELVAR_BOTH_DATABASES(GravacaoFase2);
