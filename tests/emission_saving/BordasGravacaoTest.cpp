@@ -315,6 +315,84 @@ TEST_P(BordasGravacao, XmlReferenciaETransportadora) {
   });
 }
 
+// The further card launches, the cheque rows and the pre-sale's table.
+TEST_P(BordasGravacao, DemaisCartoesChequesEMesa) {
+  // An NF-e of 40,00 paid by cards of administrators 40, 41 ... of two instalments each, and store
+  // credit when asked.
+  const auto cartoes = [&](int quantos, bool crediario) {
+    nfe();
+    item(1, 1, 40);
+    for (int i = 0; i < quantos; ++i) {
+      CartaoEmissao c;
+      c.codigo = 40 + i;
+      c.numeroParcelas = 2;
+      for (int k = 1; k <= 2; ++k) {
+        c.parcelas.append(ParcelaEmissao{R(2.5), R(0), QDateTime(QDate(2027, k, 10), QTime(0, 0)), QString()});
+        c.valor += R(2.5);
+      }
+      pagamento.listaCartoes.append(c);
+    }
+    if (crediario) pagamento.crediario = {R(20)};
+  };
+  // The card launches of the note: "launch/person: documents" of each, in launch order.
+  const auto lancamentos = [&] {
+    QStringList r;
+    auto q = conn().query("SELECT L.dsLancamento, L.cdPessoa, P.dsDocumento FROM Lancto L JOIN Parcela P ON "
+                          "P.dsLancamento = L.dsLancamento AND P.cdPessoa = L.cdPessoa AND P.dsStatus = 'B' "
+                          "WHERE L.dsStatus = 'B' AND L.dsLancamento LIKE :n ORDER BY L.cdPessoa, P.nrParcelas");
+    q.bind("n", "%" + estado.numeroDaNota).exec();
+    while (q.next()) r << q.text("dsLancamento") + "/" + q.text("cdPessoa") + ": " + q.text("dsDocumento");
+    return r;
+  };
+  exec("INSERT INTO mesa (cdMesa, emuso) VALUES ('12', 1)");
+  exec("INSERT INTO Orcamento (nrOrcamento, cdCliente, dsImpresso, cdMesa) VALUES ('78', 5, 'N', '12')");
+  exec("INSERT INTO Orcamento (nrOrcamento, cdCliente, dsImpresso, cdMesa) VALUES ('79', 5, 'N', '12')");
+  exec("INSERT INTO Comanda (nrComanda, nrOrcamento, finalizada) VALUES (1, '79', 0)");
+  executar({
+      {"dois cartões sem crediário: o segundo é lançamento do cliente",
+       [&] { cartoes(2, false); },
+       [&] {
+         // Documents longer than 6 lose their first character.
+         EXPECT_EQ(lancamentos(), (QStringList{"0000001/5: 00001-1/2", "0000001/5: 00001-2/2"}));
+       },
+       true},
+      {"um cartão com crediário: lançamento do cliente",
+       [&] { cartoes(1, true); },
+       [&] {
+         // Documents longer than 6 lose their last character.
+         EXPECT_EQ(lancamentos(), (QStringList{"0000002/5: 000002-1/", "0000002/5: 000002-2/"}));
+       },
+       true},
+      {"quatro cartões com crediário",
+       [&] { cartoes(4, true); },
+       [&] {
+         EXPECT_EQ(contar("SELECT COUNT(*) FROM Lancto WHERE dsStatus = 'B' AND dsLancamento = '0000003' AND cdPessoa IN (5, 41, 42)"), 3);
+         EXPECT_EQ(contar("SELECT COUNT(*) FROM Lancto WHERE dsStatus = 'B' AND dsLancamento = '00000003' AND cdPessoa = 43"), 1);
+         EXPECT_EQ(contar("SELECT COUNT(*) FROM Lancto WHERE dsStatus = 'B' AND dsLancamento LIKE '%0000003'"), 4);
+       },
+       true},
+      {"cheque sem lista",
+       [&] {
+         item(1, 1, 10);
+         pagamento.cheque = R(10);
+       },
+       [&] { EXPECT_EQ(contar("SELECT COUNT(*) FROM Cheque"), 0); }, true},
+      {"pré-venda da mesa 12 com outra comanda aberta",
+       [&] {
+         item(1, 1, 10);
+         auto pv = std::make_unique<TPrevenda>();
+         pv->_numero = "78";
+         pv->_cdMesa = "12";
+         estado.listas.listaDePrevendas->push_back(std::move(pv));
+       },
+       [&] {
+         EXPECT_EQ(contar("SELECT emuso FROM mesa WHERE cdMesa = '12'"), 1);
+         EXPECT_EQ(conn().query("SELECT dsImpresso FROM Orcamento WHERE nrOrcamento = '78'").scalar().toString(), "S");
+       },
+       true},
+  });
+}
+
 QUELVAR_BOTH_DATABASES(BordasGravacao);
 
 }  // namespace
