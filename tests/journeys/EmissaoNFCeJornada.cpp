@@ -108,6 +108,30 @@ TEST_P(EmissaoNFCeJornada, NFeToACustomerIsAuthorisedAndSaved) {
   EXPECT_EQ(log.scalar().toString(), QStringLiteral("FFVVVFFF2"));
 }
 
+// "Número da próxima nota..." of the counter's menu after one NFC-e was issued: the box shows the
+// counters as the note left them, read from the shared counters.
+TEST_P(EmissaoNFCeJornada, NextNumbersBoxShowsTheCountersTheSaleLeft) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  venderNoBalcao(janela);
+  conferirNota(QStringLiteral("65"), 1);
+  if (HasFatalFailure()) return;
+  Programa &p = *m_programa;
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("edtCodigoC")));
+  // The tab's menu button; the entry is the second above the last one.
+  ASSERT_EQ(tabularAte(p, janela, QStringLiteral("SpeedButton2"))[QStringLiteral("foco")].toString(), QStringLiteral("SpeedButton2"));
+  p.tecla(janela, QStringLiteral("Space"));
+  p.tecla(janela, QStringLiteral("End"));
+  for (int i = 0; i < 3; ++i) p.tecla(janela, QStringLiteral("Up"));
+  p.tecla(janela, QStringLiteral("Return"));
+  // The information box is answered where it shows; its text is kept among the notices.
+  const QString esperado = QStringLiteral("Próxima NFC-e: 002 , NF-e: 0000001 , e RPS da NFS-e: 00001");
+  EXPECT_FALSE(ate(p, [&](const QJsonObject &o) {
+                 return o[QStringLiteral("titulo")].toString() == janela && m_avisos.contains(esperado);
+               }).isEmpty())
+      << m_avisos.join(QStringLiteral(" | ")).toStdString();
+}
+
 // The continue command prints the program's own DANFE: one page, previewed, kept as a PDF in the
 // folder of the customer's code, named by the note's number; read back by pdftotext.
 TEST_P(EmissaoNFCeJornada, NFeDanfeIsPrintedAsPdfInTheCustomersFolder) {
