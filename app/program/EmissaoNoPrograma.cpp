@@ -108,6 +108,8 @@ VendaNaTela EmissaoNoPrograma::vendaNaTela(EstadoPrincipal& estado, TFxNFe* nfe)
   v.pastaPrograma = m_pasta;
   v.caixaMarcada = m_caixaMarcada;
   v.textoDoCampo = m_textoDoCampo;
+  v.comandoHabilitado = m_comandoHabilitado;
+  v.chassiVeiculo = m_chassiVeiculo;
   v.declaracao = m_declaracao;
   v.observacao = m_observacao;
   v.finalizarComanda = m_finalizarComanda;

@@ -38,6 +38,10 @@ class EmissaoNoPrograma {
   void definirCaixas(std::function<bool(const QString&)> caixaMarcada) { m_caixaMarcada = std::move(caixaMarcada); }
   // The NF-e tab's edits by name, read when a service note is written.
   void definirCampos(std::function<QString(const QString&)> textoDoCampo) { m_textoDoCampo = std::move(textoDoCampo); }
+  // Whether a command of the main window is enabled, by its name.
+  void definirComandos(std::function<bool(const QString&)> habilitado) { m_comandoHabilitado = std::move(habilitado); }
+  // The chassis typed in the dealer's new-vehicle window while it exists.
+  void definirVeiculo(std::function<QString()> chassi) { m_chassiVeiculo = std::move(chassi); }
   void definirDeclaracao(std::function<std::optional<DeclaracaoDaTela>()> declaracao) { m_declaracao = std::move(declaracao); }
   void definirObservacao(std::function<std::optional<ObservacaoDaTela>()> observacao) { m_observacao = std::move(observacao); }
   // The note on screen built as it stands, for a preview: its XML, or empty when it could not be
@@ -63,6 +67,8 @@ class EmissaoNoPrograma {
   IPagamentoEmissao* m_pagamento;
   std::function<bool(const QString&)> m_caixaMarcada;
   std::function<QString(const QString&)> m_textoDoCampo;
+  std::function<bool(const QString&)> m_comandoHabilitado;
+  std::function<QString()> m_chassiVeiculo;
   std::function<std::optional<DeclaracaoDaTela>()> m_declaracao;
   std::function<std::optional<ObservacaoDaTela>()> m_observacao;
   std::function<void(int)> m_finalizarComanda;

@@ -107,6 +107,14 @@ int executarEntrada(const EntradaPrograma& entrada) {
     envio.definirPrincipal(&principal, [&principal](int tela) { principal.cancelarTela(tela, false, false); });
     envio.definirCaixas([&principal](const QString& caixa) { return principal.marcado(caixa); });
     envio.definirCampos([&principal](const QString& campo) { return principal.textoDoCampo(campo); });
+    envio.definirComandos([&principal](const QString& nome) {
+      const QWidget* w = principal.findChild<QWidget*>(nome);
+      return !w || w->isEnabled();
+    });
+    envio.definirVeiculo([&emissaoNota] {
+      const TFormInfoCarro* j = emissaoNota.janelaVeiculo();
+      return j ? j->EdtChassi->text() : QString();
+    });
     envio.definirDeclaracao([&dialogosItem] { return dialogosItem.declaracaoDaNota(); });
     vendaDoPagamento.definirPrincipal(principal.estado, &principal, [&principal] { return principal.vNomeUsuario; },
                                       [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; });

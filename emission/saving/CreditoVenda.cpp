@@ -67,7 +67,7 @@ bool CreditoVenda::usuarioSemRestrincoesFinanceiras(double valorAFaturar,
 }
 
 int CreditoVenda::inserirRecibo(Currency valor, bool automatico) {
-  auto r = m_c.query(QStringLiteral("INSERT INTO Recibo (cdPessoa, dtEmissao, cdPessoa_1, vlValor, dsObs) VALUES "
+  db::Query& r = m_q(QStringLiteral("INSERT INTO Recibo (cdPessoa, dtEmissao, cdPessoa_1, vlValor, dsObs) VALUES "
                                     "(:pessoa, :data, :vendedor, :valor, :obs)"));
   r.bind(QStringLiteral("pessoa"), m_v.codigoPessoa()).bind(QStringLiteral("data"), m_v.dataServidor());
   r.bind(QStringLiteral("vendedor"), m_v.codigoVendedor().toInt()).bind(QStringLiteral("valor"), valor);
@@ -79,7 +79,7 @@ int CreditoVenda::inserirRecibo(Currency valor, bool automatico) {
 
 void CreditoVenda::linha(int recibo, const QString& lancamento, const QString& documento, const QDateTime& vencimento,
                          Currency pagamento, Currency valorParcela) {
-  auto i = m_c.query(QStringLiteral(
+  db::Query& i = m_q(QStringLiteral(
       "INSERT INTO IteRecibo (nrRecibo, dsLancamento, dsDocumento, vlpagamento, dtEmissao_Doc, dtVencimento_Doc, "
       "vlAcrescimo, vlDesconto, vlValorParcela) VALUES (:recibo, :lancamento, :documento, :pagamento, :emissao, "
       ":vencimento, 0, 0, :parcela)"));
@@ -90,7 +90,7 @@ void CreditoVenda::linha(int recibo, const QString& lancamento, const QString& d
 }
 
 void CreditoVenda::amortizar(const QString& lancamento, const QString& documento, Currency valor, bool quitada) {
-  auto u = m_c.query(QStringLiteral("UPDATE Parcela SET dtPagamento = :pagamento, vlAmortizado = vlAmortizado + :valor "
+  db::Query& u = m_q(QStringLiteral("UPDATE Parcela SET dtPagamento = :pagamento, vlAmortizado = vlAmortizado + :valor "
                                     "WHERE dsLancamento = :lancamento AND cdPessoa = :pessoa AND dsDocumento = :documento "
                                     "AND dsStatus = 'Y'"));
   if (quitada) u.bind(QStringLiteral("pagamento"), m_v.dataServidor());

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "emission/saving/ConsultasPreparadas.h"
 #include "emission/saving/VendaGravada.h"
 #include "platform/db/Connection.h"
 
@@ -48,6 +49,7 @@ class CreditoVenda {
              Currency pagamento, Currency valorParcela);
   void amortizar(const QString& lancamento, const QString& documento, Currency valor, bool quitada);
   db::Connection& m_c;
+  mutable ConsultasPreparadas m_q{m_c};  // each statement prepared once, run per row
   const VendaGravada& m_v;
 };
 

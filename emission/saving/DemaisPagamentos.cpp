@@ -27,7 +27,7 @@ void DemaisPagamentos::salvarCheques() {
   if (!(p.valorCheque() > Currency())) return;
   const QString usuario = (m_v.contexto().codigoUsuarioLogado + QLatin1Char(' ') + m_v.contexto().usuarioPainel).left(10);
   for (const ChequeEmissao& ch : p.cheques()) {
-    auto q = m_c.query(QStringLiteral(
+    db::Query& q = m_q(QStringLiteral(
         "INSERT INTO Cheque (nrCodigo, DtCompensacao, dtBompara, vlCheque, dtcadastro, dtAlteracao, dsstatus, dsDeb_Cred, "
         "dsCheque, nrConta, dsMemo, cdBanco, cdPessoa, dscomp, dsAgencia, CpfCnpj, dsUsuario, dsVendedor, dsCorrentista, "
         "dsNota, dsTel, dsSitCheque) VALUES (:codigo, :data, :data, :valor, :hoje, :hoje, 'A', 'C', :cheque, :conta, :memo, "
@@ -49,17 +49,17 @@ void DemaisPagamentos::salvarTabOrcamento() {
   if (!lista) return;
   for (const auto& pv : *lista) {
     if (!pv->_cdMesa.isEmpty() && pv->_cdMesa != QLatin1String("0")) {
-      auto aberta = m_c.query(QStringLiteral("SELECT COUNT(*) FROM comanda C JOIN Orcamento O ON O.nrOrcamento = "
+      db::Query& aberta = m_q(QStringLiteral("SELECT COUNT(*) FROM comanda C JOIN Orcamento O ON O.nrOrcamento = "
                                              "C.nrOrcamento WHERE C.finalizada = 0 AND O.cdMesa = :mesa"));
       aberta.bind(QStringLiteral("mesa"), pv->_cdMesa);
       if (aberta.scalar().toInt() == 0) {
-        auto livre = m_c.query(QStringLiteral("UPDATE Mesa SET EmUso = 0 WHERE cdMesa = :mesa"));
+        db::Query& livre = m_q(QStringLiteral("UPDATE Mesa SET EmUso = 0 WHERE cdMesa = :mesa"));
         livre.bind(QStringLiteral("mesa"), pv->_cdMesa).exec();
       }
     }
     bool ok = false;
     const int numero = pv->_numero.toInt(&ok);
-    auto u = m_c.query(QStringLiteral("UPDATE Orcamento SET dsImpresso = 'S', dtEntrega = :data, dsLancamento_1 = :nota "
+    db::Query& u = m_q(QStringLiteral("UPDATE Orcamento SET dsImpresso = 'S', dtEntrega = :data, dsLancamento_1 = :nota "
                                       "WHERE nrOrcamento = :orcamento"));
     u.bind(QStringLiteral("data"), m_v.dataServidor()).bind(QStringLiteral("nota"), m_v.numero());
     // The pre-sale key is text; its number written back the way the pre-sale screen keys it.
@@ -90,7 +90,7 @@ void DemaisPagamentos::salvarDemaisCartoes() {
       lancamento = prefixo + lancamento;
     }
     lancamento = lancamento.left(10);
-    auto l = m_c.query(QString::fromLatin1(kLanctoCartao));
+    db::Query& l = m_q(QString::fromLatin1(kLanctoCartao));
     l.bind(QStringLiteral("lancamento"), lancamento).bind(QStringLiteral("pessoa"), pessoa);
     l.bind(QStringLiteral("tipo"), m_v.classificacao().getCentroDeCusto()).bind(QStringLiteral("data"), m_v.dataServidor());
     l.bind(QStringLiteral("parcelas"), cartao.numeroParcelas);
@@ -106,7 +106,7 @@ void DemaisPagamentos::salvarDemaisCartoes() {
     c.extenso = QStringLiteral("Cartão");
     c.descricao = QStringLiteral("Venda de Produtos");
     financeiro.salvarTabCaixa(c);
-    auto par = m_c.query(QStringLiteral(
+    db::Query& par = m_q(QStringLiteral(
         "INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, nrParcelas, dsDocumento, vlValor, dtVencimento, "
         "vlDesconto, vlAcrescimo, vlAmortizado) VALUES (:lancamento, :pessoa, 'B', :k, :documento, :valor, :vencimento, "
         ":desconto, 0, 0)"));
@@ -183,7 +183,7 @@ void DemaisPagamentos::salvarLogVenda(const QString& cancelado, const QString& v
   if (m_v.isNFC()) evento += versao + QStringLiteral(")");
   try {
     db::Transaction tx(m_c);
-    auto q = m_c.query(QStringLiteral("INSERT INTO LogEventos (dtEvento, hrEvento, dsEvento, dsLancamento, dsDocumento, "
+    db::Query& q = m_q(QStringLiteral("INSERT INTO LogEventos (dtEvento, hrEvento, dsEvento, dsLancamento, dsDocumento, "
                                       "vlValor, cdUsuario, cdOpcao) VALUES (:data, :hora, :evento, :lancamento, :documento, "
                                       ":valor, :usuario, :opcao)"));
     q.bind(QStringLiteral("data"), m_v.dataServidor()).bind(QStringLiteral("hora"), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));

@@ -2,6 +2,7 @@
 // What phase 2 writes after the receivables: the cheques received, the imported pre-sales closed
 // (their restaurant tables freed), a card launch for each card the receivables did not write, and,
 // after the commit, the sale's audit rows.
+#include "emission/saving/ConsultasPreparadas.h"
 #include "emission/saving/VendaGravada.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -20,5 +21,6 @@ class DemaisPagamentos {
   double subtotalDoBalcao() const;
   void salvarLogsPendentes(db::Query& q);
   db::Connection& m_c;
+  mutable ConsultasPreparadas m_q{m_c};  // each statement prepared once, run per row
   const VendaGravada& m_v;
 };

@@ -42,7 +42,7 @@ std::pair<QString, QString> FinanceiroVenda::descricaoELetra() const {
 
 void FinanceiroVenda::salvarTabCaixa(const LinhaCaixa& l) {
   const bool comRecibo = l.recibo >= 1;
-  auto q = m_c.query(QStringLiteral(
+  db::Query& q = m_q(QStringLiteral(
                          "INSERT INTO Caixa (dsLancamento, cdPessoa, dtEfetiva, dsStatus, cdPessoa_1, dtData, %1vlValor, "
                          "dsDeb_Cred, dsExtenso, dsCaixa, cdTurno, cd_Caixa, dsFlag, dstPag, cdParticipante) VALUES "
                          "(:lancamento, :pessoa, %2, :status, :operador, :data, %3:valor, :debcred, :extenso, :caixa, "
@@ -70,7 +70,7 @@ int FinanceiroVenda::salvarTabRecibo(const QString& documento) {
   const IPagamentoEmissao& p = m_v.pagamento();
   const Currency avista = p.valorPagoAvista();
   if (!(avista > Currency())) return 0;
-  auto r = m_c.query(QStringLiteral("INSERT INTO Recibo (cdPessoa, dtEmissao, cdPessoa_1, vlValor) VALUES "
+  db::Query& r = m_q(QStringLiteral("INSERT INTO Recibo (cdPessoa, dtEmissao, cdPessoa_1, vlValor) VALUES "
                                     "(:pessoa, :emissao, :vendedor, :valor)"));
   r.bind(QStringLiteral("pessoa"), m_v.codigoPessoa());
   r.bind(QStringLiteral("emissao"), m_v.isNFC() || !m_v.estado().cabecalho.emissao.isValid() ? m_v.dataServidor()
@@ -78,7 +78,7 @@ int FinanceiroVenda::salvarTabRecibo(const QString& documento) {
   r.bind(QStringLiteral("vendedor"), m_v.codigoVendedor().toInt()).bind(QStringLiteral("valor"), avista);
   const auto id = r.insertReturningId(QStringLiteral("nrRecibo"));
   const int recibo = id > 0 ? static_cast<int>(id) : 1;
-  auto i = m_c.query(QStringLiteral(
+  db::Query& i = m_q(QStringLiteral(
       "INSERT INTO IteRecibo (nrRecibo, dsLancamento, dsDocumento, vlpagamento, vlValorParcela, dtEmissao_Doc, "
       "dtVencimento_Doc, vlAcrescimo, vlDesconto) VALUES (:recibo, :lancamento, :documento, :valor, :valor, :data, :data, 0, 0)"));
   i.bind(QStringLiteral("recibo"), recibo).bind(QStringLiteral("lancamento"), m_v.numero());
@@ -89,7 +89,7 @@ int FinanceiroVenda::salvarTabRecibo(const QString& documento) {
 
 void FinanceiroVenda::inserirParcela(int n, int total, Currency valor, const QDateTime& vencimento, Currency desconto,
                                      Currency amortizado, const QString& observacao, bool pagaAgora) {
-  auto q = m_c.query(QStringLiteral(
+  db::Query& q = m_q(QStringLiteral(
       "INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, nrParcelas, dsDocumento, vlValor, vlAmortizado, "
       "dtVencimento, dtPagamento, vlAcrescimo, vlDesconto, dsObservacao) VALUES (:lancamento, :pessoa, :status, :n, "
       ":documento, :valor, :amortizado, :vencimento, :pagamento, 0, :desconto, :obs)"));
@@ -116,7 +116,7 @@ void FinanceiroVenda::repontarImportados() {
     if (m_v.contexto().indiceFrete != 5) acrescimo += t._vFrete;
     if (acrescimo > Currency()) {
       const bool pedido = m_v.pedidoImportado();
-      auto u = m_c.query(QStringLiteral(
+      db::Query& u = m_q(QStringLiteral(
           "UPDATE Parcela SET dtPagamento = NULL, vlAcrescimo = vlAcrescimo + :acrescimo WHERE nrParcelas = 1 AND "
           "cdPessoa = :pessoa AND dsLancamento = :lancamento AND dsStatus = :status"));
       u.bind(QStringLiteral("acrescimo"), acrescimo).bind(QStringLiteral("pessoa"), m_v.codigoPessoa());
@@ -130,17 +130,17 @@ void FinanceiroVenda::repontarImportados() {
   if (m_v.cupomImportado())
     for (const auto& c : *e.listas.listaDeCupons) lancamentos.append({c->_numero, QStringLiteral("E")});
   for (const auto& [lancamento, status] : lancamentos) {
-    auto sel = m_c.query(QStringLiteral("SELECT cdParcela, dsDocumento FROM Parcela WHERE dsLancamento = :l AND "
+    db::Query& sel = m_q(QStringLiteral("SELECT cdParcela, dsDocumento FROM Parcela WHERE dsLancamento = :l AND "
                                         "dsStatus = :s AND cdPessoa = :p"));
     sel.bind(QStringLiteral("l"), lancamento).bind(QStringLiteral("s"), status).bind(QStringLiteral("p"), m_v.codigoPessoa()).exec();
     QList<std::pair<qint64, QString>> parcelas;
     while (sel.next()) parcelas.append({sel.int64(QStringLiteral("cdParcela")), sel.text(QStringLiteral("dsDocumento"))});
     sel.finish();
     for (const auto& [id, doc] : parcelas) {
-      auto u = m_c.query(QStringLiteral("UPDATE Parcela SET dsDocumento = :d WHERE cdParcela = :id"));
+      db::Query& u = m_q(QStringLiteral("UPDATE Parcela SET dsDocumento = :d WHERE cdParcela = :id"));
       u.bind(QStringLiteral("d"), documentoRenumerado(m_v.numero(), doc)).bind(QStringLiteral("id"), static_cast<std::int64_t>(id)).exec();
     }
-    auto itens = m_c.query(QStringLiteral(
+    db::Query& itens = m_q(QStringLiteral(
         "SELECT I.cdIteRecibo, I.dsDocumento FROM IteRecibo I WHERE I.nrRecibo IN (SELECT R.nrRecibo FROM Recibo R "
         "JOIN IteRecibo X ON X.nrRecibo = R.nrRecibo WHERE R.cdPessoa = :p AND X.dsLancamento = :l)"));
     itens.bind(QStringLiteral("p"), m_v.codigoPessoa()).bind(QStringLiteral("l"), lancamento).exec();
@@ -148,7 +148,7 @@ void FinanceiroVenda::repontarImportados() {
     while (itens.next()) linhas.append({itens.int64(QStringLiteral("cdIteRecibo")), itens.text(QStringLiteral("dsDocumento"))});
     itens.finish();
     for (const auto& [id, doc] : linhas) {
-      auto u = m_c.query(QStringLiteral("UPDATE IteRecibo SET dsDocumento = :d WHERE cdIteRecibo = :id"));
+      db::Query& u = m_q(QStringLiteral("UPDATE IteRecibo SET dsDocumento = :d WHERE cdIteRecibo = :id"));
       u.bind(QStringLiteral("d"), documentoRenumerado(m_v.numero(), doc)).bind(QStringLiteral("id"), static_cast<std::int64_t>(id)).exec();
     }
   }
@@ -224,7 +224,7 @@ void FinanceiroVenda::salvarFinanceiro() {
   if (p.valorTransferencia() > zero) {
     for (const TransferenciaEmissao& t : p.transferencias()) {
       if (t.conta.isEmpty()) continue;
-      auto q = m_c.query(QStringLiteral(
+      db::Query& q = m_q(QStringLiteral(
           "INSERT INTO MovConta (cdlancto, nrConta, dtdata, dstipo, vlValor, dsCheque, dsHistorico, nrRecibo) VALUES "
           "(:codigo, :conta, :data, 'C', :valor, :lancamento, 'Transferencia/PIX no ato da venda', :recibo)"));
       q.bind(QStringLiteral("codigo"), proximoCodigo(m_c, QStringLiteral("MovConta"), QStringLiteral("cdlancto")));

@@ -3,6 +3,7 @@
 // (Recibo and IteRecibo), one cash row per payment part (Caixa) and the bank movements of transfers
 // to an account (MovConta); or, for a note without receivables, the imported orders' and coupons'
 // instalments re-pointed to the note.
+#include "emission/saving/ConsultasPreparadas.h"
 #include "emission/saving/VendaGravada.h"
 #include "platform/db/Connection.h"
 
@@ -33,5 +34,6 @@ class FinanceiroVenda {
                       Currency amortizado, const QString& observacao, bool pagaAgora);
   void repontarImportados();
   db::Connection& m_c;
+  mutable ConsultasPreparadas m_q{m_c};  // each statement prepared once, run per row
   const VendaGravada& m_v;
 };

@@ -92,7 +92,7 @@ void ItensLancto::salvarTabItelcto(double desconto, const Lista<TItemNF>& itens,
     const bool saldoConsignado = ctx.regraConsignacao && (cfop == QLatin1String("5917") || cfop == QLatin1String("6917"));
     const bool notaConsignado = ctx.regraConsignacao && (cfop == QLatin1String("1918") || cfop == QLatin1String("2918"));
     const QString colunas = colunasItem(servico, saldoConsignado, notaConsignado);
-    auto q = m_c.query(QStringLiteral("INSERT INTO IteLcto (%1) VALUES (%2)").arg(colunas, parametros(colunas)));
+    db::Query& q = m_q(QStringLiteral("INSERT INTO IteLcto (%1) VALUES (%2)").arg(colunas, parametros(colunas)));
     q.bind(QStringLiteral("nrNumeroItem"), item._numeroItem).bind(QStringLiteral("cdProduto"), item._codigo.toInt());
     q.bind(QStringLiteral("dsLancamento"), m_v.numero()).bind(QStringLiteral("cdPessoa"), m_v.codigoPessoa());
     q.bind(QStringLiteral("dsStatus"), m_v.status());
@@ -142,7 +142,7 @@ void ItensLancto::salvarTabItelcto(double desconto, const Lista<TItemNF>& itens,
     q.bind(QStringLiteral("vlSimplesNacional"), item._vICMSSimples);
     q.exec();
     for (const auto& mae : item._listaNotasConsignadas) {
-      auto u = m_c.query(QStringLiteral(
+      db::Query& u = m_q(QStringLiteral(
           "UPDATE IteLcto SET nrSaldoConsignado = nrSaldoConsignado - :qtd WHERE dsLancamento = :nota AND "
           "cdProduto = :produto AND cdIteLcto = :chave AND cdPessoa = :pessoa"));
       u.bind(QStringLiteral("qtd"), mae->_quantidade).bind(QStringLiteral("nota"), mae->_numeroNota);
@@ -160,7 +160,7 @@ void ItensLancto::salvarEstoqueProduto(int codigo, double quantidade, int tipoBa
                                            "nrQtdContab = ROUND(CAST(nrQtdContab + :q AS NUMERIC), 3), dsAtivo = 'S' WHERE cdProduto = :codigo")
                           : QStringLiteral("UPDATE Produto SET nrQtdContab = ROUND(CAST(nrQtdContab + :q AS NUMERIC), 3), dsAtivo = 'S' "
                                            "WHERE cdProduto = :codigo");
-  auto u = m_c.query(sql);
+  db::Query& u = m_q(sql);
   u.bind(QStringLiteral("q"), q).bind(QStringLiteral("codigo"), codigo).exec();
 }
 
@@ -168,7 +168,7 @@ void ItensLancto::salvarLoteProduto(const TItemNF& item) {
   for (const auto& lote : item._listaDeLoteValidade) {
     if (!lote || !lote->_flAlterarEstoque) continue;
     const double q = cfopDeEntrada(item._CFOP) ? -lote->_qLote : lote->_qLote;
-    auto u = m_c.query(QStringLiteral("UPDATE ITELOTE SET NRQTD = NRQTD - :q WHERE NRLOTE = :lote AND CDPRODUTO = :produto "
+    db::Query& u = m_q(QStringLiteral("UPDATE ITELOTE SET NRQTD = NRQTD - :q WHERE NRLOTE = :lote AND CDPRODUTO = :produto "
                                       "AND dsLancamento = '' AND cdPessoa = -1"));
     u.bind(QStringLiteral("q"), q).bind(QStringLiteral("lote"), lote->_nLote).bind(QStringLiteral("produto"), item._codigo.toInt());
     u.exec();
@@ -177,7 +177,7 @@ void ItensLancto::salvarLoteProduto(const TItemNF& item) {
 
 void ItensLancto::salvarCustoProduto(const TItemNF& item) {
   if (!m_v.estado().salvarPrecoCustoNotaDeEntrada || m_v.isNFC()) return;
-  auto u = m_c.query(QStringLiteral("UPDATE Produto SET cdPessoa = :fornecedor, vlCompra = :preco, nrIpi = :ipi, "
+  db::Query& u = m_q(QStringLiteral("UPDATE Produto SET cdPessoa = :fornecedor, vlCompra = :preco, nrIpi = :ipi, "
                                     "nrIcms = :icms, nrFrete = :frete, dtCompra = :data WHERE cdProduto = :codigo"));
   u.bind(QStringLiteral("fornecedor"), m_v.codigoPessoa()).bind(QStringLiteral("preco"), item._precoUnitario);
   u.bind(QStringLiteral("ipi"), item._pIPI).bind(QStringLiteral("icms"), item._pAliquota_ICMS);
@@ -188,7 +188,7 @@ void ItensLancto::salvarCustoProduto(const TItemNF& item) {
 }
 
 void ItensLancto::salvarUpdateItensPedido(const TItemNF& item) {
-  auto u = m_c.query(QStringLiteral(
+  db::Query& u = m_q(QStringLiteral(
       "UPDATE IteLcto SET vlCompra = :compra, nrCustoAquisicao = :aquisicao, nrCustoVenda = :venda WHERE dsStatus = 'F' "
       "AND dsLancamento = :pedido AND cdIteLcto = :chave AND cdPessoa = :pessoa AND cdProduto = :produto"));
   u.bind(QStringLiteral("compra"), item._vlCompra).bind(QStringLiteral("aquisicao"), item._nrCustoAquisicao);
@@ -199,7 +199,7 @@ void ItensLancto::salvarUpdateItensPedido(const TItemNF& item) {
 
 void ItensLancto::salvarIteVeiculo(const TItemNF& item) {
   if (m_v.estado().clienteConserssionaria != QLatin1String("S") || m_v.contexto().chassiVeiculo.isEmpty()) return;
-  auto u = m_c.query(QStringLiteral("UPDATE IteVeiculo SET nfDeVenda = :numero WHERE dsChassi = :chassi AND cdProduto = :produto"));
+  db::Query& u = m_q(QStringLiteral("UPDATE IteVeiculo SET nfDeVenda = :numero WHERE dsChassi = :chassi AND cdProduto = :produto"));
   u.bind(QStringLiteral("numero"), m_v.numero()).bind(QStringLiteral("chassi"), m_v.contexto().chassiVeiculo);
   u.bind(QStringLiteral("produto"), item._codigo.toInt()).exec();
 }
@@ -230,7 +230,7 @@ void ItensLancto::salvarProdutos(QString& etapa) {
 void ItensLancto::salvarProdutosCompostos(double percentualDesconto) {
   const auto& lista = m_v.estado().listas.listaDeProdutosCompostos;
   if (!lista || lista->empty()) return;
-  auto q = m_c.query(QStringLiteral("INSERT INTO iteComposicao (dsLancamento, dsStatus, cdPessoa, cdProduto, nrQtd, vlTotal) "
+  db::Query& q = m_q(QStringLiteral("INSERT INTO iteComposicao (dsLancamento, dsStatus, cdPessoa, cdProduto, nrQtd, vlTotal) "
                                     "VALUES (:numero, :status, :pessoa, :produto, :qtd, :total)"));
   for (const auto& c : *lista) {
     q.bind(QStringLiteral("numero"), m_v.numero()).bind(QStringLiteral("status"), m_v.status());

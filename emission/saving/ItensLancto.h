@@ -1,6 +1,7 @@
 #pragma once
 // The sale's item rows in IteLcto and, for goods, the stock, batch balances, purchase data, the cost
 // copy on the source order, the dealer's vehicle and the composite products' components.
+#include "emission/saving/ConsultasPreparadas.h"
 #include "emission/saving/VendaGravada.h"
 #include "platform/db/Connection.h"
 
@@ -26,5 +27,6 @@ class ItensLancto {
 
  private:
   db::Connection& m_c;
+  mutable ConsultasPreparadas m_q{m_c};  // each statement prepared once, run per row
   const VendaGravada& m_v;
 };

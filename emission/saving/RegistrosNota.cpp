@@ -33,7 +33,7 @@ void RegistrosNota::salvarTabXML() {
   if (ctx.vTipoNF == QLatin1String("0")) return;
   const EstadoPrincipal& e = m_v.estado();
   const QString modelo = getModeloNF(ctx.identificacao);
-  auto q = m_c.query(QStringLiteral(
+  db::Query& q = m_q(QStringLiteral(
       "INSERT INTO xml_emitidos (dsLancamento, cdPessoa, dsStatus, dsModelo, dtemissao, chaveacesso, nrProtocolo, "
       "nrCod_Sit, valor, arquivo, tpEmissao) VALUES (:dsLancamento, :cdPessoa, :dsStatus, :dsModelo, :dtemissao, "
       ":chaveacesso, :protocolo, :nrCod_Sit, :valor, :xml, :tpEmissao)"));
@@ -69,7 +69,7 @@ void RegistrosNota::salvarReferenciamento() {
   const auto& lista = m_v.estado().listas.listaDeReferenciamento;
   if (!lista || lista->empty()) return;
   const TNotaReferenciada& r = *lista->front();
-  auto q = m_c.query(QStringLiteral(
+  db::Query& q = m_q(QStringLiteral(
       "INSERT INTO Doc_Referenciado (cdPessoa, dslancamento, dstatus, Ind_Oper, Ind_Emit, Cod_Part, Cod_Mod, Ser, Sub, "
       "Num_Doc, Dt_doc) VALUES (:pessoa, :lancamento, :status, :oper, :emit, :part, :modelo, :serie, '', :numero, :data)"));
   q.bind(QStringLiteral("pessoa"), m_v.codigoPessoa()).bind(QStringLiteral("lancamento"), m_v.numero());
@@ -88,9 +88,9 @@ void RegistrosNota::salvarInformacoesNF() {
     const QString texto = linha.trimmed();
     if (texto.isEmpty()) continue;
     const int cod = esquema::proximoCodigo(m_c, QStringLiteral("TB_INFCOMPL_SPED"), QStringLiteral("COD_INF"));
-    auto i = m_c.query(QStringLiteral("INSERT INTO TB_INFCOMPL_SPED (COD_INF, TXT) VALUES (:cod, :txt)"));
+    db::Query& i = m_q(QStringLiteral("INSERT INTO TB_INFCOMPL_SPED (COD_INF, TXT) VALUES (:cod, :txt)"));
     i.bind(QStringLiteral("cod"), cod).bind(QStringLiteral("txt"), texto).exec();
-    auto d = m_c.query(QStringLiteral("INSERT INTO TB_DADOS_COMP_SPED (dsLancamento, dsStatus, cdPessoa, COD_INF, TXT_COMPL) "
+    db::Query& d = m_q(QStringLiteral("INSERT INTO TB_DADOS_COMP_SPED (dsLancamento, dsStatus, cdPessoa, COD_INF, TXT_COMPL) "
                                       "VALUES (:numero, :status, :pessoa, :cod, :txt)"));
     d.bind(QStringLiteral("numero"), m_v.numero()).bind(QStringLiteral("status"), m_v.status());
     d.bind(QStringLiteral("pessoa"), m_v.codigoPessoa()).bind(QStringLiteral("cod"), cod).bind(QStringLiteral("txt"), texto).exec();
@@ -98,7 +98,7 @@ void RegistrosNota::salvarInformacoesNF() {
 }
 
 void RegistrosNota::ativarDestinatario() {
-  auto q = m_c.query(QStringLiteral("UPDATE Pessoa SET dsAtivo = 'S' WHERE cdPessoa = :pessoa AND "
+  db::Query& q = m_q(QStringLiteral("UPDATE Pessoa SET dsAtivo = 'S' WHERE cdPessoa = :pessoa AND "
                                     "(dsAtivo IS NULL OR dsAtivo <> 'S')"));
   q.bind(QStringLiteral("pessoa"), m_v.codigoPessoa()).exec();
 }
@@ -108,7 +108,7 @@ void RegistrosNota::salvarIteTransportadora() {
   bool ok = false;
   const int codigo = e.cabecalho.transportador.codigo.section(QLatin1Char('|'), -1).trimmed().toInt(&ok);
   if (!m_v.contexto().classificacao.janelaDestinatario || m_v.status() != QLatin1String("E") || !ok || codigo == 0) return;
-  auto q = m_c.query(QStringLiteral(
+  db::Query& q = m_q(QStringLiteral(
       "INSERT INTO ITETRANSPORTADORA (DSLANCAMENTO, DSSTATUS, CDPESSOA, VEIC_ID, QTD_VOL, PESO_BRT, PESO_LIQ, UF_ID, CDCODIGO) "
       "VALUES (:numero, :status, :pessoa, :placa, :volumes, :bruto, :liquido, :uf, :codigo)"));
   q.bind(QStringLiteral("numero"), m_v.numero()).bind(QStringLiteral("status"), m_v.status());

@@ -2,6 +2,7 @@
 // The rows the issued-document management and the tax records read besides header and items: the
 // issued XML, the referenced document, the additional-information lines, and the recipient made
 // active again.
+#include "emission/saving/ConsultasPreparadas.h"
 #include "emission/saving/VendaGravada.h"
 #include "platform/db/Connection.h"
 
@@ -21,5 +22,6 @@ class RegistrosNota {
 
  private:
   db::Connection& m_c;
+  mutable ConsultasPreparadas m_q{m_c};  // each statement prepared once, run per row
   const VendaGravada& m_v;
 };

@@ -16,7 +16,7 @@ bool VinculosImportados::notaDeDevolucao() const {
 
 void VinculosImportados::ligarAoLancamento(const QString& numero, const QString& status, int pessoa,
                                            const QString& filtroExtra) {
-  auto q = m_c.query(QStringLiteral("UPDATE Lancto SET dsLancamento_1 = :nota, cdTipo = 3 WHERE dsLancamento = :numero AND "
+  db::Query& q = m_q(QStringLiteral("UPDATE Lancto SET dsLancamento_1 = :nota, cdTipo = 3 WHERE dsLancamento = :numero AND "
                                     "dsStatus = :status AND cdPessoa = :pessoa") +
                      filtroExtra);
   q.bind(QStringLiteral("nota"), m_v.numero()).bind(QStringLiteral("numero"), numero);
@@ -43,11 +43,11 @@ void VinculosImportados::salvarUpdateDevolucao() {
   const auto& devolucoes = m_v.estado().listas.listaDeDevCliente;
   if (!notaDeDevolucao() || !devolucoes) return;
   for (const auto& d : *devolucoes) {
-    auto u = m_c.query(QStringLiteral("UPDATE Lancto SET dsLancamento_1 = :nota, dsCancelado = 'S' WHERE dsLancamento = :numero "
+    db::Query& u = m_q(QStringLiteral("UPDATE Lancto SET dsLancamento_1 = :nota, dsCancelado = 'S' WHERE dsLancamento = :numero "
                                       "AND dsStatus = :status AND cdPessoa = :pessoa"));
     u.bind(QStringLiteral("nota"), m_v.numero()).bind(QStringLiteral("numero"), d->_numero);
     u.bind(QStringLiteral("status"), d->_status).bind(QStringLiteral("pessoa"), d->_codigoPessoa).exec();
-    auto x = m_c.query(QStringLiteral("DELETE FROM Caixa WHERE dsLancamento = :numero AND dsStatus = :status AND cdPessoa = :pessoa"));
+    db::Query& x = m_q(QStringLiteral("DELETE FROM Caixa WHERE dsLancamento = :numero AND dsStatus = :status AND cdPessoa = :pessoa"));
     x.bind(QStringLiteral("numero"), d->_numero).bind(QStringLiteral("status"), d->_status);
     x.bind(QStringLiteral("pessoa"), d->_codigoPessoa).exec();
   }
@@ -61,7 +61,7 @@ void VinculosImportados::salvarCreditoCliente() {
   EstadoPrincipal& e = m_v.estado();
   e.gerouCreditoNaDevolucao = true;
   const TImpostosNF& t = m_v.totais();
-  auto l = m_c.query(QStringLiteral(
+  db::Query& l = m_q(QStringLiteral(
       "INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, cdTipo, dtEmissao, Dt_Efefiva_E_S, nrParcelas, vlValor, dsUf, "
       "vlDesconto, vlAcrescimo, dsCFOP, nrBaseCalculoIcms, nrValorIcms, nrBaseIcmsSub, nrIcmsSub, nrAliquotaIcms, vlFrete, "
       "nrFrete, vlvalorProd, CFOP_Estendido, AIDF, dsSerie, vlIpi_Nota, vlDesPAcessorias, Codigo_Municipio, cdComissao, "
@@ -76,7 +76,7 @@ void VinculosImportados::salvarCreditoCliente() {
   if (vendedor > 0) l.bind(QStringLiteral("comissao"), vendedor);
   else l.bind(QStringLiteral("comissao"), db::NullOf::Integer);
   l.exec();
-  auto p = m_c.query(QStringLiteral(
+  db::Query& p = m_q(QStringLiteral(
       "INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, nrParcelas, dsDocumento, vlValor, dtVencimento, vlAmortizado, "
       "vlAcrescimo, vlDesconto, dsObservacao) VALUES (:nota, :pessoa, 'Y', 1, :documento, :valor, :vencimento, 0, 0, 0, "
       "'Crédito')"));
@@ -99,11 +99,11 @@ void VinculosImportados::registrarUsoPontosFidelidade() {
 }
 
 int VinculosImportados::proximaPrevenda() {
-  auto s = m_c.query(QStringLiteral("SELECT nrPedidos FROM Sequencial WHERE cdCodigo = 1") + m_c.dialect().forUpdate());
+  db::Query& s = m_q(QStringLiteral("SELECT nrPedidos FROM Sequencial WHERE cdCodigo = 1") + m_c.dialect().forUpdate());
   s.exec();
   const int numero = (s.next() ? s.integer(QStringLiteral("nrPedidos")) : 0) + 1;
   s.finish();
-  auto u = m_c.query(QStringLiteral("UPDATE Sequencial SET nrPedidos = :numero WHERE cdCodigo = 1"));
+  db::Query& u = m_q(QStringLiteral("UPDATE Sequencial SET nrPedidos = :numero WHERE cdCodigo = 1"));
   u.bind(QStringLiteral("numero"), numero).exec();
   return numero;
 }
@@ -115,7 +115,7 @@ void VinculosImportados::salvarOrcamentoConsignado() {
   const QString cfop = itens.front()->_CFOP;
   if (cfop != QLatin1String("1918") && cfop != QLatin1String("2918")) return;
   const QString prevenda = QString::number(proximaPrevenda());
-  auto o = m_c.query(QStringLiteral(
+  db::Query& o = m_q(QStringLiteral(
       "INSERT INTO Orcamento (nrOrcamento, cdPessoa, dsFlag, dtEmissao, nrDesconto, dsImpresso, cdCliente, vlValor, "
       "dsFormatacao, vlTaxaEntrega, vlServico) VALUES (:prevenda, :usuario, 'C', %1, 0, 'N', :cliente, :valor, 0, 0, 0)")
                          .arg(m_c.dialect().now()));
@@ -124,11 +124,11 @@ void VinculosImportados::salvarOrcamentoConsignado() {
   if (ctx.dialogoObs) {
     const QString linha = QStringLiteral("Prevenda retorno de CONSIGNAÇÃO NF: ") + m_v.numero();
     if (ctx.acrescentarAoMemo) ctx.acrescentarAoMemo(linha);
-    auto m = m_c.query(QStringLiteral("INSERT INTO MemoOrcamento (nrOrcamento, dsMemo) VALUES (:prevenda, :memo)"));
+    db::Query& m = m_q(QStringLiteral("INSERT INTO MemoOrcamento (nrOrcamento, dsMemo) VALUES (:prevenda, :memo)"));
     m.bind(QStringLiteral("prevenda"), prevenda).bind(QStringLiteral("memo"), (ctx.memoAdicional + QStringList{linha}).join(u'\n')).exec();
   }
   for (const auto& item : itens) {
-    auto i = m_c.query(QStringLiteral(
+    db::Query& i = m_q(QStringLiteral(
         "INSERT INTO IteOrcamento (nrItem, nrOrcamento, cdProduto, NrQtd, vlPreco, dsSituacao, vlDesconto, dsServico, "
         "dsMetragem, dsCFOP, nrLote) VALUES (:item, :prevenda, :produto, :qtd, :preco, '', 0, NULL, NULL, NULL, :lote)"));
     i.bind(QStringLiteral("item"), item->_numeroItem).bind(QStringLiteral("prevenda"), prevenda);

@@ -3,6 +3,7 @@
 // note), the customer returns (closed, their cash rows removed), a return note's customer credit (one
 // entry and its instalment, for the first referenced document that generates it), the loyalty prize's
 // use and a consignment return's new pre-sale. Statement errors go to phase 2, which rolls everything back together.
+#include "emission/saving/ConsultasPreparadas.h"
 #include "emission/saving/VendaGravada.h"
 #include "platform/db/Connection.h"
 
@@ -25,5 +26,6 @@ class VinculosImportados {
   int proximaPrevenda();
   void ligarAoLancamento(const QString& numero, const QString& status, int pessoa, const QString& filtroExtra = {});
   db::Connection& m_c;
+  mutable ConsultasPreparadas m_q{m_c};  // each statement prepared once, run per row
   const VendaGravada& m_v;
 };

@@ -217,6 +217,22 @@ NotaDaTela notaDaVenda(const VendaNaTela& v) {
   return n;
 }
 
+namespace {
+
+// The NF-e tab's options as the sale's audit row keeps them: "V" or "F" for the exit date (twice),
+// "Gerar Financeiro", "Alterar Estoque", the invoice, the specification, ComprasNet and the ICMS
+// exemption, then the kind of sale's index; empty on the counter.
+QString opcoesDaTelaNFe(const VendaNaTela& v, int tipo) {
+  if (v.estado->isNFC) return QString();
+  QString t;
+  for (const char* caixa : {"CkbDtSaida", "CkbDtSaida", "CkbDuplicata", "chkBaixaEstoque", "CkbFatura", "CkbEspecificacao",
+                            "chkComprasNet", "ckIsencaoICMS"})
+    t += marcada(v, caixa) ? QLatin1Char('V') : QLatin1Char('F');
+  return (t + QString::number(tipo)).left(15);
+}
+
+}  // namespace
+
 ContextoGravacao contextoDaVenda(const VendaNaTela& v) {
   EstadoPrincipal& e = *v.estado;
   const EmissorDaVenda& emissor = *v.emissor;
@@ -248,7 +264,13 @@ ContextoGravacao contextoDaVenda(const VendaNaTela& v) {
   c.aliquotaIcmsSimples = e.AliquotaIcmsSimples.toDouble();
   c.custoFixoVariavel = e.custoFixoVariavel.toDouble();
   c.vTipoEmpresa = e.vTipoEmpresa;
-  if (v.textoDoCampo) c.subtotalBalcao = v.textoDoCampo(QStringLiteral("edtSubTotalC"));
+  if (v.textoDoCampo) {
+    c.subtotalBalcao = v.textoDoCampo(QStringLiteral("edtSubTotalC"));
+    if (!e.isNFC) c.quantidadeVolumes = v.textoDoCampo(QStringLiteral("EdtQtdNota")).trimmed().toInt();  // 0 when no number
+  }
+  c.textoOpcoesNFe = opcoesDaTelaNFe(v, c.classificacao.tipo);
+  c.exclusaoItemHabilitada = !v.comandoHabilitado || v.comandoHabilitado(QStringLiteral("lblExcluirItemE"));
+  if (v.chassiVeiculo) c.chassiVeiculo = v.chassiVeiculo().trimmed();
   c.regraSegundaQuantidade = lojaNaRegra(e, "regraSegundaQuantidade");
   c.regraDescricaoServicoItem = lojaNaRegra(e, "regraDescricaoServicoItem");
   c.regraConsignacao = lojaNaRegra(e, "regraConsignacao");

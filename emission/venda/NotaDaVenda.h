@@ -40,6 +40,10 @@ struct VendaNaTela {
   std::function<bool(const QString&)> caixaMarcada;
   // The NF-e tab's edits by name ("EdtSubTotal", "EdtValorISSQN" ...), as shown.
   std::function<QString(const QString&)> textoDoCampo;
+  // Whether a command of the screen is enabled ("lblExcluirItemE", the NF-e tab's item delete).
+  std::function<bool(const QString&)> comandoHabilitado;
+  // The chassis in the dealer's new-vehicle window while it exists; empty otherwise.
+  std::function<QString()> chassiVeiculo;
   // The one clock of the waits between consultations (milliseconds).
   std::function<void(int)> esperar;
   // A printed page set shown to the operator (the report preview when not given).

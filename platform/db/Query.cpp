@@ -3,11 +3,13 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <atomic>
 #include <cmath>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/NamedParameters.h"
+#include "platform/db/PreparedStatements.h"
 
 namespace db {
 
@@ -17,6 +19,14 @@ namespace {
 constexpr QStringView kDateFormat = u"yyyy-MM-dd";
 constexpr QStringView kDateTimeFormat = u"yyyy-MM-dd HH:mm:ss.zzz";
 constexpr QStringView kTimeFormat = u"HH:mm:ss.zzz";
+
+std::atomic<int> g_prepared{0};
+
+QString textoDoErro(const QSqlError& e) {
+  QString text = e.databaseText().trimmed();
+  if (text.isEmpty()) text = e.text().trimmed();
+  return text;
+}
 
 QString key(const QString& name) { return (name.startsWith(u':') ? name.mid(1) : name).toLower(); }
 
@@ -68,6 +78,8 @@ QDateTime parseDateTime(const QString& raw) {
 }
 
 }  // namespace
+
+int statementsPrepared() { return g_prepared.load(std::memory_order_relaxed); }
 
 Query::Query(Connection& connection, const QString& sql)
     : m_connection(&connection), m_sql(sql), m_query(connection.database()) {
@@ -157,18 +169,27 @@ void Query::prepare() {
   QHash<QString, int> sizes;
   for (auto it = m_lists.cbegin(); it != m_lists.cend(); ++it) sizes.insert(it.key(), int(it.value().size()));
   const detail::Positional p = detail::toPositional(m_sql, sizes);
-  m_query = QSqlQuery(m_connection->database());
-  m_query.setForwardOnly(true);
-  if (!m_query.prepare(p.sql)) fail();
-  for (const QString& name : p.names) {
+  // Run again with the same text, the statement keeps its prepared form and takes the new values.
+  if (p.sql.isEmpty() || m_query.lastQuery() != p.sql || m_query.driver() != m_connection->database().driver()) {
+    m_query = QSqlQuery(m_connection->database());
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(p.sql)) {
+      const QString erro = textoDoErro(m_query.lastError());
+      m_query = QSqlQuery(m_connection->database());  // a text that failed is prepared again next time
+      throw DbError(erro, m_sql);
+    }
+    g_prepared.fetch_add(1, std::memory_order_relaxed);
+  }
+  for (qsizetype i = 0; i < p.names.size(); ++i) {
+    const QString& name = p.names.at(i);
     const qsizetype hash = name.indexOf(u'#');
     if (hash >= 0) {
-      m_query.addBindValue(m_lists.value(name.left(hash)).at(name.mid(hash + 1).toInt()));
+      m_query.bindValue(int(i), m_lists.value(name.left(hash)).at(name.mid(hash + 1).toInt()));
       continue;
     }
     const auto v = m_values.constFind(name);
     if (v == m_values.cend()) throw DbError(QStringLiteral("Parâmetro :%1 sem valor.").arg(name), m_sql);
-    m_query.addBindValue(*v);
+    m_query.bindValue(int(i), *v);
   }
 }
 
@@ -213,12 +234,7 @@ void Query::finish() { m_query.finish(); }
 
 int Query::rowsAffected() const { return m_query.numRowsAffected(); }
 
-[[noreturn]] void Query::fail() const {
-  const QSqlError e = m_query.lastError();
-  QString text = e.databaseText().trimmed();
-  if (text.isEmpty()) text = e.text().trimmed();
-  throw DbError(text, m_sql);
-}
+[[noreturn]] void Query::fail() const { throw DbError(textoDoErro(m_query.lastError()), m_sql); }
 
 int Query::indexOf(const QString& column) const {
   if (const auto c = m_colunas.constFind(column); c != m_colunas.cend()) return *c;

@@ -135,7 +135,11 @@ std::optional<QString> QtMessageService::showInput(const InputRequest& request) 
 int QtMessageService::showModal(QDialog& dialog) {
   // Over a disabled window (the main form during the login) the dialog stands alone, or it would take no input.
   if (dialog.parentWidget() && !dialog.parentWidget()->isEnabled()) dialog.setParent(nullptr, dialog.windowFlags());
-  return dialog.exec();
+  QPointer<QWidget> antes = QApplication::activeWindow();
+  const int resultado = dialog.exec();
+  // As after a box: the window it stood over takes its keys back.
+  if (antes && antes != &dialog) devolverTeclas(antes);
+  return resultado;
 }
 
 }  // namespace ui

@@ -71,15 +71,8 @@ void PrecoItem::definirPrecoVarejoAtacado(double quantidade) {
 }
 
 QString PrecoItem::getNumeroNotaFiscal() {
-  // The emission's numbering knows the counter of each NFC-e series; the tables' maximum is only the
-  // fallback where no emission is wired.
-  if (m_a.numeroDaProximaNota) {
-    const QString n = m_a.numeroDaProximaNota();
-    if (!n.isEmpty()) return n;
-  }
-  const QString tabela = m_a.balcao() ? QStringLiteral("SequencialNFC") : QStringLiteral("Sequencial");
-  auto q = m_a.conexao.query(QStringLiteral("SELECT COALESCE(MAX(nrNota), 0) + 1 FROM %1").arg(tabela));
-  return QString::number(q.scalar().toLongLong());
+  // Only the emission's numbering knows each NFC-e series' counter; empty when it cannot read it.
+  return m_a.numeroDaProximaNota ? m_a.numeroDaProximaNota() : QString();
 }
 
 void PrecoItem::auditar(const QString& codigo, const QString& descricao, double valor) {

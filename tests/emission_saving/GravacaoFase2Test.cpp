@@ -2,6 +2,8 @@
 #include <QFile>
 
 #include "GravacaoTestSupport.h"
+#include "emission/state/IJanelaEmissao.h"
+#include "platform/db/PreparedStatements.h"
 #include "platform/db/Transaction.h"
 
 namespace {
@@ -295,6 +297,75 @@ TEST_P(GravacaoFase2, ServiceNoteUndoGivesTheNumberBackOnlyWhileItIsTheLast) {
     tx.commit();
   }
   EXPECT_EQ(contar("SELECT nrNotaServico FROM Sequencial"), 2);
+}
+
+// Each statement of phase 2 is prepared once per save: a sale of 24 items and 12 instalments
+// prepares no more statements than one of 2 items and 2 instalments.
+TEST_P(GravacaoFase2, StatementsArePreparedOncePerSaveNotPerRow) {
+  nfe();
+  const auto preparadas = [this](int itens, int parcelas) {
+    estado.listas.listaDeItensNF = std::make_unique<Lista<TItemNF>>();
+    estado.totaisNF = std::make_unique<TImpostosNF>();
+    estado.numeroDaNota.clear();
+    for (int i = 0; i < itens; ++i) lote(item(1 + i % 2, 0.25, 4), "L1", 0.25, true);
+    pagamento.crediario.clear();
+    for (int i = 0; i < parcelas; ++i) pagamento.crediario.append(R(1));
+    if (fase1() != "E") return -1;
+    const int antes = db::statementsPrepared();
+    auto g = gravacao();
+    if (!g.salvarNotaFiscal_Fase2("N")) return -1;
+    return db::statementsPrepared() - antes;
+  };
+  const int poucos = preparadas(2, 2);
+  ASSERT_GT(poucos, 0);
+  EXPECT_EQ(preparadas(24, 12), poucos);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM IteLcto"), 26);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Parcela WHERE dsLancamento = '0000002'"), 12);
+  EXPECT_DOUBLE_EQ(qtd("nrQtdReal", 1), 10 - 13 * 0.25);
+  EXPECT_EQ(conn().query("SELECT NRQTD FROM ITELOTE WHERE NRLOTE = 'L1'").scalar().toDouble(), 8 - 13 * 0.25);
+}
+
+// The emission window: the save's mark only when phase 2 committed, "Processo finalizado" either way,
+// and nothing at all for a shop of paper notes.
+TEST_P(GravacaoFase2, EmissionWindowMarkedOnlyWhenSavedAndToldTheProcessEnded) {
+  struct Janela : IJanelaEmissao {
+    QStringList info;
+    bool marcada = false;
+    void informar(const QString& t) override { info << t; }
+    void marcarEtapa(EtapaEmissao e) override { marcada = marcada || e == EtapaEmissao::GravacaoBanco; }
+    void adicionarErro(const QString&) override {}
+    void mostrarRelatorio() override {}
+    void habilitarContinuar(bool) override {}
+    void definirUrlConsulta(const QString&) override {}
+  };
+  item(1, 1, 10);
+  pagamento.dinheiro = R(10);
+  const auto salvarCom = [&](Janela& j) {
+    estado.numeroDaNota.clear();
+    estado.emissao.janela = &j;
+    const bool ok = !fase1().isEmpty() && gravacao().salvarNotaFiscal_Fase2("N");
+    estado.emissao.janela = nullptr;
+    return ok;
+  };
+  Janela salva;
+  ASSERT_TRUE(salvarCom(salva));
+  EXPECT_TRUE(salva.marcada);
+  EXPECT_EQ(salva.info, QStringList{"Processo finalizado"});
+  falharEm(conn(), "IteLcto", "INSERT");
+  Janela falhou;
+  {
+    ScriptedMessageService falas;
+    falas.expectMessage(ui::Button::Ok).caption("Erro ao salvar a nota");
+    EXPECT_FALSE(salvarCom(falhou));
+  }
+  tirarFalha(conn(), "IteLcto");
+  EXPECT_FALSE(falhou.marcada);
+  EXPECT_EQ(falhou.info, QStringList{"Processo finalizado"});
+  ctx.vTipoNF = "0";
+  Janela papel;
+  ASSERT_TRUE(salvarCom(papel));
+  EXPECT_FALSE(papel.marcada);
+  EXPECT_TRUE(papel.info.isEmpty());
 }
 
 QUELVAR_BOTH_DATABASES(GravacaoFase2);

@@ -91,6 +91,17 @@ class BancoVenda : public testdominio::BancoMigrado {
     l->_flAlterarEstoque = altera;
     i._listaDeLoteValidade.push_back(std::move(l));
   }
+  // A referenced NF-e of the reference window, with or without customer credit.
+  void referencia(const QString& numero, bool credito = false) {
+    if (!estado.listas.listaDeReferenciamento) estado.listas.listaDeReferenciamento = std::make_unique<Lista<TNotaReferenciada>>();
+    auto r = std::make_unique<TNotaReferenciada>();
+    r->_numero = numero;
+    r->_modelo = "55";
+    r->_serie = "1";
+    r->_emissao = "01/12/2026";
+    r->_gerarCredito = credito;
+    estado.listas.listaDeReferenciamento->push_back(std::move(r));
+  }
   GravacaoNota gravacao() { return GravacaoNota(conn(), ctx); }
   QString fase1() { return gravacao().salvarNotaFiscal_Fase1("N"); }
   double qtd(const char* coluna, int produto) {

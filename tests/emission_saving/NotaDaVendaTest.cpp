@@ -3,6 +3,8 @@
 // tab, the print form by model.
 #include <gtest/gtest.h>
 
+#include <QMap>
+
 #include "domain/model/ChavesInstalacao.h"
 #include "emission/state/ConfiguracaoEmissao.h"
 #include "emission/venda/NotaDaVenda.h"
@@ -163,6 +165,39 @@ TEST(NotaDaVenda, NFeTakesTheImportDeclarationAndTheAdditionalDataWhileTheirWind
   const NotaDaTela balcao = notaDaVenda(v.tela);
   EXPECT_FALSE(balcao.itens.declaracao);
   EXPECT_FALSE(balcao.itens.numeroPedido);
+}
+
+// What the save reads of the NF-e tab besides the boxes: the option text of the audit row, the volume
+// count of the carrier row, the item-delete command of the stock kind and the dealer's chassis.
+TEST(NotaDaVenda, TheSaveTakesTheTabsOptionTextVolumesItemDeleteAndChassis) {
+  Venda v;
+  v.nfe(9);
+  v.marcadas = {QStringLiteral("CkbDtSaida"), QStringLiteral("chkBaixaEstoque")};
+  QMap<QString, QString> campos{{QStringLiteral("EdtQtdNota"), QStringLiteral(" 3 ")}};
+  bool exclusao = true;
+  QString chassi;
+  v.tela.textoDoCampo = [&](const QString& c) { return campos.value(c); };
+  v.tela.comandoHabilitado = [&](const QString& c) { return c == QLatin1String("lblExcluirItemE") ? exclusao : true; };
+  v.tela.chassiVeiculo = [&] { return chassi; };
+  ContextoGravacao ctx = contextoDaVenda(v.tela);
+  EXPECT_EQ(ctx.textoOpcoesNFe, "VVFVFFFF2");  // F7 with the exit date and "Alterar Estoque"
+  EXPECT_EQ(ctx.quantidadeVolumes, 3);
+  EXPECT_TRUE(ctx.exclusaoItemHabilitada);
+  EXPECT_TRUE(ctx.chassiVeiculo.isEmpty());
+  v.marcadas << QStringLiteral("CkbDuplicata") << QStringLiteral("ckIsencaoICMS");
+  v.formulario.tipo = tipo_nota::PrevendaProdutos;
+  campos[QStringLiteral("EdtQtdNota")] = QStringLiteral("três");
+  exclusao = false;
+  chassi = QStringLiteral(" 9BWZZZ377VT004251 ");
+  ctx = contextoDaVenda(v.tela);
+  EXPECT_EQ(ctx.textoOpcoesNFe, "VVVVFFFV4");
+  EXPECT_EQ(ctx.quantidadeVolumes, 0) << "not a number";
+  EXPECT_FALSE(ctx.exclusaoItemHabilitada);
+  EXPECT_EQ(ctx.chassiVeiculo, "9BWZZZ377VT004251");
+  v.estado.isNFC = true;  // the counter has no options nor volumes
+  ctx = contextoDaVenda(v.tela);
+  EXPECT_TRUE(ctx.textoOpcoesNFe.isEmpty());
+  EXPECT_EQ(ctx.quantidadeVolumes, 0);
 }
 
 }  // namespace

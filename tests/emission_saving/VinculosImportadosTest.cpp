@@ -35,16 +35,6 @@ class VinculosImportados : public testgravacao::BancoVenda {
         .scalar()
         .toString();
   }
-  void referencia(const char* numero, bool credito) {
-    if (!estado.listas.listaDeReferenciamento) estado.listas.listaDeReferenciamento = std::make_unique<Lista<TNotaReferenciada>>();
-    auto r = std::make_unique<TNotaReferenciada>();
-    r->_numero = numero;
-    r->_modelo = "55";
-    r->_serie = "1";
-    r->_emissao = "01/12/2026";
-    r->_gerarCredito = credito;
-    estado.listas.listaDeReferenciamento->push_back(std::move(r));
-  }
 };
 
 TEST_P(VinculosImportados, CouponsAndOrdersPointToTheNote) {

@@ -32,11 +32,48 @@ public:
   }
 };
 
+// The rest of the counter sale's rows, where phase 2 of the save leaves them: the item with its stock
+// kind, the rice's stock down by one, the cash instalment paid at once with its receipt and cash row,
+// and the sale's audit row.
+void conferirGravacaoDoBalcao(db::Connection &c, const QString &numero) {
+  const auto um = [&c, &numero](const QString &sql) {
+    db::Query q(c, sql);
+    return q.bind(QStringLiteral("n"), numero).scalar();
+  };
+  EXPECT_EQ(um(QStringLiteral("SELECT dsStatus || '|' || fl_Estoque || '|' || nrNumeroItem FROM IteLcto WHERE dsLancamento = :n")).toString(),
+            QStringLiteral("E|2|1"));
+  EXPECT_DOUBLE_EQ(um(QStringLiteral("SELECT vlUnitario FROM IteLcto WHERE dsLancamento = :n")).toDouble(), 27.90);
+  EXPECT_EQ(um(QStringLiteral("SELECT IND_PGTO || '|' || nrFrete || '|' || dsFlag || '|' || NRCOD_SIT FROM Lancto WHERE dsLancamento = :n")).toString(),
+            QStringLiteral("0|9|2|0"));
+  db::Query estoque(c, QStringLiteral("SELECT nrQtdReal, nrQtdContab FROM Produto WHERE cdProduto = 1"));
+  estoque.exec();
+  ASSERT_TRUE(estoque.next());
+  EXPECT_DOUBLE_EQ(estoque.real(QStringLiteral("nrQtdReal")), 99);
+  EXPECT_DOUBLE_EQ(estoque.real(QStringLiteral("nrQtdContab")), 99);
+  estoque.finish();
+  EXPECT_EQ(um(QStringLiteral("SELECT dsDocumento FROM Parcela WHERE dsLancamento = :n AND dtPagamento IS NOT NULL")).toString(),
+            numero + QStringLiteral("-1/1"));
+  EXPECT_EQ(um(QStringLiteral("SELECT COUNT(*) FROM IteRecibo WHERE dsLancamento = :n")).toInt(), 1);
+  db::Query caixa(c, QStringLiteral("SELECT dsExtenso, nrRecibo, vlValor FROM Caixa WHERE dsLancamento = :n"));
+  caixa.bind(QStringLiteral("n"), numero).exec();
+  ASSERT_TRUE(caixa.next());
+  EXPECT_EQ(caixa.text(QStringLiteral("dsExtenso")), QStringLiteral("Dinheiro"));
+  EXPECT_FALSE(caixa.isNull(QStringLiteral("nrRecibo")));
+  EXPECT_EQ(caixa.currency(QStringLiteral("vlValor")).toString(2), QStringLiteral("27,90"));
+  EXPECT_FALSE(caixa.next());
+  caixa.finish();
+  EXPECT_EQ(um(QStringLiteral("SELECT COUNT(*) FROM LogEventos WHERE cdOpcao = '8' AND dsLancamento = :n AND dsEvento LIKE 'NFC-e (%'")).toInt(), 1);
+}
+
 TEST_P(EmissaoNFCeJornada, CounterSaleIsAuthorisedAndSavedThroughTheNFeComponent) {
   const QString janela = entrarNaLoja(2);
   ASSERT_FALSE(janela.isEmpty());
   venderNoBalcao(janela);
   conferirNota(QStringLiteral("65"), 1);
+  if (HasFatalFailure()) return;
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  conferirGravacaoDoBalcao(c, QStringLiteral("%1").arg(m_sefaz->notas().first().numero, 3, 10, QLatin1Char('0')));
   EXPECT_TRUE(m_avisos.contains(QStringLiteral("Deseja imprimir o DANFE?"))) << m_avisos.join(QStringLiteral(" | ")).toStdString();
 }
 
@@ -63,6 +100,36 @@ TEST_P(EmissaoNFCeJornada, NFeToACustomerIsAuthorisedAndSaved) {
   if (HasFatalFailure()) return;
   conferirNota(QStringLiteral("55"), 1);
   EXPECT_TRUE(m_avisos.contains(QStringLiteral("prévia: Visualização DANF NF-e"))) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  // The sale's audit row keeps the NF-e tab's boxes as the fresh shop leaves them ("Gerar Financeiro",
+  // "Alterar Estoque" and the invoice ticked) and the kind F7's index.
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  db::Query log(c, QStringLiteral("SELECT dsDocumento FROM LogEventos WHERE cdOpcao = '8' AND dsEvento LIKE 'NF-e (%'"));
+  EXPECT_EQ(log.scalar().toString(), QStringLiteral("FFVVVFFF2"));
+}
+
+// "Número da próxima nota..." of the counter's menu after one NFC-e was issued: the box shows the
+// counters as the note left them, read from the shared counters.
+TEST_P(EmissaoNFCeJornada, NextNumbersBoxShowsTheCountersTheSaleLeft) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  venderNoBalcao(janela);
+  conferirNota(QStringLiteral("65"), 1);
+  if (HasFatalFailure()) return;
+  Programa &p = *m_programa;
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("edtCodigoC")));
+  // The tab's menu button; the entry is the second above the last one.
+  ASSERT_EQ(tabularAte(p, janela, QStringLiteral("SpeedButton2"))[QStringLiteral("foco")].toString(), QStringLiteral("SpeedButton2"));
+  p.tecla(janela, QStringLiteral("Space"));
+  p.tecla(janela, QStringLiteral("End"));
+  for (int i = 0; i < 3; ++i) p.tecla(janela, QStringLiteral("Up"));
+  p.tecla(janela, QStringLiteral("Return"));
+  // The information box is answered where it shows; its text is kept among the notices.
+  const QString esperado = QStringLiteral("Próxima NFC-e: 002 , NF-e: 0000001 , e RPS da NFS-e: 00001");
+  EXPECT_FALSE(ate(p, [&](const QJsonObject &o) {
+                 return o[QStringLiteral("titulo")].toString() == janela && m_avisos.contains(esperado);
+               }).isEmpty())
+      << m_avisos.join(QStringLiteral(" | ")).toStdString();
 }
 
 // The continue command prints the program's own DANFE: one page, previewed, kept as a PDF in the

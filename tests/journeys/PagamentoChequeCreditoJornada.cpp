@@ -172,6 +172,40 @@ TEST_P(DuplicatasJornada, StoreCreditSaleShowsItsDuplicatesAfterThePromissoryQue
   EXPECT_FALSE(parcela.next());
 }
 
+// The shop blocks sales over the customer's credit limit, and the consumer's limit is 10,00: store
+// credit for the 27,90 opens "Restrições" with the figures of the check; Esc leaves the sale
+// unreleased, no instalment window opens, and the sale is paid in cash instead.
+class RestricaoCreditoJornada : public LojaJornada {
+protected:
+  void depoisDoPrimeiroAcesso(const QString &conexao) override {
+    db::Connection c(conexao);
+    c.open();
+    c.exec(QStringLiteral("UPDATE configuracao SET dsbloqlimite = 'S'"));
+    c.query(QStringLiteral("UPDATE Cliente SET nrLimiteCredito = 10 WHERE cdPessoa = :p")).bind(QStringLiteral("p"), kConsumidor).exec();
+  }
+};
+
+TEST_P(RestricaoCreditoJornada, StoreCreditOverTheLimitOpensTheReleaseWindowAndEscRefusesIt) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  const QString restricoes = QStringLiteral("Restrições");
+  venderNoBalcao(janela, [&](Programa &p) {
+    p.esperarJanela(kPagamento);
+    p.tecla(kPagamento, QStringLiteral("F7"));
+    p.esperarJanela(restricoes);
+    EXPECT_TRUE(p.esperarTexto(restricoes, QStringLiteral("EdtLimiteCredito"), QStringLiteral("10,00")));
+    EXPECT_TRUE(p.esperarTexto(restricoes, QStringLiteral("EdtAFaturar"), QStringLiteral("27,90")));
+    p.tecla(restricoes, QStringLiteral("Escape"));
+    pagar(p);
+  });
+  conferirNota(QStringLiteral("65"), 1);
+  EXPECT_FALSE(m_vistas.contains(QStringLiteral("Pagamento com Crediário")));
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM LogEventos WHERE dsEvento = 'Liberação de Vendas'")).scalar().toInt(), 0);
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM Parcela WHERE dtPagamento IS NULL")).scalar().toInt(), 0);
+}
+
 // With a receipt printer, "Sim" prints the purchase summary twice (the customer's and the shop's copy).
 class ResumoCompraJornada : public DuplicatasJornada {
 protected:
@@ -198,3 +232,4 @@ TEST_P(ResumoCompraJornada, StoreCreditSalePrintsThePurchaseSummaryTwice) {
 QUELVAR_BOTH_DATABASES(PagamentoChequeCreditoJornada);
 QUELVAR_BOTH_DATABASES(ResumoCompraJornada);
 QUELVAR_BOTH_DATABASES(DuplicatasJornada);
+QUELVAR_BOTH_DATABASES(RestricaoCreditoJornada);

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/db/PreparedStatements.h"
 #include "platform/db/Query.h"
 #include "platform_db/DbTestSupport.h"
 
@@ -184,6 +185,39 @@ TEST_P(QueryTest, CaseInsensitiveMatchFoldsAccentedLetters) {
   db::Query like(conn(), QStringLiteral("SELECT COUNT(*) FROM valores WHERE ds LIKE :p"));
   like.bind(QStringLiteral("p"), QStringLiteral("jose%"));
   EXPECT_EQ(like.scalar().toInt(), 0);
+}
+
+// A statement run again takes new values without being prepared again; another text, list size or a
+// text that failed to prepare is prepared anew. Reads and writes in between stay right.
+TEST_P(QueryTest, StatementRunAgainIsPreparedOnce) {
+  db::Query ins(conn(), QStringLiteral("INSERT INTO valores (cd, ds, vl) VALUES (:cd, :ds, :vl)"));
+  db::Query ler(conn(), QStringLiteral("SELECT ds FROM valores WHERE cd = :cd"));
+  const int antes = db::statementsPrepared();
+  for (int cd = 1; cd <= 20; ++cd) {
+    ins.bind(QStringLiteral("cd"), cd).bind(QStringLiteral("ds"), QStringLiteral("n%1").arg(cd));
+    ins.bind(QStringLiteral("vl"), Currency::fromRaw(cd * 100)).exec();
+    ler.bind(QStringLiteral("cd"), cd);
+    EXPECT_EQ(ler.scalar().toString(), QStringLiteral("n%1").arg(cd));
+  }
+  EXPECT_EQ(db::statementsPrepared() - antes, 2);
+  ler.bind(QStringLiteral("cd"), 7).exec();  // read part-way, then run again
+  ler.bind(QStringLiteral("cd"), 8).exec();
+  ASSERT_TRUE(ler.next());
+  EXPECT_EQ(ler.text(QStringLiteral("ds")), QStringLiteral("n8"));
+  ler.finish();
+  db::Query lista(conn(), QStringLiteral("SELECT COUNT(*) FROM valores WHERE cd IN (:ids)"));
+  lista.bindList(QStringLiteral("ids"), {1, 2});
+  EXPECT_EQ(lista.scalar().toInt(), 2);
+  lista.bindList(QStringLiteral("ids"), {3, 4, 5});
+  EXPECT_EQ(lista.scalar().toInt(), 3);
+  lista.bindList(QStringLiteral("ids"), {6, 7, 99});
+  EXPECT_EQ(lista.scalar().toInt(), 2);
+  EXPECT_EQ(db::statementsPrepared() - antes, 4);
+  db::Query falta(conn(), QStringLiteral("SELECT COUNT(*) FROM criada_depois WHERE cd = :cd"));
+  falta.bind(QStringLiteral("cd"), 1);
+  EXPECT_THROW(falta.exec(), db::DbError);
+  conn().exec(QStringLiteral("CREATE TABLE criada_depois (cd INTEGER)"));
+  EXPECT_EQ(falta.scalar().toInt(), 0);
 }
 
 }  // namespace

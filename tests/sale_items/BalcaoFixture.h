@@ -85,6 +85,12 @@ class ServicosDuble : public ServicosIndisponiveis {
   int naturezaOperacao() override { return natureza; }
   int tipoDeLancamento() override { return tipo; }
   bool lancamentoSemFinanceiro(const EstadoPrincipal&) override { return semFinanceiro; }
+  // The emission's numbering as the main window asks it: the number set, empty when unread.
+  DadosDaNota dadosDaNota(EstadoPrincipal&) override {
+    DadosDaNota d;
+    d.numeroNotaFiscal = proximaNota;
+    return d;
+  }
   void mostrarDeclaracaoImportacao() override {
     if (declaracao)
       declaracao->mostrarDeclaracaoImportacao();
@@ -101,6 +107,7 @@ class ServicosDuble : public ServicosIndisponiveis {
   ServicosDialogos* declaracao = nullptr;  // the import declaration's own owner, when the test sets one
   std::function<void()> limparMemo;        // the additional-data memo's owner, when the test sets one
   int memosLimpos = 0;
+  QString proximaNota;
   int natureza = -1;
   int tipo = -1;
   bool semFinanceiro = false;

@@ -203,6 +203,7 @@ TEST_P(Balcao, PrecoSoBaixaEFicaNaAuditoria) {
   QTest::keyClick(principal->edtCodigoC, Qt::Key_F10, Qt::ControlModifier);
   EXPECT_EQ(celula(1, 5), "27,90");
   EXPECT_EQ(auditorias("Alteração do preço"), 0);
+  servicos->proximaNota = QStringLiteral("042");
   m.expectInput(QStringLiteral("1"));
   m.expectInput(QStringLiteral("20,00"));
   QTest::keyClick(principal->edtCodigoC, Qt::Key_F10, Qt::ControlModifier);
@@ -212,6 +213,14 @@ TEST_P(Balcao, PrecoSoBaixaEFicaNaAuditoria) {
   double valor = 0;
   EXPECT_EQ(auditorias("Alteração do preço do item 1-ARROZ", &valor), 1);
   EXPECT_DOUBLE_EQ(valor, 20.0);
+  // The row names the number the emission's numbering gives, and nothing of the tables' own when
+  // the numbering cannot read it.
+  const auto notaDaAuditoria = [this](const QString& inicio) {
+    auto q = conexao.query(QStringLiteral("SELECT dsLancamento FROM LogEventos WHERE dsEvento LIKE :e"));
+    return q.bind("e", inicio + QStringLiteral("%")).scalar().toString();
+  };
+  EXPECT_EQ(notaDaAuditoria("Alteração do preço do item 1-ARROZ"), "042");
+  servicos->proximaNota.clear();
   m.expectInput(QStringLiteral("9"));
   m.expectMessage(ui::Button::Ok).text("Item não encontrado ou já foi cancelado anteriormente!");
   QTest::keyClick(principal->edtCodigoC, Qt::Key_F10, Qt::ControlModifier);
@@ -222,6 +231,7 @@ TEST_P(Balcao, PrecoSoBaixaEFicaNaAuditoria) {
   QTest::keyClick(principal->edtCodigoC, Qt::Key_F10, Qt::ControlModifier);
   EXPECT_EQ(auditorias("Alteração do preço do item 2-", &valor), 1);
   EXPECT_DOUBLE_EQ(valor, 0.0);
+  EXPECT_EQ(notaDaAuditoria("Alteração do preço do item 2-"), "");
 }
 
 TEST_P(Balcao, KitEntraComoSeusComponentes) {
