@@ -171,6 +171,7 @@ TEST_P(ImportacaoNFeJornada, NFeSalvaVoltaPelasOutrasOpcoesEEhEmitida) {
   if (HasFatalFailure()) return;
   p.esperarJanela(kCabecalho);
   ASSERT_TRUE(p.esperarTexto(kCabecalho, QStringLiteral("EdtFantasia"), QStringLiteral("MARIA DA SILVA (EXEMPLO)")));
+  EXPECT_EQ(p.texto(kCabecalho, QStringLiteral("EdtVlFrete")), QStringLiteral("0,00"));
   p.tecla(kCabecalho, QStringLiteral("F2"));
   ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("27,90"))) << m_avisos.join(" | ").toStdString();
   ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
