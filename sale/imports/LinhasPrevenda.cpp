@@ -36,6 +36,11 @@ void ImportacaoPrevenda::montarLinha(const DadosItem& d, const QString& aliquota
   if (!aliquotaIpi.isEmpty()) m_a.visao.definirTextoDoCampo(QStringLiteral("EdtIpi"), aliquotaIpi);
   const auto& lista = m_a.estado.listas.listaDeItensNF;
   const std::size_t itens = lista ? lista->size() : 0;
+  if (m_a.balcao()) {
+    // The counter's line shows the line brought in, with its own price, as for a typed item.
+    m_a.visao.definirTexto(CampoItem::CaixaLivreC, d.descricao);
+    m_a.visao.definirTexto(CampoItem::PrecoC, itens::retornarPrecoFormatado(d.precoUnitario, m_a.estado.vCasasPreco));
+  }
   m_itens.montagem.setDadosItem(d);
   if (aliquotaIpi.isEmpty()) return;
   m_a.visao.definirTextoDoCampo(QStringLiteral("EdtIpi"), antes);

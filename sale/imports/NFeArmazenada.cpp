@@ -30,6 +30,19 @@ QString linha(const QStringList& campos) {
 
 QString inteiro(int v) { return QString::number(v); }
 
+// The freight edit's text in the edit's own form ("5,00"): a value written with a dot ("0.00", as another
+// program or version may have left it) is read as such; what is no number is 0.
+QString valorDoFrete(const QString& texto) {
+  const QString t = texto.trimmed();
+  std::optional<Currency> v = Currency::fromString(t.isEmpty() ? QStringLiteral("0") : t);
+  if (!v) {
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    v = ok ? Currency::fromDouble(d) : Currency();
+  }
+  return (v->isNegative() ? Currency() : *v).toString(2, false);
+}
+
 void gravar(const QString& caminho, const QStringList& linhas) {
   QSaveFile f(caminho);
   QByteArray texto;
@@ -151,11 +164,12 @@ namespace armazenamento {
 
 QStringList linhasNF(const EstadoPrincipal& e, const CabecalhoDaJanela& c) {
   QStringList l;
+  const QString frete = valorDoFrete(c.valorFrete);
   l << linha({QStringLiteral("REG0"), inteiro(c.tipo), inteiro(c.natureza), inteiro(c.presenca), inteiro(c.frete),
-              c.valorFrete, QString()});
+              frete, QString()});
   const TDestinatario2G* d = e.dest.get();
   l << linha({QStringLiteral("REG1"), d ? d->_CODIGO : QString(), QStringLiteral(" "), d ? d->_codigoVendedor : QString(),
-              c.transportadora, c.valorFrete, c.enderecoTransp, c.cidadeTransp, c.ufTransp, c.cpfTransp, c.rgTransp,
+              c.transportadora, frete, c.enderecoTransp, c.cidadeTransp, c.ufTransp, c.cpfTransp, c.rgTransp,
               c.placa, c.ufPlaca});
   if (e.listas.listaDeItensNF)
     for (const auto& i : *e.listas.listaDeItensNF)
@@ -199,7 +213,7 @@ NFeGuardada lerLinhasNF(const QStringList& linhas, const QDate& hoje) {
       c.natureza = inteiroDe(f, 3, l);
       c.presenca = inteiroDe(f, 4, l);
       c.frete = inteiroDe(f, 5, l);
-      c.valorFrete = campoDe(f, 6);
+      c.valorFrete = valorDoFrete(campoDe(f, 6));
     } else if (tipo == QLatin1String("REG1")) {
       n.codigoDestinatario = campoDe(f, 2).trimmed();
       // No seller was chosen when the note was put aside.

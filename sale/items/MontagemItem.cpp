@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/helpers/RotinasTexto.h"
+#include "domain/model/DOMProduto.h"
 #include "platform/core/Arredondamento.h"
 #include "platform/core/NumeroBr.h"
 #include "platform/ui/MessageService.h"
@@ -88,6 +89,10 @@ bool MontagemItem::instanciarItem(const DadosItem& d, int& posicao) {
     preencherItem(*item, dados, !existente);
     if (existente) item->_quantidade = existente->_quantidade + quantidade;
     item->_precoUnitario = item->_precoReal = item->_precoOriginal = preco;
+    // The line of the loyalty prize's product: the payment takes the lines of an "R$" prize as credit.
+    const TPremio* premio = m_a.estado.premioFidelidade.get();
+    if (premio && premio->produto && QString::number(premio->produto->cdProduto) == d.codigoProduto)
+      item->_itemFidelidade = true;
     item->_PrecoRealTotal = item->_precoTotal = Currency::fromDouble(item->_quantidade * preco);
     m_a.impostos.calcularImpostos(*item, m_a.produto, m_a.estado);
     if (novo) {

@@ -4,6 +4,8 @@
 // the order's line on the next NF-e, and the order tied to the note.
 #include "journeys/LojaJornada.h"
 
+#include "platform/core/ArquivoIni.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -13,6 +15,14 @@ using namespace jornada;
 
 class ImportacaoNFeJornada : public LojaJornada {
 public:
+  // A shop whose order prices include the IPI (its CNPJ on the rule's list).
+  void prepararPasta() override {
+    if (!m_precoComIpi) return;
+    // "ChaveCliente3": the shop's NF-e tab starts with "Habilitar IPI" ticked.
+    ArquivoIni ini(QDir(m_dados).filePath(QStringLiteral("Instalacao.ini")), ArquivoIni::Acesso::SomenteDono);
+    for (const char *regra : {"precoComIPI", "ChaveCliente3"})
+      ini.gravarTexto(QStringLiteral("CNPJs"), QLatin1String(regra), QStringLiteral("11222333000181"));
+  }
   void depoisDoPrimeiroAcesso(const QString &conexao) override {
     db::Connection c(conexao);
     c.open();
@@ -31,6 +41,15 @@ public:
     auto i = c.query(QStringLiteral("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto, nrQtd, vlUnitario, "
                                     "vlUnitario_Bruto, vlUnitario_Desc) VALUES ('9401', :c, 'F', 2, 3, 8.49, 8.49, 8.49)"));
     i.bind("c", m_cliente).exec();
+    // Order 9402: two of the coffee at 22,00 each, the 10 % IPI of the coffee's class inside the price.
+    c.exec(QStringLiteral("INSERT INTO AliquotasIPI (dsCodTributacao, vlValor) VALUES ('I10', 10)"));
+    c.exec(QStringLiteral("UPDATE Produto SET cdIPI = 'I10' WHERE cdProduto = 3"));
+    auto l2 = c.query(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dtEmissao, vlValor, vlDesconto, "
+                                     "vlAcrescimo, cdComissao) VALUES ('9402', :c, 'F', :dt, 44, 0, 0, :v)"));
+    l2.bind("c", m_cliente).bind("dt", QDateTime::currentDateTime()).bind("v", QString::number(vendedor)).exec();
+    auto i2 = c.query(QStringLiteral("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto, nrQtd, vlUnitario, "
+                                     "vlUnitario_Bruto, vlUnitario_Desc) VALUES ('9402', :c, 'F', 3, 2, 22, 22, 22)"));
+    i2.bind("c", m_cliente).exec();
   }
   // F5 on the NF-e tab, the kind's key, the number into the launch field and Tab; then F2.
   void trazerPeloNumero(const QString &janela, const QString &tecla, const QString &numero) {
@@ -80,6 +99,7 @@ public:
                   << QJsonDocument(p.janelas()).toJson(QJsonDocument::Compact).toStdString();
   }
   int m_cliente = 0;
+  bool m_precoComIpi = false;
 };
 
 TEST_P(ImportacaoNFeJornada, PrevendaPorF9EPedidoPorF6NoNumeroDoLancamento) {
@@ -171,6 +191,7 @@ TEST_P(ImportacaoNFeJornada, NFeSalvaVoltaPelasOutrasOpcoesEEhEmitida) {
   if (HasFatalFailure()) return;
   p.esperarJanela(kCabecalho);
   ASSERT_TRUE(p.esperarTexto(kCabecalho, QStringLiteral("EdtFantasia"), QStringLiteral("MARIA DA SILVA (EXEMPLO)")));
+  EXPECT_EQ(p.texto(kCabecalho, QStringLiteral("EdtVlFrete")), QStringLiteral("0,00"));
   p.tecla(kCabecalho, QStringLiteral("F2"));
   ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("27,90"))) << m_avisos.join(" | ").toStdString();
   ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
@@ -180,6 +201,46 @@ TEST_P(ImportacaoNFeJornada, NFeSalvaVoltaPelasOutrasOpcoesEEhEmitida) {
   const SefazSimulada::Nota nota = m_sefaz->notas().first();
   EXPECT_TRUE(nota.xml.contains("<vProd>27.90</vProd>")) << nota.xml.toStdString();
   EXPECT_TRUE(nota.xml.contains("<CPF>52998224725</CPF>")) << nota.xml.toStdString();  // the customer
+}
+
+// The shop's order prices include the IPI, and its NF-e tab starts with "Habilitar IPI" ticked: order 9402
+// (two coffees at 22,00) comes in by F6 at 20,00 each with the 10 % IPI on top, and the note the double
+// holds carries 40,00 of products, 4,00 of IPI and the order's 44,00; the note's lines are stored at 20,00.
+TEST_P(ImportacaoNFeJornada, PedidoComPrecoComIpiChegaSemOIpiEONotaOSoma) {
+  m_precoComIpi = true;
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  Programa &p = *m_programa;
+  if (p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("EdtCodigo")) p.tecla(janela, QStringLiteral("F10"));
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
+  trazerPeloNumero(janela, QStringLiteral("F6"), QStringLiteral("9402"));
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("44,00"))) << m_avisos.join(" | ").toStdString();
+  EXPECT_EQ(p.texto(janela, QStringLiteral("EdtSubTotal")), QStringLiteral("40,00"));
+  EXPECT_EQ(p.texto(janela, QStringLiteral("EdtTotalIpi")), QStringLiteral("4,00"));
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
+  p.tecla(janela, QStringLiteral("F2"));
+  ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(" | ").toStdString();
+  conferirNota(QStringLiteral("55"), 1);
+  const SefazSimulada::Nota nota = m_sefaz->notas().first();
+  EXPECT_TRUE(nota.xml.contains("<vUnCom>20.0000000000</vUnCom>") || nota.xml.contains("<vUnCom>20.00</vUnCom>"))
+      << nota.xml.toStdString();
+  EXPECT_TRUE(nota.xml.contains("<vProd>40.00</vProd>")) << nota.xml.toStdString();
+  EXPECT_TRUE(nota.xml.contains("<pIPI>10.0000</pIPI>")) << nota.xml.toStdString();
+  EXPECT_TRUE(nota.xml.contains("<vIPI>4.00</vIPI>")) << nota.xml.toStdString();
+  EXPECT_TRUE(nota.xml.contains("<vNF>44.00</vNF>")) << nota.xml.toStdString();
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  db::Query i(c, QStringLiteral("SELECT vlUnitario, nrQtd FROM IteLcto WHERE dsLancamento = :n"));
+  i.bind(QStringLiteral("n"), QStringLiteral("%1").arg(nota.numero, 7, 10, QLatin1Char('0'))).exec();
+  ASSERT_TRUE(i.next());
+  EXPECT_DOUBLE_EQ(i.value(QStringLiteral("vlUnitario")).toDouble(), 20.0);
+  EXPECT_DOUBLE_EQ(i.value(QStringLiteral("nrQtd")).toDouble(), 2.0);
+  i.finish();
+  db::Query l(c, QStringLiteral("SELECT dsLancamento_1 FROM Lancto WHERE dsLancamento = '9402' AND dsStatus = 'F'"));
+  l.exec();
+  ASSERT_TRUE(l.next());
+  EXPECT_EQ(l.text(QStringLiteral("dsLancamento_1")).toInt(), nota.numero);
 }
 
 } // namespace

@@ -122,6 +122,7 @@ TEST_P(VendaBalcaoJornada, F8TrazOPedidoDoClienteParaOBalcao) {
   p.esperarJanela(QStringLiteral("Identificação do destinatário"));
   p.tecla(QStringLiteral("Identificação do destinatário"), QStringLiteral("F2"));
   EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 25,47")));
+  EXPECT_EQ(p.texto(janela, QStringLiteral("edtCaixaLivreC")), QStringLiteral("FEIJAO CARIOCA 1KG (EXEMPLO)   R$  8,49"));
   // One order to a note: a second F8 is refused before the look-up opens.
   p.tecla(janela, QStringLiteral("F8"));
   EXPECT_EQ(p.esperarJanela(QStringLiteral("Atenção"))[QStringLiteral("texto")].toString(),

@@ -90,6 +90,28 @@ TEST_P(TfrmPagamentoTest, CashWithChangeShownInNotesAndCoinsThenConfirmed) {
   EXPECT_TRUE(pagamentoAtual()->imprimirRecibo);
 }
 
+// A loyalty product prize of kind "R$" on the note: the window opens with its value as credit, the
+// operator pays the rest in cash by keys and confirms; the payment keeps the prize as its credit part.
+TEST_P(TfrmPagamentoTest, LoyaltyProductPrizeComesAsCreditAndTheRestIsPaidInCash) {
+  venda.fidelizado = R("12,50");
+  auto j = abrir("42,30");
+  EXPECT_EQ(j->lblCredito->text(), "12,50");
+  EXPECT_EQ(j->lblRecebido->text(), "12,50");
+  EXPECT_EQ(j->lblTotal->text(), "42,30");
+  EXPECT_FALSE(j->btnConfirmar->isEnabled());
+  pagarEmDinheiro(QString(), "29,80");
+  teclar(Qt::Key_F5);
+  EXPECT_EQ(j->lblDinheiro->text(), "29,80");
+  EXPECT_EQ(j->lblRecebido->text(), "42,30");
+  ASSERT_TRUE(j->btnConfirmar->isEnabled());
+  teclar(Qt::Key_F2);
+  EXPECT_FALSE(j->isVisible());
+  ASSERT_NE(pagamentoAtual(), nullptr);
+  EXPECT_TRUE(pagamentoAtual()->confirmado);
+  EXPECT_EQ(pagamentoAtual()->credito.valor, R("12,50"));
+  EXPECT_EQ(pagamentoAtual()->dinheiro.valor, R("29,80"));
+}
+
 TEST_P(TfrmPagamentoTest, ConfirmStaysOffOneCentShortAndZeroChangeIsSaid) {
   auto j = abrir("42,30");
   pagarEmDinheiro("42,29", "42,29");

@@ -173,4 +173,24 @@ TEST(NFeArmazenada, TresItensSemReferenciasCincoLinhasETresItensLidosDeVolta) {
   EXPECT_EQ(m.pending(), 0);
 }
 
+// The freight edit's text is kept as the edit shows it, whatever form it had when the note was put aside,
+// and a file written elsewhere with a dot comes back in the same form.
+TEST(NFeArmazenada, ValorDoFreteGuardadoELidoComVirgula) {
+  struct Caso {
+    const char *digitado, *guardado;
+  };
+  for (const Caso& k : {Caso{"0.00", "0,00"}, Caso{"5", "5,00"}, Caso{"12.5", "12,50"}, Caso{"7,25", "7,25"}, Caso{"1.234,50", "1234,50"},
+                        Caso{"", "0,00"}}) {
+    SCOPED_TRACE(k.digitado);
+    EstadoPrincipal e;
+    CabecalhoDaJanela c;
+    c.valorFrete = QString::fromLatin1(k.digitado);
+    const QStringList linhas = armazenamento::linhasNF(e, c);
+    EXPECT_EQ(linhas[0].section('|', 5, 5), k.guardado);
+    EXPECT_EQ(linhas[1].section('|', 5, 5), k.guardado);
+    const QStringList lido = {QStringLiteral("REG0|2|0|1|0|%1|").arg(QLatin1String(k.digitado))};
+    EXPECT_EQ(armazenamento::lerLinhasNF(lido, QDate(2026, 12, 18)).cabecalho.valorFrete, k.guardado);
+  }
+}
+
 }  // namespace

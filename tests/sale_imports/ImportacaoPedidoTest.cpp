@@ -79,6 +79,9 @@ TEST_P(Pedido, F8NoBalcaoAbreAConsultaDePedidosUmaVezSo) {
   EXPECT_EQ(celula(1, 2), "CAFE 500G");
   EXPECT_EQ(item(1)._numeroPedido, 9001);
   EXPECT_GT(item(1)._cdItelctoTabela, 0);
+  // The counter's line shows the line brought in at its price, as a typed item; the price box is empty again.
+  EXPECT_EQ(principal->edtCaixaLivreC->text(), "CAFE 500G   R$  10,00");
+  EXPECT_EQ(principal->edtPrecoC->text(), "0,00");
   const TPedido& p = *principal->estado.listas.listaDePedidos->front();
   EXPECT_EQ(p._valor, Currency::fromString("20").value());
   EXPECT_EQ(p._observacao, "OBS");

@@ -1,6 +1,8 @@
 // The counter sale typed key by key on the real main form, on SQLite and on PostgreSQL.
 #include "sale_items/BalcaoFixture.h"
 
+#include "domain/model/DOMProduto.h"
+
 namespace saleitemstest {
 namespace {
 
@@ -125,6 +127,24 @@ TEST_P(Balcao, ChaveTrezeNoBalcaoVendeNoAtacadoAcimaDeNove) {
   EXPECT_EQ(celula(1, 6), "80,00");
   digitar("30");
   EXPECT_EQ(celula(2, 5), "10,00") << "one at retail again";
+}
+
+// The line of the loyalty prize's product is marked as the prize's line; the payment takes an "R$"
+// prize's marked lines as credit. Another product is no prize line.
+TEST_P(Balcao, LinhaDoProdutoDoPremioEhMarcada) {
+  ScriptedMessageService m;
+  auto premio = std::make_unique<TPremio>();
+  premio->tipo = std::make_unique<TTipoPremio>();
+  premio->tipo->dsTipo = QStringLiteral("R$");
+  premio->produto = TDOMProduto::novo();
+  premio->produto->cdProduto = 2;
+  principal->estado.premioFidelidade = std::move(premio);
+  digitar("1");
+  digitar("2");
+  ASSERT_EQ(itens(), 2);
+  EXPECT_FALSE((*principal->estado.listas.listaDeItensNF)[0]->_itemFidelidade);
+  EXPECT_TRUE((*principal->estado.listas.listaDeItensNF)[1]->_itemFidelidade);
+  EXPECT_EQ(m.pending(), 0);
 }
 
 TEST_P(Balcao, CancelarOItemDoPremioTiraOPremio) {

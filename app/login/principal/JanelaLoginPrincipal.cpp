@@ -163,6 +163,9 @@ public:
     m_janela = std::make_unique<TFrmPedeSenha>(d);
     QObject::connect(m_janela.get(), &QDialog::accepted, &m_principal, [this] {
       copiarLoginParaPrincipal(m_cfg, m_principal);
+      // The option boxes' defaults read the company's keys and CNPJ, which reach the sale only now; a
+      // restored sale keeps the boxes it came back with.
+      if (!m_principal.estado.dest && m_principal.estado.listaDeItensEstaVazia()) m_principal.defaltCheckBox();
       m_logado = true;
       m_tela.entregarAoOperador();
     });
