@@ -300,6 +300,8 @@ void TFrmDestinatario::entregarCabecalho() {
     if (!m_estado.isNFC) tributarNaUFDaEntrega(m_estado);
   }
   if (d.uf != m_estado.vEstado) m_tela.definirCaixa(ServicosTelaVenda::Caixa::ComprasNet, false, false);
+  // A non-contributor of another state has its FCP and interstate rates typed.
+  if (m_tela.habilitaEditFCP() && m_estado.tipoAtividade != QLatin1String("D")) abilitarCamposParaDevolucaoFornecedor(true);
 }
 
 void TFrmDestinatario::btnConfirmarCClick() {

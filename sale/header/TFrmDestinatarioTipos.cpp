@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <initializer_list>
+
 #include "domain/model/DOMPremio.h"
 #include "sale/header/EscolhaCnaeNFSe.h"
 #include "sale/header/GrupoOpcoes.h"
@@ -119,6 +121,15 @@ void TFrmDestinatario::CbxNaturezaChange() {
 }
 
 void TFrmDestinatario::abilitarCamposParaDevolucaoFornecedor(bool abilita) {
+  const auto campos = [this, abilita](std::initializer_list<const char*> nomes) {
+    for (const char* c : nomes) m_tela.liberarCampoItem(QLatin1String(c), abilita);
+  };
+  // The panel itself stays enabled when its edits lock.
+  if (abilita) campos({"pnlCamposImposto"});
+  campos({"cbxCST", "EdtIcmsDevolucao"});
+  // The reduction and MVA lock only on an import note, and open only on any other.
+  if (abilita != m_tela.marcada(Caixa::Importacao)) campos({"edtReducaoICMS", "EdtMVA"});
+  campos({"EdtIcmsST", "EdtAliqFCP", "edtImpostoImp", "EdtIpi", "EdtPreco"});
   const int n = CbxNatureza->currentIndex();
   if (abilita && (n == 8 || n == 12)) m_tela.definirCaixa(Caixa::Editar, true, true);
 }

@@ -170,6 +170,38 @@ TEST_P(CabecalhoNFeJornada, NoteDiscountOpenForThePresaleKindOfAStoreOnTheRule) 
   EXPECT_TRUE(descontoAceitaDigitacao(p, janela));
 }
 
+// "*" in the header's launch field: the order look-up of kind F6 finds the customer's order, Enter puts
+// its number in the field, Tab brings it in, and F2 leaves the order's line and total on the note.
+TEST_P(CabecalhoNFeJornada, StarInTheLaunchFieldPicksTheOrderFromTheLookUp) {
+  Programa p(m_dados);
+  conectar(p, GetParam(), *m_banco);
+  primeiroAcesso(p);
+  {
+    db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    c.open();
+    pedidoDeExemplo(c);
+  }
+  const QString janela = login(p)[QStringLiteral("titulo")].toString();
+  ASSERT_FALSE(janela.isEmpty());
+  p.tecla(janela, QStringLiteral("F5"));
+  p.esperarJanela(kCabecalho);
+  p.tecla(kCabecalho, QStringLiteral("F6"));
+  ASSERT_TRUE(esperarFoco(p, kCabecalho, QStringLiteral("EdtCdDestinatario")));
+  ASSERT_TRUE(recuarAte(p, kCabecalho, QStringLiteral("EdtLancto")));
+  p.teclas(kCabecalho, QStringLiteral("*"));
+  const QString consulta = QStringLiteral("Consultar Pedidos");
+  EXPECT_EQ(p.esperarJanela(consulta)[QStringLiteral("foco")].toString(), QStringLiteral("EdtConsulta"));
+  p.teclas(consulta, QStringLiteral("MARIA"));
+  ASSERT_TRUE(p.esperarTexto(consulta, QStringLiteral("LblListados"), QStringLiteral("Listados -> 1")));
+  p.tecla(consulta, QStringLiteral("Return"));
+  ASSERT_TRUE(esperarFoco(p, kCabecalho, QStringLiteral("EdtLancto")));
+  EXPECT_EQ(p.texto(kCabecalho, QStringLiteral("EdtLancto")), QStringLiteral("9401"));
+  p.tecla(kCabecalho, QStringLiteral("Tab"));
+  ASSERT_TRUE(p.esperarTexto(kCabecalho, QStringLiteral("EdtFantasia"), QStringLiteral("MARIA DA SILVA (EXEMPLO)")));
+  p.tecla(kCabecalho, QStringLiteral("F2"));
+  EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("25,47")));
+}
+
 } // namespace
 
 QUELVAR_BOTH_DATABASES(CabecalhoNFeJornada);
