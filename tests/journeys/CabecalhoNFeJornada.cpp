@@ -6,6 +6,7 @@
 
 #include "platform/core/ArquivoIni.h"
 #include "platform/db/Query.h"
+#include "prefeitura/LojaDeServico.h"
 
 
 namespace {
@@ -174,12 +175,14 @@ TEST_P(CabecalhoNFeJornada, NoteDiscountOpenForThePresaleKindOfAStoreOnTheRule) 
 // its number in the field, Tab brings it in, and F2 leaves the order's line and total on the note.
 TEST_P(CabecalhoNFeJornada, StarInTheLaunchFieldPicksTheOrderFromTheLookUp) {
   Programa p(m_dados);
+  int vendedor = 0;
   conectar(p, GetParam(), *m_banco);
   primeiroAcesso(p);
   {
     db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
     c.open();
     pedidoDeExemplo(c);
+    vendedor = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'VENDEDOR (EXEMPLO)'")).scalar().toInt();
   }
   const QString janela = login(p)[QStringLiteral("titulo")].toString();
   ASSERT_FALSE(janela.isEmpty());
@@ -198,8 +201,60 @@ TEST_P(CabecalhoNFeJornada, StarInTheLaunchFieldPicksTheOrderFromTheLookUp) {
   EXPECT_EQ(p.texto(kCabecalho, QStringLiteral("EdtLancto")), QStringLiteral("9401"));
   p.tecla(kCabecalho, QStringLiteral("Tab"));
   ASSERT_TRUE(p.esperarTexto(kCabecalho, QStringLiteral("EdtFantasia"), QStringLiteral("MARIA DA SILVA (EXEMPLO)")));
+  EXPECT_EQ(p.texto(kCabecalho, QStringLiteral("CbxVendedor")), QStringLiteral("VENDEDOR (EXEMPLO) | %1").arg(vendedor));
   p.tecla(kCabecalho, QStringLiteral("F2"));
+  EXPECT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), QStringLiteral("EdtCodigo"));
   EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("25,47")));
+  EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("lblIniciarNF"), QStringLiteral("[F5] Destinatário")));
+}
+
+// The service kind (F11) asks for the CNAE and the ISS exigibility once: chosen again it forgets the
+// choice without asking, and the next time asks again. (The service-note journey follows the chosen
+// CNAE into the note the municipality receives.)
+TEST_P(CabecalhoNFeJornada, ServiceKindAsksForTheCnaeOnceAndAgainAfterItWasForgotten) {
+  Programa p(m_dados);
+  conectar(p, GetParam(), *m_banco);
+  primeiroAcesso(p);
+  {
+    db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    c.open();
+    c.exec(QStringLiteral("INSERT INTO CNAE (cdCnae, dsCnae, dsFlag) VALUES ('6209-1/00', 'SUPORTE TECNICO', 1), "
+                          "('9511-8/00', 'REPARACAO DE COMPUTADORES', 1), ('0111-3/01', 'CULTIVO DE ARROZ', 0)"));
+  }
+  const QString janela = login(p)[QStringLiteral("titulo")].toString();
+  ASSERT_FALSE(janela.isEmpty());
+  const QString cnae = quelvar::testsupport::kTituloCnae;
+  const auto perguntado = [&] {
+    for (const auto &v : p.janelas())
+      if (v.toObject()[QStringLiteral("titulo")].toString() == cnae) return true;
+    return false;
+  };
+  p.tecla(janela, QStringLiteral("F5"));
+  p.esperarJanela(kCabecalho);
+  p.tecla(kCabecalho, QStringLiteral("F11"));
+  EXPECT_EQ(p.esperarJanela(cnae)[QStringLiteral("foco")].toString(), QStringLiteral("cbxCnae"));
+  EXPECT_EQ(p.texto(cnae, QStringLiteral("cbxCnae")), QStringLiteral("REPARACAO DE COMPUTADORES | 9511-8/00"));
+  p.tecla(cnae, QStringLiteral("Down"));
+  EXPECT_TRUE(p.esperarTexto(cnae, QStringLiteral("cbxCnae"), QStringLiteral("SUPORTE TECNICO | 6209-1/00")));
+  p.tecla(cnae, QStringLiteral("Tab"));
+  p.tecla(cnae, QStringLiteral("Down"));
+  EXPECT_TRUE(p.esperarTexto(cnae, QStringLiteral("cbxExigibilidade"), QStringLiteral("Não Incidência")));
+  p.tecla(cnae, QStringLiteral("Return"));
+  ASSERT_TRUE(esperarFoco(p, kCabecalho, QStringLiteral("EdtCdDestinatario")));
+  EXPECT_FALSE(perguntado());
+  EXPECT_EQ(p.texto(kCabecalho, QStringLiteral("CbxNatureza")), QStringLiteral("Nota de Serviços"));
+  // Chosen again: forgotten, not asked.
+  p.tecla(kCabecalho, QStringLiteral("F11"));
+  ASSERT_TRUE(esperarFoco(p, kCabecalho, QStringLiteral("EdtCdDestinatario")));
+  EXPECT_FALSE(perguntado());
+  // And the next time asked again; Esc gives no CNAE.
+  p.tecla(kCabecalho, QStringLiteral("F11"));
+  EXPECT_EQ(p.esperarJanela(cnae)[QStringLiteral("foco")].toString(), QStringLiteral("cbxCnae"));
+  p.tecla(cnae, QStringLiteral("Escape"));
+  ASSERT_TRUE(esperarFoco(p, kCabecalho, QStringLiteral("EdtCdDestinatario")));
+  EXPECT_FALSE(perguntado());
+  p.tecla(kCabecalho, QStringLiteral("F4"));
+  p.esperarJanela(janela);
 }
 
 } // namespace

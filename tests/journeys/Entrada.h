@@ -150,12 +150,14 @@ inline bool recuarAte(Programa &p, const QString &janela, const QString &campo) 
   return foco == campo;
 }
 
-// The ERP's order 9401 of the sample customer: three of the beans at the registered price, 25,47.
+// The ERP's order 9401 of the sample customer, sold by the sample seller: three of the beans at the
+// registered price, 25,47.
 inline void pedidoDeExemplo(db::Connection &c) {
   const int cliente = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'MARIA DA SILVA (EXEMPLO)'")).scalar().toInt();
+  const int vendedor = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'VENDEDOR (EXEMPLO)'")).scalar().toInt();
   auto l = c.query(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dtEmissao, vlValor, vlDesconto, "
-                                  "vlAcrescimo) VALUES ('9401', :c, 'F', :dt, 25.47, 0, 0)"));
-  l.bind("c", cliente).bind("dt", QDateTime::currentDateTime()).exec();
+                                  "vlAcrescimo, cdComissao) VALUES ('9401', :c, 'F', :dt, 25.47, 0, 0, :v)"));
+  l.bind("c", cliente).bind("dt", QDateTime::currentDateTime()).bind("v", QString::number(vendedor)).exec();
   auto i = c.query(QStringLiteral("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto, nrQtd, vlUnitario, "
                                   "vlUnitario_Bruto, vlUnitario_Desc) VALUES ('9401', :c, 'F', 2, 3, 8.49, 8.49, 8.49)"));
   i.bind("c", cliente).exec();
