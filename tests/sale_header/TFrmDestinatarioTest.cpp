@@ -54,6 +54,14 @@ class TFrmDestinatarioTest : public testcabecalho::JanelaCabecalho {
     QTest::keyClicks(f.EdtCdDestinatario, QString::fromLatin1(codigo));
     QTest::keyClick(f.EdtCdDestinatario, Qt::Key_Tab);
   }
+  // The nature list by keys, as the operator moves through it.
+  static void escolherNatureza(TFrmDestinatario& f, int item) {
+    ASSERT_TRUE(f.CbxNatureza->isEnabled());
+    f.CbxNatureza->setFocus();
+    while (f.CbxNatureza->currentIndex() < item) QTest::keyClick(f.CbxNatureza, Qt::Key_Down);
+    while (f.CbxNatureza->currentIndex() > item) QTest::keyClick(f.CbxNatureza, Qt::Key_Up);
+    ASSERT_EQ(f.CbxNatureza->currentIndex(), item);
+  }
   // A radio item chosen from the keyboard, as the operator tabs to it.
   static void escolher(GrupoOpcoes* g, int item) {
     QRadioButton* b = g->item(item);
@@ -544,13 +552,7 @@ TEST_P(TFrmDestinatarioTest, NatureLocksOrUnlocksTheItemTaxEditsAndPrice) {
       if (tela.camposItem.value(c)) l << c;
     return l;
   };
-  // The nature list by keys, as the operator moves through it.
-  const auto natureza = [&](int item) {
-    f->CbxNatureza->setFocus();
-    while (f->CbxNatureza->currentIndex() < item) QTest::keyClick(f->CbxNatureza, Qt::Key_Down);
-    while (f->CbxNatureza->currentIndex() > item) QTest::keyClick(f->CbxNatureza, Qt::Key_Up);
-    ASSERT_EQ(f->CbxNatureza->currentIndex(), item);
-  };
+  const auto natureza = [&](int item) { escolherNatureza(*f, item); };
   natureza(1);
   EXPECT_EQ(abertos(), todos);
   EXPECT_TRUE(tela.camposItem.value("pnlCamposImposto"));
@@ -576,6 +578,43 @@ TEST_P(TFrmDestinatarioTest, NatureLocksOrUnlocksTheItemTaxEditsAndPrice) {
   QTest::keyClick(f.get(), Qt::Key_F2);
   EXPECT_FALSE(f->isVisible());
   EXPECT_EQ(abertos(), todos);
+}
+
+// The finance boxes by kind and nature, for a store on none of the rule's lists and for stores on
+// list A (order and coupon kinds), list B (sale kinds) and the third list (nothing ticked).
+TEST_P(TFrmDestinatarioTest, FinanceBoxesByKindNatureAndTheRuleLists) {
+  tela.e.cnpjEmitente = QStringLiteral("11444777000161");
+  auto f = abrir();
+  struct Caso {
+    int tipo, natureza;
+    const char* lista;
+    bool faturaAntes;
+    std::tuple<bool, bool, bool, bool> caixas;  // Gerar Financeiro enabled, ticked; Imprimir Fatura enabled, ticked
+  };
+  const Caso casos[] = {
+      {TipoF6, -1, nullptr, false, {false, false, true, false}},
+      {TipoF6, -1, nullptr, true, {false, false, true, true}},
+      {TipoF8, -1, nullptr, true, {false, false, true, false}},
+      {TipoF6, -1, "financeiroListaA", true, {true, false, true, false}},
+      {TipoF9, -1, nullptr, false, {true, true, true, true}},
+      {TipoF9, -1, "financeiroListaB", false, {true, false, true, false}},
+      {TipoF9, -1, "financeiroDesmarcado", false, {true, false, true, false}},
+      {TipoF7, 1, nullptr, false, {false, false, false, false}},
+      {TipoF7, 3, nullptr, false, {true, false, false, false}},
+      {TipoF7, 9, nullptr, false, {true, true, true, true}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(testing::Message() << c.tipo << " " << c.natureza << " " << (c.lista ? c.lista : ""));
+    if (c.lista) TChavesInstalacao::instancia().definirCnpjs(QLatin1String(c.lista), {tela.e.cnpjEmitente});
+    tela.caixas[int(Caixa::ImprimirFatura)] = {true, c.faturaAntes};
+    escolher(f->RgTipo, c.tipo);
+    if (c.natureza >= 0) escolherNatureza(*f, c.natureza);
+    const auto gerar = tela.caixas.value(int(Caixa::GerarFinanceiro));
+    const auto fatura = tela.caixas.value(int(Caixa::ImprimirFatura));
+    EXPECT_EQ(std::tuple(gerar.first, gerar.second, fatura.first, fatura.second), c.caixas);
+    if (c.lista) TChavesInstalacao::instancia().definirCnpjs(QLatin1String(c.lista), {});
+    escolher(f->RgTipo, TipoF7);  // back to a kind that asks nothing
+  }
 }
 
 // "*" in the launch field opens the kind's look-up; the chosen document lands in the field, selected,
