@@ -138,6 +138,7 @@ class TFrmDestinatario : public QDialog {
   bool validarBairroEntrega();
   bool verificarReferenciamento();
   void entregarCabecalho();
+  void perguntarCfopCst00(const QString& ufDestinatario);
   void aplicarFreteNaNota();
   void carregarCombos();
   bool lojaNaRegra(const char* regra) const;

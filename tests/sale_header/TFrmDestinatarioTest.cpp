@@ -617,6 +617,46 @@ TEST_P(TFrmDestinatarioTest, FinanceBoxesByKindNatureAndTheRuleLists) {
   }
 }
 
+// For the stores of the rules: on confirmation the tax panel's first edits open, and a first note of
+// goods asks whether its CST 00 items take CFOP 5106 (recipient of the store's state) or 6106.
+TEST_P(TFrmDestinatarioTest, StoresOnTheRulesOpenTheTaxEditsAndAreAskedForCfop5106Or6106) {
+  tela.e.cnpjEmitente = QStringLiteral("11444777000161");
+  TChavesInstalacao::instancia().definirCnpjs(QStringLiteral("cfop5106"), {tela.e.cnpjEmitente});
+  TChavesInstalacao::instancia().definirCnpjs(QStringLiteral("impostosAbertos"), {tela.e.cnpjEmitente});
+  struct {
+    const char* loja;  // the store's state; the recipient is of "AM"
+    const char* pergunta;
+    Button resposta;
+  } casos[] = {{"AM", "Deseja alterar o CFOP dos itens com CST de ICMS = 00 para 5106?", Button::Yes},
+               {"PA", "Deseja alterar o CFOP dos itens com CST de ICMS = 00 para 6106?", Button::No}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.loja);
+    tela.e.vEstado = QLatin1String(c.loja);
+    tela.camposItem.clear();
+    auto f = abrir();
+    digitarCodigo(*f, "2");
+    escolher(f->RGFrete, 5);
+    mensagens.expectMessage(c.resposta).text(c.pergunta);
+    QTest::keyClick(f.get(), Qt::Key_F2);
+    mensagens.verify();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(tela.e.alterarCfopCst00, c.resposta == Button::Yes);
+    EXPECT_TRUE(tela.camposItem.value("cbxCST") && tela.camposItem.value("edtReducaoICMS"));
+    tela.e.dest.reset();
+  }
+  // Off the rule's list nothing is asked.
+  tela.e.vEstado = QStringLiteral("AM");
+  TChavesInstalacao::instancia().definirCnpjs(QStringLiteral("cfop5106"), {});
+  TChavesInstalacao::instancia().definirCnpjs(QStringLiteral("impostosAbertos"), {});
+  tela.e.alterarCfopCst00 = true;
+  auto f = abrir();
+  digitarCodigo(*f, "2");
+  QTest::keyClick(f.get(), Qt::Key_F2);
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_FALSE(tela.e.alterarCfopCst00);
+  mensagens.verify();
+}
+
 // "*" in the launch field opens the kind's look-up; the chosen document lands in the field, selected,
 // and is brought in only when the operator leaves it. Esc keeps the field as it was.
 TEST_P(TFrmDestinatarioTest, StarInTheLaunchFieldHandsTheLookUpsChoiceToTheField) {
