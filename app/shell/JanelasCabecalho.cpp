@@ -178,6 +178,17 @@ void JanelasCabecalho::definirFrete(const QString& valor, const QString& rotulo)
   if (auto* l = m_principal->findChild<QLabel*>(QStringLiteral("lbl30"))) l->setText(rotulo);
 }
 
+void JanelasCabecalho::liberarCampoItem(const QString& nome, bool liberado) {
+  m_principal->habilitarCampo(nome, liberado);
+  if (auto* e = m_principal->findChild<QLineEdit*>(nome)) e->setReadOnly(!liberado);
+}
+
+bool JanelasCabecalho::habilitaEditFCP() { return m_principal->habilitaEditFCP(); }
+
+void JanelasCabecalho::abilitarCamposParaDevolucaoFornecedor(bool abilita) {
+  if (m_destinatario) m_destinatario->abilitarCamposParaDevolucaoFornecedor(abilita);
+}
+
 void JanelasCabecalho::liberarFrete(bool liberado) { m_principal->EdtVlFrete->setReadOnly(!liberado); }
 
 void JanelasCabecalho::liberarDescontoNota(bool liberado, bool corDeBotao) {

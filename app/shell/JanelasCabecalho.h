@@ -52,6 +52,7 @@ class JanelasCabecalho : public ServicosDialogos,
   QString numeroDoLancamento() override;
   void liberarJanelasDaVenda() override;
   bool consignacaoAguardandoVenda() override;
+  void abilitarCamposParaDevolucaoFornecedor(bool abilita) override;
   void mostrarDeclaracaoImportacao() override { m_anteriores.mostrarDeclaracaoImportacao(); }
   void mostrarDadosHospitalares(EstadoPrincipal& e, bool escolhas) override { m_anteriores.mostrarDadosHospitalares(e, escolhas); }
   bool mostrarDadosAdicionais(EstadoPrincipal& e) override { return m_anteriores.mostrarDadosAdicionais(e); }
@@ -86,6 +87,8 @@ class JanelasCabecalho : public ServicosDialogos,
   void desbloquearPrevenda(int numero) override;
   QDate dataServidor() override;
   bool NfseSemInscricaoMunicipal() override;
+  void liberarCampoItem(const QString& nome, bool liberado) override;
+  bool habilitaEditFCP() override;
   bool carregarPedidoCupomFiscalSelecionado(const QString& numero, int tipo, int codigoPessoa,
                                             const QString& dtEmissao) override;
   bool carregarPrevendaSelecionada(int numero) override;

@@ -78,19 +78,8 @@ bool JanelasCabecalho::getDadosPessoaNFE(int codigo, int vendedor) {
 
 // What the look-up needs of the sale on screen, for pre-sales or for orders.
 VendaDaConsulta JanelasCabecalho::vendaDaConsulta(bool prevendas) {
-  EstadoPrincipal& e = m_principal->estado;
-  VendaDaConsulta v;
-  v.cliente = e.dest ? e.dest->_CODIGO.toInt() : 0;
-  if (prevendas && !e.listaDePrevendaEstaVazia()) {
-    for (const auto& p : *e.listas.listaDePrevendas) v.importadas << p->_numero;
-    v.formaPagamento = e.listas.listaDePrevendas->front()->_formaDePagamento;
-  }
-  if (!prevendas && !e.listaDePedidosEstaVazia())
-    for (const auto& p : *e.listas.listaDePedidos) v.importadas << p->_numero;
+  VendaDaConsulta v = ::vendaDaConsulta(m_principal->estado, prevendas ? TTipoConsulta::prevenda : TTipoConsulta::pedido);
   v.abaNFC = abaNFC();
-  v.buscaPorNumero = TChavesInstalacao::instancia().empresaNaRegra(QStringLiteral("consultaPrevendaPorNumero"), e.vEmpresa);
-  v.avisoDeEstoque = TChavesInstalacao::instancia().empresaNaRegra(QStringLiteral("estoqueNaConsultaPrevenda"), e.vEmpresa);
-  v.dataServidor = QDate::fromString(e.vDataBanco.left(10), QStringLiteral("dd/MM/yyyy"));
   v.voltar = [this] { focarCodigoProduto(); };
   v.mostrarListas = [this] { mostrarConteudoListas(); };
   return v;

@@ -176,6 +176,7 @@ class TPrincipal : public QMainWindow,
   QString textoDoCampo(const QString& nome) const override;
   void definirTextoDoCampo(const QString& nome, const QString& texto) override;
   void habilitarCampo(const QString& nome, bool habilitado) override;
+  bool habilitaEditFCP() { return m_impostos && m_impostos->habilitaEditFCP(estado); }
   bool marcado(const QString& caixa) const override;
   bool campoHabilitado(const QString& nome) const override;
   bool campoVisivel(const QString& nome) const override;

@@ -24,6 +24,15 @@ QString Dialect::likeInsensitive(const QString& expr, const QString& pattern) co
   return QStringLiteral("lower(%1) LIKE lower(%2)").arg(expr, pattern);
 }
 
+QString Dialect::likeLiteral(const QString& texto) {
+  QString r;
+  for (QChar ch : texto) {
+    if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_')) r += QLatin1Char('!');
+    r += ch;
+  }
+  return r;
+}
+
 QString Dialect::equalsInsensitive(const QString& a, const QString& b) const {
   return QStringLiteral("lower(%1) = lower(%2)").arg(a, b);
 }

@@ -39,6 +39,9 @@ class Dialect {
   // Case-insensitive match, also for accented letters (SQLite's lower() and
   // upper() are replaced on each connection by Unicode-aware ones).
   QString likeInsensitive(const QString& expr, const QString& pattern) const;
+  // A typed text matched literally by a bound LIKE pattern: "%", "_" and "!" escaped with "!", for
+  // a clause followed by " ESCAPE '!'".
+  static QString likeLiteral(const QString& texto);
   QString equalsInsensitive(const QString& a, const QString& b) const;
   // Literals for constant dates in DDL and fixed filters (values go through
   // parameters, never through these).

@@ -11,14 +11,7 @@
 namespace {
 
 // A LIKE pattern matching the text literally, with "!" as the escape sign.
-QString literal(const QString& t) {
-  QString r;
-  for (QChar ch : t) {
-    if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_')) r += QLatin1Char('!');
-    r += ch;
-  }
-  return r;
-}
+QString literal(const QString& t) { return db::Dialect::likeLiteral(t); }
 
 // A text start is also the range of its lowered index, which the LIKE cannot use with a bound pattern;
 // every text with that start lies in it (U+10FFFF, a noncharacter, closes it). PostgreSQL compares in

@@ -40,15 +40,15 @@ QList<Linha> consultarPedidos(db::Connection& c, const Filtro& f) {
   // With a recipient only its documents; without one the search, and never what the sale already holds.
   const bool excluir = !f.importadas.isEmpty() && (f.cliente > 0 || !busca.isEmpty());
   if (f.cliente > 0) sql += QStringLiteral(" AND L.cdPessoa = :cliente");
-  else if (!busca.isEmpty() && f.listar == PorCliente) sql += QStringLiteral(" AND upper(P.nmPessoa) LIKE :busca");
-  else if (!busca.isEmpty() && f.listar == PorLancamento) sql += QStringLiteral(" AND L.dsLancamento LIKE :busca");
+  else if (!busca.isEmpty() && f.listar == PorCliente) sql += QStringLiteral(" AND upper(P.nmPessoa) LIKE :busca ESCAPE '!'");
+  else if (!busca.isEmpty() && f.listar == PorLancamento) sql += QStringLiteral(" AND L.dsLancamento LIKE :busca ESCAPE '!'");
   const bool comBusca = f.cliente <= 0 && !busca.isEmpty() && (f.listar == PorCliente || f.listar == PorLancamento);
   if (excluir) sql += QStringLiteral(" AND L.dsLancamento NOT IN (:importadas)");
   sql += QStringLiteral(" ORDER BY L.dtEmissao DESC");
   db::Query q(c, sql);
   if (inicio.isValid()) q.bind(QStringLiteral("inicio"), inicio).bind(QStringLiteral("fim"), fim);
   if (f.cliente > 0) q.bind(QStringLiteral("cliente"), f.cliente);
-  if (comBusca) q.bind(QStringLiteral("busca"), busca.toUpper() + QLatin1Char('%'));
+  if (comBusca) q.bind(QStringLiteral("busca"), db::Dialect::likeLiteral(busca.toUpper()) + QLatin1Char('%'));
   if (excluir) q.bindList(QStringLiteral("importadas"), QVariantList(f.importadas.cbegin(), f.importadas.cend()));
   q.exec();
   return linhas(q);
@@ -62,13 +62,13 @@ QList<Linha> consultarNFCe(db::Connection& c, const Filtro& f) {
   else if (periodo(f, inicio, fim)) sql += QStringLiteral(" AND L.dtEmissao >= :inicio AND L.dtEmissao < :fim");
   const QString busca = f.busca.trimmed();
   const bool porCliente = f.listar != PorLancamento && !busca.isEmpty();
-  if (f.listar == PorLancamento) sql += QStringLiteral(" AND L.dsLancamento LIKE :busca");
+  if (f.listar == PorLancamento) sql += QStringLiteral(" AND L.dsLancamento LIKE :busca ESCAPE '!'");
   else if (porCliente) sql += QStringLiteral(" AND L.cdPessoa = :codigo");
   sql += QStringLiteral(" ORDER BY L.dtEmissao, L.dsLancamento DESC");
   db::Query q(c, sql);
   if (f.clienteDoCabecalho > 0) q.bind(QStringLiteral("cabecalho"), f.clienteDoCabecalho);
   else if (inicio.isValid()) q.bind(QStringLiteral("inicio"), inicio).bind(QStringLiteral("fim"), fim);
-  if (f.listar == PorLancamento) q.bind(QStringLiteral("busca"), busca + QLatin1Char('%'));
+  if (f.listar == PorLancamento) q.bind(QStringLiteral("busca"), db::Dialect::likeLiteral(busca) + QLatin1Char('%'));
   else if (porCliente) q.bind(QStringLiteral("codigo"), busca.toInt());
   q.exec();
   return linhas(q);

@@ -67,8 +67,8 @@ QList<Linha> consultarPrevendas(db::Connection& c, const Filtro& f) {
   }
   if (f.listar == NaoLancadas) sql += QStringLiteral(" AND O.dsEmUso = 'N'");
   if (f.formaPagamento) sql += QStringLiteral(" AND O.dsFormatacao = :forma");
-  sql += f.buscaPorNumero ? QStringLiteral(" AND O.nrOrcamento LIKE :busca ORDER BY P.nmPessoa, O.dtEmissao, O.nrOrcamento")
-                          : QStringLiteral(" AND upper(P.nmPessoa) LIKE :busca ORDER BY O.nrOrcamento DESC");
+  sql += f.buscaPorNumero ? QStringLiteral(" AND O.nrOrcamento LIKE :busca ESCAPE '!' ORDER BY P.nmPessoa, O.dtEmissao, O.nrOrcamento")
+                          : QStringLiteral(" AND upper(P.nmPessoa) LIKE :busca ESCAPE '!' ORDER BY O.nrOrcamento DESC");
   db::Query q(c, sql);
   q.bindList(QStringLiteral("impressos"), variantes(impressosExcluidos(f.listar)));
   if (inicio.isValid()) q.bind(QStringLiteral("inicio"), inicio).bind(QStringLiteral("fim"), fim);
@@ -77,7 +77,8 @@ QList<Linha> consultarPrevendas(db::Connection& c, const Filtro& f) {
     if (!f.importadas.isEmpty()) q.bindList(QStringLiteral("importadas"), variantes(f.importadas));
   }
   if (f.formaPagamento) q.bind(QStringLiteral("forma"), *f.formaPagamento);
-  q.bind(QStringLiteral("busca"), (f.buscaPorNumero ? f.busca.trimmed() : f.busca.trimmed().toUpper()) + QLatin1Char('%'));
+  q.bind(QStringLiteral("busca"),
+         db::Dialect::likeLiteral(f.buscaPorNumero ? f.busca.trimmed() : f.busca.trimmed().toUpper()) + QLatin1Char('%'));
   q.exec();
   QList<Linha> linhas;
   while (q.next()) {

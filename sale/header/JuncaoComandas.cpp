@@ -1,5 +1,6 @@
 #include "sale/header/JuncaoComandas.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/db/Connection.h"
@@ -11,7 +12,9 @@ namespace comandas {
 namespace {
 
 struct Somas {
-  double valor = 0, desconto = 0, servico = 0;
+  double valor = 0, descontoEmValor = 0, servico = 0;
+  // The percentage that gives the sources' own discounts on the merged value, to the cent.
+  double desconto() const { return valor > 0 ? descontoEmValor / valor * 100 : 0; }
 };
 
 int proximoNumeroOrcamento(db::Connection& c) {
@@ -28,7 +31,7 @@ void gravarNovoOrcamento(db::Connection& c, const QString& nr, const Somas& s, i
                      "vlValor, dsFormatacao, vlTaxaEntrega, cdMesa, vlServico) VALUES (:nr, :vendedor, 'C', :data, "
                      ":desconto, 'N', :cliente, :valor, 0, 0, :mesa, :servico)"));
   q.bind(QStringLiteral("nr"), nr).bind(QStringLiteral("vendedor"), vendedor).bind(QStringLiteral("data"), agora.date())
-      .bind(QStringLiteral("desconto"), s.desconto).bind(QStringLiteral("cliente"), consumidor)
+      .bind(QStringLiteral("desconto"), s.desconto()).bind(QStringLiteral("cliente"), consumidor)
       .bind(QStringLiteral("valor"), s.valor).bind(QStringLiteral("mesa"), mesa).bind(QStringLiteral("servico"), s.servico)
       .exec();
 }
@@ -36,7 +39,7 @@ void gravarNovoOrcamento(db::Connection& c, const QString& nr, const Somas& s, i
 void atualizarSomas(db::Connection& c, const QString& nr, const Somas& s) {
   db::Query q(c, QStringLiteral("UPDATE Orcamento SET nrDesconto = :desconto, vlValor = :valor, vlServico = :servico "
                                 "WHERE nrOrcamento = :nr"));
-  q.bind(QStringLiteral("desconto"), s.desconto).bind(QStringLiteral("valor"), s.valor)
+  q.bind(QStringLiteral("desconto"), s.desconto()).bind(QStringLiteral("valor"), s.valor)
       .bind(QStringLiteral("servico"), s.servico).bind(QStringLiteral("nr"), nr).exec();
 }
 
@@ -110,15 +113,19 @@ int juntarComandas(db::Connection& c, const QList<ComandaListada>& listadas, std
     db::Query o(c, QStringLiteral("SELECT vlValor, nrDesconto, vlServico, cdPessoa, cdMesa FROM Orcamento WHERE nrOrcamento = :nr"));
     o.bind(QStringLiteral("nr"), origem).exec();
     if (!o.next()) throw std::runtime_error(("A pré-venda " + origem + " da comanda não foi encontrada.").toStdString());
-    s.valor += o.real(QStringLiteral("vlValor"));
-    s.desconto += o.real(QStringLiteral("nrDesconto"));
+    const double valor = o.real(QStringLiteral("vlValor"));
+    s.valor += valor;
+    s.descontoEmValor += std::round(valor * o.real(QStringLiteral("nrDesconto"))) / 100;
     s.servico += o.real(QStringLiteral("vlServico"));
     const int vendedor = o.integer(QStringLiteral("cdPessoa"));
     ultimaMesa = o.text(QStringLiteral("cdMesa"));
     o.finish();
     mesasDaJuncao.push_back(ultimaMesa.toInt());
-    db::Query u(c, QStringLiteral("UPDATE Orcamento SET dsImpresso = 'S' WHERE nrOrcamento = :nr"));
+    // Closed only while still open: another counter may have charged it since it was listed.
+    db::Query u(c, QStringLiteral("UPDATE Orcamento SET dsImpresso = 'S' WHERE nrOrcamento = :nr AND dsImpresso = 'N'"));
     u.bind(QStringLiteral("nr"), origem).exec();
+    if (u.rowsAffected() != 1)
+      throw std::runtime_error(("A comanda " + listadas[i].comanda.trimmed() + " já foi cobrada em outro caixa.").toStdString());
     if (finalizar) finalizar(listadas[i].orcamento);
     db::Query p(c, QStringLiteral("UPDATE Comanda SET orcamentoPrincipal = :novo WHERE nrComanda = :comanda AND nrOrcamento = :nr"));
     p.bind(QStringLiteral("novo"), nr).bind(QStringLiteral("comanda"), listadas[i].comanda.trimmed().toInt())

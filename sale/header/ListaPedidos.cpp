@@ -9,13 +9,13 @@ QList<Pedido> pedidos(db::Connection& c, const Filtro& f) {
   QString sql = QStringLiteral(
       "SELECT dsLancamento, vlValor, dtEmissao FROM Lancto WHERE dsStatus = 'F' AND cdPessoa = :cliente "
       "AND dtEmissao >= :inicio AND dtEmissao < :fim AND dsCancelado IS NULL AND dsLancamento_1 IS NULL");
-  if (!f.numero.trimmed().isEmpty()) sql += QStringLiteral(" AND dsLancamento LIKE :numero");
+  if (!f.numero.trimmed().isEmpty()) sql += QStringLiteral(" AND dsLancamento LIKE :numero ESCAPE '!'");
   if (!f.escolhidos.isEmpty()) sql += QStringLiteral(" AND dsLancamento NOT IN (:escolhidos)");
   sql += QStringLiteral(" ORDER BY dsLancamento");
   db::Query q(c, sql);
   // Both dates count whole: the end date up to its last moment.
   q.bind(QStringLiteral("cliente"), f.cliente).bind(QStringLiteral("inicio"), f.inicio).bind(QStringLiteral("fim"), f.fim.addDays(1));
-  if (!f.numero.trimmed().isEmpty()) q.bind(QStringLiteral("numero"), f.numero.trimmed() + QLatin1Char('%'));
+  if (!f.numero.trimmed().isEmpty()) q.bind(QStringLiteral("numero"), db::Dialect::likeLiteral(f.numero.trimmed()) + QLatin1Char('%'));
   if (!f.escolhidos.isEmpty()) {
     QVariantList v;
     for (const QString& n : f.escolhidos) v << n;

@@ -15,12 +15,31 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "domain/model/ChavesInstalacao.h"
 #include "platform/core/NumeroBr.h"
 #include "platform/ui/MessageService.h"
 #include "sale/header/GradeConsulta.h"
 #include "sale/header/GrupoOpcoes.h"
+#include "sale/state/EstadoPrincipal.h"
 
 using namespace consultaprevenda;
+
+VendaDaConsulta vendaDaConsulta(const EstadoPrincipal& e, TTipoConsulta tipo) {
+  VendaDaConsulta v;
+  v.cliente = e.dest ? e.dest->_CODIGO.toInt() : 0;
+  const bool prevendas = tipo == TTipoConsulta::prevenda || tipo == TTipoConsulta::prevendaOS;
+  if (prevendas && !e.listaDePrevendaEstaVazia()) {
+    for (const auto& p : *e.listas.listaDePrevendas) v.importadas << p->_numero;
+    v.formaPagamento = e.listas.listaDePrevendas->front()->_formaDePagamento;
+  }
+  if (!prevendas && !e.listaDePedidosEstaVazia())
+    for (const auto& p : *e.listas.listaDePedidos) v.importadas << p->_numero;
+  const TChavesInstalacao& chaves = TChavesInstalacao::instancia();
+  v.buscaPorNumero = chaves.empresaNaRegra(QStringLiteral("consultaPrevendaPorNumero"), e.vEmpresa);
+  v.avisoDeEstoque = chaves.empresaNaRegra(QStringLiteral("estoqueNaConsultaPrevenda"), e.vEmpresa);
+  v.dataServidor = QDate::fromString(e.vDataBanco.left(10), QStringLiteral("dd/MM/yyyy"));
+  return v;
+}
 
 TConsulta_prevenca::TConsulta_prevenca(db::Connection& c, TTipoConsulta tipo, VendaDaConsulta venda, QWidget* parent)
     : QDialog(parent), tipoConsulta(tipo), m_c(c), m_venda(std::move(venda)) {

@@ -41,6 +41,11 @@ struct VendaDaConsulta {
   std::function<void()> mostrarListas;
 };
 
+struct EstadoPrincipal;
+// The part of it the sale's state gives for that kind: the recipient, what is already imported, the
+// store's rules and the server date; the opener adds the tab and its hand-backs.
+VendaDaConsulta vendaDaConsulta(const EstadoPrincipal& e, TTipoConsulta tipo);
+
 class TConsulta_prevenca : public QDialog {
   Q_OBJECT
  public:

@@ -9,6 +9,7 @@
 
 #include <exception>
 
+#include "dfe/validators/ChaveAcesso.h"
 #include "domain/model/ListasVenda.h"
 #include "platform/ui/MessageService.h"
 #include "sale/header/Referenciamento.h"
@@ -57,6 +58,14 @@ void TFormReferenciamento::limparDigitacao() {
 void TFormReferenciamento::btnChaveAcessoClick() {
   if (complementoRecusado()) return;
   const QString chave = edtChaveAcesso->text().remove(u' ');
+  int digito = -1;
+  if (cbbTipo->currentIndex() == Chave_ && chave.size() == 44 &&
+      (!DigitoChaveAcesso(chave.left(43), digito) || digito != chave.at(43).digitValue())) {
+    ui::showMessage(QStringLiteral("Chave de acesso inválida: o dígito verificador não confere. Confira a chave digitada."),
+                    ui::captions::atencao(), ui::Icon::Error);
+    edtChaveAcesso->setFocus();
+    return;
+  }
   try {
     if (chave.size() == 44 && !chaveExiste(m_a.conexao, chave))
       ui::showMessage(QStringLiteral("Chave de acesso não encontrada, porém será referencida mesmo assim"),

@@ -68,6 +68,7 @@ TFrmDestinatario::TFrmDestinatario(db::Connection& conexao, ServicosTelaVenda& t
   connect(btnConfirmarC, &QPushButton::clicked, this, [this] { btnConfirmarCClick(); });
   connect(btnSairC, &QPushButton::clicked, this, [this] { btnSairCClick(); });
   connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+  connect(SpBPrevendaPedido, &QToolButton::clicked, this, [this] { SpBPrevendaPedidoClick(); });
   connect(BtnDestinatario, &QToolButton::clicked, this, [this] { BtnDestinatarioClick(); });
   connect(btnEndEntrega, &QPushButton::clicked, this, [this] { btnEndEntregaClick(); });
   connect(btnListarPedidos, &QPushButton::clicked, this, [this] { btnListarPedidosClick(); });
@@ -157,13 +158,11 @@ bool TFrmDestinatario::eventFilter(QObject* o, QEvent* e) {
       abrirBusca();
       return true;
     }
+    if (o == EdtLancto && k->text() == QLatin1String("*")) {
+      subirTelaConsultaLancamentos();
+      return true;
+    }
     if (o == EdtCdDestinatario || o == EdtLancto) {
-      if (k->text() == QLatin1String("*")) {
-        ui::information(QStringLiteral("A janela \"Consulta de lançamentos\" ainda não está disponível nesta versão do "
-                                       "Quelvar.\nNada foi feito."),
-                        ui::captions::atencao());
-        return true;
-      }
       QChar c = k->text().isEmpty() ? QChar() : k->text().at(0);
       if (c.isPrint() && !(o == EdtLancto && CbxNatureza->currentIndex() == 1)) {
         FiltrarTeclaNumero(c);

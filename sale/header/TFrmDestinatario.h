@@ -104,6 +104,10 @@ class TFrmDestinatario : public QDialog {
   TFormReferenciamento* referencias() const { return m_referencias; }
   // The launch number left: its document brought into the sale by the kind of entry.
   void EdtLanctoExit();
+  // "*" in the launch field and its "..." button: the look-up of the kind's documents, whose choice
+  // lands in the launch field, selected, to be loaded on leaving it.
+  void SpBPrevendaPedidoClick();
+  void subirTelaConsultaLancamentos();
   void carregarLancamento(const QString& numero);
   // An NFC-e already used for another note is used again only when the operator says so.
   bool nfceJaUtilizada(const QString& numero);
@@ -134,6 +138,7 @@ class TFrmDestinatario : public QDialog {
   bool validarBairroEntrega();
   bool verificarReferenciamento();
   void entregarCabecalho();
+  void perguntarCfopCst00(const QString& ufDestinatario);
   void aplicarFreteNaNota();
   void carregarCombos();
   bool lojaNaRegra(const char* regra) const;

@@ -299,7 +299,27 @@ void TFrmDestinatario::entregarCabecalho() {
     m_estado.dest->_UFDestinatario.clear();  // the form's state is the recipient's own again
     if (!m_estado.isNFC) tributarNaUFDaEntrega(m_estado);
   }
+  if (lojaNaRegra("impostosAbertos"))
+    for (const char* campo : {"pnlCamposImposto", "cbxCST", "EdtIcmsDevolucao", "edtReducaoICMS"})
+      m_tela.liberarCampoItem(QLatin1String(campo), true);
+  perguntarCfopCst00(d.uf);
   if (d.uf != m_estado.vEstado) m_tela.definirCaixa(ServicosTelaVenda::Caixa::ComprasNet, false, false);
+  // A non-contributor of another state has its FCP and interstate rates typed.
+  if (m_tela.habilitaEditFCP() && m_estado.tipoAtividade != QLatin1String("D")) abilitarCamposParaDevolucaoFornecedor(true);
+}
+
+// The stores of the rule may sell the CST 00 items of a first note of goods with CFOP 5106 or 6106.
+void TFrmDestinatario::perguntarCfopCst00(const QString& ufDestinatario) {
+  m_estado.alterarCfopCst00 = false;
+  const int n = CbxNatureza->currentIndex();
+  if (!lojaNaRegra("cfop5106") || !m_estado.listaDeItensEstaVazia() || RgTipo->itemIndex() != TipoF7 || n < 0 || n == 1 ||
+      n == 2 || n > 7)
+    return;
+  const bool outroEstado = ufDestinatario.trimmed().toUpper() != m_estado.vEstado.toUpper();
+  m_estado.alterarCfopCst00 = ui::confirm(
+      outroEstado ? QStringLiteral("Deseja alterar o CFOP dos itens com CST de ICMS = 00 para 6106?")
+                  : QStringLiteral("Deseja alterar o CFOP dos itens com CST de ICMS = 00 para 5106?"),
+      ui::captions::confirmacao());
 }
 
 void TFrmDestinatario::btnConfirmarCClick() {

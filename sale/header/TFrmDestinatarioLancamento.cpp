@@ -6,8 +6,10 @@
 #include <QToolButton>
 
 #include "platform/db/Query.h"
+#include "platform/ui/EnterToTab.h"
 #include "platform/ui/MessageService.h"
 #include "sale/header/GrupoOpcoes.h"
+#include "sale/header/TConsulta_prevenca.h"
 #include "sale/header/TFrmDestinatario.h"
 #include "sale/header/TabelasCabecalho.h"
 #include "sale/state/EstadoPrincipal.h"
@@ -54,6 +56,44 @@ QString TFrmDestinatario::perguntarDataEmissaoCupom(const QString& numero) {
   } catch (const std::exception&) {
     return QString();
   }
+}
+
+void TFrmDestinatario::SpBPrevendaPedidoClick() {
+  if (EdtLancto->isEnabled()) EdtLancto->setFocus();
+  else ui::information(QStringLiteral("Não disponível para esse tipo de lançamento selecionado"), ui::captions::atencao());
+  subirTelaConsultaLancamentos();
+}
+
+void TFrmDestinatario::subirTelaConsultaLancamentos() {
+  const int tipo = RgTipo->itemIndex();
+  const int n = CbxNatureza->currentIndex();
+  if (tipo == TipoF7 && (n == 0 || n == 3 || n == 4 || n == 5 || n == 8) && EdtLancto->text().size() > 1) {
+    ui::information(QStringLiteral("Opção não disponível para esta natureza de operação!"), ui::captions::atencao());
+    EdtCdDestinatario->setFocus();
+    EdtLancto->clear();
+    return;
+  }
+  if (tipo < 0 || tipoDeLancamento(tipo).consulta < 0) return;
+  const auto modo = TTipoConsulta(tipoDeLancamento(tipo).consulta);
+  VendaDaConsulta v = vendaDaConsulta(m_estado, modo);
+  v.abaNFC = false;
+  v.clienteDoCabecalho = EdtCdDestinatario->text().trimmed().toInt();
+  for (const char* d : tipoDeLancamento(tipo).datas)
+    if (d) v.datas << QString::fromUtf8(d);
+  v.voltar = [this] { EdtLancto->setFocus(); };
+  v.mostrarListas = [this] { m_tela.mostrarConteudoListas(); };
+  QString numero;
+  {
+    ui::EnterToTabOff semEnter;  // Enter in the search confirms
+    TConsulta_prevenca f(m_c, modo, std::move(v), this);
+    ui::runModal(f);
+    numero = f.entregue();
+  }
+  activateWindow();  // back from the look-up, the keys come here again
+  if (numero.isEmpty() || !EdtLancto->isEnabled()) return;
+  EdtLancto->setText(numero);
+  EdtLancto->selectAll();
+  EdtLancto->setFocus();
 }
 
 void TFrmDestinatario::EdtLanctoExit() {

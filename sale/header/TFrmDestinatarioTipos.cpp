@@ -5,6 +5,10 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <initializer_list>
+#include <optional>
+
+#include "domain/model/ChavesInstalacao.h"
 #include "domain/model/DOMPremio.h"
 #include "sale/header/EscolhaCnaeNFSe.h"
 #include "sale/header/GrupoOpcoes.h"
@@ -119,24 +123,45 @@ void TFrmDestinatario::CbxNaturezaChange() {
 }
 
 void TFrmDestinatario::abilitarCamposParaDevolucaoFornecedor(bool abilita) {
+  const auto campos = [this, abilita](std::initializer_list<const char*> nomes) {
+    for (const char* c : nomes) m_tela.liberarCampoItem(QLatin1String(c), abilita);
+  };
+  // The panel itself stays enabled when its edits lock.
+  if (abilita) campos({"pnlCamposImposto"});
+  campos({"cbxCST", "EdtIcmsDevolucao"});
+  // The reduction and MVA lock only on an import note, and open only on any other.
+  if (abilita != m_tela.marcada(Caixa::Importacao)) campos({"edtReducaoICMS", "EdtMVA"});
+  campos({"EdtIcmsST", "EdtAliqFCP", "edtImpostoImp", "EdtIpi", "EdtPreco"});
   const int n = CbxNatureza->currentIndex();
   if (abilita && (n == 8 || n == 12)) m_tela.definirCaixa(Caixa::Editar, true, true);
 }
 
+// The finance boxes by kind and nature; the stores of the rule's lists A and B take both boxes open
+// and unticked, those of its third list have both unticked whatever the kind.
 void TFrmDestinatario::habilitarOuNaoFinanceiro() {
   const int tipo = RgTipo->itemIndex();
   const int n = CbxNatureza->currentIndex();
-  auto caixas = [this](bool gerarHabilitada, bool gerar, bool faturaHabilitada, bool fatura) {
-    m_tela.definirCaixa(Caixa::GerarFinanceiro, gerarHabilitada, gerar);
-    m_tela.definirCaixa(Caixa::ImprimirFatura, faturaHabilitada, fatura);
+  const auto naRegra = [this](const char* regra) {
+    return lojaNaRegra(regra) || TChavesInstalacao::instancia().empresaNaRegra(QLatin1String(regra), m_estado.vEmpresa);
   };
+  struct Caixas {
+    bool gerarHabilitada, gerar, faturaHabilitada, fatura;
+  };
+  std::optional<Caixas> c;
   if (tipo == TipoF5 || tipo == TipoF6 || tipo == TipoF8) {
-    caixas(false, false, true, tipo == TipoF8 ? false : m_tela.marcada(Caixa::ImprimirFatura));
+    // The stores without invoice have it ticked; otherwise F5 and F6 keep what the box had.
+    const bool fatura = TChavesInstalacao::instancia().empresaNaRegra(QStringLiteral("regraSemFatura"), m_estado.vEmpresa) ||
+                        (tipo != TipoF8 && m_tela.marcada(Caixa::ImprimirFatura));
+    c = naRegra("financeiroListaA") ? Caixas{true, false, true, false} : Caixas{false, false, true, fatura};
   } else if ((tipo == TipoF7 && (n == 0 || n == 9)) || tipo == TipoF9 || tipo == TipoF11 || tipo == TipoF12) {
-    caixas(true, true, true, true);
+    c = naRegra("financeiroListaB") ? Caixas{true, false, true, false} : Caixas{true, true, true, true};
   } else if (n == 1 || n == 2 || n == 4 || n == 7 || n == 8 || n == 11) {
-    caixas(false, false, false, false);
+    c = Caixas{false, false, false, false};
   } else if (!(tipo < 0 && n == 9)) {
-    caixas(true, false, false, false);
+    c = Caixas{true, false, false, false};
   }
+  if (!c) return;
+  if (naRegra("financeiroDesmarcado")) c->gerar = c->fatura = false;
+  m_tela.definirCaixa(Caixa::GerarFinanceiro, c->gerarHabilitada, c->gerar);
+  m_tela.definirCaixa(Caixa::ImprimirFatura, c->faturaHabilitada, c->fatura);
 }

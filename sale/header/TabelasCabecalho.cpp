@@ -4,14 +4,17 @@
 
 namespace {
 
+// The look-up modes are TTipoConsulta's order: prevenda 0, pedido 1, cupom 2, os 3, prevendaOS 4.
 const TipoDeLancamento kTipos[] = {
-    {"F5 Emitir NF-e de uma NFC-e", Qt::Key_F5, true, false, "[F4] Cancelar"},
-    {"F6 Pedido (Produtos)", Qt::Key_F6, true, false, "[F4] Cancelar"},
-    {"F7 Natureza da Operação", Qt::Key_F7, false, false, "[F4] Sair"},
-    {"F8 Pedido (Serviços)", Qt::Key_F8, true, true, "[F4] Cancelar"},
-    {"F9 Pré-Venda/OS (Produtos)", Qt::Key_F9, true, false, "[F4] Cancelar"},
-    {"F11 Serviço", Qt::Key_F11, false, true, "[F4] Sair"},
-    {"F12 OS (Serviços)", Qt::Key_F12, true, true, "[F4] Cancelar"},
+    {"F5 Emitir NF-e de uma NFC-e", Qt::Key_F5, true, false, "[F4] Cancelar", 2,
+     {"NFC-e do dia", "NFC-e do mês", "Todas as NFC-e"}},
+    {"F6 Pedido (Produtos)", Qt::Key_F6, true, false, "[F4] Cancelar", 1,
+     {"Pedidos do dia", "Pedidos do mês", "Todos os Pedidos"}},
+    {"F7 Natureza da Operação", Qt::Key_F7, false, false, "[F4] Sair", -1, {}},
+    {"F8 Pedido (Serviços)", Qt::Key_F8, true, true, "[F4] Cancelar", 3, {"O.S. do dia", "O.S. do mês", "Todos as O.S."}},
+    {"F9 Pré-Venda/OS (Produtos)", Qt::Key_F9, true, false, "[F4] Cancelar", 0, {}},
+    {"F11 Serviço", Qt::Key_F11, false, true, "[F4] Sair", -1, {}},
+    {"F12 OS (Serviços)", Qt::Key_F12, true, true, "[F4] Cancelar", 4, {"O.S. do dia", "O.S. do mês", "Todos as O.S."}},
 };
 
 const char* const kTodos = "CDFPTUI";

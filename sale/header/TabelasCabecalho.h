@@ -13,6 +13,8 @@ struct TipoDeLancamento {
   bool campoLancamento;     // launch field open whatever the nature
   bool servico;             // a service note
   const char* saida;        // caption of the exit button
+  int consulta;             // TTipoConsulta of the document look-up; -1: none
+  const char* datas[3];     // its "Filtrar" texts; null keeps the look-up's own
 };
 const TipoDeLancamento& tipoDeLancamento(int item);  // item 0 to 6
 int quantidadeDeTipos();

@@ -46,6 +46,11 @@ class ServicosTelaVenda {
   virtual bool carregarPrevendaSelecionada(int) { return false; }
   // The view of the documents brought into the sale, shown modally.
   virtual void mostrarConteudoListas() = 0;
+  // An edit of the NF-e item entry (the tax panel, its rates and EdtPreco) unlocked, or locked: a locked
+  // one is disabled and painted as such.
+  virtual void liberarCampoItem(const QString& nome, bool liberado) = 0;
+  // The tax engine opens the FCP rate for this recipient (a non-contributor of another state).
+  virtual bool habilitaEditFCP() { return false; }
   // A service note of an issuer without municipal registration is warned about; a warning only.
   virtual bool NfseSemInscricaoMunicipal() { return false; }
 };

@@ -6,6 +6,7 @@
 
 #include "platform/core/ArquivoIni.h"
 #include "platform/db/Query.h"
+#include "prefeitura/LojaDeServico.h"
 
 
 namespace {
@@ -29,6 +30,38 @@ protected:
     p.tecla(kCabecalho, tipo);
     p.tecla(kCabecalho, QStringLiteral("F4"));
     p.esperarJanela(janela);
+  }
+  // The sample order 9401 in the database, the login, and the header of kind F6 with the focus on the
+  // recipient code: the main window's title, empty when it never came.
+  QString cabecalhoDePedido(Programa &p) {
+    conectar(p, GetParam(), *m_banco);
+    primeiroAcesso(p);
+    {
+      db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+      c.open();
+      pedidoDeExemplo(c);
+    }
+    const QString janela = login(p)[QStringLiteral("titulo")].toString();
+    if (janela.isEmpty()) return janela;
+    p.tecla(janela, QStringLiteral("F5"));
+    p.esperarJanela(kCabecalho);
+    p.tecla(kCabecalho, QStringLiteral("F6"));
+    EXPECT_TRUE(esperarFoco(p, kCabecalho, QStringLiteral("EdtCdDestinatario")));
+    return janela;
+  }
+  int pessoa(const char *nome) {
+    db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    c.open();
+    db::Query q(c, QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = :n"));
+    return q.bind(QStringLiteral("n"), QString::fromUtf8(nome)).scalar().toInt();
+  }
+  // F2 on the header that brought the order in: the note keeps its 25,47 and the start key names the
+  // recipient.
+  static void confirmarPedido(Programa &p, const QString &janela) {
+    p.tecla(kCabecalho, QStringLiteral("F2"));
+    EXPECT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), QStringLiteral("EdtCodigo"));
+    EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("25,47")));
+    EXPECT_TRUE(p.esperarTexto(janela, QStringLiteral("lblIniciarNF"), QStringLiteral("[F5] Destinatário")));
   }
   // Whether the note-discount edit takes a typed value: back-tab to it from the item code, type 5,
   // read it back.
@@ -168,6 +201,96 @@ TEST_P(CabecalhoNFeJornada, NoteDiscountOpenForThePresaleKindOfAStoreOnTheRule) 
   ASSERT_FALSE(janela.isEmpty());
   cabecalhoDoTipo(p, janela, QStringLiteral("F9"));
   EXPECT_TRUE(descontoAceitaDigitacao(p, janela));
+}
+
+// "*" in the header's launch field: the order look-up of kind F6 finds the customer's order, Enter puts
+// its number in the field, Tab brings it in, and F2 leaves the order's line and total on the note.
+TEST_P(CabecalhoNFeJornada, StarInTheLaunchFieldPicksTheOrderFromTheLookUp) {
+  Programa p(m_dados);
+  const QString janela = cabecalhoDePedido(p);
+  ASSERT_FALSE(janela.isEmpty());
+  ASSERT_TRUE(recuarAte(p, kCabecalho, QStringLiteral("EdtLancto")));
+  p.teclas(kCabecalho, QStringLiteral("*"));
+  const QString consulta = QStringLiteral("Consultar Pedidos");
+  EXPECT_EQ(p.esperarJanela(consulta)[QStringLiteral("foco")].toString(), QStringLiteral("EdtConsulta"));
+  p.teclas(consulta, QStringLiteral("MARIA"));
+  ASSERT_TRUE(p.esperarTexto(consulta, QStringLiteral("LblListados"), QStringLiteral("Listados -> 1")));
+  p.tecla(consulta, QStringLiteral("Return"));
+  ASSERT_TRUE(esperarFoco(p, kCabecalho, QStringLiteral("EdtLancto")));
+  EXPECT_EQ(p.texto(kCabecalho, QStringLiteral("EdtLancto")), QStringLiteral("9401"));
+  p.tecla(kCabecalho, QStringLiteral("Tab"));
+  ASSERT_TRUE(p.esperarTexto(kCabecalho, QStringLiteral("EdtFantasia"), QStringLiteral("MARIA DA SILVA (EXEMPLO)")));
+  EXPECT_EQ(p.texto(kCabecalho, QStringLiteral("CbxVendedor")),
+            QStringLiteral("VENDEDOR (EXEMPLO) | %1").arg(pessoa("VENDEDOR (EXEMPLO)")));
+  confirmarPedido(p, janela);
+}
+
+// F3 in the header of kind F6: the customer's order list, the order added with Alt+A and the list
+// closed with Alt+C; the order's line and total come into the note.
+TEST_P(CabecalhoNFeJornada, OrderListOfTheCustomerBringsTheChosenOrder) {
+  Programa p(m_dados);
+  const QString janela = cabecalhoDePedido(p);
+  ASSERT_FALSE(janela.isEmpty());
+  p.teclas(kCabecalho, QString::number(pessoa("MARIA DA SILVA (EXEMPLO)")));
+  p.tecla(kCabecalho, QStringLiteral("Tab"));
+  ASSERT_TRUE(p.esperarTexto(kCabecalho, QStringLiteral("EdtFantasia"), QStringLiteral("MARIA DA SILVA (EXEMPLO)")));
+  p.tecla(kCabecalho, QStringLiteral("F3"));
+  const QString lista = QStringLiteral("Lista de pedidos do cliente");
+  p.esperarJanela(lista);
+  ASSERT_TRUE(p.esperarTexto(lista, QStringLiteral("LblListados"), QStringLiteral("Listados --> 1")));
+  p.tecla(lista, QStringLiteral("Alt+A"));
+  p.tecla(lista, QStringLiteral("Alt+C"));
+  p.esperarJanela(kCabecalho);
+  confirmarPedido(p, janela);
+}
+
+// The service kind (F11) asks for the CNAE and the ISS exigibility once: chosen again it forgets the
+// choice without asking, and the next time asks again. (The service-note journey follows the chosen
+// CNAE into the note the municipality receives.)
+TEST_P(CabecalhoNFeJornada, ServiceKindAsksForTheCnaeOnceAndAgainAfterItWasForgotten) {
+  Programa p(m_dados);
+  conectar(p, GetParam(), *m_banco);
+  primeiroAcesso(p);
+  {
+    db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    c.open();
+    c.exec(QStringLiteral("INSERT INTO CNAE (cdCnae, dsCnae, dsFlag) VALUES ('6209-1/00', 'SUPORTE TECNICO', 1), "
+                          "('9511-8/00', 'REPARACAO DE COMPUTADORES', 1), ('0111-3/01', 'CULTIVO DE ARROZ', 0)"));
+  }
+  const QString janela = login(p)[QStringLiteral("titulo")].toString();
+  ASSERT_FALSE(janela.isEmpty());
+  const QString cnae = quelvar::testsupport::kTituloCnae;
+  const auto perguntado = [&] {
+    for (const auto &v : p.janelas())
+      if (v.toObject()[QStringLiteral("titulo")].toString() == cnae) return true;
+    return false;
+  };
+  p.tecla(janela, QStringLiteral("F5"));
+  p.esperarJanela(kCabecalho);
+  p.tecla(kCabecalho, QStringLiteral("F11"));
+  EXPECT_EQ(p.esperarJanela(cnae)[QStringLiteral("foco")].toString(), QStringLiteral("cbxCnae"));
+  EXPECT_EQ(p.texto(cnae, QStringLiteral("cbxCnae")), QStringLiteral("REPARACAO DE COMPUTADORES | 9511-8/00"));
+  p.tecla(cnae, QStringLiteral("Down"));
+  EXPECT_TRUE(p.esperarTexto(cnae, QStringLiteral("cbxCnae"), QStringLiteral("SUPORTE TECNICO | 6209-1/00")));
+  p.tecla(cnae, QStringLiteral("Tab"));
+  p.tecla(cnae, QStringLiteral("Down"));
+  EXPECT_TRUE(p.esperarTexto(cnae, QStringLiteral("cbxExigibilidade"), QStringLiteral("Não Incidência")));
+  p.tecla(cnae, QStringLiteral("Return"));
+  ASSERT_TRUE(esperarFoco(p, kCabecalho, QStringLiteral("EdtCdDestinatario")));
+  EXPECT_FALSE(perguntado());
+  EXPECT_EQ(p.texto(kCabecalho, QStringLiteral("CbxNatureza")), QStringLiteral("Nota de Serviços"));
+  // Chosen again: forgotten, not asked.
+  p.tecla(kCabecalho, QStringLiteral("F11"));
+  ASSERT_TRUE(esperarFoco(p, kCabecalho, QStringLiteral("EdtCdDestinatario")));
+  EXPECT_FALSE(perguntado());
+  // And the next time asked again; Esc gives no CNAE.
+  p.tecla(kCabecalho, QStringLiteral("F11"));
+  EXPECT_EQ(p.esperarJanela(cnae)[QStringLiteral("foco")].toString(), QStringLiteral("cbxCnae"));
+  p.tecla(cnae, QStringLiteral("Escape"));
+  ASSERT_TRUE(esperarFoco(p, kCabecalho, QStringLiteral("EdtCdDestinatario")));
+  EXPECT_FALSE(perguntado());
+  p.tecla(kCabecalho, QStringLiteral("F4"));
+  p.esperarJanela(janela);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/Query.h"
 #include "platform_db/DbTestSupport.h"
 
 #include <QDir>
@@ -129,6 +130,37 @@ inline QJsonObject tabularAte(Programa &p, const QString &janela, const QString 
   }
   EXPECT_EQ(o[QStringLiteral("foco")].toString().toStdString(), campo.toStdString());
   return o;
+}
+
+// Shift+Tab until the field has the focus, each key waited for until the focus moved (a slow exit
+// routine is never overtaken); answers whether it came there.
+inline bool recuarAte(Programa &p, const QString &janela, const QString &campo) {
+  QString foco = p.esperarJanela(janela)[QStringLiteral("foco")].toString();
+  for (int i = 0; i < 30 && foco != campo; ++i) {
+    p.tecla(janela, QStringLiteral("Shift+Tab"));
+    const QDeadlineTimer prazo(kLimiteMs);
+    QString agora = foco;
+    while (!prazo.hasExpired() && agora == foco) {
+      QThread::msleep(50);
+      agora = p.esperarJanela(janela)[QStringLiteral("foco")].toString();
+    }
+    foco = agora;
+  }
+  EXPECT_EQ(foco.toStdString(), campo.toStdString());
+  return foco == campo;
+}
+
+// The ERP's order 9401 of the sample customer, sold by the sample seller: three of the beans at the
+// registered price, 25,47.
+inline void pedidoDeExemplo(db::Connection &c) {
+  const int cliente = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'MARIA DA SILVA (EXEMPLO)'")).scalar().toInt();
+  const int vendedor = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'VENDEDOR (EXEMPLO)'")).scalar().toInt();
+  auto l = c.query(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dtEmissao, vlValor, vlDesconto, "
+                                  "vlAcrescimo, cdComissao) VALUES ('9401', :c, 'F', :dt, 25.47, 0, 0, :v)"));
+  l.bind("c", cliente).bind("dt", QDateTime::currentDateTime()).bind("v", QString::number(vendedor)).exec();
+  auto i = c.query(QStringLiteral("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto, nrQtd, vlUnitario, "
+                                  "vlUnitario_Bruto, vlUnitario_Desc) VALUES ('9401', :c, 'F', 2, 3, 8.49, 8.49, 8.49)"));
+  i.bind("c", cliente).exec();
 }
 
 // The NF-e header window opened with F5, the sample customer picked with "*" and a search for "MARIA",

@@ -58,22 +58,7 @@ public:
     p.esperarJanela(kCabecalho);
     p.tecla(kCabecalho, tecla);
     // F6 without an order leaves the focus on the recipient code: back up to the launch field.
-    // Each step waits for the focus to move, so that a slow exit routine is never overtaken.
-    QString foco = p.esperarJanela(kCabecalho)[QStringLiteral("foco")].toString();
-    for (int i = 0; i < 12 && foco != QStringLiteral("EdtLancto"); ++i) {
-      p.tecla(kCabecalho, QStringLiteral("Shift+Tab"));
-      const QDeadlineTimer prazo(kLimiteMs);
-      QString agora = foco;
-      while (!prazo.hasExpired() && agora == foco) {
-        QThread::msleep(50);
-        agora = p.esperarJanela(kCabecalho)[QStringLiteral("foco")].toString();
-      }
-      foco = agora;
-    }
-    ASSERT_FALSE(ate(p, [](const QJsonObject &o) {
-                   return o[QStringLiteral("titulo")].toString() == kCabecalho &&
-                          o[QStringLiteral("foco")].toString() == QStringLiteral("EdtLancto");
-                 }).isEmpty());
+    ASSERT_TRUE(recuarAte(p, kCabecalho, QStringLiteral("EdtLancto")));
     p.teclas(kCabecalho, numero);
     p.tecla(kCabecalho, QStringLiteral("Tab"));
     ASSERT_TRUE(p.esperarTexto(kCabecalho, QStringLiteral("EdtFantasia"), QStringLiteral("MARIA DA SILVA (EXEMPLO)")));

@@ -99,14 +99,7 @@ TEST_P(VendaBalcaoJornada, F8TrazOPedidoDoClienteParaOBalcao) {
   {
     db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
     c.open();
-    const int cliente = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'MARIA DA SILVA (EXEMPLO)'")).scalar().toInt();
-    // Order 9401: three of the beans at the registered price.
-    auto l = c.query(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dtEmissao, vlValor, vlDesconto, "
-                                    "vlAcrescimo) VALUES ('9401', :c, 'F', :dt, 25.47, 0, 0)"));
-    l.bind("c", cliente).bind("dt", QDateTime::currentDateTime()).exec();
-    auto i = c.query(QStringLiteral("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto, nrQtd, vlUnitario, "
-                                    "vlUnitario_Bruto, vlUnitario_Desc) VALUES ('9401', :c, 'F', 2, 3, 8.49, 8.49, 8.49)"));
-    i.bind("c", cliente).exec();
+    jornada::pedidoDeExemplo(c);
   }
   const QString janela = jornada::login(p)[QStringLiteral("titulo")].toString();
   ASSERT_FALSE(janela.isEmpty());

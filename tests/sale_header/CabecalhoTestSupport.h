@@ -102,6 +102,10 @@ class TelaGravada : public ServicosTelaVenda {
   }
   int listasMostradas = 0;
   void mostrarConteudoListas() override { ++listasMostradas; }
+  QHash<QString, bool> camposItem;  // the item entry's edits: unlocked
+  void liberarCampoItem(const QString& nome, bool l) override { camposItem[nome] = l; }
+  bool fcpAberto = false;
+  bool habilitaEditFCP() override { return fcpAberto; }
   int avisosInscricao = 0;
   bool NfseSemInscricaoMunicipal() override {
     ++avisosInscricao;

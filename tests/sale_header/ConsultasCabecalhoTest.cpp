@@ -1,4 +1,5 @@
 #include "CabecalhoTestSupport.h"
+#include "sale/header/ConsultaPrevendas.h"
 #include "sale/header/ConsultasCabecalho.h"
 
 namespace {
@@ -72,6 +73,46 @@ TEST_P(ConsultasCabecalho, GenericConsumerAndDocumentLookUp) {
   exec("UPDATE Pessoa SET nmPessoa = 'CLIENTE 1' WHERE cdPessoa = 1");
   exec("DELETE FROM Pessoa WHERE cdPessoa = 9");
   EXPECT_EQ(consumidorPadrao(conn()).codigo, -1);
+}
+
+// A typed "%", "_" or "!" in a look-up's search is a character to find, never a wildcard.
+TEST_P(ConsultasCabecalho, SearchTextsMatchLiterallyInTheLookUps) {
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dtEmissao, vlValor, vlDesconto, vlAcrescimo) VALUES "
+       "('9001', 2, 'F', '2026-12-01 10:00:00', 10, 0, 0), ('9_02', 7, 'F', '2026-12-01 11:00:00', 10, 0, 0)");
+  exec("INSERT INTO Orcamento (nrOrcamento, cdPessoa, cdCliente, vlValor, dsFormatacao, dsImpresso, nrObjeto, dsEmUso) "
+       "VALUES ('700', 4, 2, 20, 0, 'N', 0, 'N')");
+  struct Caso {
+    TTipoConsulta tipo;
+    int listar;
+    bool porNumero;
+    const char* busca;
+    QStringList numeros;
+  };
+  const Caso casos[] = {
+      {TTipoConsulta::pedido, consultaprevenda::PorCliente, false, "MARIA", {"9001"}},
+      {TTipoConsulta::pedido, consultaprevenda::PorCliente, false, "%", {}},
+      {TTipoConsulta::pedido, consultaprevenda::PorCliente, false, "_ARIA", {}},
+      {TTipoConsulta::pedido, consultaprevenda::PorLancamento, false, "9_", {"9_02"}},
+      {TTipoConsulta::pedido, consultaprevenda::PorLancamento, false, "9%", {}},
+      {TTipoConsulta::prevenda, consultaprevenda::NaoLancadas, false, "MAR", {"700"}},
+      {TTipoConsulta::prevenda, consultaprevenda::NaoLancadas, false, "M%", {}},
+      {TTipoConsulta::prevenda, consultaprevenda::NaoLancadas, true, "7!", {}},
+      {TTipoConsulta::prevenda, consultaprevenda::NaoLancadas, true, "7", {"700"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.busca);
+    consultaprevenda::Filtro f;
+    f.tipo = c.tipo;
+    f.listar = c.listar;
+    f.data = consultaprevenda::SemData;
+    f.buscaPorNumero = c.porNumero;
+    f.busca = QString::fromLatin1(c.busca);
+    const auto linhas = c.tipo == TTipoConsulta::pedido ? consultaprevenda::consultarPedidos(conn(), f)
+                                                        : consultaprevenda::consultarPrevendas(conn(), f);
+    QStringList numeros;
+    for (const auto& l : linhas) numeros << l.numero.trimmed();
+    EXPECT_EQ(numeros, c.numeros);
+  }
 }
 
 QUELVAR_BOTH_DATABASES(ConsultasCabecalho);

@@ -20,8 +20,10 @@ namespace {
 
 using ui::Button;
 using ui::Icon;
-constexpr const char* kChave = "13261211222333000181550010000001231000001234";
-constexpr const char* kOutraChave = "13261211222333000181550010000009991000009999";
+constexpr const char* kChave = "13261211222333000181550010000001231000001230";
+constexpr const char* kOutraChave = "13261211222333000181550010000009991000009993";
+// A key with a right check digit that no note of the store has.
+constexpr const char* kChaveAusente = "13991211222333000181550010000001231000001233";
 
 class TFormReferenciamentoTest : public testcabecalho::JanelaCabecalho {
  protected:
@@ -142,10 +144,21 @@ TEST_P(TFormReferenciamentoTest, TypedKeyCouponAndPaperNoteWithTheirRequiredFiel
   QTest::keyClicks(f->edtChaveAcesso, "1326 12");  // digits only, a short key
   QTest::keyClick(f->edtChaveAcesso, Qt::Key_F8);
   mensagens.verify();
+  // A wrong check digit is refused before anything else.
+  const int linhas = f->StringGrid1->rowCount();
+  f->edtChaveAcesso->clear();
+  digitar(f->edtChaveAcesso, QString::fromLatin1(kChave).left(43) + QLatin1Char('9'));
+  mensagens.expectMessage(Button::Ok)
+      .text("Chave de acesso inválida: o dígito verificador não confere. Confira a chave digitada.")
+      .icon(Icon::Error);
+  QTest::keyClick(f->edtChaveAcesso, Qt::Key_F8);
+  mensagens.verify();
+  EXPECT_EQ(f->StringGrid1->rowCount(), linhas);
+  EXPECT_TRUE(f->edtChaveAcesso->hasFocus());
   f->edtChaveAcesso->clear();
   mensagens.expectMessage(Button::Ok).text("Chave de acesso não encontrada, porém será referencida mesmo assim");
   adicionado();
-  QTest::keyClicks(f->edtChaveAcesso, QString::fromLatin1(kChave).replace(QStringLiteral("1326"), QStringLiteral("1399")));
+  QTest::keyClicks(f->edtChaveAcesso, QString::fromLatin1(kChaveAusente));
   QTest::keyClick(f->edtChaveAcesso, Qt::Key_F8);
   mensagens.verify();
   adicionado();
@@ -153,7 +166,7 @@ TEST_P(TFormReferenciamentoTest, TypedKeyCouponAndPaperNoteWithTheirRequiredFiel
   QTest::keyClick(f->edtChaveAcesso, Qt::Key_F8);
   mensagens.expectMessage(Button::Ok).text("Chave de acesso não encontrada, porém será referencida mesmo assim");
   mensagens.expectMessage(Button::Ok).text("Lançamento referenciado.");
-  digitar(f->edtChaveAcesso, QString::fromLatin1(kChave).replace(QStringLiteral("1326"), QStringLiteral("1399")));
+  digitar(f->edtChaveAcesso, QString::fromLatin1(kChaveAusente));
   QTest::keyClick(f->edtChaveAcesso, Qt::Key_F8);
   mensagens.verify();
   EXPECT_EQ(f->StringGrid1->rowCount(), 3);

@@ -7,9 +7,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
+#include "platform/db/Query.h"
 #include "platform/ui/ContainerHelpers.h"
 #include "platform/ui/EnterToTab.h"
 #include "CabecalhoTestSupport.h"
@@ -23,6 +26,7 @@
 #include "domain/model/DOMPremio.h"
 #include "sale/header/EscolhaEnderecoEntrega.h"
 #include "sale/header/GrupoOpcoes.h"
+#include "sale/header/TConsulta_prevenca.h"
 #include "sale/header/TFormExportacao.h"
 #include "sale/header/TFormReferenciamento.h"
 #include "sale/header/TFrmDestinatario.h"
@@ -49,6 +53,14 @@ class TFrmDestinatarioTest : public testcabecalho::JanelaCabecalho {
     f.EdtCdDestinatario->setFocus();
     QTest::keyClicks(f.EdtCdDestinatario, QString::fromLatin1(codigo));
     QTest::keyClick(f.EdtCdDestinatario, Qt::Key_Tab);
+  }
+  // The nature list by keys, as the operator moves through it.
+  static void escolherNatureza(TFrmDestinatario& f, int item) {
+    ASSERT_TRUE(f.CbxNatureza->isEnabled());
+    f.CbxNatureza->setFocus();
+    while (f.CbxNatureza->currentIndex() < item) QTest::keyClick(f.CbxNatureza, Qt::Key_Down);
+    while (f.CbxNatureza->currentIndex() > item) QTest::keyClick(f.CbxNatureza, Qt::Key_Up);
+    ASSERT_EQ(f.CbxNatureza->currentIndex(), item);
   }
   // A radio item chosen from the keyboard, as the operator tabs to it.
   static void escolher(GrupoOpcoes* g, int item) {
@@ -524,6 +536,203 @@ TEST_P(TFrmDestinatarioTest, LaunchNumberLeftByTabBringsTheDocumentInByKind) {
   mensagens.expectInput("02122026").caption("Foi encontrado mais de um cupon fiscal ou NFC-e com este número.");
   digitar("77");
   EXPECT_EQ(tela.importacoes.join(';'), "77|0|0|02/12/2026");
+  mensagens.verify();
+}
+
+// The nature chosen in its list locks or unlocks the sale screen's tax edits and price: a return opens
+// them, the sale nature locks them (the reduction and MVA only on an import note), a complement ticks
+// "Editar"; and a recipient whose FCP rate the engine opens has them open again on confirmation.
+TEST_P(TFrmDestinatarioTest, NatureLocksOrUnlocksTheItemTaxEditsAndPrice) {
+  auto f = abrir();
+  const QStringList todos{"cbxCST", "EdtIcmsDevolucao", "edtReducaoICMS", "EdtMVA", "EdtIcmsST",
+                          "EdtAliqFCP", "edtImpostoImp", "EdtIpi", "EdtPreco"};
+  const auto abertos = [&] {
+    QStringList l;
+    for (const QString& c : todos)
+      if (tela.camposItem.value(c)) l << c;
+    return l;
+  };
+  const auto natureza = [&](int item) { escolherNatureza(*f, item); };
+  natureza(1);
+  EXPECT_EQ(abertos(), todos);
+  EXPECT_TRUE(tela.camposItem.value("pnlCamposImposto"));
+  EXPECT_FALSE(tela.caixas.value(int(Caixa::Editar)).second);
+  natureza(0);
+  EXPECT_EQ(abertos(), (QStringList{"edtReducaoICMS", "EdtMVA"})) << "outside an import note these stay as they were";
+  EXPECT_TRUE(tela.camposItem.value("pnlCamposImposto")) << "the panel itself stays enabled";
+  natureza(8);
+  EXPECT_EQ(abertos(), todos);
+  EXPECT_TRUE(tela.caixas.value(int(Caixa::Editar)).second);
+  tela.caixas[int(Caixa::Importacao)] = {true, true};
+  natureza(0);
+  EXPECT_TRUE(abertos().isEmpty());
+  natureza(1);
+  EXPECT_EQ(abertos(), (QStringList{"cbxCST", "EdtIcmsDevolucao", "EdtIcmsST", "EdtAliqFCP", "edtImpostoImp", "EdtIpi",
+                                    "EdtPreco"}))
+      << "an import note keeps the reduction and MVA locked";
+  tela.caixas[int(Caixa::Importacao)] = {true, false};
+  natureza(0);
+  // The confirmation: the engine opens the FCP rate for this recipient.
+  tela.fcpAberto = true;
+  digitarCodigo(*f, "2");
+  QTest::keyClick(f.get(), Qt::Key_F2);
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(abertos(), todos);
+}
+
+// The finance boxes by kind and nature, for a store on none of the rule's lists and for stores on
+// list A (order and coupon kinds), list B (sale kinds) and the third list (nothing ticked).
+TEST_P(TFrmDestinatarioTest, FinanceBoxesByKindNatureAndTheRuleLists) {
+  tela.e.cnpjEmitente = QStringLiteral("11444777000161");
+  auto f = abrir();
+  struct Caso {
+    int tipo, natureza;
+    const char* lista;
+    bool faturaAntes;
+    std::tuple<bool, bool, bool, bool> caixas;  // Gerar Financeiro enabled, ticked; Imprimir Fatura enabled, ticked
+  };
+  const Caso casos[] = {
+      {TipoF6, -1, nullptr, false, {false, false, true, false}},
+      {TipoF6, -1, nullptr, true, {false, false, true, true}},
+      {TipoF8, -1, nullptr, true, {false, false, true, false}},
+      {TipoF6, -1, "financeiroListaA", true, {true, false, true, false}},
+      {TipoF9, -1, nullptr, false, {true, true, true, true}},
+      {TipoF9, -1, "financeiroListaB", false, {true, false, true, false}},
+      {TipoF9, -1, "financeiroDesmarcado", false, {true, false, true, false}},
+      {TipoF7, 1, nullptr, false, {false, false, false, false}},
+      {TipoF7, 3, nullptr, false, {true, false, false, false}},
+      {TipoF7, 9, nullptr, false, {true, true, true, true}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(testing::Message() << c.tipo << " " << c.natureza << " " << (c.lista ? c.lista : ""));
+    if (c.lista) TChavesInstalacao::instancia().definirCnpjs(QLatin1String(c.lista), {tela.e.cnpjEmitente});
+    tela.caixas[int(Caixa::ImprimirFatura)] = {true, c.faturaAntes};
+    escolher(f->RgTipo, c.tipo);
+    if (c.natureza >= 0) escolherNatureza(*f, c.natureza);
+    const auto gerar = tela.caixas.value(int(Caixa::GerarFinanceiro));
+    const auto fatura = tela.caixas.value(int(Caixa::ImprimirFatura));
+    EXPECT_EQ(std::tuple(gerar.first, gerar.second, fatura.first, fatura.second), c.caixas);
+    if (c.lista) TChavesInstalacao::instancia().definirCnpjs(QLatin1String(c.lista), {});
+    escolher(f->RgTipo, TipoF7);  // back to a kind that asks nothing
+  }
+}
+
+// For the stores of the rules: on confirmation the tax panel's first edits open, and a first note of
+// goods asks whether its CST 00 items take CFOP 5106 (recipient of the store's state) or 6106.
+TEST_P(TFrmDestinatarioTest, StoresOnTheRulesOpenTheTaxEditsAndAreAskedForCfop5106Or6106) {
+  tela.e.cnpjEmitente = QStringLiteral("11444777000161");
+  TChavesInstalacao::instancia().definirCnpjs(QStringLiteral("cfop5106"), {tela.e.cnpjEmitente});
+  TChavesInstalacao::instancia().definirCnpjs(QStringLiteral("impostosAbertos"), {tela.e.cnpjEmitente});
+  struct {
+    const char* loja;  // the store's state; the recipient is of "AM"
+    const char* pergunta;
+    Button resposta;
+  } casos[] = {{"AM", "Deseja alterar o CFOP dos itens com CST de ICMS = 00 para 5106?", Button::Yes},
+               {"PA", "Deseja alterar o CFOP dos itens com CST de ICMS = 00 para 6106?", Button::No}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.loja);
+    tela.e.vEstado = QLatin1String(c.loja);
+    tela.camposItem.clear();
+    auto f = abrir();
+    digitarCodigo(*f, "2");
+    escolher(f->RGFrete, 5);
+    mensagens.expectMessage(c.resposta).text(c.pergunta);
+    QTest::keyClick(f.get(), Qt::Key_F2);
+    mensagens.verify();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(tela.e.alterarCfopCst00, c.resposta == Button::Yes);
+    EXPECT_TRUE(tela.camposItem.value("cbxCST") && tela.camposItem.value("edtReducaoICMS"));
+    tela.e.dest.reset();
+  }
+  // Off the rule's list nothing is asked.
+  tela.e.vEstado = QStringLiteral("AM");
+  TChavesInstalacao::instancia().definirCnpjs(QStringLiteral("cfop5106"), {});
+  TChavesInstalacao::instancia().definirCnpjs(QStringLiteral("impostosAbertos"), {});
+  tela.e.alterarCfopCst00 = true;
+  auto f = abrir();
+  digitarCodigo(*f, "2");
+  QTest::keyClick(f.get(), Qt::Key_F2);
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_FALSE(tela.e.alterarCfopCst00);
+  mensagens.verify();
+}
+
+// "*" in the launch field opens the kind's look-up; the chosen document lands in the field, selected,
+// and is brought in only when the operator leaves it. Esc keeps the field as it was.
+TEST_P(TFrmDestinatarioTest, StarInTheLaunchFieldHandsTheLookUpsChoiceToTheField) {
+  db::Query q(conn(), QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dtEmissao, vlValor, vlDesconto, "
+                                     "vlAcrescimo, dsModelo) VALUES (:nr, :c, :s, :d, 10, 0, 0, :m)"));
+  const auto lancto = [&](const char* nr, int c, const char* status, int hora, const char* modelo) {
+    q.bind("nr", QString::fromLatin1(nr)).bind("c", c).bind("s", QString::fromLatin1(status)).bind("d", QDateTime(tela.servidor, QTime(hora, 0)));
+    if (modelo) q.bind("m", modelo);
+    else q.bind("m", db::NullOf::Text);
+    q.exec();
+  };
+  lancto("9001", 2, "F", 9, nullptr);
+  lancto("9002", 7, "F", 11, nullptr);
+  lancto("8001", 2, "E", 10, "65");
+  tela.e.vDataBanco = tela.servidor.toString(QStringLiteral("dd/MM/yyyy"));
+  auto f = abrir();
+  struct Vista {
+    QString titulo, primeiraData;
+    QStringList linhas;
+  } vista;
+  // The look-up as the operator meets it: rows walked by arrow, Enter or Esc in the search text.
+  const auto responder = [&](int descer, Qt::Key tecla) {
+    mensagens.expectModal([&, descer, tecla](QDialog& d) {
+      auto* c = qobject_cast<TConsulta_prevenca*>(&d);
+      EXPECT_NE(c, nullptr);
+      if (!c) return int(QDialog::Rejected);
+      ativar(*c);
+      vista = {c->windowTitle(), c->rgData->item(0)->text(), {}};
+      for (int r = 0; r < c->DBGrid1->rowCount(); ++r) vista.linhas << c->DBGrid1->item(r, 0)->text();
+      EXPECT_TRUE(QTest::qWaitFor([c] { return c->EdtConsulta->hasFocus(); }, 60000));
+      for (int i = 0; i < descer; ++i) QTest::keyClick(c->EdtConsulta, Qt::Key_Down);
+      QTest::keyClick(c->EdtConsulta, tecla);
+      EXPECT_FALSE(c->isVisible());
+      return c->result();
+    });
+  };
+  const auto estrela = [&] {
+    f->EdtLancto->setFocus();
+    QTest::keyClick(f->EdtLancto, '*');
+  };
+  escolher(f->RgTipo, TipoF6);
+  responder(1, Qt::Key_Return);
+  estrela();
+  EXPECT_EQ(vista.titulo, "Consultar Pedidos");
+  EXPECT_EQ(vista.primeiraData, "Pedidos do dia");
+  EXPECT_EQ(vista.linhas, (QStringList{"9002", "9001"}));
+  EXPECT_EQ(f->EdtLancto->text(), "9001");
+  EXPECT_EQ(f->EdtLancto->selectedText(), "9001");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f->EdtLancto->hasFocus(); }, 60000));
+  EXPECT_TRUE(tela.importacoes.isEmpty()) << "nothing comes in before the field is left";
+  QTest::keyClick(f->EdtLancto, Qt::Key_Tab);
+  EXPECT_EQ(tela.importacoes, QStringList{"9001|1|0|"});
+  // Esc: the field keeps what it had.
+  f->limparTelaDestinatario(true);
+  escolher(f->RgTipo, TipoF5);
+  QTest::keyClicks(f->EdtLancto, "12");
+  responder(0, Qt::Key_Escape);
+  estrela();
+  EXPECT_EQ(vista.titulo, "Consultar NFCe");
+  EXPECT_EQ(vista.primeiraData, "NFC-e do dia");
+  EXPECT_EQ(vista.linhas, QStringList{"8001"});
+  EXPECT_EQ(f->EdtLancto->text(), "12");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f->EdtLancto->hasFocus(); }, 60000));
+  // The "..." button: for F9 it focuses the field and opens the pre-sale look-up with its own dates;
+  // for F7 with a sale nature the field is locked and no look-up exists.
+  f->limparTelaDestinatario(true);
+  escolher(f->RgTipo, TipoF9);
+  responder(0, Qt::Key_Escape);
+  clicar(f->SpBPrevendaPedido);
+  EXPECT_EQ(vista.titulo, "Consulta Pré-Vendas");
+  EXPECT_EQ(vista.primeiraData, "Pré-vendas do &dia");
+  escolher(f->RgTipo, TipoF7);
+  vista = {};
+  mensagens.expectMessage(Button::Ok).text("Não disponível para esse tipo de lançamento selecionado").caption("Atenção");
+  clicar(f->SpBPrevendaPedido);
+  EXPECT_TRUE(vista.titulo.isEmpty());
   mensagens.verify();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sale/header/RegrasCabecalho.h"
+#include "sale/header/ConsultaPrevendas.h"
 #include "sale/header/TabelasCabecalho.h"
 
 namespace {
@@ -51,19 +52,23 @@ TEST(TabelasCabecalho, KindsFreightPresenceAndRegisterTexts) {
     const char* legenda;
     bool lancamento, servico;
     const char* saida;
-  } tipos[] = {{0, "F5 Emitir NF-e de uma NFC-e", true, false, "[F4] Cancelar"},
-               {1, "F6 Pedido (Produtos)", true, false, "[F4] Cancelar"},
-               {2, "F7 Natureza da Operação", false, false, "[F4] Sair"},
-               {3, "F8 Pedido (Serviços)", true, true, "[F4] Cancelar"},
-               {4, "F9 Pré-Venda/OS (Produtos)", true, false, "[F4] Cancelar"},
-               {5, "F11 Serviço", false, true, "[F4] Sair"},
-               {6, "F12 OS (Serviços)", true, true, "[F4] Cancelar"}};
+    int consulta;
+    const char* primeiraData;
+  } tipos[] = {{0, "F5 Emitir NF-e de uma NFC-e", true, false, "[F4] Cancelar", int(TTipoConsulta::cupom), "NFC-e do dia"},
+               {1, "F6 Pedido (Produtos)", true, false, "[F4] Cancelar", int(TTipoConsulta::pedido), "Pedidos do dia"},
+               {2, "F7 Natureza da Operação", false, false, "[F4] Sair", -1, nullptr},
+               {3, "F8 Pedido (Serviços)", true, true, "[F4] Cancelar", int(TTipoConsulta::os), "O.S. do dia"},
+               {4, "F9 Pré-Venda/OS (Produtos)", true, false, "[F4] Cancelar", int(TTipoConsulta::prevenda), nullptr},
+               {5, "F11 Serviço", false, true, "[F4] Sair", -1, nullptr},
+               {6, "F12 OS (Serviços)", true, true, "[F4] Cancelar", int(TTipoConsulta::prevendaOS), "O.S. do dia"}};
   ASSERT_EQ(quantidadeDeTipos(), 7);
   for (const auto& t : tipos) {
     EXPECT_EQ(QString::fromUtf8(tipoDeLancamento(t.item).legenda), QString::fromUtf8(t.legenda));
     EXPECT_EQ(tipoDeLancamento(t.item).campoLancamento, t.lancamento) << t.item;
     EXPECT_EQ(tipoDeLancamento(t.item).servico, t.servico) << t.item;
     EXPECT_STREQ(tipoDeLancamento(t.item).saida, t.saida);
+    EXPECT_EQ(tipoDeLancamento(t.item).consulta, t.consulta) << t.item;
+    EXPECT_EQ(QString::fromUtf8(tipoDeLancamento(t.item).datas[0]), QString::fromUtf8(t.primeiraData)) << t.item;
   }
   const char* const rotulos[] = {"Frete Emitente", "Frete Destinat", "Frete Terceir", "Trans Própr Emit",
                                  "Trans Própr Dest", "(Sem Frete)"};

@@ -1,10 +1,13 @@
 // "Seleção de comandas" worked by keys and clicks over comandas written as the delivery module writes
 // them, on SQLite and PostgreSQL: listing, one comanda paid as its pre-sale, three merged into a new
 // one in one transaction, and a merge that fails left as it was.
+#include <cmath>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "sale/header/JuncaoComandas.h"
 #include "sale/header/TFrmVendaComanda.h"
 #include "sale_imports/ImportacaoFixture.h"
 
@@ -117,7 +120,9 @@ TEST_P(VendaComanda, TresComandasDeDuasMesasViramUmaPrevendaNova) {
   EXPECT_EQ(o.text("dsFlag"), "C");
   EXPECT_EQ(o.text("dsImpresso"), "N");
   EXPECT_DOUBLE_EQ(o.real("vlValor"), 14 + 12 + 20);
-  EXPECT_DOUBLE_EQ(o.real("nrDesconto"), 2);
+  // 2 % of 802's 14,00 is 0,28: the merged 46,00 takes the percentage that gives those 0,28.
+  EXPECT_NEAR(o.real("nrDesconto"), 0.28 / 46 * 100, 1e-9);
+  EXPECT_DOUBLE_EQ(std::round(46 * o.real("nrDesconto")) / 100, 0.28);
   EXPECT_DOUBLE_EQ(o.real("vlServico"), 1.5);
   EXPECT_EQ(o.integer("dsFormatacao"), 0);
   o.finish();
@@ -155,6 +160,34 @@ TEST_P(VendaComanda, JuncaoQueFalhaNaoMudaNadaEDizPorque) {
   EXPECT_TRUE(mesas.empty());
   QTest::mouseClick(f->BtnCancelar, Qt::LeftButton);
   EXPECT_EQ(f->result(), QDialog::Rejected);
+  EXPECT_EQ(m.pending(), 0);
+}
+
+// Another counter charges comanda 9 after this one listed it: this merge is undone whole and says
+// which comanda was taken; the other counter's merge stands.
+TEST_P(VendaComanda, ComandaCobradaEmOutroCaixaDesfazAJuncaoEDizQual) {
+  ScriptedMessageService m;
+  auto f = abrir();
+  adicionar(*f, "7", "3");
+  adicionar(*f, "9", "5");
+  {
+    db::Connection outra(banco->connectionString());
+    outra.open();
+    std::vector<int> mesasDaOutra;
+    EXPECT_EQ(comandas::juntarComandas(outra, {ComandaListada{QStringLiteral("9"), 5, 803}}, mesasDaOutra, nullptr,
+                                       QDateTime::currentDateTime()),
+              901);
+  }
+  m.expectMessage(ui::Button::Yes);
+  m.expectMessage(ui::Button::Ok).text("As comandas não foram lançadas: A comanda 9 já foi cobrada em outro caixa.");
+  QTest::mouseClick(f->BtnConfirmar, Qt::LeftButton);
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(f->vNrOrcamento, 0);
+  EXPECT_EQ(valor("SELECT nrPedidos FROM Sequencial WHERE cdCodigo = 1"), "901");
+  EXPECT_EQ(valor("SELECT dsImpresso FROM Orcamento WHERE nrOrcamento = '801'"), "N");
+  EXPECT_EQ(valor("SELECT COUNT(*) FROM Comanda WHERE orcamentoPrincipal IS NOT NULL"), "1");
+  EXPECT_EQ(valor("SELECT COUNT(*) FROM Orcamento WHERE nrOrcamento = '902'"), "0");
+  EXPECT_TRUE(mesas.empty());
   EXPECT_EQ(m.pending(), 0);
 }
 

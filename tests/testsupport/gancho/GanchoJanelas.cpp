@@ -129,10 +129,12 @@ private:
     if (comando == QLatin1String("texto")) {
       QWidget *alvo = w->findChild<QWidget *>(valor);
       if (!alvo) return QStringLiteral("erro: campo não encontrado");
-      // Multi-line boxes show theirs as plainText; their line breaks go as U+2028, one answer a line.
-      const QVariant texto = alvo->property("text");
-      return QStringLiteral("ok\t") +
-             (texto.isValid() ? texto : alvo->property("plainText")).toString().replace(QLatin1Char('\n'), QChar::LineSeparator);
+      // Multi-line boxes show theirs as plainText, their line breaks going as U+2028, one answer a
+      // line; lists show their current entry.
+      QVariant texto = alvo->property("text");
+      if (!texto.isValid()) texto = alvo->property("plainText");
+      if (!texto.isValid()) texto = alvo->property("currentText");
+      return QStringLiteral("ok\t") + texto.toString().replace(QLatin1Char('\n'), QChar::LineSeparator);
     }
     QList<Tecla> teclas;
     if (comando == QLatin1String("teclas")) teclas = teclasDoTexto(w->windowHandle(), valor);
