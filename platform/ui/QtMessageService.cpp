@@ -135,7 +135,10 @@ std::optional<QString> QtMessageService::showInput(const InputRequest& request) 
 int QtMessageService::showModal(QDialog& dialog) {
   // Over a disabled window (the main form during the login) the dialog stands alone, or it would take no input.
   if (dialog.parentWidget() && !dialog.parentWidget()->isEnabled()) dialog.setParent(nullptr, dialog.windowFlags());
+  // Opened right after another window closed, it finds no active window yet (or the closed one): it then
+  // hands the keys back to the window the last one gave them to.
   QPointer<QWidget> antes = QApplication::activeWindow();
+  if ((!antes || !antes->isVisible()) && ultimoDono() && ultimoDono()->isVisible()) antes = ultimoDono();
   const int resultado = dialog.exec();
   // As after a box: the window it stood over takes its keys back.
   if (antes && antes != &dialog) devolverTeclas(antes);

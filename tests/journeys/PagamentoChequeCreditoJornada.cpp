@@ -227,9 +227,90 @@ TEST_P(ResumoCompraJornada, StoreCreditSalePrintsThePurchaseSummaryTwice) {
   EXPECT_FALSE(m_avisos.contains(QStringLiteral("prévia: Duplicatas")));
 }
 
+// The counter's consumer is a loyalty member with 20 points (an order of 200,00 two days ago, factor 0,1),
+// and a detergent is a prize of kind "R$" for 15 points. Confirming the consumer offers the prize list;
+// Enter takes the detergent, which comes on the sale as its own line. The payment window opens with that
+// line's value as credit, the rest is paid in cash, and the authorised note carries both lines and both parts.
+class PremioFidelidadeJornada : public LojaJornada {
+protected:
+  void depoisDoPrimeiroAcesso(const QString &conexao) override {
+    db::Connection c(conexao);
+    c.open();
+    const QDateTime agora = QDateTime::currentDateTime();
+    c.exec(QStringLiteral("INSERT INTO fator (idFator, dsFator, vlFator, diasExpiracao) VALUES (1, 'PADRAO', 0.1, 30)"));
+    c.query(QStringLiteral("UPDATE Cliente SET idFator = 1, dtFidelizacao = :d WHERE cdPessoa = :p"))
+        .bind(QStringLiteral("d"), QDateTime(agora.date().addDays(-20), QTime(0, 0)))
+        .bind(QStringLiteral("p"), kConsumidor)
+        .exec();
+    c.query(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dtEmissao, dtDataHora) "
+                           "VALUES ('6001', :p, 'F', :d, :d)"))
+        .bind(QStringLiteral("p"), kConsumidor)
+        .bind(QStringLiteral("d"), agora.addDays(-2))
+        .exec();
+    c.query(QStringLiteral("INSERT INTO Caixa (dsLancamento, cdPessoa, dsStatus, vlValor, dsExtenso, dsCaixa) "
+                           "VALUES ('6001', :p, 'F', 200, 'Dinheiro', 'Venda de Produtos')"))
+        .bind(QStringLiteral("p"), kConsumidor)
+        .exec();
+    c.query(QStringLiteral("INSERT INTO PREMIO (idPremio, idTipo, cdProduto, vlValor, dsPremio, nrPontos, dtInicio, dtFinal) "
+                           "VALUES (301, 2, '5', 0, 'DETERGENTE GRATIS', 15, :i, :f)"))
+        .bind(QStringLiteral("i"), QDateTime(agora.date().addDays(-5), QTime(0, 0)))
+        .bind(QStringLiteral("f"), QDateTime(agora.date().addDays(5), QTime(0, 0)))
+        .exec();
+  }
+};
+
+TEST_P(PremioFidelidadeJornada, ProductPrizeOfKindRealIsTakenAsCreditInThePayment) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  Programa &p = *m_programa;
+  if (p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("edtCodigoC")) p.tecla(janela, QStringLiteral("F10"));
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("edtCodigoC")));
+  p.teclas(janela, QStringLiteral("1"));  // the rice, 27,90
+  p.tecla(janela, QStringLiteral("Return"));
+  const QString consumidor = QStringLiteral("Identificação do destinatário");
+  p.esperarJanela(consumidor);
+  p.tecla(consumidor, QStringLiteral("F2"));
+  const QString premios = QStringLiteral("Consulta de prêmios para escolha do cliente");
+  p.esperarJanela(premios);
+  p.tecla(premios, QStringLiteral("Return"));
+  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 30,89"))) << m_avisos.join(" | ").toStdString();
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("edtCodigoC")));
+  p.tecla(janela, QStringLiteral("F2"));
+  p.esperarJanela(kPagamento);
+  EXPECT_TRUE(p.esperarTexto(kPagamento, QStringLiteral("lblCredito"), QStringLiteral("2,99")));
+  EXPECT_TRUE(p.esperarTexto(kPagamento, QStringLiteral("lblRecebido"), QStringLiteral("2,99")));
+  pagar(p);
+  if (HasFatalFailure()) return;
+  conferirNota(QStringLiteral("65"), 2);
+  const SefazSimulada::Nota nota = m_sefaz->notas().first();
+  EXPECT_TRUE(nota.xml.contains("<vProd>2.99</vProd>")) << nota.xml.toStdString();
+  EXPECT_TRUE(nota.xml.contains("<vNF>30.89</vNF>")) << nota.xml.toStdString();
+  EXPECT_TRUE(nota.xml.contains("<tPag>99</tPag><xPag>Credito devolucao</xPag><vPag>2.99</vPag>")) << nota.xml.toStdString();
+  EXPECT_TRUE(nota.xml.contains("<tPag>01</tPag><vPag>27.90</vPag>")) << nota.xml.toStdString();
+  // Where it landed: the prize's line at its price, and the sale's cash rows with the credit part.
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  auto lancto = c.query(QStringLiteral("SELECT dsLancamento FROM Lancto WHERE NRCHVACESSO = :chave"));
+  lancto.bind(QStringLiteral("chave"), nota.chave).exec();
+  ASSERT_TRUE(lancto.next());
+  const QString numero = lancto.text(QStringLiteral("dsLancamento"));
+  lancto.finish();
+  auto itens = c.query(QStringLiteral("SELECT vlUnitario FROM IteLcto WHERE dsLancamento = :n ORDER BY vlUnitario"));
+  itens.bind(QStringLiteral("n"), numero).exec();
+  QStringList precos;
+  while (itens.next()) precos << itens.currency(QStringLiteral("vlUnitario")).toString();
+  EXPECT_EQ(precos, QStringList({QStringLiteral("2,99"), QStringLiteral("27,90")}));
+  auto caixa = c.query(QStringLiteral("SELECT vlValor FROM Caixa WHERE dsLancamento = :n ORDER BY vlValor"));
+  caixa.bind(QStringLiteral("n"), numero).exec();
+  QStringList valores;
+  while (caixa.next()) valores << caixa.currency(QStringLiteral("vlValor")).toString();
+  EXPECT_TRUE(valores.contains(Currency::fromDouble(2.99).toString())) << valores.join('|').toStdString();
+}
+
 } // namespace
 
 QUELVAR_BOTH_DATABASES(PagamentoChequeCreditoJornada);
 QUELVAR_BOTH_DATABASES(ResumoCompraJornada);
 QUELVAR_BOTH_DATABASES(DuplicatasJornada);
 QUELVAR_BOTH_DATABASES(RestricaoCreditoJornada);
+QUELVAR_BOTH_DATABASES(PremioFidelidadeJornada);

@@ -235,4 +235,48 @@ TEST_F(QtMessageServiceTest, WindowTakesItsShortcutsBackAfterTwoBoxesInARow) {
   ui::setMessages(antes);
 }
 
+// A window's shortcut opens one window and, as it closes, a second one (the counter's consumer, then the
+// loyalty prizes): once both close the window takes its shortcut keys again.
+TEST_F(QtMessageServiceTest, WindowTakesItsShortcutsBackAfterTwoModalWindowsInARow) {
+  QtMessageService real;
+  ui::MessageService* antes = ui::setMessages(&real);
+  QWidget janela;
+  janela.setWindowTitle(QStringLiteral("Balcão"));
+  auto* campo = new QLineEdit(&janela);
+  QAction acao(&janela);
+  acao.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F10));
+  acao.setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  janela.addAction(&acao);
+  int vezes = 0;
+  QObject::connect(&acao, &QAction::triggered, &janela, [&] {
+    QDialog consumidor(&janela);
+    new QLineEdit(&consumidor);
+    ui::runModal(consumidor);
+    QDialog premios(QApplication::activeWindow());
+    new QLineEdit(&premios);
+    ui::runModal(premios);
+    ++vezes;
+  });
+  // Closes each window by Esc as it opens.
+  QTimer resposta;
+  QList<QPointer<QWidget>> fechadas;
+  QObject::connect(&resposta, &QTimer::timeout, &janela, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || fechadas.contains(w)) return;
+    fechadas << w;
+    QTest::keyClick(w, Qt::Key_Escape);
+  });
+  resposta.start(10);
+  janela.show();
+  campo->setFocus();
+  janela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+  for (int vez = 1; vez <= 2; ++vez) {
+    QTest::keyClick(janela.windowHandle(), Qt::Key_F10, Qt::ControlModifier);
+    EXPECT_EQ(vezes, vez) << "the window took no shortcut before try " << vez;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return janela.isActiveWindow(); }, 60000));
+  }
+  ui::setMessages(antes);
+}
+
 }  // namespace
