@@ -94,7 +94,9 @@ void TNFeW::prepararGeracao(bool comChave)
     FGerador.ListaDeAlertas.clear();
     FRejeitado = false;
     FUsar_tcDe4 = versao() >= 3.10;
-    FVersao = FNFe.infNFe.VersaoStr().mid(8, 4);
+    // Written once per group when a note is built group by group: the usual layout needs no formatting.
+    static const QString k400 = QStringLiteral("4.00");
+    FVersao = versao() == 4.0 ? k400 : FNFe.infNFe.VersaoStr().mid(8, 4);
     if (comChave)
         montarChave();
 }
