@@ -107,6 +107,7 @@ QString TNFeW::GerarGrupo(TGrupoNFe grupo)
     FChaveNFe = FNFe.infNFe.ID.startsWith(QLatin1String("NFe")) ? FNFe.infNFe.ID.mid(3) : QString();
     FGerador.LayoutArquivoTXT.clear();
     FGerador.ArquivoFormatoXML.clear();
+    FGerador.ArquivoFormatoXML.reserve(1024);  // a group of an item in one allocation
     FGerador.ArquivoFormatoTXT.clear();
     switch (grupo) {
     case TGrupoNFe::Ide: GerarIde(); break;
