@@ -94,8 +94,9 @@ TEST(BuscaEnumerado, CodigosPorTamanhoECaixa)
             continue;
         }
         EXPECT_EQ(ok, c.valor != 0) << c.texto.toStdString();
-        if (c.valor != 0)
+        if (c.valor != 0) {
             EXPECT_EQ(v, c.valor) << c.texto.toStdString();
+        }
     }
 }
 

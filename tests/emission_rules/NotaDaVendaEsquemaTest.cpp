@@ -459,7 +459,9 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
     EXPECT_EQ(a.infNFeSupl.qrCode.isEmpty(), !caso.nfce);
     EXPECT_EQ(b.infNFeSupl.qrCode.isEmpty(), !caso.nfce);
     EXPECT_EQ(a.pag.vTroco, b.pag.vTroco);
-    if (caso.nfce) EXPECT_EQ(a.pag.vTroco, c(30));
+    if (caso.nfce) {
+      EXPECT_EQ(a.pag.vTroco, c(30));
+    }
     EXPECT_EQ(a.Entrega.xLgr, b.Entrega.xLgr);
     EXPECT_EQ(a.Entrega.CNPJCPF, b.Entrega.CNPJCPF);
     ASSERT_EQ(a.autXML.Count(), b.autXML.Count());
