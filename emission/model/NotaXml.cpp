@@ -127,9 +127,14 @@ QString TII::getXML() const {
   return util()->GeraII(_vBC, _vDespAdu, _vII, _vIOF);
 }
 
-QString TPIS::getXML() const { return util()->GeraPIS(_CST, _vBC, _pPIS, _vPIS, _qBCprod, _vAliqProd); }
+// A product registered without the contribution's CST leaves its group out, as the NF-e component's mapping does.
+QString TPIS::getXML() const {
+  if (_CST.isEmpty()) return QString();
+  return util()->GeraPIS(_CST, _vBC, _pPIS, _vPIS, _qBCprod, _vAliqProd);
+}
 
 QString TCOFINS::getXML() const {
+  if (_CST.isEmpty()) return QString();
   return util()->GeraCOFINS(_CST, _vBC, _pCOFINS, _vCOFINS, _qBCprod, _vAliqProd);
 }
 

@@ -194,6 +194,15 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
          v.pagamento.recebido = c(50);
        },
        0, 0, false, false, true},
+      // A product registered without the contributions' CSTs: the note carries neither group, on both back-ends.
+      {"produto sem CST de PIS e COFINS",
+       [](VendaNFe& v) {
+         TItemNF& i = *v.itens.front();
+         i._CST_PIS.clear();
+         i._CST_COFINS.clear();
+         i._vBC_PIS = i._vBC_COFINS = i._pPIS = i._vPIS = i._pCOFINS = i._vCOFINS = 0;
+         v.totais._vPisProdutos = v.totais._vCofinsProdutos = c(0);
+       }},
       {"interestadual com ST, FCP e DIFAL",
        [](VendaNFe& v) {
          v.cliente._UF = QStringLiteral("SP");
@@ -431,6 +440,9 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
     EXPECT_EQ(a.Det[0]->Prod.comb.cProdANP, b.Det[0]->Prod.comb.cProdANP);
     EXPECT_EQ(a.Det[0]->Prod.veicProd.chassi, b.Det[0]->Prod.veicProd.chassi);
     EXPECT_EQ(a.Det[0]->Imposto.ICMS.vICMSST, b.Det[0]->Imposto.ICMS.vICMSST);
+    EXPECT_EQ(a.Det[0]->Imposto.PIS.CST, b.Det[0]->Imposto.PIS.CST);
+    EXPECT_EQ(a.Det[0]->Imposto.COFINS.CST, b.Det[0]->Imposto.COFINS.CST);
+    EXPECT_EQ(a.Det[0]->Imposto.COFINS.vCOFINS, b.Det[0]->Imposto.COFINS.vCOFINS);
     EXPECT_EQ(a.Det[0]->Imposto.ICMS.vFCP, b.Det[0]->Imposto.ICMS.vFCP);
     EXPECT_EQ(a.Det[0]->Imposto.ICMSUFDest.vICMSUFDest, b.Det[0]->Imposto.ICMSUFDest.vICMSUFDest);
     EXPECT_EQ(a.Total.ICMSTot.vNF, b.Total.ICMSTot.vNF);
