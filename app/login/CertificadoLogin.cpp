@@ -73,7 +73,18 @@ void escolherCertificado(db::Connection &conexao, TConfiguracaoPrincipal &cfg, c
 
 void escolherCertificadoSeFaltar(db::Connection &conexao, TConfiguracaoPrincipal &cfg, const ServicosLogin &s,
                                  const ConfiguracaoVandrel &ini) {
-  if (cfg.numeroSerieCertificado.isEmpty() && cfg.dllEnvio == 2) escolherCertificado(conexao, cfg, s, ini);
+  if (cfg.dllEnvio == 2) {
+    if (cfg.numeroSerieCertificado.isEmpty()) escolherCertificado(conexao, cfg, s, ini);
+    return;
+  }
+  // The closed component's stand-in opens the named certificate now, its password asked once and kept,
+  // as the NF-e component's choice does: the notes are signed with it later, whatever the check below.
+  if (cfg.vCertificado.isEmpty() || !s.componenteFechado) return;
+  try {
+    (void)s.componenteFechado->certificado(cfg.vCertificado);
+  } catch (const std::exception &) {
+    // not found or refused: the check and the signing say so
+  }
 }
 
 bool verificarVersaoDllNFe(const ServicosLogin &s) {

@@ -13,7 +13,8 @@ inline const QString kVersaoComponenteFechado = QStringLiteral("v4.0.9 beta");
 // (a failed row update is rolled back silently) and is used for the rest of the login.
 void escolherCertificado(db::Connection &conexao, TConfiguracaoPrincipal &cfg, const ServicosLogin &s,
                          const ConfiguracaoVandrel &ini);
-// Runs the choice when no serial number is configured on the fiscal-framework back-end.
+// Runs the choice when no serial number is configured on the fiscal-framework back-end; on the closed
+// component's, opens the named certificate.
 void escolherCertificadoSeFaltar(db::Connection &conexao, TConfiguracaoPrincipal &cfg, const ServicosLogin &s,
                                  const ConfiguracaoVandrel &ini);
 

@@ -1,11 +1,14 @@
 // A note of up to 990 items written through the closed-component stand-in's group builders (about
-// ten calls an item) against the NF-e writer alone on the same note, and its check against the
-// official layout. Target: linear in items, the builders within 1.5x of the writer alone.
+// ten calls an item) and through the mapping into the NF-e component (the second back-end), against
+// the NF-e writer alone on the same note, and its check against the official layout. Target: linear
+// in items, the builders within 1.5x of the writer alone.
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
 
+#include "emission/assembly/MapeamentoNFe.h"
 #include "emission/model/Nota.h"
+#include "nfe/component/FxNFe.h"
 #include "nfe/reader/NFeR.h"
 #include "nfe/writer/NFeW.h"
 #include "platform/nfeutil/NFeUtil.h"
@@ -113,6 +116,20 @@ void BM_NotaPeloEscritor(benchmark::State& s) {
   s.SetComplexityN(s.range(0));
 }
 BENCHMARK(BM_NotaPeloEscritor)->Arg(10)->Arg(100)->Arg(990)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// The second back-end: the model copied into the component's document, whose writer makes the XML.
+void BM_NotaPeloMapeamento(benchmark::State& s) {
+  const auto n = nota(static_cast<int>(s.range(0)));
+  TFxNFe componente;
+  if (TZEZORAvNFe::gerarNota(componente, QStringLiteral("10"), QStringLiteral("55"), *n, nullptr, nullptr, {}, false)
+          .isEmpty())
+    throw std::runtime_error("nota não mapeada");
+  for (auto _ : s)
+    benchmark::DoNotOptimize(
+        TZEZORAvNFe::gerarNota(componente, QStringLiteral("10"), QStringLiteral("55"), *n, nullptr, nullptr, {}, false));
+  s.SetComplexityN(s.range(0));
+}
+BENCHMARK(BM_NotaPeloMapeamento)->Arg(10)->Arg(100)->Arg(990)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 void BM_ValidaXML(benchmark::State& s) {
   ConfiguracaoNFeUtil::instancia().pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4");

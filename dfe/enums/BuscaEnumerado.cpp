@@ -3,12 +3,19 @@
 namespace dfe_enum_detalhe {
 bool TextoIgual(const QString &texto, const char *linha)
 {
-    // Layout codes are ASCII: compare without building a string per row.
-    for (const char *p = linha; *p; ++p) {
-        if (static_cast<unsigned char>(*p) >= 0x80)
+    // Layout codes are ASCII: compared here letter by letter, ignoring ASCII case. Any other
+    // character goes to Qt's case folding, which maps some of them to ASCII letters.
+    const auto minuscula = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    const QChar *t = texto.constData();
+    qsizetype i = 0;
+    for (const char *p = linha; *p; ++p, ++i) {
+        const auto l = static_cast<unsigned char>(*p);
+        if (l >= 0x80 || (i < texto.size() && t[i].unicode() >= 0x80))
             return QString::compare(texto, QString::fromUtf8(linha), Qt::CaseInsensitive) == 0;
+        if (i >= texto.size() || minuscula(t[i].unicode()) != minuscula(l))
+            return false;
     }
-    return QString::compare(texto, QLatin1String(linha), Qt::CaseInsensitive) == 0;
+    return i == texto.size();
 }
 } // namespace dfe_enum_detalhe
 

@@ -74,7 +74,8 @@ QString FormatarChaveEmBlocos(const QString& chave)
     return blocos.join(QLatin1Char(' ')).trimmed();
 }
 
-bool XmlAssinado(const QString& xml) { return xml.toLower().contains(QStringLiteral("<signature")); }
+// Searched in place: a lowered copy of a note of many items cost more than writing it.
+bool XmlAssinado(const QString& xml) { return xml.contains(QLatin1String("<signature"), Qt::CaseInsensitive); }
 
 QString MontarModeloAssinatura(const QString& uri, bool comCertificado, const QString& atributosExtras, TSSLDgst digest)
 {

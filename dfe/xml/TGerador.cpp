@@ -72,13 +72,25 @@ QString textoDecimal(const QVariant &valor, int casas, QChar separador, bool sup
 
 }  // namespace
 
-// The non-empty items of a "|a|b|" list, split again only when the list text changes.
+// The non-empty items of a "|a|b|" list, split again only when the list text changes. A writer made
+// for one group starts with an empty cache: the thread's last lists serve it, so that a note written
+// group by group does not split the same list for every group.
 const QStringList &TGerador::itensDaLista(const QString &lista, ListaCache &cache)
 {
-    if (cache.texto.constData() != lista.constData() || cache.texto != lista) {
-        cache.texto = lista;
-        cache.itens = lista.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    if (cache.texto == lista)
+        return cache.itens;
+    thread_local ListaCache recentes[2];
+    thread_local int proxima = 0;
+    for (const ListaCache &r : recentes) {
+        if (r.texto == lista) {
+            cache = r;
+            return cache.itens;
+        }
     }
+    cache.texto = lista;
+    cache.itens = lista.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    recentes[proxima] = cache;
+    proxima = 1 - proxima;
     return cache.itens;
 }
 

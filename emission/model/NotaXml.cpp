@@ -127,9 +127,14 @@ QString TII::getXML() const {
   return util()->GeraII(_vBC, _vDespAdu, _vII, _vIOF);
 }
 
-QString TPIS::getXML() const { return util()->GeraPIS(_CST, _vBC, _pPIS, _vPIS, _qBCprod, _vAliqProd); }
+// A product registered without the contribution's CST leaves its group out, as the NF-e component's mapping does.
+QString TPIS::getXML() const {
+  if (_CST.isEmpty()) return QString();
+  return util()->GeraPIS(_CST, _vBC, _pPIS, _vPIS, _qBCprod, _vAliqProd);
+}
 
 QString TCOFINS::getXML() const {
+  if (_CST.isEmpty()) return QString();
   return util()->GeraCOFINS(_CST, _vBC, _pCOFINS, _vCOFINS, _qBCprod, _vAliqProd);
 }
 
@@ -210,7 +215,12 @@ QString TNota::getXML() const {
     }
   }
   const QString entrega = xmlDe(_entrega);
-  const QString dest = _destinatario ? nota::getXML(*_destinatario) : QString();
+  // An NFC-e names its consumer only by a document, as the component's own writer does.
+  const bool consumidorSemDocumento =
+      _identificador && _identificador->_mode == 65 && _destinatario && _destinatario->_CNPJ.trimmed().isEmpty() &&
+      _destinatario->_CPF.trimmed().isEmpty() && _destinatario->_idEstrangeiro.trimmed().isEmpty() &&
+      _destinatario->_UF != QLatin1String("EX");
+  const QString dest = _destinatario && !consumidorSemDocumento ? nota::getXML(*_destinatario) : QString();
   const QString emitente = xmlDe(_emitente);
   const QString ide = xmlDe(_identificador);
   const QString n;

@@ -94,7 +94,9 @@ void TNFeW::prepararGeracao(bool comChave)
     FGerador.ListaDeAlertas.clear();
     FRejeitado = false;
     FUsar_tcDe4 = versao() >= 3.10;
-    FVersao = FNFe.infNFe.VersaoStr().mid(8, 4);
+    // Written once per group when a note is built group by group: the usual layout needs no formatting.
+    static const QString k400 = QStringLiteral("4.00");
+    FVersao = versao() == 4.0 ? k400 : FNFe.infNFe.VersaoStr().mid(8, 4);
     if (comChave)
         montarChave();
 }
@@ -105,6 +107,7 @@ QString TNFeW::GerarGrupo(TGrupoNFe grupo)
     FChaveNFe = FNFe.infNFe.ID.startsWith(QLatin1String("NFe")) ? FNFe.infNFe.ID.mid(3) : QString();
     FGerador.LayoutArquivoTXT.clear();
     FGerador.ArquivoFormatoXML.clear();
+    FGerador.ArquivoFormatoXML.reserve(1024);  // a group of an item in one allocation
     FGerador.ArquivoFormatoTXT.clear();
     switch (grupo) {
     case TGrupoNFe::Ide: GerarIde(); break;

@@ -13,7 +13,8 @@ TImposto& imposto(TNFe& nfe) {
   return nfe.Det.New()->Imposto;
 }
 
-Currency c(double v) { return Currency::fromDouble(v); }
+// Most of an item's tax values are zero: they need no rounding.
+Currency c(double v) { return v == 0 ? Currency() : Currency::fromDouble(v); }
 
 struct ValoresContribuicao {
   double vBC, aliquota, valor, qBCProd, vAliqProd;
@@ -37,11 +38,17 @@ QString NFe_Util_2G_Interface::GeraImposto(double vTotTrib, const QString& ICMS,
                                            const QString& ICMSUFDest) const {
   // Goods carry ICMS, a service ISSQN: never both, never neither.
   if (ICMS.trimmed().isEmpty() == ISSQN.trimmed().isEmpty()) recusar(QStringLiteral("ICMS/ISSQN"), ICMS + ISSQN);
-  TNFe nfe;
+  TNFe& nfe = modeloDoItem();
   imposto(nfe).vTotTrib = c(vTotTrib);
   const QString totTrib = gerar(nfe, TGrupoNFe::TotTrib);
-  return QStringLiteral("<imposto>") + totTrib + ICMS + IPI + II + ISSQN + PIS + PISST + COFINS + COFINSST +
-         ICMSUFDest + QStringLiteral("</imposto>");
+  const QString* partes[] = {&totTrib, &ICMS, &IPI, &II, &ISSQN, &PIS, &PISST, &COFINS, &COFINSST, &ICMSUFDest};
+  qsizetype tamanho = 20;
+  for (const QString* p : partes) tamanho += p->size();
+  QString xml;
+  xml.reserve(tamanho);
+  xml.append(QLatin1String("<imposto>"));
+  for (const QString* p : partes) xml.append(*p);
+  return xml.append(QLatin1String("</imposto>"));
 }
 
 QString NFe_Util_2G_Interface::GeraICMS(const QString& orig, const QString& CST, int modBC, double pRedBC,
@@ -53,7 +60,7 @@ QString NFe_Util_2G_Interface::GeraICMS(const QString& orig, const QString& CST,
                                         double vICMSDif, double vBCFCP, double pFCP, double vFCP, double vBCFCPST,
                                         double pFCPST, double vFCPST, double vBCFCPSTRet, double pFCPSTRet,
                                         double vFCPSTRet, double pST) const {
-  TNFe nfe;
+  TNFe& nfe = modeloDoItem();
   TICMS& x = imposto(nfe).ICMS;
   x.orig = codigo(TextoParaOrigemMercadoria, orig, "orig");
   const QString cst = CST.trimmed();
@@ -85,7 +92,7 @@ QString NFe_Util_2G_Interface::GeraICMS(const QString& orig, const QString& CST,
 QString NFe_Util_2G_Interface::GeraIPI(const QString& CNPJProd, const QString& cSelo, double qSelo,
                                        const QString& cEnq, const QString& CST, double vBC, double pIPI, double vIPI,
                                        double qUnid, double vUnid) const {
-  TNFe nfe;
+  TNFe& nfe = modeloDoItem();
   TIPI& x = imposto(nfe).IPI;
   x.CNPJProd = CNPJProd.trimmed();
   x.cSelo = cSelo.trimmed();
@@ -101,14 +108,14 @@ QString NFe_Util_2G_Interface::GeraIPI(const QString& CNPJProd, const QString& c
 }
 
 QString NFe_Util_2G_Interface::GeraII(double vBC, double vDespAdu, double vII, double vIOF) const {
-  TNFe nfe;
+  TNFe& nfe = modeloDoItem();
   imposto(nfe).II = {c(vBC), c(vDespAdu), c(vII), c(vIOF)};
   return gerar(nfe, TGrupoNFe::II);
 }
 
 QString NFe_Util_2G_Interface::GeraPIS(const QString& CST, double vBC, double pPIS, double vPIS, double qBCProd,
                                        double vAliqProd) const {
-  TNFe nfe;
+  TNFe& nfe = modeloDoItem();
   TPIS& x = imposto(nfe).PIS;
   x.CST = codigo(TextoParaCstPis, CST, "CST do PIS");
   contribuicao(x, &TPIS::pPIS, &TPIS::vPIS, {vBC, pPIS, vPIS, qBCProd, vAliqProd});
@@ -117,7 +124,7 @@ QString NFe_Util_2G_Interface::GeraPIS(const QString& CST, double vBC, double pP
 
 QString NFe_Util_2G_Interface::GeraCOFINS(const QString& CST, double vBC, double pCOFINS, double vCOFINS,
                                           double qBCProd, double vAliqProd) const {
-  TNFe nfe;
+  TNFe& nfe = modeloDoItem();
   TCOFINS& x = imposto(nfe).COFINS;
   x.CST = codigo(TextoParaCstCofins, CST, "CST do COFINS");
   contribuicao(x, &TCOFINS::pCOFINS, &TCOFINS::vCOFINS, {vBC, pCOFINS, vCOFINS, qBCProd, vAliqProd});
@@ -127,7 +134,7 @@ QString NFe_Util_2G_Interface::GeraCOFINS(const QString& CST, double vBC, double
 QString NFe_Util_2G_Interface::GeraICMSUFDest(double vBCUFDest, double vBCFCPUFDest, double pFCPUFDest,
                                               double pICMSUFDest, double pICMSInter, double pICMSInterPart,
                                               double vFCPUFDest, double vICMSUFDest, double vICMSUFRemet) const {
-  TNFe nfe;
+  TNFe& nfe = modeloDoItem();
   imposto(nfe).ICMSUFDest = {c(vBCUFDest),      c(vBCFCPUFDest), c(pFCPUFDest),  c(pICMSUFDest), c(pICMSInter),
                              c(pICMSInterPart), c(vFCPUFDest),   c(vICMSUFDest), c(vICMSUFRemet)};
   return gerar(nfe, TGrupoNFe::ICMSUFDest);

@@ -23,7 +23,7 @@ QString NFe_Util_2G_Interface::GeraProd(const QString& cProd, const QString& cEA
                                         const QString& DI, const QString& detExport, const QString& DetEspecifico,
                                         const QString& xPed, const QString& nItemPed, const QString& nFCI,
                                         const QString& rastro) const {
-  TNFe nfe;
+  TNFe& nfe = modeloDoItem();
   nfe.Ide.modelo = 55;
   TProd& p = produto(nfe);
   p.cProd = cProd;
@@ -66,18 +66,22 @@ QString NFe_Util_2G_Interface::GeraDet(int nItem, const QString& prod, const QSt
   if (!imposto.startsWith(QLatin1String("<imposto>"))) recusar(QStringLiteral("imposto"), imposto.left(40));
   QString devolucao;
   if (pDevol > 0) {
-    TNFe nfe;
+    TNFe& nfe = modeloDoItem();
     TDetCollectionItem* d = nfe.Det.New();
     d->pDevol = Currency::fromDouble(pDevol);
     d->vIPIDevol = Currency::fromDouble(vIPIDevol);
     devolucao = gerar(nfe, TGrupoNFe::ImpostoDevol);
   }
-  return QStringLiteral("<det nItem=\"%1\">").arg(nItem) + prod + imposto + devolucao + infAdProd +
-         QStringLiteral("</det>");
+  QString det;
+  det.reserve(prod.size() + imposto.size() + devolucao.size() + infAdProd.size() + 24);
+  det.append(QLatin1String("<det nItem=\"")).append(QString::number(nItem)).append(QLatin1String("\">"));
+  det.append(prod).append(imposto).append(devolucao).append(infAdProd).append(QLatin1String("</det>"));
+  return det;
 }
 
 QString NFe_Util_2G_Interface::GeraInfAdProd(const QString& infAdProd) const {
-  TNFe nfe;
+  if (infAdProd.isEmpty()) return QString();  // the group is optional: nothing to write
+  TNFe& nfe = modeloDoItem();
   nfe.Det.New()->infAdProd = infAdProd;
   return gerar(nfe, TGrupoNFe::InfAdProd);
 }
@@ -92,7 +96,7 @@ QString NFe_Util_2G_Interface::GeraVeicProd(int tpOp, const QString& chassi, con
                                             const QString& cCorDENATRAN, const QString& lota,
                                             const QString& tpRest) const {
   if (chassi.trimmed().isEmpty()) recusar(QStringLiteral("chassi"), chassi);
-  TNFe nfe;
+  TNFe& nfe = modeloDoItem();
   TveicProd& v = produto(nfe).veicProd;
   v.tpOP = codigo(TextoParaTipoOperacao, tpOp, "tpOp");
   v.chassi = chassi.trimmed();
@@ -125,7 +129,7 @@ QString NFe_Util_2G_Interface::GeraComb(const QString& cProdANP, const QString& 
                                         double pGNi, double vPart, const QString& CODIF, double qTemp,
                                         const QString& UFCons, double qBCProd, double vAliqProd, double vCIDE,
                                         const QString& encerrante) const {
-  TNFe nfe;
+  TNFe& nfe = modeloDoItem();
   TComb& c = produto(nfe).comb;
   c.cProdANP = numero(cProdANP);
   if (c.cProdANP <= 0) recusar(QStringLiteral("cProdANP"), cProdANP);
@@ -142,7 +146,7 @@ QString NFe_Util_2G_Interface::GeraComb(const QString& cProdANP, const QString& 
 }
 
 QString NFe_Util_2G_Interface::GeraMed(const QString& cProdANVISA, const QString& xMotivoIsencao, double vPMC) const {
-  TNFe nfe;
+  TNFe& nfe = modeloDoItem();
   TmedCollectionItem* m = produto(nfe).med.New();
   m->cProdANVISA = cProdANVISA.trimmed();
   m->xMotivoIsencao = xMotivoIsencao;
@@ -154,7 +158,7 @@ QString NFe_Util_2G_Interface::GeraRastro(const QString& nLote, double qLote, co
                                           const QDateTime& dVal, const QString& cAgreg) const {
   if (nLote.trimmed().isEmpty() || !dFab.isValid() || !dVal.isValid())
     recusar(QStringLiteral("rastro"), nLote);
-  TNFe nfe;
+  TNFe& nfe = modeloDoItem();
   TRastroCollectionItem* r = produto(nfe).rastro.New();
   r->nLote = nLote.trimmed();
   r->qLote = Currency::fromDouble(qLote);
@@ -170,7 +174,7 @@ QString NFe_Util_2G_Interface::GeraDI(const QString& nDI, const QString& dDI, co
                                       const QString& UFTerceiro, const QString& cExportador,
                                       const QString& adi) const {
   if (adi.trimmed().isEmpty()) recusar(QStringLiteral("adi"), adi);
-  TNFe nfe;
+  TNFe& nfe = modeloDoItem();
   TDICollectionItem* di = produto(nfe).DI.New();
   di->nDi = nDI.trimmed();
   di->dDi = data(dDI, "dDI");
@@ -190,7 +194,7 @@ QString NFe_Util_2G_Interface::GeraDI(const QString& nDI, const QString& dDI, co
 }
 
 QString NFe_Util_2G_Interface::GeraAdi(int nAdicao, int nSeqAdic, const QString& cFabricante, double vDescDI) const {
-  TNFe nfe;
+  TNFe& nfe = modeloDoItem();
   TDICollectionItem* di = produto(nfe).DI.New();
   TAdiCollectionItem* a = di->adi.New();
   a->nAdicao = nAdicao;

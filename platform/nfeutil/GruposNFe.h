@@ -36,6 +36,11 @@ QDateTime data(const QString& texto, const char* campo);
 // The fragment right after the first closing tag of that element (the element must be there).
 QString depoisDe(const QString& xml, const QString& tag, const QString& fragmento);
 
+// The model an item's group is written from, with no item yet. One model per thread serves every item
+// group (making and dropping a whole note's model cost more than writing the group); each use starts
+// afresh the item and the few fields the item's groups set.
+TNFe& modeloDoItem();
+
 // The group as the writer writes it; its refusal becomes the exception.
 QString gerar(TNFe& nfe, TGrupoNFe grupo, int idCSRT = 0, const QString& CSRT = QString());
 

@@ -2,6 +2,7 @@
 // note never leaves with an Id the authority would refuse as not its own.
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "dfe/validators/ChaveAcesso.h"
@@ -54,6 +55,28 @@ void conferirChave(const QString& chave, const QString& ide, const QString& emit
   }
 }
 
+// The items' opening tags, counted in one pass over the text (by Horspool's skips: the general
+// searches cost more than the whole note's assembly).
+qsizetype quantosItens(const QString& det) {
+  static constexpr char16_t item[] = u"<det ";
+  constexpr qsizetype tam = 5;
+  const char16_t* t = reinterpret_cast<const char16_t*>(det.constData());
+  qsizetype n = 0;
+  for (qsizetype i = tam - 1; i < det.size();) {
+    const char16_t c = t[i];
+    if (c == u' ' && std::equal(item, item + tam, t + i - (tam - 1))) ++n;
+    // How far the pattern may move to put its own copy of this character under it.
+    switch (c) {
+      case u'<': i += 4; break;
+      case u'd': i += 3; break;
+      case u'e': i += 2; break;
+      case u't': i += 1; break;
+      default: i += tam; break;
+    }
+  }
+  return n;
+}
+
 void exigir(const QString& grupo, const char* tag) {
   const QString ini = QLatin1Char('<') + QString::fromLatin1(tag);
   if (!grupo.startsWith(ini)) recusar(QString::fromLatin1(tag), grupo.left(40));
@@ -81,7 +104,7 @@ QString montar(const QString& versao, const QString& id, const QString& ide, con
       {&autXML, "autXML"}, {&cobr, "cobr"},     {&infAdic, "infAdic"},   {&exporta, "exporta"},
       {&compra, "compra"}, {&cana, "cana"},     {&infRespTec, "infRespTec"}};
   for (const auto& [grupo, tag] : opcionais) deTipo(*grupo, tag);
-  if (det.count(QLatin1String("<det ")) > 990) recusar(QStringLiteral("det"), QStringLiteral("mais de 990 itens"));
+  if (quantosItens(det) > 990) recusar(QStringLiteral("det"), QStringLiteral("mais de 990 itens"));
   conferirChave(chave, ide, emitente);
   QString xml;
   xml.reserve(ide.size() + emitente.size() + dest.size() + det.size() + total.size() + transp.size() + pag.size() +

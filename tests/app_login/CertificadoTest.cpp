@@ -76,6 +76,26 @@ TEST_F(CertificadoTest, ClosedComponentVersion) {
   EXPECT_FALSE(verificar());
 }
 
+// The closed component's stand-in opens the named certificate at the login, also when the check is
+// skipped, so that its password is asked before the first note is signed; the NF-e component chooses its own.
+TEST_F(CertificadoTest, ClosedComponentOpensTheNamedCertificateAtLogin) {
+  db::Connection semBanco;
+  cfg.dllEnvio = 1;
+  cfg.vTipoNF = "0";
+  cfg.vCertificado = "EMPRESA TESTE LTDA";
+  escolherCertificadoSeFaltar(semBanco, cfg, s, ConfiguracaoVandrel());
+  EXPECT_EQ(falsos.chamadas, (QStringList{"certificadoFechado EMPRESA TESTE LTDA"}));
+  falsos.chamadas.clear();
+  cfg.vCertificado.clear();
+  escolherCertificadoSeFaltar(semBanco, cfg, s, ConfiguracaoVandrel());
+  EXPECT_TRUE(falsos.chamadas.isEmpty());
+  cfg.dllEnvio = 2;
+  cfg.numeroSerieCertificado = "SERIE-1";
+  cfg.vCertificado = "EMPRESA TESTE LTDA";
+  escolherCertificadoSeFaltar(semBanco, cfg, s, ConfiguracaoVandrel());
+  EXPECT_TRUE(falsos.chamadas.isEmpty());
+}
+
 TEST_F(CertificadoTest, NoCertificateConfiguredIsAnnounced) {
   roteiro.expectMessage(Button::Ok)
       .text(QString::fromUtf8("Nenhum certificado digital encontrado. Não será possível emitir notas fiscais."))

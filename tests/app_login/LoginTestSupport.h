@@ -92,7 +92,10 @@ public:
   }
   QString getCNPJCertificado() override { return cnpjCertificado; }
   QStringList informacoes() override { return {"", versao, "", "", "", "", ""}; }
-  QStringList certificado(const QString &) override { return {resultadoCertificado, "", "", "", "", "", validade}; }
+  QStringList certificado(const QString &nome) override {
+    chamadas << "certificadoFechado " + nome;
+    return {resultadoCertificado, "", "", "", "", "", validade};
+  }
 
   bool congigurarFxPosPrinter(const QString &m, const QString &, int, bool, int) override {
     chamadas << "posPrinter " + m;

@@ -70,3 +70,34 @@ TEST(BuscaEnumerado, TextosComAcentoSemDiferencaDeCaixa)
 }
 
 } // namespace
+
+namespace {
+
+const char *const kCodigos[] = {"k", "ab", "abc", "01"};
+const int kValoresCodigos[] = {1, 2, 3, 4};
+
+// Codes of one length, ignoring case; a character Qt folds into an ASCII letter still matches it.
+TEST(BuscaEnumerado, CodigosPorTamanhoECaixa)
+{
+    const struct {
+        QString texto;
+        int valor;
+    } casos[] = {{QStringLiteral("AB"), 2}, {QStringLiteral("aBc"), 3}, {QStringLiteral("01"), 4}, {QStringLiteral("K"), 1},
+                 {QStringLiteral("a"), 0}, {QStringLiteral("abcd"), 0}, {QStringLiteral("1"), 0}, {QString(), 0},
+                 {QStringLiteral("01 "), 0}, {QString(QChar(0x212A)), 0}};
+    for (const auto &c : casos) {
+        bool ok = false;
+        const int v = BuscarEnumeradoPorTexto(ok, c.texto, kCodigos, kValoresCodigos);
+        if (c.texto.size() == 1 && c.texto.at(0).unicode() == 0x212A) {
+            const bool dobra = QString::compare(c.texto, QLatin1String("k"), Qt::CaseInsensitive) == 0;
+            EXPECT_EQ(ok, dobra);
+            continue;
+        }
+        EXPECT_EQ(ok, c.valor != 0) << c.texto.toStdString();
+        if (c.valor != 0) {
+            EXPECT_EQ(v, c.valor) << c.texto.toStdString();
+        }
+    }
+}
+
+} // namespace

@@ -84,6 +84,9 @@ TEST(DocumentoUtil, SignedTestElementWithNamespaceAndCsrt)
 {
     EXPECT_TRUE(XmlAssinado(QStringLiteral("<!-- <SIGNATURE --><a/>")));
     EXPECT_FALSE(XmlAssinado(QStringLiteral("<a/>")));
+    EXPECT_TRUE(XmlAssinado(QStringLiteral("<NFe><Signature xmlns=\"x\"/></NFe>")));
+    EXPECT_TRUE(XmlAssinado(QStringLiteral("<NFe><sIgNaTuRe/></NFe>")));
+    EXPECT_FALSE(XmlAssinado(QStringLiteral("<NFe><signatur/><xSignature/></NFe>")));
     const QString ns = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
     EXPECT_EQ(ExtrairElementoComNamespace(QStringLiteral("<?xml version=\"1.0\"?><r><NFe xmlns=\"x\"><a/></NFe></r>"),
                                           QStringLiteral("NFe"), ns),

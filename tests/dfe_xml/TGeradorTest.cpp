@@ -327,4 +327,30 @@ TEST(TGerador, IgnoredIndentationTags)
     EXPECT_EQ(g.ArquivoFormatoXML, "<a>\r\n<Signature xmlns=\"x\">\r\n</Signature>\r\n</a>\r\n");
 }
 
+// Writers of one group each, with lists that differ or change: each keeps to its own list.
+TEST(TGerador, EachWriterKeepsItsOwnIgnoredList)
+{
+    const QString listas[] = {"|a|", "|b|", "|c|", "|a|b|"};
+    for (int volta = 0; volta < 2; ++volta) {
+        for (const QString &lista : listas) {
+            TGerador g;
+            g.IgnorarTagNivel = lista;
+            for (const char *tag : {"a", "b", "c"}) {
+                g.wGrupo(tag);
+                const QString esperado = lista.contains(QLatin1Char('|') + QLatin1String(tag) + QLatin1Char('|'))
+                                             ? QString()
+                                             : QLatin1Char('<') + QLatin1String(tag) + QLatin1Char('>');
+                EXPECT_EQ(g.TagNivel, esperado) << lista.toStdString() << " " << tag;
+                g.wGrupo(QLatin1Char('/') + QLatin1String(tag));
+            }
+        }
+    }
+    TGerador g;
+    g.IgnorarTagNivel = "|a|";
+    g.wGrupo("a");
+    g.IgnorarTagNivel = "|b|";
+    g.wGrupo("a");
+    EXPECT_EQ(g.TagNivel, "<a>");
+}
+
 }  // namespace

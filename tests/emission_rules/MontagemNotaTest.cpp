@@ -126,7 +126,7 @@ TEST(MontagemNota, NFCeDoBalcaoValidaEAssinada) {
 
 TEST(MontagemNota, FalhaDeUmGrupoDaAMensagemDaMontagem) {
   Balcao b;
-  b.itens.front()->_CST_PIS.clear();  // a PIS group without its situation is refused
+  b.itens.front()->_CST_PIS = QStringLiteral("77");  // a PIS group with a situation the layout lacks is refused
   EstadoEmissao estado;
   ui::testing::ScriptedMessageService falas;
   falas.expectMessage(ui::Button::Ok).caption(QStringLiteral("Erro")).icon(ui::Icon::Error)

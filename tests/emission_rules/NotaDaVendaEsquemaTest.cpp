@@ -27,12 +27,15 @@ namespace {
 
 Currency c(double v) { return Currency::fromDouble(v); }
 
+const QString kCsc = QStringLiteral("CSCDETESTE0123456789");
+
 // A sale on the NF-e tab of a regime-normal issuer in Amazonas to a company in the same state.
 struct VendaNFe {
   Lista<TItemNF> itens;
   TImpostosNF totais;
   PagamentoFixo pagamento;
   TDestinatario2G cliente;
+  TEnderecoEntrega entrega;
   NotaDaTela tela;
   VendaNFe() {
     TelaDaNota& t = tela.cabecalho;
@@ -141,17 +144,21 @@ struct Certificado {
     c.Certificados()->SetSenha(pedido.password);
     c.Arquivos()->SetPathSalvar(pasta.path());
     c.Arquivos()->SetPathSchemas(ConfiguracaoNFeUtil::instancia().pastaSchemas);
+    c.Geral()->SetIdCSC(QStringLiteral("000001"));
+    c.Geral()->SetCSC(kCsc);
   }
 };
 
 // The note signed and validated by the sender the sale goes through; empty when it refused.
-QString assinadaPeloEnvio(int dll, EstadoEmissao& estado, TFxNFe& componente, const QString& pasta,
+QString assinadaPeloEnvio(int dll, bool nfce, EstadoEmissao& estado, TFxNFe& componente, const QString& pasta,
                           const QString& serial) {
   if (dll == 1) {
     ConfiguracaoEmissao cfg;
     cfg.dllEnvio = 1;
     cfg.certificadoDigital = serial;
-    TransmissorFlexDocs envio(cfg, pasta, QStringLiteral("AM"), false);
+    cfg.idTokenCSC = QStringLiteral("000001");
+    cfg.tokenCSC = kCsc;
+    TransmissorFlexDocs envio(cfg, pasta, QStringLiteral("AM"), nfce);
     return envio.ValidarXML(estado, nullptr) ? estado.xmlNotaGerada : QString();
   }
   TransmissorFxNFe envio(componente, pasta);
@@ -164,6 +171,8 @@ struct Caso {
   int referencias = 0;  // documents the note references
   int declaracoes = 0;  // import declarations of the first item
   bool exportacao = false;  // a foreign buyer and the place of shipment
+  bool entregaEContatos = false;  // a delivery place, the accountant's download and the technical contact
+  bool nfce = false;              // a consumer's NFC-e, signed with its QR code
 };
 
 }  // namespace
@@ -173,6 +182,41 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
   const Certificado certificado;
   const Caso casos[] = {
       {"venda simples", [](VendaNFe&) {}},
+      {"NFC-e em dinheiro com troco",
+       [](VendaNFe& v) {
+         v.tela.cabecalho.identificacao.isNFC = v.tela.itens.isNFC = v.tela.fechamento.isNFC = v.tela.pagamento.isNFC =
+             true;
+         v.tela.cabecalho.tpImp = 4;
+         v.cliente = TDestinatario2G();
+         v.cliente._idDest = 1;
+         v.cliente._indFinal = 1;
+         v.pagamento.dinheiro = c(20);
+         v.pagamento.recebido = c(50);
+       },
+       0, 0, false, false, true},
+      // The counter's consumer chosen without a document keeps the registry's street: no dest on either back-end.
+      {"NFC-e com troco ao consumidor sem documento com endereço",
+       [](VendaNFe& v) {
+         v.tela.cabecalho.identificacao.isNFC = v.tela.itens.isNFC = v.tela.fechamento.isNFC = v.tela.pagamento.isNFC =
+             true;
+         v.tela.cabecalho.tpImp = 4;
+         v.cliente._CNPJ.clear();
+         v.cliente._CPF.clear();
+         v.cliente._idDest = 1;
+         v.cliente._indFinal = 1;
+         v.pagamento.dinheiro = c(20);
+         v.pagamento.recebido = c(50);
+       },
+       0, 0, false, false, true},
+      // A product registered without the contributions' CSTs: the note carries neither group, on both back-ends.
+      {"produto sem CST de PIS e COFINS",
+       [](VendaNFe& v) {
+         TItemNF& i = *v.itens.front();
+         i._CST_PIS.clear();
+         i._CST_COFINS.clear();
+         i._vBC_PIS = i._vBC_COFINS = i._pPIS = i._vPIS = i._pCOFINS = i._vCOFINS = 0;
+         v.totais._vPisProdutos = v.totais._vCofinsProdutos = c(0);
+       }},
       {"interestadual com ST, FCP e DIFAL",
        [](VendaNFe& v) {
          v.cliente._UF = QStringLiteral("SP");
@@ -277,6 +321,25 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
          v.tela.cabecalho.comReferenciadas = true;
        },
        2},
+      {"entrega em outro endereço, download do contador e responsável técnico",
+       [](VendaNFe& v) {
+         v.entrega._Cpf = QStringLiteral("52998224725");
+         v.entrega._nome = QStringLiteral("JOSE DA SILVA");
+         v.entrega._logradouro = QStringLiteral("RUA DA ENTREGA");
+         v.entrega._numero = QStringLiteral("99");
+         v.entrega._bairro = QStringLiteral("ADRIANOPOLIS");
+         v.entrega._cMunicipio = QStringLiteral("1302603");
+         v.entrega._cidade = QStringLiteral("MANAUS");
+         v.entrega._uf = QStringLiteral("AM");
+         v.entrega._CEP = QStringLiteral("69057000");
+         v.tela.cabecalho.entrega = &v.entrega;
+         v.tela.cabecalho.contabilista = QStringLiteral("11444777000161");
+         v.tela.fechamento.respTecCNPJ = QStringLiteral("11222333000181");
+         v.tela.fechamento.respTecContato = QStringLiteral("SUPORTE");
+         v.tela.fechamento.respTecEmail = QStringLiteral("suporte@empresa.com.br");
+         v.tela.fechamento.respTecFone = QStringLiteral("9233334444");
+       },
+       0, 0, false, true},
       {"complemento de ICMS ST sobre uma NF-e",
        [](VendaNFe& v) {
          v.tela.cabecalho.natureza = v.tela.itens.natureza = natureza_nota::Complementar;
@@ -304,13 +367,15 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
          v.tela.itens.declaracao = declaracaoDeExemplo();
        },
        0, 1},
-      {"cupom fiscal referenciado",
+      {"cupom fiscal e NFC-e referenciados",
        [](VendaNFe& v) {
          TCupomFiscal cupom;
          cupom._numero = QStringLiteral("00012301");
-         v.tela.cabecalho.cupons = {cupom};
+         TCupomFiscal nfce;
+         nfce._chaveAcessoNFCe = QStringLiteral("13210511222333000181650010000004561000004560");
+         v.tela.cabecalho.cupons = {cupom, nfce};
        },
-       1},
+       2},
       {"exportação para um destinatário estrangeiro",
        [](VendaNFe& v) {
          v.cliente = *TDestinatario2G::Novo({}, {}, QStringLiteral("P12345"), QStringLiteral("ACME INC"),
@@ -367,7 +432,7 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
       EXPECT_EQ(CoUtil::Create()->ValidaXML(estado.xmlNotaGerada, 68, msg, qtd, erros), 5506)
           << erros.toStdString() << "\n" << estado.xmlNotaGerada.toStdString();
       const QString assinada =
-          assinadaPeloEnvio(dll, estado, componente, certificado.pasta.path(), certificado.a1.serial);
+          assinadaPeloEnvio(dll, caso.nfce, estado, componente, certificado.pasta.path(), certificado.a1.serial);
       ASSERT_FALSE(assinada.isEmpty()) << "the sender refused the note";
       ASSERT_TRUE(assinada.contains(QLatin1String("<Signature")));
       const auto verificada = quelvar::testsupport::xmlsecVerify(assinada.toUtf8(), certificado.pki.caPem());
@@ -389,6 +454,9 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
     EXPECT_EQ(a.Det[0]->Prod.comb.cProdANP, b.Det[0]->Prod.comb.cProdANP);
     EXPECT_EQ(a.Det[0]->Prod.veicProd.chassi, b.Det[0]->Prod.veicProd.chassi);
     EXPECT_EQ(a.Det[0]->Imposto.ICMS.vICMSST, b.Det[0]->Imposto.ICMS.vICMSST);
+    EXPECT_EQ(a.Det[0]->Imposto.PIS.CST, b.Det[0]->Imposto.PIS.CST);
+    EXPECT_EQ(a.Det[0]->Imposto.COFINS.CST, b.Det[0]->Imposto.COFINS.CST);
+    EXPECT_EQ(a.Det[0]->Imposto.COFINS.vCOFINS, b.Det[0]->Imposto.COFINS.vCOFINS);
     EXPECT_EQ(a.Det[0]->Imposto.ICMS.vFCP, b.Det[0]->Imposto.ICMS.vFCP);
     EXPECT_EQ(a.Det[0]->Imposto.ICMSUFDest.vICMSUFDest, b.Det[0]->Imposto.ICMSUFDest.vICMSUFDest);
     EXPECT_EQ(a.Total.ICMSTot.vNF, b.Total.ICMSTot.vNF);
@@ -411,6 +479,28 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
       EXPECT_EQ(a.exporta.UFSaidaPais, "AM");
       EXPECT_EQ(a.exporta.xLocExporta, "PORTO DE MANAUS");
       EXPECT_EQ(a.exporta.xLocDespacho, "RECINTO 1");
+    }
+    EXPECT_EQ(a.Ide.modelo, caso.nfce ? 65 : 55);
+    EXPECT_EQ(b.Ide.modelo, a.Ide.modelo);
+    EXPECT_EQ(a.infNFeSupl.qrCode.isEmpty(), !caso.nfce);
+    EXPECT_EQ(b.infNFeSupl.qrCode.isEmpty(), !caso.nfce);
+    EXPECT_EQ(a.pag.vTroco, b.pag.vTroco);
+    if (caso.nfce) {
+      EXPECT_EQ(a.pag.vTroco, c(30));
+    }
+    EXPECT_EQ(a.Entrega.xLgr, b.Entrega.xLgr);
+    EXPECT_EQ(a.Entrega.CNPJCPF, b.Entrega.CNPJCPF);
+    ASSERT_EQ(a.autXML.Count(), b.autXML.Count());
+    for (qsizetype k = 0; k < a.autXML.Count(); ++k) EXPECT_EQ(a.autXML[k]->CNPJCPF, b.autXML[k]->CNPJCPF);
+    EXPECT_EQ(a.infRespTec.CNPJ, b.infRespTec.CNPJ);
+    EXPECT_EQ(a.infRespTec.xContato, b.infRespTec.xContato);
+    if (caso.entregaEContatos) {
+      EXPECT_EQ(a.Entrega.xLgr, "RUA DA ENTREGA");
+      EXPECT_EQ(a.Entrega.CNPJCPF, "52998224725");
+      ASSERT_EQ(a.autXML.Count(), 1);
+      EXPECT_EQ(a.autXML[0]->CNPJCPF, "11444777000161");
+      EXPECT_EQ(a.infRespTec.CNPJ, "11222333000181");
+      EXPECT_EQ(a.infRespTec.email, "suporte@empresa.com.br");
     }
     ASSERT_EQ(a.Ide.NFref.Count(), caso.referencias);
     ASSERT_EQ(b.Ide.NFref.Count(), caso.referencias);

@@ -132,6 +132,15 @@ TEST_P(EmissaoNFCeJornada, NextNumbersBoxShowsTheCountersTheSaleLeft) {
       << m_avisos.join(QStringLiteral(" | ")).toStdString();
 }
 
+// The same NF-e built group by group by the closed component's stand-in: the shop's other back-end.
+TEST_P(EmissaoNFCeJornada, NFeToACustomerIsAuthorisedAndSavedThroughTheClosedComponent) {
+  const QString janela = entrarNaLoja(1);
+  ASSERT_FALSE(janela.isEmpty());
+  emitirNFeAoCliente(janela);
+  if (HasFatalFailure()) return;
+  conferirNota(QStringLiteral("55"), 1);
+}
+
 // The continue command prints the program's own DANFE: one page, previewed, kept as a PDF in the
 // folder of the customer's code, named by the note's number; read back by pdftotext.
 TEST_P(EmissaoNFCeJornada, NFeDanfeIsPrintedAsPdfInTheCustomersFolder) {

@@ -88,6 +88,14 @@ inline QString LojaJornada::entrarNaLoja(int integrador) {
   primeiroAcesso(p);
   // The shop's NFC-e security code, and the authorities its network trusts, as its set-up leaves them.
   quelvar::testsupport::definirCsc(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  // The reference data names the back-end too, and the login takes it over the installation file's.
+  {
+    db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    c.open();
+    c.query(QStringLiteral("UPDATE configuracao SET campo_36 = :integrador"))
+        .bind(QStringLiteral("integrador"), QString::number(integrador))
+        .exec();
+  }
   quelvar::testsupport::confiarNaAutoridade(m_dados);
   depoisDoPrimeiroAcesso(bancoDoPrograma(GetParam(), *m_banco, m_dados));
   return entrar(p)[QStringLiteral("titulo")].toString();

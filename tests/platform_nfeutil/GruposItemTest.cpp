@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <stdexcept>
 
 #include "nfe/writer/NFeW.h"
@@ -278,4 +279,46 @@ TEST(GruposItem, ValoresRecusados) {
   EXPECT_TRUE(u->GeraII(0, 0, 0, 0).isEmpty());
   EXPECT_EQ(u->GeraInfAdProd(QStringLiteral("A & B")), QStringLiteral("<infAdProd>A &amp; B</infAdProd>"));
   EXPECT_TRUE(u->GeraInfAdProd(s).isEmpty());
+}
+
+// The item's groups share one model per thread: a group's XML must not carry what the groups before
+// it set (the regime of an ICMS, the default EAN or IPI framing code the writer fills in).
+TEST(GruposItem, GrupoNaoDependeDosAnteriores) {
+  const auto u = CoUtil::Create();
+  const QString s;
+  const std::function<QString()> grupos[] = {
+      [&] {
+        return u->GeraICMS(QStringLiteral("0"), QStringLiteral("101"), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                           0, s, 1.25, 0.01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      },
+      [&] {
+        return u->GeraICMS(QStringLiteral("0"), QStringLiteral("00"), 3, 0, 1.01, 18, 0.18, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                           0, 0, 0, s, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      },
+      [&] { return u->GeraIPI(s, s, 0, s, QStringLiteral("50"), 1.01, 10, 0.10, 0, 0); },
+      [&] { return u->GeraIPI(s, s, 0, QStringLiteral("123"), QStringLiteral("50"), 1.01, 10, 0.10, 0, 0); },
+      [&] {
+        return u->GeraProd(QStringLiteral("1"), s, QStringLiteral("SEM CODIGO"), QStringLiteral("22021000"), s, s, s,
+                           s, s, s, 5102, QStringLiteral("UN"), QStringLiteral("1"), QStringLiteral("1"), 1, s,
+                           QStringLiteral("UN"), QStringLiteral("1"), QStringLiteral("1"), 0, 0, 0, 0, 1, s, s, s, s, s,
+                           s, s);
+      },
+      [&] {
+        return u->GeraProd(QStringLiteral("2"), QStringLiteral("7891000315507"), QStringLiteral("COM CODIGO"),
+                           QStringLiteral("22021000"), s, s, s, s, s, s, 5102, QStringLiteral("UN"),
+                           QStringLiteral("1"), QStringLiteral("1"), 1, QStringLiteral("7891000315507"),
+                           QStringLiteral("UN"), QStringLiteral("1"), QStringLiteral("1"), 0, 0, 0, 0, 1, s, s, s, s, s,
+                           s, s);
+      },
+      [&] { return u->GeraInfAdProd(QStringLiteral("TEXTO")); },
+  };
+  QStringList emOrdem, inversa;
+  for (const auto& g : grupos) emOrdem << g();
+  for (auto g = std::rbegin(grupos); g != std::rend(grupos); ++g) inversa.prepend((*g)());
+  EXPECT_EQ(emOrdem, inversa);
+  EXPECT_TRUE(emOrdem[0].contains(QLatin1String("<ICMSSN101>"))) << emOrdem[0].toStdString();
+  EXPECT_TRUE(emOrdem[1].contains(QLatin1String("<ICMS00>"))) << emOrdem[1].toStdString();
+  EXPECT_TRUE(emOrdem[2].contains(QLatin1String("<cEnq>999</cEnq>")));
+  EXPECT_TRUE(emOrdem[3].contains(QLatin1String("<cEnq>123</cEnq>")));
+  EXPECT_TRUE(emOrdem[5].contains(QLatin1String("<cEAN>7891000315507</cEAN>")));
 }

@@ -3,9 +3,11 @@
 
 #include <QDateTime>
 
+#include <cstring>
 #include <stdexcept>
 
 #include "nfe/writer/NFeW.h"
+#include "platform/nfeutil/GruposNFe.h"
 #include "platform/nfeutil/NFeUtil.h"
 
 namespace {
@@ -249,3 +251,47 @@ TEST(GruposCabecalho, ValorRecusadoLevantaErro) {
 }
 
 }  // namespace
+
+// Quantities and unit prices as the sale formats them: the short reading of plain decimals gives the
+// very double the general parser gives, and what it does not take goes to that parser.
+TEST(GruposNFe, DecimalIgualAoDoLeitorGeral) {
+  const char* textos[] = {"2",     "0,505",       "0,5050000000",     "-12.30",   " 7,25 ", "123456789012345",
+                          "0.1",   "0,3",         "9999999999.99999", "1234567890123456", "1e3", "1.",
+                          ".5",    "+5",          "1,2,3",            "12a",      "-",      "0,0000000001"};
+  for (const char* t : textos) {
+    const QString texto = QString::fromLatin1(t);
+    bool ok = false;
+    const double geral = texto.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok) {
+      EXPECT_THROW(grupos_nfe::decimal(texto, "qCom"), std::runtime_error) << t;
+      continue;
+    }
+    double lido = 0;
+    EXPECT_NO_THROW(lido = grupos_nfe::decimal(texto, "qCom")) << t;
+    EXPECT_EQ(std::memcmp(&lido, &geral, sizeof lido), 0) << t << ": " << lido << " != " << geral;
+  }
+  EXPECT_EQ(grupos_nfe::decimal(QStringLiteral("  "), "qCom"), 0);
+}
+
+// More than 990 items is refused whatever else the note holds; only the items' own tags count.
+TEST(MontagemNFe, NoMaximoNoveCentosENoventaItens) {
+  const auto u = CoUtil::Create();
+  const QString s;
+  const QString item = QStringLiteral("<det nItem=\"1\"><prod><detExport/><det></det></prod></det>");
+  const auto motivo = [&](int itens) {
+    try {
+      u->MontaNFe(QStringLiteral("4.00"), QStringLiteral("NFe123"), QStringLiteral("<ide/>"), QStringLiteral("<emit/>"),
+                  s, s, s, s, item.repeated(itens), QStringLiteral("<total/>"), QStringLiteral("<transp/>"), s,
+                  QStringLiteral("<pag/>"), s, s, s, s, s);
+    } catch (const std::runtime_error& e) {
+      return QString::fromStdString(e.what());
+    }
+    return QString();
+  };
+  EXPECT_TRUE(motivo(991).contains(QLatin1String("mais de 990 itens"))) << motivo(991).toStdString();
+  for (int itens : {1, 990}) {
+    const QString m = motivo(itens);
+    EXPECT_FALSE(m.contains(QLatin1String("mais de 990 itens"))) << itens;
+    EXPECT_TRUE(m.contains(QLatin1String("Chave de acesso"))) << m.toStdString();
+  }
+}
