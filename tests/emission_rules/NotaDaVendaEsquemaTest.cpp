@@ -175,6 +175,14 @@ struct Caso {
   bool nfce = false;              // a consumer's NFC-e, signed with its QR code
 };
 
+// A consumer's NFC-e paid with 20,00 of 50,00 in cash.
+void nfceEmDinheiroComTroco(VendaNFe& v) {
+  v.tela.cabecalho.identificacao.isNFC = v.tela.itens.isNFC = v.tela.fechamento.isNFC = v.tela.pagamento.isNFC = true;
+  v.tela.cabecalho.tpImp = 4;
+  v.pagamento.dinheiro = c(20);
+  v.pagamento.recebido = c(50);
+}
+
 }  // namespace
 
 TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
@@ -184,28 +192,20 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
       {"venda simples", [](VendaNFe&) {}},
       {"NFC-e em dinheiro com troco",
        [](VendaNFe& v) {
-         v.tela.cabecalho.identificacao.isNFC = v.tela.itens.isNFC = v.tela.fechamento.isNFC = v.tela.pagamento.isNFC =
-             true;
-         v.tela.cabecalho.tpImp = 4;
+         nfceEmDinheiroComTroco(v);
          v.cliente = TDestinatario2G();
          v.cliente._idDest = 1;
          v.cliente._indFinal = 1;
-         v.pagamento.dinheiro = c(20);
-         v.pagamento.recebido = c(50);
        },
        0, 0, false, false, true},
       // The counter's consumer chosen without a document keeps the registry's street: no dest on either back-end.
       {"NFC-e com troco ao consumidor sem documento com endereço",
        [](VendaNFe& v) {
-         v.tela.cabecalho.identificacao.isNFC = v.tela.itens.isNFC = v.tela.fechamento.isNFC = v.tela.pagamento.isNFC =
-             true;
-         v.tela.cabecalho.tpImp = 4;
+         nfceEmDinheiroComTroco(v);
          v.cliente._CNPJ.clear();
          v.cliente._CPF.clear();
          v.cliente._idDest = 1;
          v.cliente._indFinal = 1;
-         v.pagamento.dinheiro = c(20);
-         v.pagamento.recebido = c(50);
        },
        0, 0, false, false, true},
       // A product registered without the contributions' CSTs: the note carries neither group, on both back-ends.
