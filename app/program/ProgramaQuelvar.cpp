@@ -159,7 +159,11 @@ int executarEntrada(const EntradaPrograma& entrada) {
       for (const auto& [nome, texto] : t.camposNFe()) principal.definirTextoDoCampo(nome, texto);
     };
     tributos.dialogos = servicos.dialogos;
-    principal.encerrar = [](int codigo) { QCoreApplication::exit(codigo); };
+    // Queued: a login that refuses while it opens asks before the loop runs, where a plain exit is lost.
+    principal.encerrar = [](int codigo) {
+      QMetaObject::invokeMethod(QCoreApplication::instance(), [codigo] { QCoreApplication::exit(codigo); },
+                                Qt::QueuedConnection);
+    };
     const ResultadoInicializacao inicio = principal.FormCreate(*entrada.visaoConexao, lerImpostosLoja);
     if (inicio == ResultadoInicializacao::SemBanco || inicio == ResultadoInicializacao::Cancelada) {
       // The unreachable database, or a first start left without its administrator, ends the

@@ -88,6 +88,29 @@ TEST_P(Programa, CancelledFirstStartEndsBeforeTheLogin) {
   EXPECT_FALSE(modulo.Conexao.isOpen());
 }
 
+// A login that refuses while it opens (the copy limit, the certificate, the IBPT table): the program ends
+// with the code given although the loop had not started yet.
+class LoginQueRecusaAoAbrir : public JanelaLogin {
+ public:
+  LoginQueRecusaAoAbrir(TPrincipal& p, int codigo) : m_p(p), m_codigo(codigo) {}
+  void mostrar() override {
+    QTimer::singleShot(60000, &m_p, [] { QCoreApplication::exit(99); });  // a lost exit fails instead of hanging
+    m_p.encerrar(m_codigo);
+  }
+
+ private:
+  TPrincipal& m_p;
+  int m_codigo;
+};
+
+TEST_P(Programa, ExitAskedBeforeTheLoopRunsEndsTheProgram) {
+  ui::testing::ScriptedMessageService mensagens;
+  responderPrimeiroAcesso(mensagens);
+  const int codigo = executarEntrada(entrada([](TPrincipal& p) { return std::make_unique<LoginQueRecusaAoAbrir>(p, 7); }));
+  EXPECT_EQ(codigo, 7);
+  EXPECT_FALSE(modulo.Conexao.isOpen());
+}
+
 QUELVAR_BOTH_DATABASES(Programa);
 
 }  // namespace
