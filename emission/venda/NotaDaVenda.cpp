@@ -220,7 +220,7 @@ NotaDaTela notaDaVenda(const VendaNaTela& v) {
 namespace {
 
 // The NF-e tab's options as the sale's audit row keeps them: "V" or "F" for the exit date (twice),
-// "Gerar Financeiro", "Alterar Estoque", the invoice, the specification, ComprasNet and the ICMS
+// "Gerar Financeiro", "Alterar Estoque", the invoice, the items' technical text, ComprasNet and the ICMS
 // exemption, then the kind of sale's index; empty on the counter.
 QString opcoesDaTelaNFe(const VendaNaTela& v, int tipo) {
   if (v.estado->isNFC) return QString();

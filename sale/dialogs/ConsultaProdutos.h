@@ -42,8 +42,8 @@ int contarProdutosNota(db::Connection& c, const ParametrosConsulta& p);
 std::vector<ProdutoConsulta> continuarConsulta(db::Connection& c, const ParametrosConsulta& p, const ProdutoConsulta& ultima,
                                                int limite);
 
-// What the specification viewer shows of one product beside its search row: the additional codes, the
-// specification text and the file of its picture.
+// What the product sheet shows of one product beside its search row: the additional codes, the
+// technical text and the file of its picture.
 struct EspecificacaoProduto {
   QStringList codigos;
   QString dsEspecificacao, dsCaminho;

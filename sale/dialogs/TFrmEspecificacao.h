@@ -1,5 +1,5 @@
 #pragma once
-// "Cnsulta especificações dos itens": the specification text, picture and additional codes of the
+// "Cnsulta especificações dos itens": the technical text, picture and additional codes of the
 // product under the search window's cursor; Next and Previous move that cursor and show the new row.
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 // A cashier on a fresh machine: from the first start through the login to the counter, where
 // "*" opens the product search, the description typed finds the product, Enter hands its code
 // back into the code field and Enter rings it up; the search keeps its mode and text. On the way, F12
-// shows the product's specification viewer and Esc leaves it.
+// shows the product sheet and Esc leaves it.
 #include "journeys/Entrada.h"
 
 #include "platform_db/DbTestSupport.h"
@@ -47,7 +47,7 @@ TEST(ConsultaProdutoJornada, AsteriscoNoBalcaoAchaPorDescricaoEVende) {
   const QJsonObject consulta = p.esperarJanela(kConsulta);
   EXPECT_EQ(consulta[QStringLiteral("foco")].toString(), QStringLiteral("EdtConsulta"));
   p.teclas(kConsulta, QStringLiteral("cafe"));
-  // F12 shows the product under the cursor in the specification viewer; Esc goes back to the search.
+  // F12 shows the product under the cursor in the product sheet; Esc goes back to the search.
   p.tecla(kConsulta, QStringLiteral("F12"));
   const QString kEspecificacao = QStringLiteral("Cnsulta especificações dos itens");
   EXPECT_TRUE(p.esperarJanela(kEspecificacao)[QStringLiteral("modal")].toBool());
