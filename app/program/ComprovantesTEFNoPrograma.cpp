@@ -63,8 +63,12 @@ void imprimirComprovantesTEFDaVenda(const OrigemComprovantesTEF& o, bool vincula
   naEstacao(a, [&] { ImprimirComprovantesTEFVenda(a, cartoesDoComprovante(*p), vinculado); });
 }
 
-void imprimirComprovanteBanese(const OrigemComprovantesTEF& o, const QString& arquivo) {
+void imprimirComprovanteAdm(const OrigemComprovantesTEF& o, const CartaoComprovante& c) {
   if (!o.estacao) return;
   AmbienteComprovanteTEF a = ambienteComprovanteTEF(o, TPagamentoComposto(nullptr));
-  naEstacao(a, [&] { ImprimirComprovanteTEF(a, {arquivo, QStringLiteral("BANESECARD"), {}, {}, {}, {}}, false, false, true, true); });
+  naEstacao(a, [&] { ImprimirComprovanteTEF(a, c, false, false, true, true); });
+}
+
+void imprimirComprovanteBanese(const OrigemComprovantesTEF& o, const QString& arquivo) {
+  imprimirComprovanteAdm(o, {arquivo, QStringLiteral("BANESECARD"), {}, {}, {}, {}});
 }

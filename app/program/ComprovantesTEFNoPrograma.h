@@ -29,5 +29,7 @@ AmbienteComprovanteTEF ambienteComprovanteTEF(const OrigemComprovantesTEF& o, co
 
 // The receipts of the current payment, if any; `vinculado`: on a fiscal printer, linked to the coupon.
 void imprimirComprovantesTEFDaVenda(const OrigemComprovantesTEF& o, bool vinculado);
+// An administrative answer's receipt (no payment behind it), on the station's printer.
+void imprimirComprovanteAdm(const OrigemComprovantesTEF& o, const CartaoComprovante& c);
 // The Banese module's kept answer (its administration's receipt), on the same printer.
 void imprimirComprovanteBanese(const OrigemComprovantesTEF& o, const QString& arquivo);

@@ -10,9 +10,14 @@
 #include "app/login/principal/ComponenteFechadoLogin.h"
 #include "documents/nfse/TfrmConsultaNFs.h"
 #include "documents/reprint/TFormReimpNFContinuo.h"
+#include "domain/model/ChavesInstalacao.h"
+#include "emission/receipts/ConsultasRecibo.h"
+#include "emission/receipts/EstacaoImpressao.h"
 #include "emission/ecf/DriverECF.h"
 #include "emission/ecf/FuncoesECF.h"
 #include "emission/ecf/JanelasLeituraECF.h"
+#include "payment/cash/FechamentoParcial.h"
+#include "payment/cash/ImpressoraEstacao.h"
 #include "payment/windows/ContextoPagamento.h"
 #include "platform/core/ArquivoIni.h"
 #include "platform/core/Caminhos.h"
@@ -28,7 +33,7 @@ OutrasOpcoesNoPrograma::OutrasOpcoesNoPrograma(db::Connection& conexao, const Se
                                                DireitosDoPagamento& direitos, EstacaoCartao& estacao, QString pasta)
     : m_conexao(conexao),
       m_pasta(std::move(pasta)),
-      m_entradas({&conexao, &estacao, {}, {}, {}, {}}),
+      m_entradas({&conexao, &estacao, {}, {}, {}, {}, {}, {}, {}, {}}),
       m_opcoes(DependenciasOutrasOpcoes{}) {
   DependenciasOutrasOpcoes& d = m_opcoes.dependencias();
   d.conexao = &conexao;
@@ -124,6 +129,41 @@ void OutrasOpcoesNoPrograma::definirPrincipal(TPrincipal& principal) {
     if (principal.statStbPrincipal[1]) principal.statStbPrincipal[1]->setText(t);
   };
   m_entradas.restaurarNota = [&principal](QWidget* janela) { restaurarNota(principal, janela); };
+  m_entradas.fechamentoParcial = [this, &principal] { fecharCaixaParcial(principal); };
+  m_entradas.ambiente().pos = [&principal]() -> std::optional<ContextoLancamentoCartao> {
+    const TChavesInstalacao& k = TChavesInstalacao::instancia();
+    const QString chave = k.chaveCliente(QStringLiteral("cartaoPOS")).trimmed().toUpper();
+    const EstadoPrincipal& e = principal.estado;
+    if (chave.isEmpty() || e.vEmpresa.trimmed().toUpper() != chave) return std::nullopt;
+    return ContextoLancamentoCartao{k.chaveCliente(QStringLiteral("pessoaCartaoPOS")).toInt(), e.vCodigoOperador, e.vDataBanco,
+                                    e.vEstado};
+  };
+  m_entradas.ambiente().recarga = [&principal] {
+    const EstadoPrincipal& e = principal.estado;
+    return ContextoRecarga{e.vCodigoOperador, e.vDataBanco, e.vTurno.toInt(), e.numeroDoCaixaECF.toInt()};
+  };
+}
+
+void OutrasOpcoesNoPrograma::fecharCaixaParcial(TPrincipal& principal) {
+  const EstadoPrincipal& e = principal.estado;
+  const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
+  ImpressoraEstacao impressora(estacaoImpressao(), [&e] { return e.isECF; });
+  AmbienteFechamento a;
+  a.conexao = &m_conexao;
+  a.impressora = &impressora;
+  a.periodo = {e.vDataBanco, e.vTurno.toInt(), e.numeroDoCaixaECF.toInt(), e.vCodigoOperador};
+  a.modelo = e.modeloImpressora;
+  a.listadoParaRecebimentos =
+      TChavesInstalacao::instancia().cnpjs(QStringLiteral("fechamentoBaixaContas")).contains(e.cnpjEmitente);
+  if (cfg && !cfg->vCSC.trimmed().isEmpty() && m_login.componente)
+    a.reenviarNFCeOffLine = [this, cfg] {
+      if (TFxNFe* nfe = m_login.componente()) ReenvioNoLogin(m_conexao, *cfg, *nfe, m_pasta).ReenviarNFCeOffLine(0);
+    };
+  a.nomeUsuario = [this](int usuario) { return NomeDaPessoa(m_conexao, QString::number(usuario)); };
+  a.encerrar = [&principal] {
+    if (principal.encerrar) principal.encerrar(0);
+  };
+  fecharCaixaParcialmente(a);
 }
 
 void OutrasOpcoesNoPrograma::restaurarNota(TPrincipal& principal, QWidget* janela) {
@@ -153,12 +193,14 @@ void OutrasOpcoesNoPrograma::definirComprovantes(const OrigemComprovantesTEF& o)
   // a charge outside a sale is linked to no coupon
   m_entradas.ambiente().imprimirComprovantes = [o] { imprimirComprovantesTEFDaVenda(o, false); };
   m_entradas.ambiente().imprimirComprovanteBanese = [o](const QString& arquivo) { imprimirComprovanteBanese(o, arquivo); };
+  m_entradas.ambiente().imprimirComprovanteAdm = [o](const CartaoComprovante& c) { imprimirComprovanteAdm(o, c); };
 }
 
 void EntradasDoPrograma::abrir(EntradaOpcoes entrada, QWidget* janela) {
   if (entrada == EntradaOpcoes::ReimpressaoContinuo && reimpressaoContinuo) return reimpressaoContinuo(janela);
   if (entrada == EntradaOpcoes::ConsultaNFSe && consultaNFSe) return consultaNFSe(janela);
   if (entrada == EntradaOpcoes::RestaurarNota && restaurarNota) return restaurarNota(janela);
+  if (entrada == EntradaOpcoes::FechamentoParcial && fechamentoParcial) return fechamentoParcial();
   EntradasTEF::abrir(entrada, janela);
 }
 

@@ -22,6 +22,7 @@ class EntradasDoPrograma : public EntradasTEF {
   std::function<void(QWidget*)> reimpressaoContinuo;
   std::function<void(QWidget*)> consultaNFSe;
   std::function<void(QWidget*)> restaurarNota;
+  std::function<void()> fechamentoParcial;
 };
 
 class OutrasOpcoesNoPrograma {
@@ -46,6 +47,8 @@ class OutrasOpcoesNoPrograma {
   static void abrirLeituraECF(EntradaOpcoes entrada, QWidget* janela);
   // "Restaurar NF-e NFC-e": the method asked, the NF-e stored on this computer brought back.
   static void restaurarNota(TPrincipal& principal, QWidget* janela);
+  // "Fechamento Parcial Caixa" once released: the period closed, its receipt printed, the program ended.
+  void fecharCaixaParcial(TPrincipal& principal);
   db::Connection& m_conexao;
   QString m_pasta;
   LoginDaEmissao m_login;

@@ -1,13 +1,17 @@
 #pragma once
-// The other-options window's card entries: a card charged outside a sale and, at a station whose
-// card module is Banese's, that module's administrative functions. Every other entry (and the
-// administration of the other modules) stays with `EntradasOutrasOpcoes`. The fiscal printer's day
-// close and memory readings are the program's, given here.
+// The other-options window's card entries: a card charged outside a sale, the administration of the
+// default card modules ("ADM") or, at a station with further modules, the menu of both, and the phone
+// top-up ("CEL") recorded as a cash entry. Every other entry stays with `EntradasOutrasOpcoes`. The
+// fiscal printer's day close and memory readings are the program's, given here.
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include "documents/options/EntradasOpcoes.h"
+#include "documents/options/LancamentoCartao.h"
+#include "emission/receipts/ComprovanteTEF.h"
+#include "payment/cash/RecargaCelular.h"
 
 class EstacaoCartao;
 namespace db {
@@ -24,11 +28,20 @@ class EntradasTEF : public EntradasOutrasOpcoes {
     std::function<void()> reducaoZ;  // the fiscal printer's day close
     // the fiscal-memory reading windows (LMF Simplificada, LMF Completa, Espelho MFD)
     std::function<void(EntradaOpcoes entrada, QWidget* janela)> leituraECF;
+    std::function<void(const CartaoComprovante&)> imprimirComprovanteAdm;  // an administrative answer's receipt
+    std::function<ContextoRecarga()> recarga;  // the operator, day, shift and till a top-up is booked to
+    std::function<void()> limparPendencia;     // the login's pending-card mark
+    // The issuer of the configured customer key charges on the POS terminal too; its booking's values.
+    std::function<std::optional<ContextoLancamentoCartao>()> pos;
   };
   explicit EntradasTEF(Ambiente a) : m_a(std::move(a)) {}
   Ambiente& ambiente() { return m_a; }
   void abrir(EntradaOpcoes entrada, QWidget* janela) override;
 
  private:
+  // One exchange with the default modules of the station's "C:\TEF_DIAL" folders.
+  void funcoesAdmTef(const QString& tipo);
+  bool funcoesAdmTefBanese(bool cancelamento, bool imprimirComprovante);
+  void menuAdmTef(QWidget* janela);
   Ambiente m_a;
 };

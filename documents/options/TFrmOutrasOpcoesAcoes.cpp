@@ -3,6 +3,7 @@
 
 #include "app/helpers/RotinasTexto.h"
 #include "documents/options/TFrmOutrasOpcoes.h"
+#include "domain/model/ChavesInstalacao.h"
 #include "domain/neg/Auditoria.h"
 #include "emission/saving/NumeracaoNotas.h"
 #include "payment/windows/ContextoPagamento.h"
@@ -62,8 +63,14 @@ void TFrmOutrasOpcoes::suprimento() {
 
 void TFrmOutrasOpcoes::sangria() { m_d.recebimentos->abrirSangria(); }
 
-// Its release (832) belongs to the close itself.
-void TFrmOutrasOpcoes::fechamentoParcial() { abrir(EntradaOpcoes::FechamentoParcial); }
+void TFrmOutrasOpcoes::fechamentoParcial() {
+  const EstadoPrincipal* e = m_d.estado ? m_d.estado() : nullptr;
+  if (e && e->totaisNF && e->totaisNF->_vTotalNF > Currency())
+    return ui::warning(QStringLiteral("Nota fiscal está em processo de emissão. Finalize ou cancele a mesma, antes de "
+                                      "fechar parcialmente o caixa"),
+                       ui::captions::atencao());
+  if (liberar(QStringLiteral("832"), QStringLiteral("Emissão Meios de Pagamento"))) abrir(EntradaOpcoes::FechamentoParcial);
+}
 
 void TFrmOutrasOpcoes::baixarCrediario() {
   if (m_d.validarAcesso(QStringLiteral("26"), QStringLiteral("B"))) m_d.recebimentos->baixarParcelas();
@@ -172,7 +179,14 @@ void TFrmOutrasOpcoes::pularNumeracao() {
   reject();
 }
 
-void TFrmOutrasOpcoes::recarga() { abrir(EntradaOpcoes::RecargaCelular); }
+// The top-up is a service of the issuers of one setting.
+void TFrmOutrasOpcoes::recarga() {
+  const EstadoPrincipal* e = m_d.estado ? m_d.estado() : nullptr;
+  const QString cnpj = e ? e->cnpjEmitente : QString();
+  if (cnpj.isEmpty() || !TChavesInstalacao::instancia().cnpjs(QStringLiteral("recargaCelular")).contains(cnpj))
+    return ui::warning(QStringLiteral("Rotina não disponível para esse CNPJ."), ui::captions::atencao());
+  abrir(EntradaOpcoes::RecargaCelular);
+}
 
 void TFrmOutrasOpcoes::fiscal(EntradaOpcoes entrada) {
   const EstadoPrincipal* e = m_d.estado ? m_d.estado() : nullptr;

@@ -112,10 +112,8 @@ QString texto(db::Query& q, const char* coluna) { return q.text(QString::fromLat
 
 QString totalRelatorioPedido(const RelatorioPedido& r) {
   if (r.itens.empty()) return r.total;
-  Currency t = r.valor;
-  if (!r.acrescimo.isZero()) t = r.valor + r.acrescimo;
-  if (!r.desconto.isZero()) t = r.valor - r.desconto;
-  return duasCasas(t.toDouble());
+  // both count: a discount does not cancel the surcharge
+  return duasCasas((r.valor + r.acrescimo - r.desconto).toDouble());
 }
 
 relatorio::Relatorio relatorioPedido(const RelatorioPedido& r, const QDateTime& impressao) {

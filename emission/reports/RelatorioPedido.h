@@ -31,8 +31,8 @@ struct RelatorioPedido {
   QDate emissao;
 };
 
-// The total the summary shows: the surcharge added when there is one, the discount taken when there
-// is one (that replaces the former), else the value; the caller's text when no item was read.
+// The total the summary shows: the value plus the surcharge less the discount; the caller's text when
+// no item was read.
 QString totalRelatorioPedido(const RelatorioPedido& r);
 relatorio::Relatorio relatorioPedido(const RelatorioPedido& r, const QDateTime& impressao);
 

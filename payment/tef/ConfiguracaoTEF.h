@@ -11,6 +11,9 @@ struct ConfiguracaoTEF {
   int checagensConfirmacaoCancelamento = 15;
   int checagensBanese = 10;
   int checagensAdmBanese = 12;     // the administration's status, at the status interval
+  int checagensAdm = 10;           // ADM and CEL of the default modules
+  int checagensConfirmacaoAdm = 15;
+  int pausaRecargaMs = 300;        // before the top-up's answer is copied; twice that and more after
   int pausaConfirmacaoMs = 500;    // before and after the CNF of a sale is handed over
   int pausaBaneseMs = 2000;
   int limiteRespostaS = 180;       // an answer wait asks the operator after this long
@@ -19,7 +22,7 @@ struct ConfiguracaoTEF {
   ConfiguracaoTEF escalada(int fator) const {
     ConfiguracaoTEF c = *this;
     auto f = [fator](int &v) { v = v / fator > 0 ? v / fator : 1; };
-    f(c.intervaloStatusMs), f(c.intervaloRespostaMs), f(c.pausaConfirmacaoMs), f(c.pausaBaneseMs);
+    f(c.intervaloStatusMs), f(c.intervaloRespostaMs), f(c.pausaConfirmacaoMs), f(c.pausaBaneseMs), f(c.pausaRecargaMs);
     return c;
   }
 };

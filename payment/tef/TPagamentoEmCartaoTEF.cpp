@@ -51,22 +51,24 @@ TPagamentoEmCartaoTEF::TPagamentoEmCartaoTEF(TPagamentoEmCartao &parte, db::Conn
 QString TPagamentoEmCartaoTEF::pastaRequisicaoBanese() const { return banese::pastaRequisicao(m_amb.unidadeC); }
 QString TPagamentoEmCartaoTEF::pastaRespostaBanese() const { return banese::pastaResposta(m_amb.unidadeC); }
 
-int TPagamentoEmCartaoTEF::proximoNumeroTEF() {
-  db::Transaction tx(m_conexao, db::Lock::Write);
-  if (m_conexao.query(QStringLiteral("SELECT COUNT(*) FROM Sequencial WHERE cdCodigo = 1")).scalar().toInt() == 0)
-    m_conexao.query(QStringLiteral("INSERT INTO Sequencial (cdCodigo) VALUES (1)")).exec();
-  db::Query q(m_conexao, QStringLiteral("SELECT nrTef + 1 AS Tef FROM Sequencial WHERE cdCodigo = 1") +
-                             m_conexao.dialect().forUpdate());
+int proximoNumeroTEF(db::Connection &conexao) {
+  db::Transaction tx(conexao, db::Lock::Write);
+  if (conexao.query(QStringLiteral("SELECT COUNT(*) FROM Sequencial WHERE cdCodigo = 1")).scalar().toInt() == 0)
+    conexao.query(QStringLiteral("INSERT INTO Sequencial (cdCodigo) VALUES (1)")).exec();
+  db::Query q(conexao, QStringLiteral("SELECT nrTef + 1 AS Tef FROM Sequencial WHERE cdCodigo = 1") +
+                           conexao.dialect().forUpdate());
   q.exec();
   const int tef = q.next() ? q.integer(QStringLiteral("Tef")) : 1;
   q.finish();
-  m_conexao
+  conexao
       .query(tef >= 10000 ? QStringLiteral("UPDATE Sequencial SET nrTef = 1 WHERE cdCodigo = 1")
                           : QStringLiteral("UPDATE Sequencial SET nrTef = nrTef + 1 WHERE cdCodigo = 1"))
       .exec();
   tx.commit();
   return tef;
 }
+
+int TPagamentoEmCartaoTEF::proximoNumeroTEF() { return ::proximoNumeroTEF(m_conexao); }
 
 bool TPagamentoEmCartaoTEF::requisitarTEF(const QString &lancamento, Currency valor, QString &identificador) {
   if (m_parte.cartoes.isEmpty()) m_troca.limpar();

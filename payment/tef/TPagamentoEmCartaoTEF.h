@@ -19,6 +19,10 @@ namespace db {
 class Connection;
 }
 
+// The next request identification of Sequencial.nrTef, drawn in its own write transaction (back to 1
+// after 10000); throws on a database error, so an identification not drawn never goes out.
+int proximoNumeroTEF(db::Connection &conexao);
+
 class TPagamentoEmCartaoTEF {
  public:
   struct Ambiente {

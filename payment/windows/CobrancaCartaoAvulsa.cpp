@@ -1,5 +1,7 @@
 #include "payment/windows/CobrancaCartaoAvulsa.h"
 
+#include <QPushButton>
+
 #include "payment/model/PagamentoAtual.h"
 #include "payment/tef/TPagamentoEmCartaoTEF.h"
 #include "payment/windows/EsperaNaJanela.h"
@@ -18,7 +20,14 @@ bool CobrancaCartaoAvulsa::cobrar(QWidget* dono) {
   try {
     {
       TfrmPagamentoCartao janela(dono, m_conexao, p, m_estacao, false);
+      if (m_pos) janela.btnPOS->setEnabled(true);
       ui::runModal(janela);
+    }
+    const TCartao* primeiro = p.cartao.cartoes.isEmpty() ? nullptr : &p.cartao.cartoes.first();
+    if (m_pos && p.cartao.valor > Currency() && primeiro && primeiro->tpIntegra == 2 && !primeiro->numeroTransacaoNSU.isEmpty()) {
+      m_pos(p.cartao);
+      liberarPagamentoAtual();
+      return true;
     }
     if (!p.cartao.cartoes.isEmpty()) {
       cobrado = tefDaEstacao(p.cartao, m_conexao, espera, m_estacao)->confirmarCartoesDaVenda();

@@ -6,6 +6,7 @@
 
 class QWidget;
 class EstacaoCartao;
+struct TPagamentoEmCartao;
 namespace db {
 class Connection;
 }
@@ -16,6 +17,10 @@ class CobrancaCartaoAvulsa {
   CobrancaCartaoAvulsa(db::Connection& conexao, EstacaoCartao& estacao, std::function<void()> imprimirComprovantes)
       : m_conexao(conexao), m_estacao(estacao), m_imprimir(std::move(imprimirComprovantes)) {}
 
+  // The issuer may charge on the stand-alone POS terminal: its button is on, and a POS card with its
+  // NSU goes to `lancar` (booked as a receivable) instead of the receipts.
+  void permitirPOS(std::function<void(const TPagamentoEmCartao&)> lancar) { m_pos = std::move(lancar); }
+
   // True when a card was charged and confirmed. A sale in progress keeps its payment: the charge is refused.
   bool cobrar(QWidget* dono);
 
@@ -23,4 +28,5 @@ class CobrancaCartaoAvulsa {
   db::Connection& m_conexao;
   EstacaoCartao& m_estacao;
   std::function<void()> m_imprimir;
+  std::function<void(const TPagamentoEmCartao&)> m_pos;
 };

@@ -6,6 +6,8 @@
 #include "documents/options/EntradasTEF.h"
 #include "documents/options/OutrasOpcoes.h"
 #include "documents/options/TFrmOutrasOpcoes.h"
+#include "documents/options/TFormAdmTef.h"
+#include "domain/model/ChavesInstalacao.h"
 #include "domain/neg/Auditoria.h"
 #include "payment/model/PagamentoAtual.h"
 #include "payment/tef/CodecTEF.h"
@@ -86,6 +88,12 @@ class TFrmOutrasOpcoesTest : public pagamentotest::JanelaPagamentoBase {
     d.escreverStatus = [this](const QString& s) { status = s; };
     estado.vCodigoOperador = 7;
     estado.cdOperadorCancelamento = 7;
+    estado.cnpjEmitente = "11222333000181";
+    TChavesInstalacao::instancia().definirCnpjs("recargaCelular", {"99888777000166", "11222333000181"});
+  }
+  void TearDown() override {
+    TChavesInstalacao::instancia().limpar();
+    pagamentotest::JanelaPagamentoBase::TearDown();
   }
   std::unique_ptr<TFrmOutrasOpcoes> abrir() {
     auto j = std::make_unique<TFrmOutrasOpcoes>(nullptr, d);
@@ -119,7 +127,7 @@ const CasoBotao kBotoes[] = {
     {"BitBtn2", "A 26 B", "baixa"},
     {"btnImpressoraNFC", "R 513 Emissão Meios de Pagamento", "meios"},
     {"btnNotadaGente", "", "clientes"},
-    {"BitBtn1", "", "Fechamento Parcial Caixa por 7"},
+    {"BitBtn1", "R 832 Emissão Meios de Pagamento", "Fechamento Parcial Caixa por 7"},
     {"btnConsultarNF", "R 40 Acesso a consulta de NF-e e NFC-e.", "Consulta de NF-e e NFC-e por 7"},
     {"btnInulizar", "A 111 0", "Inutilização de NF e NFC por 7"},
     {"btnCartaCorrecao", "A 60 V", "Carta de Correção por 7"},
@@ -177,6 +185,31 @@ TEST_P(TFrmOutrasOpcoesTest, SupplyIsRefusedOnABlockedFiscalPrinterAndAskedOther
 
 // The fiscal printer's day close and readings are in the window, hidden as the shop's design has
 // them: no operator reaches them by the keys.
+TEST_P(TFrmOutrasOpcoesTest, ASaleOnScreenStopsThePartialCloseBeforeItsRelease) {
+  estado.totaisNF = std::make_unique<TImpostosNF>();
+  estado.totaisNF->_vTotalNF = Currency::fromInt(10);
+  auto j = abrir();
+  roteiro.expectMessage(Button::Ok)
+      .text("Nota fiscal está em processo de emissão. Finalize ou cancele a mesma, antes de fechar parcialmente o caixa")
+      .caption("Atenção").icon(ui::Icon::Warning);
+  operador::clicar(j->BitBtn1);
+  EXPECT_TRUE(chamadas.isEmpty());
+  EXPECT_TRUE(direitos.pedidos.isEmpty());
+  estado.totaisNF->_vTotalNF = Currency();  // a note with nothing on it is no sale
+  direitos.direitos << "832";
+  operador::clicar(j->BitBtn1);
+  EXPECT_EQ(chamadas, QStringList{"Fechamento Parcial Caixa por 7"});
+}
+
+TEST_P(TFrmOutrasOpcoesTest, TheTopUpIsRefusedForAnIssuerOutsideItsSetting) {
+  estado.cnpjEmitente = "55444333000122";
+  auto j = abrir();
+  roteiro.expectMessage(Button::Ok).text("Rotina não disponível para esse CNPJ.").caption("Atenção").icon(ui::Icon::Warning);
+  operador::clicar(j->BitBtn6);
+  EXPECT_TRUE(chamadas.isEmpty());
+  EXPECT_TRUE(j->isVisible());
+}
+
 TEST_P(TFrmOutrasOpcoesTest, TheFiscalPrinterEntriesAreKeptHidden) {
   auto j = abrir();
   for (QPushButton* b : {j->btnReducaoZ, j->btnMemoriaFSimples, j->btnMemoriaFC, j->btnEspelhoMFD}) {
@@ -332,8 +365,8 @@ TEST_P(TFrmOutrasOpcoesTest, AnEntryNotInThisVersionSaysSoAndTheMenuOpensModally
 }
 
 // The card entries against the module simulator on real folders: "Executar Módulo TEF..." charges a card
-// outside a sale through the card window and prints its receipt; "Adm TEF..." at a Banese station runs
-// that module's menu and prints its receipt, and at any other station says it is not available.
+// outside a sale through the card window and prints its receipt; "Adm TEF..." at a station with further
+// modules opens the menu of both, at any other station runs the default modules' administration.
 TEST_P(TFrmOutrasOpcoesTest, TheCardEntriesChargeOutsideASaleAndRunTheBaneseMenu) {
   QTemporaryDir pasta;
   EstacaoDoSimulador estacao;
@@ -349,6 +382,10 @@ TEST_P(TFrmOutrasOpcoesTest, TheCardEntriesChargeOutsideASaleAndRunTheBaneseMenu
   QStringList impressos;
   EntradasTEF tef({&conn(), &estacao, [&] { impressos << "cartao " + pagamentoAtual()->cartao.cartoes.at(0).identificacao; },
                    [&](const QString& arquivo) { impressos << "banese " + tef::lerLinhasTEF(arquivo).value(1); },
+                   {},
+                   {},
+                   [&](const CartaoComprovante& c) { impressos << "adm " + c.identificacao; },
+                   {},
                    {},
                    {}});
   d.entradas = &tef;
@@ -368,7 +405,16 @@ TEST_P(TFrmOutrasOpcoesTest, TheCardEntriesChargeOutsideASaleAndRunTheBaneseMenu
   EXPECT_TRUE(simulador.pedidos().first().contains("003-000 = 25000"));
   EXPECT_EQ(pagamentoAtual(), nullptr);
 
+  // A station with further modules: the menu, its F3 the Banese module's own menu, F4 out.
   impressos.clear();
+  roteiro.expectModal([](QDialog& d) {
+    auto& m = dynamic_cast<TFormAdmTef&>(d);
+    operador::mostrar(m);
+    EXPECT_EQ(m.windowTitle(), "Funções Administrativas TEF");
+    teclar(Qt::Key_F3);
+    teclar(Qt::Key_F4);
+    return 0;
+  });
   roteiro.expectMessage(Button::Ok).text("Final do processo.").caption("Aviso").icon(ui::Icon::Information);
   j->BitBtn5->setFocus();
   teclar(Qt::Key_Space);
@@ -376,13 +422,14 @@ TEST_P(TFrmOutrasOpcoesTest, TheCardEntriesChargeOutsideASaleAndRunTheBaneseMenu
   EXPECT_EQ(simulador.pedidos().last(), QStringList{"SP0001TTTTM"});
   EXPECT_EQ(impressos, QStringList{"banese 029-002 = \"" + QString("MENU ADMINISTRATIVO").leftJustified(40) + "\""});
 
+  // The default modules alone: their administration at once, its receipt printed and confirmed.
   estacao.banese = false;
-  roteiro.expectMessage(Button::Ok)
-      .text("A função \"Adm TEF\" não está disponível nesta versão do Quelvar.\nNada foi feito.")
-      .caption("Aviso");
+  impressos.clear();
   operador::clicar(j->BitBtn5);
   roteiro.verify();
-  EXPECT_TRUE(impressos.size() == 1 && j->isVisible());
+  EXPECT_EQ(impressos.size(), 1);
+  EXPECT_EQ(simulador.pedidos().last().first(), "000-000 = CNF");
+  EXPECT_TRUE(j->isVisible());
   simulador.parar();
 }
 

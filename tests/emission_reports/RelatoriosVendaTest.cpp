@@ -124,13 +124,13 @@ TEST_P(RelatoriosVenda, ImprimirComprovanteDevolucaoTheEightyColumnReport) {
   EXPECT_EQ(r.vendedor, QStringLiteral("Vendedor: 7-JOAO VENDEDOR"));
   EXPECT_EQ(r.observacao, QStringLiteral("Dt Emissão: 17/12/2026  Dt Recebimento: 17/12/2026  Gerou crédito para o cliente"));
   ASSERT_EQ(r.itens.size(), 2u);
-  EXPECT_EQ(totalRelatorioPedido(r), QStringLiteral("97,00"));  // surcharge 5 and discount 3 on 100: the discount wins
+  EXPECT_EQ(totalRelatorioPedido(r), QStringLiteral("102,00"));  // surcharge 5 and discount 3 on 100: both count
 
   const std::vector<relatorio::Pagina> p = relatorioPedido(r, QDateTime(QDate(2026, 12, 18), QTime(10, 0))).preparar();
   ASSERT_EQ(p.size(), 1u);
   EXPECT_EQ(texto(p[0], "QRLblEmpresa"), QStringLiteral("LOJA TESTE"));
   EXPECT_EQ(texto(p[0], "QRLblPrograma"), QStringLiteral("Rua A, 10"));
-  EXPECT_EQ(texto(p[0], "QrlTotalG"), QStringLiteral("97,00"));
+  EXPECT_EQ(texto(p[0], "QrlTotalG"), QStringLiteral("102,00"));
   EXPECT_EQ(texto(p[0], "Listados"), QStringLiteral("Listados: 2"));
   EXPECT_EQ(texto(p[0], "dsMenPromocional"), QStringLiteral("VOLTE SEMPRE"));
   QStringList totais;

@@ -70,6 +70,17 @@ protected:
     }
     p.tecla(kBaixa, QStringLiteral("F2"));
   }
+  // "Suprimento..." from the options with the amount, its reason and notices answered.
+  static void suprir(Programa &p, const QString &valor, QStringList &vistos) {
+    ASSERT_EQ(tabularAte(p, kOpcoes, QStringLiteral("btnSuprimento"))[QStringLiteral("foco")].toString(),
+              QStringLiteral("btnSuprimento"));
+    p.tecla(kOpcoes, QStringLiteral("Space"));
+    p.esperarJanela(kSuprimento);
+    p.tecla(kSuprimento, QStringLiteral("Ctrl+A"));
+    p.teclas(kSuprimento, valor);
+    p.tecla(kSuprimento, QStringLiteral("Return"));
+    responderAte(p, kOpcoes, {}, vistos);
+  }
   // Answers the boxes a step raises (each once) and closes a voucher's preview, until the window of that
   // title is ready again.
   static void responderAte(Programa &p, const QString &titulo, const QMap<QString, QString> &respostas, QStringList &vistos) {
@@ -123,14 +134,7 @@ TEST_P(OutrasOpcoesJornada, InstalmentSettledAndCashSuppliedFromTheOtherOptions)
   baixarTudo(p, cliente, QStringLiteral("100,00"), QStringLiteral("100,00"));
   responderAte(p, kOpcoes, {{QStringLiteral("imprimir o recibo"), QStringLiteral("N")}}, vistos);
 
-  ASSERT_EQ(tabularAte(p, kOpcoes, QStringLiteral("btnSuprimento"))[QStringLiteral("foco")].toString(),
-            QStringLiteral("btnSuprimento"));
-  p.tecla(kOpcoes, QStringLiteral("Space"));
-  p.esperarJanela(kSuprimento);
-  p.tecla(kSuprimento, QStringLiteral("Ctrl+A"));
-  p.teclas(kSuprimento, QStringLiteral("50,00"));
-  p.tecla(kSuprimento, QStringLiteral("Return"));
-  responderAte(p, kOpcoes, {}, vistos);
+  suprir(p, QStringLiteral("50,00"), vistos);
   p.tecla(kOpcoes, QStringLiteral("F4"));  // closes the options (offscreen, nothing activates the main window again)
 
   db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
@@ -279,6 +283,75 @@ TEST_P(OutrasOpcoesJornada, SettlementByChequeRegistersTheChequeReadFromTheReade
   EXPECT_EQ(q.currency(QStringLiteral("vlCheque")), *Currency::fromString(QStringLiteral("100,00")));
   EXPECT_EQ(q.text(QStringLiteral("dsstatus")) + q.text(QStringLiteral("dsDeb_Cred")), QStringLiteral("AC"));
   EXPECT_FALSE(q.next());
+}
+
+// The till opened at login with 150,00, supplied with 50,00 from F9, then closed partially: the closing
+// receipt reaches the receipt printer, the opening is marked closed and the program ends by itself.
+TEST_P(OutrasOpcoesJornada, PartialCloseAfterASupplyPrintsItsReceiptAndEndsTheProgram) {
+  testsupport::ImpressoraDeTeste impressora;
+  jornada::ligarImpressoraDeRede(m_dados, impressora);
+  Programa p(m_dados);
+  conectar(p, GetParam(), *m_banco);
+  primeiroAcesso(p);
+  {
+    db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    c.open();
+    direitos(c);
+    c.exec(QStringLiteral("INSERT INTO Permissao (dsNome, nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, "
+                          "dsBaixa) VALUES ('ADMIN', '832', 'X', 'X', 'X', 'X', 'X', 'X')"));
+  }
+  p.teclas(kLogin, QStringLiteral("admin"));
+  p.tecla(kLogin, QStringLiteral("Tab"));
+  p.teclas(kLogin, QStringLiteral("abc123"));
+  p.tecla(kLogin, QStringLiteral("Return"));
+  QStringList vistos;
+  QString janela;
+  QSet<int> respondidas;
+  for (const QDeadlineTimer prazo(kLimiteMs); janela.isEmpty() && !prazo.hasExpired() && !p.terminou(); QThread::msleep(50))
+    for (const auto &v : p.janelas()) {
+      const QJsonObject o = v.toObject();
+      const QString t = o[QStringLiteral("titulo")].toString();
+      if (!o[QStringLiteral("ativa")].toBool() || !o[QStringLiteral("habilitada")].toBool()) continue;
+      if (t.startsWith(QStringLiteral("Software:  Quelvar"))) janela = t;
+      if (!janela.isEmpty() || respondidas.contains(o[QStringLiteral("serie")].toInt())) continue;
+      respondidas.insert(o[QStringLiteral("serie")].toInt());
+      vistos << t + QStringLiteral(": ") + o[QStringLiteral("texto")].toString();
+      if (t == QStringLiteral("Abertura de caixa")) {  // the change fund
+        p.tecla(t, QStringLiteral("Ctrl+A"));
+        p.teclas(t, QStringLiteral("150,00"));
+        p.tecla(t, QStringLiteral("Return"));
+      } else if (o[QStringLiteral("classe")].toString() == QStringLiteral("QMessageBox")) {
+        p.tecla(t, o[QStringLiteral("texto")].toString().contains(QStringLiteral("abertura de caixa")) ? QStringLiteral("S")
+                                                                                                     : QStringLiteral("Return"));
+      }
+    }
+  ASSERT_FALSE(janela.isEmpty()) << vistos.join(" | ").toStdString();
+
+  p.tecla(janela, QStringLiteral("F9"));
+  p.esperarJanela(kOpcoes);
+  suprir(p, QStringLiteral("50,00"), vistos);
+  impressora.limpar();
+
+  ASSERT_EQ(tabularAte(p, kOpcoes, QStringLiteral("BitBtn1"))[QStringLiteral("foco")].toString(), QStringLiteral("BitBtn1"));
+  p.tecla(kOpcoes, QStringLiteral("Space"));
+  const QString confirmacao = QStringLiteral("Confirmação");
+  EXPECT_TRUE(p.esperarJanela(confirmacao)[QStringLiteral("texto")].toString().contains(QStringLiteral("fechar o caixa parcialmente")));
+  p.tecla(confirmacao, QStringLiteral("S"));
+  const QDeadlineTimer fim(kLimiteMs);
+  while (!p.terminou() && !fim.hasExpired()) QThread::msleep(50);
+  ASSERT_TRUE(p.terminou()) << vistos.join(" | ").toStdString();
+  EXPECT_EQ(p.codigoSaida(), 0);
+
+  const QString texto = testsupport::decodificarEscPos(impressora.impresso()).linhas().join(QLatin1Char('\n'));
+  EXPECT_TRUE(texto.contains(QStringLiteral("FECHAMENTO PARCIAL DE CAIXA"))) << texto.toStdString();
+  EXPECT_TRUE(texto.contains(QStringLiteral("Abertura:            150,00"))) << texto.toStdString();
+  EXPECT_TRUE(texto.contains(QStringLiteral("Suprimento:          50,00"))) << texto.toStdString();
+  const qsizetype resultado = texto.indexOf(QStringLiteral("RESULTADO"));
+  ASSERT_GE(resultado, 0) << texto.toStdString();
+  EXPECT_TRUE(texto.mid(resultado).contains(QStringLiteral("Dinheiro:            200,00"))) << texto.toStdString();
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  EXPECT_EQ(c.query(QStringLiteral("SELECT dsStatus FROM AbreCupom")).scalar().toString(), QStringLiteral("F"));
 }
 
 } // namespace

@@ -29,7 +29,8 @@ class EsperaRoteirizada : public EsperaComTimer {
 inline ConfiguracaoTEF configuracaoDeTeste() {
   ConfiguracaoTEF c = ConfiguracaoTEF().escalada(100);
   const int checagens = quelvar::testsupport::kTempoResposta / c.intervaloStatusMs;
-  c.checagensRequisicao = c.checagensConfirmacao = c.checagensConfirmacaoCancelamento = c.checagensBanese = c.checagensAdmBanese = checagens;
+  c.checagensRequisicao = c.checagensConfirmacao = c.checagensConfirmacaoCancelamento = c.checagensBanese = c.checagensAdmBanese = c.checagensAdm =
+      c.checagensConfirmacaoAdm = checagens;
   c.limiteRespostaS = quelvar::testsupport::kTempoResposta / 1000;
   return c;
 }

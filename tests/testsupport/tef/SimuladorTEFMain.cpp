@@ -180,6 +180,22 @@ void tratarDial() {
       if (aprova && linhas > 0 && estado(id) == "confirmada") marcar(id, "cancelando");
       gravar(resp + "IntPos.001", juntar(l));
     });
+  } else if (tipo == "ADM" || tipo == "CEL") {
+    // the module's own menu or a phone top-up: an answer with its receipt, confirmed by CNF like a sale
+    reconhecer(b, resp, tipo, [=] {
+      if (!b.value("responde").toBool(true)) return;
+      const QString rid = b.value("id").toString(id), status = b.value("status").toString("0");
+      const int linhas = b.value("linhas").toInt(2);
+      QStringList l{QString("000-000 = ") + (b.value("ncn").toBool(false) ? "NCN" : tipo), "001-000 = " + rid,
+                    "002-000 = DOC" + rid, "003-000 = " + b.value("valor").toString("0").rightJustified(12, '0'),
+                    "009-000 = " + status, "010-000 = " + b.value("rede").toString("REDECARD"),
+                    "011-000 = " + b.value("tipo").toString(tipo == "CEL" ? "99" : "80"), "012-000 = NSU" + rid,
+                    "027-000 = FIN" + rid, "028-000 = " + QString::number(linhas)};
+      for (int i = 1; i <= linhas; ++i) l << QString("029-%1 = \"%2 %3\"").arg(i, 3, 10, QChar('0')).arg(tipo).arg(i);
+      l << "030-000 = " + b.value("mensagem").toString("APROVADA") << "999-999 = 0";
+      if (!b.value("ncn").toBool(false)) marcar(rid, "pendente", {{"tipo", tipo}});
+      gravar(resp + "IntPos.001", juntar(l));
+    });
   } else {
     reconhecer(b, resp, tipo, nullptr);
   }
