@@ -10,7 +10,8 @@ struct ConfiguracaoTEF {
   int checagensConfirmacao = 35;   // CNF of a sale
   int checagensConfirmacaoCancelamento = 15;
   int checagensBanese = 10;
-  int checagensAdmBanese = 12;     // the administration's status, at the status interval
+  int checagensAdmBanese = 13;     // the administration's status, at the status interval
+  int checagensConfirmacaoBanese = 11;  // the status of a cancellation's confirmation
   int checagensAdm = 10;           // ADM and CEL of the default modules
   int checagensConfirmacaoAdm = 15;
   int pausaRecargaMs = 300;        // before the top-up's answer is copied; twice that and more after

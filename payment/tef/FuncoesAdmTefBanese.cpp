@@ -3,24 +3,43 @@
 #include <QFile>
 
 #include "payment/tef/CodecTEF.h"
+#include "payment/tef/PastasTEF.h"
 #include "payment/tef/TrocaBanese.h"
 
+namespace {
+
+// An approved answer's receipt: each whole line of 40 that holds more than blanks, quoted in 48 columns;
+// the list twice, so the receipt comes out in two copies.
+QStringList linhasComprovanteBanese(const QString& resposta) {
+  const QString texto = banese::textoResposta(resposta);
+  const int linhas = resposta.mid(20, 4).toInt() / 40;
+  QStringList l;
+  for (int k = 0; k < linhas; ++k) {
+    const QString t = texto.mid(40 * k, 40);
+    if (!t.trimmed().isEmpty()) l << QStringLiteral("029-000 = \"") + t.leftJustified(48) + QLatin1Char('"');
+  }
+  return l + l;
+}
+
+}  // namespace
+
 bool FuncoesAdmTefBanese::funcoesAdmTefBanese(bool cancelamento, bool imprimirComprovante) {
-  bool aprovada = false;
+  Resultado r = Resultado::Recusada;
   try {
-    aprovada = trocar(cancelamento, imprimirComprovante);
+    r = trocar(cancelamento, imprimirComprovante);
   } catch (const std::exception &e) {
     mostrar(QString::fromUtf8(e.what()));
   }
-  mostrar(QStringLiteral("Final do processo."), true);
-  return aprovada;
+  // a module that never answered ends with its own message
+  if (r != Resultado::Silencio) mostrar(QStringLiteral("Final do processo."), true);
+  return r == Resultado::Aprovada;
 }
 
 QString FuncoesAdmTefBanese::arquivoComprovante() const {
-  return banese::pastaResposta(m_amb.unidadeC) + QStringLiteral("ComprovanteAdm.txt");
+  return CaminhoNaUnidadeC(QStringLiteral("C:\\Bcard\\Resposta.txt"), m_amb.unidadeC);
 }
 
-bool FuncoesAdmTefBanese::trocar(bool cancelamento, bool imprimirComprovante) {
+FuncoesAdmTefBanese::Resultado FuncoesAdmTefBanese::trocar(bool cancelamento, bool imprimirComprovante) {
   const QString req = banese::pastaRequisicao(m_amb.unidadeC), resp = banese::pastaResposta(m_amb.unidadeC);
   const QString status = resp + QStringLiteral("status.txt"), resposta = resp + QStringLiteral("resposta.txt");
   // what an earlier exchange left would read as this one's answer
@@ -32,30 +51,32 @@ bool FuncoesAdmTefBanese::trocar(bool cancelamento, bool imprimirComprovante) {
     // taken back, so a module started later does not run it unasked
     QFile::remove(req + QStringLiteral("pergunta.txt"));
     mostrar(QStringLiteral("Módulo TEF do Banese não respondeu, ou não está ativo."));
-    return false;
+    return Resultado::Silencio;
   }
   const QString aceite = tef::lerLinhasTEF(status).value(0);
-  QFile::remove(status);
   if (!aceite.startsWith(QLatin1String("00"))) {
-    mostrar(aceite.mid(2).trimmed().isEmpty() ? QStringLiteral("O módulo TEF do Banese não aceitou a operação.")
-                                              : aceite.mid(2).trimmed());
-    return false;
+    QFile::remove(status);
+    QFile::remove(resposta);
+    const QString texto = aceite.mid(24).trimmed();
+    mostrar(texto.isEmpty() ? QStringLiteral("O módulo TEF do Banese não aceitou a operação.") : texto);
+    return Resultado::Recusada;
   }
-  if (!banese::aguardarResposta(m_espera, m_amb.cfg, resp)) return false;
+  QFile::remove(status);
+  if (!banese::aguardarResposta(m_espera, m_amb.cfg, resp)) return Resultado::Recusada;
   const QString linha = tef::lerLinhasTEF(resposta).value(0);
-  QFile::remove(resposta);
   if (banese::codigoResposta(linha) != QLatin1String("00")) {
+    QFile::remove(status);
+    QFile::remove(resposta);
     mostrar(banese::textoResposta(linha).trimmed());
-    return false;
+    return Resultado::Recusada;
   }
-  if (imprimirComprovante && m_amb.imprimirComprovante) {
-    // the receipt text comes in lines of 40 characters after the length
-    const QString texto = banese::textoResposta(linha).left(linha.mid(20, 4).toInt());
-    QStringList l;
-    for (qsizetype i = 0; i < texto.size(); i += 40)
-      l << QStringLiteral("029-%1 = \"%2\"").arg(i / 40 + 1, 3, 10, QLatin1Char('0')).arg(texto.mid(i, 40));
-    tef::gravarLinhasTEF(arquivoComprovante(), l);
-    m_amb.imprimirComprovante(arquivoComprovante());
+  QFile::remove(arquivoComprovante());
+  tef::gravarLinhasTEF(arquivoComprovante(), linhasComprovanteBanese(linha));
+  if (cancelamento) {
+    tef::gravarLinhasTEF(req + QStringLiteral("pergunta.txt"), {QStringLiteral("CF0001TTTT00")});
+    if (banese::aguardarStatus(m_espera, m_amb.cfg, m_amb.cfg.checagensConfirmacaoBanese, resp)) QFile::remove(status);
   }
-  return true;
+  if (imprimirComprovante && m_amb.imprimirComprovante) m_amb.imprimirComprovante(arquivoComprovante());
+  QFile::remove(resposta);
+  return Resultado::Aprovada;
 }

@@ -23,15 +23,17 @@ class FuncoesAdmTefBanese {
 
   FuncoesAdmTefBanese(EsperaTEF &espera, Ambiente ambiente) : m_espera(espera), m_amb(std::move(ambiente)) {}
 
-  // The cancellation request ("L") or the menu ("M"); true when the module approved. A module that does not
-  // take the request, or refuses it, is told; "Final do processo." always ends it.
+  // The cancellation request ("L", then its confirmation) or the menu ("M"); true when the module approved.
+  // A module that does not take the request, or refuses it, is told; "Final do processo." ends every
+  // exchange the module answered.
   bool funcoesAdmTefBanese(bool cancelamento, bool imprimirComprovante);
 
-  // Where an approved operation's receipt is kept.
+  // Where an approved operation's receipt is kept ("C:\Bcard\Resposta.txt"), for the reprint too.
   QString arquivoComprovante() const;
 
  private:
-  bool trocar(bool cancelamento, bool imprimirComprovante);
+  enum class Resultado { Aprovada, Recusada, Silencio };
+  Resultado trocar(bool cancelamento, bool imprimirComprovante);
   void mostrar(const QString &texto, bool informacao = false) const {
     if (m_amb.mostrar) m_amb.mostrar(texto, informacao);
   }

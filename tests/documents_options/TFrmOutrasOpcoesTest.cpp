@@ -420,7 +420,7 @@ TEST_P(TFrmOutrasOpcoesTest, TheCardEntriesChargeOutsideASaleAndRunTheBaneseMenu
   teclar(Qt::Key_Space);
   roteiro.verify();
   EXPECT_EQ(simulador.pedidos().last(), QStringList{"SP0001TTTTM"});
-  EXPECT_EQ(impressos, QStringList{"banese 029-002 = \"" + QString("MENU ADMINISTRATIVO").leftJustified(40) + "\""});
+  EXPECT_EQ(impressos, QStringList{"banese 029-000 = \"" + QString("MENU ADMINISTRATIVO").leftJustified(48) + "\""});
 
   // The default modules alone: their administration at once, its receipt printed and confirmed.
   estacao.banese = false;

@@ -1,4 +1,5 @@
 #include <QDeadlineTimer>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -234,8 +235,8 @@ TEST_P(TPagamentoEmCartaoTEFTest, BaneseRefusalGivesTheModulesText) {
   EXPECT_TRUE(parte.cartoes.isEmpty());
 }
 
-// The Banese administration: the cancellation of the sale's transaction, its receipt kept as receipt
-// lines; a silent module and a refusal are told; "Final do processo." ends each.
+// The Banese administration: the cancellation of the sale's transaction, confirmed, its receipt kept as
+// receipt lines twice; a silent module and a refusal are told; "Final do processo." ends those answered.
 TEST_P(TPagamentoEmCartaoTEFTest, FuncoesAdmTefBaneseCancelsAndTellsSilenceAndRefusal) {
   simulador->roteirizar(roteiro({{"BANESEADM", QJsonArray{QJsonObject{}, QJsonObject{{"status", "05"}, {"texto", "TRANSACAO NAO ENCONTRADA"}},
                                                           QJsonObject{{"ack", false}}}}}));
@@ -254,8 +255,13 @@ TEST_P(TPagamentoEmCartaoTEFTest, FuncoesAdmTefBaneseCancelsAndTellsSilenceAndRe
   EXPECT_EQ(mostrados, QStringList{"i: Final do processo."});
   EXPECT_EQ(simulador->pedidos().last(), QStringList{"SP0001TTTTL"});
   EXPECT_EQ(simulador->estado("1111"), "cancelada");
-  ASSERT_EQ(impressos.size(), 2);
-  EXPECT_EQ(impressos.at(1), "029-002 = \"" + QString("CANCELAMENTO").leftJustified(40) + "\"");
+  // the cancellation confirmed to the module
+  QDeadlineTimer prazo(quelvar::testsupport::kTempoResposta);
+  while (simulador->livro().value("confirmacoesBanese").toInt() < 2 && !prazo.hasExpired()) QThread::msleep(10);
+  EXPECT_EQ(simulador->livro().value("confirmacoesBanese").toInt(), 2);  // the sale's and the cancellation's
+  ASSERT_EQ(impressos.size(), 4);  // the receipt twice
+  EXPECT_EQ(impressos.at(1), "029-000 = \"" + QString("CANCELAMENTO").leftJustified(48) + "\"");
+  EXPECT_EQ(impressos.mid(2), impressos.mid(0, 2));
   EXPECT_TRUE(troca().cancelamentoAutorizadoBanese(id, R("10,00")));
   EXPECT_TRUE(parte.cartoes.isEmpty());
 
@@ -265,10 +271,10 @@ TEST_P(TPagamentoEmCartaoTEFTest, FuncoesAdmTefBaneseCancelsAndTellsSilenceAndRe
   mostrados.clear();
   a.cfg.checagensAdmBanese = 5;
   FuncoesAdmTefBanese(espera, a).funcoesAdmTefBanese(true, false);
-  EXPECT_EQ(mostrados, (QStringList{QString::fromUtf8("w: Módulo TEF do Banese não respondeu, ou não está ativo."), "i: Final do processo."}));
+  EXPECT_EQ(mostrados, QStringList{QString::fromUtf8("w: Módulo TEF do Banese não respondeu, ou não está ativo.")});
   // the request was taken back: a module started later never runs it
   EXPECT_FALSE(QFileInfo::exists(banese::pastaRequisicao(unidadeC) + "pergunta.txt"));
-  EXPECT_EQ(impressos.size(), 2);
+  EXPECT_EQ(impressos.size(), 4);
 }
 
 QUELVAR_BOTH_DATABASES(TPagamentoEmCartaoTEFTest);

@@ -258,6 +258,8 @@ void tratarBanese() {
               });
   } else if (linha.startsWith("CF0001TTTT")) {
     QFile::remove(req + "pergunta.txt");
+    g_livro.insert("confirmacoesBanese", g_livro.value("confirmacoesBanese").toInt() + 1);
+    gravarLivro();
     if (estado("1111") == "pendente") marcar("1111", "confirmada");
   }
 }
