@@ -8,6 +8,8 @@
 #include "documents/options/TFrmOutrasOpcoes.h"
 #include "documents/options/TFormAdmTef.h"
 #include "domain/model/ChavesInstalacao.h"
+#include "payment/cash/MovimentosCaixa.h"
+#include "payment/cash/OpcoesCaixa.h"
 #include "domain/neg/Auditoria.h"
 #include "payment/model/PagamentoAtual.h"
 #include "payment/tef/CodecTEF.h"
@@ -99,6 +101,15 @@ class TFrmOutrasOpcoesTest : public pagamentotest::JanelaPagamentoBase {
     auto j = std::make_unique<TFrmOutrasOpcoes>(nullptr, d);
     operador::mostrar(*j);
     return j;
+  }
+  // The shop's card administrator and its network card, which the card window lists outside a sale.
+  void cadastrarRedecard() {
+    if (contar("SELECT COUNT(*) FROM Sequencial WHERE cdCodigo = 1") == 0) exec("INSERT INTO Sequencial (cdCodigo) VALUES (1)");
+    exec("INSERT INTO Pessoa (cdPessoa, nmPessoa, dsAtivo) VALUES (50, 'ADM CARTOES', 'S')");
+    exec("INSERT INTO admCartao (cdPessoa, Prioridade) VALUES (50, 1)");
+    exec("INSERT INTO Pessoa (cdPessoa, nmPessoa, dsAtivo) VALUES (10, 'REDECARD', 'S')");
+    exec("INSERT INTO Cartao (cdPessoa, nmCartao, cdRede, idADM, nrPrazo, nrTaxa, nrTaxa11, nrTaxa12, nrTaxa20) "
+         "VALUES (10, 'REDECARD', 1, 50, 30, 2, 2, 2, 2)");
   }
   int proximaNFCe() {
     return conn().query("SELECT nrNFC FROM SequencialNFC WHERE nrSerie = '1'").scalar().toInt();
@@ -222,6 +233,24 @@ TEST_P(TFrmOutrasOpcoesTest, TheFiscalPrinterEntriesAreKeptHidden) {
     teclar(Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), j->btnReducaoZ);
   }
+}
+
+// The program's own supply behind the button: nothing, a negative amount and letters are refused.
+TEST_P(TFrmOutrasOpcoesTest, ASupplyOfNothingANegativeAmountOrLettersIsRefusedAndWritesNothing) {
+  TCaixaMovimentos caixa({&conn(), [] { return ContextoCaixa{"7", "16/12/2026", "3", "2", false, "", "MARIA"}; }, nullptr, {}});
+  OpcoesCaixa reais({&conn(), &caixa, &direitos, nullptr, [this] { return &estado; }, [] { return nullptr; }, nullptr, {}});
+  d.recebimentos = &reais;
+  direitos.direitos << "834";
+  auto j = abrir();
+  for (const char* valor : {"0,00", "-5", "abc"}) {
+    SCOPED_TRACE(valor);
+    roteiro.expectInput(QString::fromLatin1(valor)).caption("Suprimento de caixa");
+    roteiro.expectMessage(Button::Ok).text("Não foi possível fazer este suprimento.").caption("Atenção");
+    operador::clicar(j->btnSuprimento);
+    roteiro.verify();
+  }
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Caixa"), 0);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Lancto"), 0);
 }
 
 TEST_P(TFrmOutrasOpcoesTest, TheCashSummaryIsForNFCeStationsOnly) {
@@ -373,12 +402,7 @@ TEST_P(TFrmOutrasOpcoesTest, TheCardEntriesChargeOutsideASaleAndRunTheBaneseMenu
   estacao.pasta = pasta.path() + "/C";
   testsupport::SimuladorTEF simulador(estacao.pasta);
   ASSERT_TRUE(simulador.iniciar());
-  if (contar("SELECT COUNT(*) FROM Sequencial WHERE cdCodigo = 1") == 0) exec("INSERT INTO Sequencial (cdCodigo) VALUES (1)");
-  exec("INSERT INTO Pessoa (cdPessoa, nmPessoa, dsAtivo) VALUES (50, 'ADM CARTOES', 'S')");
-  exec("INSERT INTO admCartao (cdPessoa, Prioridade) VALUES (50, 1)");
-  exec("INSERT INTO Pessoa (cdPessoa, nmPessoa, dsAtivo) VALUES (10, 'REDECARD', 'S')");
-  exec("INSERT INTO Cartao (cdPessoa, nmCartao, cdRede, idADM, nrPrazo, nrTaxa, nrTaxa11, nrTaxa12, nrTaxa20) "
-       "VALUES (10, 'REDECARD', 1, 50, 30, 2, 2, 2, 2)");
+  cadastrarRedecard();
   QStringList impressos;
   EntradasTEF tef({&conn(), &estacao, [&] { impressos << "cartao " + pagamentoAtual()->cartao.cartoes.at(0).identificacao; },
                    [&](const QString& arquivo) { impressos << "banese " + tef::lerLinhasTEF(arquivo).value(1); },
@@ -431,6 +455,63 @@ TEST_P(TFrmOutrasOpcoesTest, TheCardEntriesChargeOutsideASaleAndRunTheBaneseMenu
   EXPECT_EQ(simulador.pedidos().last().first(), "000-000 = CNF");
   EXPECT_TRUE(j->isVisible());
   simulador.parar();
+}
+
+TEST_P(TFrmOutrasOpcoesTest, TheTefMenuRunsEachFunctionByItsKeyAndF4Closes) {
+  QStringList feitos;
+  TFormAdmTef m(nullptr, {[&] { feitos << "adm"; }, [&] { feitos << "banese"; }, [&] { feitos << "cancelar"; },
+                          [&] { feitos << "reimprimir"; }});
+  operador::mostrar(m);
+  EXPECT_EQ(m.windowTitle(), "Funções Administrativas TEF");
+  EXPECT_EQ(m.btnReimpressaoBanese->toolTip(), "Reimprime a ultima autorização do cartão Banese.");
+  teclar(Qt::Key_F2);
+  teclar(Qt::Key_F3);
+  teclar(Qt::Key_F5);
+  roteiro.expectMessage(Button::Ok).text("Final do processo.").caption("Aviso").icon(ui::Icon::Information);
+  teclar(Qt::Key_F6);
+  roteiro.verify();
+  EXPECT_EQ(feitos, (QStringList{"adm", "banese", "cancelar", "reimprimir"}));
+  EXPECT_TRUE(m.isVisible());
+  teclar(Qt::Key_F4);
+  EXPECT_FALSE(m.isVisible());
+}
+
+// The issuer of the configured customer key charges on its POS terminal: typed with its NSU, the charge is
+// booked as the card's receivable; typed without one, only its receipt is printed.
+TEST_P(TFrmOutrasOpcoesTest, APosChargeOfTheKeyedIssuerIsBookedAndOneWithoutNsuOnlyPrinted) {
+  QTemporaryDir pasta;
+  EstacaoDoSimulador estacao;
+  estacao.pasta = pasta.path() + "/C";
+  estacao.banese = false;
+  cadastrarRedecard();
+  QStringList impressos;
+  EntradasTEF tef({&conn(), &estacao, [&] { impressos << "recibo"; }, {}, {}, {}, {}, {}, {},
+                   [] { return std::optional<ContextoLancamentoCartao>(ContextoLancamentoCartao{77, 7, "16/12/2026", "SE"}); }});
+  d.entradas = &tef;
+  auto j = abrir();
+  for (const char* nsu : {"12345678", ""}) {
+    SCOPED_TRACE(nsu);
+    roteiro.expectModal([nsu](QDialog& d) {
+      auto& c = dynamic_cast<TfrmPagamentoCartao&>(d);
+      operador::mostrar(c);
+      EXPECT_TRUE(c.btnPOS->isEnabled());
+      preencher(c.edtValor, "300,00");
+      if (*nsu) preencher(c.EdtAutorizacao, nsu);
+      c.cbxTipoPagamento->setFocus();
+      teclar(Qt::Key_Down);  // "Débito"
+      teclar(Qt::Key_F2);
+      return voltar(c);
+    });
+    if (*nsu) roteiro.expectMessage(Button::Ok).text("Lançamento cadastrado com sucesso.").caption("Informação");
+    operador::clicar(j->btnTef);
+    roteiro.verify();
+  }
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Lancto WHERE dsLancamento = '12345678' AND cdPessoa = 77 AND cdTipoCartao = 2 AND "
+                   "vlValor = 300"), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Parcela WHERE dsDocumento = '345678-1/1' AND dsObservacao = 'REDECARD'"), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Lancto"), 1);
+  EXPECT_EQ(impressos, QStringList{"recibo"});
+  EXPECT_EQ(pagamentoAtual(), nullptr);
 }
 
 }  // namespace
