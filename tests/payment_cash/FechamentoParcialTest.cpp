@@ -1,8 +1,15 @@
 #include "payment_cash/CaixaTestSupport.h"
 
+#include <QApplication>
+
+#include <cstdio>
+
 #include "emission/receipts/FormatacaoRecibo.h"
 #include "payment/cash/FechamentoParcial.h"
 #include "payment/cash/TFrmMeiosPagamento.h"
+#include "platform/ui/testing/ScriptedMessageService.h"
+#include "testsupport/ProcessoFilho.h"
+#include "testsupport/TempoLimite.h"
 
 namespace {
 
@@ -221,6 +228,40 @@ TEST_P(FechamentoParcialTest, AFailingReadChangesNothingAndTheProgramGoesOn) {
   EXPECT_EQ(status(7), "A");
   EXPECT_TRUE(impressora.eventos.isEmpty());
   EXPECT_FALSE(encerrado);
+}
+
+// A copy of the test program closes the period of the database it is given: its event loop ends by the
+// close's own queued exit, as the program's does.
+TEST(FilhoFechamento, FechaESai) {
+  const QString banco = qEnvironmentVariable("QUELVAR_FECHAMENTO_FILHO");
+  if (banco.isEmpty()) GTEST_SKIP() << "run by FechamentoParcialTest.AnotherCopyEndsItsProgramOnceClosed";
+  testsupport::testApp();
+  db::Connection c(banco);
+  c.open();
+  ui::testing::ScriptedMessageService roteiro;
+  roteiro.expectMessage(Button::Yes).text("Tem certeza que deseja fechar o caixa parcialmente?");
+  ImpressoraDoFechamento impressora;
+  AmbienteFechamento a;
+  a.conexao = &c;
+  a.impressora = &impressora;
+  a.periodo = {"16/12/2026", 2, 3, 7};
+  a.modelo = "ELGINI9";
+  a.encerrar = [] {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  };
+  ASSERT_TRUE(fecharCaixaParcialmente(a));
+  const int codigo = QApplication::exec();
+  std::printf("PRONTO saiu %d %d\n", codigo, int(impressora.eventos.size()));
+  std::fflush(stdout);
+}
+
+TEST_P(FechamentoParcialTest, AnotherCopyEndsItsProgramOnceClosed) {
+  inserir({"Abertura", "Dinheiro", "C", "150,00"});
+  testsupport::ProcessoFilho filho("FilhoFechamento.FechaESai", {"QUELVAR_FECHAMENTO_FILHO=" + connectionString().toStdString()});
+  // opened, the receipt and the drawer, closed
+  EXPECT_EQ(filho.esperarPronto(quelvar::testsupport::kTempoResposta), "saiu 0 4");
+  EXPECT_EQ(status(7), "F");
+  EXPECT_EQ(status(8), "A");
 }
 
 }  // namespace
