@@ -1,5 +1,7 @@
 #include "documents/options/EntradasTEF.h"
 
+#include <QWidget>
+
 #include "documents/options/TFormAdmTef.h"
 #include "payment/tef/FuncoesAdmTef.h"
 #include "payment/tef/FuncoesAdmTefBanese.h"
@@ -19,10 +21,10 @@ void EntradasTEF::abrir(EntradaOpcoes entrada, QWidget* janela) {
   }
   if (entrada == EntradaOpcoes::AdmTEF && m_a.estacao) {
     if (m_a.estacao->tipoTEF()) return menuAdmTef(janela);
-    return funcoesAdmTef(QStringLiteral("ADM"));
+    return funcoesAdmTef(QStringLiteral("ADM"), janela);
   }
   if (entrada == EntradaOpcoes::RecargaCelular && m_a.estacao) {
-    if (!m_a.estacao->tipoTEF()) funcoesAdmTef(QStringLiteral("CEL"));
+    if (!m_a.estacao->tipoTEF()) funcoesAdmTef(QStringLiteral("CEL"), janela);
     return;  // a station with further modules has no top-up
   }
   if (entrada == EntradaOpcoes::ReducaoZ && m_a.reducaoZ) return m_a.reducaoZ();
@@ -32,7 +34,7 @@ void EntradasTEF::abrir(EntradaOpcoes entrada, QWidget* janela) {
   EntradasOutrasOpcoes::abrir(entrada, janela);
 }
 
-void EntradasTEF::funcoesAdmTef(const QString& tipo) {
+void EntradasTEF::funcoesAdmTef(const QString& tipo, QWidget* janela) {
   EsperaNaJanela espera(nullptr);
   FuncoesAdmTef::Ambiente a;
   a.cfg = m_a.estacao->configuracaoTEF();
@@ -48,6 +50,12 @@ void EntradasTEF::funcoesAdmTef(const QString& tipo) {
     return m_a.recarga && salvarRecargaCelular(*m_a.conexao, m_a.recarga(), valor);
   };
   a.limparPendencia = m_a.limparPendencia;
+  // the module's own window had the front while it answered
+  a.trazerJanela = [janela] {
+    if (!janela) return;
+    janela->window()->raise();
+    janela->window()->activateWindow();
+  };
   const QString c = m_a.estacao->unidadeC();
   FuncoesAdmTef(espera, a).funcoesAdmTef(CaminhoNaUnidadeC(QStringLiteral("C:\\TEF_DIAL\\Req\\"), c),
                                         CaminhoNaUnidadeC(QStringLiteral("C:\\TEF_DIAL\\Resp\\"), c), tipo);
@@ -65,7 +73,7 @@ bool EntradasTEF::funcoesAdmTefBanese(bool cancelamento, bool imprimirComprovant
 }
 
 void EntradasTEF::menuAdmTef(QWidget* janela) {
-  TFormAdmTef menu(janela, {[this] { funcoesAdmTef(QStringLiteral("ADM")); }, [this] { funcoesAdmTefBanese(false, true); },
+  TFormAdmTef menu(janela, {[this, janela] { funcoesAdmTef(QStringLiteral("ADM"), janela); }, [this] { funcoesAdmTefBanese(false, true); },
                             [this] { funcoesAdmTefBanese(true, true); },
                             [this] {
                               EsperaNaJanela espera(nullptr);

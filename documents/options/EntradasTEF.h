@@ -40,7 +40,7 @@ class EntradasTEF : public EntradasOutrasOpcoes {
 
  private:
   // One exchange with the default modules of the station's "C:\TEF_DIAL" folders.
-  void funcoesAdmTef(const QString& tipo);
+  void funcoesAdmTef(const QString& tipo, QWidget* janela);
   bool funcoesAdmTefBanese(bool cancelamento, bool imprimirComprovante);
   void menuAdmTef(QWidget* janela);
   Ambiente m_a;
