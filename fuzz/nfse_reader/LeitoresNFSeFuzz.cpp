@@ -21,6 +21,16 @@ void protegido(F&& f) {
   }
 }
 
+template <typename Leitor>
+void lerRetorno(const QString& texto, TnfseProvedor provedor) {
+  protegido([&] {
+    Leitor r;
+    r.Leitor.Arquivo = texto;
+    r.Provedor = provedor;
+    r.LerXml();
+  });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -34,23 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r.Provedor = provedor;
     r.LerXml();
   });
-  protegido([&] {
-    TRetornoNFSe r;
-    r.Leitor.Arquivo = texto;
-    r.Provedor = provedor;
-    r.LerXml();
-  });
-  protegido([&] {
-    TretEnvLote r;
-    r.Leitor.Arquivo = texto;
-    r.Provedor = provedor;
-    r.LerXml();
-  });
-  protegido([&] {
-    TretCancNFSe r;
-    r.Leitor.Arquivo = texto;
-    r.Provedor = provedor;
-    r.LerXml();
-  });
+  lerRetorno<TRetornoNFSe>(texto, provedor);
+  lerRetorno<TretEnvLote>(texto, provedor);
+  lerRetorno<TretCancNFSe>(texto, provedor);
   return 0;
 }
