@@ -156,14 +156,50 @@ function(quelvar_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# quelvar_fuzz(<name> SOURCES ... [DEPENDS ...] [CORPUS dir]): a libFuzzer target, run briefly as a test.
+# A copy of a library built with coverage instrumentation, for the fuzz targets: the same sources,
+# options and dependencies, so libFuzzer is guided by the library's own branches. Made once, shared by
+# every fuzz target that names it. Files one by one (no unity batch): a copy's objects hold every symbol
+# of the library, so the original's objects are never pulled into a fuzz target beside them.
+function(quelvar_fuzz_copy lib)
+  set(copy fuzzcov_${lib})
+  if(TARGET ${copy})
+    return()
+  endif()
+  get_target_property(sources ${lib} SOURCES)
+  get_target_property(dir ${lib} SOURCE_DIR)
+  set(absolute "")
+  foreach(source IN LISTS sources)
+    if(IS_ABSOLUTE ${source})
+      list(APPEND absolute ${source})
+    else()
+      list(APPEND absolute ${dir}/${source})
+    endif()
+  endforeach()
+  add_library(${copy} STATIC EXCLUDE_FROM_ALL ${absolute})
+  target_include_directories(${copy} PUBLIC $<TARGET_PROPERTY:${lib},INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${copy} PUBLIC $<TARGET_PROPERTY:${lib},COMPILE_DEFINITIONS>)
+  target_compile_options(${copy} PRIVATE ${QUELVAR_WARNINGS} -fsanitize=fuzzer-no-link)
+  get_target_property(deps ${lib} LINK_LIBRARIES)
+  if(deps)
+    target_link_libraries(${copy} PUBLIC ${deps})
+  endif()
+endfunction()
+
+# quelvar_fuzz(<name> SOURCES ... [DEPENDS ...] [INSTRUMENT libs...] [CORPUS dir]): a libFuzzer target,
+# run briefly as a test. The libraries named in INSTRUMENT are linked as instrumented copies, ahead of
+# everything else, so the fuzzer sees the branches of the code it reaches there.
 function(quelvar_fuzz name)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPENDS;INSTRUMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${QUELVAR_WARNINGS} -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+  set(copies "")
+  foreach(lib IN LISTS ARG_INSTRUMENT)
+    quelvar_fuzz_copy(${lib})
+    list(APPEND copies fuzzcov_${lib})
+  endforeach()
+  target_link_libraries(${name} PRIVATE ${copies} ${ARG_DEPENDS})
   set(corpus "")
   if(ARG_CORPUS)
     set(corpus ${ARG_CORPUS})
@@ -171,8 +207,12 @@ function(quelvar_fuzz name)
   # New inputs go to the first folder: keep them in the build tree, never in the committed seeds.
   set(work ${CMAKE_CURRENT_BINARY_DIR}/corpus-${name})
   file(MAKE_DIRECTORY ${work})
+  set(seconds 30)
+  if(DEFINED ENV{QUELVAR_FUZZ_SECONDS})
+    set(seconds $ENV{QUELVAR_FUZZ_SECONDS})
+  endif()
   add_test(NAME fuzz.${name}
-      COMMAND ${name} -runs=20000 -max_total_time=60 -rss_limit_mb=2048 ${work} ${corpus})
+      COMMAND ${name} -max_total_time=${seconds} -rss_limit_mb=2048 -timeout=30 ${work} ${corpus})
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
 endfunction()
 

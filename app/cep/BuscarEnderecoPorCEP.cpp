@@ -1,5 +1,6 @@
 #include "app/cep/BuscarEnderecoPorCEP.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
@@ -13,8 +14,12 @@
 
 namespace {
 
+// Returning less than was given ends the transfer: an answer past the cap is never kept.
 size_t receber(char* dados, size_t tamanho, size_t n, void* destino) {
-  static_cast<QByteArray*>(destino)->append(dados, static_cast<qsizetype>(tamanho * n));
+  auto* corpo = static_cast<QByteArray*>(destino);
+  const auto bytes = static_cast<qsizetype>(tamanho * n);
+  if (corpo->size() + bytes > kRespostaCEPMaxima) return 0;
+  corpo->append(dados, bytes);
   return tamanho * n;
 }
 
@@ -25,13 +30,17 @@ std::optional<QByteArray> obter(const QString& endereco, const ServicoCEP& s, bo
   QByteArray corpo;
   const QByteArray url = endereco.toUtf8();
   curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kRespostaCEPMaxima));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receber);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &corpo);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, s.tempoLimiteMs);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  const QByteArray ca = QFile::encodeName(s.arquivoCA);
+  if (!s.arquivoCA.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
   const QByteArray proxy = s.proxy.toUtf8(), usuario = s.proxyUsuario.toUtf8(), senha = s.proxySenha.toUtf8();
   if (viaProxy) {
     curl_easy_setopt(curl, CURLOPT_PROXY, proxy.constData());

@@ -1,7 +1,9 @@
 #pragma once
-// The address of a postal code (CEP) from the outside postal-code service: an HTTP GET of its page
+// The address of a postal code (CEP) from the outside postal-code service: an HTTPS GET of its page
 // "web_cep.php" (cep, formato=query_string), retried once through the shop's proxy when the direct
-// call fails. Never reports a failure: on any problem the record stays as it was.
+// call fails. Only HTTPS with the server's certificate checked, and an answer of a few KB at most:
+// a plain-http address or a longer answer is refused. Never reports a failure: on any problem the
+// record stays as it was.
 #include <QString>
 
 struct TEnderecoCEP {
@@ -14,7 +16,11 @@ struct ServicoCEP {
   QString proxyUsuario;   // basic authentication at the proxy
   QString proxySenha;
   long tempoLimiteMs = 15000;
+  QString arquivoCA;      // extra CA bundle for the service's certificate (empty: the system's)
 };
+
+// The longest answer read; the service's line is about 200 bytes.
+constexpr qsizetype kRespostaCEPMaxima = 8 * 1024;
 
 void BuscarEnderecoPorCEP(const QString& cep, TEnderecoCEP& endereco, const ServicoCEP& servico);
 // The service of the installation's settings, with the proxy user and password of the configuration row.

@@ -1,5 +1,6 @@
 #include "app/update/AssinaturaPacote.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <openssl/bio.h>
@@ -23,4 +24,9 @@ bool assinaturaValida(const QByteArray& dados, const QByteArray& assinatura, con
   return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(assinatura.constData()),
                           static_cast<size_t>(assinatura.size()), reinterpret_cast<const unsigned char*>(dados.constData()),
                           static_cast<size_t>(dados.size())) == 1;
+}
+
+QByteArray declaracaoDoPacote(int codigoSistema, const QString& versao, const QByteArray& executavel) {
+  return "quelvar-pacote\n" + QByteArray::number(codigoSistema) + '\n' + versao.toUtf8() + '\n' +
+         QCryptographicHash::hash(executavel, QCryptographicHash::Sha256).toHex() + '\n';
 }

@@ -91,11 +91,14 @@ AtualizacaoPrograma::Resultado AtualizacaoPrograma::executar(db::Connection& c) 
 }
 
 AtualizacaoPrograma::Resultado AtualizacaoPrograma::enviar(db::Connection& c, bool novo) {
-  // An unsigned build is never offered: every other workstation would refuse it at each run.
+  // An unsigned build, or one whose signature is not of its own version, is never offered: every
+  // other workstation would refuse it at each run.
   if (!QFileInfo::exists(arquivoAssinatura())) return Resultado::Nada;
   const QByteArray assinatura = lerArquivo(arquivoAssinatura());
   if (assinatura.isEmpty()) return Resultado::Nada;
   const QByteArray binario = lerArquivo(m.executavel);
+  if (!assinaturaValida(declaracaoDoPacote(m.codigoSistema, m.versao, binario), assinatura, m.arquivoChavePublica))
+    return Resultado::Nada;
   auto q = c.query(novo ? QStringLiteral("INSERT INTO ProgramasVandrel (cdSistema, nrVersao, dsBinary, Flag, dsAssinatura) "
                                          "VALUES (:cdSistema, :nrVersao, :dsBinary, 1, :dsAssinatura)")
                         : QStringLiteral("UPDATE ProgramasVandrel SET nrVersao = :nrVersao, dsBinary = :dsBinary, "
@@ -120,8 +123,9 @@ AtualizacaoPrograma::Resultado AtualizacaoPrograma::instalar(db::Connection& c, 
   }
   bool ok = false;
   const QFileInfo exe(m.executavel);
-  const bool assinado = !binario.isEmpty() && assinaturaValida(binario, assinatura, m.arquivoChavePublica);
-  if (!assinado && !binario.isEmpty()) m_versaoRecusada = versao;
+  // The row's version must be the one signed: an older signed build under a newer number is refused.
+  const bool assinado = !binario.isEmpty() && assinaturaValida(declaracaoDoPacote(m.codigoSistema, versao, binario),
+                                                               assinatura, m.arquivoChavePublica);
   if (assinado) {
     QTemporaryFile novo(exe.dir().filePath(QStringLiteral(".") + exe.fileName() + QStringLiteral(".novo.XXXXXX")));
     novo.setAutoRemove(true);
@@ -146,6 +150,8 @@ AtualizacaoPrograma::Resultado AtualizacaoPrograma::instalar(db::Connection& c, 
     ui::information(textoSucesso(), ui::captions::informacao());
     return Resultado::Instalado;
   }
+  // Said once a start: the next runs skip this version until a newer one comes.
+  if (!binario.isEmpty()) m_versaoRecusada = versao;
   m_opcaoMsg = 2;
   ui::error(textoFalha(), ui::captions::erro());
   return Resultado::Falhou;

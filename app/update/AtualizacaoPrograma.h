@@ -1,8 +1,9 @@
 #pragma once
 // One run of the self-update against the ProgramasVandrel row of this program: install a newer
-// executable from the database (only with a valid detached signature), upload the running one
-// when it is newer, or create the row when there is none. A build without its signature file is never
-// uploaded; a package whose signature fails is refused once and skipped until a newer one comes.
+// executable from the database (only with a valid detached signature over its version and hash),
+// upload the running one when it is newer, or create the row when there is none. A build without a
+// signature of its own version is never uploaded; a package that is refused or cannot be installed is
+// reported once and skipped until a newer one comes.
 #include <QString>
 
 #include <optional>
@@ -28,7 +29,7 @@ struct ConfiguracaoAtualizacao {
   int codigoSistema = 0;
   QString token;             // for the success message
   QString arquivoChavePublica;
-  QString versaoRecusada;    // refused earlier in this run (bad or no signature): skipped, not reported again
+  QString versaoRecusada;    // refused or not installed earlier in this run: skipped, not reported again
 };
 
 class AtualizacaoPrograma {
@@ -40,7 +41,7 @@ class AtualizacaoPrograma {
   // the run without a message (Nada); install failures show their message (Falhou).
   Resultado executar(db::Connection& c);
   int opcaoMsg() const { return m_opcaoMsg; }  // 1 updated, 2 failed
-  // The version of the database whose signature this run refused; empty when none was.
+  // The version of the database this run refused or could not install; empty when none was.
   const QString& versaoRecusada() const { return m_versaoRecusada; }
 
   static QString textoFalha();

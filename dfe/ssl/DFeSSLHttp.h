@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dfe/util/FxBase.h"
+#include "dfe/util/LimitesDocumento.h"
 #include "platform/http/HttpsClient.h"
 
 #include <QByteArray>
@@ -10,8 +11,9 @@ class TDFeSSL;
 
 // Base of the HTTP back-ends: one request at a time, bodies as bytes.
 // Largest answer body accepted from a web service (distribution answers with fifty zipped documents
-// stay far below it); anything longer is refused as a transport failure.
-inline constexpr qint64 kTamanhoMaximoResposta = 32LL * 1024 * 1024;
+// stay far below it): the readers' own limit for an answer. Anything longer is refused as a transport
+// failure.
+inline constexpr qint64 kTamanhoMaximoResposta = kLimiteResposta;
 
 class TDFeSSLHttpClass {
 public:

@@ -6,16 +6,13 @@
 
 namespace {
 
-// A fiscal document is a few megabytes at most: anything past this is a compression bomb.
-constexpr qsizetype kLimiteSaida = qsizetype(64) << 20;
-
 [[noreturn]] void danificado()
 {
     throw EFxErroConversao(QStringLiteral("Dados compactados inválidos ou danificados"));
 }
 
 // windowBits: 15 zlib, 31 gzip, -15 raw deflate.
-QByteArray inflar(const char *dados, qsizetype tamanho, int windowBits)
+QByteArray inflar(const char *dados, qsizetype tamanho, int windowBits, qsizetype limite)
 {
     z_stream z{};
     if (inflateInit2(&z, windowBits) != Z_OK)
@@ -34,9 +31,10 @@ QByteArray inflar(const char *dados, qsizetype tamanho, int windowBits)
             danificado();
         }
         saida.append(buffer, qsizetype(sizeof buffer - z.avail_out));
-        if (saida.size() > kLimiteSaida) {
+        // A fiscal document is a few megabytes at most: anything past the limit is a compression bomb.
+        if (saida.size() > limite) {
             inflateEnd(&z);
-            throw EFxErroConversao(QStringLiteral("Dados descompactados maiores que o limite de %1 MiB").arg(kLimiteSaida >> 20));
+            throw EFxErroConversao(QStringLiteral("Dados descompactados maiores que o limite de %1 MiB").arg(limite >> 20));
         }
         if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0) {
             inflateEnd(&z);
@@ -54,7 +52,7 @@ quint32 le32(const QByteArray &d, qsizetype p)
 }
 quint16 le16(const QByteArray &d, qsizetype p) { return quint16(uchar(d[p]) | uchar(d[p + 1]) << 8); }
 
-QByteArray primeiraEntradaZip(const QByteArray &d)
+QByteArray primeiraEntradaZip(const QByteArray &d, qsizetype limite)
 {
     // Local file header of the first entry.
     if (d.size() < 30)
@@ -70,11 +68,14 @@ QByteArray primeiraEntradaZip(const QByteArray &d)
         compactado = quint32(d.size() - inicio);
     if (inicio + qsizetype(compactado) > d.size())
         danificado();
-    if (metodo == 0)
+    if (metodo == 0) {
+        if (qsizetype(compactado) > limite)
+            throw EFxErroConversao(QStringLiteral("Dados descompactados maiores que o limite de %1 MiB").arg(limite >> 20));
         return d.mid(inicio, compactado);
+    }
     if (metodo != 8)
         danificado();
-    return inflar(d.constData() + inicio, compactado, -15);
+    return inflar(d.constData() + inicio, compactado, -15, limite);
 }
 
 }  // namespace
@@ -99,15 +100,15 @@ QByteArray CompactarTexto(const QByteArray &dados, FormatoCompactacao formato, i
     return saida;
 }
 
-QByteArray DescompactarTexto(const QByteArray &dados)
+QByteArray DescompactarTexto(const QByteArray &dados, qsizetype limite)
 {
     if (dados.size() >= 4 && dados.startsWith("PK\x03\x04"))
-        return primeiraEntradaZip(dados);
+        return primeiraEntradaZip(dados, limite);
     if (dados.size() >= 2 && uchar(dados[0]) == 0x1F && uchar(dados[1]) == 0x8B)
-        return inflar(dados.constData(), dados.size(), 31);
+        return inflar(dados.constData(), dados.size(), 31, limite);
     if (dados.size() >= 2 && (uchar(dados[0]) & 0x0F) == 8 && ((uchar(dados[0]) << 8) | uchar(dados[1])) % 31 == 0)
-        return inflar(dados.constData(), dados.size(), 15);
+        return inflar(dados.constData(), dados.size(), 15, limite);
     if (dados.isEmpty())
         danificado();
-    return inflar(dados.constData(), dados.size(), -15);
+    return inflar(dados.constData(), dados.size(), -15, limite);
 }

@@ -1,5 +1,7 @@
 #include "dfe/xml/TLeitor.h"
 
+#include "dfe/util/LimitesDocumento.h"
+
 #include "dfe/util/FxCodificacao.h"
 #include "dfe/util/FxDatas.h"
 #include "dfe/util/FxErros.h"
@@ -278,6 +280,8 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
 {
     if (nivel < 1 || nivel > kNiveis)
         throw EFxErroIndice(QStringLiteral("Índice da lista fora dos limites (%1)").arg(nivel));
+    if (nivel == 1)
+        conferirTamanhoDocumento(Arquivo.size(), kLimiteResposta, QStringLiteral("Documento XML"));
     FNivel[0] = Arquivo;
     const QStringView ti = apararView(TagInicio);
     QStringView tf = apararView(TagFim);

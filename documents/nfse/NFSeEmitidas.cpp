@@ -4,7 +4,9 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
+#include "dfe/util/LimitesDocumento.h"
 #include "emission/reports/ConversoresDanfe.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -41,6 +43,8 @@ struct No {
 };
 
 std::unique_ptr<No> arvore(const QString& xml) {
+  if (xml.size() > kLimiteNota)
+    throw std::runtime_error("XML da NFS-e maior que o limite de " + std::to_string(kLimiteNota >> 20) + " MiB");
   QXmlStreamReader r(xml);
   auto raiz = std::make_unique<No>();
   std::vector<No*> pilha{raiz.get()};

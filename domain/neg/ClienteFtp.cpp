@@ -77,7 +77,7 @@ void preparar(Curl& c, const TConfiguracaoFtp& cfg, const QString& url, QByteArr
   curl_easy_setopt(c.h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT, 20L);
   curl_easy_setopt(c.h, CURLOPT_TIMEOUT, static_cast<long>(cfg.tempoLimiteSegundos));
-  curl_easy_setopt(c.h, CURLOPT_USE_SSL, static_cast<long>(cfg.exigirTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+  curl_easy_setopt(c.h, CURLOPT_USE_SSL, static_cast<long>(cfg.permitirSemTls ? CURLUSESSL_TRY : CURLUSESSL_ALL));
   curl_easy_setopt(c.h, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
   curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -92,6 +92,9 @@ void preparar(Curl& c, const TConfiguracaoFtp& cfg, const QString& url, QByteArr
 }
 
 QString falha(const Curl& c, CURLcode r) {
+  if (r == CURLE_USE_SSL_FAILED)
+    return QStringLiteral("o servidor FTP não aceita conexão segura (TLS) e a estação não permite FTP sem TLS; "
+                          "nada foi enviado");
   const QString detalhe = QString::fromUtf8(c.erro[0] ? c.erro : curl_easy_strerror(r));
   long resposta = 0;
   curl_easy_getinfo(c.h, CURLINFO_RESPONSE_CODE, &resposta);

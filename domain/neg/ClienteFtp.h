@@ -1,7 +1,8 @@
 #pragma once
-// The FTP client of the archive upload, over libcurl. TLS is used whenever the server offers it
-// (the server's certificate is verified; a private CA may be given), plain FTP otherwise unless
-// TLS is required. Every operation throws ErroFtp with the reason.
+// The FTP client of the archive upload, over libcurl: explicit TLS on the control and data channels,
+// the server's certificate and name verified (a private CA may be given). A server without TLS is
+// refused, so the password and the fiscal files never go in clear, unless the station's setting
+// allows plain FTP on purpose. Every operation throws ErroFtp with the reason.
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -20,7 +21,7 @@ struct TConfiguracaoFtp {
   int porta = 21;
   QString usuario;
   QString senha;
-  bool exigirTls = false;  // refuse a server without TLS
+  bool permitirSemTls = false;  // plain FTP on purpose ([FTP] PermitirSemTLS of the station): off by default
   QString arquivoCA;       // extra CA bundle for the server's certificate (empty: the system's)
   int tempoLimiteSegundos = 60;
 };

@@ -1,5 +1,7 @@
 #include "nfe/messages/RetDistDFeInt.h"
 
+#include "dfe/util/LimitesDocumento.h"
+
 #include "dfe/util/FxCodificacao.h"
 #include "dfe/util/FxCompactacao.h"
 #include "dfe/util/FxErros.h"
@@ -90,7 +92,7 @@ bool TRetDistDFeInt::LerXml()
             if (!bytes)
                 throw EFxErroConversao(QStringLiteral("Conteúdo Base64 inválido no documento NSU ") + item.NSU);
             TLeitor doc;
-            doc.Arquivo = QString::fromLatin1(DescompactarTexto(*bytes));
+            doc.Arquivo = QString::fromLatin1(DescompactarTexto(*bytes, kLimiteDocumentoDistribuicao));
             lerDocumento(item, doc);
         }
         return true;
@@ -105,7 +107,7 @@ void TRetDistDFeInt::lerConteudoBruto(TdocZipCollectionItem &item)
     if (!bytes)
         return;
     try {
-        item.XML = textoReal(QString::fromLatin1(DescompactarTexto(*bytes)));
+        item.XML = textoReal(QString::fromLatin1(DescompactarTexto(*bytes, kLimiteDocumentoDistribuicao)));
     } catch (const std::exception &) {
         item.XML.clear();
     }

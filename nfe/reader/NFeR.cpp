@@ -1,5 +1,7 @@
 #include "nfe/reader/NFeR.h"
 
+#include "dfe/util/LimitesDocumento.h"
+
 #include "dfe/util/FxErros.h"
 #include "dfe/util/FxNumeros.h"
 
@@ -16,6 +18,7 @@ int inteiroObrigatorio(const QString &texto)
 
 bool TNFeR::LerXml()
 {
+    conferirTamanhoDocumento(Arquivo.size(), kLimiteNota, QStringLiteral("XML da NF-e"));
     QString erro;
     auto doc = TDocumentoXml::Ler(Arquivo, erro);
     if (!doc)

@@ -3,6 +3,9 @@
 #include <QXmlStreamReader>
 
 #include <stdexcept>
+#include <string>
+
+#include "dfe/util/LimitesDocumento.h"
 
 namespace nfseutil {
 
@@ -11,6 +14,8 @@ namespace {
 // Walks the document; a DTD or a malformed text is an error.
 template <typename F>
 void percorrer(const QString& xml, F&& aCada) {
+  if (xml.size() > kLimiteResposta)
+    throw std::runtime_error("resposta do município maior que o limite de " + std::to_string(kLimiteResposta >> 20) + " MiB");
   QXmlStreamReader r(xml);
   while (!r.atEnd()) {
     r.readNext();

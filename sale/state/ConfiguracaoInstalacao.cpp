@@ -26,11 +26,15 @@ QString ConfiguracaoInstalacao::disponibilidadeNFe() const {
 }
 
 QString ConfiguracaoInstalacao::servicoCEP() const {
-  return ler(QStringLiteral("Enderecos"), QStringLiteral("ServicoCEP"), QStringLiteral("http://cep.republicavirtual.com.br"));
+  return ler(QStringLiteral("Enderecos"), QStringLiteral("ServicoCEP"), QStringLiteral("https://cep.republicavirtual.com.br"));
 }
 
 QString ConfiguracaoInstalacao::proxyCEP() const {
   return ler(QStringLiteral("Enderecos"), QStringLiteral("ProxyCEP"), QString());
+}
+
+bool ConfiguracaoInstalacao::ftpSemTlsPermitido() const {
+  return ler(QStringLiteral("FTP"), QStringLiteral("PermitirSemTLS"), QStringLiteral("0")).trimmed() == QLatin1String("1");
 }
 
 QString ConfiguracaoInstalacao::arquivoChavePublica() const {

@@ -11,13 +11,19 @@
 #include <thread>
 #include <vector>
 
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include "app/cep/BuscarEnderecoPorCEP.h"
+#include "HttpsTestServer.h"
+#include "TestPki.h"
 
 namespace {
 
-// A one-page HTTP server on loopback that answers every request with the same body.
+using quelvar::testsupport::HttpsTestServer;
+using quelvar::testsupport::TestPki;
+
+// A one-page plain-HTTP server on loopback that answers every request with the same body.
 class ServidorCEP {
  public:
   explicit ServidorCEP(std::string corpo) : m_corpo(std::move(corpo)) {
@@ -75,42 +81,99 @@ class ServidorCEP {
   std::thread m_thread;
 };
 
-ServicoCEP servico(const QString& endereco) {
-  ServicoCEP s;
-  s.endereco = endereco;
-  s.tempoLimiteMs = 5000;
-  return s;
-}
+// The service over HTTPS on loopback, its certificate issued by a test authority the look-up is told of.
+class ServicoHttps {
+ public:
+  explicit ServicoHttps(const QByteArray& corpo) {
+    const TestPki::Issued cert = pki.issueServer({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});
+    HttpsTestServer::Options o;
+    o.certPem = cert.certPem;
+    o.keyPem = cert.keyPem;
+    o.requireClientCert = false;
+    servidor = std::make_unique<HttpsTestServer>(o);
+    HttpsTestServer::Response r;
+    r.body = corpo;
+    r.contentType = "text/html; charset=iso-8859-1";
+    servidor->setDefault(r);
+    ca = TestPki::write(pasta.filePath(QStringLiteral("ca.pem")), pki.caPem());
+  }
+  ServicoCEP servico() const {
+    ServicoCEP s;
+    s.endereco = servidor->url(QStringLiteral("/"));
+    s.tempoLimiteMs = 60000;
+    s.arquivoCA = ca;
+    return s;
+  }
+  QList<QByteArray> caminhos() const {
+    QList<QByteArray> r;
+    for (const auto& p : servidor->received()) r << p.method + ' ' + p.path;
+    return r;
+  }
+  TestPki pki;
+  QTemporaryDir pasta;
+  QString ca;
+  std::unique_ptr<HttpsTestServer> servidor;
+};
 
 TEST(BuscarEnderecoPorCEP, FillsTheRecordFromTheServiceAnswer) {
-  ServidorCEP servidor(
+  ServicoHttps servico(
       "resultado=1&resultado_txt=sucesso%20-%20cep%20completo&uf=SE&cidade=Aracaju&bairro=Gra%E7as"
       "&tipo_logradouro=Rua&logradouro=Jo%E3o Pessoa");
   TEnderecoCEP e;
-  BuscarEnderecoPorCEP(QStringLiteral("49010-020"), e, servico(servidor.endereco()));
+  BuscarEnderecoPorCEP(QStringLiteral("49010-020"), e, servico.servico());
   EXPECT_EQ(e.uf, QStringLiteral("SE"));
   EXPECT_EQ(e.cidade, QStringLiteral("ARACAJU"));
   EXPECT_EQ(e.bairro, QStringLiteral("GRAÇAS"));
   EXPECT_EQ(e.logradouro, QStringLiteral("RUA JOÃO PESSOA"));
-  ASSERT_EQ(servidor.pedidos().size(), 1u);
-  EXPECT_EQ(servidor.pedidos()[0], "GET /web_cep.php?cep=49010020&formato=query_string HTTP/1.1");
+  EXPECT_EQ(servico.caminhos(), QList<QByteArray>({"GET /web_cep.php?cep=49010020&formato=query_string"}));
 }
 
 TEST(BuscarEnderecoPorCEP, OnlyTheDigitsOfTheCodeReachTheService) {
-  ServidorCEP servidor("resultado=0&resultado_txt=erro");
+  ServicoHttps servico("resultado=0&resultado_txt=erro");
   TEnderecoCEP e;
-  BuscarEnderecoPorCEP(QStringLiteral("49010&formato=xml#x 020"), e, servico(servidor.endereco()));
-  ASSERT_EQ(servidor.pedidos().size(), 1u);
-  EXPECT_EQ(servidor.pedidos()[0], "GET /web_cep.php?cep=49010020&formato=query_string HTTP/1.1");
+  BuscarEnderecoPorCEP(QStringLiteral("49010&formato=xml#x 020"), e, servico.servico());
+  EXPECT_EQ(servico.caminhos(), QList<QByteArray>({"GET /web_cep.php?cep=49010020&formato=query_string"}));
 }
 
 TEST(BuscarEnderecoPorCEP, AnswerWithoutStreetLeavesTheRecordAlone) {
-  ServidorCEP servidor("resultado=2&resultado_txt=sucesso%20-%20cep%20unico&uf=SE&cidade=Itabaiana");
+  ServicoHttps servico("resultado=2&resultado_txt=sucesso%20-%20cep%20unico&uf=SE&cidade=Itabaiana");
   TEnderecoCEP e{QStringLiteral("BA"), QStringLiteral("SALVADOR"), QStringLiteral("BARRA"), QStringLiteral("RUA A")};
-  BuscarEnderecoPorCEP(QStringLiteral("49500000"), e, servico(servidor.endereco()));
+  BuscarEnderecoPorCEP(QStringLiteral("49500000"), e, servico.servico());
   EXPECT_EQ(e.uf, QStringLiteral("BA"));
   EXPECT_EQ(e.cidade, QStringLiteral("SALVADOR"));
   EXPECT_EQ(e.logradouro, QStringLiteral("RUA A"));
+}
+
+// Plain http, a certificate the look-up cannot check and an answer past the cap are each refused:
+// the record stays as it was.
+TEST(BuscarEnderecoPorCEP, PlainHttpAnUncheckedServerAndAnOversizeAnswerAreRefused) {
+  const std::string resposta = "resultado=1&resultado_txt=ok&uf=SE&cidade=Aracaju&bairro=Centro&tipo_logradouro=Rua&logradouro=A";
+  const TEnderecoCEP antes{QStringLiteral("BA"), QStringLiteral("SALVADOR"), QStringLiteral("BARRA"), QStringLiteral("RUA A")};
+  {
+    ServidorCEP plano(resposta);
+    ServicoCEP s;
+    s.endereco = plano.endereco();
+    s.tempoLimiteMs = 60000;
+    TEnderecoCEP e = antes;
+    BuscarEnderecoPorCEP(QStringLiteral("49010020"), e, s);
+    EXPECT_EQ(e.uf, QStringLiteral("BA"));
+    EXPECT_TRUE(plano.pedidos().empty()) << "nothing is sent in clear";
+  }
+  {
+    ServicoHttps servico(QByteArray::fromStdString(resposta));
+    ServicoCEP s = servico.servico();
+    s.arquivoCA.clear();  // the test authority is not one of the system's
+    TEnderecoCEP e = antes;
+    BuscarEnderecoPorCEP(QStringLiteral("49010020"), e, s);
+    EXPECT_EQ(e.uf, QStringLiteral("BA"));
+  }
+  {
+    ServicoHttps servico(QByteArray::fromStdString(resposta) + QByteArray(kRespostaCEPMaxima, ' '));
+    TEnderecoCEP e = antes;
+    BuscarEnderecoPorCEP(QStringLiteral("49010020"), e, servico.servico());
+    EXPECT_EQ(e.uf, QStringLiteral("BA"));
+    EXPECT_EQ(servico.caminhos().size(), 1);
+  }
 }
 
 TEST(BuscarEnderecoPorCEP, UnreachableServiceAndProxyReturnQuietly) {
@@ -119,7 +182,9 @@ TEST(BuscarEnderecoPorCEP, UnreachableServiceAndProxyReturnQuietly) {
     ServidorCEP fechado("");
     porta = QUrl(fechado.endereco()).port();
   }
-  ServicoCEP s = servico(QStringLiteral("http://127.0.0.1:%1").arg(porta));
+  ServicoCEP s;
+  s.endereco = QStringLiteral("https://127.0.0.1:%1").arg(porta);
+  s.tempoLimiteMs = 60000;
   s.proxy = QStringLiteral("127.0.0.1");
   s.proxyUsuario = QStringLiteral("u");
   s.proxySenha = QStringLiteral("p");

@@ -37,6 +37,10 @@ class ChaveDeAssinatura {
     r.resize(static_cast<qsizetype>(tamanho));
     return r;
   }
+  // A package as the release signs it: program 13, its version and the executable's hash.
+  QByteArray assinarPacote(const QString& versao, const QByteArray& binario) const {
+    return assinar(declaracaoDoPacote(13, versao, binario));
+  }
   void gravarPublica(const QString& caminho) const {
     BIO* bio = BIO_new(BIO_s_mem());
     PEM_write_bio_PUBKEY(bio, m_chave);
@@ -96,7 +100,7 @@ class Atualizacao : public testdb::BothDatabases {
   void assinarExecutavel() {
     QFile sig(cfg.executavel + QStringLiteral(".sig"));
     ASSERT_TRUE(sig.open(QIODevice::WriteOnly));
-    sig.write(chave.assinar(ler(cfg.executavel)));
+    sig.write(chave.assinarPacote(cfg.versao, ler(cfg.executavel)));
   }
   QString versaoNoBanco() {
     return conn().query(QStringLiteral("SELECT nrVersao FROM ProgramasVandrel WHERE cdSistema = 13")).scalar().toString();
@@ -109,7 +113,7 @@ class Atualizacao : public testdb::BothDatabases {
 
 TEST_P(Atualizacao, InstallsASignedPackageAndKeepsTheBackup) {
   const QByteArray novo("programa novo");
-  linha(QStringLiteral("1.0.1.0"), novo, chave.assinar(novo));
+  linha(QStringLiteral("1.0.1.0"), novo, chave.assinarPacote(QStringLiteral("1.0.1.0"), novo));
   ScriptedMessageService mensagens;
   mensagens.expectMessage(ui::Button::Ok)
       .text(QStringLiteral("Quelvar foi atualizado(a).\rAs alterações terão efeito após sua reinicialização."));
@@ -123,7 +127,7 @@ TEST_P(Atualizacao, InstallsASignedPackageAndKeepsTheBackup) {
 
 TEST_P(Atualizacao, RefusesATamperedOrUnsignedPackage) {
   const QByteArray novo("programa novo");
-  linha(QStringLiteral("1.0.1.0"), QByteArray("programa nov0"), chave.assinar(novo));
+  linha(QStringLiteral("1.0.1.0"), QByteArray("programa nov0"), chave.assinarPacote(QStringLiteral("1.0.1.0"), novo));
   ScriptedMessageService mensagens;
   mensagens.expectMessage(ui::Button::Ok).text(AtualizacaoPrograma::textoFalha()).caption(QStringLiteral("Erro"))
       .icon(ui::Icon::Error);
@@ -147,6 +151,9 @@ TEST_P(Atualizacao, CreatesTheRowUploadsANewerOneAndLeavesAFlagZeroAlone) {
   EXPECT_EQ(versaoNoBanco(), QStringLiteral("1.0.0.0"));
   EXPECT_EQ(AtualizacaoPrograma(cfg).executar(conn()), AtualizacaoPrograma::Resultado::Nada) << "equal versions";
   cfg.versao = QStringLiteral("1.0.2.0");
+  EXPECT_EQ(AtualizacaoPrograma(cfg).executar(conn()), AtualizacaoPrograma::Resultado::Nada)
+      << "a signature of another version is never offered";
+  assinarExecutavel();
   EXPECT_EQ(AtualizacaoPrograma(cfg).executar(conn()), AtualizacaoPrograma::Resultado::Enviado);
   EXPECT_EQ(versaoNoBanco(), QStringLiteral("1.0.2.0"));
   conn().exec(QStringLiteral("UPDATE ProgramasVandrel SET nrVersao = '9.0.0.0', Flag = NULL"));
@@ -168,7 +175,7 @@ TEST_P(Atualizacao, AnUnsignedBuildIsNeverUploaded) {
       << "an unsigned build never replaces a signed one";
   EXPECT_EQ(versaoNoBanco(), QStringLiteral("1.0.0.0"));
   EXPECT_TRUE(assinaturaValida(
-      ler(cfg.executavel), conn().query(QStringLiteral("SELECT dsAssinatura FROM ProgramasVandrel")).scalar().toByteArray(),
+      declaracaoDoPacote(13, QStringLiteral("1.0.0.0"), ler(cfg.executavel)), conn().query(QStringLiteral("SELECT dsAssinatura FROM ProgramasVandrel")).scalar().toByteArray(),
       cfg.arquivoChavePublica));
 }
 
@@ -184,15 +191,47 @@ TEST_P(Atualizacao, ARefusedPackageIsReportedOnceAndSkippedUntilANewerOne) {
   EXPECT_EQ(AtualizacaoPrograma(cfg).executar(conn()), AtualizacaoPrograma::Resultado::Nada) << "said once";
   const QByteArray novo("programa mais novo");
   conn().query(QStringLiteral("UPDATE ProgramasVandrel SET nrVersao = '1.0.2.0', dsBinary = :b, dsAssinatura = :a"))
-      .bind(QStringLiteral("b"), novo).bind(QStringLiteral("a"), chave.assinar(novo)).exec();
+      .bind(QStringLiteral("b"), novo).bind(QStringLiteral("a"), chave.assinarPacote(QStringLiteral("1.0.2.0"), novo)).exec();
   mensagens.expectMessage(ui::Button::Ok).textContains(QStringLiteral("foi atualizado(a)."));
   EXPECT_EQ(AtualizacaoPrograma(cfg).executar(conn()), AtualizacaoPrograma::Resultado::Instalado);
   EXPECT_EQ(ler(cfg.executavel), novo);
 }
 
+// A build signed for one version is no package of another: an older signed build offered under a
+// newer number, or its version string changed, is refused; an older version is never installed.
+TEST_P(Atualizacao, AnOlderSignedBuildOrATamperedVersionIsRefused) {
+  const QByteArray velho("programa mais velho");
+  linha(QStringLiteral("0.9.0.0"), velho, chave.assinarPacote(QStringLiteral("0.9.0.0"), velho));
+  ScriptedMessageService mensagens;
+  EXPECT_NE(AtualizacaoPrograma(cfg).executar(conn()), AtualizacaoPrograma::Resultado::Instalado);
+  EXPECT_EQ(ler(cfg.executavel), QByteArray("programa antigo"));
+  EXPECT_EQ(versaoNoBanco(), QStringLiteral("0.9.0.0")) << "an unsigned running build uploads nothing";
+  conn().exec(QStringLiteral("UPDATE ProgramasVandrel SET nrVersao = '9.0.0.0'"));
+  mensagens.expectMessage(ui::Button::Ok).text(AtualizacaoPrograma::textoFalha());
+  AtualizacaoPrograma a(cfg);
+  EXPECT_EQ(a.executar(conn()), AtualizacaoPrograma::Resultado::Falhou);
+  EXPECT_EQ(a.versaoRecusada(), QStringLiteral("9.0.0.0"));
+  EXPECT_EQ(ler(cfg.executavel), QByteArray("programa antigo"));
+  EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("OLD_quelvar"))));
+}
+
+// A good package that cannot be written beside the executable is said once, then skipped.
+TEST_P(Atualizacao, APackageThatCannotBeInstalledIsReportedOnce) {
+  const QByteArray novo("programa novo");
+  linha(QStringLiteral("1.0.1.0"), novo, chave.assinarPacote(QStringLiteral("1.0.1.0"), novo));
+  cfg.executavel = pasta.filePath(QStringLiteral("sumiu/quelvar"));
+  ScriptedMessageService mensagens;
+  mensagens.expectMessage(ui::Button::Ok).text(AtualizacaoPrograma::textoFalha());
+  AtualizacaoPrograma a(cfg);
+  EXPECT_EQ(a.executar(conn()), AtualizacaoPrograma::Resultado::Falhou);
+  mensagens.verify();
+  cfg.versaoRecusada = a.versaoRecusada();
+  EXPECT_EQ(AtualizacaoPrograma(cfg).executar(conn()), AtualizacaoPrograma::Resultado::Nada) << "said once";
+}
+
 TEST_P(Atualizacao, TimerRunsOnItsOwnThreadAndConnection) {
   const QByteArray novo("programa novo");
-  linha(QStringLiteral("2.0.0.0"), novo, chave.assinar(novo));
+  linha(QStringLiteral("2.0.0.0"), novo, chave.assinarPacote(QStringLiteral("2.0.0.0"), novo));
   TDModulo modulo;
   modulo.Conexao.setConnectionString(connectionString());
   ScriptedMessageService mensagens;

@@ -114,7 +114,7 @@ TEST(TDFeSSLEnviar, BodyCutShortOrTooLongIsATransportFailure)
         EXPECT_TRUE(resposta.errorText.contains(QStringLiteral("limite de 1000 bytes"))) << resposta.errorText.toStdString();
         EXPECT_LE(resposta.body.size(), 1000);
     }
-    EXPECT_EQ(kTamanhoMaximoResposta, 32 << 20);
+    EXPECT_EQ(kTamanhoMaximoResposta, 8 << 20);
 }
 
 TEST(TDFeSSLEnviar, UntrustedServerAndWrongHostAreRefused)

@@ -34,6 +34,7 @@ class ServidorFtp {
   }
   TConfiguracaoFtp configuracao(const QString& senha = QStringLiteral("s3nh@")) const {
     TConfiguracaoFtp c;
+    c.permitirSemTls = true;  // these servers speak plain FTP: the station allows it on purpose
     c.servidor = QStringLiteral("127.0.0.1");
     c.porta = porta;
     c.usuario = QStringLiteral("contador");
@@ -134,21 +135,34 @@ TEST_F(UploadXml, TlsIsUsedWhenTheServerOffersIt) {
     EXPECT_FALSE(e.texto().isEmpty());
   }
   cfg.arquivoCA = cert;
-  cfg.exigirTls = true;
+  cfg.permitirSemTls = false;
   TClienteFtp ftp(cfg);
   ftp.renomear("p", "velho.rar", "novo.rar");
   EXPECT_TRUE(ftp.usouTls());
   EXPECT_EQ(servidor.arquivos("p"), QStringList({"novo.rar"}));
 }
 
-TEST_F(UploadXml, RequiredTlsAgainstAPlainServerFails) {
+// TLS is required unless the station's setting says plain FTP on purpose: a plain server is refused
+// before the password is sent, with a message that says why.
+TEST_F(UploadXml, APlainServerIsRefusedUnlessTheStationAllowsIt) {
   ServidorFtp servidor;
   ASSERT_GT(servidor.porta, 0);
   TConfiguracaoFtp cfg = servidor.configuracao();
-  cfg.exigirTls = true;
+  cfg.permitirSemTls = false;
+  EXPECT_FALSE(TConfiguracaoFtp().permitirSemTls) << "off by default";
   TClienteFtp ftp(cfg);
-  EXPECT_THROW(TNegFtp::UploadXml(ftp, arquivoLocal(local, "a.rar", "x"), "1", "2", "5", kBase), ErroFtp);
+  try {
+    TNegFtp::UploadXml(ftp, arquivoLocal(local, "a.rar", "x"), "1", "2", "5", kBase);
+    FAIL() << "a plain server was accepted";
+  } catch (const ErroFtp& e) {
+    EXPECT_TRUE(e.texto().contains(QStringLiteral("não aceita conexão segura (TLS)"))) << e.texto().toStdString();
+  }
   EXPECT_TRUE(servidor.arquivos("httpdocs/Arquivos/XML/5").isEmpty());
+  cfg.permitirSemTls = true;
+  TClienteFtp permitido(cfg);
+  TNegFtp::UploadXml(permitido, arquivoLocal(local, "b.rar", "y"), "1", "2", "5", kBase);
+  EXPECT_EQ(servidor.arquivos("httpdocs/Arquivos/XML/5"), QStringList({"1-2.rar"}));
+  EXPECT_FALSE(permitido.usouTls());
 }
 
 }  // namespace
