@@ -1,5 +1,6 @@
 #include "nfse/reader/LeituraComum.h"
 
+#include "dfe/util/FxErros.h"
 #include "tables/Municipios.h"
 
 #include <QHash>
@@ -37,6 +38,18 @@ QString CompletarCodigoMunicipio(const QString &codigo)
     bool ok = false;
     const int resto = codigo.mid(2, 5).toInt(&ok);
     return codigo.left(2) + QString::number(ok ? resto : 0).rightJustified(5, QLatin1Char('0'));
+}
+
+QString ibgeDoSiafi(const QString &siafi)
+{
+    const QString s = siafi.trimmed();
+    if (s.isEmpty())
+        return {};
+    bool ok = false;
+    s.toInt(&ok);
+    if (!ok)
+        throw EFxErroConversao(QStringLiteral("Código SIAFI de município inválido: \"%1\"").arg(siafi));
+    return tables::MunicipioSiafiToIBGE(s);
 }
 
 QString RuaDoEndereco(const QString &lido)

@@ -17,6 +17,9 @@ int Inteiro(TLeitor &l, const QString &tag);
 QString ExtrairEm(TLeitor &l, int nivel, int senao, const QString &tag);
 // Codes shorter than seven characters: the first two, then characters 3 to 7 as a five-digit number.
 QString CompletarCodigoMunicipio(const QString &codigo);
+// The IBGE code of a SIAFI code read from a document: empty stays empty, a code the table lacks gives
+// "-1", one that is no number raises EFxErroConversao naming it.
+QString ibgeDoSiafi(const QString &siafi);
 // The street element shares its group's tag; the first match can be the group itself.
 QString RuaDoEndereco(const QString &lido);
 // A party's address from the current group. The street comes from EnderecoDescricao first when asked;

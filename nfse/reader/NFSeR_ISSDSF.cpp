@@ -40,19 +40,6 @@ E codigo(TLeitor &l, const char *tag, const LinhaEnum<E> (&tabela)[N])
 
 using leitura::t;
 
-// Empty stays empty; a code the table lacks gives "-1".
-QString ibgeDoSiafi(const QString &siafi)
-{
-    const QString s = siafi.trimmed();
-    if (s.isEmpty())
-        return {};
-    bool ok = false;
-    s.toInt(&ok);
-    if (!ok)
-        throw EFxErroConversao(QStringLiteral("Código SIAFI de município inválido: \"%1\"").arg(siafi));
-    return tables::MunicipioSiafiToIBGE(s);
-}
-
 QString telefone(TLeitor &l, const char *ddd, const char *numero) { return t(l, ddd) + t(l, numero); }
 
 void derivarServico(TLeitor &l, TNFSe &n, bool nfse)

@@ -165,7 +165,7 @@ void TNFSeR::ProcurarNoTexto(bool nfse)
         porGrupo("Servico", "CodigoMunicipio");
         prestador();
         if (Provedor == P::proNenhum && !Leitor.rExtrai(1, QStringLiteral("Cabecalho")).isEmpty())
-            Provedor = ObterProvedorDoMunicipio(tables::MunicipioSiafiToIBGE(Texto(Leitor, QStringLiteral("CodCidade"))));
+            Provedor = ObterProvedorDoMunicipio(ibgeDoSiafi(Texto(Leitor, QStringLiteral("CodCidade"))));
     }
     if (Provedor == P::proNenhum)
         Provedor = ProvedorConf;

@@ -111,6 +111,13 @@ TEST(NFSeRFrente, ProviderFromTheMunicipalityFile)
     } catch (const EFxDFeException &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Arquivo de Parâmetro não encontrado: /nao/existe/Cidades.ini"));
     }
+    // A SIAFI city code that is no number is the reader's own error, never one the caller cannot catch.
+    try {
+        ler(n, "<Rps><Cabecalho><CodCidade>7~1</CodCidade></Cabecalho></Rps>", P::proNenhum, "/nao/existe");
+        ADD_FAILURE() << "no error";
+    } catch (const EFxErroConversao &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Código SIAFI de município inválido: \"7~1\""));
+    }
 }
 
 TEST(NFSeRFrente, ServiceListItemByProvider)
