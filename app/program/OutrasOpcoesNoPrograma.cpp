@@ -1,5 +1,6 @@
 #include "app/program/OutrasOpcoesNoPrograma.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -9,6 +10,7 @@
 #include "app/shell/TPrincipal.h"
 #include "app/login/principal/ComponenteFechadoLogin.h"
 #include "documents/nfse/TfrmConsultaNFs.h"
+#include "documents/restore/RestauracaoXml.h"
 #include "documents/reprint/TFormReimpNFContinuo.h"
 #include "emission/ecf/DriverECF.h"
 #include "emission/ecf/FuncoesECF.h"
@@ -123,7 +125,41 @@ void OutrasOpcoesNoPrograma::definirPrincipal(TPrincipal& principal) {
   d.escreverStatus = [&principal](const QString& t) {
     if (principal.statStbPrincipal[1]) principal.statStbPrincipal[1]->setText(t);
   };
-  m_entradas.restaurarNota = [&principal](QWidget* janela) { restaurarNota(principal, janela); };
+  m_entradas.restaurarNota = [this, &principal](QWidget* janela) { restaurarNota(principal, janela); };
+}
+
+namespace {
+
+// "xml(*.xml)|*.xml"; the operator may type the path.
+QString escolherXml(QWidget* dono) {
+  QFileDialog OpenDialog1(dono, QStringLiteral("Abrir"), QString(), QStringLiteral("xml(*.xml)"));
+  OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
+  OpenDialog1.setOption(QFileDialog::DontUseNativeDialog);
+  OpenDialog1.setFileMode(QFileDialog::ExistingFile);
+  OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
+  if (ui::runModal(OpenDialog1) != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty()) return QString();
+  return OpenDialog1.selectedFiles().first();
+}
+
+}  // namespace
+
+TelaRestauracao OutrasOpcoesNoPrograma::telaRestauracao(TPrincipal& principal, QWidget* janela) {
+  TelaRestauracao t;
+  t.estado = &principal.estado;
+  t.conexao = &m_conexao;
+  t.itens = &principal.itens();
+  t.janelas = principal.janelasImportacao();
+  t.ativarAba = [&principal](int aba) { principal.ativarAbaPorCodigo(aba); };
+  t.fecharOpcoes = [janela] {
+    if (janela) janela->close();
+  };
+  t.bloquearFinanceiro = [&principal] {
+    for (Opcao o : {Opcao::GerarFinanceiro, Opcao::Fatura}) {
+      principal.marcar(o, false);
+      principal.habilitar(o, false);
+    }
+  };
+  return t;
 }
 
 void OutrasOpcoesNoPrograma::restaurarNota(TPrincipal& principal, QWidget* janela) {
@@ -143,10 +179,15 @@ void OutrasOpcoesNoPrograma::restaurarNota(TPrincipal& principal, QWidget* janel
       });
     return;
   }
-  // The distribution XML's reader is not in this version.
-  ui::information(QStringLiteral("A restauração a partir do XML de distribuição não está disponível nesta versão do "
-                                 "Quelvar.\nNada foi feito."),
-                  ui::captions::aviso());
+  const QString arquivo = escolherXml(janela);
+  if (arquivo.isEmpty() || !principal.janelasImportacao()) return;
+  try {
+    RestauracaoXml(telaRestauracao(principal, janela)).LerXML(arquivo, true);
+  } catch (const std::exception&) {
+    ui::warning(QStringLiteral("Não foi possível realizar a importação, o arquivo selecionado não corresponde a um xml de "
+                               "distribuição."),
+                ui::captions::atencao());
+  }
 }
 
 void OutrasOpcoesNoPrograma::definirComprovantes(const OrigemComprovantesTEF& o) {

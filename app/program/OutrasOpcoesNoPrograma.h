@@ -10,6 +10,7 @@
 #include "app/program/EmissaoNoPrograma.h"
 #include "documents/options/EntradasTEF.h"
 #include "documents/options/OutrasOpcoes.h"
+#include "documents/restore/RestauracaoXml.h"
 #include "documents/reprint/ReimpressaoNFContinuo.h"
 
 class TPrincipal;
@@ -44,8 +45,10 @@ class OutrasOpcoesNoPrograma {
   // The fiscal printer's day close: the cash opening marked closed and supplies blocked once it printed.
   void emitirReducaoZ(DireitosDoPagamento& direitos);
   static void abrirLeituraECF(EntradaOpcoes entrada, QWidget* janela);
-  // "Restaurar NF-e NFC-e": the method asked, the NF-e stored on this computer brought back.
-  static void restaurarNota(TPrincipal& principal, QWidget* janela);
+  // "Restaurar NF-e NFC-e": the method asked, the NF-e stored on this computer or a distribution XML
+  // brought back.
+  void restaurarNota(TPrincipal& principal, QWidget* janela);
+  TelaRestauracao telaRestauracao(TPrincipal& principal, QWidget* janela);
   db::Connection& m_conexao;
   QString m_pasta;
   LoginDaEmissao m_login;

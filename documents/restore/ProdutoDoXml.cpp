@@ -64,15 +64,15 @@ bool cadastrarProdutoDoXML(db::Connection& c, const ProdutoDoXml& p, const QStri
     db::Query ins(c, QStringLiteral(
         "INSERT INTO Produto (cdProduto, nmProduto, dsProdutoNota, nrQtdReal, nrQtdContab, nrQtdMinima, nrQtdMaxima, "
         "vlPreco, vlPrecoNovo, vlAtacado, vlAtacadoNovo, dsUnidade, cdGrupo, nrIpi, nrIcms, nrMargem, nrMargemAtacado, "
-        "dsCodTributacao, vlCompra, cdPessoa, dtCompra, nrFrete, nrPeso, nrPesoBruto, vlCustoMedio, dsAtivo, nrReducao, "
+        "dsCodTributacao, vlCompra, cdPessoa, dtCompra, nrFrete, nrPeso, nrPesoBruto, vlCustoMedio, dsAtivo, "
         "cdPessoa_1, NrOutrosImpostos, NrCustoFixo, dsSituacaoTributaria, nrIcmsSub, dsEspecificacao, cdSubGrupo, "
         "nrMarkup_A, nrDiasValidade, PesoVariado, nrMarkup_V, dtCadastro, nrCustoFinal_a, nrCustoFinal_a_antes, "
         "nrCustoFinal_v, nrCustoFinal_V_Antes, nrCustoAquisicao, margTeorica, MVAST, MVASTRET, dsTIPO_ITEM, ind_med, "
-        "FlagMVAST, dsCFOPD, nrRedIcmsCompra, DISTRED, vlCustoAvulso, dsOcultarLote, dsICMSCombatePobreza, "
+        "FlagMVAST, dsCFOPD, nrRedIcmsCompra, DISTRED, vlCustoAvulso, dsOcultarLote, "
         "impressoraComanda, excluirProdutoFidelidade, nrQtdAtacarejo) VALUES (:codigo, :descricao, :descricao, :qtd, "
         ":qtd, :qtd, :qtd, :preco, :preco, :preco, :preco, 'UN', 1, 0, 0, 1, 1, :classe, 1000, 2, :hoje, 0, 0, 0, "
-        ":preco, 'S', 0, 2, 0, 0, :cst, 0, :memo, 1, 1, '0', 0, 1, :hoje, 1, 1, 1, 1, 1, 0, 0, 0, '00', 'T', 'N', "
-        ":cfop, 0, 0, 0, '1', 0, 'N', 0, 0)"));
+        ":preco, 'S', 2, 0, 0, :cst, 0, :memo, 1, 1, '0', 0, 1, :hoje, 1, 1, 1, 1, 1, 0, 0, 0, '00', 'T', 'N', "
+        ":cfop, 0, 0, 0, '1', 'N', 0, 0)"));
     ins.bind(QStringLiteral("codigo"), codigo).bind(QStringLiteral("descricao"), p.descricao);
     ins.bind(QStringLiteral("qtd"), qtd).bind(QStringLiteral("preco"), preco);
     ins.bind(QStringLiteral("classe"), classeDeInclusao(p.codigoTributacao)).bind(QStringLiteral("hoje"), hoje);
