@@ -1,6 +1,5 @@
 #include "app/program/OutrasOpcoesNoPrograma.h"
 
-#include <QFileDialog>
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -128,21 +127,6 @@ void OutrasOpcoesNoPrograma::definirPrincipal(TPrincipal& principal) {
   m_entradas.restaurarNota = [this, &principal](QWidget* janela) { restaurarNota(principal, janela); };
 }
 
-namespace {
-
-// "xml(*.xml)|*.xml"; the operator may type the path.
-QString escolherXml(QWidget* dono) {
-  QFileDialog OpenDialog1(dono, QStringLiteral("Abrir"), QString(), QStringLiteral("xml(*.xml)"));
-  OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
-  OpenDialog1.setOption(QFileDialog::DontUseNativeDialog);
-  OpenDialog1.setFileMode(QFileDialog::ExistingFile);
-  OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
-  if (ui::runModal(OpenDialog1) != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty()) return QString();
-  return OpenDialog1.selectedFiles().first();
-}
-
-}  // namespace
-
 TelaRestauracao OutrasOpcoesNoPrograma::telaRestauracao(TPrincipal& principal, QWidget* janela) {
   TelaRestauracao t;
   t.estado = &principal.estado;
@@ -179,15 +163,7 @@ void OutrasOpcoesNoPrograma::restaurarNota(TPrincipal& principal, QWidget* janel
       });
     return;
   }
-  const QString arquivo = escolherXml(janela);
-  if (arquivo.isEmpty() || !principal.janelasImportacao()) return;
-  try {
-    RestauracaoXml(telaRestauracao(principal, janela)).LerXML(arquivo, true);
-  } catch (const std::exception&) {
-    ui::warning(QStringLiteral("Não foi possível realizar a importação, o arquivo selecionado não corresponde a um xml de "
-                               "distribuição."),
-                ui::captions::atencao());
-  }
+  if (principal.janelasImportacao()) restauracao::restaurarPeloXml(telaRestauracao(principal, janela), janela);
 }
 
 void OutrasOpcoesNoPrograma::definirComprovantes(const OrigemComprovantesTEF& o) {

@@ -1,6 +1,7 @@
 #include "documents/restore/RestauracaoXml.h"
 
 #include <QFile>
+#include <QFileDialog>
 
 #include "documents/restore/ItensRestaurados.h"
 #include "documents/restore/LeituraXmlNota.h"
@@ -276,4 +277,20 @@ bool RestauracaoXml::codigoVendedorValido(const QString& codigoVendedor) {
   db::Connection& c = *m_t.conexao;
   db::Query q(c, QStringLiteral("SELECT cdPessoa FROM Funcionario WHERE cdPessoa = :codigo") + c.dialect().noLock());
   return q.bind(QStringLiteral("codigo"), codigo).exec().next();
+}
+
+void restauracao::restaurarPeloXml(TelaRestauracao t, QWidget* dono) {
+  QFileDialog OpenDialog1(dono, QStringLiteral("Abrir"), QString(), QStringLiteral("xml(*.xml)"));
+  OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
+  OpenDialog1.setOption(QFileDialog::DontUseNativeDialog);
+  OpenDialog1.setFileMode(QFileDialog::ExistingFile);
+  OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
+  if (ui::runModal(OpenDialog1) != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty()) return;
+  try {
+    RestauracaoXml(std::move(t)).LerXML(OpenDialog1.selectedFiles().first(), true);
+  } catch (const std::exception&) {
+    ui::warning(QStringLiteral("Não foi possível realizar a importação, o arquivo selecionado não corresponde a um xml de "
+                               "distribuição."),
+                ui::captions::atencao());
+  }
 }

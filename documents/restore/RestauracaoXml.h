@@ -11,6 +11,7 @@
 #include "documents/restore/NotaDoXml.h"
 
 class ItensVenda;
+class QWidget;
 class JanelasImportacao;
 struct EstadoPrincipal;
 namespace db {
@@ -47,3 +48,9 @@ class RestauracaoXml {
   void aplicarTotais(const NotaDoXml& n);
   TelaRestauracao m_t;
 };
+
+namespace restauracao {
+// The "XML" method: the file chosen in `OpenDialog1` (the path may be typed), then `LerXML` with its
+// messages; a cancelled dialog restores nothing.
+void restaurarPeloXml(TelaRestauracao t, QWidget* dono);
+}  // namespace restauracao

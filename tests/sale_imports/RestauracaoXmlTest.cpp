@@ -3,6 +3,8 @@
 // off-line NFC-e's stored XML replaced, and the files refused without a change on screen.
 #include "sale_imports/ImportacaoFixture.h"
 
+#include <QDialog>
+
 #include "documents/restore/LeituraXmlNota.h"
 #include "documents/restore/ProdutoDoXml.h"
 #include "documents/restore/RestauracaoXml.h"
@@ -182,6 +184,47 @@ TEST_P(RestauracaoXmlTest, NFCeOffLineGuardadaSoTemOXmlTrocado) {
   EXPECT_EQ(valor("SELECT arquivo FROM xml_emitidos WHERE dsLancamento = '045'").toString().toUtf8(), arquivo);
   EXPECT_EQ(itens(), 0) << "nothing rebuilt on screen";
   EXPECT_FALSE(principal->estado.emissao.nfceOffline);
+  EXPECT_EQ(fechadas, 1);
+}
+
+// The "XML" method by keys: the path typed in the file dialog and Return; Escape restores nothing; a
+// file that is no distribution XML gets the general message.
+TEST_P(RestauracaoXmlTest, MetodoXmlPeloDialogoDeArquivo) {
+  ScriptedMessageService m;
+  const auto digitarNoDialogo = [&](const QString& caminho, Qt::Key tecla) {
+    m.expectModal([caminho, tecla](QDialog& d) {
+      d.show();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(&d, 60000));
+      auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!nome) {
+        ADD_FAILURE() << "no file name field";
+        return 0;
+      }
+      QTest::keyClicks(nome, caminho);
+      QTest::keyClick(nome, tecla);
+      return d.result();
+    });
+  };
+  Nota n;
+  const QString nota = gravar(n.arquivo());
+  digitarNoDialogo(nota, Qt::Key_Escape);
+  restauracao::restaurarPeloXml(tela(), principal.get());
+  EXPECT_EQ(itens(), 0);
+  const QString outro = pasta.filePath(QStringLiteral("outro.xml"));
+  {
+    QFile f(outro);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><body>nota</body></html>");
+  }
+  digitarNoDialogo(outro, Qt::Key_Return);
+  m.expectMessage(ui::Button::Ok).text(restauracao::mensagemErroImportacao()).caption("Atenção");
+  restauracao::restaurarPeloXml(tela(), principal.get());
+  EXPECT_EQ(itens(), 0);
+  digitarNoDialogo(nota, Qt::Key_Return);
+  m.expectMessage(ui::Button::Ok).text("Sucesso na importação do XML.");
+  restauracao::restaurarPeloXml(tela(), principal.get());
+  EXPECT_EQ(m.pending(), 0);
+  EXPECT_EQ(itens(), 1);
   EXPECT_EQ(fechadas, 1);
 }
 
