@@ -10,6 +10,7 @@
 #include "app/login/principal/ComponenteFechadoLogin.h"
 #include "documents/nfse/TfrmConsultaNFs.h"
 #include "documents/restore/RestauracaoXml.h"
+#include "documents/restore/TFormXmlTemporarios.h"
 #include "documents/reprint/TFormReimpNFContinuo.h"
 #include "emission/ecf/DriverECF.h"
 #include "emission/ecf/FuncoesECF.h"
@@ -125,6 +126,7 @@ void OutrasOpcoesNoPrograma::definirPrincipal(TPrincipal& principal) {
     if (principal.statStbPrincipal[1]) principal.statStbPrincipal[1]->setText(t);
   };
   m_entradas.restaurarNota = [this, &principal](QWidget* janela) { restaurarNota(principal, janela); };
+  m_entradas.restaurarLote = [this, &principal](QWidget* janela) { restaurarLote(principal, janela); };
 }
 
 TelaRestauracao OutrasOpcoesNoPrograma::telaRestauracao(TPrincipal& principal, QWidget* janela) {
@@ -166,6 +168,44 @@ void OutrasOpcoesNoPrograma::restaurarNota(TPrincipal& principal, QWidget* janel
   if (principal.janelasImportacao()) restauracao::restaurarPeloXml(telaRestauracao(principal, janela), janela);
 }
 
+namespace {
+
+// The batch restore saves through the emission and clears the main form between notes.
+class SalvamentoNoPrograma : public SalvamentoLote {
+ public:
+  SalvamentoNoPrograma(TPrincipal& p, std::function<bool()> nota, std::function<void(bool, bool, bool)> partes)
+      : m_p(p), m_nota(std::move(nota)), m_partes(std::move(partes)) {}
+  bool salvarNotaInteira() override { return m_nota(); }
+  void salvarPartes(bool itens, bool financeiro, bool xml) override { m_partes(itens, financeiro, xml); }
+  void limparTela(bool nfe) override { m_p.cancelarTela(nfe ? 2 : 3, false, false); }
+
+ private:
+  TPrincipal& m_p;
+  std::function<bool()> m_nota;
+  std::function<void(bool, bool, bool)> m_partes;
+};
+
+}  // namespace
+
+void OutrasOpcoesNoPrograma::definirLote(std::function<bool()> salvarNota,
+                                         std::function<void(bool, bool, bool)> salvarPartes) {
+  m_salvarNotaRestaurada = std::move(salvarNota);
+  m_salvarPartes = std::move(salvarPartes);
+}
+
+void OutrasOpcoesNoPrograma::restaurarLote(TPrincipal& principal, QWidget* janela) {
+  if (!m_salvarNotaRestaurada || !m_salvarPartes || !principal.janelasImportacao())
+    return ui::warning(QStringLiteral("A restauração de lote precisa do login concluído."), ui::captions::atencao());
+  TelaRestauracao t = telaRestauracao(principal, janela);
+  t.fecharOpcoes = {};  // the other options stay open under the batch window
+  t.loteEmJanela = true;
+  RestauracaoXml restauracao(std::move(t));
+  SalvamentoNoPrograma salvamento(principal, m_salvarNotaRestaurada, m_salvarPartes);
+  XmlTemporarios lote(m_conexao, principal.estado, restauracao, salvamento);
+  TFormXmlTemporarios FormXmlTemporarios(janela, lote, m_pasta);
+  ui::runModal(FormXmlTemporarios);
+}
+
 void OutrasOpcoesNoPrograma::definirComprovantes(const OrigemComprovantesTEF& o) {
   // a charge outside a sale is linked to no coupon
   m_entradas.ambiente().imprimirComprovantes = [o] { imprimirComprovantesTEFDaVenda(o, false); };
@@ -176,6 +216,7 @@ void EntradasDoPrograma::abrir(EntradaOpcoes entrada, QWidget* janela) {
   if (entrada == EntradaOpcoes::ReimpressaoContinuo && reimpressaoContinuo) return reimpressaoContinuo(janela);
   if (entrada == EntradaOpcoes::ConsultaNFSe && consultaNFSe) return consultaNFSe(janela);
   if (entrada == EntradaOpcoes::RestaurarNota && restaurarNota) return restaurarNota(janela);
+  if (entrada == EntradaOpcoes::RestaurarLote && restaurarLote) return restaurarLote(janela);
   EntradasTEF::abrir(entrada, janela);
 }
 

@@ -23,6 +23,7 @@ class EntradasDoPrograma : public EntradasTEF {
   std::function<void(QWidget*)> reimpressaoContinuo;
   std::function<void(QWidget*)> consultaNFSe;
   std::function<void(QWidget*)> restaurarNota;
+  std::function<void(QWidget*)> restaurarLote;
 };
 
 class OutrasOpcoesNoPrograma {
@@ -36,6 +37,8 @@ class OutrasOpcoesNoPrograma {
   void definirComprovantes(const OrigemComprovantesTEF& o);
   // The paper-note reprint over the main form's note state, the sale screen first on its NF-e tab.
   void definirReimpressao(AmbienteReimpressaoContinuo a, std::function<void()> abaNFe);
+  // "Restaurar lote de XML": the emission's save of a whole restored note and of the parts a saved one lacks.
+  void definirLote(std::function<bool()> salvarNota, std::function<void(bool itens, bool financeiro, bool xml)> salvarPartes);
 
  private:
   ContextoOpcoes contexto() const;
@@ -49,6 +52,9 @@ class OutrasOpcoesNoPrograma {
   // brought back.
   void restaurarNota(TPrincipal& principal, QWidget* janela);
   TelaRestauracao telaRestauracao(TPrincipal& principal, QWidget* janela);
+  void restaurarLote(TPrincipal& principal, QWidget* janela);
+  std::function<bool()> m_salvarNotaRestaurada;
+  std::function<void(bool, bool, bool)> m_salvarPartes;
   db::Connection& m_conexao;
   QString m_pasta;
   LoginDaEmissao m_login;

@@ -30,6 +30,13 @@ QString procurar(TelaRestauracao& t, const QString& codigo) {
   return t.itens->entrada.selecionarProduto(codigo, QLatin1String(kTiposItem), 3, QStringLiteral("N"));
 }
 
+bool existe(TelaRestauracao& t, const QString& codigo) {
+  bool ok = false;
+  const int n = codigo.toInt(&ok);
+  db::Query q(*t.conexao, QStringLiteral("SELECT cdProduto FROM Produto WHERE cdProduto = :c"));
+  return ok && q.bind(QStringLiteral("c"), n).exec().next();
+}
+
 template <typename T>
 void se(const std::optional<T>& v, double& campo) {
   if (v) campo = *v;
@@ -73,8 +80,14 @@ bool restaurarItens(TelaRestauracao& t, const NotaDoXml& n) {
   for (const ItemDoXml& x : n.itens) {
     codigo = e.tipoAtividade == QLatin1String("H") && !n.nfce ? codigoDaFarmacia(t, x.cProd) : x.cProd;
     e.notaCarregadaDoXML = true;
-    const bool encontrado = !procurar(t, codigo).isEmpty();
-    if (!encontrado) {
+    // The batch restore tells nothing: a product missing is registered before the look-up.
+    const bool registrado = t.loteEmJanela && !existe(t, codigo) &&
+                            cadastrarProdutoDoXML(*t.conexao, {codigo, x.xProd, x.codigoTributacao, x.CFOP, x.NCM,
+                                                               x.vUnCom, x.qCom, x.uCom}, e.vDataBanco);
+    const bool encontrado = !registrado && !procurar(t, codigo).isEmpty();
+    if (registrado) {
+      procurar(t, codigo);
+    } else if (!encontrado) {
       cadastrarProdutoDoXML(*t.conexao, {codigo, x.xProd, x.codigoTributacao, x.CFOP, x.NCM, x.vUnCom, x.qCom, x.uCom},
                             e.vDataBanco);
       procurar(t, codigo);

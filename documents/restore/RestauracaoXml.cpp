@@ -5,6 +5,7 @@
 
 #include "documents/restore/ItensRestaurados.h"
 #include "documents/restore/LeituraXmlNota.h"
+#include "payment/model/PagamentoAtual.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -66,10 +67,12 @@ bool RestauracaoXml::aplicar(const NotaDoXml& n, const QString& xml, bool mostra
   } else if (!aplicarCabecalhoNFe(n)) {
     return false;
   }
+  if (!mostrarMensagem) aplicarPagamentos(n);
   const bool construido = restauracao::restaurarItens(m_t, n);
   TListasVenda::garantir(e.listas.listaDeItensNF);
   if (!e.totaisNF) e.totaisNF = std::make_unique<TImpostosNF>();
   aplicarTotais(n);
+  if (TPagamentoComposto* p = pagamentoAtual()) p->valor = e.totaisNF->_vTotalNF;
   if (n.nfce) {
     m_t.itens->ambiente.visao.mostrarCaixaLivre(!construido);
     m_t.itens->ambiente.visao.definirTexto(CampoItem::SubTotalC,
@@ -91,6 +94,18 @@ bool RestauracaoXml::aplicar(const NotaDoXml& n, const QString& xml, bool mostra
     m_t.fecharOpcoes();
   }
   return true;
+}
+
+// Every payment group kept, the amounts of one kind added; 90 and the unknown codes pay nothing.
+void RestauracaoXml::aplicarPagamentos(const NotaDoXml& n) {
+  liberarPagamentoAtual();
+  if (n.pagamentos.empty()) return;
+  Currency dinheiro, cheque;
+  for (const PagamentoDoXml& p : n.pagamentos)
+    (p.forma == PagamentoDoXml::Forma::Cheque ? cheque : dinheiro) += Currency::fromDouble(p.valor);
+  TPagamentoComposto& pagamento = novoPagamentoAtual(m_t.conexao);
+  if (dinheiro != Currency()) pagamento.addPagamentoEmDinheiro(dinheiro, Currency());
+  if (cheque != Currency()) pagamento.addPagamentoEmCheque(cheque);
 }
 
 void RestauracaoXml::aplicarConsumidor(const NotaDoXml& n, bool mostrarMensagem) {

@@ -46,6 +46,7 @@ class RestauracaoXml {
   bool aplicarCabecalhoNFe(const NotaDoXml& n);
   void aplicarReferencia(const NotaDoXml& n);
   void aplicarTotais(const NotaDoXml& n);
+  void aplicarPagamentos(const NotaDoXml& n);
   TelaRestauracao m_t;
 };
 

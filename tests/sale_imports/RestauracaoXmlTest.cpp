@@ -1,7 +1,7 @@
 // A note's distribution XML brought back on the real main form: the NF-e with its header, items and
 // the file's taxes, the NFC-e for the customer its name carries, an unknown product registered, an
 // off-line NFC-e's stored XML replaced, and the files refused without a change on screen.
-#include "sale_imports/ImportacaoFixture.h"
+#include "sale_imports/RestauracaoFixture.h"
 
 #include <QDialog>
 
@@ -18,36 +18,7 @@ using ui::testing::ScriptedMessageService;
 
 const char kProdutoNaoEncontrado[] = "O produto 999 não foi encontrado ou está inativo.";
 
-class RestauracaoXmlTest : public Importacao {
- protected:
-  void SetUp() override {
-    Importacao::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    produto(101, "CAFE 500G", "7890000001011", 10.0);
-    principal->estado.cnpjEmitente = QStringLiteral("11222333000181");
-    principal->estado.vAmbienteEmissao = 2;
-  }
-  TelaRestauracao tela() {
-    TelaRestauracao t;
-    t.estado = &principal->estado;
-    t.conexao = &conexao;
-    t.itens = &principal->itens();
-    t.janelas = janelasImportacao.get();
-    t.ativarAba = [this](int aba) { principal->ativarAbaPorCodigo(aba); };
-    t.fecharOpcoes = [this] { ++fechadas; };
-    t.bloquearFinanceiro = [this] { ++bloqueios; };
-    return t;
-  }
-  QString gravar(const QByteArray& xml) {
-    const QString caminho = pasta.filePath(QStringLiteral("nota.xml"));
-    QFile f(caminho);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(xml);
-    return caminho;
-  }
-  QVariant valor(const QString& sql) { return conexao.query(sql).scalar(); }
-  int fechadas = 0, bloqueios = 0;
-};
+class RestauracaoXmlTest : public RestauracaoBase {};
 
 TEST_P(RestauracaoXmlTest, NFeVoltaComCabecalhoItensImpostosDoArquivoEChave) {
   ASSERT_EQ(valor("SELECT COUNT(*) FROM Unidade WHERE dsUnidade = 'KG'").toInt(), 1) << "the sample units";
