@@ -95,6 +95,19 @@ public:
     responder(QStringLiteral("Qual o método de recuperação deseja utilizar?"), xml ? QStringLiteral("Tab") : QStringLiteral("Return"));
     if (xml) p.tecla(QStringLiteral("Recuperação de Nota"), QStringLiteral("Space"));
   }
+  // The sale's rows as if its save never happened; its issued-XML row too when asked.
+  static void perderVenda(db::Connection &c, const QString &numero, bool comXml) {
+    for (const char *tabela : {"IteLcto", "Parcela", "ITETRANSPORTADORA", "TB_DADOS_COMP_SPED", "xml_emitidos", "Lancto"}) {
+      if (!comXml && QLatin1String(tabela) == QLatin1String("xml_emitidos")) continue;
+      db::Query d(c, QStringLiteral("DELETE FROM %1 WHERE dsLancamento = :n").arg(QLatin1String(tabela)));
+      d.bind(QStringLiteral("n"), numero).exec();
+    }
+  }
+  static int contar(db::Connection &c, const char *tabela, const QString &numero) {
+    db::Query q(c, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE dsLancamento = :n").arg(QLatin1String(tabela)));
+    q.bind(QStringLiteral("n"), numero);
+    return q.scalar().toInt();
+  }
   int m_cliente = 0;
   bool m_precoComIpi = false;
 };
@@ -219,16 +232,8 @@ TEST_P(ImportacaoNFeJornada, NFeXmlComesBackThroughTheOtherOptionsAndIsSaved) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(x.text(QStringLiteral("arquivo")).toUtf8());
   }
-  // The sale as if its save never happened.
-  for (const char *tabela : {"IteLcto", "Parcela", "ITETRANSPORTADORA", "TB_DADOS_COMP_SPED", "xml_emitidos", "Lancto"}) {
-    db::Query d(c, QStringLiteral("DELETE FROM %1 WHERE dsLancamento = :n").arg(QLatin1String(tabela)));
-    d.bind(QStringLiteral("n"), numero).exec();
-  }
-  const auto linhas = [&](const char *tabela) {
-    db::Query q(c, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE dsLancamento = :n").arg(QLatin1String(tabela)));
-    q.bind(QStringLiteral("n"), numero);
-    return q.scalar().toInt();
-  };
+  perderVenda(c, numero, true);
+  const auto linhas = [&](const char *tabela) { return contar(c, tabela, numero); };
   ASSERT_EQ(linhas("Lancto"), 0);
 
   ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
@@ -261,6 +266,56 @@ TEST_P(ImportacaoNFeJornada, NFeXmlComesBackThroughTheOtherOptionsAndIsSaved) {
   ASSERT_TRUE(x.next());
   EXPECT_EQ(x.text(QStringLiteral("chaveacesso")), nota.chave);
   EXPECT_TRUE(x.text(QStringLiteral("arquivo")).contains(nota.nProt));
+}
+
+// An NF-e authorised by the double whose sale rows were lost but whose issued XML was kept: F9
+// "Restaurar lote de XML", a folder typed, model 55, the period's orphaned XML written into it, then
+// "Restaurar XML": the sale is saved again from the file, and the double got no second note.
+TEST_P(ImportacaoNFeJornada, LoteDeXmlDevolveAVendaPerdida) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  Programa &p = *m_programa;
+  confirmarNFeAoCliente(janela);
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(" | ").toStdString();
+  const SefazSimulada::Nota nota = m_sefaz->notas().first();
+  const QString numero = QStringLiteral("%1").arg(nota.numero, 7, 10, QLatin1Char('0'));
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  perderVenda(c, numero, false);
+  ASSERT_EQ(contar(c, "Lancto", numero), 0);
+  const QString pasta = QDir(m_dados).filePath(QStringLiteral("lote"));
+  ASSERT_TRUE(QDir().mkpath(pasta));
+
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
+  p.tecla(janela, QStringLiteral("F9"));
+  const QString opcoes = QStringLiteral("Outras opções");
+  p.esperarJanela(opcoes);
+  ASSERT_EQ(tabularAte(p, opcoes, QStringLiteral("btnArquivoMFD"))[QStringLiteral("foco")].toString(), QStringLiteral("btnArquivoMFD"));
+  p.tecla(opcoes, QStringLiteral("Space"));
+  const QString lote = QStringLiteral("Restaurar XML de determinada pasta");
+  p.esperarJanela(lote);
+  ASSERT_EQ(tabularAte(p, lote, QStringLiteral("DirectoryListBox1"))[QStringLiteral("foco")].toString(), QStringLiteral("DirectoryListBox1"));
+  p.tecla(lote, QStringLiteral("Ctrl+A"));
+  p.teclas(lote, pasta);
+  ASSERT_EQ(tabularAte(p, lote, QStringLiteral("ComboBox1"))[QStringLiteral("foco")].toString(), QStringLiteral("ComboBox1"));
+  p.tecla(lote, QStringLiteral("Down"));  // "55"
+  ASSERT_EQ(tabularAte(p, lote, QStringLiteral("Button2"))[QStringLiteral("foco")].toString(), QStringLiteral("Button2"));
+  p.tecla(lote, QStringLiteral("Space"));
+  responder(QStringLiteral("Processo finalizado"), QStringLiteral("Return"));
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(QFile::exists(QDir(pasta).filePath(nota.chave + QStringLiteral(".xml"))));
+  ASSERT_EQ(tabularAte(p, lote, QStringLiteral("Button1"))[QStringLiteral("foco")].toString(), QStringLiteral("Button1"));
+  p.tecla(lote, QStringLiteral("Space"));
+  responder(QStringLiteral("Inseridas : 1 e alterado a chave de 0 NFCe  Número da ultima nota: ") + numero, QStringLiteral("Return"));
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(m_sefaz->notas().size(), 1) << "nothing sent again";
+  db::Query l(c, QStringLiteral("SELECT NRCHVACESSO FROM Lancto WHERE dsLancamento = :n"));
+  l.bind(QStringLiteral("n"), numero).exec();
+  ASSERT_TRUE(l.next()) << m_avisos.join(" | ").toStdString();
+  EXPECT_EQ(l.text(QStringLiteral("NRCHVACESSO")), nota.chave);
+  l.finish();
+  EXPECT_EQ(contar(c, "IteLcto", numero), 1);
 }
 
 // The shop's order prices include the IPI, and its NF-e tab starts with "Habilitar IPI" ticked: order 9402
