@@ -113,6 +113,73 @@ TEST_P(RestauracaoXmlTest, NFCeParaOClienteDoNomeOuConsumidorFinal) {
   EXPECT_EQ(m.pending(), 0);
 }
 
+// With messages the counter's seller is asked until an employee's code is typed.
+TEST_P(RestauracaoXmlTest, NFCeComMensagensPedeOVendedorAteUmValido) {
+  Nota n;
+  n.modelo = "65";
+  n.dest = "<dest><xNome>" + QByteArray::number(maria) + "-MARIA</xNome></dest>";
+  ScriptedMessageService m;
+  const QString proposto = QString::number(vendedor);
+  m.expectInput(QStringLiteral("77"))
+      .caption(QStringLiteral("Código do vendedor: %1 - VENDEDOR (EXEMPLO)").arg(proposto))
+      .text("Digite o código do vendedor:");
+  m.expectInput(proposto).caption(QStringLiteral("Código do vendedor: 77 - "));
+  m.expectMessage(ui::Button::Ok).text("Sucesso na importação do XML.");
+  ASSERT_TRUE(RestauracaoXml(tela()).LerXML(gravar(n.arquivo()), true));
+  EXPECT_EQ(m.pending(), 0);
+  ASSERT_TRUE(principal->estado.dest);
+  EXPECT_EQ(principal->estado.dest->_codigoVendedor, proposto);
+  EXPECT_EQ(janelasImportacao->destinatariosMostrados, 0) << "the counter has no header window";
+}
+
+// A return always carries one reference: filled from the sale of the referenced key, or only the key.
+TEST_P(RestauracaoXmlTest, DevolucaoReferenciaAVendaDaChave) {
+  const QByteArray chave = chaveDe("55", "7");
+  conexao.query(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dtEmissao, vlValor, vlDesconto, "
+                               "vlAcrescimo, dsModelo, dsSerie, nrChvAcesso) VALUES ('0000007', :p, 'F', :dt, 10, 0, 0, "
+                               "'55', '1', :chave)"))
+      .bind("p", maria)
+      .bind("dt", QDateTime::currentDateTime())
+      .bind("chave", QString::fromLatin1(chave))
+      .exec();
+  for (const QByteArray& ref : {chave, chaveDe("55", "8")}) {
+    Nota n;
+    n.natOp = "DEVOLUCAO", n.finNFe = "4", n.tpNF = "0";
+    n.nfref = "<NFref><refNFe>" + ref + "</refNFe></NFref>";
+    ScriptedMessageService m;
+    ASSERT_TRUE(RestauracaoXml(tela()).LerXML(gravar(n.arquivo()), false));
+    EXPECT_EQ(janelasImportacao->cabecalhoRestaurado->natureza, 1) << "Entrada Devolução de Clientes";
+    const auto& refs = principal->estado.listas.listaDeReferenciamento;
+    ASSERT_TRUE(refs);
+    ASSERT_EQ(refs->size(), 1u);
+    const TNotaReferenciada& r = *refs->front();
+    EXPECT_EQ(r._chaveAcesso.toLatin1(), ref);
+    if (ref == chave) {
+      EXPECT_EQ(std::tuple(r._numero, r._modelo, r._serie, r._codigoPessoa, r._tipoOperacao),
+                std::tuple(QString("0000007"), QString("55"), QString("1"), maria, 0));
+    } else {
+      EXPECT_TRUE(r._numero.isEmpty()) << "an unknown key leaves the reference empty";
+    }
+    principal->cancelarTela(2, false, false);
+    principal->estado.listas.listaDeReferenciamento.reset();
+  }
+}
+
+// A pharmacy's NF-e names a product by its ANVISA code: found through it, the code left in its box.
+TEST_P(RestauracaoXmlTest, FarmaciaAchaOProdutoPeloCodigoAnvisa) {
+  conexao.exec(QStringLiteral("UPDATE Produto SET cdAnvisa = '1234567890123' WHERE cdProduto = 101"));
+  principal->estado.tipoAtividade = QStringLiteral("H");
+  Nota n;
+  Item i;
+  i.cProd = "1234567890123";
+  n.itens = {i};
+  ScriptedMessageService m;
+  ASSERT_TRUE(RestauracaoXml(tela()).LerXML(gravar(n.arquivo()), false));
+  ASSERT_EQ(itens(), 1);
+  EXPECT_EQ(principal->estado.listas.listaDeItensNF->at(0)->_codigo, "101");
+  EXPECT_EQ(principal->EdtANVISA->text(), "1234567890123");
+}
+
 // Another issuer, a broken signature, a homologation NF-e on a production installation, a person
 // not registered: the message, and nothing on screen.
 TEST_P(RestauracaoXmlTest, ArquivosRecusadosNaoMudamATela) {
