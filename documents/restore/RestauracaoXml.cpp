@@ -58,8 +58,6 @@ bool RestauracaoXml::LerXML(const QString& arquivo, bool mostrarMensagem) {
 bool RestauracaoXml::aplicar(const NotaDoXml& n, const QString& xml, bool mostrarMensagem) {
   EstadoPrincipal& e = *m_t.estado;
   e.isNFC = n.nfce;
-  e.numeroDaNota = n.numero;
-  e.emissao.chaveAcessoNF = n.chave;
   if (n.nfce) {
     if (m_t.ativarAba) m_t.ativarAba(EstadoPrincipal::AbaNFC);
     e.dataXmlRestaruado = n.dataEmissaoTexto;
@@ -67,6 +65,8 @@ bool RestauracaoXml::aplicar(const NotaDoXml& n, const QString& xml, bool mostra
   } else if (!aplicarCabecalhoNFe(n)) {
     return false;
   }
+  e.numeroDaNota = n.numero;
+  e.emissao.chaveAcessoNF = n.chave;
   if (!mostrarMensagem) aplicarPagamentos(n);
   const bool construido = restauracao::restaurarItens(m_t, n);
   TListasVenda::garantir(e.listas.listaDeItensNF);

@@ -206,6 +206,8 @@ TEST_P(RestauracaoXmlTest, ArquivosRecusadosNaoMudamATela) {
   EXPECT_EQ(itens(), 0);
   EXPECT_FALSE(principal->estado.dest);
   EXPECT_FALSE(principal->estado.notaCarregadaDoXML);
+  EXPECT_TRUE(principal->estado.numeroDaNota.isEmpty());
+  EXPECT_TRUE(principal->estado.emissao.chaveAcessoNF.isEmpty());
   EXPECT_EQ(fechadas, 0);
 }
 
