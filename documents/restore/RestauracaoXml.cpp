@@ -118,11 +118,14 @@ void RestauracaoXml::aplicarConsumidor(const NotaDoXml& n, bool mostrarMensagem)
   d.nome = n.consumidorFinal ? QStringLiteral("VENDA A CONSUMIDOR FINAL") : n.nomeConsumidor;
   QString vendedor = getCodigoVendedor(QString::number(d.codigo));
   if (mostrarMensagem && !m_t.loteEmJanela) {
+    // Asked until an employee's code is typed; a cancel gives the restore up rather than asking forever.
     do {
       const QString nome = cabecalho::nomeDaPessoa(*m_t.conexao, vendedor.toInt());
-      vendedor = ui::inputBox(QStringLiteral("Código do vendedor: ") + vendedor + QStringLiteral(" - ") + nome,
-                              QStringLiteral("Digite o código do vendedor:"), vendedor)
-                     .trimmed();
+      const std::optional<QString> r = ui::inputQuery(
+          QStringLiteral("Código do vendedor: ") + vendedor + QStringLiteral(" - ") + nome,
+          QStringLiteral("Digite o código do vendedor:"), vendedor);
+      if (!r) throw RecusaXml("o operador desistiu");
+      vendedor = r->trimmed();
     } while (!codigoVendedorValido(vendedor));
   } else if (vendedor.isEmpty() || vendedor == QLatin1String("1")) {
     vendedor = QString::number(e.vCodigoOperador);

@@ -130,6 +130,13 @@ TEST_P(RestauracaoXmlTest, NFCeComMensagensPedeOVendedorAteUmValido) {
   ASSERT_TRUE(principal->estado.dest);
   EXPECT_EQ(principal->estado.dest->_codigoVendedor, proposto);
   EXPECT_EQ(janelasImportacao->destinatariosMostrados, 0) << "the counter has no header window";
+  // A cancelled question gives the restore up.
+  principal->cancelarTela(3, false, false);
+  m.expectInput(std::nullopt);
+  m.expectMessage(ui::Button::Ok).text(restauracao::mensagemErroImportacao());
+  EXPECT_FALSE(RestauracaoXml(tela()).LerXML(gravar(n.arquivo()), true));
+  EXPECT_EQ(m.pending(), 0);
+  EXPECT_FALSE(principal->estado.notaCarregadaDoXML);
 }
 
 // A return always carries one reference: filled from the sale of the referenced key, or only the key.
