@@ -316,6 +316,17 @@ TEST_P(ImportacaoNFeJornada, LoteDeXmlDevolveAVendaPerdida) {
   EXPECT_EQ(l.text(QStringLiteral("NRCHVACESSO")), nota.chave);
   l.finish();
   EXPECT_EQ(contar(c, "IteLcto", numero), 1);
+
+  // Its items lost again: the same folder puts back only what is missing.
+  db::Query d(c, QStringLiteral("DELETE FROM IteLcto WHERE dsLancamento = :n"));
+  d.bind(QStringLiteral("n"), numero).exec();
+  ASSERT_EQ(tabularAte(p, lote, QStringLiteral("Button1"))[QStringLiteral("foco")].toString(), QStringLiteral("Button1"));
+  p.tecla(lote, QStringLiteral("Space"));
+  responder(QStringLiteral("Inseridas : 0 e alterado a chave de 1 NFCe  Número da ultima nota: ") + numero, QStringLiteral("Return"));
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(contar(c, "IteLcto", numero), 1);
+  EXPECT_EQ(contar(c, "Lancto", numero), 1);
+  EXPECT_EQ(m_sefaz->notas().size(), 1);
 }
 
 // The shop's order prices include the IPI, and its NF-e tab starts with "Habilitar IPI" ticked: order 9402
