@@ -13,9 +13,14 @@
 #include "app/login/principal/EmissaoDoLogin.h"
 #include "emission/nfse/ComponenteNFSe.h"
 #include "domain/model/ChavesInstalacao.h"
+#include "emission/saving/FinanceiroVenda.h"
+#include "emission/saving/ItensLancto.h"
+#include "emission/saving/RegistrosNota.h"
+#include "emission/saving/VendaGravada.h"
 #include "emission/sending/TransmissorFlexDocs.h"
 #include "emission/sending/TransmissorFxNFe.h"
 #include "emission/venda/NotaPapelDaVenda.h"
+#include "platform/db/Transaction.h"
 #include "platform/report/Saida.h"
 #include "platform/nfeutil/NFeUtil.h"
 #include "platform/nfseutil/NFSeUtil.h"
@@ -148,4 +153,28 @@ void EmissaoNoPrograma::imprimirNotaPapel(EstadoPrincipal& estado, const QDate& 
   n.emissao = emissao;
   n.saida = saida;
   ImprimeNotaVinteItens(n, [](const std::vector<relatorio::Pagina>& p, const QString& legenda) { relatorio::visualizar(p, {}, legenda); });
+}
+
+bool EmissaoNoPrograma::salvarNotaRestaurada(EstadoPrincipal& estado) {
+  IGravacaoImediata* g = passos(estado).gravacaoImediata;
+  if (!g) throw std::runtime_error("A configuração da empresa não foi carregada pelo login.");
+  return g->salvarNasDuasFases();
+}
+
+void EmissaoNoPrograma::salvarPartesFaltantes(EstadoPrincipal& estado, bool itens, bool financeiro, bool xml) {
+  const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
+  if (!cfg) throw std::runtime_error("A configuração da empresa não foi carregada pelo login.");
+  m_cfg = configuracaoEmissao(*cfg);
+  m_emissor = emissorDaVenda(*cfg);
+  const ContextoGravacao ctx = contextoDaVenda(vendaNaTela(estado, nullptr));
+  const VendaGravada v(ctx);
+  db::Transaction tx(m_conexao, db::Lock::Write);
+  if (itens) {
+    ItensLancto i(m_conexao, v);
+    i.salvarTabItelcto(v.totais()._pDesconto, v.itens(), QStringLiteral("N"));
+    for (const auto& item : v.itens()) i.salvarEstoqueProduto(item->_codigo.toInt(), item->_quantidade, 2, item->_CFOP);
+  }
+  if (financeiro) FinanceiroVenda(m_conexao, v).salvarFinanceiro();
+  if (xml) RegistrosNota(m_conexao, v).salvarTabXML();
+  tx.commit();
 }

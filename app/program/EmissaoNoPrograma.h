@@ -51,6 +51,10 @@ class EmissaoNoPrograma {
   TelaIdentificacao identificacao(EstadoPrincipal& estado);
   // The paper note of the note state on screen, with those dates, each page previewed (the reprint's print).
   void imprimirNotaPapel(EstadoPrincipal& estado, const QDate& emissao, const QDate& saida);
+  // A note restored from its XML saved in both phases (false after their own message), and the parts
+  // a saved one lacks, in one transaction (throws when it rolled back).
+  bool salvarNotaRestaurada(EstadoPrincipal& estado);
+  void salvarPartesFaltantes(EstadoPrincipal& estado, bool itens, bool financeiro, bool xml);
   // A delivery shop's comandas of a pre-sale closed when its note is saved.
   void definirComandas(std::function<void(int)> finalizar) { m_finalizarComanda = std::move(finalizar); }
 

@@ -9,6 +9,8 @@
 #include "app/shell/TPrincipal.h"
 #include "app/login/principal/ComponenteFechadoLogin.h"
 #include "documents/nfse/TfrmConsultaNFs.h"
+#include "documents/restore/RestauracaoXml.h"
+#include "documents/restore/TFormXmlTemporarios.h"
 #include "documents/reprint/TFormReimpNFContinuo.h"
 #include "domain/model/ChavesInstalacao.h"
 #include "emission/receipts/ConsultasRecibo.h"
@@ -128,7 +130,8 @@ void OutrasOpcoesNoPrograma::definirPrincipal(TPrincipal& principal) {
   d.escreverStatus = [&principal](const QString& t) {
     if (principal.statStbPrincipal[1]) principal.statStbPrincipal[1]->setText(t);
   };
-  m_entradas.restaurarNota = [&principal](QWidget* janela) { restaurarNota(principal, janela); };
+  m_entradas.restaurarNota = [this, &principal](QWidget* janela) { restaurarNota(principal, janela); };
+  m_entradas.restaurarLote = [this, &principal](QWidget* janela) { restaurarLote(principal, janela); };
   m_entradas.fechamentoParcial = [this, &principal] { fecharCaixaParcial(principal); };
   m_entradas.ambiente().pos = [&principal]() -> std::optional<ContextoLancamentoCartao> {
     const TChavesInstalacao& k = TChavesInstalacao::instancia();
@@ -166,6 +169,25 @@ void OutrasOpcoesNoPrograma::fecharCaixaParcial(TPrincipal& principal) {
   fecharCaixaParcialmente(a);
 }
 
+TelaRestauracao OutrasOpcoesNoPrograma::telaRestauracao(TPrincipal& principal, QWidget* janela) {
+  TelaRestauracao t;
+  t.estado = &principal.estado;
+  t.conexao = &m_conexao;
+  t.itens = &principal.itens();
+  t.janelas = principal.janelasImportacao();
+  t.ativarAba = [&principal](int aba) { principal.ativarAbaPorCodigo(aba); };
+  t.fecharOpcoes = [janela] {
+    if (janela) janela->close();
+  };
+  t.bloquearFinanceiro = [&principal] {
+    for (Opcao o : {Opcao::GerarFinanceiro, Opcao::Fatura}) {
+      principal.marcar(o, false);
+      principal.habilitar(o, false);
+    }
+  };
+  return t;
+}
+
 void OutrasOpcoesNoPrograma::restaurarNota(TPrincipal& principal, QWidget* janela) {
   if (principal.estado.dest)
     return ui::warning(QStringLiteral("Não será possivel restaurar o XML pelo fato de um destinatário está selecionado. "
@@ -183,10 +205,45 @@ void OutrasOpcoesNoPrograma::restaurarNota(TPrincipal& principal, QWidget* janel
       });
     return;
   }
-  // The distribution XML's reader is not in this version.
-  ui::information(QStringLiteral("A restauração a partir do XML de distribuição não está disponível nesta versão do "
-                                 "Quelvar.\nNada foi feito."),
-                  ui::captions::aviso());
+  if (principal.janelasImportacao()) restauracao::restaurarPeloXml(telaRestauracao(principal, janela), janela);
+}
+
+namespace {
+
+// The batch restore saves through the emission and clears the main form between notes.
+class SalvamentoNoPrograma : public SalvamentoLote {
+ public:
+  SalvamentoNoPrograma(TPrincipal& p, std::function<bool()> nota, std::function<void(bool, bool, bool)> partes)
+      : m_p(p), m_nota(std::move(nota)), m_partes(std::move(partes)) {}
+  bool salvarNotaInteira() override { return m_nota(); }
+  void salvarPartes(bool itens, bool financeiro, bool xml) override { m_partes(itens, financeiro, xml); }
+  void limparTela(bool nfe) override { m_p.cancelarTela(nfe ? 2 : 3, false, false); }
+
+ private:
+  TPrincipal& m_p;
+  std::function<bool()> m_nota;
+  std::function<void(bool, bool, bool)> m_partes;
+};
+
+}  // namespace
+
+void OutrasOpcoesNoPrograma::definirLote(std::function<bool()> salvarNota,
+                                         std::function<void(bool, bool, bool)> salvarPartes) {
+  m_salvarNotaRestaurada = std::move(salvarNota);
+  m_salvarPartes = std::move(salvarPartes);
+}
+
+void OutrasOpcoesNoPrograma::restaurarLote(TPrincipal& principal, QWidget* janela) {
+  if (!m_salvarNotaRestaurada || !m_salvarPartes || !principal.janelasImportacao())
+    return ui::warning(QStringLiteral("A restauração de lote precisa do login concluído."), ui::captions::atencao());
+  TelaRestauracao t = telaRestauracao(principal, janela);
+  t.fecharOpcoes = {};  // the other options stay open under the batch window
+  t.loteEmJanela = true;
+  RestauracaoXml restauracao(std::move(t));
+  SalvamentoNoPrograma salvamento(principal, m_salvarNotaRestaurada, m_salvarPartes);
+  XmlTemporarios lote(m_conexao, principal.estado, restauracao, salvamento);
+  TFormXmlTemporarios FormXmlTemporarios(janela, lote, m_pasta);
+  ui::runModal(FormXmlTemporarios);
 }
 
 void OutrasOpcoesNoPrograma::definirComprovantes(const OrigemComprovantesTEF& o) {
@@ -201,6 +258,7 @@ void EntradasDoPrograma::abrir(EntradaOpcoes entrada, QWidget* janela) {
   if (entrada == EntradaOpcoes::ConsultaNFSe && consultaNFSe) return consultaNFSe(janela);
   if (entrada == EntradaOpcoes::RestaurarNota && restaurarNota) return restaurarNota(janela);
   if (entrada == EntradaOpcoes::FechamentoParcial && fechamentoParcial) return fechamentoParcial();
+  if (entrada == EntradaOpcoes::RestaurarLote && restaurarLote) return restaurarLote(janela);
   EntradasTEF::abrir(entrada, janela);
 }
 

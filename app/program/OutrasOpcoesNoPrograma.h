@@ -10,6 +10,7 @@
 #include "app/program/EmissaoNoPrograma.h"
 #include "documents/options/EntradasTEF.h"
 #include "documents/options/OutrasOpcoes.h"
+#include "documents/restore/RestauracaoXml.h"
 #include "documents/reprint/ReimpressaoNFContinuo.h"
 
 class TPrincipal;
@@ -23,6 +24,7 @@ class EntradasDoPrograma : public EntradasTEF {
   std::function<void(QWidget*)> consultaNFSe;
   std::function<void(QWidget*)> restaurarNota;
   std::function<void()> fechamentoParcial;
+  std::function<void(QWidget*)> restaurarLote;
 };
 
 class OutrasOpcoesNoPrograma {
@@ -36,6 +38,8 @@ class OutrasOpcoesNoPrograma {
   void definirComprovantes(const OrigemComprovantesTEF& o);
   // The paper-note reprint over the main form's note state, the sale screen first on its NF-e tab.
   void definirReimpressao(AmbienteReimpressaoContinuo a, std::function<void()> abaNFe);
+  // "Restaurar lote de XML": the emission's save of a whole restored note and of the parts a saved one lacks.
+  void definirLote(std::function<bool()> salvarNota, std::function<void(bool itens, bool financeiro, bool xml)> salvarPartes);
 
  private:
   ContextoOpcoes contexto() const;
@@ -45,8 +49,13 @@ class OutrasOpcoesNoPrograma {
   // The fiscal printer's day close: the cash opening marked closed and supplies blocked once it printed.
   void emitirReducaoZ(DireitosDoPagamento& direitos);
   static void abrirLeituraECF(EntradaOpcoes entrada, QWidget* janela);
-  // "Restaurar NF-e NFC-e": the method asked, the NF-e stored on this computer brought back.
-  static void restaurarNota(TPrincipal& principal, QWidget* janela);
+  // "Restaurar NF-e NFC-e": the method asked, the NF-e stored on this computer or a distribution XML
+  // brought back.
+  void restaurarNota(TPrincipal& principal, QWidget* janela);
+  TelaRestauracao telaRestauracao(TPrincipal& principal, QWidget* janela);
+  void restaurarLote(TPrincipal& principal, QWidget* janela);
+  std::function<bool()> m_salvarNotaRestaurada;
+  std::function<void(bool, bool, bool)> m_salvarPartes;
   // "Fechamento Parcial Caixa" once released: the period closed, its receipt printed, the program ended.
   void fecharCaixaParcial(TPrincipal& principal);
   db::Connection& m_conexao;

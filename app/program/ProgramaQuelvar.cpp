@@ -240,6 +240,10 @@ int executarEntrada(const EntradaPrograma& entrada) {
          [&principal](const QString& campo, const QString& texto) { principal.definirTextoDoCampo(campo, texto); },
          [&envio, &principal](const QDate& emissao, const QDate& saida) { envio.imprimirNotaPapel(principal.estado, emissao, saida); }},
         [&principal] { principal.ativarAbaPorCodigo(EstadoPrincipal::AbaNFE); });
+    outrasOpcoes.definirLote([&envio, &principal] { return envio.salvarNotaRestaurada(principal.estado); },
+                             [&envio, &principal](bool itens, bool financeiro, bool xml) {
+                               envio.salvarPartesFaltantes(principal.estado, itens, financeiro, xml);
+                             });
     envio.servicos().definirContinuar(continuacao.comando());
     login->mostrar();
     if (sobre) sobre->close();

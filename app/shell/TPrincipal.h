@@ -98,6 +98,7 @@ class TPrincipal : public QMainWindow,
   // behind them are given).
   void usarJanelasImportacao(JanelasImportacao* janelas);
   ImportacoesVenda* importacoes() { return m_importacoes.get(); }
+  JanelasImportacao* janelasImportacao() { return m_janelasImportacao; }
   void restaurarVendaPendente() { if (m_importacoes) m_importacoes->restaurarVendaPendente(); }
   bool exitPrevenda() { return m_importacoes && m_importacoes->prevenda.exitPrevenda(); }
   void edtPrevendaCKeyPress(QChar& key) { if (m_importacoes) m_importacoes->prevenda.edtPrevendaCKeyPress(key); }

@@ -1,5 +1,6 @@
 // A pre-sale of 500 lines imported into an empty counter sale (PostgreSQL when the run describes a
-// server, else SQLite), and an interrupted sale of 500 mirrored items restored.
+// server, else SQLite), an interrupted sale of 500 mirrored items restored, and a folder of NFC-e
+// restored from their XML.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -8,6 +9,9 @@
 #include <QTemporaryDir>
 
 #include "bench/sale_items/VisaoMemoria.h"
+#include "documents/restore/RestauracaoXml.h"
+#include "documents/restore/XmlTemporarios.h"
+#include "documents_restore/NotasRestauracao.h"
 #include "domain/schema/Migracoes.h"
 #include "domain/schema/PrimeiroUso.h"
 #include "platform/db/Connection.h"
@@ -184,5 +188,58 @@ void BM_RestauracaoDe500Itens(benchmark::State& state) {
   state.counters["itens"] = static_cast<double>(v.estado.listas.listaDeItensNF ? v.estado.listas.listaDeItensNF->size() : 0);
 }
 BENCHMARK(BM_RestauracaoDe500Itens)->Unit(benchmark::kMillisecond);
+
+// The batch restore of a folder of NFC-e of 20 items each through the counter's item entry; the
+// saves are the emission's (measured by its own bench), here only counted. Time grows with the files.
+class SalvamentoContado : public SalvamentoLote {
+ public:
+  explicit SalvamentoContado(Venda& v) : m_v(v) {}
+  bool salvarNotaInteira() override { return ++salvas > 0; }
+  void salvarPartes(bool, bool, bool) override {}
+  void limparTela(bool) override { m_v.limpar(); }
+  int salvas = 0;
+
+ private:
+  Venda& m_v;
+};
+
+void BM_LoteDeNFCeDe20Itens(benchmark::State& state) {
+  aplicacao();
+  Venda v(true);
+  v.estado.cnpjEmitente = QStringLiteral("11222333000181");
+  const int notas = static_cast<int>(state.range(0));
+  QStringList arquivos;
+  for (int n = 1; n <= notas; ++n) {
+    notasrestauracao::Nota nota;
+    nota.modelo = "65", nota.nNF = QByteArray::number(n), nota.dest.clear();
+    nota.itens.clear();
+    for (int i = 0; i < 20; ++i) {
+      notasrestauracao::Item item;
+      item.cProd = QByteArray::number(1 + i % 3);
+      nota.itens.push_back(item);
+    }
+    arquivos << v.pasta.filePath(QStringLiteral("%1.xml").arg(n, 4, 10, QLatin1Char('0')));
+    QFile f(arquivos.last());
+    f.open(QIODevice::WriteOnly);
+    f.write(nota.arquivo());
+  }
+  TelaRestauracao t;
+  t.estado = &v.estado;
+  t.conexao = &v.conexao;
+  t.itens = v.itens.get();
+  t.janelas = &v.janelas;
+  t.loteEmJanela = true;
+  RestauracaoXml restauracao(t);
+  SalvamentoContado salvamento(v);
+  XmlTemporarios lote(v.conexao, v.estado, restauracao, salvamento);
+  for (auto _ : state) {
+    salvamento.salvas = 0;
+    const ResumoLote r = lote.restaurar(arquivos, {});
+    if (r.inseridas != notas) state.SkipWithError("a note was not restored");
+  }
+  state.counters["notas"] = salvamento.salvas;
+  state.SetLabel(v.banco->pg ? "PostgreSQL" : "SQLite");
+}
+BENCHMARK(BM_LoteDeNFCeDe20Itens)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

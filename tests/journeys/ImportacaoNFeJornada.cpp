@@ -83,6 +83,31 @@ public:
     ADD_FAILURE() << "no box with " << trecho.toStdString() << "; shown: "
                   << QJsonDocument(p.janelas()).toJson(QJsonDocument::Compact).toStdString();
   }
+  // F9, "Restaurar NF-e NFC-e", and the method: Return for the default "NF-e salva", Tab and Space for "XML".
+  void restaurarPelasOutrasOpcoes(const QString &janela, bool xml) {
+    Programa &p = *m_programa;
+    p.tecla(janela, QStringLiteral("F9"));
+    const QString opcoes = QStringLiteral("Outras opções");
+    p.esperarJanela(opcoes);
+    ASSERT_EQ(tabularAte(p, opcoes, QStringLiteral("btnRestaurarNota"))[QStringLiteral("foco")].toString(),
+              QStringLiteral("btnRestaurarNota"));
+    p.tecla(opcoes, QStringLiteral("Space"));
+    responder(QStringLiteral("Qual o método de recuperação deseja utilizar?"), xml ? QStringLiteral("Tab") : QStringLiteral("Return"));
+    if (xml) p.tecla(QStringLiteral("Recuperação de Nota"), QStringLiteral("Space"));
+  }
+  // The sale's rows as if its save never happened; its issued-XML row too when asked.
+  static void perderVenda(db::Connection &c, const QString &numero, bool comXml) {
+    for (const char *tabela : {"IteLcto", "Parcela", "ITETRANSPORTADORA", "TB_DADOS_COMP_SPED", "xml_emitidos", "Lancto"}) {
+      if (!comXml && QLatin1String(tabela) == QLatin1String("xml_emitidos")) continue;
+      db::Query d(c, QStringLiteral("DELETE FROM %1 WHERE dsLancamento = :n").arg(QLatin1String(tabela)));
+      d.bind(QStringLiteral("n"), numero).exec();
+    }
+  }
+  static int contar(db::Connection &c, const char *tabela, const QString &numero) {
+    db::Query q(c, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE dsLancamento = :n").arg(QLatin1String(tabela)));
+    q.bind(QStringLiteral("n"), numero);
+    return q.scalar().toInt();
+  }
   int m_cliente = 0;
   bool m_precoComIpi = false;
 };
@@ -166,13 +191,7 @@ TEST_P(ImportacaoNFeJornada, NFeSalvaVoltaPelasOutrasOpcoesEEhEmitida) {
   ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("0,00")));
   ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
 
-  p.tecla(janela, QStringLiteral("F9"));
-  const QString opcoes = QStringLiteral("Outras opções");
-  p.esperarJanela(opcoes);
-  ASSERT_EQ(tabularAte(p, opcoes, QStringLiteral("btnRestaurarNota"))[QStringLiteral("foco")].toString(),
-            QStringLiteral("btnRestaurarNota"));
-  p.tecla(opcoes, QStringLiteral("Space"));
-  responder(QStringLiteral("Qual o método de recuperação deseja utilizar?"), QStringLiteral("Return"));  // "NF-e salva"
+  restaurarPelasOutrasOpcoes(janela, false);
   if (HasFatalFailure()) return;
   p.esperarJanela(kCabecalho);
   ASSERT_TRUE(p.esperarTexto(kCabecalho, QStringLiteral("EdtFantasia"), QStringLiteral("MARIA DA SILVA (EXEMPLO)")));
@@ -186,6 +205,128 @@ TEST_P(ImportacaoNFeJornada, NFeSalvaVoltaPelasOutrasOpcoesEEhEmitida) {
   const SefazSimulada::Nota nota = m_sefaz->notas().first();
   EXPECT_TRUE(nota.xml.contains("<vProd>27.90</vProd>")) << nota.xml.toStdString();
   EXPECT_TRUE(nota.xml.contains("<CPF>52998224725</CPF>")) << nota.xml.toStdString();  // the customer
+}
+
+// An NF-e authorised by the double whose sale rows were lost: its nfeProc written to a file, brought
+// back from the other options ("Restaurar NF-e NFC-e", "XML", the path typed in the file dialog), the
+// header reviewed, F2 on the sale screen, and the sale is in the database again under the file's key
+// with nothing sent a second time.
+TEST_P(ImportacaoNFeJornada, NFeXmlComesBackThroughTheOtherOptionsAndIsSaved) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  Programa &p = *m_programa;
+  confirmarNFeAoCliente(janela);
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(" | ").toStdString();
+  conferirNota(QStringLiteral("55"), 1);
+  const SefazSimulada::Nota nota = m_sefaz->notas().first();
+  const QString numero = QStringLiteral("%1").arg(nota.numero, 7, 10, QLatin1Char('0'));
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  const QString arquivo = QDir(m_dados).filePath(QStringLiteral("nota-restaurada.xml"));
+  {
+    db::Query x(c, QStringLiteral("SELECT arquivo FROM xml_emitidos WHERE chaveacesso = :chave"));
+    x.bind(QStringLiteral("chave"), nota.chave).exec();
+    ASSERT_TRUE(x.next());
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(x.text(QStringLiteral("arquivo")).toUtf8());
+  }
+  perderVenda(c, numero, true);
+  const auto linhas = [&](const char *tabela) { return contar(c, tabela, numero); };
+  ASSERT_EQ(linhas("Lancto"), 0);
+
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
+  restaurarPelasOutrasOpcoes(janela, true);
+  if (HasFatalFailure()) return;
+  const QString dialogo = QStringLiteral("Abrir");
+  p.esperarJanela(dialogo);
+  p.teclas(dialogo, arquivo);
+  p.tecla(dialogo, QStringLiteral("Return"));
+  responder(QStringLiteral("Sucesso na importação do XML."), QStringLiteral("Return"));
+  if (HasFatalFailure()) return;
+  p.esperarJanela(kCabecalho);
+  ASSERT_TRUE(p.esperarTexto(kCabecalho, QStringLiteral("EdtFantasia"), QStringLiteral("MARIA DA SILVA (EXEMPLO)")));
+  p.tecla(kCabecalho, QStringLiteral("F2"));
+  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("27,90"))) << m_avisos.join(" | ").toStdString();
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
+  p.tecla(janela, QStringLiteral("F2"));
+  ASSERT_FALSE(ate(p, [&](const QJsonObject &o) { return linhas("xml_emitidos") > 0 && vendaPronta(o); }, true).isEmpty())
+      << m_avisos.join(" | ").toStdString();
+  EXPECT_EQ(m_sefaz->notas().size(), 1) << "nothing sent again";
+  db::Query l(c, QStringLiteral("SELECT NRCHVACESSO, NRPROTOCOLO FROM Lancto WHERE dsLancamento = :n"));
+  l.bind(QStringLiteral("n"), numero).exec();
+  ASSERT_TRUE(l.next()) << m_avisos.join(" | ").toStdString();
+  EXPECT_EQ(l.text(QStringLiteral("NRCHVACESSO")), nota.chave);
+  EXPECT_EQ(l.text(QStringLiteral("NRPROTOCOLO")), nota.nProt);
+  l.finish();
+  EXPECT_EQ(linhas("IteLcto"), 1);
+  db::Query x(c, QStringLiteral("SELECT chaveacesso, arquivo FROM xml_emitidos WHERE dsLancamento = :n"));
+  x.bind(QStringLiteral("n"), numero).exec();
+  ASSERT_TRUE(x.next());
+  EXPECT_EQ(x.text(QStringLiteral("chaveacesso")), nota.chave);
+  EXPECT_TRUE(x.text(QStringLiteral("arquivo")).contains(nota.nProt));
+}
+
+// An NF-e authorised by the double whose sale rows were lost but whose issued XML was kept: F9
+// "Restaurar lote de XML", a folder typed, model 55, the period's orphaned XML written into it, then
+// "Restaurar XML": the sale is saved again from the file, and the double got no second note.
+TEST_P(ImportacaoNFeJornada, LoteDeXmlDevolveAVendaPerdida) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  Programa &p = *m_programa;
+  confirmarNFeAoCliente(janela);
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(" | ").toStdString();
+  const SefazSimulada::Nota nota = m_sefaz->notas().first();
+  const QString numero = QStringLiteral("%1").arg(nota.numero, 7, 10, QLatin1Char('0'));
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  perderVenda(c, numero, false);
+  ASSERT_EQ(contar(c, "Lancto", numero), 0);
+  const QString pasta = QDir(m_dados).filePath(QStringLiteral("lote"));
+  ASSERT_TRUE(QDir().mkpath(pasta));
+
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
+  p.tecla(janela, QStringLiteral("F9"));
+  const QString opcoes = QStringLiteral("Outras opções");
+  p.esperarJanela(opcoes);
+  ASSERT_EQ(tabularAte(p, opcoes, QStringLiteral("btnArquivoMFD"))[QStringLiteral("foco")].toString(), QStringLiteral("btnArquivoMFD"));
+  p.tecla(opcoes, QStringLiteral("Space"));
+  const QString lote = QStringLiteral("Restaurar XML de determinada pasta");
+  p.esperarJanela(lote);
+  ASSERT_EQ(tabularAte(p, lote, QStringLiteral("DirectoryListBox1"))[QStringLiteral("foco")].toString(), QStringLiteral("DirectoryListBox1"));
+  p.tecla(lote, QStringLiteral("Ctrl+A"));
+  p.teclas(lote, pasta);
+  ASSERT_EQ(tabularAte(p, lote, QStringLiteral("ComboBox1"))[QStringLiteral("foco")].toString(), QStringLiteral("ComboBox1"));
+  p.tecla(lote, QStringLiteral("Down"));  // "55"
+  ASSERT_EQ(tabularAte(p, lote, QStringLiteral("Button2"))[QStringLiteral("foco")].toString(), QStringLiteral("Button2"));
+  p.tecla(lote, QStringLiteral("Space"));
+  responder(QStringLiteral("Processo finalizado"), QStringLiteral("Return"));
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(QFile::exists(QDir(pasta).filePath(nota.chave + QStringLiteral(".xml"))));
+  ASSERT_EQ(tabularAte(p, lote, QStringLiteral("Button1"))[QStringLiteral("foco")].toString(), QStringLiteral("Button1"));
+  p.tecla(lote, QStringLiteral("Space"));
+  responder(QStringLiteral("Inseridas : 1 e alterado a chave de 0 NFCe  Número da ultima nota: ") + numero, QStringLiteral("Return"));
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(m_sefaz->notas().size(), 1) << "nothing sent again";
+  db::Query l(c, QStringLiteral("SELECT NRCHVACESSO FROM Lancto WHERE dsLancamento = :n"));
+  l.bind(QStringLiteral("n"), numero).exec();
+  ASSERT_TRUE(l.next()) << m_avisos.join(" | ").toStdString();
+  EXPECT_EQ(l.text(QStringLiteral("NRCHVACESSO")), nota.chave);
+  l.finish();
+  EXPECT_EQ(contar(c, "IteLcto", numero), 1);
+
+  // Its items lost again: the same folder puts back only what is missing.
+  db::Query d(c, QStringLiteral("DELETE FROM IteLcto WHERE dsLancamento = :n"));
+  d.bind(QStringLiteral("n"), numero).exec();
+  ASSERT_EQ(tabularAte(p, lote, QStringLiteral("Button1"))[QStringLiteral("foco")].toString(), QStringLiteral("Button1"));
+  p.tecla(lote, QStringLiteral("Space"));
+  responder(QStringLiteral("Inseridas : 0 e alterado a chave de 1 NFCe  Número da ultima nota: ") + numero, QStringLiteral("Return"));
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(contar(c, "IteLcto", numero), 1);
+  EXPECT_EQ(contar(c, "Lancto", numero), 1);
+  EXPECT_EQ(m_sefaz->notas().size(), 1);
 }
 
 // The shop's order prices include the IPI, and its NF-e tab starts with "Habilitar IPI" ticked: order 9402
