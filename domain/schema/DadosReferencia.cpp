@@ -186,9 +186,27 @@ void inserirSituacoesComOrigem(db::Connection& c) {
   }
 }
 
+// The ERP's own tax classes, which a product registered from a note's XML takes ("01" taxed, "II" exempt,
+// "FF" tax substitution): without them a database made by this program could not sell such a product.
+void inserirClassesDoErp(db::Connection& c) {
+  const Aliquota classes[] = {{"01", "Tributado (classe 01)", 18, "C"},
+                              {"II", "Isento (classe II)", 0, "C"},
+                              {"FF", "Substituição tributária (classe FF)", 0, "C"}};
+  for (const auto& a : classes) {
+    if (existe(c, QStringLiteral("SELECT 1 FROM Aliquotas WHERE dsCodTributacao = :c"), QStringLiteral("c"),
+               QString::fromLatin1(a.codigo)))
+      continue;
+    auto q = c.query(QStringLiteral("INSERT INTO Aliquotas (dsCodTributacao, dsDescricao, vlValor, dsFlag, nrReducao, "
+                                    "vlAliquotaReduzida) VALUES (:c, :d, :v, :f, 0, 0)"));
+    q.bind(QStringLiteral("c"), QString::fromLatin1(a.codigo)).bind(QStringLiteral("d"), QString::fromUtf8(a.descricao));
+    q.bind(QStringLiteral("v"), a.valor).bind(QStringLiteral("f"), QString::fromLatin1(a.flag)).exec();
+  }
+}
+
 QList<db::Migration> migracoesDadosReferencia() {
   return {{1201, QStringLiteral("Dados de referência"), [](db::Connection& c) { inserirDadosReferencia(c); }},
-          {1202, QStringLiteral("Situações tributárias com a origem"), inserirSituacoesComOrigem}};
+          {1202, QStringLiteral("Situações tributárias com a origem"), inserirSituacoesComOrigem},
+          {2350, QStringLiteral("Classes de tributação do ERP"), inserirClassesDoErp}};
 }
 
 }  // namespace esquema

@@ -1,6 +1,6 @@
 #pragma once
 // Schema steps of the domain: the ERP's tables, the program's own upgrade of an older ERP
-// database and the reference rows of a first run. Versions 1001 to 1999 belong here.
+// database and the reference rows of a first run. Versions 1001 to 2999 belong here.
 #include "platform/db/Migration.h"
 
 #include <QList>

@@ -22,12 +22,8 @@ class RestauracaoXmlTest : public RestauracaoBase {};
 
 TEST_P(RestauracaoXmlTest, NFeVoltaComCabecalhoItensImpostosDoArquivoEChave) {
   ASSERT_EQ(valor("SELECT COUNT(*) FROM Unidade WHERE dsUnidade = 'KG'").toInt(), 1) << "the sample units";
-  // The ERP's classes the registration writes.
-  for (const char* classe : {"01", "II"})
-    conexao.query(QStringLiteral("INSERT INTO Aliquotas (dsCodTributacao, dsDescricao, vlValor, dsFlag, nrReducao, "
-                                 "vlAliquotaReduzida) VALUES (:c, :c, 0, 'I', 0, 0)"))
-        .bind("c", QString::fromLatin1(classe))
-        .exec();
+  // The ERP's classes the registration writes are in the reference data, so the screen finds the product.
+  ASSERT_EQ(valor("SELECT COUNT(*) FROM Aliquotas WHERE dsCodTributacao IN ('01', 'II', 'FF')").toInt(), 3);
   Nota n;
   n.cStat = "302";
   Item cafe;
