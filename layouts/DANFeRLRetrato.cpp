@@ -184,7 +184,7 @@ void TfrlDANFeRLRetrato::emitenteEsquerda(Banda& b) {
   TFxNFeDANFeRL& d = *fpDANFe;
   const TenderEmit& e = n.Emit.EnderEmit;
   b.add(quadro(QRectF(0, 0, 270, 105)));
-  b.add(rotulo(QString(), QRectF(2, 1, 266, 8), QStringLiteral("IDENTIFICAÇAO DO EMITENTE"), legenda(),
+  b.add(rotulo(QString(), QRectF(2, 1, 266, 8), QStringLiteral("IDENTIFICAÇÃO DO EMITENTE"), legenda(),
                Qt::AlignHCenter, kLegenda));
   Elemento logo;
   logo.nome = QStringLiteral("rliLogo");
