@@ -182,6 +182,8 @@ bool TPrincipal::teclaDeCodigo(QObject* o, QEvent* e) {
     if (o->objectName() == QLatin1String("EdtTotal") && (k == Qt::Key_Return || k == Qt::Key_Enter))
       m_itens->totais.saiuDoCampo(o->objectName());
     QChar tecla;
+    // A digit in the note discount: leaving the field checks it against the operator's rights.
+    if (o == EdtDesconto && caractereDaTecla(static_cast<QKeyEvent*>(e), tecla) && tecla.isDigit()) estado.usuarioAlterouDesconto = true;
     if ((o == EdtQtd || o == EdtPreco || o == EdtCFOP) && caractereDaTecla(static_cast<QKeyEvent*>(e), tecla))
       return m_itens->painel.teclaNoCampo(o == EdtQtd ? CampoItem::Qtd : o == EdtPreco ? CampoItem::Preco : CampoItem::CFOP, tecla);
   }

@@ -160,6 +160,87 @@ TEST_P(PainelNFe, PainelDeTotaisNormalizaEAbreOsCampos) {
   EXPECT_TRUE(campo("edtvlSeguro")->isEnabled());
 }
 
+// The note percentage typed on the NF-e tab and left: checked against the operator's rights and the limit.
+TEST_P(PainelNFe, DescontoDaNotaDigitadoPassaPelosDireitosAoSair) {
+  ScriptedMessageService m;
+  EstadoPrincipal& e = principal->estado;
+  e.descontoPermitido = 5;
+  principal->abrirPrecoNFE(false);
+  ler("1");  // 27,90
+  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  ASSERT_EQ(itens(), 1);
+  ASSERT_EQ(campo("EdtTotal")->text(), "27,90");
+
+  // Without right 613 the supervisor is asked even within the limit; refused, nothing changes.
+  direitos({});
+  m.expectModal(QDialog::Rejected).caption("Liberação de desconto DENTRO do limite permitido");
+  sair("EdtDesconto", "3");
+  EXPECT_EQ(m.pending(), 0);
+  EXPECT_DOUBLE_EQ(e.totaisNF->_pDesconto, 0.0);
+  EXPECT_TRUE(campo("EdtDesconto")->text().startsWith("0,00")) << campo("EdtDesconto")->text().toStdString();
+  EXPECT_EQ(campo("EdtTotal")->text(), "27,90");
+  EXPECT_FALSE(e.usuarioAlterouDesconto);
+
+  // Above the limit with 613 only: the release above the limit; granted by both rights, applied and audited.
+  direitos({"613"});
+  m.expectModal(QDialog::Rejected).caption("Liberação de desconto ACIMA do limite permitido");
+  sair("EdtDesconto", "20");
+  EXPECT_DOUBLE_EQ(e.totaisNF->_pDesconto, 0.0);
+  direitos({"613", "615"});
+  sair("EdtDesconto", "10");
+  EXPECT_DOUBLE_EQ(e.totaisNF->_pDesconto, 10.0);
+  EXPECT_EQ(campo("EdtTotal")->text(), "25,11");
+  ASSERT_EQ(e.descontosAuditar.size(), 1u);
+  EXPECT_EQ(e.descontosAuditar[0].first, "Deu um desconto de 10,0000 %, (DENTRO do limite)");
+  EXPECT_EQ(QApplication::focusWidget(), principal->EdtCodigo);
+
+  // Left again without a digit typed: nothing is asked, nothing changes.
+  direitos({});
+  QTest::mouseClick(campo("EdtDesconto"), Qt::LeftButton);
+  QTest::keyClick(campo("EdtDesconto"), Qt::Key_Tab);
+  EXPECT_DOUBLE_EQ(e.totaisNF->_pDesconto, 10.0);
+  EXPECT_EQ(m.pending(), 0);
+}
+
+// F2 on the NF-e tab: a goods line that moves no stock while "Alterar Estoque" is ticked is asked
+// about (No by default, No stops), and a pre-sale lot without stock is refused as on the counter.
+TEST_P(PainelNFe, ConfirmarPerguntaPeloEstoqueNaoAlteradoERecusaLoteSemEstoque) {
+  ScriptedMessageService m;
+  principal->abrirPrecoNFE(false);
+  ler("1");
+  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  ASSERT_EQ(itens(), 1);
+  QCheckBox* estoque = principal->findChild<QCheckBox*>("chkBaixaEstoque");
+  ASSERT_TRUE(estoque);
+  estoque->setChecked(true);
+  m.expectMessage(ui::Button::Ok).textContains("Confirmar");  // every line moves stock: straight to the confirmation
+  QTest::keyClick(principal->EdtCodigo, Qt::Key_F2);
+  ASSERT_EQ(m.pending(), 0);
+
+  principal->estado.listas.listaDeItensNF->front()->_alterarEstoque = false;  // as a complementary note's line
+  const QString pergunta = QStringLiteral("Existe(m) item(s) no(s) qual(is) o estoque não será alterado, deseja confirmar essa nota fiscal assim mesmo?");
+  m.expectMessage(ui::Button::No).caption("Aviso").text(pergunta).defaultButton(ui::Button::No);
+  QTest::keyClick(principal->EdtCodigo, Qt::Key_F2);
+  EXPECT_EQ(m.pending(), 0);
+  m.expectMessage(ui::Button::Yes).text(pergunta);
+  m.expectMessage(ui::Button::Ok).textContains("Confirmar");  // the confirmation reached
+  QTest::keyClick(principal->EdtCodigo, Qt::Key_F2);
+  EXPECT_EQ(m.pending(), 0);
+  {
+    const QSignalBlocker semPermissao(estoque);  // the right to untick it is not the subject here
+    estoque->setChecked(false);
+  }
+  m.expectMessage(ui::Button::Ok).textContains("Confirmar");  // no stock moved by the note: nothing to ask
+  QTest::keyClick(principal->EdtCodigo, Qt::Key_F2);
+
+  principal->estado.loteComEstoqueNegativo = true;
+  m.expectMessage(ui::Button::Ok).caption("Atenção").textContains("lotes sem quantidade disponível em estoque");
+  QTest::keyClick(principal->EdtCodigo, Qt::Key_F2);
+  EXPECT_EQ(m.pending(), 0);
+}
+
 // An ICMS credit note: its one line carries the nature's text and "R$" in the grid as in the note, and
 // "Editar" ticked by the header (not clicked) opens the ICMS total at once.
 TEST_P(PainelNFe, CreditoDeIcmsMostraANaturezaNaGradeEAbreOIcmsQuandoOCabecalhoMarcaEditar) {
