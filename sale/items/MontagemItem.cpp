@@ -4,6 +4,7 @@
 
 #include "app/helpers/RotinasTexto.h"
 #include "domain/model/DOMProduto.h"
+#include "domain/neg/NEGLoja.h"
 #include "platform/core/Arredondamento.h"
 #include "platform/core/NumeroBr.h"
 #include "platform/ui/MessageService.h"
@@ -95,6 +96,8 @@ bool MontagemItem::instanciarItem(const DadosItem& d, int& posicao) {
       item->_itemFidelidade = true;
     item->_PrecoRealTotal = item->_precoTotal = Currency::fromDouble(item->_quantidade * preco);
     m_a.impostos.calcularImpostos(*item, m_a.produto, m_a.estado);
+    guardarMensagemNCM(*item);
+    if (!m_a.balcao()) preencherDadosNFe(*item, d, static_cast<int>(itens.size()) + (novo ? 1 : 0));
     if (novo) {
       itens.push_back(std::move(novo));
       m_a.somarQuantidadeNota(true, quantidade);
@@ -159,7 +162,7 @@ void MontagemItem::preencherItem(TItemNF& item, const DadosItem& d, bool novo) {
   item._CEST_Opc.clear();
   if (p.dsflag == QLatin1String("C")) {
     item._isProduto = true;
-    item._alterarEstoque = true;
+    item._alterarEstoque = TNEGLoja::getAlterarEstoque(m_a.conexao, item._CFOP.trimmed());
     item._observacao_CST_ICMS = p.memoadic;
   } else {
     item._isProduto = item._alterarEstoque = false;

@@ -219,7 +219,14 @@ TEST_P(PainelNFe, ConfirmarPerguntaPeloEstoqueNaoAlteradoERecusaLoteSemEstoque) 
   QTest::keyClick(principal->EdtCodigo, Qt::Key_F2);
   ASSERT_EQ(m.pending(), 0);
 
-  principal->estado.listas.listaDeItensNF->front()->_alterarEstoque = false;  // as a complementary note's line
+  // A second line whose CFOP moves no stock.
+  ler("1");
+  principal->EdtCFOP->setText("5915");
+  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  ASSERT_EQ(itens(), 2);
+  EXPECT_TRUE(principal->estado.listas.listaDeItensNF->at(0)->_alterarEstoque);
+  EXPECT_FALSE(principal->estado.listas.listaDeItensNF->at(1)->_alterarEstoque);
   const QString pergunta = QStringLiteral("Existe(m) item(s) no(s) qual(is) o estoque não será alterado, deseja confirmar essa nota fiscal assim mesmo?");
   m.expectMessage(ui::Button::No).caption("Aviso").text(pergunta).defaultButton(ui::Button::No);
   QTest::keyClick(principal->EdtCodigo, Qt::Key_F2);
@@ -239,6 +246,65 @@ TEST_P(PainelNFe, ConfirmarPerguntaPeloEstoqueNaoAlteradoERecusaLoteSemEstoque) 
   m.expectMessage(ui::Button::Ok).caption("Atenção").textContains("lotes sem quantidade disponível em estoque");
   QTest::keyClick(principal->EdtCodigo, Qt::Key_F2);
   EXPECT_EQ(m.pending(), 0);
+}
+
+// The NF-e tab's own item data, rung up by keys: the NCM's legal text once per NCM, a hospital
+// supplier's codes typed on the panel, a distributor's commission rate, and the purchase order's item
+// number the store requires.
+TEST_P(PainelNFe, ItemLevaTextoDoNcmCodigosHospitalaresComissaoENumeroDoPedido) {
+  ScriptedMessageService m;
+  EstadoPrincipal& e = principal->estado;
+  conexao.exec("UPDATE ClFiscal SET MemoNCM = 'ISENTO CONFORME LEI 123' WHERE cdCodigo = (SELECT cdClassificacaoFiscal FROM Produto WHERE cdProduto = 1)");
+  conexao.exec("UPDATE Produto SET cdSimpro = 'S-77', cdAnvisa = '1111111111111' WHERE cdProduto = 1");
+  e.tipoAtividade = QStringLiteral("H");
+  e.forcarNumeroPedido = true;
+  principal->mostrarCamposAnvisa();
+  principal->abrirPrecoNFE(false);
+  const auto adicionar = [&](const char* anvisa) {
+    ler("1");
+    if (anvisa) {
+      campo("EdtANVISA")->selectAll();
+      QTest::keyClicks(campo("EdtANVISA"), anvisa);
+    }
+    QTest::keyClicks(campo("EdtCodigoNoDestinatario"), "REF-9");
+    QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+    QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  };
+  m.expectInput(QStringLiteral("12")).caption("Solicitação da Tag <nItemPed> (somente números e no máximo 6)");
+  adicionar("2222222222222");
+  ASSERT_EQ(itens(), 1);
+  const TItemNF& primeiro = *e.listas.listaDeItensNF->at(0);
+  EXPECT_EQ(primeiro._nItemPed, "000012");
+  EXPECT_EQ(primeiro._codigoANVISA, "2222222222222");
+  EXPECT_EQ(primeiro._codigoSIMPRO, "S-77");
+  EXPECT_EQ(primeiro._codigoProdutoNoDestinatario, "REF-9");
+  ASSERT_TRUE(e.listas.listaDeMensagemNCM);
+  ASSERT_EQ(e.listas.listaDeMensagemNCM->size(), 1u);
+  EXPECT_EQ(e.listas.listaDeMensagemNCM->front()->observacao_NCM, "ISENTO CONFORME LEI 123");
+
+  // Too long a number is asked again; the ANVISA code left as the product's; the NCM text once.
+  m.expectInput(QStringLiteral("1234567"));
+  m.expectMessage(ui::Button::Ok).text("Digite no máximo 6 números");
+  m.expectInput(QStringLiteral("3"));
+  adicionar(nullptr);
+  ASSERT_EQ(itens(), 2);
+  EXPECT_EQ(e.listas.listaDeItensNF->at(1)->_nItemPed, "000003");
+  EXPECT_EQ(e.listas.listaDeItensNF->at(1)->_codigoANVISA, "1111111111111");
+  EXPECT_EQ(e.listas.listaDeMensagemNCM->size(), 1u);
+  EXPECT_EQ(m.pending(), 0);
+
+  // A distributor: the commission rate typed on the tab; not a hospital supplier outside "BA".
+  e.tipoAtividade = QStringLiteral("D");
+  e.forcarNumeroPedido = false;
+  principal->mostrarComissao();
+  ler("1");
+  campo("EdtComissao")->selectAll();
+  QTest::keyClicks(campo("EdtComissao"), "3,5");
+  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  ASSERT_EQ(itens(), 3);
+  EXPECT_DOUBLE_EQ(e.listas.listaDeItensNF->at(2)->_aliqComissaoDistribuidora, 3.5);
+  EXPECT_TRUE(e.listas.listaDeItensNF->at(2)->_codigoSIMPRO.isEmpty());
 }
 
 // An ICMS credit note: its one line carries the nature's text and "R$" in the grid as in the note, and
