@@ -77,6 +77,11 @@ bool MontagemItem::instanciarItem(const DadosItem& d, int& posicao) {
     double preco = itens::valorDoTexto(d.precoUnitario);
     const double quantidade = itens::valorDoTexto(d.quantidade);
     existe = existente != nullptr;
+    // The product of a loyalty prize of kind "%" is sold with the prize's percentage off.
+    const TPremio* premio = m_a.estado.premioFidelidade.get();
+    const bool doPremio = premio && premio->produto && QString::number(premio->produto->cdProduto) == d.codigoProduto;
+    if (doPremio && premio->tipo && premio->tipo->dsTipo == QLatin1String("%"))
+      preco = ArredondarCasas(6, preco - preco * premio->vlValor.toDouble() / 100);
     if (existente) {
       posicao = existente->_numeroItem;
       preco = (existente->_PrecoRealTotal.toDouble() + quantidade * preco) / (existente->_quantidade + quantidade);
@@ -91,9 +96,7 @@ bool MontagemItem::instanciarItem(const DadosItem& d, int& posicao) {
     if (existente) item->_quantidade = existente->_quantidade + quantidade;
     item->_precoUnitario = item->_precoReal = item->_precoOriginal = preco;
     // The line of the loyalty prize's product: the payment takes the lines of an "R$" prize as credit.
-    const TPremio* premio = m_a.estado.premioFidelidade.get();
-    if (premio && premio->produto && QString::number(premio->produto->cdProduto) == d.codigoProduto)
-      item->_itemFidelidade = true;
+    if (doPremio) item->_itemFidelidade = true;
     item->_PrecoRealTotal = item->_precoTotal = Currency::fromDouble(item->_quantidade * preco);
     m_a.impostos.calcularImpostos(*item, m_a.produto, m_a.estado);
     guardarMensagemNCM(*item);
@@ -173,6 +176,9 @@ void MontagemItem::preencherItem(TItemNF& item, const DadosItem& d, bool novo) {
     }
   }
   item._valorComissao = 0;
+  // A supplier return of CST x10 takes the pauta price typed in the IR box, which the CST turned into it.
+  if (!m_a.balcao() && m_a.natureza() == natureza::DevolucaoFornecedor && m_a.visao.texto(CampoItem::CST).mid(1, 2) == QLatin1String("10"))
+    item._vPrecoPauta = itens::valorDoTexto(m_a.visao.textoDoCampo(QStringLiteral("EdtAliqIR")));
   item._CST_ICMS = d.cstIcms;
   item._Orig_ICMS = d.cstIcms.left(1);
   const QString origem = item._Orig_ICMS;

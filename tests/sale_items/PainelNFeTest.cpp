@@ -307,6 +307,43 @@ TEST_P(PainelNFe, ItemLevaTextoDoNcmCodigosHospitalaresComissaoENumeroDoPedido) 
   EXPECT_TRUE(e.listas.listaDeItensNF->at(2)->_codigoSIMPRO.isEmpty());
 }
 
+// A loyalty prize of kind "%" on a product sells that product with the percentage off; a supplier
+// return of CST x10 takes the pauta price typed in the IR box, so its ST base is the pauta.
+TEST_P(PainelNFe, PremioPercentualBaixaOPrecoEDevolucaoX10LevaAPauta) {
+  ScriptedMessageService m;
+  EstadoPrincipal& e = principal->estado;
+  e.premioFidelidade = std::make_unique<TPremio>();
+  e.premioFidelidade->produto = std::make_unique<TDOMProduto>();
+  e.premioFidelidade->produto->cdProduto = 1;
+  e.premioFidelidade->tipo = std::make_unique<TTipoPremio>();
+  e.premioFidelidade->tipo->dsTipo = QStringLiteral("%");
+  e.premioFidelidade->vlValor = Currency::fromInt(10);
+  principal->abrirPrecoNFE(false);
+  ler("1");  // 27,90
+  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  ASSERT_EQ(itens(), 1);
+  const TItemNF& premiado = *e.listas.listaDeItensNF->at(0);
+  EXPECT_TRUE(premiado._itemFidelidade);
+  EXPECT_DOUBLE_EQ(premiado._precoReal, 25.11);
+  EXPECT_EQ(premiado._PrecoRealTotal, Currency::fromDouble(25.11));
+  EXPECT_DOUBLE_EQ(premiado._vPrecoPauta, 0.0);
+  e.premioFidelidade.reset();
+
+  servicos->natureza = natureza::DevolucaoFornecedor;
+  ler("1");
+  principal->EdtCFOP->setText("5411");
+  principal->cbxCST->setEditText("010");
+  campo("EdtAliqIR")->setText("12,50");
+  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  ASSERT_EQ(itens(), 2);
+  const TItemNF& devolvido = *e.listas.listaDeItensNF->at(1);
+  EXPECT_DOUBLE_EQ(devolvido._vPrecoPauta, 12.5);
+  EXPECT_DOUBLE_EQ(devolvido._precoReal, 27.9);
+  EXPECT_EQ(m.pending(), 0);
+}
+
 // An ICMS credit note: its one line carries the nature's text and "R$" in the grid as in the note, and
 // "Editar" ticked by the header (not clicked) opens the ICMS total at once.
 TEST_P(PainelNFe, CreditoDeIcmsMostraANaturezaNaGradeEAbreOIcmsQuandoOCabecalhoMarcaEditar) {
