@@ -90,7 +90,10 @@ void ComandosShell::confirmarNFe(bool alterarEstoque) {
 bool ComandosShell::confirmarItensSemAlteracaoEstoque(bool alterarEstoque) {
   if (m_visao.abaAtiva() != EstadoPrincipal::AbaNFE || !alterarEstoque) return true;
   const auto& itens = *m_estado.listas.listaDeItensNF;
-  if (std::none_of(itens.begin(), itens.end(), [](const auto& i) { return i && i->_isProduto && !i->_alterarEstoque; })) return true;
+  // A line of no quantity (an ICMS credit, a complement of taxes) has no stock to move: nothing to ask.
+  if (std::none_of(itens.begin(), itens.end(),
+                   [](const auto& i) { return i && i->_isProduto && !i->_alterarEstoque && i->_quantidade > 0; }))
+    return true;
   return ui::ask(QStringLiteral("Existe(m) item(s) no(s) qual(is) o estoque não será alterado, deseja confirmar essa nota "
                                 "fiscal assim mesmo?"),
                  ui::captions::aviso(), ui::Icon::Confirmation, {ui::Button::Yes, ui::Button::No}, ui::Button::No) != ui::Button::No;

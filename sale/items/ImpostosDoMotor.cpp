@@ -1,5 +1,6 @@
 #include "sale/items/ImpostosDoMotor.h"
 
+#include "platform/core/NumeroBr.h"
 #include "platform/ui/MessageService.h"
 #include "sale/items/FormatosItem.h"
 #include "sale/items/ProdutoAtual.h"
@@ -39,6 +40,27 @@ bool ImpostosDoMotor::validarCFOPDoItem(const QString& cfop, bool entrada, const
   MotorTributario motor(ctx, listas, semTotais, m_consultas, this);
   QString mensagem;
   return motor.ValidarCFOPDoItem(cfop, entrada, uf, mensagem);  // the engine shows its refusal
+}
+
+QString ImpostosDoMotor::definirCSTDoItem(TItemNF& item, EstadoPrincipal& e) {
+  ContextoTributario ctx = contexto(e);
+  MotorTributario motor(ctx, e.listas, e.totaisNF, m_consultas, this);
+  motor.definirProdutoAtual(m_consultas.produto(item._codigo));
+  const QString cst = motor.definirCSTDoItem(item, item._nomeGrupo, item._CFOP, motor.getModalidadeBcIcmsST(item));
+  // The answer to the ST question holds for the rest of the sale.
+  if (ctx.alteracoes.vCalcSubAlterado) e.vCalcSub = ctx.vCalcSub ? 1 : 0;
+  if (ctx.alteracoes.destinatarioAlterado && e.dest) e.dest->_indIEDest = ctx.dest.indIEDest;
+  return cst;
+}
+
+double ImpostosDoMotor::aplicarDescontoConvenioICMS(TItemNF& item, double preco, const EstadoPrincipal& e) {
+  ContextoTributario ctx = contexto(e);
+  TListasVenda listas;
+  std::unique_ptr<TImpostosNF> semTotais;
+  MotorTributario motor(ctx, listas, semTotais, m_consultas, this);
+  const QString texto = formatarNumeroBr(preco, 10, false);
+  const QString novo = motor.aplicarDescontoConvenioICMS(item, texto);
+  return novo == texto ? preco : itens::valorDoTexto(novo);
 }
 
 void ImpostosDoMotor::calcularImpostos(TItemNF& item, const ProdutoAtual& produto, EstadoPrincipal& e) {

@@ -94,6 +94,7 @@ bool MontagemItem::instanciarItem(const DadosItem& d, int& posicao) {
     dados.precoUnitario = formatarMascara(QStringLiteral("0.000000"), preco);
     preencherItem(*item, dados, !existente);
     if (existente) item->_quantidade = existente->_quantidade + quantidade;
+    preco = m_a.impostos.aplicarDescontoConvenioICMS(*item, preco, m_a.estado);
     item->_precoUnitario = item->_precoReal = item->_precoOriginal = preco;
     // The line of the loyalty prize's product: the payment takes the lines of an "R$" prize as credit.
     if (doPremio) item->_itemFidelidade = true;
@@ -179,8 +180,9 @@ void MontagemItem::preencherItem(TItemNF& item, const DadosItem& d, bool novo) {
   // A supplier return of CST x10 takes the pauta price typed in the IR box, which the CST turned into it.
   if (!m_a.balcao() && m_a.natureza() == natureza::DevolucaoFornecedor && m_a.visao.texto(CampoItem::CST).mid(1, 2) == QLatin1String("10"))
     item._vPrecoPauta = itens::valorDoTexto(m_a.visao.textoDoCampo(QStringLiteral("EdtAliqIR")));
-  item._CST_ICMS = d.cstIcms;
-  item._Orig_ICMS = d.cstIcms.left(1);
+  // A new item's CST comes from the rules of the note and the store, starting from the box or the product.
+  item._CST_ICMS = novo ? m_a.impostos.definirCSTDoItem(item, m_a.estado) : d.cstIcms;
+  item._Orig_ICMS = item._CST_ICMS.left(1);
   const QString origem = item._Orig_ICMS;
   if (origem == QLatin1String("3") || origem == QLatin1String("5") || origem == QLatin1String("8")) {
     if (ManterSomenteDigitos(p.cdControleFCI).size() > 9) item._codigoFCI = p.cdControleFCI;

@@ -344,6 +344,51 @@ TEST_P(PainelNFe, PremioPercentualBaixaOPrecoEDevolucaoX10LevaAPauta) {
   EXPECT_EQ(m.pending(), 0);
 }
 
+// The CST rule of a new item on the NF-e tab: an NF-e made from an NFC-e takes CSOSN 400; a
+// ComprasNet sale in the store's state is a government purchase exempted, its price grossed up by the
+// ICMS agreement so that the waived ICMS shows as a discount.
+TEST_P(PainelNFe, CstDoItemPelasRegrasEPrecoDoConvenio) {
+  ScriptedMessageService m;
+  EstadoPrincipal& e = principal->estado;
+  conexao.exec("INSERT INTO CodigoST (cdCodigoST, dsCodigoST) SELECT '0102', '0102' WHERE NOT EXISTS (SELECT 1 FROM CodigoST WHERE cdCodigoST = '0102')");
+  conexao.exec("UPDATE Produto SET dsSituacaoTributaria = '0102' WHERE cdProduto = 1");
+  e.aliquotaInterna_ICMS = 18;
+  principal->abrirPrecoNFE(false);
+  const auto adicionar = [&] {
+    ler("1");
+    QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+    QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  };
+  servicos->tipo = lancamento::NFeDeNFCe;
+  adicionar();
+  ASSERT_EQ(itens(), 1);
+  EXPECT_EQ(e.listas.listaDeItensNF->at(0)->_CST_ICMS, "0400");
+  EXPECT_EQ(celulaE(1, 9), "0400");
+  EXPECT_DOUBLE_EQ(e.listas.listaDeItensNF->at(0)->_precoReal, 27.9);
+
+  servicos->tipo = lancamento::Natureza;
+  auto* comprasNet = principal->findChild<QCheckBox*>(QStringLiteral("chkComprasNet"));
+  ASSERT_TRUE(comprasNet);
+  const auto comprasNetMarcado = [&](bool marcado) {
+    const QSignalBlocker semRecalculo(comprasNet);  // the recalculation of the lines already in is not the subject here
+    comprasNet->setChecked(marcado);
+  };
+  comprasNetMarcado(true);
+  adicionar();
+  ASSERT_EQ(itens(), 2);
+  const TItemNF& publico = *e.listas.listaDeItensNF->at(1);
+  EXPECT_EQ(publico._CST_ICMS, "0400");
+  EXPECT_TRUE(publico._isComprasNET);
+  EXPECT_DOUBLE_EQ(publico._precoReal, 35.77);  // 27,90 / 0,78
+  EXPECT_DOUBLE_EQ(publico._vDescontoConvenioICMS, 7.87);
+  comprasNetMarcado(false);
+  adicionar();
+  ASSERT_EQ(itens(), 3);
+  EXPECT_EQ(e.listas.listaDeItensNF->at(2)->_CST_ICMS.right(3), "102");
+  EXPECT_FALSE(e.listas.listaDeItensNF->at(2)->_isComprasNET);
+  EXPECT_EQ(m.pending(), 0);
+}
+
 // An ICMS credit note: its one line carries the nature's text and "R$" in the grid as in the note, and
 // "Editar" ticked by the header (not clicked) opens the ICMS total at once.
 TEST_P(PainelNFe, CreditoDeIcmsMostraANaturezaNaGradeEAbreOIcmsQuandoOCabecalhoMarcaEditar) {
