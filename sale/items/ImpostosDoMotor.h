@@ -19,6 +19,7 @@ class ImpostosDoMotor : public ImpostosItem, private AvisosTributarios {
   bool validarCFOPDoItem(const QString& cfop, bool notaDeEntrada, const QString& uf, const EstadoPrincipal& e) override;
   QString definirCSTDoItem(TItemNF& item, EstadoPrincipal& estado) override;
   double aplicarDescontoConvenioICMS(TItemNF& item, double preco, const EstadoPrincipal& estado) override;
+  bool cbxCSTExit(EstadoPrincipal& estado, bool codigoDigitado) override;
   void calcularImpostos(TItemNF& item, const ProdutoAtual& produto, EstadoPrincipal& estado) override;
   void calcularTotais(EstadoPrincipal& estado, double pDesconto) override;
   double aliquotaIPIDaTabela(const QString& codigoIPI) override;

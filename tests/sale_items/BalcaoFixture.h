@@ -67,6 +67,7 @@ class ImpostosDuble : public ImpostosItem {
   double aplicarDescontoConvenioICMS(TItemNF& item, double preco, const EstadoPrincipal& e) override {
     return motor->aplicarDescontoConvenioICMS(item, preco, e);
   }
+  bool cbxCSTExit(EstadoPrincipal& e, bool codigoDigitado) override { return motor->cbxCSTExit(e, codigoDigitado); }
   void calcularImpostos(TItemNF& item, const ProdutoAtual& p, EstadoPrincipal& e) override {
     if (falhar) throw std::runtime_error("falha de cálculo");
     motor->calcularImpostos(item, p, e);

@@ -2,6 +2,7 @@
 // price, the cost-price question before the first item and the foreign recipient.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 #include <QTabWidget>
@@ -386,6 +387,47 @@ TEST_P(PainelNFe, CstDoItemPelasRegrasEPrecoDoConvenio) {
   ASSERT_EQ(itens(), 3);
   EXPECT_EQ(e.listas.listaDeItensNF->at(2)->_CST_ICMS.right(3), "102");
   EXPECT_FALSE(e.listas.listaDeItensNF->at(2)->_isComprasNET);
+  EXPECT_EQ(m.pending(), 0);
+}
+
+// Leaving the CST box: too short a CST with a product typed is refused and the box keeps the focus;
+// with "Gerar a GNRE" the recipient's MVA is asked and the CFOP becomes 6404; a supplier return of
+// CST x10 opens the IR box for the pauta price.
+TEST_P(PainelNFe, SaindoDoCstConfereGnreEPauta) {
+  ScriptedMessageService m;
+  EstadoPrincipal& e = principal->estado;
+  QLineEdit* cst = principal->cbxCST->lineEdit();
+  ler("1");
+  QTest::mouseClick(cst, Qt::LeftButton);
+  cst->selectAll();
+  QTest::keyClicks(cst, "06");
+  m.expectMessage(ui::Button::Ok).text("Digite o código da situação tributária.Mínimo de 3 e máximo de 4 dígitos.");
+  QTest::keyClick(cst, Qt::Key_Tab);
+  EXPECT_EQ(m.pending(), 0);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), principal->cbxCST);
+
+  auto* gnre = principal->findChild<QCheckBox*>(QStringLiteral("CkbGNRE"));
+  ASSERT_TRUE(gnre);
+  gnre->setChecked(true);
+  cst->selectAll();
+  QTest::keyClicks(cst, "0010");
+  m.expectInput(QStringLiteral("50")).caption("MVA ST cliente de Alagoas").text("Informe o percentual de MVA");
+  QTest::keyClick(cst, Qt::Key_Tab);
+  EXPECT_EQ(m.pending(), 0);
+  EXPECT_DOUBLE_EQ(e.mvaSTTemp, 50.0);
+  EXPECT_EQ(principal->EdtCFOP->text(), "6404");
+  gnre->setChecked(false);
+
+  servicos->natureza = natureza::DevolucaoFornecedor;
+  EXPECT_NE(principal->findChild<QLabel*>(QStringLiteral("Label10"))->text(), "Valor de pauta");
+  QTest::mouseClick(cst, Qt::LeftButton);
+  cst->selectAll();
+  QTest::keyClicks(cst, "010");
+  QTest::keyClick(cst, Qt::Key_Tab);
+  EXPECT_DOUBLE_EQ(e.mvaSTTemp, 0.0);
+  EXPECT_TRUE(campo("EdtAliqIR")->isEnabled());
+  EXPECT_EQ(principal->findChild<QLabel*>(QStringLiteral("Label10"))->text(), "Valor de pauta");
   EXPECT_EQ(m.pending(), 0);
 }
 
