@@ -39,6 +39,16 @@ QString gravar(const QString& arquivo, const QString& texto) {
   return arquivo;
 }
 
+// The bar codes zbarimg reads from each rendered page, page by page.
+QList<QStringList> codigosDasPaginas(const QString& pdf, const QString& pasta) {
+  rodar(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf,
+                                     QDir(pasta).filePath(QStringLiteral("folha"))});
+  QList<QStringList> r;
+  for (const QString& png : QDir(pasta).entryList({QStringLiteral("folha*.png")}, QDir::Files, QDir::Name))
+    r << rodar(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), QDir(pasta).filePath(png)}).split(u'\n');
+  return r;
+}
+
 // The bar codes zbarimg reads from the rendered first page.
 QStringList codigosDaPrimeiraPagina(const QString& pdf, const QString& pasta) {
   rodar(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
@@ -132,7 +142,11 @@ TEST(RetratoPdf, paisagemPeloComandoDeTeste) {
   const QRegularExpression re(QStringLiteral("PRD\\d{4}"));
   for (auto it = re.globalMatch(texto); it.hasNext(); ++proximo) EXPECT_EQ(it.next().captured(), notas::codigoItem(proximo));
   EXPECT_EQ(proximo, 80);
-  EXPECT_TRUE(codigosDaPrimeiraPagina(pdf, dir.path()).contains(chave));
+  // The key's bar code decodes on every page.
+  const QList<QStringList> lidos = codigosDasPaginas(pdf, dir.path());
+  ASSERT_EQ(lidos.size(), paginasPdf.size());
+  for (int pagina = 0; pagina < lidos.size(); ++pagina)
+    EXPECT_TRUE(lidos[pagina].contains(chave)) << "page " << pagina + 1 << ": " << lidos[pagina].join(u' ').toStdString();
 }
 
 
