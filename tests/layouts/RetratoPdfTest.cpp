@@ -150,6 +150,24 @@ TEST(RetratoPdf, paisagemPeloComandoDeTeste) {
 }
 
 
+// A Simples issuer's items carry the CSOSN: its caption stays on one line in the narrow column.
+TEST(RetratoPdf, legendaCsosnNumaLinha) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext";
+  QTemporaryDir dir;
+  auto n = notas::autorizada(1);
+  n->Emit.CRT = TpcnCRT::crtSimplesNacional;
+  n->Det.Items(0)->Imposto.ICMS.CSOSN = TpcnCSOSNIcms::csosn102;
+  const QString arquivoXml = gravar(dir.filePath(QStringLiteral("nota.xml")), notas::nfeProc(*n));
+  ASSERT_FALSE(arquivoXml.isEmpty());
+  for (const char* layout : {"retrato", "paisagem"}) {
+    int codigo = -1;
+    const QString pdf = rodar(QStringLiteral(LAYOUTS_PDF), {QString::fromLatin1(layout), arquivoXml, dir.filePath(QLatin1String(layout))}, &codigo).trimmed();
+    ASSERT_EQ(codigo, 0) << layout;
+    const QString texto = rodar(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("\\bCSOSN\\b")))) << layout << ": " << texto.left(3000).toStdString();
+  }
+}
+
 TEST(RetratoPdf, layoutDesconhecidoRecusadoComClareza) {
   int codigo = -1;
   QString erros;
