@@ -25,6 +25,12 @@ class PainelNFe : public Balcao {
     QTest::keyClicks(principal->EdtCodigo, codigo);
     QTest::keyClick(principal->EdtCodigo, Qt::Key_Return);
   }
+  // The product read by its code and added by leaving the quantity as proposed.
+  void adicionar(const QString& codigo) {
+    ler(codigo);
+    QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+    QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  }
   QString celulaE(int item, int coluna) const { return celula(item, coluna, EstadoPrincipal::AbaNFE); }
   QLineEdit* campo(const char* nome) const { return principal->findChild<QLineEdit*>(QLatin1String(nome)); }
   // Typed into the field by keys, which is then left with Tab.
@@ -76,9 +82,7 @@ TEST_P(PainelNFe, SaindoDaQuantidadeComPrecoFechadoAdicionaALinha) {
   EXPECT_EQ(principal->EdtCodigo->text(), "");
 
   principal->abrirPrecoNFE(true);  // an open price: only leaving the price adds
-  ler("2");
-  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
-  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  adicionar("2");
   EXPECT_EQ(itens(), 1);
   QTest::mouseClick(principal->EdtPreco, Qt::LeftButton);
   principal->EdtPreco->selectAll();
@@ -209,9 +213,7 @@ TEST_P(PainelNFe, DescontoDaNotaDigitadoPassaPelosDireitosAoSair) {
 TEST_P(PainelNFe, ConfirmarPerguntaPeloEstoqueNaoAlteradoERecusaLoteSemEstoque) {
   ScriptedMessageService m;
   principal->abrirPrecoNFE(false);
-  ler("1");
-  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
-  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  adicionar("1");
   ASSERT_EQ(itens(), 1);
   QCheckBox* estoque = principal->findChild<QCheckBox*>("chkBaixaEstoque");
   ASSERT_TRUE(estoque);
@@ -261,7 +263,7 @@ TEST_P(PainelNFe, ItemLevaTextoDoNcmCodigosHospitalaresComissaoENumeroDoPedido) 
   e.forcarNumeroPedido = true;
   principal->mostrarCamposAnvisa();
   principal->abrirPrecoNFE(false);
-  const auto adicionar = [&](const char* anvisa) {
+  const auto comCodigos = [&](const char* anvisa) {
     ler("1");
     if (anvisa) {
       campo("EdtANVISA")->selectAll();
@@ -272,7 +274,7 @@ TEST_P(PainelNFe, ItemLevaTextoDoNcmCodigosHospitalaresComissaoENumeroDoPedido) 
     QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
   };
   m.expectInput(QStringLiteral("12")).caption("Solicitação da Tag <nItemPed> (somente números e no máximo 6)");
-  adicionar("2222222222222");
+  comCodigos("2222222222222");
   ASSERT_EQ(itens(), 1);
   const TItemNF& primeiro = *e.listas.listaDeItensNF->at(0);
   EXPECT_EQ(primeiro._nItemPed, "000012");
@@ -287,7 +289,7 @@ TEST_P(PainelNFe, ItemLevaTextoDoNcmCodigosHospitalaresComissaoENumeroDoPedido) 
   m.expectInput(QStringLiteral("1234567"));
   m.expectMessage(ui::Button::Ok).text("Digite no máximo 6 números");
   m.expectInput(QStringLiteral("3"));
-  adicionar(nullptr);
+  comCodigos(nullptr);
   ASSERT_EQ(itens(), 2);
   EXPECT_EQ(e.listas.listaDeItensNF->at(1)->_nItemPed, "000003");
   EXPECT_EQ(e.listas.listaDeItensNF->at(1)->_codigoANVISA, "1111111111111");
@@ -355,13 +357,8 @@ TEST_P(PainelNFe, CstDoItemPelasRegrasEPrecoDoConvenio) {
   conexao.exec("UPDATE Produto SET dsSituacaoTributaria = '0102' WHERE cdProduto = 1");
   e.aliquotaInterna_ICMS = 18;
   principal->abrirPrecoNFE(false);
-  const auto adicionar = [&] {
-    ler("1");
-    QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
-    QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
-  };
   servicos->tipo = lancamento::NFeDeNFCe;
-  adicionar();
+  adicionar("1");
   ASSERT_EQ(itens(), 1);
   EXPECT_EQ(e.listas.listaDeItensNF->at(0)->_CST_ICMS, "0400");
   EXPECT_EQ(celulaE(1, 9), "0400");
@@ -375,7 +372,7 @@ TEST_P(PainelNFe, CstDoItemPelasRegrasEPrecoDoConvenio) {
     comprasNet->setChecked(marcado);
   };
   comprasNetMarcado(true);
-  adicionar();
+  adicionar("1");
   ASSERT_EQ(itens(), 2);
   const TItemNF& publico = *e.listas.listaDeItensNF->at(1);
   EXPECT_EQ(publico._CST_ICMS, "0400");
@@ -383,7 +380,7 @@ TEST_P(PainelNFe, CstDoItemPelasRegrasEPrecoDoConvenio) {
   EXPECT_DOUBLE_EQ(publico._precoReal, 35.77);  // 27,90 / 0,78
   EXPECT_DOUBLE_EQ(publico._vDescontoConvenioICMS, 7.87);
   comprasNetMarcado(false);
-  adicionar();
+  adicionar("1");
   ASSERT_EQ(itens(), 3);
   EXPECT_EQ(e.listas.listaDeItensNF->at(2)->_CST_ICMS.right(3), "102");
   EXPECT_FALSE(e.listas.listaDeItensNF->at(2)->_isComprasNET);
@@ -541,9 +538,7 @@ TEST_P(PainelNFe, SaindoDoCodigoNasRemessasOPrecoAbreEAChaveVinteETresEscreveADe
 TEST_P(PainelNFe, ZerarPisECofinsDeTodosOsItens) {
   ScriptedMessageService m;
   principal->abrirPrecoNFE(false);
-  ler("1");
-  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
-  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  adicionar("1");
   principal->estado.listas.listaDeItensNF->front()->_pPIS = 1.65;
   m.expectMessage(ui::Button::No).text("Tem certeza que deseja zerar o Pis e o Cofins dessa nota fiscal?");
   auto zerar = [&] {
