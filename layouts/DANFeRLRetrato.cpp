@@ -1,5 +1,7 @@
 #include "layouts/DANFeRLRetrato.h"
 
+#include <algorithm>
+
 #include "dfe/signature/FxDFeUtil.h"
 #include "dfe/util/FxDatas.h"
 #include "dfe/util/FxNumeros.h"
@@ -184,7 +186,7 @@ void TfrlDANFeRLRetrato::emitenteEsquerda(Banda& b) {
   TFxNFeDANFeRL& d = *fpDANFe;
   const TenderEmit& e = n.Emit.EnderEmit;
   b.add(quadro(QRectF(0, 0, 270, 105)));
-  b.add(rotulo(QString(), QRectF(2, 1, 266, 8), QStringLiteral("IDENTIFICAÇAO DO EMITENTE"), legenda(),
+  b.add(rotulo(QString(), QRectF(2, 1, 266, 8), QStringLiteral("IDENTIFICAÇÃO DO EMITENTE"), legenda(),
                Qt::AlignHCenter, kLegenda));
   Elemento logo;
   logo.nome = QStringLiteral("rliLogo");
@@ -229,6 +231,18 @@ void TfrlDANFeRLRetrato::emitenteEsquerda(Banda& b) {
   }
 }
 
+namespace {
+
+// The key's bar code in its box: a quiet zone of at least twelve modules on each side whatever the
+// box's width (a landscape page's box is wider, and a code stretched to it keeps too narrow a margin).
+QRectF areaDasBarras(const QRectF& caixa, const QString& texto) {
+  const double modulos = static_cast<double>(modulosBarras(texto).size());
+  const double largura = std::min(caixa.width() - 36, caixa.width() * modulos / (modulos + 24));
+  return QRectF(caixa.left() + (caixa.width() - largura) / 2, caixa.top(), largura, caixa.height());
+}
+
+}  // namespace
+
 void TfrlDANFeRLRetrato::emitenteChave(Banda& b) {
   const TNFe& n = *fpNFe;
   const double x = 390, w = W - 390;
@@ -240,8 +254,7 @@ void TfrlDANFeRLRetrato::emitenteChave(Banda& b) {
   status.cor = QColor(0x80, 0x80, 0x80);
   status.encolher = true;
   b.add(std::move(status));
-  // A quiet zone of more than ten modules on each side, so readers find the code on the page.
-  b.add(barras(QStringLiteral("imgBarras"), QRectF(x + 18, 4, w - 36, 34), chave));
+  b.add(barras(QStringLiteral("imgBarras"), areaDasBarras(QRectF(x, 4, w, 34), chave), chave));
   b.add(linha(QPointF(x, 41), QPointF(W, 41)));
   b.add(rotulo(QString(), QRectF(x + 2, 42, w - 4, 8), QStringLiteral("CHAVE DE ACESSO"), legenda(), Qt::AlignLeft,
                kLegenda));
@@ -252,7 +265,7 @@ void TfrlDANFeRLRetrato::emitenteChave(Banda& b) {
   b.add(linha(QPointF(x, 63), QPointF(W, 63)));
   if (area.chaveContingencia) {
     const QString contingencia = TRegrasNFe::GerarChaveContingencia(n);
-    b.add(barras(QStringLiteral("imgBarrasContingencia"), QRectF(x + 18, 67, w - 36, 34), contingencia));
+    b.add(barras(QStringLiteral("imgBarrasContingencia"), areaDasBarras(QRectF(x, 67, w, 34), contingencia), contingencia));
   } else if (area.consulta) {
     const QStringList consulta =
         FForma.consultaEmDuasLinhas

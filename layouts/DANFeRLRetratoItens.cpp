@@ -122,7 +122,9 @@ Banda TfrlDANFeRLRetrato::rlbCabecalhoItens() {
   for (const Coluna& c : FColunas) {
     if (c.x > 0) b.add(linha(QPointF(c.x, c.campo == QLatin1String("txtAliqIPI") ? 21 : 10), QPointF(c.x, 34)));
     Elemento e = rotulo(QStringLiteral("lbl") + c.campo.mid(3), lugarLegenda(c, f), c.legenda, f, Qt::AlignCenter, kLegenda);
-    e.quebrar = true;
+    // A caption of one word ("CSOSN" in a narrow column) is made smaller, never broken inside the word.
+    e.quebrar = c.legenda.contains(u' ') || c.legenda.contains(u'\n');
+    e.encolher = !e.quebrar;
     b.add(std::move(e));
   }
   if (FColunas.size() >= 2) {

@@ -13,6 +13,7 @@
 
 class ComponentesFiscaisLogin;
 class EstacaoImpressao;
+class RodapeNoPrograma;
 class TFrmAguardaNFe;
 struct EstadoPrincipal;
 struct TConfiguracaoPrincipal;
@@ -35,6 +36,8 @@ struct ApoioContinuacao {
   std::function<bool()> abaNFC;             // the counter tab is the active one
   QString pastaDoPrograma;
   std::function<bool()> especificacao;  // the sale screen's "Especificação" box is ticked
+  const RodapeNoPrograma* rodape = nullptr;  // the DANFC-e footer and the call ticket of the sale
+  std::function<bool(const EstadoPrincipal&)> lancamentoSemFinanceiro;  // the sale makes no financial entries
 };
 
 class ContinuacaoNoPrograma {

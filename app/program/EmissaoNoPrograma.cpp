@@ -117,6 +117,7 @@ VendaNaTela EmissaoNoPrograma::vendaNaTela(EstadoPrincipal& estado, TFxNFe* nfe)
   v.chassiVeiculo = m_chassiVeiculo;
   v.declaracao = m_declaracao;
   v.observacao = m_observacao;
+  if (m_rodape) v.rodapeNFCe = [this, &estado] { return m_rodape(estado); };
   v.finalizarComanda = m_finalizarComanda;
   v.larguraDoTexto = [](const QString& texto) { return QFontMetrics(QApplication::font()).horizontalAdvance(texto); };
   v.esperar = esperarSemTravar;

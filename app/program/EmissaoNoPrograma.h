@@ -44,6 +44,8 @@ class EmissaoNoPrograma {
   void definirVeiculo(std::function<QString()> chassi) { m_chassiVeiculo = std::move(chassi); }
   void definirDeclaracao(std::function<std::optional<DeclaracaoDaTela>()> declaracao) { m_declaracao = std::move(declaracao); }
   void definirObservacao(std::function<std::optional<ObservacaoDaTela>()> observacao) { m_observacao = std::move(observacao); }
+  // The NFC-e's additional information: the plain form of the sale's DANFC-e footer.
+  void definirRodape(std::function<QString(const EstadoPrincipal&)> rodape) { m_rodape = std::move(rodape); }
   // The note on screen built as it stands, for a preview: its XML, or empty when it could not be
   // built (the assembly said why). No number is drawn and the sale's emission state is untouched.
   QString xmlDaPrevia(EstadoPrincipal& estado);
@@ -75,6 +77,7 @@ class EmissaoNoPrograma {
   std::function<QString()> m_chassiVeiculo;
   std::function<std::optional<DeclaracaoDaTela>()> m_declaracao;
   std::function<std::optional<ObservacaoDaTela>()> m_observacao;
+  std::function<QString(const EstadoPrincipal&)> m_rodape;
   std::function<void(int)> m_finalizarComanda;
   std::unique_ptr<VendaNoEnvio> m_venda;
   std::unique_ptr<TransmissorFxNFe> m_transmissor;

@@ -17,6 +17,7 @@
 #include "app/program/ContinuacaoNoPrograma.h"
 #include "app/program/ConfirmacaoNoPrograma.h"
 #include "app/program/ReciboVendaNoPrograma.h"
+#include "app/program/RodapeNoPrograma.h"
 #include "app/program/EmissaoNoPrograma.h"
 #include "app/program/JanelasItemPrograma.h"
 #include "app/program/LiberacaoNoPrograma.h"
@@ -208,11 +209,15 @@ int executarEntrada(const EntradaPrograma& entrada) {
                                         }});
     outrasOpcoes.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); },
                                [&login] { return login->componentesFiscais(); }});
+    const RodapeNoPrograma rodape(modulo.Conexao, [&login] { return login->configuracao(); },
+                                  [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFE; });
+    envio.definirRodape([&rodape](const EstadoPrincipal& e) { return rodape.texto(e, false); });
     ContinuacaoNoPrograma continuacao(
         estacaoImpressao(), {[&login] { return login->configuracao(); }, [&login] { return login->componentesFiscais(); },
                              [&envio] { return envio.servicos().FrmAguardaNFe(); }, [&principal] { return principal.aNotaIsServico(); },
                              [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; }, entrada.pasta,
-                             [&principal] { return principal.especificacao(); }});
+                             [&principal] { return principal.especificacao(); }, &rodape,
+                             [&envio](const EstadoPrincipal& e) { return envio.servicos().lancamentoSemFinanceiro(e); }});
     // The one confirmation of the cards of a saved note; what it could not confirm is undone when the sale is cleared.
     continuacao.vizinhos.confirmarCartoesDaVenda = [&pagamento] {
       if (!pagamento.confirmarCartoesDaVenda())

@@ -1,5 +1,8 @@
 #include "app/shell/ComandosShell.h"
 
+#include <algorithm>
+
+#include "domain/model/ItemNF.h"
 #include "platform/ui/MessageService.h"
 
 ComandosShell::ComandosShell(EstadoPrincipal& estado, VisaoShell& visao, Servicos servicos)
@@ -66,15 +69,34 @@ bool ComandosShell::podeHabilitarFuncao() {
   return false;
 }
 
+bool ComandosShell::semLoteNegativo() {
+  if (!m_estado.loteComEstoqueNegativo) return true;
+  ui::showMessage(QStringLiteral("Não será possível confirmar esse lançamento porque existem lotes sem quantidade "
+                                 "disponível em estoque. Clique no botão cancelar e refaça a pré-venda!"),
+                  ui::captions::atencao(), ui::Icon::Warning);
+  return false;
+}
+
 void ComandosShell::confirmarBalcao() {
-  if (m_estado.listaDeItensEstaVazia()) return;
-  if (m_estado.loteComEstoqueNegativo) {
-    ui::showMessage(QStringLiteral("Não será possível confirmar esse lançamento porque existem lotes sem quantidade "
-                                   "disponível em estoque. Clique no botão cancelar e refaça a pré-venda!"),
-                    ui::captions::atencao(), ui::Icon::Warning);
-    return;
-  }
+  if (m_estado.listaDeItensEstaVazia() || !semLoteNegativo()) return;
   m_servicos.emissao->confirmar(m_estado, EstadoPrincipal::AbaNFC);
+}
+
+void ComandosShell::confirmarNFe(bool alterarEstoque) {
+  if (m_estado.listaDeItensEstaVazia() || !semLoteNegativo() || !confirmarItensSemAlteracaoEstoque(alterarEstoque)) return;
+  m_servicos.emissao->confirmar(m_estado, EstadoPrincipal::AbaNFE);
+}
+
+bool ComandosShell::confirmarItensSemAlteracaoEstoque(bool alterarEstoque) {
+  if (m_visao.abaAtiva() != EstadoPrincipal::AbaNFE || !alterarEstoque) return true;
+  const auto& itens = *m_estado.listas.listaDeItensNF;
+  // A line of no quantity (an ICMS credit, a complement of taxes) has no stock to move: nothing to ask.
+  if (std::none_of(itens.begin(), itens.end(),
+                   [](const auto& i) { return i && i->_isProduto && !i->_alterarEstoque && i->_quantidade > 0; }))
+    return true;
+  return ui::ask(QStringLiteral("Existe(m) item(s) no(s) qual(is) o estoque não será alterado, deseja confirmar essa nota "
+                                "fiscal assim mesmo?"),
+                 ui::captions::aviso(), ui::Icon::Confirmation, {ui::Button::Yes, ui::Button::No}, ui::Button::No) != ui::Button::No;
 }
 
 void ComandosShell::rotinaEmDesenvolvimento() {

@@ -22,6 +22,9 @@ class ComandosShell {
   bool podeHabilitarFuncao();
   // The counter's "[F2] Confirmar": nothing with no items; refused with a lot without stock.
   void confirmarBalcao();
+  // The NF-e tab's "[F2] Confirmar": the same refusals, then the question of goods that move no stock
+  // while "Alterar Estoque" (`alterarEstoque`) is ticked.
+  void confirmarNFe(bool alterarEstoque);
   void rotinaEmDesenvolvimento();
 
   bool aNotaIsServico();
@@ -31,6 +34,8 @@ class ComandosShell {
 
  private:
   void recusarTroca(int aba, const QString& notaDoBalcao);
+  bool semLoteNegativo();
+  bool confirmarItensSemAlteracaoEstoque(bool alterarEstoque);
   EstadoPrincipal& m_estado;
   VisaoShell& m_visao;
   Servicos m_servicos;

@@ -71,7 +71,7 @@ void TPrincipal::montarMenus() {
   PopupMenuNFe = new QMenu(this);
   PopupMenuNFe->setObjectName(QStringLiteral("PopupMenuNFe"));
   m = PopupMenuNFe;
-  item(m, tsNFE, QStringLiteral("Confirmar..."), Qt::Key_F2, [this] { m_servicos.emissao->confirmar(estado, EstadoPrincipal::AbaNFE); });
+  item(m, tsNFE, QStringLiteral("Confirmar..."), Qt::Key_F2, [this] { m_comandos->confirmarNFe(marcado(QStringLiteral("chkBaixaEstoque"))); });
   item(m, tsNFE, QStringLiteral("Excluir Item..."), Qt::Key_F3, [this] { venda(ComandoVenda::ExcluirItem); });
   item(m, tsNFE, QStringLiteral("Cancelar..."), Qt::Key_F4, cancelar);
   item(m, tsNFE, QStringLiteral("Iniciar NF-e..."), Qt::Key_F5, [this] { venda(ComandoVenda::IniciarNFe); });
@@ -129,7 +129,7 @@ void TPrincipal::montarMenus() {
 
   b = pnlButonsE;
   b->adicionar(QStringLiteral("lblConfirmarE"), QStringLiteral("[F2] Confirmar"), QStringLiteral("shpConfirmarE"),
-               [this] { m_servicos.emissao->confirmar(estado, EstadoPrincipal::AbaNFE); });
+               [this] { m_comandos->confirmarNFe(marcado(QStringLiteral("chkBaixaEstoque"))); });
   b->adicionar(QStringLiteral("lblExcluirItemE"), QStringLiteral("[F3] Excluir Item"), QStringLiteral("shpExcluirItemE"), [this] {
     venda(ComandoVenda::ExcluirItem);
     estado.cdOperadorCancelamento = estado.vCodigoOperador;

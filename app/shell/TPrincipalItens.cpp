@@ -91,6 +91,7 @@ void TPrincipal::montarPainelImpostos() {
   }
   for (QLineEdit* e : totais->findChildren<QLineEdit*>()) e->installEventFilter(this);
   for (QLineEdit* e : pnlCamposImposto->findChildren<QLineEdit*>()) e->installEventFilter(this);
+  cbxCST->installEventFilter(this);  // the box, not its edit, holds the focus
   // The panel's boxes take only what a number holds (the CST box keeps its own list).
   for (QWidget* painel : {static_cast<QWidget*>(totais), static_cast<QWidget*>(pnlCamposImposto)})
     for (QLineEdit* e : painel->findChildren<QLineEdit*>())
@@ -171,6 +172,7 @@ bool TPrincipal::teclaDeCodigo(QObject* o, QEvent* e) {
       else if (o == EdtCFOP) EdtCFOPExit();
       else if (o == EdtQtd) EdtQtdExit();
       else if (o == EdtPreco) EdtPrecoExit();
+      else if (o == cbxCST) m_itens->painel.cbxCSTExit();
       else if (PainelTotaisNFe::casasDoCampo(o->objectName()) >= 0 || o->objectName().startsWith(QLatin1String("EdtValorI")) ||
                o->objectName() == QLatin1String("edtValorCSLL"))
         m_itens->totais.saiuDoCampo(o->objectName());
@@ -182,6 +184,8 @@ bool TPrincipal::teclaDeCodigo(QObject* o, QEvent* e) {
     if (o->objectName() == QLatin1String("EdtTotal") && (k == Qt::Key_Return || k == Qt::Key_Enter))
       m_itens->totais.saiuDoCampo(o->objectName());
     QChar tecla;
+    // A digit in the note discount: leaving the field checks it against the operator's rights.
+    if (o == EdtDesconto && caractereDaTecla(static_cast<QKeyEvent*>(e), tecla) && tecla.isDigit()) estado.usuarioAlterouDesconto = true;
     if ((o == EdtQtd || o == EdtPreco || o == EdtCFOP) && caractereDaTecla(static_cast<QKeyEvent*>(e), tecla))
       return m_itens->painel.teclaNoCampo(o == EdtQtd ? CampoItem::Qtd : o == EdtPreco ? CampoItem::Preco : CampoItem::CFOP, tecla);
   }

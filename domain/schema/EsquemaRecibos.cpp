@@ -38,11 +38,19 @@ void criarRegistrosECF(db::Connection& c) {
   criarTabelaSeFaltar(c, QStringLiteral("ReducaoZ_R4"), QString::fromLatin1(kReducaoZR4));
 }
 
+// What the DANFC-e footer prints of a service order: the kilometres of the order and the object's
+// serial number or plate. Added only when missing.
+void criarColunasOrdemServico(db::Connection& c) {
+  adicionarColunaSeFaltar(c, QStringLiteral("Orcamento"), QStringLiteral("nrQuantd"), QStringLiteral("{float} DEFAULT 0"));
+  adicionarColunaSeFaltar(c, QStringLiteral("Objeto"), QStringLiteral("dsNumSeriePlaca"), QStringLiteral("VARCHAR(30)"));
+}
+
 }  // namespace
 
 QList<db::Migration> migracoesRecibos() {
   return {{1400, QStringLiteral("XML das notas emitidas"), criarXmlEmitidos},
-          {1401, QStringLiteral("Registros R1 e R4 do ECF"), criarRegistrosECF}};
+          {1401, QStringLiteral("Registros R1 e R4 do ECF"), criarRegistrosECF},
+          {2150, QStringLiteral("Ordem de serviço no rodapé da NFC-e"), criarColunasOrdemServico}};
 }
 
 }  // namespace esquema

@@ -17,7 +17,7 @@ QList<db::Migration> migracoesCabecalho();  // versions 1300-1319
 QList<db::Migration> migracoesDialogosItem();  // versions 1320-1339
 QList<db::Migration> migracoesNota();  // versions 1340-1369
 QList<db::Migration> migracoesPagamento();  // versions 1370-1399
-QList<db::Migration> migracoesRecibos();  // versions 1400-1409
+QList<db::Migration> migracoesRecibos();  // versions 1400-1409, 2150
 QList<db::Migration> migracoesItensNota();  // versions 1440-1444
 QList<db::Migration> migracoesFinanceiro();  // versions 1450-1469
 QList<db::Migration> migracoesEnvio();  // versions 1470-1479

@@ -140,7 +140,9 @@ FechamentoDaTela fechamentoDaVenda(const VendaNaTela& v) {
     f.vlFrete = texto(e.totaisNF->_vFrete);
     f.outrasDespesas = texto(e.totaisNF->_vOutrasDespAcessoria);
   }
-  f.obsDanfNFC = e.observacaoNFCe;
+  // The footer, then the observation the operator typed for this NFC-e.
+  f.obsDanfNFC = v.rodapeNFCe && e.isNFC ? v.rodapeNFCe() : QString();
+  if (!e.observacaoNFCe.isEmpty()) f.obsDanfNFC += (f.obsDanfNFC.isEmpty() ? QString() : QStringLiteral(" ")) + e.observacaoNFCe;
   if (const std::optional<ObservacaoDaTela> o = observacaoDaVenda(v)) {
     f.comTributos = o->comTributos;
     f.tributos = o->tributos;

@@ -50,6 +50,8 @@ struct VendaNaTela {
   std::function<void(const std::vector<relatorio::Pagina>&, const QString&)> visualizar;
   // The import-declaration window's boxes while it exists.
   std::function<std::optional<DeclaracaoDaTela>()> declaracao;
+  // The plain form of the sale's DANFC-e footer, an NFC-e's additional information.
+  std::function<QString()> rodapeNFCe;
   // The additional-data window's text while it exists.
   std::function<std::optional<ObservacaoDaTela>()> observacao;
   // A delivery shop's pre-sale comandas closed inside the save.

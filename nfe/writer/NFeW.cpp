@@ -81,8 +81,10 @@ void TNFeW::montarChave()
     // A regenerated note keeps its key (it must match the printed one) only while the key still states
     // the note's fields; a changed number, series, emission form or date needs a new key.
     const QString campos = MontarChaveAcesso(ide.cUF, ide.dEmi, doc, ide.serie, ide.nNF, tpEmis, -2, ide.modelo).left(35);
-    const bool mantem = atual.size() == 44 && ChaveAcessoValida(atual) && atual.startsWith(campos)
-                        && (codigo == 0 || codigo == CodigoNumericoDaChave(atual));
+    // An authorised note's key is its identity: its protocol names it, whatever its fields say.
+    const bool autorizada = atual.size() == 44 && !FNFe.procNFe.nProt.isEmpty() && FNFe.procNFe.chNFe == atual;
+    const bool mantem = autorizada || (atual.size() == 44 && ChaveAcessoValida(atual) && atual.startsWith(campos)
+                                       && (codigo == 0 || codigo == CodigoNumericoDaChave(atual)));
     FChaveNFe = mantem ? atual : MontarChaveAcesso(ide.cUF, ide.dEmi, doc, ide.serie, ide.nNF, tpEmis, codigo, ide.modelo);
     FNFe.infNFe.ID = QStringLiteral("NFe") + FChaveNFe;
     FNFe.Ide.cDV = DigitoDaChave(FChaveNFe);

@@ -1,5 +1,7 @@
 #include "sale/items/ImpostosDoMotor.h"
 
+#include "platform/core/NumeroBr.h"
+#include "platform/ui/EnterToTab.h"
 #include "platform/ui/MessageService.h"
 #include "sale/items/FormatosItem.h"
 #include "sale/items/ProdutoAtual.h"
@@ -39,6 +41,45 @@ bool ImpostosDoMotor::validarCFOPDoItem(const QString& cfop, bool entrada, const
   MotorTributario motor(ctx, listas, semTotais, m_consultas, this);
   QString mensagem;
   return motor.ValidarCFOPDoItem(cfop, entrada, uf, mensagem);  // the engine shows its refusal
+}
+
+QString ImpostosDoMotor::definirCSTDoItem(TItemNF& item, EstadoPrincipal& e) {
+  ContextoTributario ctx = contexto(e);
+  MotorTributario motor(ctx, e.listas, e.totaisNF, m_consultas, this);
+  motor.definirProdutoAtual(m_consultas.produto(item._codigo));
+  const QString cst = motor.definirCSTDoItem(item, item._nomeGrupo, item._CFOP, motor.getModalidadeBcIcmsST(item));
+  // The answer to the ST question holds for the rest of the sale.
+  if (ctx.alteracoes.vCalcSubAlterado) e.vCalcSub = ctx.vCalcSub ? 1 : 0;
+  if (ctx.alteracoes.destinatarioAlterado && e.dest) e.dest->_indIEDest = ctx.dest.indIEDest;
+  return cst;
+}
+
+double ImpostosDoMotor::aplicarDescontoConvenioICMS(TItemNF& item, double preco, const EstadoPrincipal& e) {
+  ContextoTributario ctx = contexto(e);
+  TListasVenda listas;
+  std::unique_ptr<TImpostosNF> semTotais;
+  MotorTributario motor(ctx, listas, semTotais, m_consultas, this);
+  const QString texto = formatarNumeroBr(preco, 10, false);
+  const QString novo = motor.aplicarDescontoConvenioICMS(item, texto);
+  return novo == texto ? preco : itens::valorDoTexto(novo);
+}
+
+bool ImpostosDoMotor::cbxCSTExit(EstadoPrincipal& e, bool codigoDigitado) {
+  ContextoTributario ctx = contexto(e);
+  std::optional<double> mva;
+  if (ctx.gnre && !(codigoDigitado && ctx.cst.texto.trimmed().size() < 3)) {
+    ui::EnterToTabOff semEnter;
+    const QString proposta = e.mvaSTTemp > 0 ? formatarNumeroBr(e.mvaSTTemp, 2, false) : QStringLiteral("48,40");
+    mva = itens::valorDoTexto(ui::inputBox(QStringLiteral("MVA ST cliente de Alagoas"), QStringLiteral("Informe o percentual de MVA"), proposta));
+  }
+  TListasVenda listas;
+  std::unique_ptr<TImpostosNF> semTotais;
+  MotorTributario motor(ctx, listas, semTotais, m_consultas, this);
+  if (!motor.cbxCSTExit(codigoDigitado, mva ? &*mva : nullptr)) return false;
+  e.mvaSTTemp = ctx.mvaSTTemp;
+  if (ctx.alteracoes.cfopAlterado) m_visao.definirTexto(CampoItem::CFOP, ctx.alteracoes.textoCfop);
+  if (ctx.alteracoes.icmsDevolucaoAlterado) m_visao.definirTextoDoCampo(QStringLiteral("EdtIcmsDevolucao"), ctx.alteracoes.textoIcmsDevolucao);
+  return true;
 }
 
 void ImpostosDoMotor::calcularImpostos(TItemNF& item, const ProdutoAtual& produto, EstadoPrincipal& e) {

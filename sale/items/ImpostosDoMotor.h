@@ -17,6 +17,9 @@ class ImpostosDoMotor : public ImpostosItem, private AvisosTributarios {
   QString ajustarCSTParaNFCe(const QString& cst, const EstadoPrincipal& estado) override;
   QString definirCFOPDoItem(const QString& codigoProduto, const QString& cst, const EstadoPrincipal& estado) override;
   bool validarCFOPDoItem(const QString& cfop, bool notaDeEntrada, const QString& uf, const EstadoPrincipal& e) override;
+  QString definirCSTDoItem(TItemNF& item, EstadoPrincipal& estado) override;
+  double aplicarDescontoConvenioICMS(TItemNF& item, double preco, const EstadoPrincipal& estado) override;
+  bool cbxCSTExit(EstadoPrincipal& estado, bool codigoDigitado) override;
   void calcularImpostos(TItemNF& item, const ProdutoAtual& produto, EstadoPrincipal& estado) override;
   void calcularTotais(EstadoPrincipal& estado, double pDesconto) override;
   double aliquotaIPIDaTabela(const QString& codigoIPI) override;

@@ -4,6 +4,7 @@
 
 #include "app/helpers/RotinasTexto.h"
 #include "domain/model/DOMProduto.h"
+#include "domain/neg/NEGLoja.h"
 #include "platform/core/Arredondamento.h"
 #include "platform/core/NumeroBr.h"
 #include "platform/ui/MessageService.h"
@@ -76,6 +77,11 @@ bool MontagemItem::instanciarItem(const DadosItem& d, int& posicao) {
     double preco = itens::valorDoTexto(d.precoUnitario);
     const double quantidade = itens::valorDoTexto(d.quantidade);
     existe = existente != nullptr;
+    // The product of a loyalty prize of kind "%" is sold with the prize's percentage off.
+    const TPremio* premio = m_a.estado.premioFidelidade.get();
+    const bool doPremio = premio && premio->produto && QString::number(premio->produto->cdProduto) == d.codigoProduto;
+    if (doPremio && premio->tipo && premio->tipo->dsTipo == QLatin1String("%"))
+      preco = ArredondarCasas(6, preco - preco * premio->vlValor.toDouble() / 100);
     if (existente) {
       posicao = existente->_numeroItem;
       preco = (existente->_PrecoRealTotal.toDouble() + quantidade * preco) / (existente->_quantidade + quantidade);
@@ -88,13 +94,14 @@ bool MontagemItem::instanciarItem(const DadosItem& d, int& posicao) {
     dados.precoUnitario = formatarMascara(QStringLiteral("0.000000"), preco);
     preencherItem(*item, dados, !existente);
     if (existente) item->_quantidade = existente->_quantidade + quantidade;
+    preco = m_a.impostos.aplicarDescontoConvenioICMS(*item, preco, m_a.estado);
     item->_precoUnitario = item->_precoReal = item->_precoOriginal = preco;
     // The line of the loyalty prize's product: the payment takes the lines of an "R$" prize as credit.
-    const TPremio* premio = m_a.estado.premioFidelidade.get();
-    if (premio && premio->produto && QString::number(premio->produto->cdProduto) == d.codigoProduto)
-      item->_itemFidelidade = true;
+    if (doPremio) item->_itemFidelidade = true;
     item->_PrecoRealTotal = item->_precoTotal = Currency::fromDouble(item->_quantidade * preco);
     m_a.impostos.calcularImpostos(*item, m_a.produto, m_a.estado);
+    guardarMensagemNCM(*item);
+    if (!m_a.balcao()) preencherDadosNFe(*item, d, static_cast<int>(itens.size()) + (novo ? 1 : 0));
     if (novo) {
       itens.push_back(std::move(novo));
       m_a.somarQuantidadeNota(true, quantidade);
@@ -159,7 +166,7 @@ void MontagemItem::preencherItem(TItemNF& item, const DadosItem& d, bool novo) {
   item._CEST_Opc.clear();
   if (p.dsflag == QLatin1String("C")) {
     item._isProduto = true;
-    item._alterarEstoque = true;
+    item._alterarEstoque = TNEGLoja::getAlterarEstoque(m_a.conexao, item._CFOP.trimmed());
     item._observacao_CST_ICMS = p.memoadic;
   } else {
     item._isProduto = item._alterarEstoque = false;
@@ -170,8 +177,12 @@ void MontagemItem::preencherItem(TItemNF& item, const DadosItem& d, bool novo) {
     }
   }
   item._valorComissao = 0;
-  item._CST_ICMS = d.cstIcms;
-  item._Orig_ICMS = d.cstIcms.left(1);
+  // A supplier return of CST x10 takes the pauta price typed in the IR box, which the CST turned into it.
+  if (!m_a.balcao() && m_a.natureza() == natureza::DevolucaoFornecedor && m_a.visao.texto(CampoItem::CST).mid(1, 2) == QLatin1String("10"))
+    item._vPrecoPauta = itens::valorDoTexto(m_a.visao.textoDoCampo(QStringLiteral("EdtAliqIR")));
+  // A new item's CST comes from the rules of the note and the store, starting from the box or the product.
+  item._CST_ICMS = novo ? m_a.impostos.definirCSTDoItem(item, m_a.estado) : d.cstIcms;
+  item._Orig_ICMS = item._CST_ICMS.left(1);
   const QString origem = item._Orig_ICMS;
   if (origem == QLatin1String("3") || origem == QLatin1String("5") || origem == QLatin1String("8")) {
     if (ManterSomenteDigitos(p.cdControleFCI).size() > 9) item._codigoFCI = p.cdControleFCI;

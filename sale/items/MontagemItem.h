@@ -42,6 +42,12 @@ class MontagemItem {
  private:
   void notaComplementarOuCredito(const DadosItem& d);
   void preencherItem(TItemNF& item, const DadosItem& d, bool novo);
+  // The NF-e tab's own item data: the distributor's commission, the hospital codes, the order's item
+  // number (asked when the store requires it and the document did not bring it).
+  void preencherDadosNFe(TItemNF& item, const DadosItem& d, int itensDaNota);
+  // The product's NCM text joins the note's messages once per NCM and text.
+  void guardarMensagemNCM(const TItemNF& item);
+  QString pedirNumeroItemPedido();
   void avisarCodigosNFCe(const TItemNF& item);
   AmbienteItens& m_a;
   GradeItens& m_grade;

@@ -290,3 +290,15 @@ void PainelItemNFe::perguntarPrecoDeCusto() {
     else m_a.visao.focar(CampoItem::CFOP, true);
   }
 }
+
+void PainelItemNFe::cbxCSTExit() {
+  const bool codigo = !m_a.visao.texto(CampoItem::Codigo).trimmed().isEmpty();
+  if (!m_a.impostos.cbxCSTExit(m_a.estado, codigo)) {
+    m_a.visao.focar(CampoItem::CST, true);
+    return;
+  }
+  if (m_a.natureza() == natureza::DevolucaoFornecedor && m_a.visao.texto(CampoItem::CST).mid(1, 2) == QLatin1String("10")) {
+    m_a.visao.habilitarCampo(QStringLiteral("EdtAliqIR"), true);
+    m_a.visao.definirTextoDoCampo(QStringLiteral("Label10"), QStringLiteral("Valor de pauta"));
+  }
+}

@@ -29,6 +29,9 @@ class PainelItemNFe {
   void EdtCFOPExit();
   void EdtQtdExit();
   void EdtPrecoExit();
+  // The CST box left: checked and applied by the tax engine; a supplier return of CST x10 opens the
+  // IR box for the pauta price.
+  void cbxCSTExit();
   bool adicionarItemNFe(const QString& codigo, const QString& unidade, bool fidelidade, const QString& preco,
                         const QString& quantidade, const QString& cfop);
   void perguntarAtualizarCustoEntrada();

@@ -4,6 +4,8 @@
 #include "sale/items/AmbienteItens.h"
 #include "sale/items/FormatosItem.h"
 #include "sale/items/MontagemItem.h"
+#include "sale/state/EstadoPrincipal.h"
+#include "sale/totals/DescontosDaVenda.h"
 
 namespace {
 // The typed tax totals: spread over a complementary note's items, else summed into the tax total.
@@ -110,8 +112,38 @@ void PainelTotaisNFe::saiuDoCampo(const QString& nome) {
       m_a.impostos.recalcularItens(m_a.estado, t ? t->_pDesconto : 0);
     else if (!editar) recalcularComDesconto();
   } else if (campo == QLatin1String("EdtDesconto")) {
-    recalcularComDesconto();
+    EdtDescontoExit();
   }
+}
+
+void PainelTotaisNFe::EdtDescontoExit() {
+  EstadoPrincipal& e = m_a.estado;
+  const auto focarCodigo = [this] {
+    if (m_a.visao.habilitado(CampoItem::Codigo)) m_a.visao.focar(CampoItem::Codigo, false);
+  };
+  if (e.listaDeItensEstaVazia()) {
+    ui::warning(QStringLiteral("O desconto deverá ser digitado após o primeiro item da nota fiscal."), ui::captions::atencao());
+    m_a.visao.definirTexto(CampoItem::Desconto, QStringLiteral("0,00"));
+    focarCodigo();
+  }
+  if (!e.usuarioAlterouDesconto || !m_a.descontos) {
+    focarCodigo();
+    return;
+  }
+  const QString texto = m_a.visao.texto(CampoItem::Desconto);
+  if (!m_a.descontos->isNotaDeVenda(e) && m_a.visao.marcado(QStringLiteral("CkbEditar"))) {
+    if (!e.totaisNF) e.totaisNF = std::make_unique<TImpostosNF>();
+    e.totaisNF->_pDesconto = itens::valorDoTexto(texto);
+    m_a.descontos->ajusteDescontoNototal(e);
+  } else if (!m_a.descontos->verificarPossibilidadeDesconto(e, texto)) {
+    // Refused: the field shows the percentage still in force.
+    m_a.visao.definirTexto(CampoItem::Desconto,
+                           itens::FormatarEditDecimal(QString::number(e.totaisNF ? e.totaisNF->_pDesconto : 0.0, 'f', 10)
+                                                          .replace(QLatin1Char('.'), QLatin1Char(',')),
+                                                      10, false));
+  }
+  recalcularComDesconto();
+  focarCodigo();
 }
 
 void PainelTotaisNFe::ZerarvalordoPiseCofinsdetodososprodutos1Click() {

@@ -19,6 +19,8 @@ class PainelTotaisNFe {
 
  private:
   void recalcularComDesconto();
+  // The typed note percentage checked against the operator's rights and the limit, then applied.
+  void EdtDescontoExit();
   AmbienteItens& m_a;
   MontagemItem& m_montagem;
 };

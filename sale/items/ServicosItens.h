@@ -50,6 +50,16 @@ class ImpostosItem {
   // A typed CFOP checked for the note (it shows its own refusal).
   virtual bool validarCFOPDoItem(const QString& cfop, bool notaDeEntrada, const QString& ufDestinatario,
                                  const EstadoPrincipal& estado) = 0;
+  // The CST of a new item by the rules of the note, the recipient and the store (it may mark the item a
+  // government purchase); its `_nomeGrupo`, `_CFOP` and `_NCM` are set.
+  virtual QString definirCSTDoItem(TItemNF& item, EstadoPrincipal& estado) = 0;
+  // The unit price grossed up by the ICMS agreement, so that the waived ICMS shows as a discount;
+  // unchanged where the agreement does not apply.
+  virtual double aplicarDescontoConvenioICMS(TItemNF& item, double preco, const EstadoPrincipal& estado) = 0;
+  // The CST box left: too short a CST with a product code typed is refused (false: the box takes the
+  // focus again); with "Gerar a GNRE" the MVA of the recipient is asked (the CFOP box becomes 6404); in
+  // the DIFAL situation the ICMS box shows the interstate rate.
+  virtual bool cbxCSTExit(EstadoPrincipal& estado, bool codigoDigitado) = 0;
   // Every tax of a new or changed item, in their order.
   virtual void calcularImpostos(TItemNF& item, const ProdutoAtual& produto, EstadoPrincipal& estado) = 0;
   // The note's totals over the items, with the note discount in percent.

@@ -223,6 +223,10 @@ TEST_F(ComponentesFiscaisTest, SetUpOfTheNFSeComponentLoadsTheMunicipality) {
   using namespace quelvar::nfse;
   TFxNFSe &nfse = componentes.NFSe.FxNFSe;
   EXPECT_TRUE(componentes.possui(ComponenteFiscal::FxNFSe));
+  // The main form's DANFS-e printer is the component's, previewed before printing.
+  EXPECT_EQ(nfse.DANFSE(), &componentes.NFSe.DANFSe);
+  EXPECT_TRUE(componentes.NFSe.DANFSe.MostraPreview);
+  EXPECT_EQ(componentes.NFSe.DANFSe.TamanhoFonte, 6);
   roteiro.expectMessage(Button::Ok).caption("A pasta não encontrada").textContains("Schemas");
   EXPECT_FALSE(componentes.configurarFxNFSeArquivos("12-2026", "ELv2"));
 

@@ -230,23 +230,47 @@ struct EnvioNoPrograma {
   }
 };
 
+// Counts the paint events of a widget.
+class Pinturas : public QObject {
+ public:
+  explicit Pinturas(QWidget& w) { w.installEventFilter(this); }
+  int n = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++n;
+    return false;
+  }
+};
+
 TEST(enviaEmailFxNoPrograma, JanelaRespondeEnquantoEnviaEMarcaSoDepoisDeAceito) {
   testsupport::testApp();
-  ServidorSmtp s;
+  // The server holds its answer until the window, asked to repaint after the message arrived, has painted.
+  ServidorSmtp s(ServidorSmtp::Resposta::Segurada);
   ASSERT_GT(s.porta, 0);
   EnvioNoPrograma p(s);
   TFrmAguardaNFe janela;
   janela.show();
-  int pulsos = 0;
+  Pinturas pinturas(janela);
+  int pinturasAoChegar = -1;
+  bool soltou = false;
   QTimer pulso;
   QObject::connect(&pulso, &QTimer::timeout, [&] {
-    ++pulsos;
-    EXPECT_EQ(janela.img6->isVisible() && janela.img6->text() == QStringLiteral("✔"), false);  // not before it is sent
+    EXPECT_EQ(janela.img6->isVisible() && janela.img6->text() == QStringLiteral("✔"), false);  // not before it is accepted
+    if (soltou) return;
+    if (pinturasAoChegar < 0) {
+      if (s.recebida(0).isEmpty()) return;
+      pinturasAoChegar = pinturas.n;
+      janela.update();
+    } else if (pinturas.n > pinturasAoChegar) {
+      soltou = true;
+      s.soltar();
+    }
   });
   pulso.start(20);
   enviaEmailFx(p.e, &p.cfg, p.pasta.path(), &janela);
   pulso.stop();
-  EXPECT_GT(pulsos, 0);  // the window's loop ran while the message travelled
+  EXPECT_TRUE(soltou);  // the window painted while the answer was awaited
   EXPECT_TRUE(janela.lblEmail->isVisible());
   EXPECT_EQ(janela.img6->text(), QStringLiteral("✔"));
   EXPECT_EQ(janela.lblInfo->text(), QStringLiteral("Processo finalizado."));
@@ -373,7 +397,7 @@ TEST(ContinuacaoNoPrograma, ImprimirReciboRPSDaNotaDeServicoNaTela) {
   EstacaoImpressao estacao;
   estacao.definirConfiguracao([] { return ConfiguracaoRecibos{}; });  // no receipt printer: no question
   const TConfiguracaoPrincipal* login = &cfg;
-  ContinuacaoNoPrograma c(estacao, {[&login] { return login; }, {}, {}, [] { return true; }, [] { return false; }, pasta.path(), {}});
+  ContinuacaoNoPrograma c(estacao, {[&login] { return login; }, {}, {}, [] { return true; }, [] { return false; }, pasta.path(), {}, nullptr, {}});
   QStringList previas;
   FecharModais fechar(previas);
   c.continuar(e);

@@ -1,6 +1,7 @@
 #pragma once
 // A loopback SMTP server (servidor_smtp.py beside this file) with STARTTLS under the test PKI and
-// one login; each accepted message is read back as JSON.
+// one login; each accepted message is read back as JSON. A held server answers a message only after
+// `soltar()`, so a test sees its client waiting whatever the machine's speed.
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -17,7 +18,8 @@ namespace quelvar::testsupport {
 
 class ServidorSmtp {
  public:
-  ServidorSmtp() {
+  enum class Resposta { Imediata, Segurada };
+  explicit ServidorSmtp(Resposta r = Resposta::Imediata) {
     // One authority for the whole program: it holds the OpenSSL providers libcurl works with.
     static quelvar::testsupport::TestPki pki;
     const quelvar::testsupport::TestPki::Issued s = pki.issueServer({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});
@@ -29,7 +31,8 @@ class ServidorSmtp {
     const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
     m_p.start(python, {QStringLiteral(QUELVAR_SOURCE_DIR "/tests/emission_followup/servidor_smtp.py"),
                                           m_dir.filePath(QStringLiteral("c.pem")), m_dir.filePath(QStringLiteral("k.pem")),
-                                          m_dir.filePath(QStringLiteral("caixa"))});
+                                          m_dir.filePath(QStringLiteral("caixa")),
+                                          r == Resposta::Segurada ? QStringLiteral("segurar") : QString()});
     m_p.waitForStarted();
     if (QTest::qWaitFor([&] { return m_p.canReadLine() || m_p.state() == QProcess::NotRunning; }, quelvar::testsupport::kTempoResposta))
       porta = m_p.readLine().trimmed().toInt();
@@ -38,6 +41,10 @@ class ServidorSmtp {
     m_p.closeWriteChannel();
     if (!m_p.waitForFinished(10000)) m_p.kill();
     m_p.waitForFinished();
+  }
+  void soltar() {
+    m_p.write("soltar\n");
+    m_p.waitForBytesWritten();
   }
   ContaEmail conta() const {
     ContaEmail c;

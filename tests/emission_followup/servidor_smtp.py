@@ -2,14 +2,18 @@
 """Loopback SMTP server for the mail tests: STARTTLS with the given certificate, required before
 AUTH and mail; login "quelvar" / "segredo". Each accepted message is parsed and written as JSON
 (from, to, cc, subject, body, attachments with name, description and size) into the folder.
-Recipients at "recusa.test" are refused with 550. Prints the port, then serves until stdin closes."""
-import json, os, socket, ssl, sys
+Recipients at "recusa.test" are refused with 550. Prints the port, then serves until stdin closes.
+With "segurar" as the fourth argument each message's answer waits for a line "soltar" on stdin (at most
+120 s), so a test decides when the client may see it."""
+import asyncio, json, os, socket, ssl, sys, threading
 from email import policy
 from email.parser import BytesParser
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 
 cert, key, pasta = sys.argv[1:4]
+segurar = len(sys.argv) > 4 and sys.argv[4] == "segurar"
+solto = threading.Event()
 
 
 class Handler:
@@ -32,6 +36,8 @@ class Handler:
         n = len(os.listdir(pasta))
         with open(os.path.join(pasta, f"{n:03}.json"), "w", encoding="utf-8") as f:
             json.dump(dados, f, ensure_ascii=False)
+        if segurar:
+            await asyncio.get_running_loop().run_in_executor(None, solto.wait, 120)
         return "250 Message accepted"
 
 
@@ -50,5 +56,7 @@ c = Controller(Handler(), hostname="127.0.0.1", port=porta, tls_context=contexto
                authenticator=autenticar, auth_require_tls=True)
 c.start()
 print(porta, flush=True)
-sys.stdin.read()
+for linha in sys.stdin:
+    if linha.strip() == "soltar":
+        solto.set()
 c.stop()

@@ -116,14 +116,24 @@ TEST_F(ImprimirComprovanteTEFTest, CopiesPerBrandThroughThePrinter) {
 
 TEST_F(ImprimirComprovanteTEFTest, FailedPrintIsJudgedOnEveryBrand) {
   const QString arquivo = resposta("Resposta.0", numeradas("029", 3, "LINHA"));
-  EstacaoDeTeste e(marca("ELGINI9"));
-  e.impressora.recusar();
-  ui::testing::ScriptedMessageService msgs;
-  msgs.expectMessage(Button::Ok).textContains("Ocorreu algum erro ao se comunicar");  // the port
-  msgs.expectMessage(Button::Ok).caption("Imprimir").textContains("Impressora");
-  AmbienteComprovanteTEF a = ambiente(e);
-  EXPECT_FALSE(ImprimirComprovanteTEF(a, de(arquivo), true, false, true, true));
-  msgs.verify();
+  // A printer that refuses: the port's message, then the brand's judgement of the print.
+  struct Caso {
+    const char* marca;
+    const char* legenda;
+    const char* texto;
+  };
+  for (const Caso& k : {Caso{"ELGINI9", "Imprimir", "Impressora"}, Caso{"SPOOLER", "Imprimir", "Impressora"},
+                        Caso{"EPSON", "ImprimeTextoTag", "Impressora Não Fiscal"},
+                        Caso{"BEMATECH", "FormataTX", "Impressora Não Fiscal"}}) {
+    EstacaoDeTeste e(marca(k.marca));
+    e.impressora.recusar();
+    ui::testing::ScriptedMessageService msgs;
+    msgs.expectMessage(Button::Ok).textContains("Ocorreu algum erro ao se comunicar");  // the port
+    msgs.expectMessage(Button::Ok).caption(k.legenda).textContains(k.texto);
+    AmbienteComprovanteTEF a = ambiente(e);
+    EXPECT_FALSE(ImprimirComprovanteTEF(a, de(arquivo), true, false, true, true)) << k.marca;
+    msgs.verify();
+  }
 }
 
 TEST_F(ImprimirComprovanteTEFTest, WithoutPrinterThePreviewShowsTheCopies) {

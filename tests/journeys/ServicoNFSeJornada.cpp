@@ -330,8 +330,8 @@ TEST_P(ServicoNFSeJornada, ServiceNoteThroughTheProviderIsIssuedAtOnceAndSaved) 
   EXPECT_TRUE(nota.xml.contains(QStringLiteral("<CodigoCnae>6209100</CodigoCnae>"))) << nota.xml.toStdString();
   EXPECT_TRUE(nota.xml.contains(QStringLiteral("MARIA DA SILVA")));
   for (const auto &r : m_https->received()) EXPECT_TRUE(r.clientSubject.contains(QStringLiteral("EMPRESA TESTE LTDA")));
-  // The shop links no DANFS-e printer to the component: the confirmed note is not previewed.
-  EXPECT_FALSE(m_vistas.contains(QStringLiteral("DANFS-e")));
+  // The component prints the confirmed note through the main form's DANFS-e: its preview was shown.
+  EXPECT_TRUE(m_vistas.contains(QStringLiteral("DANFS-e"))) << QStringList(m_vistas.values()).join(u'|').toStdString();
   db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
   c.open();
   db::Query lancto(c, QStringLiteral("SELECT NRPROTOCOLO FROM Lancto WHERE dsLancamento = '00001' AND dsModelo = 'S'"));

@@ -39,6 +39,16 @@ QString gravar(const QString& arquivo, const QString& texto) {
   return arquivo;
 }
 
+// The bar codes zbarimg reads from each rendered page, page by page.
+QList<QStringList> codigosDasPaginas(const QString& pdf, const QString& pasta) {
+  rodar(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf,
+                                     QDir(pasta).filePath(QStringLiteral("folha"))});
+  QList<QStringList> r;
+  for (const QString& png : QDir(pasta).entryList({QStringLiteral("folha*.png")}, QDir::Files, QDir::Name))
+    r << rodar(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), QDir(pasta).filePath(png)}).split(u'\n');
+  return r;
+}
+
 // The bar codes zbarimg reads from the rendered first page.
 QStringList codigosDaPrimeiraPagina(const QString& pdf, const QString& pasta) {
   rodar(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
@@ -132,9 +142,31 @@ TEST(RetratoPdf, paisagemPeloComandoDeTeste) {
   const QRegularExpression re(QStringLiteral("PRD\\d{4}"));
   for (auto it = re.globalMatch(texto); it.hasNext(); ++proximo) EXPECT_EQ(it.next().captured(), notas::codigoItem(proximo));
   EXPECT_EQ(proximo, 80);
-  EXPECT_TRUE(codigosDaPrimeiraPagina(pdf, dir.path()).contains(chave));
+  // The key's bar code decodes on every page.
+  const QList<QStringList> lidos = codigosDasPaginas(pdf, dir.path());
+  ASSERT_EQ(lidos.size(), paginasPdf.size());
+  for (int pagina = 0; pagina < lidos.size(); ++pagina)
+    EXPECT_TRUE(lidos[pagina].contains(chave)) << "page " << pagina + 1 << ": " << lidos[pagina].join(u' ').toStdString();
 }
 
+
+// A Simples issuer's items carry the CSOSN: its caption stays on one line in the narrow column.
+TEST(RetratoPdf, legendaCsosnNumaLinha) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext";
+  QTemporaryDir dir;
+  auto n = notas::autorizada(1);
+  n->Emit.CRT = TpcnCRT::crtSimplesNacional;
+  n->Det.Items(0)->Imposto.ICMS.CSOSN = TpcnCSOSNIcms::csosn102;
+  const QString arquivoXml = gravar(dir.filePath(QStringLiteral("nota.xml")), notas::nfeProc(*n));
+  ASSERT_FALSE(arquivoXml.isEmpty());
+  for (const char* layout : {"retrato", "paisagem"}) {
+    int codigo = -1;
+    const QString pdf = rodar(QStringLiteral(LAYOUTS_PDF), {QString::fromLatin1(layout), arquivoXml, dir.filePath(QLatin1String(layout))}, &codigo).trimmed();
+    ASSERT_EQ(codigo, 0) << layout;
+    const QString texto = rodar(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("\\bCSOSN\\b")))) << layout << ": " << texto.left(3000).toStdString();
+  }
+}
 
 TEST(RetratoPdf, layoutDesconhecidoRecusadoComClareza) {
   int codigo = -1;

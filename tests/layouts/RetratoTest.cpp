@@ -23,6 +23,7 @@ TEST(Retrato, itensCorremPelasPaginasSobOCabecalho) {
   int proximo = 0;
   for (size_t i = 0; i < p.size(); ++i) {
     SCOPED_TRACE(i);
+    EXPECT_TRUE(p[i].texto().contains(QStringLiteral("IDENTIFICAÇÃO DO EMITENTE")));
     EXPECT_EQ(texto(p[i], QStringLiteral("rllPageNumber")), QStringLiteral("fl. %1/%2").arg(i + 1).arg(p.size()));
     EXPECT_TRUE(temBanda(p[i], QStringLiteral("rlbEmitente")));
     const bool primeira = i == 0;

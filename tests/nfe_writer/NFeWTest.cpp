@@ -175,6 +175,33 @@ TEST_F(NFeWTest, ProtocoloDoModeloEscapadoEDaMesmaChave)
     EXPECT_TRUE(w.Gerador().ArquivoFormatoXML.isEmpty());
 }
 
+TEST_F(NFeWTest, NotaAutorizadaLidaGuardaAChaveDoProtocolo)
+{
+    // An authorised note read back whose emission form disagrees with its key: written again, it keeps
+    // the key its protocol names; a note without a protocol gets the key its fields state.
+    auto nfe = NotaBase();
+    AssinaturaFicticia(*nfe);
+    TNFeW w(*nfe);
+    ASSERT_TRUE(w.GerarXml()) << alertas(w).toStdString();
+    const QString chave = w.ChaveNFe();
+    TProcNFe &p = nfe->procNFe;
+    p.chNFe = chave;
+    p.nProt = QStringLiteral("135230000000001");
+    p.cStat = 100;
+    p.tpAmb = TpcnTipoAmbiente::taHomologacao;
+    p.dhRecbto = QDateTime(QDate(2023, 6, 7), QTime(10, 20, 0));
+    p.xMotivo = QStringLiteral("Autorizado o uso da NF-e");
+    nfe->Ide.tpEmis = TpcnTipoEmissao::teContingencia;
+    ASSERT_TRUE(w.GerarXml()) << alertas(w).toStdString();
+    EXPECT_EQ(w.ChaveNFe(), chave);
+    EXPECT_TRUE(w.Gerador().ArquivoFormatoXML.contains(QStringLiteral("<chNFe>") + chave + QStringLiteral("</chNFe>")));
+    p.nProt.clear();
+    p.chNFe.clear();
+    ASSERT_TRUE(w.GerarXml()) << alertas(w).toStdString();
+    EXPECT_NE(w.ChaveNFe(), chave);
+    EXPECT_EQ(w.ChaveNFe().mid(34, 1), QStringLiteral("2"));  // the emission form the fields state
+}
+
 TEST_F(NFeWTest, ObservacaoEscapaAtributo)
 {
     auto nfe = NotaBase();

@@ -63,11 +63,13 @@ TEST_F(PermitirPrevendaTest, OnlyTheFirstPreSaleDecidesAndAMismatchNeedsRight629
 }
 
 TEST_F(PermitirPrevendaTest, AComandaOrQuotationFirstAllowsEveryKind) {
-  importar(4, true);
-  EXPECT_TRUE(PermitirAlterarPagamentoPrevenda(2, estado, false, direitos));
-  estado.listas.listaDePrevendas->clear();
-  importar(4, false, true);
-  EXPECT_TRUE(PermitirAlterarPagamentoPrevenda(3, estado, false, direitos));
+  // A cheque pre-sale (code 4) would refuse card and store credit: as a comanda or a quotation it takes any kind.
+  for (const bool comanda : {true, false}) {
+    if (estado.listas.listaDePrevendas) estado.listas.listaDePrevendas->clear();
+    importar(4, comanda, !comanda);
+    for (const int tipo : {1, 2, 3, 4, 5, 8, 14, 99})
+      EXPECT_TRUE(PermitirAlterarPagamentoPrevenda(tipo, estado, false, direitos)) << (comanda ? "comanda " : "orcamento ") << tipo;
+  }
   EXPECT_TRUE(direitos.pedidos.isEmpty());
 }
 

@@ -30,7 +30,7 @@ class TfrmDeclaracaoImportacao_ : public Janelas {
     ASSERT_TRUE(caixa);
   }
   void TearDown() override {
-    servicos->declaracao = nullptr;
+    if (servicos) servicos->declaracao = nullptr;  // none when the database was skipped
     dialogos.reset();
     Janelas::TearDown();
   }

@@ -79,7 +79,7 @@ class Importacao : public saleitemstest::Balcao {
     vendedor = pessoa(QStringLiteral("VENDEDOR (EXEMPLO)"));
   }
   void TearDown() override {
-    principal->usarJanelasImportacao(nullptr);
+    if (principal) principal->usarJanelasImportacao(nullptr);  // none when the database was skipped
     janelasImportacao.reset();
     Balcao::TearDown();
   }

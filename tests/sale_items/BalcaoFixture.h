@@ -63,6 +63,11 @@ class ImpostosDuble : public ImpostosItem {
   bool validarCFOPDoItem(const QString& cfop, bool entrada, const QString& uf, const EstadoPrincipal& e) override {
     return motor->validarCFOPDoItem(cfop, entrada, uf, e);
   }
+  QString definirCSTDoItem(TItemNF& item, EstadoPrincipal& e) override { return motor->definirCSTDoItem(item, e); }
+  double aplicarDescontoConvenioICMS(TItemNF& item, double preco, const EstadoPrincipal& e) override {
+    return motor->aplicarDescontoConvenioICMS(item, preco, e);
+  }
+  bool cbxCSTExit(EstadoPrincipal& e, bool codigoDigitado) override { return motor->cbxCSTExit(e, codigoDigitado); }
   void calcularImpostos(TItemNF& item, const ProdutoAtual& p, EstadoPrincipal& e) override {
     if (falhar) throw std::runtime_error("falha de cálculo");
     motor->calcularImpostos(item, p, e);

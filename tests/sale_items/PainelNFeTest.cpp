@@ -2,6 +2,7 @@
 // price, the cost-price question before the first item and the foreign recipient.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 #include <QTabWidget>
@@ -23,6 +24,12 @@ class PainelNFe : public Balcao {
   void ler(const QString& codigo) {
     QTest::keyClicks(principal->EdtCodigo, codigo);
     QTest::keyClick(principal->EdtCodigo, Qt::Key_Return);
+  }
+  // The product read by its code and added by leaving the quantity as proposed.
+  void adicionar(const QString& codigo) {
+    ler(codigo);
+    QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+    QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
   }
   QString celulaE(int item, int coluna) const { return celula(item, coluna, EstadoPrincipal::AbaNFE); }
   QLineEdit* campo(const char* nome) const { return principal->findChild<QLineEdit*>(QLatin1String(nome)); }
@@ -75,9 +82,7 @@ TEST_P(PainelNFe, SaindoDaQuantidadeComPrecoFechadoAdicionaALinha) {
   EXPECT_EQ(principal->EdtCodigo->text(), "");
 
   principal->abrirPrecoNFE(true);  // an open price: only leaving the price adds
-  ler("2");
-  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
-  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  adicionar("2");
   EXPECT_EQ(itens(), 1);
   QTest::mouseClick(principal->EdtPreco, Qt::LeftButton);
   principal->EdtPreco->selectAll();
@@ -158,6 +163,269 @@ TEST_P(PainelNFe, PainelDeTotaisNormalizaEAbreOsCampos) {
   editar->click();
   EXPECT_TRUE(campo("EdtBaseCalculoICMS")->isEnabled());
   EXPECT_TRUE(campo("edtvlSeguro")->isEnabled());
+}
+
+// The note percentage typed on the NF-e tab and left: checked against the operator's rights and the limit.
+TEST_P(PainelNFe, DescontoDaNotaDigitadoPassaPelosDireitosAoSair) {
+  ScriptedMessageService m;
+  EstadoPrincipal& e = principal->estado;
+  e.descontoPermitido = 5;
+  principal->abrirPrecoNFE(false);
+  ler("1");  // 27,90
+  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  ASSERT_EQ(itens(), 1);
+  ASSERT_EQ(campo("EdtTotal")->text(), "27,90");
+
+  // Without right 613 the supervisor is asked even within the limit; refused, nothing changes.
+  direitos({});
+  m.expectModal(QDialog::Rejected).caption("Liberação de desconto DENTRO do limite permitido");
+  sair("EdtDesconto", "3");
+  EXPECT_EQ(m.pending(), 0);
+  EXPECT_DOUBLE_EQ(e.totaisNF->_pDesconto, 0.0);
+  EXPECT_TRUE(campo("EdtDesconto")->text().startsWith("0,00")) << campo("EdtDesconto")->text().toStdString();
+  EXPECT_EQ(campo("EdtTotal")->text(), "27,90");
+  EXPECT_FALSE(e.usuarioAlterouDesconto);
+
+  // Above the limit with 613 only: the release above the limit; granted by both rights, applied and audited.
+  direitos({"613"});
+  m.expectModal(QDialog::Rejected).caption("Liberação de desconto ACIMA do limite permitido");
+  sair("EdtDesconto", "20");
+  EXPECT_DOUBLE_EQ(e.totaisNF->_pDesconto, 0.0);
+  direitos({"613", "615"});
+  sair("EdtDesconto", "10");
+  EXPECT_DOUBLE_EQ(e.totaisNF->_pDesconto, 10.0);
+  EXPECT_EQ(campo("EdtTotal")->text(), "25,11");
+  ASSERT_EQ(e.descontosAuditar.size(), 1u);
+  EXPECT_EQ(e.descontosAuditar[0].first, "Deu um desconto de 10,0000 %, (DENTRO do limite)");
+  EXPECT_EQ(QApplication::focusWidget(), principal->EdtCodigo);
+
+  // Left again without a digit typed: nothing is asked, nothing changes.
+  direitos({});
+  QTest::mouseClick(campo("EdtDesconto"), Qt::LeftButton);
+  QTest::keyClick(campo("EdtDesconto"), Qt::Key_Tab);
+  EXPECT_DOUBLE_EQ(e.totaisNF->_pDesconto, 10.0);
+  EXPECT_EQ(m.pending(), 0);
+}
+
+// F2 on the NF-e tab: a goods line that moves no stock while "Alterar Estoque" is ticked is asked
+// about (No by default, No stops), and a pre-sale lot without stock is refused as on the counter.
+TEST_P(PainelNFe, ConfirmarPerguntaPeloEstoqueNaoAlteradoERecusaLoteSemEstoque) {
+  ScriptedMessageService m;
+  principal->abrirPrecoNFE(false);
+  adicionar("1");
+  ASSERT_EQ(itens(), 1);
+  QCheckBox* estoque = principal->findChild<QCheckBox*>("chkBaixaEstoque");
+  ASSERT_TRUE(estoque);
+  estoque->setChecked(true);
+  m.expectMessage(ui::Button::Ok).textContains("Confirmar");  // every line moves stock: straight to the confirmation
+  QTest::keyClick(principal->EdtCodigo, Qt::Key_F2);
+  ASSERT_EQ(m.pending(), 0);
+
+  // A second line whose CFOP moves no stock.
+  ler("1");
+  principal->EdtCFOP->setText("5915");
+  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  ASSERT_EQ(itens(), 2);
+  EXPECT_TRUE(principal->estado.listas.listaDeItensNF->at(0)->_alterarEstoque);
+  EXPECT_FALSE(principal->estado.listas.listaDeItensNF->at(1)->_alterarEstoque);
+  const QString pergunta = QStringLiteral("Existe(m) item(s) no(s) qual(is) o estoque não será alterado, deseja confirmar essa nota fiscal assim mesmo?");
+  m.expectMessage(ui::Button::No).caption("Aviso").text(pergunta).defaultButton(ui::Button::No);
+  QTest::keyClick(principal->EdtCodigo, Qt::Key_F2);
+  EXPECT_EQ(m.pending(), 0);
+  m.expectMessage(ui::Button::Yes).text(pergunta);
+  m.expectMessage(ui::Button::Ok).textContains("Confirmar");  // the confirmation reached
+  QTest::keyClick(principal->EdtCodigo, Qt::Key_F2);
+  EXPECT_EQ(m.pending(), 0);
+  {
+    const QSignalBlocker semPermissao(estoque);  // the right to untick it is not the subject here
+    estoque->setChecked(false);
+  }
+  m.expectMessage(ui::Button::Ok).textContains("Confirmar");  // no stock moved by the note: nothing to ask
+  QTest::keyClick(principal->EdtCodigo, Qt::Key_F2);
+
+  principal->estado.loteComEstoqueNegativo = true;
+  m.expectMessage(ui::Button::Ok).caption("Atenção").textContains("lotes sem quantidade disponível em estoque");
+  QTest::keyClick(principal->EdtCodigo, Qt::Key_F2);
+  EXPECT_EQ(m.pending(), 0);
+}
+
+// The NF-e tab's own item data, rung up by keys: the NCM's legal text once per NCM, a hospital
+// supplier's codes typed on the panel, a distributor's commission rate, and the purchase order's item
+// number the store requires.
+TEST_P(PainelNFe, ItemLevaTextoDoNcmCodigosHospitalaresComissaoENumeroDoPedido) {
+  ScriptedMessageService m;
+  EstadoPrincipal& e = principal->estado;
+  conexao.exec("UPDATE ClFiscal SET MemoNCM = 'ISENTO CONFORME LEI 123' WHERE cdCodigo = (SELECT cdClassificacaoFiscal FROM Produto WHERE cdProduto = 1)");
+  conexao.exec("UPDATE Produto SET cdSimpro = 'S-77', cdAnvisa = '1111111111111' WHERE cdProduto = 1");
+  e.tipoAtividade = QStringLiteral("H");
+  e.forcarNumeroPedido = true;
+  principal->mostrarCamposAnvisa();
+  principal->abrirPrecoNFE(false);
+  const auto comCodigos = [&](const char* anvisa) {
+    ler("1");
+    if (anvisa) {
+      campo("EdtANVISA")->selectAll();
+      QTest::keyClicks(campo("EdtANVISA"), anvisa);
+    }
+    QTest::keyClicks(campo("EdtCodigoNoDestinatario"), "REF-9");
+    QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+    QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  };
+  m.expectInput(QStringLiteral("12")).caption("Solicitação da Tag <nItemPed> (somente números e no máximo 6)");
+  comCodigos("2222222222222");
+  ASSERT_EQ(itens(), 1);
+  const TItemNF& primeiro = *e.listas.listaDeItensNF->at(0);
+  EXPECT_EQ(primeiro._nItemPed, "000012");
+  EXPECT_EQ(primeiro._codigoANVISA, "2222222222222");
+  EXPECT_EQ(primeiro._codigoSIMPRO, "S-77");
+  EXPECT_EQ(primeiro._codigoProdutoNoDestinatario, "REF-9");
+  ASSERT_TRUE(e.listas.listaDeMensagemNCM);
+  ASSERT_EQ(e.listas.listaDeMensagemNCM->size(), 1u);
+  EXPECT_EQ(e.listas.listaDeMensagemNCM->front()->observacao_NCM, "ISENTO CONFORME LEI 123");
+
+  // Too long a number is asked again; the ANVISA code left as the product's; the NCM text once.
+  m.expectInput(QStringLiteral("1234567"));
+  m.expectMessage(ui::Button::Ok).text("Digite no máximo 6 números");
+  m.expectInput(QStringLiteral("3"));
+  comCodigos(nullptr);
+  ASSERT_EQ(itens(), 2);
+  EXPECT_EQ(e.listas.listaDeItensNF->at(1)->_nItemPed, "000003");
+  EXPECT_EQ(e.listas.listaDeItensNF->at(1)->_codigoANVISA, "1111111111111");
+  EXPECT_EQ(e.listas.listaDeMensagemNCM->size(), 1u);
+  EXPECT_EQ(m.pending(), 0);
+
+  // A distributor: the commission rate typed on the tab; not a hospital supplier outside "BA".
+  e.tipoAtividade = QStringLiteral("D");
+  e.forcarNumeroPedido = false;
+  principal->mostrarComissao();
+  ler("1");
+  campo("EdtComissao")->selectAll();
+  QTest::keyClicks(campo("EdtComissao"), "3,5");
+  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  ASSERT_EQ(itens(), 3);
+  EXPECT_DOUBLE_EQ(e.listas.listaDeItensNF->at(2)->_aliqComissaoDistribuidora, 3.5);
+  EXPECT_TRUE(e.listas.listaDeItensNF->at(2)->_codigoSIMPRO.isEmpty());
+}
+
+// A loyalty prize of kind "%" on a product sells that product with the percentage off; a supplier
+// return of CST x10 takes the pauta price typed in the IR box, so its ST base is the pauta.
+TEST_P(PainelNFe, PremioPercentualBaixaOPrecoEDevolucaoX10LevaAPauta) {
+  ScriptedMessageService m;
+  EstadoPrincipal& e = principal->estado;
+  e.premioFidelidade = std::make_unique<TPremio>();
+  e.premioFidelidade->produto = std::make_unique<TDOMProduto>();
+  e.premioFidelidade->produto->cdProduto = 1;
+  e.premioFidelidade->tipo = std::make_unique<TTipoPremio>();
+  e.premioFidelidade->tipo->dsTipo = QStringLiteral("%");
+  e.premioFidelidade->vlValor = Currency::fromInt(10);
+  principal->abrirPrecoNFE(false);
+  ler("1");  // 27,90
+  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  ASSERT_EQ(itens(), 1);
+  const TItemNF& premiado = *e.listas.listaDeItensNF->at(0);
+  EXPECT_TRUE(premiado._itemFidelidade);
+  EXPECT_DOUBLE_EQ(premiado._precoReal, 25.11);
+  EXPECT_EQ(premiado._PrecoRealTotal, Currency::fromDouble(25.11));
+  EXPECT_DOUBLE_EQ(premiado._vPrecoPauta, 0.0);
+  e.premioFidelidade.reset();
+
+  servicos->natureza = natureza::DevolucaoFornecedor;
+  ler("1");
+  principal->EdtCFOP->setText("5411");
+  principal->cbxCST->setEditText("010");
+  campo("EdtAliqIR")->setText("12,50");
+  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
+  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  ASSERT_EQ(itens(), 2);
+  const TItemNF& devolvido = *e.listas.listaDeItensNF->at(1);
+  EXPECT_DOUBLE_EQ(devolvido._vPrecoPauta, 12.5);
+  EXPECT_DOUBLE_EQ(devolvido._precoReal, 27.9);
+  EXPECT_EQ(m.pending(), 0);
+}
+
+// The CST rule of a new item on the NF-e tab: an NF-e made from an NFC-e takes CSOSN 400; a
+// ComprasNet sale in the store's state is a government purchase exempted, its price grossed up by the
+// ICMS agreement so that the waived ICMS shows as a discount.
+TEST_P(PainelNFe, CstDoItemPelasRegrasEPrecoDoConvenio) {
+  ScriptedMessageService m;
+  EstadoPrincipal& e = principal->estado;
+  conexao.exec("INSERT INTO CodigoST (cdCodigoST, dsCodigoST) SELECT '0102', '0102' WHERE NOT EXISTS (SELECT 1 FROM CodigoST WHERE cdCodigoST = '0102')");
+  conexao.exec("UPDATE Produto SET dsSituacaoTributaria = '0102' WHERE cdProduto = 1");
+  e.aliquotaInterna_ICMS = 18;
+  principal->abrirPrecoNFE(false);
+  servicos->tipo = lancamento::NFeDeNFCe;
+  adicionar("1");
+  ASSERT_EQ(itens(), 1);
+  EXPECT_EQ(e.listas.listaDeItensNF->at(0)->_CST_ICMS, "0400");
+  EXPECT_EQ(celulaE(1, 9), "0400");
+  EXPECT_DOUBLE_EQ(e.listas.listaDeItensNF->at(0)->_precoReal, 27.9);
+
+  servicos->tipo = lancamento::Natureza;
+  auto* comprasNet = principal->findChild<QCheckBox*>(QStringLiteral("chkComprasNet"));
+  ASSERT_TRUE(comprasNet);
+  const auto comprasNetMarcado = [&](bool marcado) {
+    const QSignalBlocker semRecalculo(comprasNet);  // the recalculation of the lines already in is not the subject here
+    comprasNet->setChecked(marcado);
+  };
+  comprasNetMarcado(true);
+  adicionar("1");
+  ASSERT_EQ(itens(), 2);
+  const TItemNF& publico = *e.listas.listaDeItensNF->at(1);
+  EXPECT_EQ(publico._CST_ICMS, "0400");
+  EXPECT_TRUE(publico._isComprasNET);
+  EXPECT_DOUBLE_EQ(publico._precoReal, 35.77);  // 27,90 / 0,78
+  EXPECT_DOUBLE_EQ(publico._vDescontoConvenioICMS, 7.87);
+  comprasNetMarcado(false);
+  adicionar("1");
+  ASSERT_EQ(itens(), 3);
+  EXPECT_EQ(e.listas.listaDeItensNF->at(2)->_CST_ICMS.right(3), "102");
+  EXPECT_FALSE(e.listas.listaDeItensNF->at(2)->_isComprasNET);
+  EXPECT_EQ(m.pending(), 0);
+}
+
+// Leaving the CST box: too short a CST with a product typed is refused and the box keeps the focus;
+// with "Gerar a GNRE" the recipient's MVA is asked and the CFOP becomes 6404; a supplier return of
+// CST x10 opens the IR box for the pauta price.
+TEST_P(PainelNFe, SaindoDoCstConfereGnreEPauta) {
+  ScriptedMessageService m;
+  EstadoPrincipal& e = principal->estado;
+  QLineEdit* cst = principal->cbxCST->lineEdit();
+  ler("1");
+  QTest::mouseClick(cst, Qt::LeftButton);
+  cst->selectAll();
+  QTest::keyClicks(cst, "06");
+  m.expectMessage(ui::Button::Ok).text("Digite o código da situação tributária.Mínimo de 3 e máximo de 4 dígitos.");
+  QTest::keyClick(cst, Qt::Key_Tab);
+  EXPECT_EQ(m.pending(), 0);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), principal->cbxCST);
+
+  auto* gnre = principal->findChild<QCheckBox*>(QStringLiteral("CkbGNRE"));
+  ASSERT_TRUE(gnre);
+  gnre->setChecked(true);
+  cst->selectAll();
+  QTest::keyClicks(cst, "0010");
+  m.expectInput(QStringLiteral("50")).caption("MVA ST cliente de Alagoas").text("Informe o percentual de MVA");
+  QTest::keyClick(cst, Qt::Key_Tab);
+  EXPECT_EQ(m.pending(), 0);
+  EXPECT_DOUBLE_EQ(e.mvaSTTemp, 50.0);
+  EXPECT_EQ(principal->EdtCFOP->text(), "6404");
+  gnre->setChecked(false);
+
+  servicos->natureza = natureza::DevolucaoFornecedor;
+  EXPECT_NE(principal->findChild<QLabel*>(QStringLiteral("Label10"))->text(), "Valor de pauta");
+  QTest::mouseClick(cst, Qt::LeftButton);
+  cst->selectAll();
+  QTest::keyClicks(cst, "010");
+  QTest::keyClick(cst, Qt::Key_Tab);
+  EXPECT_DOUBLE_EQ(e.mvaSTTemp, 0.0);
+  EXPECT_TRUE(campo("EdtAliqIR")->isEnabled());
+  EXPECT_EQ(principal->findChild<QLabel*>(QStringLiteral("Label10"))->text(), "Valor de pauta");
+  EXPECT_EQ(m.pending(), 0);
 }
 
 // An ICMS credit note: its one line carries the nature's text and "R$" in the grid as in the note, and
@@ -270,9 +538,7 @@ TEST_P(PainelNFe, SaindoDoCodigoNasRemessasOPrecoAbreEAChaveVinteETresEscreveADe
 TEST_P(PainelNFe, ZerarPisECofinsDeTodosOsItens) {
   ScriptedMessageService m;
   principal->abrirPrecoNFE(false);
-  ler("1");
-  QTest::mouseClick(principal->EdtQtd, Qt::LeftButton);
-  QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
+  adicionar("1");
   principal->estado.listas.listaDeItensNF->front()->_pPIS = 1.65;
   m.expectMessage(ui::Button::No).text("Tem certeza que deseja zerar o Pis e o Cofins dessa nota fiscal?");
   auto zerar = [&] {

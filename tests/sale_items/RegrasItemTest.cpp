@@ -100,18 +100,21 @@ TEST_P(Balcao, ComissaoDoGrupoPelaFormaDePagamento) {
 }
 
 TEST_P(Balcao, CestDoNcmDoItem) {
+  // Rung up by keys: a line of CST 60 (CSOSN 500) takes the CEST of its NCM from the ST computation; a line whose
+  // NCM has none keeps none.
+  ScriptedMessageService m;
   conexao.exec("INSERT INTO TB_CEST (IdCEST, CEST) VALUES (7, '1700700')");
+  conexao.exec("INSERT INTO ClFiscal (cdCodigo, cdClassificacao) VALUES (9292, '19019090')");
   conexao.exec("UPDATE ClFiscal SET IdCEST = 7 WHERE cdCodigo = (SELECT cdClassificacaoFiscal FROM Produto WHERE cdProduto = 1)");
+  conexao.exec("UPDATE Produto SET cdClassificacaoFiscal = 9292 WHERE cdProduto = 2");
+  // The sample store is of the Simples: CSOSN 500, the ST already withheld.
+  conexao.exec("INSERT INTO CodigoST (cdCodigoST, dsCodigoST) SELECT '0500', '0500' WHERE NOT EXISTS (SELECT 1 FROM CodigoST WHERE cdCodigoST = '0500')");
+  conexao.exec("UPDATE Produto SET dsSituacaoTributaria = '0500' WHERE cdProduto IN (1, 2)");
   digitar("1");
   digitar("2");
-  TItemNF& arroz = *principal->estado.listas.listaDeItensNF->at(0);
-  TItemNF& feijao = *principal->estado.listas.listaDeItensNF->at(1);
-  feijao._CEST_Opc = QStringLiteral("antes");
-  RegrasItem& r = principal->itens().regras;
-  EXPECT_EQ(r.getCEST(arroz), "1700700");
-  EXPECT_EQ(arroz._CEST_Opc, "1700700");
-  EXPECT_EQ(r.getCEST(feijao), "");
-  EXPECT_EQ(feijao._CEST_Opc, "antes");  // no row leaves the item as it was
+  ASSERT_EQ(itens(), 2);
+  EXPECT_EQ(principal->estado.listas.listaDeItensNF->at(0)->_CEST_Opc, "1700700");
+  EXPECT_EQ(principal->estado.listas.listaDeItensNF->at(1)->_CEST_Opc, "");
 }
 
 TEST_P(Balcao, NcmIncompletoAvisaEOItemFica) {

@@ -7,6 +7,7 @@
 using namespace quelvar::nfse;
 
 ComponenteNFSeLogin::ComponenteNFSeLogin(QString pastaDoPrograma) : m_pasta(std::move(pastaDoPrograma)) {
+  DANFSe.SetFxNFSe(&FxNFSe);
   // The program's instance as it leaves the factory; the login fills in the rest.
   TConfiguracoesNFSe &c = *FxNFSe.Configuracoes();
   c.Geral()->SetSSLLib(TSSLLib::libOpenSSL);

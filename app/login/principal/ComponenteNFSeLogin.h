@@ -2,6 +2,7 @@
 // The login's set-up of the NFS-e component: its folders by month and provider, the certificate of the
 // installation's store, the issuer and municipality (which loads the provider's files) and the
 // environment. Each set-up answers false when its settings failed and never throws.
+#include "layouts/FxNFSeDANFSeRL.h"
 #include "nfse/component/TFxNFSe.h"
 
 #include <QByteArray>
@@ -19,6 +20,9 @@ public:
                             const QString &senha, const QString &uf);
 
   quelvar::nfse::TFxNFSe FxNFSe;
+  // The main form's DANFS-e printer, linked to the component: a batch sent with printing on prints
+  // every note the municipality confirmed.
+  TFxNFSeDANFSeRL DANFSe;
 
 private:
   QString m_pasta;
