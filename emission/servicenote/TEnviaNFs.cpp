@@ -117,6 +117,9 @@ TEnviaNFs::Fim TEnviaNFs::falhar(const QString& informacao, const QString& linha
 }
 
 TEnviaNFs::Fim TEnviaNFs::enviarNFSe() {
+  if (m_a.janela)
+    m_a.janela->legendaConsulta(
+        QStringLiteral("Aguardando resposta do Web Service do município................................................"));
   const ConfiguracaoServico& c = m_a.cfg;
   NFSe_Util_Interface& util = *m_stil;
   const QString interrompido = QStringLiteral("Processo interrompido");

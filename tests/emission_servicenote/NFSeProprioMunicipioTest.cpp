@@ -140,6 +140,8 @@ TEST_P(NFSeProprioMunicipio, IssuedAfterTwoPollsAndSavedInBothPhases) {
   EXPECT_EQ(esperas, (std::vector<int>{8000, 8000}));
   EXPECT_EQ(janela.etapas, (QSet<EtapaEmissao>{EtapaEmissao::Assinatura, EtapaEmissao::Validacao, EtapaEmissao::Transmissao,
                                                EtapaEmissao::Retorno, EtapaEmissao::GravacaoBanco}));
+  EXPECT_EQ(janela.legendas, QStringList{QStringLiteral(
+                                 "Aguardando resposta do Web Service do município................................................")});
   // The municipality holds one RPS, number 00001 of the batch lote1, its signature checked by xmlsec1.
   ASSERT_EQ(prefeitura->rps().size(), 1);
   EXPECT_TRUE(prefeitura->erros().isEmpty()) << prefeitura->erros().join(u'\n').toStdString();
