@@ -236,14 +236,20 @@ TEST(NFSeREL, RpsCases)
     ASSERT_TRUE(LerTexto(duas, rps, P::proEL));
     EXPECT_EQ(duas.Servico.ItemServico.Count(), 3);
 
-    // Date errors of the underlying reader reach the caller.
+    // A malformed or impossible date is noted for its field; the rest of the RPS is read.
     QString data = rps;
     data.replace(QStringLiteral("2026-03-04T10:20:30"), QStringLiteral("2026-xx-04T10:20:30"));
     TNFSe ruim;
-    EXPECT_THROW(LerTexto(ruim, data, P::proEL), EFxErroConversao);
+    EXPECT_EQ(ErrosDaLeitura(ruim, data, P::proEL),
+              QStringList{QStringLiteral("<DataEmissao>: 'xx' não é um valor inteiro válido")});
+    EXPECT_FALSE(ruim.DataEmissao.isValid());
+    EXPECT_EQ(ruim.IdentificacaoRps.Numero, QStringLiteral("15"));
     data = rps;
     data.replace(QStringLiteral("2026-03-04T10:20:30"), QStringLiteral("2026-13-04T10:20:30"));
-    EXPECT_THROW(LerTexto(ruim, data, P::proEL), EFxErroDataHora);
+    TNFSe impossivel;
+    EXPECT_EQ(ErrosDaLeitura(impossivel, data, P::proEL),
+              QStringList{QStringLiteral("<DataEmissao>: Data inválida: 4/13/2026")});
+    EXPECT_EQ(impossivel.IdentificacaoRps.Numero, QStringLiteral("15"));
 
     // An Rps marker without the group itself: nothing read, still True.
     TNFSe vazio;
