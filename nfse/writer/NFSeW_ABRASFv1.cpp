@@ -142,9 +142,18 @@ LayoutCampos montarLayout()
         if (i.RazaoSocial.isEmpty() && i.CpfCnpj.isEmpty())
             return;
         g.wGrupo(QStringLiteral("IntermediarioServico"));
-        g.wCampo(tcStr, QStringLiteral("#48"), QStringLiteral("RazaoSocial"), 1, 115, 0, i.RazaoSocial);
+        // BHISS's schema takes the identification in its own group, before the name.
+        const bool bhiss = c.provedor == TnfseProvedor::proBHISS;
+        if (!bhiss)
+            g.wCampo(tcStr, QStringLiteral("#48"), QStringLiteral("RazaoSocial"), 1, 115, 0, i.RazaoSocial);
+        else
+            g.wGrupo(QStringLiteral("IdentificacaoIntermediario"));
         EscreverCpfCnpj(g, QStringLiteral("#49"), i.CpfCnpj);
         g.wCampo(tcStr, QStringLiteral("#50"), QStringLiteral("InscricaoMunicipal"), 1, 15, 0, i.InscricaoMunicipal);
+        if (bhiss) {
+            g.wGrupo(QStringLiteral("/IdentificacaoIntermediario"));
+            g.wCampo(tcStr, QStringLiteral("#48"), QStringLiteral("RazaoSocial"), 1, 115, 1, i.RazaoSocial);
+        }
         g.wGrupo(QStringLiteral("/IntermediarioServico"));
     }));
     for (LinhaCampo &linha : LinhasConstrucaoCivil())

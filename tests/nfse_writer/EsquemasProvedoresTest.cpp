@@ -77,9 +77,14 @@ QString lote(const Esquema &e, const QString &rps)
     return texto;
 }
 
-// A note with the fields most schemas require, and a withheld ISS so the responsible is written.
+// A note with the fields most schemas require, a withheld ISS so the responsible is written, and an
+// intermediary.
 void completar(TNFSe &n)
 {
+    n.IntermediarioServico.RazaoSocial = QStringLiteral("Agencia Intermediaria");
+    n.IntermediarioServico.CpfCnpj = QStringLiteral("98765432000198");
+    n.IntermediarioServico.InscricaoMunicipal = QStringLiteral("7788");
+    n.IntermediarioServico.CodigoMunicipio = QStringLiteral("3550308");
     n.Servico.Valores.IssRetido = TnfseSituacaoTributaria::stRetencao;
     n.Servico.Valores.ValorIssRetido = Currency::fromInt(5);
     n.Servico.CodigoCnae = QStringLiteral("6201501");
@@ -160,7 +165,8 @@ TEST(NFSeWABRASFv2, EveryProviderWithASchemaPassesIt)
     validar({
         {"ABRASF 2.01", P::proABRASFv2, v2, "ABRASF/2.01/nfse_v2-01.xsd", kAbrasf2, kAbrasf2, Emissor::CpfCnpj, "2.01"},
         {"ABRASF 2.02", P::proABRASFv2, v2, "ABRASF/2.02/nfse_v2-02.xsd", kAbrasf2, kAbrasf2, Emissor::CpfCnpj, "2.02"},
-        {"ABRASF 2.03", P::proABRASFv2, v2, "ABRASF/2.03/nfse_v2-03.xsd", kAbrasf2, kAbrasf2, Emissor::CpfCnpj, "2.03"},
+        {"ABRASF 2.03", P::proABRASFv2, v2, "ABRASF/2.03/nfse_v2-03.xsd", kAbrasf2, kAbrasf2, Emissor::CpfCnpj, "2.03", 0,
+         "Id", "2.03"},
         {"ABRASF 2.04", P::proABRASFv2, v2, "ABRASF/2.04/nfse_v2-04.xsd", kAbrasf2, kAbrasf2, Emissor::Prestador, "2.04", 0,
          "Id", "2.04"},
         {"ABRASF 2.02 with a competence text", P::proABRASFv2, v2, "ABRASF/2.02/nfse_v2-02.xsd", kAbrasf2, kAbrasf2,
