@@ -63,8 +63,22 @@ void lerPrestador(TLeitor &l, TNFSe &n)
         p.IdentificacaoPrestador.Cnpj = t(l, "CpfCnpj");
         p.IdentificacaoPrestador.InscricaoMunicipal = t(l, "InscricaoMunicipal");
         p.IdentificacaoPrestador.InscricaoEstadual = t(l, "InscricaoEstadual");
+        // The writer takes the provider's document from the note's issuer: an RPS read back writes the same.
+        n.Prestador.Cnpj = p.IdentificacaoPrestador.Cnpj;
+        n.Prestador.InscricaoMunicipal = p.IdentificacaoPrestador.InscricaoMunicipal;
+        n.Prestador.InscricaoEstadual = p.IdentificacaoPrestador.InscricaoEstadual;
     }
     lerEnderecoContato(l, p.Endereco, p.Contato);
+}
+
+void lerIntermediario(TLeitor &l, TNFSe &n)
+{
+    if (!grupo(l, 2, "IntermediarioServico"))
+        return;
+    LerTextos(l, n.IntermediarioServico,
+              {{"RazaoSocial", &TIdentificacaoIntermediarioServico::RazaoSocial},
+               {"CpfCnpj", &TIdentificacaoIntermediarioServico::CpfCnpj},
+               {"InscricaoMunicipal", &TIdentificacaoIntermediarioServico::InscricaoMunicipal}});
 }
 
 void lerTomador(TLeitor &l, TNFSe &n)
@@ -131,6 +145,7 @@ void lerBlocos(TLeitor &l, TNFSe &n)
 {
     lerPrestador(l, n);
     lerTomador(l, n);
+    lerIntermediario(l, n);
     lerServicos(l, n);
     lerValores(l, n);
     if (grupo(l, 2, "Observacao"))

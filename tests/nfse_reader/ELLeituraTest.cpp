@@ -269,6 +269,9 @@ TEST(NFSeIdaEVoltaOutros, ElRpsReadBack)
     n.OptanteSimplesNacional = TnfseSimNao::snSim;
     n.IncentivadorCultural = TnfseSimNao::snSim;
     n.OutrasInformacoes = QStringLiteral("Contrato 12");
+    n.IntermediarioServico.RazaoSocial = QStringLiteral("Agencia");
+    n.IntermediarioServico.CpfCnpj = QStringLiteral("98.765.432/0001-98");
+    n.IntermediarioServico.InscricaoMunicipal = QStringLiteral("5566");
     n.PrestadorServico.RazaoSocial = QStringLiteral("Prestadora");
     n.PrestadorServico.NomeFantasia = QStringLiteral("Fantasia");
     n.PrestadorServico.Contato.Telefone = QStringLiteral("2732221234");
@@ -285,6 +288,7 @@ TEST(NFSeIdaEVoltaOutros, ElRpsReadBack)
     for (int i = 1; i <= 2; ++i) {
         auto *item = n.Servico.ItemServico.New();
         item->CodLCServ = QStringLiteral("1.0%1").arg(i);
+        item->CodServ = item->CodLCServ;  // the reader takes the municipal code from the national one
         item->Discriminacao = QStringLiteral("Servico %1").arg(i);
         item->Quantidade = Currency::fromInt(i);
         item->Unidade = QStringLiteral("HR");
@@ -351,4 +355,10 @@ TEST(NFSeIdaEVoltaOutros, ElRpsReadBack)
     EXPECT_EQ(v.OutrosDescontos, n.Servico.Valores.OutrosDescontos);
     EXPECT_EQ(v.ValorLiquidoNfse, n.Servico.Valores.ValorLiquidoNfse);
     EXPECT_EQ(lido.OutrasInformacoes, n.OutrasInformacoes);
+    EXPECT_EQ(lido.IntermediarioServico.RazaoSocial, n.IntermediarioServico.RazaoSocial);
+    EXPECT_EQ(lido.IntermediarioServico.CpfCnpj, QStringLiteral("98765432000198"));
+    EXPECT_EQ(lido.IntermediarioServico.InscricaoMunicipal, n.IntermediarioServico.InscricaoMunicipal);
+
+    // What was read writes the same RPS again, the provider's document and registration included.
+    EXPECT_EQ(EscreverTexto(lido, P::proEL).toStdString(), xml.toStdString());
 }
