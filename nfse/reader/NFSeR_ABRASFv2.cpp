@@ -123,7 +123,10 @@ bool LerRPS_ABRASFv2(TNFSeR &r)
     n.IncentivadorCultural = simNao(
         Texto(l, r.Provedor == P::proAdm ? QStringLiteral("IncentivadorCultural") : QStringLiteral("IncentivoFiscal")));
 
-    if (!l.rExtrai(d + 1, QStringLiteral("Rps")).isEmpty()) {
+    if (l.rExtrai(d + 1, QStringLiteral("Rps")).isEmpty()) {
+        // A declaration without the inner receipt (GerarNfse) is written again without it.
+        n.IdentificacaoRps.Tipo = TnfseTipoRPS::trNone;
+    } else {
         const QDate emissao = l.rCampo(tcDat, "DataEmissao").toDate();
         n.DataEmissaoRps = QDateTime(emissao, QTime(0, 0));
         n.DataEmissao = n.DataEmissaoRps;

@@ -103,3 +103,21 @@ TEST(NFSeRABRASFv2, ReceiptWithoutDeclarationKeepsItsSummaryAndItems)
     EXPECT_EQ(lido.Servico.ItemServico[1]->ValorServicos, Currency::fromInt(20));
     EXPECT_EQ(lido.Tomador.RazaoSocial, QStringLiteral("Mantido"));
 }
+
+// Betha's GerarNfse declaration without the RPS identification: read back, it is written again without
+// it, not with empty required elements.
+TEST(NFSeIdaEVoltaABRASF, DeclarationWithoutRpsIdentificationStaysWithout)
+{
+    TNFSe original;
+    PreencherModelo(original);
+    comum(original);
+    original.IdentificacaoRps.Tipo = TnfseTipoRPS::trNone;
+    const RpsEscrito r = EscreverModelo(original, TLayOutXML::loABRASFv2, P::proBethav2);
+    ASSERT_FALSE(r.xml.contains(QStringLiteral("IdentificacaoRps"))) << r.xml.toStdString();
+    TNFSe lido;
+    lerDeVolta(lido, r.xml, P::proBethav2);
+    EXPECT_EQ(lido.IdentificacaoRps.Tipo, TnfseTipoRPS::trNone);
+    // The number lives only in the declaration's id, which the reader does not take back.
+    EXPECT_EQ(EscreverModelo(lido, TLayOutXML::loABRASFv2, P::proBethav2).xml.toStdString(),
+              QString(r.xml).replace(QStringLiteral("Id=\"rps15\""), QStringLiteral("Id=\"rps\"")).toStdString());
+}
