@@ -208,6 +208,16 @@ PerfilProvedor montarPerfil()
     municipio.texto = QStringLiteral("MunicipioPrestacaoServico");
     p.push_back(municipio);
     p.push_back(ajuste(A::Somente, "ItensServico", {P::proSimplISS}));
+    // The national 1.00 schema and the ones copied from it spell the construction group "ContrucaoCivil";
+    // Publica's RPS has none.
+    const Provedores contrucao = {P::proABRASFv1, P::proDSFSJC, P::proFISSLex, P::proIssCuritiba, P::proMetropolisWeb,
+                                  P::proSalvador, P::proSimplISS, P::proTinus, P::proAbaco, P::proISSNet};
+    for (const char *chave : {"ConstrucaoCivil", "/ConstrucaoCivil"}) {
+        AjusteCampo grafia = ajuste(A::Tag, QString::fromLatin1(chave), contrucao);
+        grafia.texto = QStringLiteral("ContrucaoCivil");
+        p.push_back(grafia);
+    }
+    p.push_back(ajuste(A::Omitir, "ConstrucaoCivil", {P::proPublica}));
 
     AjustesTomadorV1(p);
     p.push_back(ajuste(A::Omitir, "Prestador.Cnpj", {P::proISSNet, P::proActcon}));

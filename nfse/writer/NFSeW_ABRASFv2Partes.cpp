@@ -156,8 +156,9 @@ LayoutCampos LinhasIntermediarioV2()
 
 void AjustesIntermediarioV2(PerfilProvedor &p)
 {
-    // The Sigep declaration has no intermediary.
+    // The Sigep declaration has no intermediary and no construction.
     p.push_back(Ajuste(AjusteCampo::Acao::Omitir, "Intermediario", {P::proSigep}));
+    p.push_back(Ajuste(AjusteCampo::Acao::Omitir, "ConstrucaoCivil", {P::proSigep}));
     p.push_back(Ajuste(AjusteCampo::Acao::Omitir, "Intermediario.CpfCnpj", {P::proVirtual}));
     p.push_back(Ajuste(AjusteCampo::Acao::Somente, "Intermediario.CpfECnpj", {P::proVirtual}));
     p.push_back(AjusteOcorrencia("Intermediario.InscricaoMunicipal", {P::proVirtual}, 1));

@@ -85,6 +85,9 @@ void completar(TNFSe &n)
     n.IntermediarioServico.CpfCnpj = QStringLiteral("98765432000198");
     n.IntermediarioServico.InscricaoMunicipal = QStringLiteral("7788");
     n.IntermediarioServico.CodigoMunicipio = QStringLiteral("3550308");
+    n.ConstrucaoCivil.CodigoObra = QStringLiteral("OB-1");
+    n.ConstrucaoCivil.Art = QStringLiteral("ART-2");
+    n.Servico.Valores.ValorDeducoes = Currency::fromInt(10);
     n.Servico.Valores.IssRetido = TnfseSituacaoTributaria::stRetencao;
     n.Servico.Valores.ValorIssRetido = Currency::fromInt(5);
     n.Servico.CodigoCnae = QStringLiteral("6201501");
