@@ -105,18 +105,8 @@ void EscreverListaItensServicoV2(TGerador &g, const ContextoEscrita &c)
 
 namespace {
 
-// The 2.03 and 2.04 schemas close the intermediary with its municipality; the providers on those
-// versions, and those whose version is given.
-const Provedores kIntermediarioComMunicipio = {P::proELv2, P::proTiplanv2, P::proActconv204, P::proSigCorp};
-const Provedores kMunicipioPelaVersao = {P::proABRASFv2, P::proSmarAPDABRASF, P::proSmarAPDv23, P::proDSFv2};
-
-bool IntermediarioComMunicipio(const ContextoEscrita &c)
-{
-    if (kIntermediarioComMunicipio.contains(c.provedor))
-        return true;
-    return kMunicipioPelaVersao.contains(c.provedor) &&
-           (c.versaoDados == QStringLiteral("2.03") || c.versaoDados == QStringLiteral("2.04"));
-}
+// The 2.03 and 2.04 schemas close the intermediary with its municipality.
+bool IntermediarioComMunicipio(const ContextoEscrita &c) { return EsquemaABRASF203(c) || EsquemaABRASF204(c); }
 
 } // namespace
 

@@ -88,6 +88,10 @@ void completar(TNFSe &n)
     n.ConstrucaoCivil.CodigoObra = QStringLiteral("OB-1");
     n.ConstrucaoCivil.Art = QStringLiteral("ART-2");
     n.Servico.Valores.ValorDeducoes = Currency::fromInt(10);
+    n.Tomador.Endereco.UF = QStringLiteral("EX");
+    n.Tomador.Endereco.CodigoMunicipio = QStringLiteral("9999999");
+    n.Tomador.Endereco.CodigoPais = 1600;
+    n.Tomador.NifTomador = QStringLiteral("NIF123");
     n.Servico.Valores.IssRetido = TnfseSituacaoTributaria::stRetencao;
     n.Servico.Valores.ValorIssRetido = Currency::fromInt(5);
     n.Servico.CodigoCnae = QStringLiteral("6201501");
