@@ -1,5 +1,6 @@
-// Every provider whose schema is kept in the shared folder: its RPS, inside the schema's batch message,
-// passes that schema.
+// Every provider whose schema is kept in the shared folder: its RPS, written from one note with every
+// group filled (intermediary, construction, deductions, taker abroad) inside the schema's batch message,
+// passes that schema as published.
 
 #include "tests/nfse_writer/EscritaTeste.h"
 
@@ -126,7 +127,7 @@ constexpr const char *kAbrasf2 = "http://www.abrasf.org.br/nfse.xsd";
 
 } // namespace
 
-TEST(NFSeWABRASFv1, EveryProviderWithASchemaPassesIt)
+TEST(RpsNoEsquemaPublico, ABRASFv1)
 {
     const TLayOutXML v1 = TLayOutXML::loABRASFv1;
     validar({
@@ -166,7 +167,7 @@ TEST(NFSeWABRASFv1, EveryProviderWithASchemaPassesIt)
     });
 }
 
-TEST(NFSeWABRASFv2, EveryProviderWithASchemaPassesIt)
+TEST(RpsNoEsquemaPublico, ABRASFv2)
 {
     const TLayOutXML v2 = TLayOutXML::loABRASFv2;
     validar({
