@@ -180,6 +180,9 @@ bool LerRPS_EL(TNFSeR &r)
     n.DataEmissao = l.rCampo(tcDatHor, "DataEmissao").toDateTime();
     bool ok = false;
     n.Status = TextoParaNfseStatusRPS(ok, t(l, "Status"));
+    // The layout's own codes: "2" withheld, "1" not.
+    n.Servico.Valores.IssRetido =
+        t(l, "IssRetido") == QLatin1String("2") ? TnfseSituacaoTributaria::stRetencao : TnfseSituacaoTributaria::stNormal;
     n.CodigoVerificacao = n.ChaveNFSe;
     if (grupo(l, 2, "IdentificacaoRps")) {
         n.Numero = t(l, "NumeroNfse");

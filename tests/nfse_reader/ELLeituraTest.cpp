@@ -269,6 +269,7 @@ TEST(NFSeIdaEVoltaOutros, ElRpsReadBack)
     n.OptanteSimplesNacional = TnfseSimNao::snSim;
     n.IncentivadorCultural = TnfseSimNao::snSim;
     n.OutrasInformacoes = QStringLiteral("Contrato 12");
+    n.Servico.Valores.IssRetido = TnfseSituacaoTributaria::stRetencao;
     n.IntermediarioServico.RazaoSocial = QStringLiteral("Agencia");
     n.IntermediarioServico.CpfCnpj = QStringLiteral("98.765.432/0001-98");
     n.IntermediarioServico.InscricaoMunicipal = QStringLiteral("5566");
@@ -355,6 +356,7 @@ TEST(NFSeIdaEVoltaOutros, ElRpsReadBack)
     EXPECT_EQ(v.OutrosDescontos, n.Servico.Valores.OutrosDescontos);
     EXPECT_EQ(v.ValorLiquidoNfse, n.Servico.Valores.ValorLiquidoNfse);
     EXPECT_EQ(lido.OutrasInformacoes, n.OutrasInformacoes);
+    EXPECT_EQ(lido.Servico.Valores.IssRetido, TnfseSituacaoTributaria::stRetencao);
     EXPECT_EQ(lido.IntermediarioServico.RazaoSocial, n.IntermediarioServico.RazaoSocial);
     EXPECT_EQ(lido.IntermediarioServico.CpfCnpj, QStringLiteral("98765432000198"));
     EXPECT_EQ(lido.IntermediarioServico.InscricaoMunicipal, n.IntermediarioServico.InscricaoMunicipal);
