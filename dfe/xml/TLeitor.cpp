@@ -369,7 +369,23 @@ QVariant TLeitor::lerCampo(TpcnTipoCampo Tipo, QStringView TAG, QStringView TAGp
             ch = QChar(maiusculaAscii(ch.unicode()));
         throw EFxException(QStringLiteral("Tag <") + nome + QStringLiteral("> com conteúdo inválido. ") + conteudo);
     }
-    return converter(Tipo, conteudo);
+    if (!AnotarErrosDeCampo)
+        return converter(Tipo, conteudo);
+    try {
+        return converter(Tipo, conteudo);
+    } catch (const EFxErroConversao &e) {
+        ErroDeCampo(t, e.Message());
+    } catch (const EFxErroDataHora &e) {
+        ErroDeCampo(t, e.Message());
+    }
+    return converter(Tipo, QString());
+}
+
+void TLeitor::ErroDeCampo(QStringView TAG, const QString &mensagem)
+{
+    if (!AnotarErrosDeCampo)
+        throw EFxErroConversao(mensagem);
+    ErrosDeCampo.append(QStringLiteral("<%1>: %2").arg(TAG, mensagem));
 }
 
 QString TLeitor::rCampoCNPJCPF(const QString &TAGparada)

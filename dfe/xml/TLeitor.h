@@ -17,12 +17,18 @@
 //
 // Errors: tcBoolStr, tcStrOrig and tcNumStr raise EFxException; malformed dates raise
 // EFxErroConversao, impossible dates EFxErroDataHora; a level outside 1..10 raises EFxErroIndice.
+// With AnotarErrosDeCampo a malformed date or time is noted in ErrosDeCampo, named by its tag, and the
+// field gives its empty value, so one bad field does not lose the rest of the document.
 class TLeitor {
 public:
     TLeitor();
 
     QString Arquivo;
     QString Grupo;
+    bool AnotarErrosDeCampo = false;
+    QStringList ErrosDeCampo;
+    // Notes a field's fault when faults are noted; raises EFxErroConversao with `mensagem` otherwise.
+    void ErroDeCampo(QStringView TAG, const QString &mensagem);
 
     // Loads a file (a byte-order mark selects the encoding, else Windows-1252), lines joined by CR LF.
     // Raises EFxErroArquivo when it cannot be read; Arquivo then keeps its value.

@@ -153,6 +153,11 @@ void TFrmAguardaNFe::definirUrlConsulta(const QString& url) {
   EdtUrlConsultaNFC->setVisible(!url.isEmpty());
 }
 
+void TFrmAguardaNFe::legendaConsulta(const QString& texto) {
+  lblConsulta->setText(texto);
+  lblConsulta->repaint();
+}
+
 void TFrmAguardaNFe::mostrarMarcas() {
   for (QLabel* l : {img1, img2, img3, img4, img5}) l->setVisible(true);
   img6->setVisible(lblEmail->isVisible());

@@ -34,6 +34,7 @@ class TFrmAguardaNFe : public QDialog, public IJanelaEmissao {
   void mostrarRelatorio() override;
   void habilitarContinuar(bool habilitado) override;
   void definirUrlConsulta(const QString& url) override;
+  void legendaConsulta(const QString& texto) override;
   // Every step's mark shown: OK where it was marked, the error mark elsewhere.
   void mostrarMarcas();
 

@@ -107,7 +107,7 @@ QString rpsProprio(const NotaServicoTela& n) {
                                              tag(QStringLiteral("InscricaoMunicipal"), n.imEmitente)) +
       tomador(n.tomador);
   return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Rps") + declaracoes(n.namespaceAbrasf) +
-         QStringLiteral("><InfRps xmlns=\"\" Id=\"Rps") + EscaparTextoXML(n.numeroDaNota) + QStringLiteral("\">") + inf +
+         QStringLiteral("><InfRps xmlns=\"\" id=\"Rps") + EscaparTextoXML(n.numeroDaNota) + QStringLiteral("\">") + inf +
          QStringLiteral("</InfRps></Rps>");
 }
 
@@ -118,7 +118,7 @@ QString loteRpsProprio(const QString& xmlRps, int lote, const QString& cnpj, con
   const qsizetype inicio = xmlRps.indexOf(QLatin1String("<InfRps "));
   if (inicio < 0) throw std::runtime_error("RPS sem InfRps");
   return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><EnviarLoteRpsEnvio") + declaracoes(ns) +
-         QStringLiteral(" ><LoteRps Id=\"lote") + numero + QStringLiteral("\">") + tag(QStringLiteral("NumeroLote"), numero) +
+         QStringLiteral(" ><LoteRps id=\"lote") + numero + QStringLiteral("\">") + tag(QStringLiteral("NumeroLote"), numero) +
          tag(QStringLiteral("Cnpj"), cnpj) + tag(QStringLiteral("InscricaoMunicipal"), im) +
          QStringLiteral("<QuantidadeRps>1</QuantidadeRps><ListaRps><Rps>") + xmlRps.mid(inicio) +
          QStringLiteral("</ListaRps></LoteRps></EnviarLoteRpsEnvio>");

@@ -117,6 +117,9 @@ TEnviaNFs::Fim TEnviaNFs::falhar(const QString& informacao, const QString& linha
 }
 
 TEnviaNFs::Fim TEnviaNFs::enviarNFSe() {
+  if (m_a.janela)
+    m_a.janela->legendaConsulta(
+        QStringLiteral("Aguardando resposta do Web Service do município................................................"));
   const ConfiguracaoServico& c = m_a.cfg;
   NFSe_Util_Interface& util = *m_stil;
   const QString interrompido = QStringLiteral("Processo interrompido");
@@ -124,7 +127,7 @@ TEnviaNFs::Fim TEnviaNFs::enviarNFSe() {
   gravar(pasta(QStringLiteral("Nota Fiscal de Servico/Lote/%1/")) + m_a.numeroDaNota + QStringLiteral(".xml"), lote);
   QDir().mkpath(pasta(QStringLiteral("Nota Fiscal de Servico/RespostaWS/%1")));
   QString msg, assinado;
-  const int assinatura = util.AssinaXmlNFSe(lote, QStringLiteral("LoteRps"), QStringLiteral("Id"), c.certificadoDigital, msg, assinado);
+  const int assinatura = util.AssinaXmlNFSe(lote, QStringLiteral("LoteRps"), QStringLiteral("id"), c.certificadoDigital, msg, assinado);
   if (!assinado.isEmpty())
     gravar(QDir(m_a.pastaDoPrograma).filePath(QStringLiteral("Nota Fiscal Eletrônica/XML/xml_temp.xml")), assinado);
   if (assinatura != 5300) return falhar(interrompido, msg, Fim::Desfazer);

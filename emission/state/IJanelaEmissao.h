@@ -15,4 +15,6 @@ class IJanelaEmissao {
   virtual void mostrarRelatorio() = 0;                     // the "problem details" link
   virtual void habilitarContinuar(bool habilitado) = 0;    // the continue button
   virtual void definirUrlConsulta(const QString& url) = 0; // the NFC-e QR-code address for printing
+  // The answer step's caption while it waits; a window without that caption keeps its own.
+  virtual void legendaConsulta(const QString& texto) { (void)texto; }
 };

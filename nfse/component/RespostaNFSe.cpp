@@ -43,10 +43,7 @@ QString NomeArquivoSeguro(const QString &nome)
 
 void PrepararLeitorResposta(TLeitor &leitor, TnfseProvedor provedor)
 {
-    const QString &t = leitor.Arquivo;
-    leitor.Arquivo = provedor == P::proIssCuritiba
-                         ? RetirarNameSpaces(t)
-                         : RetirarNameSpaces(RetirarXmlLang(RetirarPrefixosXml(t, provedor), provedor));
+    leitor.Arquivo = RetornoParaLeitura(leitor.Arquivo, provedor);
     leitor.Grupo = leitor.Arquivo;
 }
 

@@ -38,6 +38,20 @@ void TFxNFSe::GerarExcecao(const QString &texto) const
     throw EFxNFSeException(texto);
 }
 
+void TFxNFSe::EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList *sMensagem,
+                          const QStringList *sCC, const QStringList *anexos, const QByteArray *streamNFe,
+                          const QString &nomeArq, const QStringList *sReplyTo)
+{
+    SetStatus(TStatusFxNFSe::stNFSeEmail);
+    try {
+        TFxDFe::EnviarEmail(sPara, sAssunto, sMensagem, sCC, anexos, streamNFe, nomeArq, sReplyTo);
+    } catch (...) {
+        SetStatus(TStatusFxNFSe::stNFSeIdle);
+        throw;
+    }
+    SetStatus(TStatusFxNFSe::stNFSeIdle);
+}
+
 void TFxNFSe::SetStatus(TStatusFxNFSe status)
 {
     if (status == FStatus)

@@ -58,6 +58,11 @@ public:
     using TFxDFe::LerVersaoDeParams;
     QString LerVersaoDeParams(TLayOutNFSe layout);
     QString GetNomeModeloDFe() override { return QStringLiteral("NFSe"); }
+    // The base's mail, with the component's status stNFSeEmail while it runs and idle after, also on failure.
+    void EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList *sMensagem = nullptr,
+                     const QStringList *sCC = nullptr, const QStringList *anexos = nullptr,
+                     const QByteArray *streamNFe = nullptr, const QString &nomeArq = QString(),
+                     const QStringList *sReplyTo = nullptr) override;
     QString GetNameSpaceURI() override { return {}; }
     QString NomeSchemaDoServico(const QString &servico) override;
     [[noreturn]] void GerarExcecao(const QString &texto) const;

@@ -99,7 +99,6 @@ const ItemListaServicoLC116 kListaServicosLC116[] = {
     {1102, "Vigilancia, seguranca ou monitoramento de bens, pessoas e semoventes"},
     {1103, "Escolta, inclusive de veiculos e cargas."},
     {1104, "Armazenamento, deposito, carga, descarga, arrumacao e guarda de bens de qualquer especie."},
-    {1105, "Servicos relacionados ao monitoramento e rastreamento a distancia, em qualquer via ou local, de veiculos, cargas, pessoas e semoventes em circulacao ou movimento, realizados por meio de telefonia movel, transmissao de satelites, radio ou qualquer outro meio, inclusive pelas empresas de Tecnologia da Informacao Veicular, independentemente de o prestador de servicos ser proprietario ou nao da infraestrutura de telecomunicacoes que utiliza."},
     {1201, "Espetaculos teatrais."},
     {1202, "Exibicoes cinematograficas."},
     {1203, "Espetaculos circenses."},

@@ -69,6 +69,7 @@ public:
     QString RazaoSocial, CpfCnpj, InscricaoMunicipal;
     TnfseSituacaoTributaria IssRetido = TnfseSituacaoTributaria::stRetencao;
     QString EMail;
+    QString CodigoMunicipio; // IBGE code; the 2.03 and 2.04 schemas require it
 };
 
 class TIdentificacaoOrgaoGerador {

@@ -9,6 +9,13 @@ using P = TnfseProvedor;
 
 namespace {
 
+// The construction group, also as the national 1.00 schema spells it.
+QString ExtrairConstrucao(TLeitor &l, int nivel)
+{
+    const QString g = l.rExtrai(nivel, QStringLiteral("ConstrucaoCivil"));
+    return g.isEmpty() ? l.rExtrai(nivel, QStringLiteral("ContrucaoCivil")) : g;
+}
+
 bool em(P p, std::initializer_list<P> lista) { return std::find(lista.begin(), lista.end(), p) != lista.end(); }
 
 void lerValores(TLeitor &l, TValores &v, bool comTotalRecebido)
@@ -131,7 +138,7 @@ bool LerRPS_ABRASFv1(TNFSeR &r)
         if (!l.rExtrai(4, QStringLiteral("CpfCnpj")).isEmpty())
             i.CpfCnpj = CpfOuCnpj(l);
     }
-    if (!l.rExtrai(3, QStringLiteral("ConstrucaoCivil")).isEmpty()) {
+    if (!ExtrairConstrucao(l, 3).isEmpty()) {
         n.ConstrucaoCivil.CodigoObra = Texto(l, QStringLiteral("CodigoObra"));
         n.ConstrucaoCivil.Art = Texto(l, QStringLiteral("Art"));
     }
@@ -225,7 +232,7 @@ bool LerNFSe_ABRASFv1(TNFSeR &r)
         n.OrgaoGerador.CodigoMunicipio = Texto(l, QStringLiteral("CodigoMunicipio"));
         n.OrgaoGerador.Uf = Texto(l, QStringLiteral("Uf"));
     }
-    if (!l.rExtrai(b + 1, QStringLiteral("ConstrucaoCivil")).isEmpty()) {
+    if (!ExtrairConstrucao(l, b + 1).isEmpty()) {
         n.ConstrucaoCivil.CodigoObra = Texto(l, QStringLiteral("CodigoObra"));
         n.ConstrucaoCivil.Art = Texto(l, QStringLiteral("Art"));
     }

@@ -123,9 +123,14 @@ bool LerRPS_ABRASFv2(TNFSeR &r)
     n.IncentivadorCultural = simNao(
         Texto(l, r.Provedor == P::proAdm ? QStringLiteral("IncentivadorCultural") : QStringLiteral("IncentivoFiscal")));
 
-    if (!l.rExtrai(d + 1, QStringLiteral("Rps")).isEmpty()) {
-        const QDate emissao = l.rCampo(tcDat, "DataEmissao").toDate();
-        n.DataEmissaoRps = QDateTime(emissao, QTime(0, 0));
+    if (l.rExtrai(d + 1, QStringLiteral("Rps")).isEmpty()) {
+        // A declaration without the inner receipt (GerarNfse) is written again without it.
+        n.IdentificacaoRps.Tipo = TnfseTipoRPS::trNone;
+    } else {
+        // A date and time keeps its time; a bare date is midnight.
+        n.DataEmissaoRps = Texto(l, QStringLiteral("DataEmissao")).size() > 10
+                               ? l.rCampo(tcDatHor, "DataEmissao").toDateTime()
+                               : QDateTime(l.rCampo(tcDat, "DataEmissao").toDate(), QTime(0, 0));
         n.DataEmissao = n.DataEmissaoRps;
         n.Status = TextoParaNfseStatusRPS(ok, Texto(l, QStringLiteral("Status")));
         if (!l.rExtrai(d + 2, QStringLiteral("IdentificacaoRps")).isEmpty()) {
@@ -206,6 +211,8 @@ bool LerRPS_ABRASFv2(TNFSeR &r)
     t.IdentificacaoTomador.InscricaoEstadual = Texto(l, QStringLiteral("InscricaoEstadual"));
     TEndereco &e = t.Endereco;
     LerEnderecoParte(l, e, false, true, &n.PrestadorServico.Endereco.UF);
+    if (r.Provedor == P::proSigep)  // its street is Logradouro, after the street type
+        e.Endereco = Texto(l, QStringLiteral("Logradouro"));
     e.CodigoPais = Inteiro(l, QStringLiteral("CodigoPais"));
     if (!l.rExtrai(t0 + 1, QStringLiteral("IdentificacaoTomador")).isEmpty()) {
         t.IdentificacaoTomador.InscricaoMunicipal = Texto(l, QStringLiteral("InscricaoMunicipal"));

@@ -5,7 +5,6 @@
 #include "nfse/reader/TNFSeR.h"
 
 #include "dfe/enums/BuscaEnumerado.h"
-#include "dfe/util/FxErros.h"
 #include "dfe/util/FxTexto.h"
 #include "nfse/conversao/ConversaoNFSe.h"
 #include "nfse/conversao/DescricoesNFSe.h"
@@ -292,9 +291,9 @@ bool LerNFSe_Agili(TNFSeR &r)
         n.Situacao = t(l, "Codigo");
         bool ok = false;
         const int situacao = n.Situacao.trimmed().toInt(&ok);
-        if (!ok)
-            throw EFxErroConversao(QStringLiteral("'%1' não é um valor inteiro válido").arg(n.Situacao));
-        if (situacao == -8) {
+        if (!ok) {
+            l.ErroDeCampo(u"Codigo", QStringLiteral("'%1' não é um valor inteiro válido").arg(n.Situacao));
+        } else if (situacao == -8) {
             n.Cancelada = TnfseSimNao::snNao;
         } else if (situacao == -2) {
             n.Cancelada = TnfseSimNao::snSim;

@@ -63,8 +63,22 @@ void lerPrestador(TLeitor &l, TNFSe &n)
         p.IdentificacaoPrestador.Cnpj = t(l, "CpfCnpj");
         p.IdentificacaoPrestador.InscricaoMunicipal = t(l, "InscricaoMunicipal");
         p.IdentificacaoPrestador.InscricaoEstadual = t(l, "InscricaoEstadual");
+        // The writer takes the provider's document from the note's issuer: an RPS read back writes the same.
+        n.Prestador.Cnpj = p.IdentificacaoPrestador.Cnpj;
+        n.Prestador.InscricaoMunicipal = p.IdentificacaoPrestador.InscricaoMunicipal;
+        n.Prestador.InscricaoEstadual = p.IdentificacaoPrestador.InscricaoEstadual;
     }
     lerEnderecoContato(l, p.Endereco, p.Contato);
+}
+
+void lerIntermediario(TLeitor &l, TNFSe &n)
+{
+    if (!grupo(l, 2, "IntermediarioServico"))
+        return;
+    LerTextos(l, n.IntermediarioServico,
+              {{"RazaoSocial", &TIdentificacaoIntermediarioServico::RazaoSocial},
+               {"CpfCnpj", &TIdentificacaoIntermediarioServico::CpfCnpj},
+               {"InscricaoMunicipal", &TIdentificacaoIntermediarioServico::InscricaoMunicipal}});
 }
 
 void lerTomador(TLeitor &l, TNFSe &n)
@@ -131,6 +145,7 @@ void lerBlocos(TLeitor &l, TNFSe &n)
 {
     lerPrestador(l, n);
     lerTomador(l, n);
+    lerIntermediario(l, n);
     lerServicos(l, n);
     lerValores(l, n);
     if (grupo(l, 2, "Observacao"))
@@ -165,6 +180,9 @@ bool LerRPS_EL(TNFSeR &r)
     n.DataEmissao = l.rCampo(tcDatHor, "DataEmissao").toDateTime();
     bool ok = false;
     n.Status = TextoParaNfseStatusRPS(ok, t(l, "Status"));
+    // The layout's own codes: "2" withheld, "1" not.
+    n.Servico.Valores.IssRetido =
+        t(l, "IssRetido") == QLatin1String("2") ? TnfseSituacaoTributaria::stRetencao : TnfseSituacaoTributaria::stNormal;
     n.CodigoVerificacao = n.ChaveNFSe;
     if (grupo(l, 2, "IdentificacaoRps")) {
         n.Numero = t(l, "NumeroNfse");

@@ -1,7 +1,6 @@
 // Governa documents read into the model: the RPS batch this program writes (its keys only) and the note
 // a consultation returns. Numbers and dates are pt-BR whatever the machine's locale.
 
-#include "dfe/util/FxErros.h"
 #include "nfse/reader/LeituraComum.h"
 #include "nfse/reader/TNFSeR.h"
 #include "platform/core/DataBr.h"
@@ -13,15 +12,17 @@ namespace {
 
 using leitura::t;
 
-// Empty is zero; any other text that is no number raises.
+// Empty is zero; any other text that is no number is a fault of the field.
 double numero(TLeitor &l, const char *tag)
 {
     const QString s = t(l, tag).trimmed();
     if (s.isEmpty())
         return 0;
     const std::optional<double> v = lerNumeroBr(s);
-    if (!v)
-        throw EFxErroConversao(QStringLiteral("'%1' não é um valor numérico válido").arg(s));
+    if (!v) {
+        l.ErroDeCampo(QString::fromLatin1(tag), QStringLiteral("'%1' não é um valor numérico válido").arg(s));
+        return 0;
+    }
     return *v;
 }
 
@@ -33,8 +34,10 @@ QDateTime data(TLeitor &l, const char *tag)
     if (s.isEmpty())
         return {};
     const std::optional<QDate> d = lerData(s);
-    if (!d)
-        throw EFxErroConversao(QStringLiteral("'%1' não é uma data válida").arg(s));
+    if (!d) {
+        l.ErroDeCampo(QString::fromLatin1(tag), QStringLiteral("'%1' não é uma data válida").arg(s));
+        return {};
+    }
     return QDateTime(*d, QTime(0, 0));
 }
 

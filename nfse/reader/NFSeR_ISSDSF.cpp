@@ -1,12 +1,11 @@
 // RPS and issued NFS-e of the ISSDSF family and of Siat; the two readers differ only in the ISS
 // completion of the NFS-e. SIAFI codes become IBGE codes; an empty one is left empty, one that is not
-// a number raises EFxErroConversao to the caller.
+// a number is noted for its field in an RPS and raises EFxErroConversao in an NFS-e.
 
 #include "nfse/reader/LeituraComum.h"
 #include "nfse/reader/TNFSeR.h"
 
 #include "dfe/enums/BuscaEnumerado.h"
-#include "dfe/util/FxErros.h"
 #include "dfe/util/FxTexto.h"
 #include "dfe/validators/UFs.h"
 #include "tables/Municipios.h"
@@ -39,6 +38,23 @@ E codigo(TLeitor &l, const char *tag, const LinhaEnum<E> (&tabela)[N])
 }
 
 using leitura::t;
+
+// The IBGE code of the SIAFI code in `tag`. Empty stays empty; a code the table lacks gives "-1"; a code
+// that is no number is that field's fault.
+QString ibgeDoSiafi(TLeitor &l, const char *tag)
+{
+    const QString siafi = t(l, tag);
+    const QString s = siafi.trimmed();
+    if (s.isEmpty())
+        return {};
+    bool ok = false;
+    s.toInt(&ok);
+    if (!ok) {
+        l.ErroDeCampo(QString::fromLatin1(tag), QStringLiteral("Código SIAFI de município inválido: \"%1\"").arg(siafi));
+        return {};
+    }
+    return tables::MunicipioSiafiToIBGE(s);
+}
 
 QString telefone(TLeitor &l, const char *ddd, const char *numero) { return t(l, ddd) + t(l, numero); }
 
@@ -142,7 +158,7 @@ void lerCabecalho(TLeitor &l, TNFSe &n)
     n.PrestadorServico.IdentificacaoPrestador.Cnpj = cnpj;
     n.Prestador.Cnpj = cnpj;
     n.PrestadorServico.RazaoSocial = t(l, "RazaoSocialRemetente");
-    n.PrestadorServico.Endereco.CodigoMunicipio = ibgeDoSiafi(t(l, "CodCidade"));
+    n.PrestadorServico.Endereco.CodigoMunicipio = ibgeDoSiafi(l, "CodCidade");
 }
 
 void lerCorpoRps(TLeitor &l, TNFSe &n)
@@ -165,7 +181,7 @@ void lerCorpoRps(TLeitor &l, TNFSe &n)
     tom.RazaoSocial = t(l, "RazaoSocialTomador");
     lerEnderecoTomador(l, tom.Endereco);
     tom.Endereco.CEP = t(l, "CEPTomador");
-    tom.Endereco.CodigoMunicipio = ibgeDoSiafi(t(l, "CidadeTomador"));
+    tom.Endereco.CodigoMunicipio = ibgeDoSiafi(l, "CidadeTomador");
     tom.Endereco.xMunicipio = t(l, "CidadeTomadorDescricao");
     tom.Endereco.UF = t(l, "Uf");
     tom.IdentificacaoTomador.InscricaoMunicipal = t(l, "InscricaoMunicipalTomador");
@@ -178,7 +194,7 @@ void lerCorpoRps(TLeitor &l, TNFSe &n)
     s.Valores.Aliquota = l.rCampo(tcDe3, "AliquotaAtividade").toDouble();
     n.TipoRecolhimento = t(l, "TipoRecolhimento").toUpper();
     s.Valores.IssRetido = codigo(l, "TipoRecolhimento", kRecolhimento);
-    s.CodigoMunicipio = ibgeDoSiafi(t(l, "MunicipioPrestacao"));
+    s.CodigoMunicipio = ibgeDoSiafi(l, "MunicipioPrestacao");
     derivarServico(l, n, false);
     lerRetencoes(l, s.Valores);
     n.OutrasInformacoes = t(l, "DescricaoRPS");
@@ -215,7 +231,7 @@ void lerCorpoNFSe(TLeitor &l, TNFSe &n)
     lerEnderecoTomador(l, tom.Endereco);
     const QString cidade = t(l, "CidadeTomador");
     if (!cidade.isEmpty()) {
-        tom.Endereco.CodigoMunicipio = ibgeDoSiafi(cidade);
+        tom.Endereco.CodigoMunicipio = ibgeDoSiafi(l, "CidadeTomador");
         const int ibge = tom.Endereco.CodigoMunicipio.toInt();
         tom.Endereco.xMunicipio = tables::MunicipioIBGEToNome(ibge);
         tom.Endereco.UF = ibge > 0 ? CodigoUFParaSigla(tom.Endereco.CodigoMunicipio.left(2).toInt()) : QString();
@@ -229,7 +245,7 @@ void lerCorpoNFSe(TLeitor &l, TNFSe &n)
     s.Valores.IssRetido = codigo(l, "TipoRecolhimento", kRecolhimento);
     const QString prestacao = t(l, "MunicipioPrestacao");
     if (!prestacao.isEmpty())
-        s.CodigoMunicipio = ibgeDoSiafi(prestacao);
+        s.CodigoMunicipio = ibgeDoSiafi(l, "MunicipioPrestacao");
     derivarServico(l, n, true);
     lerRetencoes(l, s.Valores);
     n.OutrasInformacoes.clear();

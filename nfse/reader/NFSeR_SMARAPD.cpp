@@ -1,7 +1,6 @@
 // SMARAPD documents read into the model: the RPS (the nfd record this program writes) and the issued
 // note with its letterhead lines; the totals are derived from the items read.
 
-#include "dfe/util/FxErros.h"
 #include "dfe/util/FxTexto.h"
 #include "nfse/reader/LeituraComum.h"
 #include "nfse/reader/TNFSeR.h"
@@ -48,7 +47,7 @@ void lerParcelas(TLeitor &l, TNFSe &n)
         bool ok = false;
         const int parcela = numero.toInt(&ok);
         if (!ok)
-            throw EFxErroConversao(QStringLiteral("'%1' não é um valor inteiro válido").arg(numero));
+            l.ErroDeCampo(u"numfatura", QStringLiteral("'%1' não é um valor inteiro válido").arg(numero));
         TParcelasCollectionItem &p = *n.CondicaoPagamento.Parcelas.New();
         p.Parcela = parcela;
         p.DataVencimento = data(l, "vencimentofatura");

@@ -3,6 +3,7 @@
 #include "nfse/reader/LeituraComum.h"
 
 #include "dfe/util/FxDatas.h"
+#include "dfe/xml/NomesLocais.h"
 #include "dfe/util/FxErros.h"
 #include "dfe/util/FxTexto.h"
 #include "nfse/conversao/DescricoesNFSe.h"
@@ -111,7 +112,11 @@ void TNFSeR::RegistrarLeitorNFSe(TLayOutXML layout, LeitorLayout leitor)
 
 bool TNFSeR::LerXml()
 {
-    switch (TipoDocumentoNFSe(Leitor.Arquivo)) {
+    Leitor.Arquivo = XmlComNomesLocais(Leitor.Arquivo);
+    const int tipo = TipoDocumentoNFSe(Leitor.Arquivo);
+    Leitor.AnotarErrosDeCampo = tipo == 2;
+    Leitor.ErrosDeCampo.clear();
+    switch (tipo) {
     case 1: return LerNFSe();
     case 2: return LerRPS();
     default: return false;

@@ -1,6 +1,7 @@
 #include "nfse/retornos/LimpezaRetornoNFSe.h"
 
 #include "dfe/util/FxTexto.h"
+#include "dfe/xml/NomesLocais.h"
 
 namespace quelvar::nfse {
 
@@ -84,6 +85,11 @@ QString LimparRetorno(const QString &xml, TnfseProvedor provedor)
     if (provedor == P::proIssCuritiba)
         return RetirarNameSpaces(xml);
     return RetirarNameSpaces(RetirarXmlLang(RetirarPrefixosXml(xml, provedor), provedor));
+}
+
+QString RetornoParaLeitura(const QString &xml, TnfseProvedor provedor)
+{
+    return XmlComNomesLocais(LimparRetorno(xml, provedor));
 }
 
 } // namespace quelvar::nfse

@@ -31,7 +31,10 @@ QString RetirarNameSpaces(const QString &xml);
 QString VersaoXMLDoRetorno(const QString &xml);
 QString RetirarEspacosEntreTags(const QString &xml);
 
-// What every answer reader searches: the answer without prefixes, language and default namespaces.
+// The answer without prefixes, language and default namespaces.
 QString LimparRetorno(const QString &xml, TnfseProvedor provedor);
+// What every answer reader searches: the cleaned answer with each element by its local name, whatever
+// prefix the provider chose, and no namespace declarations or blanks inside the tags.
+QString RetornoParaLeitura(const QString &xml, TnfseProvedor provedor);
 
 } // namespace quelvar::nfse

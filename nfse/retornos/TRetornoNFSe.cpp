@@ -107,7 +107,7 @@ QString xmlDaNota(const QString &nota, P provedor)
 
 bool TRetornoNFSe::LerXml()
 {
-    const QString limpo = LimparRetorno(Leitor.Arquivo, Provedor);
+    const QString limpo = RetornoParaLeitura(Leitor.Arquivo, Provedor);
     Leitor.Arquivo = limpo;
     Leitor.Grupo = limpo;
     m_versaoXml = VersaoXMLDoRetorno(limpo);

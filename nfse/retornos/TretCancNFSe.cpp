@@ -45,7 +45,7 @@ bool TretCancNFSe::LerXml()
         {{P::proSiat}, &TretCancNFSe::LerXml_proSiat},
         {{P::proGeisWeb}, &TretCancNFSe::LerXml_proGeisWeb},
     };
-    const QString limpo = LimparRetorno(Leitor.Arquivo, Provedor);
+    const QString limpo = RetornoParaLeitura(Leitor.Arquivo, Provedor);
     Leitor.Arquivo = limpo;
     Leitor.Grupo = limpo;
     const R rotina = rotinas.rotina(Provedor, &TretCancNFSe::LerXml_ABRASF);

@@ -33,7 +33,7 @@ bool TretEnvLote::LerXml()
         {{P::proSiat}, &TretEnvLote::LerXML_proSiat},
         {{P::proGeisWeb}, &TretEnvLote::LerXML_proGeisWeb},
     };
-    const QString limpo = LimparRetorno(Leitor.Arquivo, Provedor);
+    const QString limpo = RetornoParaLeitura(Leitor.Arquivo, Provedor);
     Leitor.Arquivo = limpo;
     Leitor.Grupo = limpo;
     const R rotina = rotinas.rotina(Provedor, &TretEnvLote::LerXml_ABRASF);

@@ -142,9 +142,18 @@ LayoutCampos montarLayout()
         if (i.RazaoSocial.isEmpty() && i.CpfCnpj.isEmpty())
             return;
         g.wGrupo(QStringLiteral("IntermediarioServico"));
-        g.wCampo(tcStr, QStringLiteral("#48"), QStringLiteral("RazaoSocial"), 1, 115, 0, i.RazaoSocial);
+        // BHISS's schema takes the identification in its own group, before the name.
+        const bool bhiss = c.provedor == TnfseProvedor::proBHISS;
+        if (!bhiss)
+            g.wCampo(tcStr, QStringLiteral("#48"), QStringLiteral("RazaoSocial"), 1, 115, 0, i.RazaoSocial);
+        else
+            g.wGrupo(QStringLiteral("IdentificacaoIntermediario"));
         EscreverCpfCnpj(g, QStringLiteral("#49"), i.CpfCnpj);
         g.wCampo(tcStr, QStringLiteral("#50"), QStringLiteral("InscricaoMunicipal"), 1, 15, 0, i.InscricaoMunicipal);
+        if (bhiss) {
+            g.wGrupo(QStringLiteral("/IdentificacaoIntermediario"));
+            g.wCampo(tcStr, QStringLiteral("#48"), QStringLiteral("RazaoSocial"), 1, 115, 1, i.RazaoSocial);
+        }
         g.wGrupo(QStringLiteral("/IntermediarioServico"));
     }));
     for (LinhaCampo &linha : LinhasConstrucaoCivil())
@@ -199,6 +208,16 @@ PerfilProvedor montarPerfil()
     municipio.texto = QStringLiteral("MunicipioPrestacaoServico");
     p.push_back(municipio);
     p.push_back(ajuste(A::Somente, "ItensServico", {P::proSimplISS}));
+    // The national 1.00 schema and the ones copied from it spell the construction group "ContrucaoCivil";
+    // Publica's RPS has none.
+    const Provedores contrucao = {P::proABRASFv1, P::proDSFSJC, P::proFISSLex, P::proIssCuritiba, P::proMetropolisWeb,
+                                  P::proSalvador, P::proSimplISS, P::proTinus, P::proAbaco, P::proISSNet};
+    for (const char *chave : {"ConstrucaoCivil", "/ConstrucaoCivil"}) {
+        AjusteCampo grafia = ajuste(A::Tag, QString::fromLatin1(chave), contrucao);
+        grafia.texto = QStringLiteral("ContrucaoCivil");
+        p.push_back(grafia);
+    }
+    p.push_back(ajuste(A::Omitir, "ConstrucaoCivil", {P::proPublica}));
 
     AjustesTomadorV1(p);
     p.push_back(ajuste(A::Omitir, "Prestador.Cnpj", {P::proISSNet, P::proActcon}));

@@ -103,6 +103,13 @@ void EscreverListaItensServicoV2(TGerador &g, const ContextoEscrita &c)
     g.wGrupo(QStringLiteral("/ListaItensServico"));
 }
 
+namespace {
+
+// The 2.03 and 2.04 schemas close the intermediary with its municipality.
+bool IntermediarioComMunicipio(const ContextoEscrita &c) { return EsquemaABRASF203(c) || EsquemaABRASF204(c); }
+
+} // namespace
+
 LayoutCampos LinhasIntermediarioV2()
 {
     const auto inter = [](const ContextoEscrita &c) -> const TIdentificacaoIntermediarioServico & {
@@ -130,12 +137,18 @@ LayoutCampos LinhasIntermediarioV2()
     l.push_back(FimGrupo("IdentificacaoIntermediario"));
     l.push_back(Campo("Intermediario.RazaoSocial", "#48", "RazaoSocial", tcStr, 1, 115, 0,
                       [inter](const ContextoEscrita &c) { return QVariant(inter(c).RazaoSocial); }));
+    l.push_back(Campo("Intermediario.CodigoMunicipio", "#51", "CodigoMunicipio", tcStr, 7, 7, 1,
+                      [inter](const ContextoEscrita &c) { return QVariant(inter(c).CodigoMunicipio); },
+                      IntermediarioComMunicipio));
     l.push_back(FimGrupo("Intermediario"));
     return l;
 }
 
 void AjustesIntermediarioV2(PerfilProvedor &p)
 {
+    // The Sigep declaration has no intermediary and no construction.
+    p.push_back(Ajuste(AjusteCampo::Acao::Omitir, "Intermediario", {P::proSigep}));
+    p.push_back(Ajuste(AjusteCampo::Acao::Omitir, "ConstrucaoCivil", {P::proSigep}));
     p.push_back(Ajuste(AjusteCampo::Acao::Omitir, "Intermediario.CpfCnpj", {P::proVirtual}));
     p.push_back(Ajuste(AjusteCampo::Acao::Somente, "Intermediario.CpfECnpj", {P::proVirtual}));
     p.push_back(AjusteOcorrencia("Intermediario.InscricaoMunicipal", {P::proVirtual}, 1));

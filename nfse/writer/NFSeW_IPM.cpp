@@ -155,7 +155,12 @@ LayoutCampos montarLayout()
     LayoutCampos l;
     LinhaCampo raiz = Grupo("nfse");
     raiz.chave = QStringLiteral("Raiz");
-    raiz.nome = [](C c) { return QStringLiteral("nfse ") + c.identificador + QStringLiteral("=\"") + c.nfse.InfID.ID + QLatin1Char('"'); };
+    // Without an identifier name the root has no attribute: an unnamed one is no XML.
+    raiz.nome = [](C c) {
+        if (c.identificador.trimmed().isEmpty())
+            return QStringLiteral("nfse");
+        return QStringLiteral("nfse ") + c.identificador + QStringLiteral("=\"") + c.nfse.InfID.ID + QLatin1Char('"');
+    };
     l.push_back(std::move(raiz));
     linhasRpsENf(l);
     linhasTomador(l);

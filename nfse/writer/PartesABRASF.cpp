@@ -98,6 +98,22 @@ void EscreverDiscriminacao(TGerador &g, const ContextoEscrita &c)
     g.wCampo(tcStr, QStringLiteral("#32"), QStringLiteral("Discriminacao"), 1, 2000, 1, texto);
 }
 
+namespace {
+
+const Provedores kVersaoDoEsquemaDada = {P::proABRASFv2, P::proSmarAPDABRASF, P::proSmarAPDv23, P::proDSFv2};
+
+bool esquemaDaVersao(const ContextoEscrita &c, const Provedores &fixos, const char *versao)
+{
+    return fixos.contains(c.provedor) ||
+           (kVersaoDoEsquemaDada.contains(c.provedor) && c.versaoDados == QLatin1String(versao));
+}
+
+} // namespace
+
+bool EsquemaABRASF203(const ContextoEscrita &c) { return esquemaDaVersao(c, {P::proTiplanv2, P::proSigCorp}, "2.03"); }
+
+bool EsquemaABRASF204(const ContextoEscrita &c) { return esquemaDaVersao(c, {P::proELv2, P::proActconv204}, "2.04"); }
+
 bool TomadorVazio(const TDadosTomador &t)
 {
     return t.IdentificacaoTomador.CpfCnpj.isEmpty() && t.RazaoSocial.isEmpty() && t.Endereco.Endereco.isEmpty() &&

@@ -23,6 +23,10 @@ LinhaCampo CampoOptanteSimples();
 // skips the accent and blank clean-up.
 void EscreverDiscriminacao(TGerador &g, const ContextoEscrita &c);
 void EscreverCondicaoPagamentoABRASFv1(TGerador &g, const ContextoEscrita &c);
+// Whether the provider's RPS follows the ABRASF 2.03 or 2.04 schema: fixed for some providers, by the
+// version given for those that send several.
+bool EsquemaABRASF203(const ContextoEscrita &c);
+bool EsquemaABRASF204(const ContextoEscrita &c);
 // True when the taker has none of document, name, street, telephone and e-mail.
 bool TomadorVazio(const TDadosTomador &t);
 QString TrocarPontoEVirgula(const QString &texto, const QString &quebra);

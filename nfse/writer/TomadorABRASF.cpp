@@ -17,8 +17,12 @@ namespace {
 const Provedores kTomadorPelaVersao = {P::proABRASFv2, P::proSmarAPDABRASF, P::proSmarAPDv23, P::proDSFv2};
 // An empty taker of these is an empty TomadorServico.
 const Provedores kVazioServico = {P::proVersaTecnologia, P::proSmarAPDABRASF, P::proAdm, P::proSmarAPDv23};
-// A taker abroad with a NIF and a foreign address.
+// A taker abroad with a NIF and a foreign address; the 2.04 schema has both, the 2.03 schema the NIF and
+// the country inside the address, without the state.
 const Provedores kExterior = {P::proSmarAPDABRASF, P::proISSJoinville};
+const Provedores kExteriorPeloEsquema = {P::proSmarAPDABRASF, P::proISSJoinville, P::proELv2,   P::proActconv204,
+                                         P::proTiplanv2,      P::proSigCorp,      P::proABRASFv2, P::proSmarAPDv23,
+                                         P::proDSFv2};
 const Provedores kIdentificadoSemUf = {P::proGoiania, P::proMegaSoft};
 const Provedores kSemPais = {P::proDigifred, P::proPronimv2, P::proSmarAPDABRASF, P::proActconv204, P::proSigep,
                              P::proISSJoinville, P::proELv2, P::proGiss, P::proTcheInfov2, P::proElotech,
@@ -29,7 +33,15 @@ const Provedores kPaisDoEstrangeiro = {P::proPronimv2, P::proElotech, P::proMode
 
 const TDadosTomador &tom(const ContextoEscrita &c) { return c.nfse.Tomador; }
 const TEndereco &end(const ContextoEscrita &c) { return c.nfse.Tomador.Endereco; }
-bool noExterior(const ContextoEscrita &c) { return end(c).UF == QStringLiteral("EX") && kExterior.contains(c.provedor); }
+bool abroad(const ContextoEscrita &c) { return end(c).UF == QStringLiteral("EX"); }
+bool noExterior(const ContextoEscrita &c)
+{
+    return abroad(c) && ((kExterior.contains(c.provedor) && !EsquemaABRASF203(c)) || EsquemaABRASF204(c));
+}
+bool comNif(const ContextoEscrita &c)
+{
+    return abroad(c) && (kExterior.contains(c.provedor) || EsquemaABRASF203(c) || EsquemaABRASF204(c));
+}
 
 QString nomeTomador(const ContextoEscrita &c)
 {
@@ -93,7 +105,7 @@ LayoutCampos linhasTomador(const FormaTomador &forma)
     l.push_back(FimGrupo("IdentificacaoTomador"));
 
     l.push_back(texto("Tomador.NifTomador", "#38", "NifTomador", 1, 40,
-                      [](const ContextoEscrita &c) { return tom(c).NifTomador; }, noExterior));
+                      [](const ContextoEscrita &c) { return tom(c).NifTomador; }, comNif));
     l.push_back(texto("Tomador.RazaoSocial", "#38", "RazaoSocial", 1, 115,
                       [](const ContextoEscrita &c) { return tom(c).RazaoSocial; }));
 
@@ -117,12 +129,16 @@ LayoutCampos linhasTomador(const FormaTomador &forma)
     l.push_back(texto("Tomador.Cep.Antes", "#45", "Cep", 8, 8, cep));
     l.push_back(texto("Tomador.CodigoMunicipio", "#43", "CodigoMunicipio", 7, 7,
                       [digitos](const ContextoEscrita &c) { return digitos(end(c).CodigoMunicipio); }));
-    l.push_back(texto("Tomador.Uf", "#44", "Uf", 2, 2, [](const ContextoEscrita &c) { return end(c).UF; }));
+    // The 2.03 and 2.04 schemas know only Brazilian states.
+    l.push_back(texto("Tomador.Uf", "#44", "Uf", 2, 2, [](const ContextoEscrita &c) {
+        return abroad(c) && (EsquemaABRASF203(c) || EsquemaABRASF204(c)) ? QString() : end(c).UF;
+    }));
     l.push_back(Campo("Tomador.CodigoPais", "#34", "CodigoPais", tcInt, 4, 4, 0,
                       [](const ContextoEscrita &c) { return QVariant(end(c).CodigoPais); },
                       [](const ContextoEscrita &c) {
                           const bool estrangeiro = ExtrairDigitos(end(c).CodigoMunicipio) == QStringLiteral("9999999");
-                          return !kSemPais.contains(c.provedor) || (estrangeiro && kPaisDoEstrangeiro.contains(c.provedor));
+                          return !kSemPais.contains(c.provedor) || (estrangeiro && kPaisDoEstrangeiro.contains(c.provedor)) ||
+                                 (abroad(c) && EsquemaABRASF203(c));
                       }));
     l.push_back(texto("Tomador.Cep", "#45", "Cep", 8, 8, cep));
     l.push_back(FimGrupo("Endereco"));
@@ -219,8 +235,8 @@ void AjustesTomadorV2(PerfilProvedor &p)
     // An empty taker: Giss writes nothing, the others one empty element of the taker's name.
     p.push_back(Ajuste(A::Omitir, "Tomador.Vazio", {P::proGiss}));
     p.push_back(Ajuste(A::Somente, "Tomador.InscricaoEstadual", {P::proCoplan}));
-    p.push_back(Ajuste(A::Somente, "Tomador.NifTomador", kExterior));
-    p.push_back(Ajuste(A::Somente, "EnderecoExterior", kExterior));
+    p.push_back(Ajuste(A::Somente, "Tomador.NifTomador", kExteriorPeloEsquema));
+    p.push_back(Ajuste(A::Somente, "EnderecoExterior", kExteriorPeloEsquema));
     // Sigep names the street Logradouro after its type.
     p.push_back(Ajuste(A::Somente, "Tomador.TipoLogradouro", {P::proSigep}));
     AjusteCampo logradouro = Ajuste(A::Tag, "Tomador.Endereco", {P::proSigep});

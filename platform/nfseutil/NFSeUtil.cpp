@@ -9,7 +9,6 @@
 
 #include "dfe/ssl/TDFeSSL.h"
 #include "platform/crypto/CertificateStore.h"
-#include "platform/crypto/SchemaCopy.h"
 #include "platform/crypto/SchemaValidator.h"
 
 ConfiguracaoNFSeUtil& ConfiguracaoNFSeUtil::instancia() {
@@ -32,12 +31,7 @@ QString NFSe_Util_Interface::arquivoDoCertificado(const QString& certificado) {
 }
 
 QString NFSe_Util_Interface::esquemaDoLote() {
-  const QString copia = quelvar::crypto::schemaCopy(ConfiguracaoNFSeUtil::instancia().pastaSchemas, QStringLiteral("nfse.xsd"),
-                                                    [](QByteArray texto) {
-                                                      return texto.replace("<xsd:attribute name=\"id\" type=\"tsIdTag\"/>",
-                                                                           "<xsd:attribute name=\"Id\" type=\"tsIdTag\"/>");
-                                                    });
-  return QDir(copia).filePath(QStringLiteral("nfse.xsd"));
+  return QDir(ConfiguracaoNFSeUtil::instancia().pastaSchemas).filePath(QStringLiteral("nfse.xsd"));
 }
 
 int NFSe_Util_Interface::AssinaXmlNFSe(const QString& xml, const QString& elemento, const QString& atributo,

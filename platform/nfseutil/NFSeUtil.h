@@ -65,9 +65,8 @@ class NFSe_Util_Interface {
 
   // The certificate file for that name (serial number or part of the subject); empty when none.
   static QString arquivoDoCertificado(const QString& certificado);
-  // The schema the batch is held to: the ABRASF 1.00 file with its identifier attributes named "Id",
-  // as the municipalities of this path write them (the generic file names them "id"). Made once per
-  // process from the configured folder; throws std::runtime_error when the folder cannot be read.
+  // The schema the batch is held to: the public ABRASF 1.00 file of the configured folder, as it is
+  // published (its identifier attributes are named "id").
   static QString esquemaDoLote();
   // The municipality's address in that environment (1 production); empty when none is known.
   static QString enderecoDoMunicipio(const QString& codigoMunicipio, int ambiente);

@@ -212,7 +212,7 @@ int NFSe_Util_Interface::CancelaNfse(const QString& codigoMunicipio, const QStri
   const QString digitos = numero.trimmed();
   const QString pedido =
       QStringLiteral("<CancelarNfseEnvio xmlns=\"") + ConfiguracaoNFSeUtil::instancia().namespaceAbrasf +
-      QStringLiteral("\"><Pedido><InfPedidoCancelamento Id=\"canc") + escapar(digitos) +
+      QStringLiteral("\"><Pedido><InfPedidoCancelamento id=\"canc") + escapar(digitos) +
       QStringLiteral("\"><IdentificacaoNfse><Numero>") + escapar(digitos) + QStringLiteral("</Numero><Cnpj>") +
       escapar(cnpj.trimmed()) + QStringLiteral("</Cnpj>") +
       (im.trimmed().isEmpty() ? QString() : QStringLiteral("<InscricaoMunicipal>") + escapar(im.trimmed()) + QStringLiteral("</InscricaoMunicipal>")) +

@@ -86,6 +86,7 @@ TEST(TFrmAguardaNFeJanela, EmissaoFalhaF2SoFechaSemImprimir) {
     return d.result();
   });
   j.janela.executarEnvio([](IJanelaEmissao& e) {
+    e.legendaConsulta(QStringLiteral("Aguardando resposta do Web Service do município......"));
     e.adicionarErro(QStringLiteral("539 - Rejeição: Duplicidade de NF-e"));
     e.mostrarRelatorio();
     e.informar(QStringLiteral("Processo interrompido. Tente novamente!"));
@@ -94,6 +95,7 @@ TEST(TFrmAguardaNFeJanela, EmissaoFalhaF2SoFechaSemImprimir) {
   EXPECT_FALSE(j.continuou);
   EXPECT_TRUE(j.passos.chamadas.isEmpty());
   EXPECT_EQ(j.janela.lblInfo->text(), QStringLiteral("Processo interrompido. Tente novamente!"));
+  EXPECT_EQ(j.janela.lblConsulta->text(), QStringLiteral("Aguardando resposta do Web Service do município......"));
 }
 
 TEST(TFrmAguardaNFeJanela, LinhaDoEmailComMarcaDeErro) {

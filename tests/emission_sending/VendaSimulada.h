@@ -18,12 +18,14 @@ struct JanelaGravada : IJanelaEmissao {
   QSet<EtapaEmissao> etapas;
   bool relatorio = false, continuar = false;
   QString url;
+  QStringList legendas;
   void informar(const QString& t) override { info << t; }
   void marcarEtapa(EtapaEmissao e) override { etapas.insert(e); }
   void adicionarErro(const QString& l) override { erros << l; }
   void mostrarRelatorio() override { relatorio = true; }
   void habilitarContinuar(bool h) override { continuar = h; }
   void definirUrlConsulta(const QString& u) override { url = u; }
+  void legendaConsulta(const QString& t) override { legendas << t; }
 };
 
 struct VendaSimulada : INumeracaoEmissao, IGravacaoEmissao, IConstrucaoNota {

@@ -140,14 +140,16 @@ TEST_P(NFSeProprioMunicipio, IssuedAfterTwoPollsAndSavedInBothPhases) {
   EXPECT_EQ(esperas, (std::vector<int>{8000, 8000}));
   EXPECT_EQ(janela.etapas, (QSet<EtapaEmissao>{EtapaEmissao::Assinatura, EtapaEmissao::Validacao, EtapaEmissao::Transmissao,
                                                EtapaEmissao::Retorno, EtapaEmissao::GravacaoBanco}));
+  EXPECT_EQ(janela.legendas, QStringList{QStringLiteral(
+                                 "Aguardando resposta do Web Service do município................................................")});
   // The municipality holds one RPS, number 00001 of the batch lote1, its signature checked by xmlsec1.
   ASSERT_EQ(prefeitura->rps().size(), 1);
   EXPECT_TRUE(prefeitura->erros().isEmpty()) << prefeitura->erros().join(u'\n').toStdString();
   const auto nota = prefeitura->rps().first();
   EXPECT_EQ(nota.numero, QStringLiteral("00001"));
   const QString lote = prefeitura->corpos(QStringLiteral("EnviarLoteRpsEnvio")).value(0);
-  EXPECT_TRUE(lote.contains(QStringLiteral("<LoteRps Id=\"lote1\">")));
-  EXPECT_TRUE(xmlsecVerify(lote.toUtf8(), pkiServico().pki.caPem(), kNs1 + QStringLiteral(":LoteRps")).ok);
+  EXPECT_TRUE(lote.contains(QStringLiteral("<LoteRps id=\"lote1\">")));
+  EXPECT_TRUE(xmlsecVerify(lote.toUtf8(), pkiServico().pki.caPem(), kNs1 + QStringLiteral(":LoteRps"), QStringLiteral("id")).ok);
   // The header carries the NFS-e number and code; phase 2 wrote the issued XML.
   EXPECT_EQ(estado.emissao.chaveAcessoNF, nota.numeroNfse);
   EXPECT_EQ(estado.emissao.protocoloNF, nota.codigoVerificacao);
@@ -155,7 +157,7 @@ TEST_P(NFSeProprioMunicipio, IssuedAfterTwoPollsAndSavedInBothPhases) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM xml_emitidos WHERE dsLancamento = '00001'"), 1);
   EXPECT_EQ(conn().query("SELECT chaveacesso FROM xml_emitidos").scalar().toString(), nota.numeroNfse);
   // The files: the RPS (InfRps with its empty namespace declaration), the UTF-8 batch, the answer.
-  EXPECT_TRUE(arquivo("Nota Fiscal de Servico/RPS/%1/%2.xml").contains(QStringLiteral("<InfRps xmlns=\"\" Id=\"Rps00001\">")));
+  EXPECT_TRUE(arquivo("Nota Fiscal de Servico/RPS/%1/%2.xml").contains(QStringLiteral("<InfRps xmlns=\"\" id=\"Rps00001\">")));
   EXPECT_TRUE(arquivo("Nota Fiscal de Servico/Lote/%1/%2.xml").contains(QStringLiteral("MANUTENcaO DE COMPUTADOR")));
   EXPECT_TRUE(arquivo("Nota Fiscal de Servico/RespostaWS/%1/%2.xml").contains(QStringLiteral("<CodigoVerificacao>") + nota.codigoVerificacao));
   EXPECT_TRUE(arquivo("Nota Fiscal Eletrônica/XML/xml_temp.xml").contains(QStringLiteral("<SignatureValue>")));

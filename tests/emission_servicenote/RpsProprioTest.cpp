@@ -47,7 +47,7 @@ TEST(RpsProprio, FixtureNoteMatchesTheGoldenDocumentAndItsBatchIsValid) {
   EXPECT_TRUE(errosDoLote(rps).isEmpty()) << errosDoLote(rps).toStdString();
   const QString lote = loteRpsProprio(rpsParaLote(rps), 57, QStringLiteral("11222333000181"), QStringLiteral("123456"),
                                       notaFixa().namespaceAbrasf);
-  EXPECT_TRUE(lote.contains(QStringLiteral("<LoteRps Id=\"lote57\"><NumeroLote>57</NumeroLote>")));
+  EXPECT_TRUE(lote.contains(QStringLiteral("<LoteRps id=\"lote57\"><NumeroLote>57</NumeroLote>")));
   EXPECT_TRUE(lote.contains(QStringLiteral(" xmlns=\"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd\" ><LoteRps")));
   EXPECT_FALSE(lote.contains(QStringLiteral("xmlns=\"\"")));
 }

@@ -2,6 +2,8 @@
 
 #include "nfse/component/TNFSeWebService.h"
 #include "nfse/conversao/EFxNFSeException.h"
+#include "dfe/component/FxMail.h"
+#include "dfe/util/FxErros.h"
 
 #include <QCryptographicHash>
 
@@ -130,5 +132,54 @@ TEST(WebServiceNFSe, NomesDeArquivoDaResposta)
 }
 
 } // namespace
+
+} // namespace quelvar::nfse::teste
+
+namespace quelvar::nfse::teste {
+
+namespace {
+
+// A mail component that records the component's status when it is asked to send, and may fail.
+class MailDeStatus : public QObject, public IFxMail {
+public:
+    explicit MailDeStatus(const TFxNFSe &c, bool falhar) : componente(c), falha(falhar) {}
+    void Clear() override {}
+    void AddAddress(const QString &, const QString &) override {}
+    void SetSubject(const QString &) override {}
+    void SetBody(const QString &) override {}
+    void SetAltBody(const QString &) override {}
+    void ClearAttachments() override {}
+    void AddAttachment(const QByteArray &, const QString &) override {}
+    void AddAttachmentFile(const QString &) override {}
+    void AddCC(const QString &) override {}
+    void AddReplyTo(const QString &) override {}
+    void Send() override
+    {
+        durante = componente.Status();
+        if (falha)
+            throw EFxDFeException(QStringLiteral("servidor recusou"));
+    }
+    const TFxNFSe &componente;
+    bool falha;
+    TStatusFxNFSe durante = TStatusFxNFSe::stNFSeIdle;
+};
+
+} // namespace
+
+TEST(ComponenteNFSe, MailHoldsTheEmailStatusAndEndsIdleAlsoOnFailure)
+{
+    for (bool falhar : {false, true}) {
+        TFxNFSe c;
+        MailDeStatus mail(c, falhar);
+        c.SetMAIL(&mail);
+        if (falhar)
+            EXPECT_THROW(c.EnviarEmail(QStringLiteral("a@b"), QStringLiteral("NFS-e")), EFxDFeException);
+        else
+            c.EnviarEmail(QStringLiteral("a@b"), QStringLiteral("NFS-e"));
+        EXPECT_EQ(mail.durante, TStatusFxNFSe::stNFSeEmail) << falhar;
+        EXPECT_EQ(c.Status(), TStatusFxNFSe::stNFSeIdle) << falhar;
+        c.SetMAIL(nullptr);
+    }
+}
 
 } // namespace quelvar::nfse::teste

@@ -66,12 +66,17 @@ TEST(DescricoesNFSe, ListaDeServicosEmbutida)
     EXPECT_TRUE(DescricaoItemListaServico("709").endsWith("Quaisquer. a) reciclagem b) demais casos."));
     EXPECT_EQ(DescricaoItemListaServico("504"), DescricaoItemListaServico("418"));
     EXPECT_EQ(DescricaoItemListaServico("506"), DescricaoItemListaServico("420"));
+    // 11.05 is not in the list's wording the table follows.
+    EXPECT_EQ(DescricaoItemListaServico("1105"), "");
+    int descritas = 0;
     for (int chave = 100; chave < 7000; ++chave) {
+        descritas += DescricaoItemListaServico(QString::number(chave)).isEmpty() ? 0 : 1;
         if (chave == 1520 || chave == 2798 || chave == 6491)
             continue; // kept with their accents
         for (QChar ch : DescricaoItemListaServico(QString::number(chave)))
             EXPECT_LT(ch.unicode(), 128) << chave;
     }
+    EXPECT_EQ(descritas, 208);
 }
 
 // The program's folder is a temporary one of the test's own.

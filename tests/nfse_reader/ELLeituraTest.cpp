@@ -236,14 +236,20 @@ TEST(NFSeREL, RpsCases)
     ASSERT_TRUE(LerTexto(duas, rps, P::proEL));
     EXPECT_EQ(duas.Servico.ItemServico.Count(), 3);
 
-    // Date errors of the underlying reader reach the caller.
+    // A malformed or impossible date is noted for its field; the rest of the RPS is read.
     QString data = rps;
     data.replace(QStringLiteral("2026-03-04T10:20:30"), QStringLiteral("2026-xx-04T10:20:30"));
     TNFSe ruim;
-    EXPECT_THROW(LerTexto(ruim, data, P::proEL), EFxErroConversao);
+    EXPECT_EQ(ErrosDaLeitura(ruim, data, P::proEL),
+              QStringList{QStringLiteral("<DataEmissao>: 'xx' não é um valor inteiro válido")});
+    EXPECT_FALSE(ruim.DataEmissao.isValid());
+    EXPECT_EQ(ruim.IdentificacaoRps.Numero, QStringLiteral("15"));
     data = rps;
     data.replace(QStringLiteral("2026-03-04T10:20:30"), QStringLiteral("2026-13-04T10:20:30"));
-    EXPECT_THROW(LerTexto(ruim, data, P::proEL), EFxErroDataHora);
+    TNFSe impossivel;
+    EXPECT_EQ(ErrosDaLeitura(impossivel, data, P::proEL),
+              QStringList{QStringLiteral("<DataEmissao>: Data inválida: 4/13/2026")});
+    EXPECT_EQ(impossivel.IdentificacaoRps.Numero, QStringLiteral("15"));
 
     // An Rps marker without the group itself: nothing read, still True.
     TNFSe vazio;
@@ -263,6 +269,10 @@ TEST(NFSeIdaEVoltaOutros, ElRpsReadBack)
     n.OptanteSimplesNacional = TnfseSimNao::snSim;
     n.IncentivadorCultural = TnfseSimNao::snSim;
     n.OutrasInformacoes = QStringLiteral("Contrato 12");
+    n.Servico.Valores.IssRetido = TnfseSituacaoTributaria::stRetencao;
+    n.IntermediarioServico.RazaoSocial = QStringLiteral("Agencia");
+    n.IntermediarioServico.CpfCnpj = QStringLiteral("98.765.432/0001-98");
+    n.IntermediarioServico.InscricaoMunicipal = QStringLiteral("5566");
     n.PrestadorServico.RazaoSocial = QStringLiteral("Prestadora");
     n.PrestadorServico.NomeFantasia = QStringLiteral("Fantasia");
     n.PrestadorServico.Contato.Telefone = QStringLiteral("2732221234");
@@ -279,6 +289,7 @@ TEST(NFSeIdaEVoltaOutros, ElRpsReadBack)
     for (int i = 1; i <= 2; ++i) {
         auto *item = n.Servico.ItemServico.New();
         item->CodLCServ = QStringLiteral("1.0%1").arg(i);
+        item->CodServ = item->CodLCServ;  // the reader takes the municipal code from the national one
         item->Discriminacao = QStringLiteral("Servico %1").arg(i);
         item->Quantidade = Currency::fromInt(i);
         item->Unidade = QStringLiteral("HR");
@@ -345,4 +356,11 @@ TEST(NFSeIdaEVoltaOutros, ElRpsReadBack)
     EXPECT_EQ(v.OutrosDescontos, n.Servico.Valores.OutrosDescontos);
     EXPECT_EQ(v.ValorLiquidoNfse, n.Servico.Valores.ValorLiquidoNfse);
     EXPECT_EQ(lido.OutrasInformacoes, n.OutrasInformacoes);
+    EXPECT_EQ(lido.Servico.Valores.IssRetido, TnfseSituacaoTributaria::stRetencao);
+    EXPECT_EQ(lido.IntermediarioServico.RazaoSocial, n.IntermediarioServico.RazaoSocial);
+    EXPECT_EQ(lido.IntermediarioServico.CpfCnpj, QStringLiteral("98765432000198"));
+    EXPECT_EQ(lido.IntermediarioServico.InscricaoMunicipal, n.IntermediarioServico.InscricaoMunicipal);
+
+    // What was read writes the same RPS again, the provider's document and registration included.
+    EXPECT_EQ(EscreverTexto(lido, P::proEL).toStdString(), xml.toStdString());
 }

@@ -102,14 +102,25 @@ TEST(NFSeGoverna, RpsReadBack)
     escrita.CodigoVerificacao = QStringLiteral("ABC");
     escrita.Prestador.InscricaoMunicipal = QStringLiteral("12345");
     escrita.Prestador.ChaveAcesso = QString(30, QLatin1Char('K'));
-    const QString xml = EscreverTexto(escrita, P::proGoverna);
-    TNFSe lida;
-    ASSERT_TRUE(LerTexto(lida, xml, P::proGoverna)) << xml.toStdString();
-    EXPECT_EQ(lida.IdentificacaoRps.Numero, "15");
-    EXPECT_EQ(lida.CodigoVerificacao, "ABC");
-    EXPECT_EQ(lida.Prestador.InscricaoMunicipal, "12345");
-    EXPECT_EQ(lida.Prestador.ChaveAcesso, QString(30, QLatin1Char('K')));
-    EXPECT_EQ(lida.dhRecebimento, QDateTime(QDate::currentDate(), QTime(0, 0)));
+    // Without prefixes, and with the ones a provider file may set.
+    for (const auto &[p3, p4] : {std::pair{"", ""}, std::pair{"tc:", "ts:"}}) {
+        SCOPED_TRACE(p3);
+        TNFSeW w(&escrita);
+        w.SetLayOutXML(TLayOutXML::loGoverna);
+        w.NFSeWClass().Provedor = P::proGoverna;
+        w.NFSeWClass().Prefixo3 = QString::fromLatin1(p3);
+        w.NFSeWClass().Prefixo4 = QString::fromLatin1(p4);
+        w.GerarXml();
+        const QString xml = w.NFSeWClass().Gerador.ArquivoFormatoXML;
+        EXPECT_EQ(xml.contains(QStringLiteral("<tc:CodVer>")), *p3 != 0) << xml.toStdString();
+        TNFSe lida;
+        ASSERT_TRUE(LerTexto(lida, xml, P::proGoverna)) << xml.toStdString();
+        EXPECT_EQ(lida.IdentificacaoRps.Numero, "15");
+        EXPECT_EQ(lida.CodigoVerificacao, "ABC");
+        EXPECT_EQ(lida.Prestador.InscricaoMunicipal, "12345");
+        EXPECT_EQ(lida.Prestador.ChaveAcesso, QString(30, QLatin1Char('K')));
+        EXPECT_EQ(lida.dhRecebimento, QDateTime(QDate::currentDate(), QTime(0, 0)));
+    }
 
     // A batch without its RPS is not read.
     TNFSe semRps;

@@ -139,8 +139,13 @@ TEST(NFSeRISSDSF, SiafiCodes)
     EXPECT_NO_THROW(LerTexto(vazio, rps(""), P::proIssDSF));
     EXPECT_TRUE(vazio.Tomador.Endereco.CodigoMunicipio.isEmpty());
     EXPECT_EQ(vazio.IdentificacaoRps.Numero, QStringLiteral("15"));
+    // A code that is no number is that field's fault; the rest of the RPS is read.
     TNFSe ruim;
-    EXPECT_THROW(LerTexto(ruim, rps("abc"), P::proIssDSF), EFxErroConversao);
+    EXPECT_EQ(ErrosDaLeitura(ruim, rps("abc"), P::proIssDSF),
+              QStringList{QStringLiteral("<CidadeTomador>: Código SIAFI de município inválido: \"abc\"")});
+    EXPECT_TRUE(ruim.Tomador.Endereco.CodigoMunicipio.isEmpty());
+    EXPECT_EQ(ruim.Servico.CodigoMunicipio, QStringLiteral("3509502"));
+    EXPECT_EQ(ruim.IdentificacaoRps.Numero, QStringLiteral("15"));
 
     // An unknown code in a note gives no name and no state.
     QString nota = Resposta("DSF_Notas.xml");

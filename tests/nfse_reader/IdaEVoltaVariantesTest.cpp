@@ -103,3 +103,51 @@ TEST(NFSeRABRASFv2, ReceiptWithoutDeclarationKeepsItsSummaryAndItems)
     EXPECT_EQ(lido.Servico.ItemServico[1]->ValorServicos, Currency::fromInt(20));
     EXPECT_EQ(lido.Tomador.RazaoSocial, QStringLiteral("Mantido"));
 }
+
+// Betha's GerarNfse declaration without the RPS identification: read back, it is written again without
+// it, not with empty required elements.
+TEST(NFSeIdaEVoltaABRASF, DeclarationWithoutRpsIdentificationStaysWithout)
+{
+    TNFSe original;
+    PreencherModelo(original);
+    comum(original);
+    original.IdentificacaoRps.Tipo = TnfseTipoRPS::trNone;
+    const RpsEscrito r = EscreverModelo(original, TLayOutXML::loABRASFv2, P::proBethav2);
+    ASSERT_FALSE(r.xml.contains(QStringLiteral("IdentificacaoRps"))) << r.xml.toStdString();
+    TNFSe lido;
+    lerDeVolta(lido, r.xml, P::proBethav2);
+    EXPECT_EQ(lido.IdentificacaoRps.Tipo, TnfseTipoRPS::trNone);
+    // The number lives only in the declaration's id, which the reader does not take back.
+    EXPECT_EQ(EscreverModelo(lido, TLayOutXML::loABRASFv2, P::proBethav2).xml.toStdString(),
+              QString(r.xml).replace(QStringLiteral("Id=\"rps15\""), QStringLiteral("Id=\"rps\"")).toStdString());
+}
+
+// Every provider of the two ABRASF layouts writes again what it read of its own RPS, provider and taker
+// included. The providers left out read a field in a form the writer does not take back.
+TEST(NFSeIdaEVoltaABRASF, EveryProviderWritesWhatItReadAgain)
+{
+    const QList<P> outraForma = {
+        P::proAbaco, P::proRJ, P::proBHISS,                // the service item in the provider's own form
+        P::proSigCorp, P::proSimplISSv2, P::proAdm,         // the competence as a pt-BR text
+        P::ProTecnos,                                       // the competence as a pt-BR date and time
+        P::profintelISS, P::proSystemPro, P::proElotech,    // the service item list
+        P::proNFSeBrasil,                                   // the taker's loose e-mail
+    };
+    int conferidos = 0;
+    for (int i = 1; i < kQuantidadeProvedores; ++i) {
+        const auto p = static_cast<P>(i);
+        const TLayOutXML layout = NfseProvedorParaLayOutXML(p);
+        if ((layout != TLayOutXML::loABRASFv1 && layout != TLayOutXML::loABRASFv2) || outraForma.contains(p))
+            continue;
+        SCOPED_TRACE(NfseProvedorParaTexto(p).toStdString());
+        TNFSe original;
+        PreencherModelo(original);
+        comum(original);
+        const RpsEscrito r = EscreverModelo(original, layout, p);
+        TNFSe lido;
+        lerDeVolta(lido, r.xml, p);
+        EXPECT_EQ(EscreverModelo(lido, layout, p).xml.toStdString(), r.xml.toStdString());
+        ++conferidos;
+    }
+    EXPECT_GT(conferidos, 80);
+}

@@ -120,12 +120,14 @@ TEST(NFSeRInfisc, EdgeCases)
     EXPECT_EQ(comoV10->Cancelada, TnfseSimNao::snNao);
     EXPECT_EQ(comoV10->Despesa().Count(), 0);
 
-    // Without the root markers nothing is read.
+    // The root markers are found by their local names, whatever prefix they carry.
     TNFSe n;
     QString prefixado = Resposta("Infisc_v11.xml");
     prefixado.replace(QStringLiteral("<NFS-e>"), QStringLiteral("<p:NFS-e>")).replace(QStringLiteral("<infNFSe "), QStringLiteral("<p:infNFSe "));
-    EXPECT_FALSE(LerTexto(n, prefixado, P::proInfiscv11));
-    EXPECT_TRUE(n.Numero.isEmpty());
+    EXPECT_TRUE(LerTexto(n, prefixado, P::proInfiscv11));
+    EXPECT_EQ(n.Numero, QStringLiteral("654"));
+    TNFSe nada;
+    EXPECT_FALSE(LerTexto(nada, QStringLiteral("<p:Outro><nNF>1</nNF></p:Outro>"), P::proInfiscv11));
 
     // Malformed values raise a conversion error.
     const struct {

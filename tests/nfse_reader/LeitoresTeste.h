@@ -27,6 +27,17 @@ inline bool LerTexto(TNFSe &n, const QString &xml, TnfseProvedor provedor)
     return r.LerXml();
 }
 
+// The faults of the fields an RPS read noted; the read itself must succeed.
+inline QStringList ErrosDaLeitura(TNFSe &n, const QString &xml, TnfseProvedor provedor)
+{
+    TNFSeR r(&n);
+    r.Leitor.Arquivo = xml;
+    r.Provedor = provedor;
+    if (!r.LerXml())
+        return {QStringLiteral("não lido")};
+    return r.Leitor.ErrosDeCampo;
+}
+
 inline QString EscreverTexto(TNFSe &n, TnfseProvedor provedor)
 {
     TNFSeW w(&n);

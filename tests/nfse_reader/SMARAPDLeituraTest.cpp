@@ -64,10 +64,13 @@ TEST(NFSeSMARAPD, ItemsDeductionAndInstalments)
     EXPECT_EQ(v.ValorLiquidoNfse, Currency::fromInt(45));
     EXPECT_EQ(v.BaseCalculo, Currency::fromInt(45));
 
+    // A malformed installment number is that field's fault; the rest of the RPS is read.
     TNFSe ruim;
-    EXPECT_THROW(LerTexto(ruim, xml.arg(QStringLiteral("<tbfatura><fatura><numfatura>um</numfatura></fatura></tbfatura>")),
-                          P::proSMARAPD),
-                 EFxErroConversao);
+    EXPECT_EQ(ErrosDaLeitura(ruim, xml.arg(QStringLiteral("<tbfatura><fatura><numfatura>um</numfatura></fatura></tbfatura>")),
+                             P::proSMARAPD),
+              QStringList{QStringLiteral("<numfatura>: 'um' não é um valor inteiro válido")});
+    EXPECT_EQ(ruim.Servico.ItemServico.Count(), 2);
+    EXPECT_EQ(ruim.CondicaoPagamento.Parcelas.Count(), 1);
 }
 
 TEST(NFSeSMARAPD, IssuedNoteWithLetterhead)

@@ -1,5 +1,6 @@
-// Every provider whose schema is kept in the shared folder: its RPS, inside the schema's batch message,
-// passes that schema.
+// Every provider whose schema is kept in the shared folder: its RPS, written from one note with every
+// group filled (intermediary, construction, deductions, taker abroad) inside the schema's batch message,
+// passes that schema as published.
 
 #include "tests/nfse_writer/EscritaTeste.h"
 
@@ -77,9 +78,21 @@ QString lote(const Esquema &e, const QString &rps)
     return texto;
 }
 
-// A note with the fields most schemas require, and a withheld ISS so the responsible is written.
+// A note with the fields most schemas require, a withheld ISS so the responsible is written, and an
+// intermediary.
 void completar(TNFSe &n)
 {
+    n.IntermediarioServico.RazaoSocial = QStringLiteral("Agencia Intermediaria");
+    n.IntermediarioServico.CpfCnpj = QStringLiteral("98765432000198");
+    n.IntermediarioServico.InscricaoMunicipal = QStringLiteral("7788");
+    n.IntermediarioServico.CodigoMunicipio = QStringLiteral("3550308");
+    n.ConstrucaoCivil.CodigoObra = QStringLiteral("OB-1");
+    n.ConstrucaoCivil.Art = QStringLiteral("ART-2");
+    n.Servico.Valores.ValorDeducoes = Currency::fromInt(10);
+    n.Tomador.Endereco.UF = QStringLiteral("EX");
+    n.Tomador.Endereco.CodigoMunicipio = QStringLiteral("9999999");
+    n.Tomador.Endereco.CodigoPais = 1600;
+    n.Tomador.NifTomador = QStringLiteral("NIF123");
     n.Servico.Valores.IssRetido = TnfseSituacaoTributaria::stRetencao;
     n.Servico.Valores.ValorIssRetido = Currency::fromInt(5);
     n.Servico.CodigoCnae = QStringLiteral("6201501");
@@ -114,7 +127,7 @@ constexpr const char *kAbrasf2 = "http://www.abrasf.org.br/nfse.xsd";
 
 } // namespace
 
-TEST(NFSeWABRASFv1, EveryProviderWithASchemaPassesIt)
+TEST(RpsNoEsquemaPublico, ABRASFv1)
 {
     const TLayOutXML v1 = TLayOutXML::loABRASFv1;
     validar({
@@ -154,13 +167,14 @@ TEST(NFSeWABRASFv1, EveryProviderWithASchemaPassesIt)
     });
 }
 
-TEST(NFSeWABRASFv2, EveryProviderWithASchemaPassesIt)
+TEST(RpsNoEsquemaPublico, ABRASFv2)
 {
     const TLayOutXML v2 = TLayOutXML::loABRASFv2;
     validar({
         {"ABRASF 2.01", P::proABRASFv2, v2, "ABRASF/2.01/nfse_v2-01.xsd", kAbrasf2, kAbrasf2, Emissor::CpfCnpj, "2.01"},
         {"ABRASF 2.02", P::proABRASFv2, v2, "ABRASF/2.02/nfse_v2-02.xsd", kAbrasf2, kAbrasf2, Emissor::CpfCnpj, "2.02"},
-        {"ABRASF 2.03", P::proABRASFv2, v2, "ABRASF/2.03/nfse_v2-03.xsd", kAbrasf2, kAbrasf2, Emissor::CpfCnpj, "2.03"},
+        {"ABRASF 2.03", P::proABRASFv2, v2, "ABRASF/2.03/nfse_v2-03.xsd", kAbrasf2, kAbrasf2, Emissor::CpfCnpj, "2.03", 0,
+         "Id", "2.03"},
         {"ABRASF 2.04", P::proABRASFv2, v2, "ABRASF/2.04/nfse_v2-04.xsd", kAbrasf2, kAbrasf2, Emissor::Prestador, "2.04", 0,
          "Id", "2.04"},
         {"ABRASF 2.02 with a competence text", P::proABRASFv2, v2, "ABRASF/2.02/nfse_v2-02.xsd", kAbrasf2, kAbrasf2,

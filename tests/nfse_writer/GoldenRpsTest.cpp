@@ -31,6 +31,7 @@ void notaCompleta(TNFSe &n)
     n.Tomador.Contato.Telefone = QStringLiteral("(11) 5555-1234");
     n.IntermediarioServico.CpfCnpj = QStringLiteral("98.765.432/0001-98");
     n.IntermediarioServico.RazaoSocial = QStringLiteral("Agente & Cia");
+    n.IntermediarioServico.CodigoMunicipio = QStringLiteral("3304557");
     n.ConstrucaoCivil.CodigoObra = QStringLiteral("OB-1");
     n.ConstrucaoCivil.Art = QStringLiteral("ART-2");
     n.RegimeEspecialTributacao = TnfseRegimeEspecialTributacao::retEstimativa;

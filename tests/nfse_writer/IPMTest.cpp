@@ -122,3 +122,17 @@ TEST(NFSeWIPM, RpsWithoutNumberAndPaymentCodes)
     for (const auto &c : casos)
         EXPECT_EQ(IpmCondicaoPagamentoParaTexto(c.condicao).toStdString(), c.texto);
 }
+
+// An empty identifier setting leaves the root without an attribute: "<nfse =\"15\">" is no XML.
+TEST(NFSeWIPM, EmptyIdentifierSettingWritesTheRootWithoutAttribute)
+{
+    Configuracao cfg;
+    cfg.identificador.clear();
+    const RpsEscrito r = EscreverRps(TLayOutXML::loIPM, P::proIPM, [](TNFSe &n) {
+        n.IdentificacaoRps.Numero = QStringLiteral("15");
+        n.Servico.ItemServico.New()->Descricao = QStringLiteral("SERVICO");
+    }, cfg);
+    EXPECT_TRUE(r.xml.startsWith(QStringLiteral("<nfse>"))) << r.xml.toStdString();
+    EXPECT_FALSE(r.xml.contains(QStringLiteral(" =\""))) << r.xml.toStdString();
+    EXPECT_TRUE(ipm().xml.startsWith(QStringLiteral("<nfse id=\""))) << ipm().xml.toStdString();
+}

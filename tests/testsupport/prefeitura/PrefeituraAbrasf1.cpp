@@ -31,7 +31,7 @@ QString PrefeituraSimulada::compNfse1(const Rps &rps) const
     QString tomador = grupo(rps.xml, QStringLiteral("Tomador"));
     if (!tomador.isEmpty())
         tomador = QStringLiteral("<TomadorServico>") + tomador.mid(9, tomador.size() - 19) + QStringLiteral("</TomadorServico>");
-    return QStringLiteral("<CompNfse><Nfse><InfNfse Id=\"nfse") + rps.numeroNfse + QStringLiteral("\"><Numero>") + rps.numeroNfse +
+    return QStringLiteral("<CompNfse><Nfse><InfNfse id=\"nfse") + rps.numeroNfse + QStringLiteral("\"><Numero>") + rps.numeroNfse +
            QStringLiteral("</Numero><CodigoVerificacao>") + rps.codigoVerificacao + QStringLiteral("</CodigoVerificacao><DataEmissao>") +
            QDateTime::currentDateTime().toString(Qt::ISODate) + QStringLiteral("</DataEmissao><IdentificacaoRps><Numero>") + rps.numero +
            QStringLiteral("</Numero><Serie>") + escapar(rps.serie) + QStringLiteral("</Serie><Tipo>1</Tipo></IdentificacaoRps>") + grupo(rps.xml, QStringLiteral("Servico")) +

@@ -177,7 +177,8 @@ QString PrefeituraSimulada::conferir(const QString &corpo) const
     if (FOpcoes.abrasf1 && raiz(corpo).first == QLatin1String("EnviarLoteRpsEnvio")) {
         if (!corpo.contains(QLatin1String("<Signature")))
             return FOpcoes.exigirAssinatura ? QStringLiteral("assinatura: lote sem assinatura") : QString();
-        const CliResult v = xmlsecVerify(corpo.toUtf8(), FOpcoes.caPem, kNs1 + QStringLiteral(":LoteRps"));
+        // The public ABRASF 1.00 schema names the batch's identifier "id".
+        const CliResult v = xmlsecVerify(corpo.toUtf8(), FOpcoes.caPem, kNs1 + QStringLiteral(":LoteRps"), QStringLiteral("id"));
         return v.ok ? QString() : QStringLiteral("assinatura do lote: ") + v.output.trimmed();
     }
     for (const QString &r : rpsDoLote(corpo)) {
