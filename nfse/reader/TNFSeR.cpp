@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <array>
+#include <stdexcept>
 
 namespace quelvar::nfse {
 
@@ -111,10 +112,15 @@ void TNFSeR::RegistrarLeitorNFSe(TLayOutXML layout, LeitorLayout leitor)
 
 bool TNFSeR::LerXml()
 {
-    switch (TipoDocumentoNFSe(Leitor.Arquivo)) {
-    case 1: return LerNFSe();
-    case 2: return LerRPS();
-    default: return false;
+    try {
+        switch (TipoDocumentoNFSe(Leitor.Arquivo)) {
+        case 1: return LerNFSe();
+        case 2: return LerRPS();
+        default: return false;
+        }
+    } catch (const std::overflow_error &) {
+        // An amount no money value can hold: the document's fault, told as the reader's own error.
+        throw EFxErroConversao(QStringLiteral("Valor monetário fora do limite no XML da NFS-e"));
     }
 }
 
