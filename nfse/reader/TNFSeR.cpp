@@ -5,6 +5,7 @@
 #include "dfe/util/FxDatas.h"
 #include "dfe/xml/NomesLocais.h"
 #include "dfe/util/FxErros.h"
+#include "dfe/util/LimitesDocumento.h"
 #include "dfe/util/FxTexto.h"
 #include "nfse/conversao/DescricoesNFSe.h"
 #include "platform/core/ArquivoIni.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 
 #include <array>
+#include <stdexcept>
 
 namespace quelvar::nfse {
 
@@ -112,14 +114,21 @@ void TNFSeR::RegistrarLeitorNFSe(TLayOutXML layout, LeitorLayout leitor)
 
 bool TNFSeR::LerXml()
 {
+    // Refused by its size before the whole text is rewritten to local names.
+    conferirTamanhoDocumento(Leitor.Arquivo.size(), kLimiteResposta, QStringLiteral("Documento XML"));
     Leitor.Arquivo = XmlComNomesLocais(Leitor.Arquivo);
     const int tipo = TipoDocumentoNFSe(Leitor.Arquivo);
     Leitor.AnotarErrosDeCampo = tipo == 2;
     Leitor.ErrosDeCampo.clear();
-    switch (tipo) {
-    case 1: return LerNFSe();
-    case 2: return LerRPS();
-    default: return false;
+    try {
+        switch (tipo) {
+        case 1: return LerNFSe();
+        case 2: return LerRPS();
+        default: return false;
+        }
+    } catch (const std::overflow_error &) {
+        // An amount no money value can hold: the document's fault, told as the reader's own error.
+        throw EFxErroConversao(QStringLiteral("Valor monetário fora do limite no XML da NFS-e"));
     }
 }
 

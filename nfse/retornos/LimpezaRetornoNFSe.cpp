@@ -1,6 +1,7 @@
 #include "nfse/retornos/LimpezaRetornoNFSe.h"
 
 #include "dfe/util/FxTexto.h"
+#include "dfe/util/LimitesDocumento.h"
 #include "dfe/xml/NomesLocais.h"
 
 namespace quelvar::nfse {
@@ -89,6 +90,8 @@ QString LimparRetorno(const QString &xml, TnfseProvedor provedor)
 
 QString RetornoParaLeitura(const QString &xml, TnfseProvedor provedor)
 {
+    // Refused by its size before it is cleaned and rewritten.
+    conferirTamanhoDocumento(xml.size(), kLimiteResposta, QStringLiteral("Resposta do município"));
     return XmlComNomesLocais(LimparRetorno(xml, provedor));
 }
 

@@ -1,10 +1,12 @@
 #include "nfse/retornos/TRetornoNFSe.h"
 
+#include "dfe/util/FxErros.h"
 #include "dfe/util/FxXmlTexto.h"
 #include "nfse/reader/TNFSeR.h"
 #include "nfse/retornos/LimpezaRetornoNFSe.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace quelvar::nfse {
 
@@ -111,10 +113,15 @@ bool TRetornoNFSe::LerXml()
     Leitor.Arquivo = limpo;
     Leitor.Grupo = limpo;
     m_versaoXml = VersaoXMLDoRetorno(limpo);
-    bool resultado = lerNotas();
-    lerMensagens();
-    lerBlocosProvedor(resultado);
-    return resultado;
+    try {
+        bool resultado = lerNotas();
+        lerMensagens();
+        lerBlocosProvedor(resultado);
+        return resultado;
+    } catch (const std::overflow_error &) {
+        // An amount no money value can hold: the answer's fault, told as the reader's own error.
+        throw EFxErroConversao(QStringLiteral("Valor monetário fora do limite na resposta do município"));
+    }
 }
 
 bool TRetornoNFSe::lerNotas()
