@@ -105,6 +105,19 @@ void RegrasItem::escolherCFOPDoItem(const QString& codigo, const QString& descri
   }
 }
 
+QString RegrasItem::getCEST(TItemNF& item) {
+  try {
+    auto q = m_a.conexao.query(QStringLiteral(
+        "SELECT CE.CEST FROM TB_CEST CE INNER JOIN ClFiscal CL ON CL.IdCEST = CE.IdCEST WHERE CL.cdCodigo = :CODIGO"));
+    q.bind(QStringLiteral("CODIGO"), item._codigo_NCM).exec();
+    if (!q.next()) return QString();
+    item._CEST_Opc = q.text(QStringLiteral("CEST"));
+    return item._CEST_Opc;
+  } catch (const std::exception&) {
+    return QString();
+  }
+}
+
 QString RegrasItem::retirarIPIDoPreco(const QString& preco, const QString& ipi) {
   const double aliquota = itens::valorDoTexto(ipi);
   if (!m_a.cnpjNaRegra(kRegraPrecoComIPI) || aliquota <= 0) return preco;

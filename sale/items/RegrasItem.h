@@ -31,6 +31,8 @@ class RegrasItem {
   // An item without CFOP: the one remembered for its CST, else the operator's choice; what was
   // found before when the window fails.
   void escolherCFOPDoItem(const QString& codigo, const QString& descricao, QString& cfop, const QString& cst);
+  // The CEST of the item's NCM, kept in the item; empty when the NCM has none (the restore of a note's XML).
+  QString getCEST(TItemNF& item);
   // The retention boxes (IR, CSLL, INSS) enabled or locked together.
   void habilitarCamposISSQN(bool habilitado);
   // The price without IPI, for the issuer whose prices include it and a positive rate.
