@@ -1,6 +1,8 @@
 #include "app/login/TFormConfImpresNFCe.h"
 
 #include "domain/neg/Auditoria.h"
+#include "platform/core/ArquivoIni.h"
+#include "platform/core/Caminhos.h"
 #include "platform/core/ConfiguracaoVandrel.h"
 #include "platform/core/DataBr.h"
 #include "platform/ui/MessageService.h"
@@ -53,10 +55,22 @@ TFormConfImpresNFCe::TFormConfImpresNFCe(TConfiguracaoPrincipal &cfg, QString ch
   edtChave->setEchoMode(QLineEdit::Password);
   edtChave->installEventFilter(this);
   coluna->addWidget(edtChave);
+  lblPrimeiraChave = new QLabel(QStringLiteral("Nenhuma chave definida nesta instalação: a chave digitada (ao menos %1 "
+                                               "caracteres) passa a ser a chave de acesso.")
+                                    .arg(kTamanhoMinimoChave),
+                                this);
+  lblPrimeiraChave->setObjectName(QStringLiteral("lblPrimeiraChave"));
+  lblPrimeiraChave->setWordWrap(true);
+  lblPrimeiraChave->setVisible(m_chave.isEmpty());
+  coluna->addWidget(lblPrimeiraChave);
   btnConfirmarC = new QPushButton(QStringLiteral("[F2] Confirmar"), this);
   btnConfirmarC->setEnabled(false);
   connect(btnConfirmarC, &QPushButton::clicked, this, [this] { btnConfirmarCClick(); });
+  // Enter confirms once the code enabled it; it never runs the port search, which would change the port.
+  btnConfirmarC->setDefault(true);
+  btSearchPorts->setAutoDefault(false);
   btnSairC = new QPushButton(QStringLiteral("[F4] Sair"), this);
+  btnSairC->setAutoDefault(false);
   connect(btnSairC, &QPushButton::clicked, this, &QDialog::reject);
   coluna->addWidget(btnConfirmarC);
   coluna->addWidget(btnSairC);
@@ -108,8 +122,15 @@ void TFormConfImpresNFCe::btSearchPortsClick() {
   cbxPorta->addItems({"LPT1", "\\\\localhost\\Epson", "c:\\temp\\ecf.txt", "TCP:192.168.0.31:9100"});
 }
 
+QString TFormConfImpresNFCe::chaveDaInstalacao() {
+  return ArquivoIni(arquivoDoPrograma(QStringLiteral("Instalacao.ini")))
+      .lerTexto(QStringLiteral("Impressora"), QStringLiteral("ChaveAcesso"));
+}
+
 void TFormConfImpresNFCe::edtChaveKeyPress() {
-  btnConfirmarC->setEnabled(!m_chave.isEmpty() && edtChave->text().toUpper() == m_chave.toUpper());
+  const QString digitada = edtChave->text().toUpper();
+  btnConfirmarC->setEnabled(m_chave.isEmpty() ? digitada.trimmed().size() >= kTamanhoMinimoChave && digitada == digitada.trimmed()
+                                              : digitada == m_chave.toUpper());
 }
 
 bool TFormConfImpresNFCe::eventFilter(QObject *o, QEvent *e) {
@@ -121,6 +142,14 @@ void TFormConfImpresNFCe::btnConfirmarCClick() {
   if (!ui::confirm(QStringLiteral("Tem certeza que deseja alterar a marca da impressora de NFC-e?"),
                    ui::captions::confirmacao(), ui::Button::Yes))
     return;
+  if (m_chave.isEmpty()) {
+    // The first definition: the code guards every later change, so it is stored before the choice.
+    const QString chave = edtChave->text().toUpper();
+    ArquivoIni(arquivoDoPrograma(QStringLiteral("Instalacao.ini")), ArquivoIni::Acesso::SomenteDono)
+        .gravarTexto(QStringLiteral("Impressora"), QStringLiteral("ChaveAcesso"), chave);
+    m_chave = chave;
+    lblPrimeiraChave->hide();
+  }
   const QString marca = marcaDaPosicao(rgImpressora->checkedId());
   m_cfg.modeloImpressora = marca;
   const ConfiguracaoVandrel ini;

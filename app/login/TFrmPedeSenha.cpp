@@ -4,6 +4,7 @@
 #include "app/helpers/RotinasArquivo.h"
 #include "app/helpers/RotinasBanco.h"
 #include "app/login/CertificadoLogin.h"
+#include "app/login/EmpresaEmitenteLogin.h"
 #include "app/login/LimiteDeCopias.h"
 #include "app/login/TFormAlteraSenha.h"
 #include "app/login/TFormConfImpresNFCe.h"
@@ -321,6 +322,11 @@ void TFrmPedeSenha::executarLogin() {
   cfg.vDataBanco = hoje.next() ? formatarData(hoje.date(QStringLiteral("Data"))) : QString();
   hoje.finish();
 
+  if (!conferirEmpresaEmitente(c)) {
+    status(QString());
+    focarSenha();
+    return;
+  }
   const ResultadoConfiguracao r = carregarConfiguracao(c, cfg, m_dep.decifrarSenhaFTP);
   if (!r.continuar) {
     encerrar();
@@ -360,6 +366,7 @@ void TFrmPedeSenha::DefinirImpressora1Click() {
   try {
     TFormConfImpresNFCe janela(cfg, m_dep.chaveAcessoImpressora, true, m_dep.conexao, this);
     ui::runModal(janela);
+    m_dep.chaveAcessoImpressora = janela.chaveAcesso();  // a first definition stored one
   } catch (const std::exception &e) {
     ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
   }
