@@ -40,17 +40,21 @@ TFormConfImpresNFCe::TFormConfImpresNFCe(TConfiguracaoPrincipal &cfg, QString ch
   coluna->addWidget(new QLabel(QStringLiteral("Modelo Spooler"), this));
   cbxModelo = new QComboBox(this);
   cbxModelo->addItems(protocolos());
+  cbxModelo->setObjectName(QStringLiteral("cbxModelo"));
   coluna->addWidget(cbxModelo);
   coluna->addWidget(new QLabel(QStringLiteral("Porta"), this));
   cbxPorta = new QComboBox(this);
+  cbxPorta->setObjectName(QStringLiteral("cbxPorta"));
   cbxPorta->setEditable(true);
   coluna->addWidget(cbxPorta);
   btSearchPorts = new QPushButton(QStringLiteral("..."), this);
+  btSearchPorts->setObjectName(QStringLiteral("btSearchPorts"));
   btSearchPorts->setToolTip(QStringLiteral("Procurar Impressoras USB"));
   connect(btSearchPorts, &QPushButton::clicked, this, [this] { btSearchPortsClick(); });
   coluna->addWidget(btSearchPorts);
   coluna->addWidget(new QLabel(QStringLiteral("Chave"), this));
   edtChave = new QLineEdit(this);
+  edtChave->setObjectName(QStringLiteral("edtChave"));
   edtChave->setMaxLength(8);
   edtChave->setEchoMode(QLineEdit::Password);
   edtChave->installEventFilter(this);
@@ -64,12 +68,14 @@ TFormConfImpresNFCe::TFormConfImpresNFCe(TConfiguracaoPrincipal &cfg, QString ch
   lblPrimeiraChave->setVisible(m_chave.isEmpty());
   coluna->addWidget(lblPrimeiraChave);
   btnConfirmarC = new QPushButton(QStringLiteral("[F2] Confirmar"), this);
+  btnConfirmarC->setObjectName(QStringLiteral("btnConfirmarC"));
   btnConfirmarC->setEnabled(false);
   connect(btnConfirmarC, &QPushButton::clicked, this, [this] { btnConfirmarCClick(); });
   // Enter confirms once the code enabled it; it never runs the port search, which would change the port.
   btnConfirmarC->setDefault(true);
   btSearchPorts->setAutoDefault(false);
   btnSairC = new QPushButton(QStringLiteral("[F4] Sair"), this);
+  btnSairC->setObjectName(QStringLiteral("btnSairC"));
   btnSairC->setAutoDefault(false);
   connect(btnSairC, &QPushButton::clicked, this, &QDialog::reject);
   coluna->addWidget(btnConfirmarC);

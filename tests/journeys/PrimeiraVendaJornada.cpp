@@ -150,11 +150,21 @@ TEST_P(PrimeiraVendaJornada, ANewMachineRingsUpAndPrintsAnAuthorisedDemonstratio
   };
   const QString impresso = linhas.join(QLatin1Char('\n'));
   EXPECT_TRUE(tem(QStringLiteral("EMPRESA DE DEMONSTRACAO LTDA (EXEMPLO)"))) << impresso.toStdString();
-  EXPECT_TRUE(tem(QStringLiteral("11.222.333/0001-81"))) << impresso.toStdString();
-  EXPECT_TRUE(linhaCom(QStringLiteral("ARROZ TIPO 1"), QStringLiteral("27,90"))) << impresso.toStdString();
-  EXPECT_TRUE(linhaCom(QStringLiteral("FEIJAO CARIOCA"), QStringLiteral("25,47"))) << impresso.toStdString();
-  EXPECT_TRUE(linhaCom(QStringLiteral("Valor Total"), QStringLiteral("53,37"))) << impresso.toStdString();
-  EXPECT_TRUE(linhaCom(QStringLiteral("Troco"), QStringLiteral("46,63"))) << impresso.toStdString();
+  EXPECT_TRUE(tem(QStringLiteral("CNPJ-11.222.333/0001-81"))) << impresso.toStdString();
+  EXPECT_TRUE(tem(QStringLiteral("SAO PAULO-SP Fone: 1133334444"))) << impresso.toStdString();
+  // Each item in two lines: number, code and description, then quantity, unit price and total. In the
+  // homologation environment the first item's description is the authority's fixed text.
+  const auto item = [&linhas](const QString &descricao, const QString &valores) {
+    for (qsizetype i = 0; i + 1 < linhas.size(); ++i)
+      if (linhas[i].startsWith(descricao) && linhas[i + 1].trimmed() == valores) return true;
+    return false;
+  };
+  EXPECT_TRUE(item(QStringLiteral("01 1      NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOL"), QStringLiteral("1UNx27,90 27,90")))
+      << impresso.toStdString();
+  EXPECT_TRUE(item(QStringLiteral("02 2      FEIJAO CARIOCA 1KG (EXEMPLO)"), QStringLiteral("3UNx8,49 25,47"))) << impresso.toStdString();
+  EXPECT_TRUE(linhaCom(QStringLiteral("Qtd. Total de Itens"), QStringLiteral("002"))) << impresso.toStdString();
+  EXPECT_TRUE(linhaCom(QStringLiteral("Valor a Pagar R$"), QStringLiteral("53,37"))) << impresso.toStdString();
+  EXPECT_TRUE(linhaCom(QStringLiteral("TROCO  R$"), QStringLiteral("46,63"))) << impresso.toStdString();
   EXPECT_TRUE(std::any_of(linhas.begin(), linhas.end(), [&](const QString &l) { return QString(l).remove(QLatin1Char(' ')).contains(chave); }))
       << impresso.toStdString();
   EXPECT_TRUE(std::any_of(linhas.begin(), linhas.end(), [&](const QString &l) { return l.trimmed() == qr.captured(1); }))
