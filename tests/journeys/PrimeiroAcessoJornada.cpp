@@ -157,6 +157,48 @@ TEST_P(PrimeiroAcessoJornada, ReceiptPrinterIsDefinedByKeysOnAFreshInstallation)
   EXPECT_EQ(QSettings(vandrel, QSettings::IniFormat).value(QStringLiteral("PosPrinter/Modelo")).toString(), QStringLiteral("1"));
 }
 
+// The main form's entry of the same window (the counter tab's menu button, "Definir impressora..."): it
+// starts from the main form's brand (the login holds the spooler as the ELGIN i9 it prints through), and
+// the confirmed choice writes its audit row.
+TEST_P(PrimeiroAcessoJornada, ReceiptPrinterIsDefinedFromTheMainForm) {
+  jornada::passosDoScriptsRun(m_dados);
+  if (HasFatalFailure()) return;
+  Programa p(m_dados);
+  jornada::conectar(p, GetParam(), *m_banco);
+  const QString janela = jornada::primeiroAcessoELogin(p)[QStringLiteral("titulo")].toString();
+  ASSERT_FALSE(janela.isEmpty());
+  p.tecla(janela, QStringLiteral("F10"));  // the counter tab
+  ASSERT_TRUE(jornada::esperarFoco(p, janela, QStringLiteral("edtCodigoC")));
+  ASSERT_EQ(jornada::tabularAte(p, janela, QStringLiteral("SpeedButton2"))[QStringLiteral("foco")].toString(), QStringLiteral("SpeedButton2"));
+  p.tecla(janela, QStringLiteral("Space"));
+  for (int i = 0; i < 8; ++i) p.tecla(janela, QStringLiteral("Down"));  // the eighth entry
+  p.tecla(janela, QStringLiteral("Return"));
+  const QString impressora = QStringLiteral("Define a marca da Impressora de NFC-e ");
+  ASSERT_FALSE(p.esperarJanela(impressora).isEmpty());
+  ASSERT_EQ(jornada::tabularAte(p, impressora, QStringLiteral("edtChave"))[QStringLiteral("foco")].toString(), QStringLiteral("edtChave"));
+  p.teclas(impressora, QStringLiteral("balcao1"));
+  p.tecla(impressora, QStringLiteral("Tab"));
+  p.tecla(impressora, QStringLiteral("F2"));
+  const QJsonObject pergunta = outraCaixa(p, QStringLiteral("Confirmação"), -1);
+  EXPECT_EQ(pergunta[QStringLiteral("texto")].toString(), QStringLiteral("Tem certeza que deseja alterar a marca da impressora de NFC-e?"));
+  p.tecla(QStringLiteral("Confirmação"), QStringLiteral("Return"));  // "Sim"
+  p.esperarJanela(impressora);
+  p.tecla(impressora, QStringLiteral("F4"));
+  ASSERT_TRUE(jornada::esperarFoco(p, janela, QStringLiteral("SpeedButton2")));
+
+  db::Connection c(jornada::bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM LogEventos WHERE cdOpcao = '14' AND "
+                                   "dsEvento = 'Alterada a marca impressora de NFC-e para: ELGINI9'"))
+                .scalar()
+                .toInt(),
+            1);
+  EXPECT_EQ(QSettings(QDir(m_dados).filePath(QStringLiteral("Instalacao.ini")), QSettings::IniFormat)
+                .value(QStringLiteral("Impressora/ChaveAcesso"))
+                .toString(),
+            QStringLiteral("BALCAO1"));
+}
+
 } // namespace
 
 QUELVAR_BOTH_DATABASES(PrimeiroAcessoJornada);
