@@ -8,6 +8,7 @@
 #include "app/login/LimiteDeCopias.h"
 #include "app/login/TFormAlteraSenha.h"
 #include "app/login/TFormConfImpresNFCe.h"
+#include "domain/schema/EmpresaDemonstracao.h"
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/ListLoaders.h"
 #include "platform/core/Caminhos.h"
@@ -332,6 +333,10 @@ void TFrmPedeSenha::executarLogin() {
     encerrar();
     return;
   }
+  // The demonstration's authority issues its certificate anew at every start: a station that chose the
+  // last one signs with this one (the first login still chooses it, its password asked).
+  const QString serieDemonstracao = serieCertificadoDemonstracao(cfg.vCSC);
+  if (!serieDemonstracao.isEmpty() && !cfg.numeroSerieCertificado.isEmpty()) cfg.numeroSerieCertificado = serieDemonstracao;
   marcar(QStringLiteral("Carregando variáveis do sistema"));
 
   if (!preparacao.executar()) {

@@ -10,14 +10,14 @@
 namespace {
 
 struct MarcaDemonstracao {
-  QString csc, idToken, certificado;
+  QString csc, idToken, certificado, serie;
 };
 
 MarcaDemonstracao marcaDaPasta() {
   const ArquivoIni ini(arquivoDoPrograma(QStringLiteral("Demonstracao.ini")));
   const QString secao = QStringLiteral("Demonstracao");
   return {ini.lerTexto(secao, QStringLiteral("CSC")), ini.lerTexto(secao, QStringLiteral("IdToken")),
-          ini.lerTexto(secao, QStringLiteral("Certificado"))};
+          ini.lerTexto(secao, QStringLiteral("Certificado")), ini.lerTexto(secao, QStringLiteral("NumeroSerie"))};
 }
 
 }  // namespace
@@ -39,6 +39,11 @@ void preencherEmpresaDemonstracao(db::Connection &c) {
 bool estacaoEmDemonstracao(const QString &cscDaEstacao) {
   const QString csc = marcaDaPasta().csc;
   return !csc.isEmpty() && csc == cscDaEstacao;
+}
+
+QString serieCertificadoDemonstracao(const QString &cscDaEstacao) {
+  const MarcaDemonstracao m = marcaDaPasta();
+  return !m.csc.isEmpty() && m.csc == cscDaEstacao ? m.serie : QString();
 }
 
 QString textoEstacaoDemonstracao() { return QStringLiteral("Demonstração: autoridade fiscal local, sem valor fiscal"); }

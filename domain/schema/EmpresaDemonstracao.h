@@ -16,5 +16,9 @@ void preencherEmpresaDemonstracao(db::Connection &c);
 // that sets its own code has left it.
 bool estacaoEmDemonstracao(const QString &cscDaEstacao);
 
+// The serial of the certificate the demonstration's authority issued at its last start (it issues one anew
+// each time); empty outside the demonstration.
+QString serieCertificadoDemonstracao(const QString &cscDaEstacao);
+
 // What the main window's status bar says in the demonstration.
 QString textoEstacaoDemonstracao();

@@ -44,6 +44,11 @@ protected:
   void prepararComoScriptsRun() {
     passosDoScriptsRun(m_dados);
     if (HasFatalFailure()) return;
+    iniciarAutoridade();
+  }
+
+  // The authority started on the folder as the script starts it, and waited for until it listens.
+  void iniciarAutoridade() {
     m_autoridade = std::make_unique<QProcess>();
     m_autoridade->setStandardOutputFile(QDir(m_dados).filePath(QStringLiteral("sefaz-simulada.log")));
     m_autoridade->setProcessChannelMode(QProcess::MergedChannels);
@@ -52,6 +57,15 @@ protected:
     const QDeadlineTimer prazo(kLimiteMs);
     while (!prazo.hasExpired() && !registro().contains(QStringLiteral("SEFAZ simulada em"))) QThread::msleep(50);
     ASSERT_TRUE(registro().contains(QStringLiteral("SEFAZ simulada em"))) << registro().toStdString();
+  }
+
+  // The program ended and the authority stopped, as scripts/run leaves them when the operator leaves.
+  void pararTudo() {
+    m_programa.reset();
+    m_autoridade->kill();
+    ASSERT_TRUE(m_autoridade->waitForFinished(kLimiteMs));
+    m_autoridade.reset();
+    m_respondidas.clear();  // the next program numbers its windows from one again
   }
 
   // The authority's line of an authorised note: its key and protocol.
@@ -169,6 +183,48 @@ TEST_P(PrimeiraVendaJornada, ANewMachineRingsUpAndPrintsAnAuthorisedDemonstratio
       << impresso.toStdString();
   EXPECT_TRUE(std::any_of(linhas.begin(), linhas.end(), [&](const QString &l) { return l.trimmed() == qr.captured(1); }))
       << qr.captured(1).toStdString() << "\n" << impresso.toStdString();
+}
+
+// The next day the script starts the demonstration again on the same folder: its authority issues a new
+// certificate, which the station takes from the folder's mark, and the next sale is authorised too.
+TEST_P(PrimeiraVendaJornada, TheDemonstrationStartedAgainIssuesTheNextNote) {
+  prepararComoScriptsRun();
+  if (HasFatalFailure()) return;
+  m_programa = std::make_unique<Programa>(m_dados);
+  conectar(*m_programa, GetParam(), *m_banco);
+  primeiroAcesso(*m_programa);
+  ASSERT_FALSE(entrar(*m_programa, vendaPronta).isEmpty());  // the first day's certificate chosen
+  pararTudo();
+  if (HasFatalFailure()) return;
+
+  passosDoScriptsRun(m_dados);
+  if (HasFatalFailure()) return;
+  iniciarAutoridade();
+  if (HasFatalFailure()) return;
+  m_programa = std::make_unique<Programa>(m_dados);
+  Programa &p = *m_programa;
+  ASSERT_FALSE(p.esperarJanela(kLogin).isEmpty());
+  const QString janela = entrar(p, vendaPronta)[QStringLiteral("titulo")].toString();
+  ASSERT_FALSE(janela.isEmpty());
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("edtCodigoC")));
+  registrar(janela, QStringLiteral("1"));
+  p.esperarJanela(kDestinatario);
+  p.tecla(kDestinatario, QStringLiteral("F2"));
+  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 27,90")));
+  p.tecla(janela, QStringLiteral("F2"));
+  p.esperarJanela(kPagamento);
+  p.tecla(kPagamento, QStringLiteral("F5"));
+  p.esperarJanela(kDinheiro);
+  p.tecla(kDinheiro, QStringLiteral("Return"));
+  p.tecla(kDinheiro, QStringLiteral("F2"));
+  ASSERT_FALSE(ate(p, [](const QJsonObject &o) {
+                 return o[QStringLiteral("titulo")].toString() == kPagamento &&
+                        o[QStringLiteral("foco")].toString() == QStringLiteral("btnConfirmar") &&
+                        o[QStringLiteral("focoHabilitado")].toBool();
+               }).isEmpty());
+  p.tecla(kPagamento, QStringLiteral("F2"));
+  ASSERT_FALSE(ate(p, [this](const QJsonObject &o) { return notaAutorizada().hasMatch() && vendaPronta(o); }, true).isEmpty())
+      << registro().toStdString() << m_avisos.join(QStringLiteral(" | ")).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, PrimeiraVendaJornada, ::testing::Values(db::Driver::SQLite));

@@ -66,12 +66,13 @@ bool prepararLoja(const QString &dados, const TestPki &pki, const TestPki::Issue
   return true;
 }
 
-bool marcarDemonstracao(const QString &dados) {
+bool marcarDemonstracao(const QString &dados, const QString &serieCertificado) {
   try {
     ArquivoIni ini(QDir(dados).filePath(QStringLiteral("Demonstracao.ini")), ArquivoIni::Acesso::SomenteDono);
     ini.gravarTexto(QStringLiteral("Demonstracao"), QStringLiteral("CSC"), kCscLoja);
     ini.gravarTexto(QStringLiteral("Demonstracao"), QStringLiteral("IdToken"), QStringLiteral("1"));
     ini.gravarTexto(QStringLiteral("Demonstracao"), QStringLiteral("Certificado"), kSujeitoCertificado);
+    ini.gravarTexto(QStringLiteral("Demonstracao"), QStringLiteral("NumeroSerie"), serieCertificado);
   } catch (const ErroIni &) {
     return false;
   }

@@ -21,8 +21,9 @@ bool prepararDados(const QString &dados);
 bool prepararLoja(const QString &dados, const TestPki &pki, const TestPki::Issued &cliente, const QString &url,
                   int integrador = 2);
 // The folder marked as a demonstration: "Demonstracao.ini" holds the security code and certificate the
-// sample company takes when it is created, the code this double accepts.
-bool marcarDemonstracao(const QString &dados);
+// sample company takes when it is created, the code this double accepts, and the serial of the
+// certificate issued at this start.
+bool marcarDemonstracao(const QString &dados, const QString &serieCertificado);
 // The virtual contingency authorities' sections (SVC-AN and SVC-RS, both environments) at that address,
 // added to the folder `prepararLoja` made ready.
 bool apontarContingencia(const QString &dados, const QString &url);

@@ -37,7 +37,7 @@ int main(int argc, char *argv[]) {
   https.setHandler([&sefaz](const HttpsTestServer::Request &r) { return sefaz.responder(r); });
   // The virtual contingency authorities are this one too (a shop set to SVC-AN or SVC-RS).
   if (!prepararLoja(dados, pki, cliente, https.url()) || !apontarContingencia(dados, https.url()) ||
-      !marcarDemonstracao(dados))
+      !marcarDemonstracao(dados, cliente.serial))
     return 1;
   std::printf("SEFAZ simulada em %s; senha do certificado: 1234\n", qPrintable(https.url()));
   std::fflush(stdout);
