@@ -19,8 +19,6 @@ namespace {
 using namespace jornada;
 
 const QString kDestinatario = QStringLiteral("Identificação do destinatário");
-const QString kPagamento = QStringLiteral("Formas de Pagamento");
-const QString kDinheiro = QStringLiteral("Pagamento com Dinheiro");
 const QString kQuantidade = QStringLiteral("Multiplicar a quantidade  por:");
 
 class PrimeiraVendaJornada : public JornadaComCertificado {
@@ -90,6 +88,17 @@ protected:
     p.tecla(janela, QStringLiteral("Return"));
   }
 
+  // Cash (`valor`; empty: the exact amount), confirmed, until the authority holds the authorised note and
+  // the counter is ready again.
+  void pagarAteANota(const QString &valor) {
+    Programa &p = *m_programa;
+    informarDinheiro(p, valor);
+    if (HasFatalFailure()) return;
+    p.tecla(kPagamento, QStringLiteral("F2"));
+    ASSERT_FALSE(ate(p, [this](const QJsonObject &o) { return notaAutorizada().hasMatch() && vendaPronta(o); }, true).isEmpty())
+        << registro().toStdString() << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  }
+
   std::unique_ptr<QProcess> m_autoridade;
   std::unique_ptr<Programa> m_programa;
 };
@@ -116,21 +125,8 @@ TEST_P(PrimeiraVendaJornada, ANewMachineRingsUpAndPrintsAnAuthorisedDemonstratio
   ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 53,37")));
 
   p.tecla(janela, QStringLiteral("F2"));
-  p.esperarJanela(kPagamento);
-  p.tecla(kPagamento, QStringLiteral("F5"));
-  p.esperarJanela(kDinheiro);
-  p.tecla(kDinheiro, QStringLiteral("Return"));
-  p.tecla(kDinheiro, QStringLiteral("Ctrl+A"));
-  p.teclas(kDinheiro, QStringLiteral("100,00"));
-  p.tecla(kDinheiro, QStringLiteral("F2"));
-  ASSERT_FALSE(ate(p, [](const QJsonObject &o) {
-                 return o[QStringLiteral("titulo")].toString() == kPagamento &&
-                        o[QStringLiteral("foco")].toString() == QStringLiteral("btnConfirmar") &&
-                        o[QStringLiteral("focoHabilitado")].toBool();
-               }).isEmpty());
-  p.tecla(kPagamento, QStringLiteral("F2"));
-  ASSERT_FALSE(ate(p, [this](const QJsonObject &o) { return notaAutorizada().hasMatch() && vendaPronta(o); }, true).isEmpty())
-      << registro().toStdString() << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  pagarAteANota(QStringLiteral("100,00"));
+  if (HasFatalFailure()) return;
 
   const QString chave = notaAutorizada().captured(1), protocolo = notaAutorizada().captured(2);
   EXPECT_EQ(chave.mid(20, 2), QStringLiteral("65"));
@@ -212,19 +208,7 @@ TEST_P(PrimeiraVendaJornada, TheDemonstrationStartedAgainIssuesTheNextNote) {
   p.tecla(kDestinatario, QStringLiteral("F2"));
   ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 27,90")));
   p.tecla(janela, QStringLiteral("F2"));
-  p.esperarJanela(kPagamento);
-  p.tecla(kPagamento, QStringLiteral("F5"));
-  p.esperarJanela(kDinheiro);
-  p.tecla(kDinheiro, QStringLiteral("Return"));
-  p.tecla(kDinheiro, QStringLiteral("F2"));
-  ASSERT_FALSE(ate(p, [](const QJsonObject &o) {
-                 return o[QStringLiteral("titulo")].toString() == kPagamento &&
-                        o[QStringLiteral("foco")].toString() == QStringLiteral("btnConfirmar") &&
-                        o[QStringLiteral("focoHabilitado")].toBool();
-               }).isEmpty());
-  p.tecla(kPagamento, QStringLiteral("F2"));
-  ASSERT_FALSE(ate(p, [this](const QJsonObject &o) { return notaAutorizada().hasMatch() && vendaPronta(o); }, true).isEmpty())
-      << registro().toStdString() << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  pagarAteANota({});
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, PrimeiraVendaJornada, ::testing::Values(db::Driver::SQLite));
