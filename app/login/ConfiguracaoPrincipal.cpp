@@ -207,7 +207,7 @@ ResultadoConfiguracao carregarConfiguracao(db::Connection &conexao, TConfiguraca
   cfg.numeroLogradouroEmitente = l.texto("dsNumero", 15);
   cfg.complementoEndEmitente = l.texto("dsComplemto", 100);
   cfg.bairroEmitente = l.texto("dsBairro", 100);
-  cfg.cidadeEmitente = (l.texto("dsCidade") + QLatin1Char(',')).left(30);
+  cfg.cidadeEmitente = l.texto("dsCidade", 30);  // no separator: it is the note's <xMun> too
   cfg.cepEmitente = l.texto("dsCEP", 10);
   cfg.IM_Emitente = l.texto("IEMunicipal", 20);
   cfg.foneEmitente = l.texto("dstelefone", 20);

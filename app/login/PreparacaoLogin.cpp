@@ -5,6 +5,7 @@
 #include "app/login/CertificadoLogin.h"
 #include "app/login/TabelasTributos.h"
 #include "domain/model/ChavesInstalacao.h"
+#include "domain/schema/EmpresaDemonstracao.h"
 #include "platform/core/Caminhos.h"
 #include "platform/core/ConfiguracaoVandrel.h"
 #include "platform/core/DataBr.h"
@@ -233,7 +234,8 @@ bool PreparacaoLogin::executar() {
                                   .arg(m_cfg.nomeUsuarioLogado, m_cfg.numeroDoCaixaECF, m_cfg.vTurno,
                                        m_cfg.marcaImpressoraStatus));
   tela.definirPainelStatus(1, textoDoAmbiente(m_cfg));
-  tela.definirPainelStatus(2, m_cfg.nomeFantasiaEmitente);
+  // The demonstration says so where the company's name stands (the environment's panel is parsed).
+  tela.definirPainelStatus(2, estacaoEmDemonstracao(m_cfg.vCSC) ? textoEstacaoDemonstracao() : m_cfg.nomeFantasiaEmitente);
 
   tela.habilitar(true);
   tela.atribuirLogoMarca();

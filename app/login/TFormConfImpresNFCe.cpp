@@ -1,6 +1,8 @@
 #include "app/login/TFormConfImpresNFCe.h"
 
 #include "domain/neg/Auditoria.h"
+#include "platform/core/ArquivoIni.h"
+#include "platform/core/Caminhos.h"
 #include "platform/core/ConfiguracaoVandrel.h"
 #include "platform/core/DataBr.h"
 #include "platform/ui/MessageService.h"
@@ -38,25 +40,43 @@ TFormConfImpresNFCe::TFormConfImpresNFCe(TConfiguracaoPrincipal &cfg, QString ch
   coluna->addWidget(new QLabel(QStringLiteral("Modelo Spooler"), this));
   cbxModelo = new QComboBox(this);
   cbxModelo->addItems(protocolos());
+  cbxModelo->setObjectName(QStringLiteral("cbxModelo"));
   coluna->addWidget(cbxModelo);
   coluna->addWidget(new QLabel(QStringLiteral("Porta"), this));
   cbxPorta = new QComboBox(this);
+  cbxPorta->setObjectName(QStringLiteral("cbxPorta"));
   cbxPorta->setEditable(true);
   coluna->addWidget(cbxPorta);
   btSearchPorts = new QPushButton(QStringLiteral("..."), this);
+  btSearchPorts->setObjectName(QStringLiteral("btSearchPorts"));
   btSearchPorts->setToolTip(QStringLiteral("Procurar Impressoras USB"));
   connect(btSearchPorts, &QPushButton::clicked, this, [this] { btSearchPortsClick(); });
   coluna->addWidget(btSearchPorts);
   coluna->addWidget(new QLabel(QStringLiteral("Chave"), this));
   edtChave = new QLineEdit(this);
+  edtChave->setObjectName(QStringLiteral("edtChave"));
   edtChave->setMaxLength(8);
   edtChave->setEchoMode(QLineEdit::Password);
   edtChave->installEventFilter(this);
   coluna->addWidget(edtChave);
+  lblPrimeiraChave = new QLabel(QStringLiteral("Nenhuma chave definida nesta instalação: a chave digitada (ao menos %1 "
+                                               "caracteres) passa a ser a chave de acesso.")
+                                    .arg(kTamanhoMinimoChave),
+                                this);
+  lblPrimeiraChave->setObjectName(QStringLiteral("lblPrimeiraChave"));
+  lblPrimeiraChave->setWordWrap(true);
+  lblPrimeiraChave->setVisible(m_chave.isEmpty());
+  coluna->addWidget(lblPrimeiraChave);
   btnConfirmarC = new QPushButton(QStringLiteral("[F2] Confirmar"), this);
+  btnConfirmarC->setObjectName(QStringLiteral("btnConfirmarC"));
   btnConfirmarC->setEnabled(false);
   connect(btnConfirmarC, &QPushButton::clicked, this, [this] { btnConfirmarCClick(); });
+  // Enter confirms once the code enabled it; it never runs the port search, which would change the port.
+  btnConfirmarC->setDefault(true);
+  btSearchPorts->setAutoDefault(false);
   btnSairC = new QPushButton(QStringLiteral("[F4] Sair"), this);
+  btnSairC->setObjectName(QStringLiteral("btnSairC"));
+  btnSairC->setAutoDefault(false);
   connect(btnSairC, &QPushButton::clicked, this, &QDialog::reject);
   coluna->addWidget(btnConfirmarC);
   coluna->addWidget(btnSairC);
@@ -108,8 +128,15 @@ void TFormConfImpresNFCe::btSearchPortsClick() {
   cbxPorta->addItems({"LPT1", "\\\\localhost\\Epson", "c:\\temp\\ecf.txt", "TCP:192.168.0.31:9100"});
 }
 
+QString TFormConfImpresNFCe::chaveDaInstalacao() {
+  return ArquivoIni(arquivoDoPrograma(QStringLiteral("Instalacao.ini")))
+      .lerTexto(QStringLiteral("Impressora"), QStringLiteral("ChaveAcesso"));
+}
+
 void TFormConfImpresNFCe::edtChaveKeyPress() {
-  btnConfirmarC->setEnabled(!m_chave.isEmpty() && edtChave->text().toUpper() == m_chave.toUpper());
+  const QString digitada = edtChave->text().toUpper();
+  btnConfirmarC->setEnabled(m_chave.isEmpty() ? digitada.trimmed().size() >= kTamanhoMinimoChave && digitada == digitada.trimmed()
+                                              : digitada == m_chave.toUpper());
 }
 
 bool TFormConfImpresNFCe::eventFilter(QObject *o, QEvent *e) {
@@ -121,6 +148,14 @@ void TFormConfImpresNFCe::btnConfirmarCClick() {
   if (!ui::confirm(QStringLiteral("Tem certeza que deseja alterar a marca da impressora de NFC-e?"),
                    ui::captions::confirmacao(), ui::Button::Yes))
     return;
+  if (m_chave.isEmpty()) {
+    // The first definition: the code guards every later change, so it is stored before the choice.
+    const QString chave = edtChave->text().toUpper();
+    ArquivoIni(arquivoDoPrograma(QStringLiteral("Instalacao.ini")), ArquivoIni::Acesso::SomenteDono)
+        .gravarTexto(QStringLiteral("Impressora"), QStringLiteral("ChaveAcesso"), chave);
+    m_chave = chave;
+    lblPrimeiraChave->hide();
+  }
   const QString marca = marcaDaPosicao(rgImpressora->checkedId());
   m_cfg.modeloImpressora = marca;
   const ConfiguracaoVandrel ini;

@@ -1,6 +1,7 @@
 #pragma once
 // Choice of the receipt (or fiscal) printer of this workstation: brand, port and protocol, stored in
-// "Vandrel.ini". Changing it needs the installation's printer access code.
+// "Vandrel.ini". Changing it needs the installation's printer access code ("Instalacao.ini" [Impressora]
+// ChaveAcesso); an installation without one defines it here the first time, with the printer.
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "platform/db/Connection.h"
 
@@ -8,6 +9,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -15,9 +17,15 @@ class TFormConfImpresNFCe : public QDialog {
   Q_OBJECT
 public:
   // `loginAberto`: opened from the login window (reads "Vandrel.ini"); otherwise from the main form, which
-  // writes an audit row on the main connection `conexao`. An empty access code never enables the confirm.
+  // writes an audit row on the main connection `conexao`. An empty access code is a first definition: the
+  // code typed (at least kTamanhoMinimoChave characters) is stored with the choice.
   TFormConfImpresNFCe(TConfiguracaoPrincipal &cfg, QString chaveAcesso, bool loginAberto, db::Connection *conexao,
                       QWidget *parent = nullptr);
+
+  static constexpr int kTamanhoMinimoChave = 4;
+  static QString chaveDaInstalacao();
+  // The code in force: the one given, or the one a first definition stored.
+  const QString &chaveAcesso() const { return m_chave; }
 
   static QStringList protocolos();
   static QString marcaDaPosicao(int posicao);
@@ -32,6 +40,7 @@ public:
   QComboBox *cbxModelo = nullptr, *cbxPorta = nullptr;
   QPushButton *btSearchPorts = nullptr, *btnConfirmarC = nullptr, *btnSairC = nullptr;
   QLineEdit *edtChave = nullptr;
+  QLabel *lblPrimeiraChave = nullptr;  // shown on a first definition
 
 protected:
   bool eventFilter(QObject *o, QEvent *e) override;

@@ -4,9 +4,11 @@
 #include "app/helpers/RotinasArquivo.h"
 #include "app/helpers/RotinasBanco.h"
 #include "app/login/CertificadoLogin.h"
+#include "app/login/EmpresaEmitenteLogin.h"
 #include "app/login/LimiteDeCopias.h"
 #include "app/login/TFormAlteraSenha.h"
 #include "app/login/TFormConfImpresNFCe.h"
+#include "domain/schema/EmpresaDemonstracao.h"
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/ListLoaders.h"
 #include "platform/core/Caminhos.h"
@@ -321,11 +323,20 @@ void TFrmPedeSenha::executarLogin() {
   cfg.vDataBanco = hoje.next() ? formatarData(hoje.date(QStringLiteral("Data"))) : QString();
   hoje.finish();
 
+  if (!conferirEmpresaEmitente(c)) {
+    status(QString());
+    focarSenha();
+    return;
+  }
   const ResultadoConfiguracao r = carregarConfiguracao(c, cfg, m_dep.decifrarSenhaFTP);
   if (!r.continuar) {
     encerrar();
     return;
   }
+  // The demonstration's authority issues its certificate anew at every start: a station that chose the
+  // last one signs with this one (the first login still chooses it, its password asked).
+  const QString serieDemonstracao = serieCertificadoDemonstracao(cfg.vCSC);
+  if (!serieDemonstracao.isEmpty() && !cfg.numeroSerieCertificado.isEmpty()) cfg.numeroSerieCertificado = serieDemonstracao;
   marcar(QStringLiteral("Carregando variáveis do sistema"));
 
   if (!preparacao.executar()) {
@@ -360,6 +371,7 @@ void TFrmPedeSenha::DefinirImpressora1Click() {
   try {
     TFormConfImpresNFCe janela(cfg, m_dep.chaveAcessoImpressora, true, m_dep.conexao, this);
     ui::runModal(janela);
+    m_dep.chaveAcessoImpressora = janela.chaveAcesso();  // a first definition stored one
   } catch (const std::exception &e) {
     ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
   }

@@ -22,6 +22,8 @@ class JanelaLogin {
   virtual ComponentesFiscaisLogin* componentesFiscais() { return nullptr; }
   // The counter scale the login configured; none before a login or without a scale brand.
   virtual balanca::TFxBAL* balanca() { return nullptr; }
+  // The receipt printer's choice from the main form; answers false before a login.
+  virtual bool definirImpressora() { return false; }
 };
 
 // Supplied by the login.

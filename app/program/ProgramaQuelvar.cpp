@@ -179,6 +179,10 @@ int executarEntrada(const EntradaPrograma& entrada) {
     impressao.imprimeDanfeNFCeFX = [&login, &principal, &entrada](const QString& xml, bool forcarA4) {
       imprimirPeloComponente(login->componentesFiscais(), estacaoImpressao(), principal.estado, entrada.pasta, xml, false, forcarA4);
     };
+    impressao.abrirDefinicaoImpressora = [&login] {
+      if (!login->definirImpressora())
+        ui::warning(QStringLiteral("A impressora é definida depois do login."), ui::captions::atencao());
+    };
     envio.definirLogin({[&login] { return login->configuracao(); }, [&login] { return login->componenteNFe(); },
                         [&login] { return login->componentesFiscais(); }});
     cabecalho.inscricaoMunicipal = [&login] {

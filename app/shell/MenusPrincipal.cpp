@@ -50,6 +50,7 @@ void TPrincipal::montarMenus() {
   item(m, tsNFC, QStringLiteral("Comanda"), Qt::Key_F6, [this] { venda(ComandoVenda::Comanda); });
   item(m, tsNFC, QStringLiteral("Abrir gaveta do dinheiro"), Qt::Key_F7, [this] { m_servicos.impressao->abrirGavetaDinheiro(); });
   item(m, tsNFC, QStringLiteral("Reimprimir a última NFC-e"), Qt::CTRL | Qt::Key_F7, [this] { m_servicos.impressao->reimprimirUltimaNFCe(); });
+  item(m, tsNFC, QStringLiteral("Definir impressora..."), {}, [this] { m_servicos.impressao->definirImpressora(); });
   item(m, tsNFC, QStringLiteral("Transformar Pedido em NFC-e"), Qt::Key_F8, [this] { venda(ComandoVenda::Pedido); });
   item(m, tsNFC, QStringLiteral("Menu..."), Qt::Key_F9, [this] { abrirMenu(); });
   item(m, tsNFC, QStringLiteral("NF-e"), Qt::Key_F10, [this] { alternarTipoNota(); });
@@ -76,6 +77,7 @@ void TPrincipal::montarMenus() {
   item(m, tsNFE, QStringLiteral("Cancelar..."), Qt::Key_F4, cancelar);
   item(m, tsNFE, QStringLiteral("Iniciar NF-e..."), Qt::Key_F5, [this] { venda(ComandoVenda::IniciarNFe); });
   item(m, tsNFE, QStringLiteral("Abrir gaveta do dinheiro"), Qt::Key_F7, [this] { m_servicos.impressao->abrirGavetaDinheiro(); });
+  item(m, tsNFE, QStringLiteral("Definir impressora..."), {}, [this] { m_servicos.impressao->definirImpressora(); });
   item(m, tsNFE, QStringLiteral("Menu..."), Qt::Key_F9, [this] { abrirOutrasOpcoes(); });
   item(m, tsNFE, QStringLiteral("NFC-e"), Qt::Key_F10, [this] { alternarTipoNota(); });
   acaoConcatenarTexto = item(m, tsNFE, QStringLiteral("Concatenar texto serviço"), Qt::Key_F11,

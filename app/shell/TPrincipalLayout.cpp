@@ -70,6 +70,7 @@ void TPrincipal::montarTela() {
   const int larguras[3] = {250, 380, 35};
   for (int i = 0; i < 3; ++i) {
     statStbPrincipal[i] = new QLabel(barra);
+    statStbPrincipal[i]->setObjectName(QStringLiteral("statStbPrincipal%1").arg(i));
     statStbPrincipal[i]->setMinimumWidth(larguras[i]);
     barra->addWidget(statStbPrincipal[i]);
   }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/permissions/SenhaUsuario.h"
+#include "domain/schema/EmpresaDemonstracao.h"
 #include "domain/schema/PrimeiroUso.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -65,7 +66,7 @@ bool PrimeiroAcesso::executar() {
     try {
       db::Transaction t(m_c, db::Lock::Write);
       const int administrador = esquema::criarPrimeiroAdministrador(m_c, *nome, senha, m_cifrar);
-      if (demonstracao) esquema::criarDadosDemonstracao(m_c);
+      if (demonstracao) preencherEmpresaDemonstracao(m_c);
       else esquema::tornarVendedor(m_c, administrador);
       t.commit();
     } catch (const std::invalid_argument& e) {

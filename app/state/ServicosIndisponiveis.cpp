@@ -82,6 +82,7 @@ void ServicosIndisponiveis::imprimirCancelamentoNFCe(const EstadoPrincipal&) {
   avisar(QStringLiteral("Impressão do cancelamento da NFC-e"));
 }
 void ServicosIndisponiveis::reimprimirUltimaNFCe() { avisar(QStringLiteral("Reimprimir a última NFC-e")); }
+void ServicosIndisponiveis::definirImpressora() { avisar(QStringLiteral("Definir impressora...")); }
 void ServicosIndisponiveis::mostrarJanelaPagamento(EstadoPrincipal&) { avisar(QStringLiteral("Formas de Pagamento")); }
 void ServicosIndisponiveis::abrirJanelaLiberacao(EstadoPrincipal&, int, const QString& titulo) { avisar(titulo); }
 void ServicosIndisponiveis::mostrarDeclaracaoImportacao() { avisar(QStringLiteral("Formulário de Importação")); }

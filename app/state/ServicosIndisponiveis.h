@@ -36,6 +36,7 @@ class ServicosIndisponiveis : public ComandosVenda,
   void abrirGavetaDinheiro() override;
   void imprimirCancelamentoNFCe(const EstadoPrincipal& estado) override;
   void reimprimirUltimaNFCe() override;
+  void definirImpressora() override;
 
   std::optional<PagamentoDaVenda> pagamentoDaVenda() override { return std::nullopt; }
   bool janelaPagamentoExiste() override { return false; }

@@ -21,6 +21,12 @@ class ServicosImpressaoRecibos : public ServicosImpressao {
   // Needs the shop's database (definirConexao); asks receipt or A4 as the reprint does.
   void reimprimirUltimaNFCe() override;
   void definirConexao(db::Connection* c) { m_conexao = c; }
+  // The printer's choice is the login's window; set by the program.
+  void definirImpressora() override {
+    if (abrirDefinicaoImpressora) abrirDefinicaoImpressora();
+    else m_pastas.definirImpressora();
+  }
+  std::function<void()> abrirDefinicaoImpressora;
   // The reprint's print through the NF-e component (A4 when forced); set by the program.
   std::function<void(const QString& xml, bool forcarA4)> imprimeDanfeNFCeFX;
 

@@ -65,6 +65,8 @@ class ServicosImpressao {
   virtual void imprimirCancelamentoNFCe(const EstadoPrincipal& estado) = 0;
   // The DANFC-e of the last NFC-e issued, printed again from its stored XML.
   virtual void reimprimirUltimaNFCe() = 0;
+  // The receipt printer's choice, from the main form (after the login).
+  virtual void definirImpressora() = 0;
 };
 
 // The payment of the sale, as the cancel command needs it.

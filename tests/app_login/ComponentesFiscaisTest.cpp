@@ -135,7 +135,7 @@ TEST_F(ComponentesFiscaisTest, ExpiryAndCompanyOfTheRealCertificate) {
 
 TEST_F(ComponentesFiscaisTest, SetUpOfTheComponentAndItsDanfe) {
   const QString esquemas = pasta.filePath("FxDFe/Schemas/NFe");
-  roteiro.expectMessage(Button::Ok).caption(QString::fromUtf8("A pasta não encontrada")).text(QDir::toNativeSeparators(esquemas));
+  roteiro.expectMessage(Button::Ok).caption(QString::fromUtf8("A pasta não encontrada")).text(QString::fromUtf8("A pasta não encontrada:\n") + QDir::toNativeSeparators(esquemas));
   EXPECT_FALSE(componentes.configurarArquivos(ComponenteFiscal::FxNFe));
   ASSERT_TRUE(QDir().mkpath(esquemas));
   EXPECT_TRUE(componentes.configurarArquivos(ComponenteFiscal::FxNFe));
@@ -191,7 +191,7 @@ TEST_F(ComponentesFiscaisTest, SetUpOfTheGNReComponent) {
   EXPECT_TRUE(componentes.possui(ComponenteFiscal::FxNFe));
   const ConfiguracoesGNRe &g = componentes.GNRe.Configuracoes;
   const QString esquemas = pasta.filePath("FxDFe/Schemas/GNRe");
-  roteiro.expectMessage(Button::Ok).caption(QString::fromUtf8("A pasta não encontrada")).text(QDir::toNativeSeparators(esquemas));
+  roteiro.expectMessage(Button::Ok).caption(QString::fromUtf8("A pasta não encontrada")).text(QString::fromUtf8("A pasta não encontrada:\n") + QDir::toNativeSeparators(esquemas));
   EXPECT_FALSE(componentes.configurarArquivos(ComponenteFiscal::FxGNRe));
   EXPECT_TRUE(g.Arquivos.PathSchemas.isEmpty());
   EXPECT_TRUE(g.Arquivos.Salvar && g.Arquivos.SepararPorMes);

@@ -47,7 +47,7 @@ TEST_P(ConfiguracaoTest, ConfigurationRowIsCopiedIntoTheSettings) {
       {"campo_36 = NULL", [](auto &c) { EXPECT_EQ(c.dllEnvio, 1); }, "back-end NULL"},
       {"campo_37 = 'x'", [](auto &c) { EXPECT_TRUE(c.tipo_TEF); }, "card kind not a number"},
       {"campo_37 = '2'", [](auto &c) { EXPECT_FALSE(c.tipo_TEF); }, "administrative card kind"},
-      {"dsCidade = 'ARACAJU'", [](auto &c) { EXPECT_EQ(c.cidadeEmitente, "ARACAJU,"); }, "city with comma"},
+      {"dsCidade = 'ARACAJU'", [](auto &c) { EXPECT_EQ(c.cidadeEmitente, "ARACAJU"); }, "city without a separator"},
       {"dsCidade = '123456789012345678901234567890AB'",
        [](auto &c) { EXPECT_EQ(c.cidadeEmitente, "123456789012345678901234567890"); }, "long city"},
       {"Campo_43 = NULL", [](auto &c) { EXPECT_EQ(c.vAmbienteNFs, 1); }, "NFS-e environment empty"},

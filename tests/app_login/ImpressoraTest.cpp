@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QTest>
 
 namespace {
 
@@ -78,6 +80,49 @@ TEST_F(ImpressoraTest, OpenedFromTheMainFormStartsFromItsBrand) {
   TFormConfImpresNFCe j(cfg, "ABCDEFG", false, nullptr);
   EXPECT_EQ(j.rgImpressora->checkedId(), 4);
   EXPECT_EQ(j.cbxPorta->count(), 0);
+}
+
+// A fresh installation has no access code: the first code typed (four characters at least) enables the
+// confirmation and is stored with the choice; the next opening asks for it, and a wrong one never enables it.
+TEST_F(ImpressoraTest, FreshInstallationDefinesItsAccessCodeByKeys) {
+  {
+    TFormConfImpresNFCe j(cfg, TFormConfImpresNFCe::chaveDaInstalacao(), true, nullptr);
+    j.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+    EXPECT_TRUE(j.lblPrimeiraChave->isVisible());
+    j.edtChave->setFocus();
+    QTest::keyClicks(j.edtChave, "abc");
+    QTest::keyClick(j.edtChave, Qt::Key_Tab);
+    EXPECT_FALSE(j.btnConfirmarC->isEnabled());  // three characters are too few
+    j.edtChave->setFocus();
+    QTest::keyClicks(j.edtChave, "d");
+    // Enter enables the confirmation and, the default button, runs it.
+    roteiro.expectMessage(ui::Button::No).text("Tem certeza que deseja alterar a marca da impressora de NFC-e?");
+    QTest::keyClick(j.edtChave, Qt::Key_Return);
+    ASSERT_TRUE(j.btnConfirmarC->isEnabled());
+    EXPECT_EQ(j.chaveAcesso(), "");  // "Não": nothing stored
+    roteiro.expectMessage(ui::Button::Yes);
+    QTest::mouseClick(j.btnConfirmarC, Qt::LeftButton);
+    EXPECT_EQ(j.chaveAcesso(), "ABCD");
+    EXPECT_FALSE(j.lblPrimeiraChave->isVisible());
+  }
+  EXPECT_EQ(QSettings(pasta.filePath("Instalacao.ini"), QSettings::IniFormat).value("Impressora/ChaveAcesso").toString(), "ABCD");
+  EXPECT_EQ(ConfiguracaoVandrel().impressoraFiscal(), "EPSON");
+
+  TFormConfImpresNFCe j(cfg, TFormConfImpresNFCe::chaveDaInstalacao(), true, nullptr);
+  j.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+  EXPECT_FALSE(j.lblPrimeiraChave->isVisible());
+  j.edtChave->setFocus();
+  QTest::keyClicks(j.edtChave, "wxyz");
+  QTest::keyClick(j.edtChave, Qt::Key_Return);
+  EXPECT_FALSE(j.btnConfirmarC->isEnabled());
+  QTest::keyClick(&j, Qt::Key_F2);  // refused: no question is asked
+  j.edtChave->clear();
+  QTest::keyClicks(j.edtChave, "abcd");
+  roteiro.expectMessage(ui::Button::No);
+  QTest::keyClick(j.edtChave, Qt::Key_Return);
+  EXPECT_TRUE(j.btnConfirmarC->isEnabled());
 }
 
 } // namespace

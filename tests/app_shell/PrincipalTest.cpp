@@ -190,16 +190,17 @@ TEST_F(Principal, MenusCarryTheirCaptionsAndKeys) {
   };
   EXPECT_EQ(teclas(principal->PopupMenuNFC),
             (QStringList{"Confirmar...|F2", "Excluir Item...|F3", "Cancelar...|F4", "Pré-venda|F5", "Comanda|F6",
-                         "Abrir gaveta do dinheiro|F7", "Reimprimir a última NFC-e|Ctrl+F7", "Transformar Pedido em NFC-e|F8", "Menu...|F9", "NF-e|F10",
+                         "Abrir gaveta do dinheiro|F7", "Reimprimir a última NFC-e|Ctrl+F7", "Definir impressora...|", "Transformar Pedido em NFC-e|F8", "Menu...|F9", "NF-e|F10",
                          "Incluir ou alterar o CPF para NFC-e...|F11", "Alterar o valor unitário do item...|Ctrl+F10",
                          "Lançamentos selecionados...|Ctrl+F11", "Desbloquear Comanda (catraca)|Ctrl+F12",
                          "Alterar todos os CFOP dos itens da NFC-e|", "Exibir o desconto atribuido na pré-venda.|",
                          "Número da próxima nota...|", "Site Vandrel Informática|", "Sair|F12"}));
   const QStringList nfe = teclas(principal->PopupMenuNFe);
-  ASSERT_EQ(nfe.size(), 22);
-  EXPECT_EQ(nfe[6], QStringLiteral("NFC-e|F10"));
-  EXPECT_EQ(nfe[8], QStringLiteral("Desconto em valor (alterar o total da NF-e)...|Ctrl+F3"));
-  EXPECT_EQ(nfe[20], QStringLiteral("Reimprimir a última NFC-e|Ctrl+F7"));
+  ASSERT_EQ(nfe.size(), 23);
+  EXPECT_EQ(nfe[5], QStringLiteral("Definir impressora...|"));
+  EXPECT_EQ(nfe[7], QStringLiteral("NFC-e|F10"));
+  EXPECT_EQ(nfe[9], QStringLiteral("Desconto em valor (alterar o total da NF-e)...|Ctrl+F3"));
+  EXPECT_EQ(nfe[21], QStringLiteral("Reimprimir a última NFC-e|Ctrl+F7"));
   EXPECT_EQ(nfe.last(), QStringLiteral("Sair|F12"));
   EXPECT_FALSE(principal->acaoConcatenarTexto->isEnabled());
   EXPECT_EQ(principal->edtCodigoC->contextMenuPolicy(), Qt::NoContextMenu);

@@ -10,6 +10,7 @@
 #include "platform_db/DbTestSupport.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -44,6 +45,21 @@ protected:
   QTemporaryDir m_pasta;
   QString m_dados;
 };
+
+// The data folder's steps of scripts/run (its --preparar) on that folder: what a new machine has before the
+// program's first start.
+inline void passosDoScriptsRun(const QString &dados) {
+  QProcess passos;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QUELVAR_HOME"), dados);
+  env.insert(QStringLiteral("QUELVAR_SHARED_DIR"), QStringLiteral(QUELVAR_SHARED_DIR));
+  passos.setProcessEnvironment(env);
+  passos.setProcessChannelMode(QProcess::ForwardedChannels);
+  passos.start(QStringLiteral(QUELVAR_SOURCE_DIR "/scripts/run"), {QStringLiteral("--preparar")});
+  ASSERT_TRUE(passos.waitForFinished(kLimiteMs));
+  ASSERT_EQ(passos.exitStatus(), QProcess::NormalExit);
+  ASSERT_EQ(passos.exitCode(), 0);
+}
 
 // The connection dialog, filled as a person would: SQLite keeps the proposed file; PostgreSQL is picked
 // with the arrow key and its fields typed in.

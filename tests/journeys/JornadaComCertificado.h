@@ -14,6 +14,8 @@
 namespace jornada {
 
 inline const QString kCertificado = QStringLiteral("Certificado digital");
+inline const QString kPagamento = QStringLiteral("Formas de Pagamento");
+inline const QString kDinheiro = QStringLiteral("Pagamento com Dinheiro");
 
 class JornadaComCertificado : public PastaNova {
 public:
@@ -68,6 +70,24 @@ public:
     ADD_FAILURE() << "never ready; shown: " << QJsonDocument(p.janelas()).toJson(QJsonDocument::Compact).toStdString()
                   << " messages: " << m_avisos.join(QStringLiteral(" | ")).toStdString();
     return {};
+  }
+
+  // Cash typed in the payment window (`valor`; empty: what is left to pay), which then offers its confirmation.
+  void informarDinheiro(Programa &p, const QString &valor) {
+    p.esperarJanela(kPagamento);
+    p.tecla(kPagamento, QStringLiteral("F5"));
+    p.esperarJanela(kDinheiro);
+    p.tecla(kDinheiro, QStringLiteral("Return"));
+    if (!valor.isEmpty()) {
+      p.tecla(kDinheiro, QStringLiteral("Ctrl+A"));
+      p.teclas(kDinheiro, valor);
+    }
+    p.tecla(kDinheiro, QStringLiteral("F2"));
+    ASSERT_FALSE(ate(p, [](const QJsonObject &o) {
+                   return o[QStringLiteral("titulo")].toString() == kPagamento &&
+                          o[QStringLiteral("foco")].toString() == QStringLiteral("btnConfirmar") &&
+                          o[QStringLiteral("focoHabilitado")].toBool();
+                 }).isEmpty());
   }
 
   // Waits for the main window with that field focused and empty.

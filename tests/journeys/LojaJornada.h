@@ -20,9 +20,6 @@ using quelvar::testsupport::HttpsTestServer;
 using quelvar::testsupport::SefazSimulada;
 using quelvar::testsupport::TestPki;
 
-inline const QString kPagamento = QStringLiteral("Formas de Pagamento");
-inline const QString kDinheiro = QStringLiteral("Pagamento com Dinheiro");
-
 class LojaJornada : public JornadaComCertificado {
 public:
   // The login's boxes answered (the cash opening with "Não"), the certificate's password typed when
@@ -43,6 +40,7 @@ public:
   void pagar(Programa &p);
   // Cash 50,00 typed in the payment window, which then offers its confirmation.
   void informarDinheiro(Programa &p);
+  using JornadaComCertificado::informarDinheiro;
   // A counter sale: one item (27,90), the generic consumer, paid by `pagamento` (cash when none).
   void venderNoBalcao(const QString &janela, const std::function<void(Programa &)> &pagamento = {});
 
@@ -101,20 +99,7 @@ inline QString LojaJornada::entrarNaLoja(int integrador) {
   return entrar(p)[QStringLiteral("titulo")].toString();
 }
 
-inline void LojaJornada::informarDinheiro(Programa &p) {
-  p.esperarJanela(kPagamento);
-  p.tecla(kPagamento, QStringLiteral("F5"));
-  p.esperarJanela(kDinheiro);
-  p.tecla(kDinheiro, QStringLiteral("Return"));
-  p.tecla(kDinheiro, QStringLiteral("Ctrl+A"));
-  p.teclas(kDinheiro, QStringLiteral("50,00"));
-  p.tecla(kDinheiro, QStringLiteral("F2"));
-  ASSERT_FALSE(ate(p, [](const QJsonObject &o) {
-                 return o[QStringLiteral("titulo")].toString() == kPagamento &&
-                        o[QStringLiteral("foco")].toString() == QStringLiteral("btnConfirmar") &&
-                        o[QStringLiteral("focoHabilitado")].toBool();
-               }).isEmpty());
-}
+inline void LojaJornada::informarDinheiro(Programa &p) { informarDinheiro(p, QStringLiteral("50,00")); }
 
 inline void LojaJornada::pagar(Programa &p) {
   informarDinheiro(p);

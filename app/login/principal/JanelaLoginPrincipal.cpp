@@ -4,6 +4,7 @@
 #include "app/helpers/RotinasTexto.h"
 #include "app/login/ImpressoraReciboEstacao.h"
 #include "app/login/ServicosLoginIndisponiveis.h"
+#include "app/login/TFormConfImpresNFCe.h"
 #include "app/login/TFrmPedeSenha.h"
 #include "app/login/principal/CaixaLogin.h"
 #include "app/login/principal/BalancaLogin.h"
@@ -14,7 +15,6 @@
 #include "app/permissions/SenhaUsuario.h"
 #include "app/shell/TPrincipal.h"
 #include "emission/receipts/EstacaoImpressao.h"
-#include "platform/core/ArquivoIni.h"
 #include "platform/core/Caminhos.h"
 #include "platform/ui/MessageService.h"
 
@@ -126,12 +126,6 @@ void copiarLoginParaPrincipal(TConfiguracaoPrincipal &cfg, TPrincipal &principal
 
 namespace {
 
-// The installation's printer access code: "Instalacao.ini", section [Impressora], key ChaveAcesso.
-QString chaveAcessoImpressora() {
-  return ArquivoIni(arquivoDoPrograma(QStringLiteral("Instalacao.ini")))
-      .lerTexto(QStringLiteral("Impressora"), QStringLiteral("ChaveAcesso"));
-}
-
 class JanelaLoginPrincipal : public JanelaLogin {
 public:
   explicit JanelaLoginPrincipal(TPrincipal &principal)
@@ -158,7 +152,7 @@ public:
     d.cifrarSenha = [](const QString &t) { return CifrarSenhaUsuario(t, QStringLiteral("C")); };
     d.bloqueioVosk = m_principal.estado.bloqueioVosk;
     d.inicioTempo = m_principal.estado.vInicioTempo;
-    d.chaveAcessoImpressora = chaveAcessoImpressora();
+    d.chaveAcessoImpressora = TFormConfImpresNFCe::chaveDaInstalacao();
     // Its own top-level window: a child of the main form would be disabled with it.
     m_janela = std::make_unique<TFrmPedeSenha>(d);
     QObject::connect(m_janela.get(), &QDialog::accepted, &m_principal, [this] {
@@ -186,6 +180,12 @@ public:
   TFxNFe *componenteNFe() override { return m_logado ? &m_componentes.FxNFe : nullptr; }
   ComponentesFiscaisLogin *componentesFiscais() override { return m_logado ? &m_componentes : nullptr; }
   balanca::TFxBAL *balanca() override { return m_logado && !m_cfg.marcaBalanca.isEmpty() ? &m_FxBAL : nullptr; }
+  bool definirImpressora() override {
+    if (!m_logado) return false;
+    TFormConfImpresNFCe janela(m_cfg, TFormConfImpresNFCe::chaveDaInstalacao(), false, &DModulo().Conexao, &m_principal);
+    ui::runModal(janela);
+    return true;
+  }
 
 private:
   TPrincipal &m_principal;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <initializer_list>
 
@@ -40,19 +41,42 @@ QByteArray enderecos(const QString &url) {
 
 }  // namespace
 
+bool prepararDados(const QString &dados) {
+  QProcess passo;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QUELVAR_SHARED_DIR"), QStringLiteral(QUELVAR_SHARED_DIR));
+  passo.setProcessEnvironment(env);
+  passo.setProcessChannelMode(QProcess::ForwardedChannels);
+  passo.start(QStringLiteral(QUELVAR_SOURCE_DIR "/scripts/preparar-dados"), {dados});
+  return passo.waitForFinished(120000) && passo.exitStatus() == QProcess::NormalExit && passo.exitCode() == 0;
+}
+
 bool prepararLoja(const QString &dados, const TestPki &pki, const TestPki::Issued &cliente, const QString &url,
                   int integrador) {
   const QDir pasta(dados);
-  if (!pasta.mkpath(QStringLiteral("Certificados")) || !pasta.mkpath(QStringLiteral("FxDFe/Schemas/NFe"))) return false;
+  if (!prepararDados(dados)) return false;
   TestPki::write(pasta.filePath(QStringLiteral("Certificados/a1.pfx")), cliente.pfx);
   TestPki::write(pasta.filePath(QStringLiteral("autoridades.pem")), pki.caPem());
-  const QDir oficiais(QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4"));
-  for (const QString &xsd : oficiais.entryList({QStringLiteral("*.xsd")}, QDir::Files))
-    QFile::copy(oficiais.filePath(xsd), pasta.filePath(QStringLiteral("FxDFe/Schemas/NFe/") + xsd));
-  return gravar(pasta.filePath(QStringLiteral("FxNFeServicos.ini")), enderecos(url)) &&
-         gravar(pasta.filePath(QStringLiteral("Vandrel.ini")),
-                "[dllIntegracaoNF]\r\nintegrador=" + QByteArray::number(integrador) +
-                    "\r\n[IMP_FISCAL]\r\nflag=SPOOLER\r\n[PORTAIMP]\r\nPorta=\r\n");
+  if (!gravar(pasta.filePath(QStringLiteral("FxNFeServicos.ini")), enderecos(url))) return false;
+  try {
+    ArquivoIni(pasta.filePath(QStringLiteral("Vandrel.ini"))).gravarInteiro(QStringLiteral("dllIntegracaoNF"), QStringLiteral("integrador"), integrador);
+  } catch (const ErroIni &) {
+    return false;
+  }
+  return true;
+}
+
+bool marcarDemonstracao(const QString &dados, const QString &serieCertificado) {
+  try {
+    ArquivoIni ini(QDir(dados).filePath(QStringLiteral("Demonstracao.ini")), ArquivoIni::Acesso::SomenteDono);
+    ini.gravarTexto(QStringLiteral("Demonstracao"), QStringLiteral("CSC"), kCscLoja);
+    ini.gravarTexto(QStringLiteral("Demonstracao"), QStringLiteral("IdToken"), QStringLiteral("1"));
+    ini.gravarTexto(QStringLiteral("Demonstracao"), QStringLiteral("Certificado"), kSujeitoCertificado);
+    ini.gravarTexto(QStringLiteral("Demonstracao"), QStringLiteral("NumeroSerie"), serieCertificado);
+  } catch (const ErroIni &) {
+    return false;
+  }
+  return true;
 }
 
 bool apontarContingencia(const QString &dados, const QString &url) {
@@ -71,8 +95,9 @@ void confiarNaAutoridade(const QString &dados) {
 void definirCsc(const QString &conexao) {
   db::Connection c(conexao);
   c.open();
-  c.query(QStringLiteral("UPDATE configuracao SET dsCSC = :csc, dsIdToken = '1', Certificado = 'EMPRESA TESTE LTDA'"))
+  c.query(QStringLiteral("UPDATE configuracao SET dsCSC = :csc, dsIdToken = '1', Certificado = :certificado"))
       .bind(QStringLiteral("csc"), kCscLoja)
+      .bind(QStringLiteral("certificado"), kSujeitoCertificado)
       .exec();
 }
 

@@ -10,11 +10,20 @@
 namespace quelvar::testsupport {
 
 inline const QString kCscLoja = QStringLiteral("A3D5F1C7E9B2468013579BDF02468ACE1357");
+// The part of the test certificate's subject the shop's configuration names.
+inline const QString kSujeitoCertificado = QStringLiteral("EMPRESA TESTE LTDA");
+
+// The data folder's own steps of scripts/run (scripts/preparar-dados): the printer, folders and schemas.
+bool prepararDados(const QString &dados);
 
 // Written before the program's first start in that folder; `integrador` 1 the closed component's
 // stand-in, 2 the NF-e component.
 bool prepararLoja(const QString &dados, const TestPki &pki, const TestPki::Issued &cliente, const QString &url,
                   int integrador = 2);
+// The folder marked as a demonstration: "Demonstracao.ini" holds the security code and certificate the
+// sample company takes when it is created, the code this double accepts, and the serial of the
+// certificate issued at this start.
+bool marcarDemonstracao(const QString &dados, const QString &serieCertificado);
 // The virtual contingency authorities' sections (SVC-AN and SVC-RS, both environments) at that address,
 // added to the folder `prepararLoja` made ready.
 bool apontarContingencia(const QString &dados, const QString &url);

@@ -1,6 +1,7 @@
-// The authority double as a program of its own, for a run of Quelvar by hand: it prepares the shop's
-// data folder (the first argument), serves on loopback with the client certificate required, makes
-// the installation trust it once the first access created its files, and prints each note it holds. A file
+// The authority double as a program of its own, the demonstration's authority: it prepares the shop's
+// data folder (the first argument) and marks it as a demonstration, serves on loopback with the client
+// certificate required, makes the installation trust it once the first access created its files, and
+// prints each note it holds. A file
 // "sefaz-roteiro.txt" in the data folder scripts what comes next, one line each, and is then removed: a
 // status (the next authorisation answers it) or a fault: "sem-resposta", "http500", "vazia".
 #include "https/HttpsTestServer.h"
@@ -35,24 +36,18 @@ int main(int argc, char *argv[]) {
   HttpsTestServer https({servidor.certPem, servidor.keyPem, pki.caPem(), true});
   https.setHandler([&sefaz](const HttpsTestServer::Request &r) { return sefaz.responder(r); });
   // The virtual contingency authorities are this one too (a shop set to SVC-AN or SVC-RS).
-  if (!prepararLoja(dados, pki, cliente, https.url()) || !apontarContingencia(dados, https.url())) return 1;
+  if (!prepararLoja(dados, pki, cliente, https.url()) || !apontarContingencia(dados, https.url()) ||
+      !marcarDemonstracao(dados, cliente.serial))
+    return 1;
   std::printf("SEFAZ simulada em %s; senha do certificado: 1234\n", qPrintable(https.url()));
   std::fflush(stdout);
-  bool confiada = false, comCsc = false;
+  bool confiada = false;
   int vistas = 0;
   for (;;) {
     const QString instalacao = QDir(dados).filePath(QStringLiteral("Instalacao.ini"));
     if (!confiada && QFileInfo::exists(instalacao)) {
       confiarNaAutoridade(dados);
       confiada = true;
-    }
-    const QString banco = QDir(dados).filePath(QStringLiteral("quelvar.db"));
-    if (!comCsc && confiada && QFileInfo::exists(banco)) {
-      try {
-        definirCsc(QStringLiteral("Driver=SQLite;Database=") + banco);
-        comCsc = true;
-      } catch (const std::exception &) {
-      }
     }
     QFile roteiro(QDir(dados).filePath(QStringLiteral("sefaz-roteiro.txt")));
     if (roteiro.open(QIODevice::ReadOnly)) {
