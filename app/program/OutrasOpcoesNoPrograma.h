@@ -22,6 +22,7 @@ class EntradasDoPrograma : public EntradasTEF {
   std::function<void(QWidget*)> reimpressaoContinuo;
   std::function<void(QWidget*)> consultaNFSe;
   std::function<void(QWidget*)> restaurarNota;
+  std::function<void(QWidget*)> consultaNFe;
 };
 
 class OutrasOpcoesNoPrograma {
@@ -35,6 +36,8 @@ class OutrasOpcoesNoPrograma {
   void definirComprovantes(const OrigemComprovantesTEF& o);
   // The paper-note reprint over the main form's note state, the sale screen first on its NF-e tab.
   void definirReimpressao(AmbienteReimpressaoContinuo a, std::function<void()> abaNFe);
+  // The receipt printer's DANFC-e reprint of one stored NFC-e, for the issued-note list.
+  std::function<void(const QString& xml)> reimprimirNFCe;
 
  private:
   ContextoOpcoes contexto() const;

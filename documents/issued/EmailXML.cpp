@@ -11,7 +11,8 @@ MensagemEmail mensagemEmailXML(const DadosEmailXML& d, TipoEmailXML tipo, const 
   m.remetente = d.remetente;
   m.nomeRemetente = d.razaoSocial;
   m.destinatario = destinatario;
-  if (!d.contaCopia.trimmed().isEmpty()) m.copias << d.contaCopia.trimmed() + d.dominioCopia;
+  // No copy without both halves of its address.
+  if (!d.contaCopia.trimmed().isEmpty() && !d.dominioCopia.trimmed().isEmpty()) m.copias << d.contaCopia.trimmed() + d.dominioCopia.trimmed();
   m.assunto = QStringLiteral("Envio de XML NF-e");
   QStringList& l = m.linhas;
   if (tipo == TipoEmailXML::Periodo)

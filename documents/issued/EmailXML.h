@@ -10,7 +10,7 @@
 struct DadosEmailXML {
   QString remetente;            // the relay account's sender address
   QString razaoSocial;          // the issuer, as sender name and signature
-  QString contaCopia, dominioCopia;  // the copy goes to conta + domínio, none when conta is empty
+  QString contaCopia, dominioCopia;  // the copy goes to conta + domínio, none when either is empty
   QString siteFabricante, telefoneFabricante;
   QString logradouro, numero, bairro, cidade, uf, telefone, email, homePage;
 };

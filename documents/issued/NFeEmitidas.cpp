@@ -114,3 +114,9 @@ QString emailDestinatarioDaNota(db::Connection& c, const QString& numero, const 
   q.bind(QStringLiteral("lancto"), numero).bind(QStringLiteral("modelo"), modelo).exec();
   return q.next() ? q.text(QStringLiteral("dsEmailNfe")).trimmed() : QString();
 }
+
+QString emailContabilista(db::Connection& c) {
+  db::Query q(c, QStringLiteral("SELECT dsEmailXML FROM CONTABILISTA") + c.dialect().noLock() + c.dialect().limit(1));
+  q.exec();
+  return q.next() ? q.text(QStringLiteral("dsEmailXML")).trimmed().toLower() : QString();
+}

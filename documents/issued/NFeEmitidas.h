@@ -45,3 +45,6 @@ QString textoSituacao(int nrCodSit);
 
 // The XML e-mail address of the recipient of that note (number and model), empty when none.
 QString emailDestinatarioDaNota(db::Connection& c, const QString& numero, const QString& modelo);
+
+// The accountant's address for the period's XML (the first `CONTABILISTA` row), lower-cased.
+QString emailContabilista(db::Connection& c);

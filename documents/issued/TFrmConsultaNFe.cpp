@@ -297,6 +297,13 @@ void TFrmConsultaNFe::montarMenu() {
     addAction(a);
     return a;
   };
+  EnviarXMLemitidosparaosetorfidscal1 =
+      entrada("EnviarXMLemitidosparaosetorfidscal1", QStringLiteral("Enviar todos os XML das notas fiscais listadas via email"),
+              QStringLiteral("Envia através de um email os XML(s) do período selecionado."),
+              &TFrmConsultaNFe::EnviarXMLemitidosparaosetorfidscal1Click);
+  SalvarosXMLdasnotasfiscaislistadasviaemail1 =
+      entrada("SalvarosXMLdasnotasfiscaislistadasviaemail1", QStringLiteral("Baixar os XML das notas fiscais listadas"), QString(),
+              &TFrmConsultaNFe::SalvarosXMLdasnotasfiscaislistadasviaemail1Click);
   ReimprimirDanfe1 = entrada("ReimprimirDanfe1", QStringLiteral("Reimprimir o DANFE da nota fiscal selecionada"),
                              QStringLiteral("Opção para reimprimir o DANFE através do XML."), &TFrmConsultaNFe::ReimprimirDanfe1Click);
   CopiarChavedeAcesso1 = entrada("CopiarChavedeAcesso1", QStringLiteral("Copiar Chave de Acesso"),
@@ -333,9 +340,7 @@ const NotaEmitida* TFrmConsultaNFe::atual() const {
   return &m_modelo->visiveis.at(static_cast<size_t>(i.isValid() ? i.row() : 0));
 }
 
-void TFrmConsultaNFe::consultarNotas() {
-  LblTotal->setText(QStringLiteral("0"));
-  LblNota->setText(QStringLiteral("0"));
+FiltroNFeEmitidas TFrmConsultaNFe::filtroAtual() const {
   FiltroNFeEmitidas f;
   const QString numero = EdtPesquisa->text().trimmed();
   if (numero.isEmpty()) {
@@ -348,6 +353,13 @@ void TFrmConsultaNFe::consultarNotas() {
   } else {
     f.lancamento = numero;
   }
+  return f;
+}
+
+void TFrmConsultaNFe::consultarNotas() {
+  LblTotal->setText(QStringLiteral("0"));
+  LblNota->setText(QStringLiteral("0"));
+  const FiltroNFeEmitidas f = filtroAtual();
   const bool nfe = cbxModeloNota->currentIndex() == 0;
   std::function<bool(const NotaEmitida&)> filtro;
   if (ckbProtocolo->isChecked() && !nfe) filtro = [](const NotaEmitida& n) { return n.protocolo.isEmpty(); };

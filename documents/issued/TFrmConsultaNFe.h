@@ -12,6 +12,7 @@
 
 #include "documents/issued/EmailXML.h"
 #include "documents/issued/NFeEmitidas.h"
+#include "domain/neg/ClienteFtp.h"
 
 class QAction;
 class QCheckBox;
@@ -45,6 +46,12 @@ struct AmbienteConsultaNFe {
   // The stored off-line NFC-e sent again; true when the authority took it.
   std::function<bool(const QString& xml, const QString& chave, int cdPessoa)> carregarNFCeOffLine;
   std::function<void()> limparNotaAtual;  // the main form's number, key and protocol cleared
+  // The period's export: the company's FTP account, the issuer's CNPJ, the download server's address
+  // ("http://host/Arquivos/XML/"), the prompt's example address, and the pauses while the old
+  // folder goes (real ones unless replaced).
+  TConfiguracaoFtp ftp;
+  QString cnpjEmitente, enderecoDownload, emailExemplo;
+  std::function<void(int ms)> esperar;
 };
 
 class TFrmConsultaNFe : public QDialog {
@@ -63,7 +70,8 @@ class TFrmConsultaNFe : public QDialog {
   QTableView* DBGrid1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
   QAction *ReimprimirDanfe1 = nullptr, *CopiarChavedeAcesso1 = nullptr, *AbrirXML1 = nullptr,
-          *ReenviarXMLporEmail1 = nullptr, *ReenviarSEFAZ = nullptr;
+          *ReenviarXMLporEmail1 = nullptr, *ReenviarSEFAZ = nullptr, *EnviarXMLemitidosparaosetorfidscal1 = nullptr,
+          *SalvarosXMLdasnotasfiscaislistadasviaemail1 = nullptr;
   std::map<QString, QLineEdit*> resumo;  // the summary's boxes by name
 
   int vCCe = 0;
@@ -74,6 +82,9 @@ class TFrmConsultaNFe : public QDialog {
   void AbrirXML1Click();
   void ReenviarXMLporEmail1Click();
   void ReenviarSEFAZClick();
+  void SalvarosXMLdasnotasfiscaislistadasviaemail1Click();
+  void EnviarXMLemitidosparaosetorfidscal1Click();
+  QString pastaExportacao() const;
   // True only once the server took the message.
   bool enviarEmailXML(TipoEmailXML tipo, const QString& arquivo, const QString& link, const QString& emailDestinatario);
   const std::vector<NotaEmitida>& linhas() const;
@@ -87,6 +98,12 @@ class TFrmConsultaNFe : public QDialog {
   QString salvarXmlTemp(const NotaEmitida& n);
   void aoMudarData(QDateEdit* d);
   void aoMudarCaixas();
+  FiltroNFeEmitidas filtroAtual() const;
+  // The old export folder gone, its absence checked a few times; false (said) when it stays.
+  bool excluirPastaExportacao();
+  // The listed period's authorised XML written into the export folder; false (said) when one cannot be read.
+  bool salvarXmlsDoPeriodo();
+  QString textoPeriodo() const;
   AmbienteConsultaNFe m_a;
   ModeloNotasEmitidas* m_modelo = nullptr;
   TFxMail* m_mail = nullptr;

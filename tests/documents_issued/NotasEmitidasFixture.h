@@ -25,11 +25,8 @@ struct Linha {
 
 class Base : public testdominio::BancoMigrado {
  protected:
-  // The widgets' application first: a database test alone would make a core one.
-  void SetUp() override {
-    testsupport::testApp();
-    testdominio::BancoMigrado::SetUp();
-  }
+  // The widgets' application first, before the fixtures' servers: a database test alone would make a core one.
+  Base() { testsupport::testApp(); }
   void inserirPessoas() {
     exec(QStringLiteral("INSERT INTO Pessoa (cdPessoa, nmPessoa, dsEmailNfe) VALUES (1, 'maria silva', 'maria@cliente.example')"));
     exec(QStringLiteral("INSERT INTO Pessoa (cdPessoa, nmPessoa, dsEmailNfe) VALUES (2, 'Oficina João', 'joao@empresa.example')"));
