@@ -21,18 +21,22 @@ const QString kConsulta = QStringLiteral("Consulta de NF-e e NFC-e emitidas pelo
 
 class ConsultaNFeJornada : public LojaJornada {
 protected:
-  void prepararPasta() override { ligarImpressoraDeRede(m_dados, m_impressora); }
+  void prepararPasta() override {
+    ligarImpressoraDeRede(m_dados, m_impressora);
+    testdb::ensureApplication();  // the server's process is read through the application's loop
+    m_servidor = std::make_unique<quelvar::testsupport::ServidorSmtp>();
+  }
   // The relay of the installation (its password kept under the installation's key) and the rights.
   void depoisDoPrimeiroAcesso(const QString &conexao) override {
     ArquivoIni ini(QDir(m_dados).filePath(QStringLiteral("Instalacao.ini")));
     const QString chave = ini.lerTexto(QStringLiteral("Conexao"), QStringLiteral("Chave"), QString());
     const QString e = QStringLiteral("Email");
     ini.gravarTexto(e, QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
-    ini.gravarTexto(e, QStringLiteral("Porta"), QString::number(m_smtp.porta));
+    ini.gravarTexto(e, QStringLiteral("Porta"), QString::number(m_servidor->porta));
     ini.gravarTexto(e, QStringLiteral("Remetente"), QStringLiteral("nfe@loja.example"));
     ini.gravarTexto(e, QStringLiteral("Usuario"), QStringLiteral("quelvar"));
     ini.gravarTexto(e, QStringLiteral("Senha"), quelvar::crypto::SecretCipher(chave.toUtf8()).encrypt("segredo"));
-    ini.gravarTexto(e, QStringLiteral("ArquivoCA"), m_smtp.ca);
+    ini.gravarTexto(e, QStringLiteral("ArquivoCA"), m_servidor->ca);
     db::Connection c(conexao);
     c.open();
     for (const char *direito : {"40", "513"})
@@ -50,7 +54,7 @@ protected:
   }
 
   testsupport::ImpressoraDeTeste m_impressora;
-  quelvar::testsupport::ServidorSmtp m_smtp;
+  std::unique_ptr<quelvar::testsupport::ServidorSmtp> m_servidor;
 };
 
 TEST_P(ConsultaNFeJornada, DaysNFCeIsReprintedAndItsXmlMailed) {
@@ -77,7 +81,7 @@ TEST_P(ConsultaNFeJornada, DaysNFCeIsReprintedAndItsXmlMailed) {
   EXPECT_TRUE(p.esperarTexto(kConsulta, QStringLiteral("LblNota"), QStringLiteral("001")));
   EXPECT_TRUE(p.esperarTexto(kConsulta, QStringLiteral("LblAutorizadas"), QStringLiteral("001")));
 
-  menu(p, 0);  // "Reimprimir o DANFE da nota fiscal selecionada"
+  menu(p, 2);  // "Reimprimir o DANFE da nota fiscal selecionada"
   const QJsonObject pergunta = p.esperarJanela(QStringLiteral("Confirmação"));
   EXPECT_TRUE(pergunta[QStringLiteral("texto")].toString().contains(QStringLiteral("48 colunas")));
   p.tecla(QStringLiteral("Confirmação"), QStringLiteral("S"));
@@ -89,13 +93,13 @@ TEST_P(ConsultaNFeJornada, DaysNFCeIsReprintedAndItsXmlMailed) {
   ASSERT_EQ(r.qrcodes().size(), 1);
   EXPECT_TRUE(r.qrcodes().first().contains(nota.chave));
 
-  menu(p, 3);  // "Reenviar o XML da nota fiscal selecionada via email"
+  menu(p, 5);  // "Reenviar o XML da nota fiscal selecionada via email"
   const QJsonObject aviso = ate(p, [](const QJsonObject &o) { return o[QStringLiteral("classe")].toString() == QStringLiteral("QMessageBox"); });
   EXPECT_EQ(aviso[QStringLiteral("titulo")].toString() + QStringLiteral(": ") + aviso[QStringLiteral("texto")].toString(),
             QStringLiteral("Aviso: Email enviado com sucesso."))
       << aviso[QStringLiteral("texto")].toString().toStdString();
   p.tecla(aviso[QStringLiteral("titulo")].toString(), QStringLiteral("Return"));
-  const QJsonObject m = m_smtp.recebida(0);
+  const QJsonObject m = m_servidor->recebida(0);
   EXPECT_EQ(m[QStringLiteral("envelope")].toArray(), QJsonArray{QStringLiteral("consumidor@cliente.example")});
   ASSERT_EQ(m[QStringLiteral("anexos")].toArray().size(), 1);
   EXPECT_EQ(m[QStringLiteral("anexos")].toArray().first().toObject()[QStringLiteral("nome")].toString(), QStringLiteral("xml_temp.xml"));
