@@ -93,7 +93,7 @@ TFrmConsultaNFe::TFrmConsultaNFe(QWidget* owner, AmbienteConsultaNFe a) : QDialo
   setObjectName(QStringLiteral("FrmConsultaNFe"));
   setWindowTitle(QStringLiteral("Consulta de NF-e e NFC-e emitidas pelo sistema"));
   setModal(true);
-  setStyleSheet(QStringLiteral("QDialog#FrmConsultaNFe { background-color: #82a3ff; }"));  // 16753794
+  setStyleSheet(QStringLiteral("QDialog#FrmConsultaNFe { background-color: #82a4ff; }"));  // 16753794
   if (!m_a.hoje) m_a.hoje = [] { return QDate::currentDate(); };
   if (!m_a.abrirUrl) m_a.abrirUrl = [](const QUrl& u) { QDesktopServices::openUrl(u); };
   if (!m_a.copiar) m_a.copiar = [](const QString& t) { QGuiApplication::clipboard()->setText(t); };
@@ -203,6 +203,9 @@ void TFrmConsultaNFe::montarFiltros(QWidget* aba) {
   DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  for (const auto& [coluna, largura] : {std::pair{0, 70}, std::pair{1, 55}, std::pair{2, 85}, std::pair{3, 80}, std::pair{4, 330},
+                                        std::pair{5, 220}, std::pair{6, 150}, std::pair{7, 120}, std::pair{8, 130}})
+    DBGrid1->setColumnWidth(coluna, largura);
 
   auto* numero = new QGroupBox(QStringLiteral("Número NF-e ou NFC-e"), aba);
   auto* ln = new QHBoxLayout(numero);
