@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "app/login/ConfiguracaoPrincipal.h"
+#include "app/program/ConsultaNFeNoPrograma.h"
 #include "app/login/principal/EmissaoDoLogin.h"
 #include "app/permissions/Permissoes.h"
 #include "app/shell/TPrincipal.h"
@@ -52,6 +53,9 @@ OutrasOpcoesNoPrograma::OutrasOpcoesNoPrograma(db::Connection& conexao, const Se
   m_entradas.ambiente().reducaoZ = [this, &direitos] { emitirReducaoZ(direitos); };
   m_entradas.ambiente().leituraECF = [](EntradaOpcoes entrada, QWidget* janela) { abrirLeituraECF(entrada, janela); };
   m_entradas.consultaNFSe = [this](QWidget* dono) { abrirConsultaNFSe(dono); };
+  m_entradas.consultaNFe = [this, &direitos](QWidget* dono) {
+    abrirConsultaNFe(dono, {&m_conexao, m_pasta, &direitos, m_login, m_estado, reimprimirNFCe});
+  };
 }
 
 // The station has no fiscal printer: a reading asked for says so, and nothing is printed or written.
@@ -259,6 +263,7 @@ void EntradasDoPrograma::abrir(EntradaOpcoes entrada, QWidget* janela) {
   if (entrada == EntradaOpcoes::RestaurarNota && restaurarNota) return restaurarNota(janela);
   if (entrada == EntradaOpcoes::FechamentoParcial && fechamentoParcial) return fechamentoParcial();
   if (entrada == EntradaOpcoes::RestaurarLote && restaurarLote) return restaurarLote(janela);
+  if (entrada == EntradaOpcoes::ConsultaNFe && consultaNFe) return consultaNFe(janela);
   EntradasTEF::abrir(entrada, janela);
 }
 

@@ -25,6 +25,7 @@ class EntradasDoPrograma : public EntradasTEF {
   std::function<void(QWidget*)> restaurarNota;
   std::function<void()> fechamentoParcial;
   std::function<void(QWidget*)> restaurarLote;
+  std::function<void(QWidget*)> consultaNFe;
 };
 
 class OutrasOpcoesNoPrograma {
@@ -40,6 +41,8 @@ class OutrasOpcoesNoPrograma {
   void definirReimpressao(AmbienteReimpressaoContinuo a, std::function<void()> abaNFe);
   // "Restaurar lote de XML": the emission's save of a whole restored note and of the parts a saved one lacks.
   void definirLote(std::function<bool()> salvarNota, std::function<void(bool itens, bool financeiro, bool xml)> salvarPartes);
+  // The receipt printer's DANFC-e reprint of one stored NFC-e, for the issued-note list.
+  std::function<void(const QString& xml)> reimprimirNFCe;
 
  private:
   ContextoOpcoes contexto() const;

@@ -244,6 +244,7 @@ int executarEntrada(const EntradaPrograma& entrada) {
       imprimirComprovantesTEFDaVenda(comprovantes, vinculado);
     };
     outrasOpcoes.definirComprovantes(comprovantes);
+    outrasOpcoes.reimprimirNFCe = [&impressao](const QString& xml) { impressao.reimprimirNFCeDoXml(xml); };
     outrasOpcoes.definirReimpressao(
         {&modulo.Conexao, [&principal] { return &principal.estado; },
          [&principal](const QString& campo, const QString& texto) { principal.definirTextoDoCampo(campo, texto); },

@@ -13,8 +13,8 @@ QString TNegFtp::pastaRemota(const QString& codFtp) {
   return QStringLiteral("httpdocs/Arquivos/XML/") + QString::number(dao::inteiroDoTexto(codFtp, 0));
 }
 
-QString TNegFtp::nomeRemoto(const QString& cnpj, const QString& mesAno) {
-  return cnpj + QStringLiteral("-") + mesAno + QStringLiteral(".rar");
+QString TNegFtp::nomeRemoto(const QString& cnpj, const QString& mesAno, const QString& extensao) {
+  return cnpj + QStringLiteral("-") + mesAno + QLatin1Char('.') + extensao;
 }
 
 QString TNegFtp::UploadXml(TClienteFtp& Ftp, const QString& caminhoArquivo, const QString& cnpj, const QString& mesAno,
@@ -22,7 +22,9 @@ QString TNegFtp::UploadXml(TClienteFtp& Ftp, const QString& caminhoArquivo, cons
   const QFileInfo local(caminhoArquivo);
   if (!local.isFile()) throw ErroFtp(QStringLiteral("Arquivo não encontrado: %1").arg(caminhoArquivo));
   const QString pasta = pastaRemota(codFtp);
-  const QString nome = nomeRemoto(cnpj, mesAno);
+  // The remote archive keeps the local one's kind: a ".zip" stays a ZIP.
+  const QString extensao = local.suffix().isEmpty() ? QStringLiteral("rar") : local.suffix().toLower();
+  const QString nome = nomeRemoto(cnpj, mesAno, extensao);
   const QString temporario = QStringLiteral("%1.%2.enviando").arg(nome).arg(QRandomGenerator::global()->generate(), 8, 16,
                                                                             QLatin1Char('0'));
   Ftp.enviar(caminhoArquivo, pasta, temporario);
@@ -41,7 +43,7 @@ QString TNegFtp::UploadXml(TClienteFtp& Ftp, const QString& caminhoArquivo, cons
   // The folder keeps only the newest archive; a leftover old one is harmless.
   try {
     for (const QString& antigo : Ftp.listar(pasta))
-      if (antigo != nome && antigo.endsWith(QStringLiteral(".rar"), Qt::CaseInsensitive)) Ftp.excluir(pasta, antigo);
+      if (antigo != nome && antigo.endsWith(QLatin1Char('.') + extensao, Qt::CaseInsensitive)) Ftp.excluir(pasta, antigo);
   } catch (const ErroFtp&) {
   }
   const QString codigo = QString::number(dao::inteiroDoTexto(codFtp, 0));

@@ -29,6 +29,10 @@ void ServicosImpressaoRecibos::reimprimirUltimaNFCe() {
     ui::information(QStringLiteral("Nenhuma NFC-e emitida com XML para reimprimir."), ui::captions::aviso());
     return;
   }
+  reimprimirNFCeDoXml(xml);
+}
+
+void ServicosImpressaoRecibos::reimprimirNFCeDoXml(const QString& xml) {
   const ConfiguracaoRecibos c = m_estacao.configuracao();
   m_estacao.prepararCanais(c);
   TNEGImpressorasNFC::abrirPortaImpressora(m_estacao, c.atendRequisito(), c.modeloImpressora, c.porta, c.velocidade);

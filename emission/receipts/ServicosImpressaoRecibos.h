@@ -20,6 +20,8 @@ class ServicosImpressaoRecibos : public ServicosImpressao {
   void imprimirCancelamentoNFCe(const EstadoPrincipal& estado) override;
   // Needs the shop's database (definirConexao); asks receipt or A4 as the reprint does.
   void reimprimirUltimaNFCe() override;
+  // One stored NFC-e printed again the same way (the issued-note list's reprint).
+  void reimprimirNFCeDoXml(const QString& xml);
   void definirConexao(db::Connection* c) { m_conexao = c; }
   // The printer's choice is the login's window; set by the program.
   void definirImpressora() override {

@@ -1,4 +1,5 @@
 #include "domain/neg/NEGFtp.h"
+#include "domain_ftp/ServidorFtp.h"
 
 #include <gtest/gtest.h>
 
@@ -11,44 +12,6 @@
 namespace {
 
 const QString kBase = QStringLiteral("https://arquivos.exemplo.com.br/Arquivos/XML/");
-
-// A pyftpdlib server on loopback, run by Debian's python (the one that has the module).
-class ServidorFtp {
- public:
-  explicit ServidorFtp(const QString& certificado = QString()) {
-    QStringList args{QStringLiteral(QUELVAR_SOURCE_DIR "/tests/domain_ftp/servidor_ftp.py"), raiz.path(),
-                     QStringLiteral("contador"), QStringLiteral("s3nh@")};
-    if (!certificado.isEmpty()) args << certificado;
-    processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    processo.start(QStringLiteral("/usr/bin/python3"), args);
-    if (!processo.waitForStarted(60000)) return;
-    while (porta == 0 && processo.waitForReadyRead(60000)) {
-      const QByteArray linha = processo.readLine().trimmed();
-      if (linha.startsWith("PORTA ")) porta = linha.mid(6).toInt();
-    }
-  }
-  ~ServidorFtp() {
-    processo.terminate();
-    if (!processo.waitForFinished(5000)) processo.kill();
-    processo.waitForFinished(5000);
-  }
-  TConfiguracaoFtp configuracao(const QString& senha = QStringLiteral("s3nh@")) const {
-    TConfiguracaoFtp c;
-    c.permitirSemTls = true;  // these servers speak plain FTP: the station allows it on purpose
-    c.servidor = QStringLiteral("127.0.0.1");
-    c.porta = porta;
-    c.usuario = QStringLiteral("contador");
-    c.senha = senha;
-    c.tempoLimiteSegundos = 120;
-    return c;
-  }
-  QStringList arquivos(const QString& pasta) const {
-    return QDir(raiz.filePath(pasta)).entryList(QDir::Files, QDir::Name);
-  }
-  QTemporaryDir raiz;
-  QProcess processo;
-  int porta = 0;
-};
 
 QString arquivoLocal(const QTemporaryDir& dir, const QString& nome, const QByteArray& conteudo) {
   QFile f(dir.filePath(nome));

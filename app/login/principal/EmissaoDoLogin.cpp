@@ -11,6 +11,8 @@
 #include "platform/nfseutil/NFSeUtil.h"
 #include "platform/core/ArquivoIni.h"
 #include "platform/core/Caminhos.h"
+#include "platform/db/Query.h"
+#include "app/helpers/RotinasTexto.h"
 
 #include <QRegularExpression>
 
@@ -44,14 +46,44 @@ ConfiguracaoEmissao configuracaoEmissao(const TConfiguracaoPrincipal &cfg) {
   return c;
 }
 
-void ReenvioNoLogin::ReenviarNFCeOffLine(int origem) {
+bool ReenvioNoLogin::comReenvio(const std::function<bool(ReenvioOffLine &, const ConfiguracaoEmissao &)> &acao) {
   const ConfiguracaoEmissao cfg = configuracaoEmissao(m_cfg);
   EstadoEmissao estado;
   estado.dataServidorTexto = m_cfg.vDataBanco;
   TransmissorFxNFe componente(m_nfe, m_pasta);
   TransmissorFlexDocs fechado(cfg, m_pasta, m_cfg.vEstado, true);
   ITransmissorNota &transmissor = cfg.dllEnvio == 2 ? static_cast<ITransmissorNota &>(componente) : fechado;
-  ReenvioOffLine(m_conexao, estado, cfg, transmissor, m_pasta, m_cfg.vEstado).ReenviarNFCeOffLine(origem != 0);
+  ReenvioOffLine r(m_conexao, estado, cfg, transmissor, m_pasta, m_cfg.vEstado);
+  return acao(r, cfg);
+}
+
+void ReenvioNoLogin::ReenviarNFCeOffLine(int origem) {
+  comReenvio([origem](ReenvioOffLine &r, const ConfiguracaoEmissao &) {
+    r.ReenviarNFCeOffLine(origem != 0);
+    return true;
+  });
+}
+
+bool ReenvioNoLogin::carregarNFCeOffLine(const QString &xml, const QString &chave, int cdPessoa) {
+  RegrasRecarga regras;
+  regras.homologacao = m_cfg.vAmbienteEmissao == 2;
+  regras.simplesNacional = xml.contains(QStringLiteral("<CRT>1</CRT>"));
+  regras.produto = [this](const QString &codigo) -> std::optional<ProdutoRecarga> {
+    db::Query q(m_conexao, QStringLiteral("SELECT P.cEAN, P.dsProdutoNota, P.nmProduto, P.dsUnidade, P.dsCFOPD, C.cdClassificacao, "
+                                          "C.cdCEST FROM Produto P LEFT JOIN ClFiscal C ON C.cdCodigo = P.cdClassificacaoFiscal "
+                                          "WHERE P.cdProduto = :codigo"));
+    q.bind(QStringLiteral("codigo"), codigo.toInt()).exec();
+    if (!q.next()) return std::nullopt;
+    const QString gtin = q.text(QStringLiteral("cEAN")).trimmed();
+    const QString nota = q.text(QStringLiteral("dsProdutoNota")).trimmed();
+    return ProdutoRecarga{gtin.isEmpty() ? QStringLiteral("SEM GTIN") : gtin,
+                          RetiraAcento(nota.isEmpty() ? q.text(QStringLiteral("nmProduto")) : nota),
+                          q.text(QStringLiteral("cdClassificacao")).trimmed(), q.text(QStringLiteral("dsCFOPD")).trimmed(),
+                          q.text(QStringLiteral("cdCEST")).trimmed(), q.text(QStringLiteral("dsUnidade")).trimmed()};
+  };
+  return comReenvio([&](ReenvioOffLine &r, const ConfiguracaoEmissao &cfg) {
+    return r.carregarNFCeOffLine(xml, chave, cdPessoa, regras, cfg.dllEnvio == 2);
+  });
 }
 
 void ReenvioNoLogin::ConsultarNFSePendentes() {

@@ -1,11 +1,14 @@
 #pragma once
 // What the emission takes from the login: its settings, and the off-line NFC-e sent at login through
 // the NF-e component the login set up, and the pending service notes of the program's own path.
+#include <functional>
+
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "app/login/ServicosLogin.h"
 #include "emission/state/ConfiguracaoEmissao.h"
 
 class TFxNFe;
+class ReenvioOffLine;
 namespace quelvar::nfse {
 class TFxNFSe;
 }
@@ -20,8 +23,12 @@ public:
   // origem 0: the automatic run of the login; any other: the operator's command.
   void ReenviarNFCeOffLine(int origem) override;
   void ConsultarNFSePendentes() override;
+  // One stored off-line NFC-e of the issued-note list sent again, its products as registered today.
+  bool carregarNFCeOffLine(const QString &xml, const QString &chave, int cdPessoa);
 
 private:
+  // The off-line sending over the back-end the installation names.
+  bool comReenvio(const std::function<bool(ReenvioOffLine &, const ConfiguracaoEmissao &)> &acao);
   db::Connection &m_conexao;
   const TConfiguracaoPrincipal &m_cfg;
   TFxNFe &m_nfe;
