@@ -17,6 +17,7 @@
 #include "emission/sending/TransmissorFxNFe.h"
 #include "emission/venda/NotaPapelDaVenda.h"
 #include "platform/report/Saida.h"
+#include "sale/imports/EspelhoVenda.h"
 #include "platform/nfeutil/NFeUtil.h"
 #include "platform/nfseutil/NFSeUtil.h"
 #include "emission/state/EstadoEmissao.h"
@@ -57,6 +58,10 @@ EmissaoNoPrograma::EmissaoNoPrograma(db::Connection& conexao, ServicosEmissao& r
   a.cfg = &m_cfg;
   a.pastaDoPrograma = pasta;
   a.passos = [this](EstadoPrincipal& estado) { return passos(estado); };
+  a.limparEspelho = [pasta] {
+    QString erro;
+    EspelhoVenda(pasta).excluirArquivosEspelho(&erro);
+  };
   m_envio.definirAmbiente(std::move(a));
 }
 

@@ -81,6 +81,7 @@ bool Estacao::confirmar() {
   a.esperar = [](int) {};
   a.consultas = consultas;
   PassosDoEnvio p{numeracao ? numeracao : &venda, &venda, &venda, &transmissor};
+  p.registros = &venda;
   janela = JanelaGravada();
   estado.limparNota();
   estado.iniciarEnvio();

@@ -20,6 +20,7 @@ public:
   // origem 0: the automatic run of the login; any other: the operator's command.
   void ReenviarNFCeOffLine(int origem) override;
   void ConsultarNFSePendentes() override;
+  void recuperarEmissoes() override;
 
 private:
   db::Connection &m_conexao;
