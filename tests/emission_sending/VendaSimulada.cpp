@@ -71,6 +71,7 @@ void VendaSimulada::salvarTabLancto(Currency) {
 }
 
 bool VendaSimulada::salvarNotaFiscal_Fase2(bool denegada) {
+  if (ponto) ponto("fase2");
   db::Transaction t(c, db::Lock::Write);
   c.query(QStringLiteral("UPDATE LanctoTeste SET chave = :k, protocolo = :p, situacao = :s, xml = :x WHERE numero = :n"))
       .bind(QStringLiteral("k"), estado.chaveAcessoNF)
@@ -79,6 +80,7 @@ bool VendaSimulada::salvarNotaFiscal_Fase2(bool denegada) {
       .bind(QStringLiteral("x"), estado.xmlAutorizadoNF)
       .bind(QStringLiteral("n"), numero.toInt())
       .exec();
+  if (ponto) ponto("durante-fase2");
   t.commit();
   fase2 << (denegada ? QStringLiteral("S") : QStringLiteral("N"));
   return true;
@@ -109,6 +111,7 @@ QString VendaSimulada::nota(int modelo, int numero, int tpEmis, int cNF, int ite
 }
 
 bool VendaSimulada::notaEletronicaFlexDocs() {
+  if (ponto) ponto("montagem");
   nfe.NotasFiscais()->Clear();
   const int tpEmis = estado.nfceOffline && modelo == 65 ? 9 : 1;
   estado.xmlNotaGerada = nota(modelo, numero.toInt(), tpEmis, cNF, itens);

@@ -10,6 +10,8 @@
 #include "platform/db/Connection.h"
 
 #include <QSet>
+
+#include <functional>
 #include <QStringList>
 
 class TFxNFe;
@@ -55,6 +57,9 @@ struct VendaSimulada : INumeracaoEmissao, IGravacaoEmissao, IConstrucaoNota, IRe
   int itens = 2;
   QStringList fase2;  // "N" / "S" per call, with the protocol
   QStringList completadas;  // numbers whose rows the journal's recovery completed
+  // Called at "montagem" (the note built), "fase2" (phase 2 begins) and "durante-fase2" (its rows written,
+  // not yet committed).
+  std::function<void(const char*)> ponto;
 };
 
 // The journal's rows as "numero|estado|chave", oldest first.
