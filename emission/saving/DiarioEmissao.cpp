@@ -182,9 +182,11 @@ bool RegistrosDiario::devolverNumero(const LinhaDiario& l) {
 }
 
 void RegistrosDiario::excluirCabecalho(const LinhaDiario& l) {
-  db::Query q(m_c, QStringLiteral("DELETE FROM Lancto WHERE dsLancamento = :numero AND cdPessoa = :pessoa AND dsStatus = :status"));
+  // The key too: a number the authority holds under another key may have that note's header as well.
+  db::Query q(m_c, QStringLiteral("DELETE FROM Lancto WHERE dsLancamento = :numero AND cdPessoa = :pessoa AND dsStatus = :status "
+                                  "AND (NRCHVACESSO = :chave OR NRCHVACESSO IS NULL OR NRCHVACESSO = '')"));
   q.bind(QStringLiteral("numero"), l.numero).bind(QStringLiteral("pessoa"), l.cdPessoa).bind(QStringLiteral("status"), l.status);
-  q.exec();
+  q.bind(QStringLiteral("chave"), l.chave).exec();
 }
 
 bool RegistrosDiario::completar(const LinhaDiario& l) {

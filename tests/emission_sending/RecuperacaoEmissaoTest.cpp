@@ -5,6 +5,7 @@
 // the database locked when the sale is confirmed.
 #include "AmbienteEmissao.h"
 #include "nfe/component/ConfiguracoesNFe.h"
+#include "nfe/component/NotasFiscais.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/nfeutil/NFeUtil.h"
@@ -276,5 +277,69 @@ TEST_P(RecuperacaoEmissao, BancoTravadoNoF2VoltaParaAVenda) {
 }
 
 QUELVAR_BOTH_DATABASES(RecuperacaoEmissao);
+
+// The authority holds number 1 under key A; the station sends its note 1 under key B and is answered 539
+// with A in the text: A is consulted and settled (completed when the journal has it, from another
+// station), B's number stays spent, and the sale goes out with number 2. B is never sent again.
+class Sefaz539 : public RecuperacaoEmissao {
+ protected:
+  // Note 1 of another sale (key A) authorised at the double beforehand.
+  QString autorizadaAntes(Estacao& s) {
+    EstadoEmissao previa;
+    previa.dataServidorTexto = s.estado.dataServidorTexto;
+    previa.xmlNotaGerada = VendaSimulada::nota(65, 1, 1, 11111111);
+    s.e.nfe.NotasFiscais()->Clear();
+    EXPECT_TRUE(s.e.nfe.NotasFiscais()->LoadFromString(previa.xmlNotaGerada));
+    previa.chaveAcessoNF = s.e.nfe.NotasFiscais()->Items(0)->NumID();
+    EXPECT_TRUE(s.transmissor.ValidarXML(previa, nullptr));
+    const RespostaEnvio r = s.transmissor.enviar(previa, QStringLiteral("SP"), true);
+    EXPECT_EQ(r.codigo, 100) << r.motivo.toStdString();
+    return previa.chaveAcessoNF;
+  }
+};
+
+TEST_P(Sefaz539, NotaDaChaveGuardadaResolvidaENumeroSeguinte) {
+  for (const bool noDiario : {true, false}) {
+    SCOPED_TRACE(noDiario ? "A in another station's journal" : "A unknown here");
+    recomecar();
+    auto s = estacao(2);
+    s->venda.cNF = 22222222;
+    const QString a = autorizadaAntes(*s);
+    if (noDiario) {
+      // Another station recorded A as sending and stopped; its header is there.
+      DiarioEmissao outra(conn(), QStringLiteral("outra-estacao"));
+      db::Transaction t(conn(), db::Lock::Write);
+      const qint64 id = outra.reservar(QStringLiteral("65"), QStringLiteral("1"), QStringLiteral("1"), 2);
+      t.commit();
+      outra.enviando(id, a, VendaSimulada::nota(65, 1, 1, 11111111), 0, QString());
+      conn().query(QStringLiteral("INSERT INTO LanctoTeste (numero, chave) VALUES (1, :k)")).bind(QStringLiteral("k"), a).exec();
+    }
+    const QString protocoloA = m_e->sefaz.notas().first().nProt;
+    ui::testing::ScriptedMessageService mensagens;
+    EXPECT_FALSE(s->confirmar());
+    mensagens.verify();
+    const QString erros = s->janela.erros.join(QLatin1Char('|'));
+    EXPECT_TRUE(erros.startsWith(QStringLiteral("539 - "))) << erros.toStdString();
+    EXPECT_TRUE(erros.contains(a) && erros.contains(protocoloA)) << erros.toStdString();
+    EXPECT_EQ(proximoNumero(conn(), 65), 2) << "the number A holds is not used again";
+    const QStringList antes = cabecalhos(conn());
+    if (noDiario) {
+      EXPECT_EQ(antes, QStringList{QStringLiteral("1|%1|%2|N|assinada").arg(a, protocoloA)});
+      EXPECT_TRUE(diario(conn()).contains(QStringLiteral("1|gravado|") + a));
+    } else {
+      EXPECT_TRUE(antes.isEmpty()) << antes.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_TRUE(diario(conn()).contains(QStringLiteral("1|rejeitado|") + s->estado.chaveAcessoNF));
+
+    // The operator confirms again: number 2, and the double never got B twice.
+    s->estado.cancelarTela();
+    ASSERT_TRUE(s->confirmar()) << s->janela.erros.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(s->numero, QStringLiteral("2"));
+    ASSERT_EQ(m_e->sefaz.notas().size(), 2u);
+    EXPECT_EQ(m_e->sefaz.notas().first().chave, a);
+  }
+}
+
+QUELVAR_BOTH_DATABASES(Sefaz539);
 
 }  // namespace

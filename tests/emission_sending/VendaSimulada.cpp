@@ -27,12 +27,15 @@ bool VendaSimulada::devolverNumero(const LinhaDiario& l) {
 }
 
 void VendaSimulada::excluirCabecalho(const LinhaDiario& l) {
-  c.query(QStringLiteral("DELETE FROM LanctoTeste WHERE numero = :n")).bind(QStringLiteral("n"), l.numero.toInt()).exec();
+  c.query(QStringLiteral("DELETE FROM LanctoTeste WHERE numero = :n AND chave = :k"))
+      .bind(QStringLiteral("n"), l.numero.toInt())
+      .bind(QStringLiteral("k"), l.chave)
+      .exec();
 }
 
 bool VendaSimulada::completar(const LinhaDiario& l) {
   db::Transaction t(c, db::Lock::Write);
-  c.query(QStringLiteral("UPDATE LanctoTeste SET chave = :k, protocolo = :p, situacao = :s, xml = :x WHERE numero = :n"))
+  c.query(QStringLiteral("UPDATE LanctoTeste SET protocolo = :p, situacao = :s, xml = :x WHERE numero = :n AND chave = :k"))
       .bind(QStringLiteral("k"), l.chave)
       .bind(QStringLiteral("p"), l.protocolo)
       .bind(QStringLiteral("s"), l.estado == EstadoDiario::Denegado ? QStringLiteral("S") : QStringLiteral("N"))
