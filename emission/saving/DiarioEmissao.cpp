@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QSysInfo>
 
 #include <array>
@@ -233,7 +234,29 @@ bool RegistrosDiario::completar(const LinhaDiario& l) {
   }
   db::Query itens(m_c, QStringLiteral("SELECT COUNT(*) FROM IteLcto WHERE dsLancamento = :numero AND cdPessoa = :pessoa AND dsStatus = :status"));
   itens.bind(QStringLiteral("numero"), l.numero).bind(QStringLiteral("pessoa"), l.cdPessoa).bind(QStringLiteral("status"), l.status);
-  const bool temItens = itens.scalar().toInt() > 0;
+  const bool fase2 = itens.scalar().toInt() > 0;
+  itens.finish();
+  if (!fase2) gravarItensDaNota(l, xml);
   tx.commit();
-  return temItens;
+  return fase2;
+}
+
+// The note's items as the fiscal record needs them, from its det groups; no stock moves (fl_Estoque 0).
+void RegistrosDiario::gravarItensDaNota(const LinhaDiario& l, const QString& xml) {
+  db::Query q(m_c, QStringLiteral("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, nrNumeroItem, cdProduto, nrQtd, "
+                                  "vlUnitario, vlUnitario_Desc, dsCfop, fl_Estoque) VALUES (:numero, :pessoa, :status, "
+                                  ":item, :produto, :qtd, :unitario, :unitario2, :cfop, 0)"));
+  for (qsizetype i = xml.indexOf(QLatin1String("<det ")); i >= 0; i = xml.indexOf(QLatin1String("<det "), i + 1)) {
+    const qsizetype fim = xml.indexOf(QLatin1String("</det>"), i);
+    if (fim < 0) break;
+    const QString det = xml.mid(i, fim - i);
+    const QRegularExpressionMatch n = QRegularExpression(QStringLiteral("nItem=\"([0-9]+)\"")).match(det);
+    q.bind(QStringLiteral("numero"), l.numero).bind(QStringLiteral("pessoa"), l.cdPessoa).bind(QStringLiteral("status"), l.status);
+    q.bind(QStringLiteral("item"), n.hasMatch() ? n.captured(1).toInt() : 0);
+    q.bind(QStringLiteral("produto"), campoXml(det, QStringLiteral("cProd")).toInt());
+    q.bind(QStringLiteral("qtd"), campoXml(det, QStringLiteral("qCom")).toDouble());
+    const double unitario = campoXml(det, QStringLiteral("vUnCom")).toDouble();
+    q.bind(QStringLiteral("unitario"), unitario).bind(QStringLiteral("unitario2"), unitario);
+    q.bind(QStringLiteral("cfop"), campoXml(det, QStringLiteral("CFOP"))).exec();
+  }
 }

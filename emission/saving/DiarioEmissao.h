@@ -65,8 +65,9 @@ class IRegistrosDiario {
   // Inside the caller's write transaction: the header written before the sending removed.
   virtual void excluirCabecalho(const LinhaDiario& l) = 0;
   // In a transaction of its own: the rows of a note accepted at the authority (or kept off-line)
-  // completed from its row: key, protocol and situation into the header, and the issued-XML row.
-  // Answers whether the sale's item rows are there too.
+  // completed from its row: key, protocol and situation into the header, the issued-XML row, and the
+  // item rows from the note when phase 2 left none. Answers whether phase 2 had written the sale's rows
+  // (items, stock, receivables); false when only the note's own could be written.
   virtual bool completar(const LinhaDiario& l) = 0;
 };
 
@@ -79,5 +80,6 @@ class RegistrosDiario : public IRegistrosDiario {
   bool completar(const LinhaDiario& l) override;
 
  private:
+  void gravarItensDaNota(const LinhaDiario& l, const QString& xml);
   db::Connection& m_c;
 };

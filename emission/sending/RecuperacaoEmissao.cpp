@@ -123,7 +123,7 @@ QString RecuperacaoEmissao::concluir(const LinhaDiario& l) {
   QString t = l.estado == EstadoDiario::Denegado
                   ? QStringLiteral("%1 %2 denegada pela SEFAZ e gravada na recuperação.").arg(nome, l.numero)
                   : QStringLiteral("%1 %2 autorizada e gravada na recuperação.").arg(nome, l.numero);
-  if (!temItens) t += QStringLiteral(" Os itens, o estoque e o financeiro desta venda não foram gravados: confira-os.");
+  if (!temItens) t += QStringLiteral(" O estoque e o financeiro desta venda não foram gravados: confira-os.");
   return t;
 }
 

@@ -68,9 +68,9 @@ AmbienteRecuperacao TEnviaNFe::ambienteRecuperacao(DiarioEmissao& d, EstadoEmiss
 ResultadoRecuperacao TEnviaNFe::recuperar() {
   DiarioEmissao d = diario();
   EstadoEmissao rascunho;
-  ResultadoRecuperacao r = RecuperacaoEmissao(ambienteRecuperacao(d, rascunho)).recuperar();
-  if (r.aceitas && m_a.limparEspelho) m_a.limparEspelho();
-  return r;
+  // The mirror now on disk is the sale on screen's: an earlier sale's was removed when its journal said
+  // authorised, and the login's run removes what a stopped program left.
+  return RecuperacaoEmissao(ambienteRecuperacao(d, rascunho)).recuperar();
 }
 
 bool TEnviaNFe::executarEnvio() {

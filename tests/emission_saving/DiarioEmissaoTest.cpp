@@ -89,9 +89,17 @@ TEST_P(DiarioEmissaoTeste, CompletarEscreveCabecalhoEXmlUmaVez) {
   l.chave = chave;
   l.estado = EstadoDiario::Contingencia;
   l.xmlAssinado = QStringLiteral("<NFe><infNFe><ide><dhEmi>2024-01-15T10:00:00-03:00</dhEmi><tpEmis>9</tpEmis></ide>"
+                                 "<det nItem=\"1\"><prod><cProd>1</cProd><CFOP>5102</CFOP><qCom>2.0000</qCom>"
+                                 "<vUnCom>13.9500000000</vUnCom></prod></det>"
                                  "<total><ICMSTot><vNF>27.90</vNF></ICMSTot></total></infNFe></NFe>");
   RegistrosDiario r(conn());
-  EXPECT_FALSE(r.completar(l)) << "no item rows";
+  EXPECT_FALSE(r.completar(l)) << "phase 2 had written nothing";
+  // The item from the note, without moving stock.
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM IteLcto WHERE dsLancamento = '001' AND nrNumeroItem = 1 AND cdProduto = 1 AND "
+                   "nrQtd = 2 AND vlUnitario = 13.95 AND dsCfop = '5102' AND fl_Estoque = 0"),
+            1);
+  r.completar(l);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM IteLcto"), 1) << "the items written once";
   EXPECT_EQ(contar("SELECT COUNT(*) FROM xml_emitidos WHERE nrProtocolo IS NULL AND tpEmissao = 9 AND valor = 27.9"), 1);
   l.estado = EstadoDiario::Autorizado;
   l.protocolo = QStringLiteral("135240000000001");

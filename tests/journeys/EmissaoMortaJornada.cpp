@@ -65,6 +65,14 @@ TEST_P(EmissaoMortaJornada, MortoDepoisDaAutorizacaoGravadaNaVoltaEProximaVendaS
   EXPECT_EQ(lancto.text(QStringLiteral("dsLancamento")), numero);
   EXPECT_EQ(lancto.text(QStringLiteral("NRPROTOCOLO")), nota.nProt);
   lancto.finish();
+  // The note's item on the sale's rows, from the authorised note.
+  db::Query itens(c, QStringLiteral("SELECT cdProduto, nrQtd FROM IteLcto WHERE dsLancamento = :numero"));
+  itens.bind(QStringLiteral("numero"), numero).exec();
+  ASSERT_TRUE(itens.next());
+  EXPECT_EQ(itens.integer(QStringLiteral("cdProduto")), 1);
+  EXPECT_DOUBLE_EQ(itens.real(QStringLiteral("nrQtd")), 1);
+  EXPECT_FALSE(itens.next());
+  itens.finish();
   db::Query xml(c, QStringLiteral("SELECT nrProtocolo, arquivo FROM xml_emitidos WHERE chaveacesso = :chave"));
   xml.bind(QStringLiteral("chave"), nota.chave).exec();
   ASSERT_TRUE(xml.next());
