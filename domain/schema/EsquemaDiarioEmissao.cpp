@@ -11,7 +11,8 @@ namespace {
 
 const char kDiario[] =
     "CREATE TABLE DiarioEmissao (cdDiario {id}, dsEstacao VARCHAR(120) NOT NULL, dsModelo VARCHAR(2) NOT NULL, "
-    "dsSerie VARCHAR(5) NOT NULL, nrNota VARCHAR(12) NOT NULL, tpAmb INTEGER NOT NULL, dsEstado VARCHAR(12) NOT NULL, "
+    "dsSerie VARCHAR(5) NOT NULL, nrNota VARCHAR(12) NOT NULL, tpAmb INTEGER NOT NULL, nrModoEmissao INTEGER NOT NULL, "
+    "dsEstado VARCHAR(12) NOT NULL, "
     "nrChave VARCHAR(44), cdPessoa INTEGER, dsStatus VARCHAR(2), xmlAssinado TEXT, xmlAutorizado TEXT, "
     "nrProtocolo VARCHAR(20), dsMotivo VARCHAR(255), dtCriacao {datetime}, dtAlteracao {datetime})";
 

@@ -33,7 +33,7 @@ constexpr std::array<NomeEstado, 8> kEstados{{
 }};
 
 const char kColunas[] =
-    "SELECT cdDiario, dsModelo, dsSerie, nrNota, tpAmb, dsEstado, nrChave, cdPessoa, dsStatus, xmlAssinado, "
+    "SELECT cdDiario, dsModelo, dsSerie, nrNota, tpAmb, nrModoEmissao, dsEstado, nrChave, cdPessoa, dsStatus, xmlAssinado, "
     "xmlAutorizado, nrProtocolo, dsMotivo FROM DiarioEmissao ";
 
 LinhaDiario lerLinha(const db::Query& q) {
@@ -43,6 +43,7 @@ LinhaDiario lerLinha(const db::Query& q) {
   l.serie = q.text(QStringLiteral("dsSerie"));
   l.numero = q.text(QStringLiteral("nrNota"));
   l.tpAmb = q.integer(QStringLiteral("tpAmb"));
+  l.modoEmissao = q.integer(QStringLiteral("nrModoEmissao"));
   l.estado = estadoDoTexto(q.text(QStringLiteral("dsEstado"))).value_or(EstadoDiario::Enviando);
   l.chave = q.text(QStringLiteral("nrChave"));
   l.cdPessoa = q.integer(QStringLiteral("cdPessoa"));
@@ -85,10 +86,12 @@ QString DiarioEmissao::estacaoDaPasta(const QString& pastaDoPrograma) {
           QString::fromLatin1(QCryptographicHash::hash(pasta, QCryptographicHash::Sha1).toHex().left(40)));
 }
 
-qint64 DiarioEmissao::reservar(const QString& modelo, const QString& serie, const QString& numero, int tpAmb) {
-  db::Query q(m_c, QStringLiteral("INSERT INTO DiarioEmissao (dsEstacao, dsModelo, dsSerie, nrNota, tpAmb, dsEstado, "
-                                  "dtCriacao, dtAlteracao) VALUES (:estacao, :modelo, :serie, :numero, :amb, :estado, "
-                                  ":agora, :agora2)"));
+qint64 DiarioEmissao::reservar(const QString& modelo, const QString& serie, const QString& numero, int tpAmb,
+                               int modoEmissao) {
+  db::Query q(m_c, QStringLiteral("INSERT INTO DiarioEmissao (dsEstacao, dsModelo, dsSerie, nrNota, tpAmb, nrModoEmissao, "
+                                  "dsEstado, dtCriacao, dtAlteracao) VALUES (:estacao, :modelo, :serie, :numero, :amb, "
+                                  ":modo, :estado, :agora, :agora2)"));
+  q.bind(QStringLiteral("modo"), modoEmissao);
   const QDateTime agora = QDateTime::currentDateTime();
   q.bind(QStringLiteral("estacao"), m_estacao).bind(QStringLiteral("modelo"), modelo).bind(QStringLiteral("serie"), serie);
   q.bind(QStringLiteral("numero"), numero).bind(QStringLiteral("amb"), tpAmb);
@@ -175,8 +178,10 @@ QString campoXml(const QString& xml, const QString& tag) {
 
 bool RegistrosDiario::devolverNumero(const LinhaDiario& l) {
   const bool nfc = l.modelo == QLatin1String("65");
-  db::Query q(m_c, nfc ? QStringLiteral("UPDATE SequencialNFC SET nrNFC = nrNFC - 1 WHERE nrSerie = :serie AND nrNFC = :numero")
-                       : QStringLiteral("UPDATE Sequencial SET nrNota = nrNota - 1 WHERE cdCodigo = 1 AND nrNota = :numero"));
+  // The counter the number was drawn from: the series' for an NFC-e, SVC-AN's for an NF-e in mode 6.
+  db::Query q(m_c, nfc                    ? QStringLiteral("UPDATE SequencialNFC SET nrNFC = nrNFC - 1 WHERE nrSerie = :serie AND nrNFC = :numero")
+                   : l.modoEmissao == 6 ? QStringLiteral("UPDATE Sequencial SET nrNotaSCAN = nrNotaSCAN - 1 WHERE cdCodigo = 1 AND nrNotaSCAN = :numero")
+                                        : QStringLiteral("UPDATE Sequencial SET nrNota = nrNota - 1 WHERE cdCodigo = 1 AND nrNota = :numero"));
   if (nfc) q.bind(QStringLiteral("serie"), l.serie);
   q.bind(QStringLiteral("numero"), static_cast<std::int64_t>(l.numero.toLongLong())).exec();
   return q.rowsAffected() == 1;

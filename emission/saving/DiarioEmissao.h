@@ -21,6 +21,7 @@ struct LinhaDiario {
   qint64 id = 0;
   QString modelo, serie, numero;
   int tpAmb = 2;
+  int modoEmissao = 1;  // 6: an NF-e numbered by the SVC-AN counter
   EstadoDiario estado = EstadoDiario::Reservado;
   QString chave, status, xmlAssinado, xmlAutorizado, protocolo, motivo;
   int cdPessoa = 0;
@@ -35,7 +36,7 @@ class DiarioEmissao {
   static QString estacaoDaPasta(const QString& pastaDoPrograma);
 
   // Inside the caller's write transaction that draws the number (it commits both or neither).
-  qint64 reservar(const QString& modelo, const QString& serie, const QString& numero, int tpAmb);
+  qint64 reservar(const QString& modelo, const QString& serie, const QString& numero, int tpAmb, int modoEmissao = 1);
   // Each of these is its own commit; a DbError leaves the row as it was.
   void enviando(qint64 id, const QString& chave, const QString& xmlAssinado, int cdPessoa, const QString& status);
   void contingencia(qint64 id, const QString& chave, const QString& xmlAssinado, int cdPessoa, const QString& status);

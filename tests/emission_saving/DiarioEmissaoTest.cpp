@@ -10,11 +10,12 @@ namespace {
 class DiarioEmissaoTeste : public testdominio::BancoMigrado {
  protected:
   // `vezes` notes of the model drawn and committed.
-  void sortear(bool nfc, int vezes) {
+  void sortear(bool nfc, int vezes, int modo) {
     for (int i = 0; i < vezes; ++i) {
       db::Transaction tx(conn(), db::Lock::Write);
       NotaNumerada n;
       n.isNFC = nfc;
+      n.modoEmissao = modo;
       NumeracaoNotas numeracao(conn());
       ASSERT_FALSE(numeracao.getNumeroNotaFiscal(n).isEmpty()) << numeracao.ultimoErro().toStdString();
       numeracao.salvarTabSequecial(n);
@@ -35,20 +36,27 @@ class DiarioEmissaoTeste : public testdominio::BancoMigrado {
 TEST_P(DiarioEmissaoTeste, NumeroDevolvidoSoEnquantoForOUltimoSorteado) {
   struct Caso {
     const char* modelo;
+    int modo;
     const char* contador;
   };
-  for (const Caso& c : {Caso{"65", "SELECT nrNFC FROM SequencialNFC WHERE nrSerie = '1'"},
-                        Caso{"55", "SELECT nrNota FROM Sequencial WHERE cdCodigo = 1"}}) {
-    SCOPED_TRACE(c.modelo);
+  // The SVC-AN case runs last: its draws leave nrNota as the NF-e case left it (2).
+  for (const Caso& c : {Caso{"65", 1, "SELECT nrNFC FROM SequencialNFC WHERE nrSerie = '1'"},
+                        Caso{"55", 1, "SELECT nrNota FROM Sequencial WHERE cdCodigo = 1"},
+                        Caso{"55", 6, "SELECT nrNotaSCAN FROM Sequencial WHERE cdCodigo = 1"}}) {
+    SCOPED_TRACE(std::string(c.modelo) + " modo " + std::to_string(c.modo));
     const bool nfc = QLatin1String(c.modelo) == QLatin1String("65");
-    sortear(nfc, 3);
+    sortear(nfc, 3, c.modo);
     RegistrosDiario r(conn());
     db::Transaction tx(conn(), db::Lock::Write);
-    EXPECT_FALSE(r.devolverNumero(linha(QString::fromLatin1(c.modelo), nfc ? QStringLiteral("001") : QStringLiteral("0000001"))));
-    EXPECT_TRUE(r.devolverNumero(linha(QString::fromLatin1(c.modelo), nfc ? QStringLiteral("003") : QStringLiteral("0000003"))));
+    LinhaDiario primeira = linha(QString::fromLatin1(c.modelo), nfc ? QStringLiteral("001") : QStringLiteral("0000001"));
+    LinhaDiario ultima = linha(QString::fromLatin1(c.modelo), nfc ? QStringLiteral("003") : QStringLiteral("0000003"));
+    primeira.modoEmissao = ultima.modoEmissao = c.modo;
+    EXPECT_FALSE(r.devolverNumero(primeira));
+    EXPECT_TRUE(r.devolverNumero(ultima));
     tx.commit();
     EXPECT_EQ(contar(QString::fromLatin1(c.contador)), 2);
   }
+  EXPECT_EQ(contar("SELECT nrNota FROM Sequencial WHERE cdCodigo = 1"), 2) << "an SVC-AN number is not given to nrNota";
 }
 
 TEST_P(DiarioEmissaoTeste, PendentesSaoDestaEstacaoNaOrdemEmQueForamSorteados) {
