@@ -142,8 +142,16 @@ bool TEnviaNFe::reservarNumero() {
 // The header and the signed note, committed before the note leaves (or is kept off-line).
 bool TEnviaNFe::registrarEnvio(Currency comissao, bool semEnvio) {
   EstadoEmissao& e = *m_a.estado;
+  QString assinada;
   try {
-    const QString assinada = m_p.transmissor->notaAssinada(e);
+    assinada = m_p.transmissor->notaAssinada(e);
+  } catch (const std::exception& ex) {
+    informar(QStringLiteral("Processo interrompido"));
+    erro(QString::fromUtf8(ex.what()));
+    desfazerNumero(QStringLiteral("nota não assinada"));
+    return false;
+  }
+  try {
     db::Transaction t(*m_a.conexao, db::Lock::Write);
     m_p.gravacao->salvarTabLancto(comissao);
     const int pessoa = m_p.gravacao->codigoPessoa();
