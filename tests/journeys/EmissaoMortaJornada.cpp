@@ -13,10 +13,13 @@ namespace {
 
 using namespace jornada;
 
-class EmissaoMortaJornada : public LojaJornada {};
+class EmissaoMortaJornada : public LojaJornada {
+public:
+  void morrerEVoltar(int integrador);
+};
 
-TEST_P(EmissaoMortaJornada, MortoDepoisDaAutorizacaoGravadaNaVoltaEProximaVendaSegue) {
-  const QString janela = entrarNaLoja(2);
+void EmissaoMortaJornada::morrerEVoltar(int integrador) {
+  const QString janela = entrarNaLoja(integrador);
   ASSERT_FALSE(janela.isEmpty());
   // The first authorisation is held at the double until the program is dead.
   std::atomic<bool> parado{false};
@@ -92,6 +95,9 @@ TEST_P(EmissaoMortaJornada, MortoDepoisDaAutorizacaoGravadaNaVoltaEProximaVendaS
   EXPECT_EQ(m_sefaz->notas().last().numero, nota.numero + 1);
   EXPECT_EQ(c.query(QStringLiteral("SELECT nrNFC FROM SequencialNFC WHERE nrSerie = '1'")).scalar().toInt(), nota.numero + 1);
 }
+
+TEST_P(EmissaoMortaJornada, MortoDepoisDaAutorizacaoGravadaNaVoltaPeloComponenteNFe) { morrerEVoltar(2); }
+TEST_P(EmissaoMortaJornada, MortoDepoisDaAutorizacaoGravadaNaVoltaPeloComponenteFechado) { morrerEVoltar(1); }
 
 QUELVAR_BOTH_DATABASES(EmissaoMortaJornada);
 
