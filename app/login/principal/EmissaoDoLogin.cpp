@@ -65,6 +65,9 @@ void ReenvioNoLogin::recuperarEmissoes() {
   if (cfg.dllEnvio != 1 && cfg.dllEnvio != 2) return;
   QStringList linhas;
   try {
+    DiarioEmissao diario(m_conexao, DiarioEmissao::estacaoDaPasta(m_pasta));
+    // Nothing left unsettled (the usual login): no component is set up for it.
+    if (diario.pendentes().empty()) return;
     EstadoEmissao estado;
     estado.dataServidorTexto = m_cfg.vDataBanco;
     if (cfg.dllEnvio == 1) {
@@ -73,7 +76,6 @@ void ReenvioNoLogin::recuperarEmissoes() {
     }
     TransmissorFxNFe componente(m_nfe, m_pasta);
     TransmissorFlexDocs fechado(cfg, m_pasta, m_cfg.vEstado, true);
-    DiarioEmissao diario(m_conexao, DiarioEmissao::estacaoDaPasta(m_pasta));
     RegistrosDiario registros(m_conexao);
     AmbienteRecuperacao a;
     a.diario = &diario;
