@@ -208,6 +208,8 @@ bool PreparacaoLogin::executar() {
 
   m_cfg.numeroDoCaixaECF = m_ini.obterNumeroDoCaixa([this] { return ProximoCaixaLivre(m_conexao); });
 
+  m_amb.status(QStringLiteral("Aguarde... Conferindo as notas interrompidas!"));
+  m_s.emissao->recuperarEmissoes();
   configurarImpressora(componentes);
   m_amb.status(QStringLiteral("Aguarde... Consultando NFS-e pendentes!"));
   m_s.emissao->ConsultarNFSePendentes();

@@ -98,6 +98,8 @@ class IEmissaoLogin {
 public:
   virtual ~IEmissaoLogin() = default;
   virtual void ReenviarNFCeOffLine(int origem) = 0;
+  // The notes this workstation left unsettled (the program stopped while issuing them) settled now.
+  virtual void recuperarEmissoes() {}
   // The service notes the municipality received but had not confirmed, asked for again.
   virtual void ConsultarNFSePendentes() {}
 };

@@ -22,6 +22,7 @@
 #include "emission/venda/NotaPapelDaVenda.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/Saida.h"
+#include "sale/imports/EspelhoVenda.h"
 #include "platform/nfeutil/NFeUtil.h"
 #include "platform/nfseutil/NFSeUtil.h"
 #include "emission/state/EstadoEmissao.h"
@@ -62,6 +63,10 @@ EmissaoNoPrograma::EmissaoNoPrograma(db::Connection& conexao, ServicosEmissao& r
   a.cfg = &m_cfg;
   a.pastaDoPrograma = pasta;
   a.passos = [this](EstadoPrincipal& estado) { return passos(estado); };
+  a.limparEspelho = [pasta] {
+    QString erro;
+    EspelhoVenda(pasta).excluirArquivosEspelho(&erro);
+  };
   m_envio.definirAmbiente(std::move(a));
 }
 

@@ -2,6 +2,8 @@
 // authority double over loopback HTTPS with the client certificate, through either sending back-end (1: the
 // closed component's stand-in, 2: the NF-e component), on SQLite and (when a server is described) PostgreSQL.
 // Most of the time is the double's own work, schema and signature checks: `dupla_ms` is its share.
+// `Diario*`: the emission journal's own commits for one note of 10 items (reserved with its number, sending
+// with the signed note, authorised with the authorised document, saved), each durable on disk.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -9,7 +11,11 @@
 
 #include <atomic>
 
+#include "emission/saving/DiarioEmissao.h"
 #include "emission_sending/AmbienteEmissao.h"
+#include "https/SampleNotes.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/db/Connection.h"
 #include "platform_db/DbTestSupport.h"
 
@@ -42,6 +48,41 @@ void confirmarNFCe(benchmark::State& state, db::Driver driver) {
   state.SetItemsProcessed(state.iterations());
   state.counters["dupla_ms"] = benchmark::Counter(static_cast<double>(dupla.load()) / 1e6 / static_cast<double>(state.iterations()));
 }
+
+void diario(benchmark::State& state, db::Driver driver) {
+  testdb::ScratchDatabase banco(driver);
+  if (!banco.skipReason().isEmpty()) {
+    state.SkipWithError(banco.skipReason().toStdString().c_str());
+    return;
+  }
+  db::Connection c(banco.connectionString());
+  c.open();
+  VendaSimulada::criarTabelas(c);
+  if (driver == db::Driver::SQLite)
+    state.counters["synchronous"] = c.query(QStringLiteral("PRAGMA synchronous")).scalar().toInt();
+  const QString assinada = QString::fromUtf8(quelvar::testsupport::sampleNFe(10));
+  const QString autorizada = QStringLiteral("<nfeProc>") + assinada + QStringLiteral("</nfeProc>");
+  DiarioEmissao d(c, QStringLiteral("bench"));
+  int numero = 0;
+  for (auto _ : state) {
+    qint64 id = 0;
+    {
+      db::Transaction tx(c, db::Lock::Write);
+      c.query(QStringLiteral("UPDATE SeqTeste SET proximo = proximo + 1 WHERE modelo = 65")).exec();
+      id = d.reservar(QStringLiteral("65"), QStringLiteral("1"), QString::number(++numero), 2);
+      tx.commit();
+    }
+    d.enviando(id, QStringLiteral("3524011122233300018165001000000001112345678"), assinada, 1, QStringLiteral("E"));
+    d.aceitar(id, false, QStringLiteral("3524011122233300018165001000000001112345678"), QStringLiteral("135240000000001"), autorizada);
+    d.marcar(id, EstadoDiario::Gravado);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void DiarioSQLite(benchmark::State& s) { diario(s, db::Driver::SQLite); }
+void DiarioPostgreSQL(benchmark::State& s) { diario(s, db::Driver::PostgreSQL); }
+BENCHMARK(DiarioSQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK(DiarioPostgreSQL)->Unit(benchmark::kMillisecond);
 
 void NFCeSQLite(benchmark::State& s) { confirmarNFCe(s, db::Driver::SQLite); }
 void NFCePostgreSQL(benchmark::State& s) { confirmarNFCe(s, db::Driver::PostgreSQL); }

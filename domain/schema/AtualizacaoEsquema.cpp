@@ -81,6 +81,7 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesCaixa();
   todas += migracoesImportacoes();
   todas += migracoesDocumentos();
+  todas += migracoesDiarioEmissao();
   return todas;
 }
 

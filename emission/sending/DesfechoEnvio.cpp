@@ -10,13 +10,14 @@ struct Faixa {
 };
 
 // First match wins; anything else the authority answered is a refusal.
-constexpr std::array<Faixa, 8> kStatus{{
+constexpr std::array<Faixa, 9> kStatus{{
     {0, 0, Desfecho::NaoEnviada},
     {100, 100, Desfecho::Autorizada},
     {150, 150, Desfecho::Autorizada},
     {110, 110, Desfecho::Denegada},
     {301, 303, Desfecho::Denegada},
     {204, 204, Desfecho::Duplicada},
+    {539, 539, Desfecho::OutraChave},
     {5006, 5006, Desfecho::NaoEnviada},  // no connection: nothing left
     {5001, 5016, Desfecho::Incerta},     // failed after the request may have left
 }};

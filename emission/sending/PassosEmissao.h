@@ -1,6 +1,6 @@
 #pragma once
 // What the sending job asks of its neighbours, one narrow interface each: the number and the header
-// written inside the job's transaction, the save's second phase, the building of the note, and the
+// written in the job's short transactions, the save's second phase, the building of the note, and the
 // back-end that signs, validates, transmits and consults it.
 #include <QString>
 
@@ -9,14 +9,13 @@
 struct EstadoEmissao;
 class IJanelaEmissao;
 
-// Numbers of the note, read and advanced inside the open transaction (the row stays locked).
+// Numbers of the note, read and advanced inside a short transaction of their own (the row stays locked
+// until the journal's row is committed with them).
 class INumeracaoEmissao {
  public:
   virtual ~INumeracaoEmissao() = default;
   virtual QString getNumeroNotaFiscal() = 0;  // empty when none could be read
   virtual void salvarTabSequecial() = 0;
-  // The next number of that series skipped (a duplicate answer names another note's number).
-  virtual void pularNumero(const QString& serie) = 0;
 };
 
 // The save of the sale around the send.
@@ -26,6 +25,8 @@ class IGravacaoEmissao {
   virtual Currency calcularComissaoItens() = 0;
   // The sale header, inside the open transaction.
   virtual void salvarTabLancto(Currency comissao) = 0;
+  // The recipient code the header is written with (with the status letter, how the journal finds it).
+  virtual int codigoPessoa() = 0;
   // Second phase, in its own transaction; denegada stores the note as denied.
   virtual bool salvarNotaFiscal_Fase2(bool denegada) = 0;
 };
@@ -60,6 +61,7 @@ enum class Desfecho {
   Autorizada,  // 100, 150
   Denegada,    // 110, 301, 302, 303
   Duplicada,   // 204: the number is taken, by this note or by another
+  OutraChave,  // 539: the number is taken by a note of another key, named in the answer's text
   Recusada,    // any other answer of the authority: nothing stands there
   NaoEnviada,  // the request never left (no connection)
   Incerta,     // it may have reached the authority: only a consultation tells
@@ -92,6 +94,8 @@ class ITransmissorNota {
   // `servico` is the web-service code (the state, "svrs", "SVC-AN", "SVC-RS").
   virtual RespostaEnvio enviar(EstadoEmissao& estado, const QString& servico, bool sincrono) = 0;
   virtual RespostaConsulta consultar(EstadoEmissao& estado, const QString& servico) = 0;
+  // Another key than the loaded note's (the one the authority holds for its number): status and protocol.
+  virtual RespostaConsulta consultarChave(EstadoEmissao& estado, const QString& servico, const QString& chave) = 0;
   // The note as signed (signing it when the back-end signs only while sending): what an off-line or
   // pending note is kept as.
   virtual QString notaAssinada(EstadoEmissao& estado) = 0;

@@ -130,7 +130,7 @@ bool ReenvioOffLine::TransmitirNFCeOffLine(const QString& lancamento, const QStr
     r.xmlAutorizado = c.xmlAutorizado;
   }
   if (r.desfecho != Desfecho::Autorizada && r.desfecho != Desfecho::Denegada) {
-    if (r.desfecho == Desfecho::Recusada)
+    if (r.desfecho == Desfecho::Recusada || r.desfecho == Desfecho::OutraChave)
       ui::information(QString(r.motivo).remove(QStringLiteral("chNFe:")) + QStringLiteral("\r\rNFC-e: ") + lancamento,
                       ui::captions::informacao());
     return false;

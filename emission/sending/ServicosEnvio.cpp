@@ -133,6 +133,7 @@ bool ServicosEnvio::iniciarfinalizacaoNFE(EstadoPrincipal& estado, bool) {
   if (!passos.gravacao) faltam << QStringLiteral("a gravação da venda");
   if (!passos.transmissor) faltam << QStringLiteral("o envio pelo componente configurado");
   if (!passos.numeracao) faltam << QStringLiteral("a numeração");
+  if (!passos.registros) faltam << QStringLiteral("o diário de emissão");
   if (!faltam.isEmpty()) {
     ui::warning(QStringLiteral("A emissão da nota fiscal não está disponível nesta versão: falta ") +
                     faltam.join(QStringLiteral(", ")) + QLatin1Char('.'),
@@ -147,6 +148,7 @@ bool ServicosEnvio::iniciarfinalizacaoNFE(EstadoPrincipal& estado, bool) {
   a.isNFC = estado.isNFC;
   a.vEstado = estado.vEstado;
   a.numeroDaNota = &estado.numeroDaNota;
+  a.limparEspelho = m_a.limparEspelho;
   a.esperar = [](int ms) {
     QEventLoop espera;
     QTimer::singleShot(ms, &espera, &QEventLoop::quit);

@@ -27,6 +27,8 @@ struct AmbienteConfirmacao {
   std::function<void(int)> cancelarTela;
   // The continue command of the emission window (printing and the rest of the follow-up).
   std::function<void(EstadoPrincipal&)> continuar;
+  // The sale's crash mirror removed once the authority holds its note.
+  std::function<void()> limparEspelho;
 };
 
 class ServicosEnvio : public ServicosEmissao {

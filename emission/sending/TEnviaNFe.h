@@ -1,14 +1,18 @@
 #pragma once
 // One NF-e or NFC-e from the confirmed sale to the authority and back, run inside the emission
-// window's modal loop. One transaction holds the number from its drawing to the outcome: it is
-// committed when the note was authorised, denied, kept off-line or left pending (it may have reached
-// the authority), and rolled back only when nothing of it can stand there, so the number is used
-// again. A pending note is never re-keyed: the re-sending or a consultation settles it later.
+// window's modal loop. No transaction is held across the exchange: the number is drawn and its journal
+// row committed first; the header and the signed note are committed (row "enviando") before the note
+// leaves; the answer is a commit of its own ("autorizado", "denegado"), then the save's second phase
+// ("gravado"). A refused note gives its number back (or leaves it to be voided); a pending note is
+// never re-keyed: the journal's recovery consults it later. Before each note the journal's rows of
+// this workstation are settled, and a number that cannot be stops its series.
 #include <QString>
 
 #include <functional>
 
+#include "emission/saving/DiarioEmissao.h"
 #include "emission/sending/PassosEmissao.h"
+#include "emission/sending/RecuperacaoEmissao.h"
 
 namespace db {
 class Connection;
@@ -30,9 +34,13 @@ struct AmbienteEnvio {
   std::function<void(int)> esperar;
   int consultas = 3;              // consultations of a note whose outcome is unknown
   int intervaloConsultaMs = 3000;
+  QString estacao;  // the journal's owner of the rows; empty: this computer and program folder
+  // The crash mirror of the sale removed: the authority holds its note, so it is never offered again.
+  std::function<void()> limparEspelho;
 };
 
 class IEnvioServico;
+class IRegistrosDiario;
 
 struct PassosDoEnvio {
   INumeracaoEmissao* numeracao = nullptr;
@@ -42,6 +50,7 @@ struct PassosDoEnvio {
   IEnvioServico* servico = nullptr;  // the service-note paths; null where the sale has none
   INotaPapel* notaPapel = nullptr;   // the paper note; null where the sale has none
   IGravacaoImediata* gravacaoImediata = nullptr;  // a note restored from its XML
+  IRegistrosDiario* registros = nullptr;  // what settling a journal row writes
 };
 
 class TEnviaNFe {
@@ -51,8 +60,10 @@ class TEnviaNFe {
   // The job: one attempt, the save's second phase for a handled note, the NFC-e's QR-code address and
   // the window's final state. True when the note was handled (the screen may be cleared).
   bool executarEnvio();
-  // One attempt; true when the transaction was committed.
+  // One attempt; true when the note was handled (accepted, kept off-line or left pending).
   bool processarNota(int indice);
+  // This workstation's journal rows settled now (the login's run, and before every note).
+  ResultadoRecuperacao recuperar();
 
   bool notaPendente() const { return m_pendente; }
   int codigoResposta() const { return m_codigo; }
@@ -68,6 +79,14 @@ class TEnviaNFe {
   Fim guardarSemEnvio(bool contingenciaFSDA);
   Fim entrarOffLine();
   Fim deixarPendente(const QString& xmlAssinado);
+  Fim outraChave(const RespostaEnvio& r);
+  bool reservarNumero();
+  bool registrarEnvio(Currency comissao, bool semEnvio);
+  void desfazerNumero(const QString& motivo);
+  void erroDeBanco(const QString& etapa, const std::exception& e);
+  DiarioEmissao diario() const;
+  AmbienteRecuperacao ambienteRecuperacao(DiarioEmissao& d, EstadoEmissao& rascunho);
+  QString modelo() const { return m_a.isNFC ? QStringLiteral("65") : QStringLiteral("55"); }
   void informar(const QString& t);
   void erro(const QString& t);
   QString servico() const;
@@ -75,6 +94,8 @@ class TEnviaNFe {
   AmbienteEnvio m_a;
   PassosDoEnvio m_p;
   bool m_pendente = false;
-  bool m_pularNumero = false;
+  bool m_numeroGasto = false;
+  qint64 m_idDiario = 0;
+  QString m_serie;
   int m_codigo = 0;
 };

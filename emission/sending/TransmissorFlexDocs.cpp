@@ -226,6 +226,25 @@ RespostaConsulta TransmissorFlexDocs::consultar(EstadoEmissao& e, const QString&
   return c;
 }
 
+RespostaConsulta TransmissorFlexDocs::consultarChave(EstadoEmissao&, const QString& servico, const QString& chave) {
+  RespostaConsulta c;
+  const auto util = CoUtil::Create();
+  QString msg, motivo, resposta;
+  const int status = util->ConsultaNFe2G(servico, m_cfg.modoEmissao, m_cfg.certificadoDigital, QStringLiteral("4.00"), chave,
+                                         proxy(), msg, motivo, resposta);
+  if (status >= 5001 && status <= 5016) return c;
+  c.respondeu = true;
+  const qsizetype prot = resposta.indexOf(QLatin1String("<infProt"));
+  const QString inf = prot < 0 ? QString() : resposta.mid(prot);
+  c.cStat = campo(inf, QStringLiteral("cStat")).toInt();
+  if (c.cStat == 0) c.cStat = campo(resposta, QStringLiteral("cStat")).toInt();
+  if (c.cStat == 0) c.cStat = status;
+  c.motivo = motivo;
+  c.protocolo = campo(inf, QStringLiteral("nProt"));
+  c.dhRecbto = campo(inf, QStringLiteral("dhRecbto"));
+  return c;
+}
+
 QString TransmissorFlexDocs::notaAssinada(EstadoEmissao& e) {
   if (m_nfc) return e.xmlNotaGerada;  // signed with its supplement by the validation
   if (e.xmlEnviado.contains(QLatin1String("<Signature"))) return e.xmlEnviado;

@@ -132,18 +132,18 @@ RespostaEnvio TransmissorFxNFe::enviar(EstadoEmissao& estado, const QString& ser
   return r;
 }
 
-RespostaConsulta TransmissorFxNFe::consultar(EstadoEmissao& estado, const QString& servico) {
+// The consultation of one key; `falhou` when the exchange threw after an answer was read.
+RespostaConsulta TransmissorFxNFe::consultarNaSefaz(const QString& servico, const QString& chave, bool& falhou) {
   const FormaDoServico forma(m_nfe, servico);
   RespostaConsulta c;
-  NotaFiscal& n = notaZero(m_nfe);
   TNFeConsulta& consulta = m_nfe.WebServices()->Consulta;
   consulta.Clear();
-  consulta.SetNFeChave(n.NumID());
-  QString falha;
+  consulta.SetNFeChave(chave);
+  falhou = false;
   try {
     executarForaDaTela([&] { consulta.Executar(); });
-  } catch (const std::exception& e) {
-    falha = QString::fromUtf8(e.what());
+  } catch (const std::exception&) {
+    falhou = true;
   }
   if (consulta.cStat == 0) return c;
   c.respondeu = true;
@@ -151,12 +151,24 @@ RespostaConsulta TransmissorFxNFe::consultar(EstadoEmissao& estado, const QStrin
   c.motivo = consulta.XMotivo;
   c.protocolo = consulta.Protocolo;
   c.dhRecbto = consulta.DhRecbto.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-  const QString digest = consulta.protNFe.digVal;
-  c.digestConfere = falha.isEmpty() && !digest.isEmpty() &&
-                    digest.compare(n.NFe.signature.DigestValue, Qt::CaseInsensitive) == 0;
+  return c;
+}
+
+RespostaConsulta TransmissorFxNFe::consultar(EstadoEmissao& estado, const QString& servico) {
+  NotaFiscal& n = notaZero(m_nfe);
+  bool falhou = false;
+  RespostaConsulta c = consultarNaSefaz(servico, n.NumID(), falhou);
+  if (!c.respondeu) return c;
+  const QString digest = m_nfe.WebServices()->Consulta.protNFe.digVal;
+  c.digestConfere = !falhou && !digest.isEmpty() && digest.compare(n.NFe.signature.DigestValue, Qt::CaseInsensitive) == 0;
   if (c.digestConfere) c.xmlAutorizado = n.XMLOriginal();
   estado.chaveAcessoNF = n.NumID();
   return c;
+}
+
+RespostaConsulta TransmissorFxNFe::consultarChave(EstadoEmissao&, const QString& servico, const QString& chave) {
+  bool falhou = false;
+  return consultarNaSefaz(servico, chave, falhou);
 }
 
 QString TransmissorFxNFe::notaAssinada(EstadoEmissao& estado) {

@@ -15,10 +15,12 @@ class TransmissorFxNFe : public ITransmissorNota {
   bool ValidarXML(EstadoEmissao& estado, IJanelaEmissao* janela) override;
   RespostaEnvio enviar(EstadoEmissao& estado, const QString& servico, bool sincrono) override;
   RespostaConsulta consultar(EstadoEmissao& estado, const QString& servico) override;
+  RespostaConsulta consultarChave(EstadoEmissao& estado, const QString& servico, const QString& chave) override;
   QString notaAssinada(EstadoEmissao& estado) override;
   bool carregarNota(EstadoEmissao& estado, const QString& xml) override;
 
  private:
+  RespostaConsulta consultarNaSefaz(const QString& servico, const QString& chave, bool& falhou);
   TFxNFe& m_nfe;
   QString m_pasta;
 };

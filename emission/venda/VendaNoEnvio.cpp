@@ -13,13 +13,14 @@
 #include "platform/report/Saida.h"
 #include "sale/state/EstadoPrincipal.h"
 
-VendaNoEnvio::VendaNoEnvio(VendaNaTela venda) : m_v(std::move(venda)), m_gravacao(*m_v.conexao, contextoDaVenda(m_v)) {}
+VendaNoEnvio::VendaNoEnvio(VendaNaTela venda)
+    : m_v(std::move(venda)), m_gravacao(*m_v.conexao, contextoDaVenda(m_v)), m_registros(*m_v.conexao) {}
 
 QString VendaNoEnvio::getNumeroNotaFiscal() { return m_gravacao.sortearNumero(); }
 
 void VendaNoEnvio::salvarTabSequecial() { m_gravacao.avancarNumero(); }
 
-void VendaNoEnvio::pularNumero(const QString& serie) { NumeracaoNotas::PularNumeroNFCe(*m_v.conexao, serie); }
+int VendaNoEnvio::codigoPessoa() { return VendaGravada(contextoDaVenda(m_v)).codigoPessoa(); }
 
 Currency VendaNoEnvio::calcularComissaoItens() { return Currency::fromDouble(m_gravacao.calcularComissaoItens()); }
 

@@ -4,6 +4,7 @@
 // save in two phases. One object per confirmed sale.
 #include <memory>
 
+#include "emission/saving/DiarioEmissao.h"
 #include "emission/saving/GravacaoNota.h"
 #include "emission/sending/TEnviaNFe.h"
 #include "emission/servicenote/EnvioServico.h"
@@ -17,10 +18,10 @@ class VendaNoEnvio : public INumeracaoEmissao, public IGravacaoEmissao, public I
 
   QString getNumeroNotaFiscal() override;
   void salvarTabSequecial() override;
-  void pularNumero(const QString& serie) override;
 
   Currency calcularComissaoItens() override;
   void salvarTabLancto(Currency comissao) override;
+  int codigoPessoa() override;
   bool salvarNotaFiscal_Fase2(bool denegada) override;
 
   bool notaEletronicaFlexDocs() override;
@@ -37,7 +38,9 @@ class VendaNoEnvio : public INumeracaoEmissao, public IGravacaoEmissao, public I
   bool salvarNasDuasFases() override;
   void ImprimeNotaVinteItens() override;
 
-  PassosDoEnvio passos(ITransmissorNota* transmissor) { return {this, this, this, transmissor, this, this, this}; }
+  PassosDoEnvio passos(ITransmissorNota* transmissor) {
+    return {this, this, this, transmissor, this, this, this, &m_registros};
+  }
   // The service job's settings beside the sale's (the stand-in by default; tests give their clock).
   AmbienteNFs ambienteNFs(IJanelaEmissao* janela);
   // What failed in the last note building, for the log.
@@ -46,5 +49,6 @@ class VendaNoEnvio : public INumeracaoEmissao, public IGravacaoEmissao, public I
  private:
   VendaNaTela m_v;
   GravacaoNota m_gravacao;
+  RegistrosDiario m_registros;
   QString m_erroMontagem;
 };

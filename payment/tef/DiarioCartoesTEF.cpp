@@ -6,6 +6,10 @@
 
 #include "payment/tef/CodecTEF.h"
 
+#include <cstdio>
+
+#include <unistd.h>
+
 DiarioCartoesTEF::DiarioCartoesTEF(QString arquivo) : m_arquivo(std::move(arquivo)) {}
 
 QString DiarioCartoesTEF::arquivoPadrao(const QString &unidadeC) {
@@ -27,14 +31,18 @@ void DiarioCartoesTEF::gravar(const QList<CartaoPendente> &lista) {
   QStringList linhas;
   for (const CartaoPendente &c : lista)
     linhas << QStringList{c.identificacao, c.rede, c.nsu, c.tipo, c.finalizacao, c.valorCentavos}.join(QLatin1Char('\t'));
-  // Whole file under another name, then renamed: a crash leaves the old or the new journal.
+  // Whole file under another name, on the disk, then one rename over the old one: whatever stops the
+  // program leaves the old journal or the new one, never none.
   const QString tmp = m_arquivo + QStringLiteral(".tmp");
   tef::gravarLinhasTEF(tmp, linhas);
-  QFile::remove(m_arquivo + QStringLiteral(".old"));
-  if (QFileInfo::exists(m_arquivo) && !QFile::rename(m_arquivo, m_arquivo + QStringLiteral(".old")))
+  {
+    QFile f(tmp);
+    if (!f.open(QIODevice::ReadWrite) || ::fsync(f.handle()) != 0)
+      throw tef::ErroTEF(QStringLiteral("Não foi possível gravar %1.").arg(m_arquivo));
+  }
+  antesDeSubstituir();
+  if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(m_arquivo).constData()) != 0)
     throw tef::ErroTEF(QStringLiteral("Não foi possível gravar %1.").arg(m_arquivo));
-  if (!QFile::rename(tmp, m_arquivo)) throw tef::ErroTEF(QStringLiteral("Não foi possível gravar %1.").arg(m_arquivo));
-  QFile::remove(m_arquivo + QStringLiteral(".old"));
 }
 
 void DiarioCartoesTEF::registrar(const CartaoPendente &c) {

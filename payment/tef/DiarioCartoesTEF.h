@@ -11,6 +11,7 @@ struct CartaoPendente {
 class DiarioCartoesTEF {
  public:
   explicit DiarioCartoesTEF(QString arquivo);
+  virtual ~DiarioCartoesTEF() = default;
   // The journal beside the modules' folders.
   static QString arquivoPadrao(const QString &unidadeC);
 
@@ -19,6 +20,10 @@ class DiarioCartoesTEF {
   void registrar(const CartaoPendente &c);
   // False when the journal could not be rewritten.
   bool riscar(const QString &identificacao);
+
+ protected:
+  // The new journal is on the disk under its temporary name and the old one still in place.
+  virtual void antesDeSubstituir() {}
 
  private:
   void gravar(const QList<CartaoPendente> &lista);

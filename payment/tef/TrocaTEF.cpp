@@ -56,7 +56,8 @@ std::optional<QStringList> TrocaTEF::aguardarResposta(const QString &identificac
       }
       if (!linhas.isEmpty() && linhas.last().startsWith(QLatin1String("999-999"))) {
         const QString id = tef::identificacaoDaResposta(linhas);
-        if (id.isEmpty() || id == identificacao) return linhas;
+        // An answer without the identification is another request's (or the module's own), not ours.
+        if (id == identificacao) return linhas;
         apagarResposta();
         if (alheia) alheia(linhas);
         continue;

@@ -80,7 +80,9 @@ bool Estacao::confirmar() {
   a.numeroDaNota = &numero;
   a.esperar = [](int) {};
   a.consultas = consultas;
-  PassosDoEnvio p{numeracao ? numeracao : &venda, &venda, &venda, &transmissor};
+  a.estacao = estacao;
+  PassosDoEnvio p{numeracao ? numeracao : &venda, &venda, &venda, envio ? envio : &transmissor};
+  p.registros = &venda;
   janela = JanelaGravada();
   estado.limparNota();
   estado.iniciarEnvio();

@@ -41,6 +41,8 @@ struct Estacao {
   TransmissorFlexDocs transmissorFechado;
   ITransmissorNota& transmissor;
   INumeracaoEmissao* numeracao = nullptr;  // the shared counters instead of the sale's own, when set
+  ITransmissorNota* envio = nullptr;        // another back-end in front of the station's, when set
+  QString estacao;                          // the journal's owner of its rows; empty: its program folder
   int consultas = 3;
 };
 

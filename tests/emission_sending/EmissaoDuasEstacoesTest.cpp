@@ -24,7 +24,6 @@ struct NumeracaoDaLoja : INumeracaoEmissao {
     return numeracao.getNumeroNotaFiscal(nota);
   }
   void salvarTabSequecial() override { numeracao.salvarTabSequecial(nota); }
-  void pularNumero(const QString& serie) override { NumeracaoNotas::PularNumeroNFCe(conexao, serie); }
   db::Connection& conexao;
   NumeracaoNotas numeracao;
   NotaNumerada nota;

@@ -126,7 +126,8 @@ const std::vector<Caso>& casos() {
        },
        Fim::Pulada, Fim::Pulada},
       {"rejeitada 225", [](Estacao& s) { s.e.sefaz.roteirizar(Servico::Autorizacao, 225); }, Fim::Recusada, Fim::Recusada},
-      {"rejeitada 539", [](Estacao& s) { s.e.sefaz.roteirizar(Servico::Autorizacao, 539); }, Fim::Recusada, Fim::Recusada},
+      // Another key holds the number: never an ordinary refusal, the number is spent.
+      {"rejeitada 539", [](Estacao& s) { s.e.sefaz.roteirizar(Servico::Autorizacao, 539); }, Fim::Pulada, Fim::Pulada},
       {"servidor fora", [](Estacao& s) { s.enderecos(QStringLiteral("https://127.0.0.1:1/ws")); }, Fim::OffLine,
        Fim::Recusada},
       {"demora antes de processar",
@@ -168,6 +169,7 @@ class EmissaoFalhasSefaz : public testdb::BothDatabases {
   }
   void limpar() {
     conn().exec(QStringLiteral("DELETE FROM LanctoTeste"));
+    conn().exec(QStringLiteral("DELETE FROM DiarioEmissao"));
     conn().exec(QStringLiteral("UPDATE SeqTeste SET proximo = 1"));
   }
 };
@@ -195,7 +197,13 @@ TEST_P(EmissaoFalhasSefaz, CadaDesfechoNaTelaNasLinhasNosArquivosENoContador) {
       EXPECT_EQ(tratada, gravada) << s.janela.erros.join(QLatin1Char('|')).toStdString();
       EXPECT_TRUE(s.janela.continuar);
       EXPECT_EQ(proximoNumero(conn(), modelo), fim == Fim::Recusada ? 1 : 2);
-      EXPECT_EQ(s.venda.pulados, fim == Fim::Pulada ? QStringList{QStringLiteral("1")} : QStringList{});
+      // The journal's row of number 1: what became of it, committed.
+      const QMap<Fim, QString> noDiario{{Fim::Autorizada, QStringLiteral("gravado")}, {Fim::Denegada, QStringLiteral("gravado")},
+                                       {Fim::OffLine, QStringLiteral("gravado")},    {Fim::Pendente, QStringLiteral("enviando")},
+                                       {Fim::Recusada, QStringLiteral("rejeitado")}, {Fim::Pulada, QStringLiteral("rejeitado")}};
+      const QStringList linhasDiario = diario(conn());
+      ASSERT_EQ(linhasDiario.size(), 1) << linhasDiario.join(QLatin1Char(' ')).toStdString();
+      EXPECT_EQ(linhasDiario.first().section(QLatin1Char('|'), 0, 1), QStringLiteral("1|") + noDiario.value(fim));
       const QString protocolo = s.estado.protocoloNF;
       switch (fim) {
         case Fim::Autorizada:
@@ -230,7 +238,12 @@ TEST_P(EmissaoFalhasSefaz, CadaDesfechoNaTelaNasLinhasNosArquivosENoContador) {
       s.e.nfe.Configuracoes()->WebServices()->SetTimeOut(kTempoResposta);
       if (dll == 1) ConfiguracaoNFeUtil::instancia().tempoLimiteMs = kTempoResposta;
       s.estado.cancelarTela();
+      // A pending note is consulted before the next one and found authorised.
+      if (fim == Fim::Pendente)
+        mensagens.expectMessage(ui::Button::Ok)
+            .text(QStringLiteral("%1 1 autorizada e gravada na recuperação.").arg(modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e")));
       const bool segunda = s.confirmar();
+      mensagens.verify();
       EXPECT_TRUE(segunda) << s.janela.erros.join(QLatin1Char('|')).toStdString();
       EXPECT_EQ(s.numero, fim == Fim::Recusada ? QStringLiteral("1") : QStringLiteral("2"));
 

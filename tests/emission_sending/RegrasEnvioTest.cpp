@@ -13,7 +13,7 @@ TEST(RegrasEnvio, DesfechoDeCadaCodigo) {
       {0, Desfecho::NaoEnviada},   {100, Desfecho::Autorizada}, {150, Desfecho::Autorizada},
       {110, Desfecho::Denegada},   {301, Desfecho::Denegada},   {302, Desfecho::Denegada},
       {303, Desfecho::Denegada},   {204, Desfecho::Duplicada},  {225, Desfecho::Recusada},
-      {539, Desfecho::Recusada},   {5006, Desfecho::NaoEnviada}, {5013, Desfecho::Incerta},
+      {539, Desfecho::OutraChave}, {5006, Desfecho::NaoEnviada}, {5013, Desfecho::Incerta},
       {5014, Desfecho::Incerta},   {5015, Desfecho::Incerta},   {5001, Desfecho::Incerta},
       {5016, Desfecho::Incerta},   {5017, Desfecho::Recusada},  {999, Desfecho::Recusada},
   };

@@ -4,6 +4,7 @@
 #include "https/SampleNotes.h"
 #include "nfe/component/FxNFe.h"
 #include "nfe/component/NotasFiscais.h"
+#include "domain/schema/Migracoes.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -16,6 +17,44 @@ void VendaSimulada::criarTabelas(db::Connection& c) {
                         "situacao VARCHAR(1), xml TEXT)"));
   c.exec(QStringLiteral("INSERT INTO SeqTeste (modelo, proximo) VALUES (55, 1)"));
   c.exec(QStringLiteral("INSERT INTO SeqTeste (modelo, proximo) VALUES (65, 1)"));
+  for (const db::Migration& m : esquema::migracoesDiarioEmissao()) m.apply(c);
+}
+
+bool VendaSimulada::devolverNumero(const LinhaDiario& l) {
+  db::Query q = c.query(QStringLiteral("UPDATE SeqTeste SET proximo = proximo - 1 WHERE modelo = :m AND proximo = :n"));
+  q.bind(QStringLiteral("m"), l.modelo.toInt()).bind(QStringLiteral("n"), l.numero.toInt() + 1).exec();
+  return q.rowsAffected() == 1;
+}
+
+void VendaSimulada::excluirCabecalho(const LinhaDiario& l) {
+  c.query(QStringLiteral("DELETE FROM LanctoTeste WHERE numero = :n AND chave = :k"))
+      .bind(QStringLiteral("n"), l.numero.toInt())
+      .bind(QStringLiteral("k"), l.chave)
+      .exec();
+}
+
+bool VendaSimulada::completar(const LinhaDiario& l) {
+  db::Transaction t(c, db::Lock::Write);
+  c.query(QStringLiteral("UPDATE LanctoTeste SET protocolo = :p, situacao = :s, xml = :x WHERE numero = :n AND chave = :k"))
+      .bind(QStringLiteral("k"), l.chave)
+      .bind(QStringLiteral("p"), l.protocolo)
+      .bind(QStringLiteral("s"), l.estado == EstadoDiario::Denegado ? QStringLiteral("S") : QStringLiteral("N"))
+      .bind(QStringLiteral("x"), l.xmlAutorizado.isEmpty() ? l.xmlAssinado : l.xmlAutorizado)
+      .bind(QStringLiteral("n"), l.numero.toInt())
+      .exec();
+  t.commit();
+  completadas << l.numero;
+  return true;
+}
+
+QStringList diario(db::Connection& c) {
+  QStringList r;
+  db::Query q = c.query(QStringLiteral("SELECT nrNota, dsEstado, nrChave FROM DiarioEmissao ORDER BY cdDiario"));
+  q.exec();
+  while (q.next())
+    r << q.text(QStringLiteral("nrNota")) + QLatin1Char('|') + q.text(QStringLiteral("dsEstado")) + QLatin1Char('|') +
+             q.text(QStringLiteral("nrChave"));
+  return r;
 }
 
 QString VendaSimulada::getNumeroNotaFiscal() {
@@ -27,13 +66,6 @@ void VendaSimulada::salvarTabSequecial() {
   c.query(QStringLiteral("UPDATE SeqTeste SET proximo = proximo + 1 WHERE modelo = :m")).bind(QStringLiteral("m"), modelo).exec();
 }
 
-void VendaSimulada::pularNumero(const QString& serie) {
-  db::Transaction t(c, db::Lock::Write);
-  salvarTabSequecial();
-  t.commit();
-  pulados << serie;
-}
-
 void VendaSimulada::salvarTabLancto(Currency) {
   c.query(QStringLiteral("INSERT INTO LanctoTeste (numero, chave) VALUES (:n, :k)"))
       .bind(QStringLiteral("n"), numero.toInt())
@@ -42,6 +74,7 @@ void VendaSimulada::salvarTabLancto(Currency) {
 }
 
 bool VendaSimulada::salvarNotaFiscal_Fase2(bool denegada) {
+  if (ponto) ponto("fase2");
   db::Transaction t(c, db::Lock::Write);
   c.query(QStringLiteral("UPDATE LanctoTeste SET chave = :k, protocolo = :p, situacao = :s, xml = :x WHERE numero = :n"))
       .bind(QStringLiteral("k"), estado.chaveAcessoNF)
@@ -50,6 +83,7 @@ bool VendaSimulada::salvarNotaFiscal_Fase2(bool denegada) {
       .bind(QStringLiteral("x"), estado.xmlAutorizadoNF)
       .bind(QStringLiteral("n"), numero.toInt())
       .exec();
+  if (ponto) ponto("durante-fase2");
   t.commit();
   fase2 << (denegada ? QStringLiteral("S") : QStringLiteral("N"));
   return true;
@@ -80,6 +114,7 @@ QString VendaSimulada::nota(int modelo, int numero, int tpEmis, int cNF, int ite
 }
 
 bool VendaSimulada::notaEletronicaFlexDocs() {
+  if (ponto) ponto("montagem");
   nfe.NotasFiscais()->Clear();
   const int tpEmis = estado.nfceOffline && modelo == 65 ? 9 : 1;
   estado.xmlNotaGerada = nota(modelo, numero.toInt(), tpEmis, cNF, itens);

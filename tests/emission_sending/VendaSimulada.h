@@ -3,12 +3,15 @@
 // header written in the job's transaction (so a rollback shows), the second phase recorded, and the note
 // of the sale loaded into the NF-e component with the number drawn; the emission window records what
 // it is told.
+#include "emission/saving/DiarioEmissao.h"
 #include "emission/sending/PassosEmissao.h"
 #include "emission/state/EstadoEmissao.h"
 #include "emission/state/IJanelaEmissao.h"
 #include "platform/db/Connection.h"
 
 #include <QSet>
+
+#include <functional>
 #include <QStringList>
 
 class TFxNFe;
@@ -28,15 +31,18 @@ struct JanelaGravada : IJanelaEmissao {
   void legendaConsulta(const QString& t) override { legendas << t; }
 };
 
-struct VendaSimulada : INumeracaoEmissao, IGravacaoEmissao, IConstrucaoNota {
+struct VendaSimulada : INumeracaoEmissao, IGravacaoEmissao, IConstrucaoNota, IRegistrosDiario {
   VendaSimulada(db::Connection& c, TFxNFe& nfe, EstadoEmissao& estado, QString& numero, int modelo);
   static void criarTabelas(db::Connection& c);
 
   QString getNumeroNotaFiscal() override;
   void salvarTabSequecial() override;
-  void pularNumero(const QString& serie) override;
   Currency calcularComissaoItens() override { return Currency(); }
   void salvarTabLancto(Currency) override;
+  int codigoPessoa() override { return 0; }
+  bool devolverNumero(const LinhaDiario& l) override;
+  void excluirCabecalho(const LinhaDiario& l) override;
+  bool completar(const LinhaDiario& l) override;
   bool salvarNotaFiscal_Fase2(bool denegada) override;
   bool notaEletronicaFlexDocs() override;
   QString serieDaNota() const override { return QStringLiteral("1"); }
@@ -52,9 +58,14 @@ struct VendaSimulada : INumeracaoEmissao, IGravacaoEmissao, IConstrucaoNota {
   int cNF = 12345678;
   int itens = 2;
   QStringList fase2;  // "N" / "S" per call, with the protocol
-  QStringList pulados;
+  QStringList completadas;  // numbers whose rows the journal's recovery completed
+  // Called at "montagem" (the note built), "fase2" (phase 2 begins) and "durante-fase2" (its rows written,
+  // not yet committed).
+  std::function<void(const char*)> ponto;
 };
 
+// The journal's rows as "numero|estado|chave", oldest first.
+QStringList diario(db::Connection& c);
 // Counter and header rows as they stand: the next number, and "numero|chave|protocolo|xml?" per header.
 int proximoNumero(db::Connection& c, int modelo);
 QStringList cabecalhos(db::Connection& c);

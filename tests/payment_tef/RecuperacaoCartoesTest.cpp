@@ -6,6 +6,10 @@
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "testsupport/ProcessoFilho.h"
 
+#include <QTemporaryDir>
+
+#include <csignal>
+
 namespace {
 
 using teftest::R;
@@ -62,6 +66,55 @@ TEST_P(RecuperacaoCartoesTEF, ProgramKilledAfterApprovalLeavesNothingChargedAfte
   EXPECT_EQ(simulador->estado("701"), "desfeita");
   EXPECT_TRUE(simulador->cobradas().isEmpty());
   EXPECT_TRUE(DiarioCartoesTEF(DiarioCartoesTEF::arquivoPadrao(unidadeC)).pendentes().isEmpty());
+}
+
+// The copy of the program writing its pending-card journal: killed once the second card's journal is on
+// the disk under its temporary name, before it replaces the first.
+class DiarioQueMorre : public DiarioCartoesTEF {
+ public:
+  using DiarioCartoesTEF::DiarioCartoesTEF;
+  bool morrer = false;
+
+ protected:
+  void antesDeSubstituir() override {
+    if (!morrer) return;
+    std::printf("PRONTO antes de renomear\n");
+    std::fflush(stdout);
+    ::raise(SIGKILL);
+  }
+};
+
+TEST(FilhoDiarioTEF, RegistraEMorreAntesDeRenomear) {
+  const QString arquivo = qEnvironmentVariable("QUELVAR_DIARIO_TEF_FILHO");
+  if (arquivo.isEmpty()) GTEST_SKIP() << "run by DiarioCartoesTEFMorto";
+  DiarioQueMorre d(arquivo);
+  d.registrar({QStringLiteral("701"), QStringLiteral("REDE"), QStringLiteral("123456"), QStringLiteral("CRT"),
+               QStringLiteral("F1"), QStringLiteral("2500")});
+  d.morrer = true;
+  d.registrar({QStringLiteral("702"), QStringLiteral("REDE"), QStringLiteral("123457"), QStringLiteral("CRT"),
+               QStringLiteral("F2"), QStringLiteral("1000")});
+}
+
+TEST(DiarioCartoesTEFMorto, CartaoAprovadoContinuaPendenteQuandoMortoAntesDeRenomear) {
+  QTemporaryDir pasta;
+  const QString arquivo = DiarioCartoesTEF::arquivoPadrao(pasta.path());
+  {
+    testsupport::ProcessoFilho filho("FilhoDiarioTEF.RegistraEMorreAntesDeRenomear",
+                                     {"QUELVAR_DIARIO_TEF_FILHO=" + arquivo.toStdString()});
+    ASSERT_EQ(filho.esperarPronto(quelvar::testsupport::kTempoResposta), "antes de renomear");
+  }  // killed as in a crash
+  QList<CartaoPendente> pendentes = DiarioCartoesTEF(arquivo).pendentes();
+  ASSERT_EQ(pendentes.size(), 1);
+  EXPECT_EQ(pendentes.first().identificacao, QStringLiteral("701"));
+  EXPECT_EQ(pendentes.first().valorCentavos, QStringLiteral("2500"));
+  // The next start writes over what the crash left.
+  DiarioCartoesTEF(arquivo).registrar({QStringLiteral("703"), QStringLiteral("REDE"), QStringLiteral("123458"),
+                                       QStringLiteral("CRT"), QStringLiteral("F3"), QStringLiteral("500")});
+  pendentes = DiarioCartoesTEF(arquivo).pendentes();
+  ASSERT_EQ(pendentes.size(), 2);
+  EXPECT_EQ(pendentes.last().identificacao, QStringLiteral("703"));
+  EXPECT_TRUE(DiarioCartoesTEF(arquivo).riscar(QStringLiteral("701")));
+  EXPECT_EQ(DiarioCartoesTEF(arquivo).pendentes().size(), 1);
 }
 
 QUELVAR_BOTH_DATABASES(FilhoTEF);

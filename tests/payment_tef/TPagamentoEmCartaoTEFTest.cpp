@@ -68,6 +68,18 @@ TEST_P(TPagamentoEmCartaoTEFTest, AnswerOfAnotherRequestIsUndoneAndTheAwaitedOne
   EXPECT_EQ(simulador->estado("57"), "pendente");
 }
 
+TEST_P(TPagamentoEmCartaoTEFTest, AnswerWithoutIdentificationIsNotOurs) {
+  exec("UPDATE Sequencial SET nrTef = 56 WHERE cdCodigo = 1");
+  simulador->roteirizar(roteiro({{"CRT", QJsonArray{QJsonObject{{"alheia", ""}, {"nsu", "999999"}}}}}));
+  const QString id = venderCartao(R("10,00"));
+  EXPECT_EQ(id, "57");
+  ASSERT_EQ(parte.cartoes.size(), 1);
+  EXPECT_EQ(parte.cartoes.first().identificacao, "57");
+  EXPECT_EQ(simulador->estado("57"), "pendente");
+  EXPECT_EQ(simulador->estado(""), "desfeita");
+  EXPECT_FALSE(QFile::exists(troca().troca().resposta()));
+}
+
 TEST_P(TPagamentoEmCartaoTEFTest, StatusDecidesApprovalAndRefusalLeavesNothing) {
   simulador->roteirizar(roteiro({{"CRT", QJsonArray{QJsonObject{{"status", "P1"}},
                                                     QJsonObject{{"status", "5"}, {"mensagem", "SALDO INSUFICIENTE"}}}}}));

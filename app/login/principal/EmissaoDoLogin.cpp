@@ -2,6 +2,9 @@
 
 #include "app/login/principal/ComponenteFechadoLogin.h"
 
+#include "emission/saving/DiarioEmissao.h"
+#include "emission/sending/DesfechoEnvio.h"
+#include "emission/sending/RecuperacaoEmissao.h"
 #include "emission/sending/ReenvioOffLine.h"
 #include "emission/nfse/ComponenteNFSe.h"
 #include "emission/servicenote/ConsultaPendentesNFSe.h"
@@ -13,6 +16,9 @@
 #include "platform/core/Caminhos.h"
 #include "platform/db/Query.h"
 #include "app/helpers/RotinasTexto.h"
+#include "platform/nfeutil/NFeUtil.h"
+#include "platform/ui/MessageService.h"
+#include "sale/imports/EspelhoVenda.h"
 
 #include <QRegularExpression>
 
@@ -84,6 +90,44 @@ bool ReenvioNoLogin::carregarNFCeOffLine(const QString &xml, const QString &chav
   return comReenvio([&](ReenvioOffLine &r, const ConfiguracaoEmissao &cfg) {
     return r.carregarNFCeOffLine(xml, chave, cdPessoa, regras, cfg.dllEnvio == 2);
   });
+}
+
+void ReenvioNoLogin::recuperarEmissoes() {
+  const ConfiguracaoEmissao cfg = configuracaoEmissao(m_cfg);
+  if (cfg.dllEnvio != 1 && cfg.dllEnvio != 2) return;
+  QStringList linhas;
+  try {
+    DiarioEmissao diario(m_conexao, DiarioEmissao::estacaoDaPasta(m_pasta));
+    // Nothing left unsettled (the usual login): no component is set up for it.
+    if (diario.pendentes().empty()) return;
+    EstadoEmissao estado;
+    estado.dataServidorTexto = m_cfg.vDataBanco;
+    if (cfg.dllEnvio == 1) {
+      if (ConfiguracaoNFeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
+      ConfiguracaoNFeUtil::instancia().tpAmb = cfg.modoEmissao == 2 ? 2 : 1;
+    }
+    TransmissorFxNFe componente(m_nfe, m_pasta);
+    TransmissorFlexDocs fechado(cfg, m_pasta, m_cfg.vEstado, true);
+    RegistrosDiario registros(m_conexao);
+    AmbienteRecuperacao a;
+    a.diario = &diario;
+    a.conexao = &m_conexao;
+    a.registros = &registros;
+    a.transmissor = cfg.dllEnvio == 2 ? static_cast<ITransmissorNota *>(&componente) : &fechado;
+    a.estado = &estado;
+    a.servico = [&](bool nfc) {
+      return servicoDoEnvio(UsoServico::Envio, nfc, cfg.modoEmissao, cfg.siglaAutorizador, m_cfg.vEstado);
+    };
+    const ResultadoRecuperacao r = RecuperacaoEmissao(a).recuperar();
+    QString erro;
+    // The sale of a note the authority holds is never offered again.
+    if (r.aceitas) EspelhoVenda(m_pasta).excluirArquivosEspelho(&erro);
+    linhas = r.avisos;
+    for (const ResultadoRecuperacao::Bloqueio &b : r.bloqueios) linhas << b.texto;
+  } catch (const std::exception &e) {
+    linhas << QStringLiteral("Não foi possível conferir as notas interrompidas: ") + QString::fromUtf8(e.what());
+  }
+  if (!linhas.isEmpty()) ui::information(linhas.join(QLatin1Char('\n')), ui::captions::informacao());
 }
 
 void ReenvioNoLogin::ConsultarNFSePendentes() {

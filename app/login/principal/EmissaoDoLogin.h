@@ -25,6 +25,7 @@ public:
   void ConsultarNFSePendentes() override;
   // One stored off-line NFC-e of the issued-note list sent again, its products as registered today.
   bool carregarNFCeOffLine(const QString &xml, const QString &chave, int cdPessoa);
+  void recuperarEmissoes() override;
 
 private:
   // The off-line sending over the back-end the installation names.

@@ -68,8 +68,16 @@ QString SefazSimulada::protocolo(const QString &nfe, int &cStat)
     if (guardaNota(cStat) || cStat == 204)
         inf += el(QStringLiteral("nProt"), nProt.isEmpty() ? novoProtocolo() : nProt) +
                el(QStringLiteral("digVal"), campo(nfe, QStringLiteral("DigestValue")));
-    inf += el(QStringLiteral("cStat"), cStat) + el(QStringLiteral("xMotivo"), motivo(cStat));
+    inf += el(QStringLiteral("cStat"), cStat) + el(QStringLiteral("xMotivo"), motivoDaNota(cStat, numeroChave));
     return QStringLiteral("<protNFe versao=\"4.00\"><infProt>") + inf + QStringLiteral("</infProt></protNFe>");
+}
+
+// A duplicate number with another key names the key the authority holds, as the authority does.
+QString SefazSimulada::motivoDaNota(int cStat, const QString &numeroChave) const
+{
+    if (cStat != 539 || !FNumeros.contains(numeroChave))
+        return motivo(cStat);
+    return motivo(cStat) + QStringLiteral(" [chNFe:") + FNumeros.value(numeroChave) + QLatin1Char(']');
 }
 
 QByteArray SefazSimulada::autorizacao(const QString &msg)

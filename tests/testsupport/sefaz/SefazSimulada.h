@@ -108,6 +108,7 @@ private:
     // The rejection a note's own fields earn (key against fields, QR code against the CSC), or 0.
     int conferirNota(const QString &nfe) const;
     QString motivo(int cStat) const;
+    QString motivoDaNota(int cStat, const QString &numeroChave) const;
     int roteiro(Servico servico, int natural);
     QString erroDeValidacao(const QString &raiz, const QString &msg) const;
     QString novoProtocolo();

@@ -1,0 +1,29 @@
+// The emission journal: one row per note number drawn, written and committed before anything of the
+// note leaves the machine, and moved through its states (reservado, enviando, autorizado, gravado,
+// denegado, rejeitado, contingencia, inutilizar) each in a short commit of its own, so a note killed at
+// any moment is settled at the next start from what the row holds.
+#include "domain/schema/Ddl.h"
+#include "domain/schema/Migracoes.h"
+
+namespace esquema {
+
+namespace {
+
+const char kDiario[] =
+    "CREATE TABLE DiarioEmissao (cdDiario {id}, dsEstacao VARCHAR(120) NOT NULL, dsModelo VARCHAR(2) NOT NULL, "
+    "dsSerie VARCHAR(5) NOT NULL, nrNota VARCHAR(12) NOT NULL, tpAmb INTEGER NOT NULL, nrModoEmissao INTEGER NOT NULL, "
+    "dsEstado VARCHAR(12) NOT NULL, "
+    "nrChave VARCHAR(44), cdPessoa INTEGER, dsStatus VARCHAR(2), xmlAssinado TEXT, xmlAutorizado TEXT, "
+    "nrProtocolo VARCHAR(20), dsMotivo VARCHAR(255), dtCriacao {datetime}, dtAlteracao {datetime})";
+
+}  // namespace
+
+QList<db::Migration> migracoesDiarioEmissao() {
+  return {{2000, QStringLiteral("Diário de emissão das notas"), [](db::Connection& c) {
+             criarTabelaSeFaltar(c, QStringLiteral("DiarioEmissao"), QString::fromLatin1(kDiario));
+             c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_diario_emissao_estado ON DiarioEmissao (dsEstacao, dsEstado)"));
+             c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_diario_emissao_numero ON DiarioEmissao (dsModelo, dsSerie, nrNota)"));
+           }}};
+}
+
+}  // namespace esquema

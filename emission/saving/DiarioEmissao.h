@@ -1,0 +1,86 @@
+#pragma once
+// The emission journal (table DiarioEmissao): a row per number drawn, reserved in the transaction that
+// draws the number and committed before anything leaves the machine; every later state is a short
+// commit of its own, so whatever stops the program the row tells what the note was doing. Rows belong
+// to the workstation that wrote them: only it settles them (another may be sending its own right now).
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+enum class EstadoDiario { Reservado, Enviando, Autorizado, Gravado, Denegado, Rejeitado, Contingencia, Inutilizar };
+
+QString textoDoEstado(EstadoDiario estado);
+std::optional<EstadoDiario> estadoDoTexto(const QString& texto);
+
+struct LinhaDiario {
+  qint64 id = 0;
+  QString modelo, serie, numero;
+  int tpAmb = 2;
+  int modoEmissao = 1;  // 6: an NF-e numbered by the SVC-AN counter
+  EstadoDiario estado = EstadoDiario::Reservado;
+  QString chave, status, xmlAssinado, xmlAutorizado, protocolo, motivo;
+  int cdPessoa = 0;
+  // Authorised or denied at the authority: the note stands there, the rows may still be missing.
+  bool aceita() const { return estado == EstadoDiario::Autorizado || estado == EstadoDiario::Denegado; }
+};
+
+class DiarioEmissao {
+ public:
+  DiarioEmissao(db::Connection& conexao, QString estacao) : m_c(conexao), m_estacao(std::move(estacao)) {}
+  // This computer and its program folder: the journal's owner of a row.
+  static QString estacaoDaPasta(const QString& pastaDoPrograma);
+
+  // Inside the caller's write transaction that draws the number (it commits both or neither).
+  qint64 reservar(const QString& modelo, const QString& serie, const QString& numero, int tpAmb, int modoEmissao = 1);
+  // Each of these is its own commit; a DbError leaves the row as it was.
+  void enviando(qint64 id, const QString& chave, const QString& xmlAssinado, int cdPessoa, const QString& status);
+  void contingencia(qint64 id, const QString& chave, const QString& xmlAssinado, int cdPessoa, const QString& status);
+  void aceitar(qint64 id, bool denegada, const QString& chave, const QString& protocolo, const QString& xmlAutorizado);
+  void marcar(qint64 id, EstadoDiario estado, const QString& motivo = QString());
+
+  std::optional<LinhaDiario> linha(qint64 id) const;
+  // This workstation's rows still to settle (not saved, refused nor waiting to be voided), oldest first.
+  std::vector<LinhaDiario> pendentes() const;
+  // Every row of the series and number (any workstation), oldest first.
+  std::vector<LinhaDiario> doNumero(const QString& modelo, const QString& serie, const QString& numero) const;
+
+ private:
+  void gravarEnviada(qint64 id, EstadoDiario estado, const QString& chave, const QString& xml, int cdPessoa,
+                     const QString& status);
+  db::Connection& m_c;
+  QString m_estacao;
+};
+
+// What settling a journal row writes besides the row itself.
+class IRegistrosDiario {
+ public:
+  virtual ~IRegistrosDiario() = default;
+  // Inside the caller's write transaction: the number given back to its counter while it is still the
+  // last one drawn; false when another was drawn since (it must then be voided).
+  virtual bool devolverNumero(const LinhaDiario& l) = 0;
+  // Inside the caller's write transaction: the header written before the sending removed.
+  virtual void excluirCabecalho(const LinhaDiario& l) = 0;
+  // In a transaction of its own: the rows of a note accepted at the authority (or kept off-line)
+  // completed from its row: key, protocol and situation into the header, the issued-XML row, and the
+  // item rows from the note when phase 2 left none. Answers whether phase 2 had written the sale's rows
+  // (items, stock, receivables); false when only the note's own could be written.
+  virtual bool completar(const LinhaDiario& l) = 0;
+};
+
+// The shared counters and the sale tables of the program.
+class RegistrosDiario : public IRegistrosDiario {
+ public:
+  explicit RegistrosDiario(db::Connection& conexao) : m_c(conexao) {}
+  bool devolverNumero(const LinhaDiario& l) override;
+  void excluirCabecalho(const LinhaDiario& l) override;
+  bool completar(const LinhaDiario& l) override;
+
+ private:
+  void gravarItensDaNota(const LinhaDiario& l, const QString& xml);
+  db::Connection& m_c;
+};

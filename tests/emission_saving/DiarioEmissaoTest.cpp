@@ -1,0 +1,134 @@
+// The emission journal's rows and what settling one writes in the program's own tables, on both databases.
+#include "domain_schema/EsquemaTestSupport.h"
+#include "emission/saving/DiarioEmissao.h"
+#include "emission/saving/NumeracaoNotas.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+namespace {
+
+class DiarioEmissaoTeste : public testdominio::BancoMigrado {
+ protected:
+  // `vezes` notes of the model drawn and committed.
+  void sortear(bool nfc, int vezes, int modo) {
+    for (int i = 0; i < vezes; ++i) {
+      db::Transaction tx(conn(), db::Lock::Write);
+      NotaNumerada n;
+      n.isNFC = nfc;
+      n.modoEmissao = modo;
+      NumeracaoNotas numeracao(conn());
+      ASSERT_FALSE(numeracao.getNumeroNotaFiscal(n).isEmpty()) << numeracao.ultimoErro().toStdString();
+      numeracao.salvarTabSequecial(n);
+      tx.commit();
+    }
+  }
+  LinhaDiario linha(const QString& modelo, const QString& numero) {
+    LinhaDiario l;
+    l.modelo = modelo;
+    l.serie = QStringLiteral("1");
+    l.numero = numero;
+    l.cdPessoa = 1;
+    l.status = QStringLiteral("E");
+    return l;
+  }
+};
+
+TEST_P(DiarioEmissaoTeste, NumeroDevolvidoSoEnquantoForOUltimoSorteado) {
+  struct Caso {
+    const char* modelo;
+    int modo;
+    const char* contador;
+  };
+  // The SVC-AN case runs last: its draws leave nrNota as the NF-e case left it (2).
+  for (const Caso& c : {Caso{"65", 1, "SELECT nrNFC FROM SequencialNFC WHERE nrSerie = '1'"},
+                        Caso{"55", 1, "SELECT nrNota FROM Sequencial WHERE cdCodigo = 1"},
+                        Caso{"55", 6, "SELECT nrNotaSCAN FROM Sequencial WHERE cdCodigo = 1"}}) {
+    SCOPED_TRACE(std::string(c.modelo) + " modo " + std::to_string(c.modo));
+    const bool nfc = QLatin1String(c.modelo) == QLatin1String("65");
+    sortear(nfc, 3, c.modo);
+    RegistrosDiario r(conn());
+    db::Transaction tx(conn(), db::Lock::Write);
+    LinhaDiario primeira = linha(QString::fromLatin1(c.modelo), nfc ? QStringLiteral("001") : QStringLiteral("0000001"));
+    LinhaDiario ultima = linha(QString::fromLatin1(c.modelo), nfc ? QStringLiteral("003") : QStringLiteral("0000003"));
+    primeira.modoEmissao = ultima.modoEmissao = c.modo;
+    EXPECT_FALSE(r.devolverNumero(primeira));
+    EXPECT_TRUE(r.devolverNumero(ultima));
+    tx.commit();
+    EXPECT_EQ(contar(QString::fromLatin1(c.contador)), 2);
+  }
+  EXPECT_EQ(contar("SELECT nrNota FROM Sequencial WHERE cdCodigo = 1"), 2) << "an SVC-AN number is not given to nrNota";
+}
+
+TEST_P(DiarioEmissaoTeste, PendentesSaoDestaEstacaoNaOrdemEmQueForamSorteados) {
+  DiarioEmissao a(conn(), QStringLiteral("A")), b(conn(), QStringLiteral("B"));
+  db::Transaction tx(conn(), db::Lock::Write);
+  const qint64 a1 = a.reservar(QStringLiteral("65"), QStringLiteral("1"), QStringLiteral("001"), 2);
+  const qint64 b1 = b.reservar(QStringLiteral("65"), QStringLiteral("1"), QStringLiteral("002"), 2);
+  const qint64 a2 = a.reservar(QStringLiteral("55"), QStringLiteral("1"), QStringLiteral("0000001"), 2);
+  const qint64 a3 = a.reservar(QStringLiteral("65"), QStringLiteral("1"), QStringLiteral("003"), 2);
+  tx.commit();
+  a.enviando(a2, QStringLiteral("K2"), QStringLiteral("<NFe/>"), 7, QStringLiteral("E"));
+  a.marcar(a1, EstadoDiario::Gravado);
+  a.marcar(a3, EstadoDiario::Inutilizar, QStringLiteral("outro número sorteado depois"));
+  std::vector<qint64> ids;
+  for (const LinhaDiario& l : a.pendentes()) ids.push_back(l.id);
+  EXPECT_EQ(ids, std::vector<qint64>{a2});
+  const LinhaDiario l = *a.linha(a2);
+  EXPECT_EQ(l.estado, EstadoDiario::Enviando);
+  EXPECT_EQ(l.chave, QStringLiteral("K2"));
+  EXPECT_EQ(l.cdPessoa, 7);
+  EXPECT_EQ(b.pendentes().size(), 1u);
+  EXPECT_EQ(b.pendentes().front().id, b1);
+  EXPECT_EQ(a.doNumero(QStringLiteral("65"), QStringLiteral("1"), QStringLiteral("002")).size(), 1u);
+  EXPECT_THROW(a.marcar(a3 + 100, EstadoDiario::Gravado), db::DbError);
+  for (EstadoDiario e : {EstadoDiario::Reservado, EstadoDiario::Enviando, EstadoDiario::Autorizado, EstadoDiario::Gravado,
+                         EstadoDiario::Denegado, EstadoDiario::Rejeitado, EstadoDiario::Contingencia, EstadoDiario::Inutilizar})
+    EXPECT_EQ(estadoDoTexto(textoDoEstado(e)), e);
+}
+
+// An off-line note gets its issued-XML row without protocol; once authorised the same row gets the protocol
+// and the header its key and protocol; completing again writes nothing twice. The header of a refused note
+// is removed only with its own key.
+TEST_P(DiarioEmissaoTeste, CompletarEscreveCabecalhoEXmlUmaVez) {
+  const QString chave = QStringLiteral("35240111222333000181650010000000011123456781");
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dsModelo, NRCHVACESSO) VALUES ('001', 1, 'E', '65', "
+       "'35240111222333000181650010000000011123456781')");
+  LinhaDiario l = linha(QStringLiteral("65"), QStringLiteral("001"));
+  l.chave = chave;
+  l.estado = EstadoDiario::Contingencia;
+  l.xmlAssinado = QStringLiteral("<NFe><infNFe><ide><dhEmi>2024-01-15T10:00:00-03:00</dhEmi><tpEmis>9</tpEmis></ide>"
+                                 "<det nItem=\"1\"><prod><cProd>1</cProd><CFOP>5102</CFOP><qCom>2.0000</qCom>"
+                                 "<vUnCom>13.9500000000</vUnCom></prod></det>"
+                                 "<total><ICMSTot><vNF>27.90</vNF></ICMSTot></total></infNFe></NFe>");
+  RegistrosDiario r(conn());
+  EXPECT_FALSE(r.completar(l)) << "phase 2 had written nothing";
+  // The item from the note, without moving stock.
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM IteLcto WHERE dsLancamento = '001' AND nrNumeroItem = 1 AND cdProduto = 1 AND "
+                   "nrQtd = 2 AND vlUnitario = 13.95 AND dsCfop = '5102' AND fl_Estoque = 0"),
+            1);
+  r.completar(l);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM IteLcto"), 1) << "the items written once";
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM xml_emitidos WHERE nrProtocolo IS NULL AND tpEmissao = 9 AND valor = 27.9"), 1);
+  l.estado = EstadoDiario::Autorizado;
+  l.protocolo = QStringLiteral("135240000000001");
+  l.xmlAutorizado = QStringLiteral("<nfeProc>") + l.xmlAssinado + QStringLiteral("</nfeProc>");
+  r.completar(l);
+  r.completar(l);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM xml_emitidos"), 1);
+  EXPECT_EQ(conn().query(QStringLiteral("SELECT nrProtocolo FROM xml_emitidos")).scalar().toString(), l.protocolo);
+  EXPECT_TRUE(conn().query(QStringLiteral("SELECT arquivo FROM xml_emitidos")).scalar().toString().startsWith(QStringLiteral("<nfeProc>")));
+  EXPECT_EQ(conn().query(QStringLiteral("SELECT NRPROTOCOLO FROM Lancto WHERE dsLancamento = '001'")).scalar().toString(), l.protocolo);
+
+  db::Transaction tx(conn(), db::Lock::Write);
+  LinhaDiario outra = l;
+  outra.chave = QStringLiteral("35240111222333000181650010000000011999999991");
+  r.excluirCabecalho(outra);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Lancto WHERE dsLancamento = '001'"), 1) << "another key's header stays";
+  r.excluirCabecalho(l);
+  tx.commit();
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Lancto WHERE dsLancamento = '001'"), 0);
+}
+
+QUELVAR_BOTH_DATABASES(DiarioEmissaoTeste);
+
+}  // namespace

@@ -1,0 +1,104 @@
+// Journey: a counter sale by keys, the program killed the moment the authority double authorised its
+// NFC-e (the answer never reaches it), started again and logged in. The login settles the note from the
+// emission journal: it is on the issued rows with the double's protocol, the sale is not offered again,
+// the counter moved once, and the next sale takes the next number.
+#include "journeys/LojaJornada.h"
+
+#include <QFileInfo>
+#include <QSemaphore>
+
+#include <atomic>
+
+namespace {
+
+using namespace jornada;
+
+class EmissaoMortaJornada : public LojaJornada {
+public:
+  void morrerEVoltar(int integrador);
+};
+
+void EmissaoMortaJornada::morrerEVoltar(int integrador) {
+  const QString janela = entrarNaLoja(integrador);
+  ASSERT_FALSE(janela.isEmpty());
+  // The first authorisation is held at the double until the program is dead.
+  std::atomic<bool> parado{false};
+  QSemaphore autorizou, liberar;
+  m_https->setHandler([&](const HttpsTestServer::Request &r) {
+    const HttpsTestServer::Response resposta = m_sefaz->responder(r);
+    if (!m_sefaz->notas().isEmpty() && !parado.exchange(true)) {
+      autorizou.release();
+      liberar.acquire();
+    }
+    return resposta;
+  });
+  struct Liberar {
+    QSemaphore &s;
+    ~Liberar() { s.release(); }
+  } sempre{liberar};
+
+  // Paid in cash and confirmed: the note goes to the double.
+  venderNoBalcao(janela, [this](Programa &p) {
+    informarDinheiro(p);
+    if (!HasFatalFailure()) p.tecla(kPagamento, QStringLiteral("F2"));
+  });
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(autorizou.tryAcquire(1, kLimiteMs)) << "the note never reached the double";
+  m_programa.reset();  // killed as in a power cut
+  liberar.release();
+  ASSERT_EQ(m_sefaz->notas().size(), 1);
+  const SefazSimulada::Nota nota = m_sefaz->notas().first();
+
+  // Started again: the login settles the note and tells so.
+  m_programa = std::make_unique<Programa>(m_dados);
+  m_respondidas.clear();  // the new program numbers its windows from 1 again
+  m_programa->esperarJanela(kLogin);
+  ASSERT_FALSE(entrar(*m_programa).isEmpty());
+  const QString numero = QStringLiteral("%1").arg(nota.numero, 3, 10, QLatin1Char('0'));
+  bool contou = false;
+  for (const QString &a : m_avisos) contou = contou || a.contains(QStringLiteral("NFC-e %1 autorizada e gravada na recuperação.").arg(numero));
+  EXPECT_TRUE(contou) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_FALSE(QFileInfo::exists(QDir(m_dados).filePath(QStringLiteral("EspelhoNF.txt")))) << "the sale is offered again";
+
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  db::Query lancto(c, QStringLiteral("SELECT dsLancamento, NRPROTOCOLO FROM Lancto WHERE NRCHVACESSO = :chave"));
+  lancto.bind(QStringLiteral("chave"), nota.chave).exec();
+  ASSERT_TRUE(lancto.next()) << "no sale row for " << nota.chave.toStdString();
+  EXPECT_EQ(lancto.text(QStringLiteral("dsLancamento")), numero);
+  EXPECT_EQ(lancto.text(QStringLiteral("NRPROTOCOLO")), nota.nProt);
+  lancto.finish();
+  // The note's item on the sale's rows, from the authorised note.
+  db::Query itens(c, QStringLiteral("SELECT cdProduto, nrQtd FROM IteLcto WHERE dsLancamento = :numero"));
+  itens.bind(QStringLiteral("numero"), numero).exec();
+  ASSERT_TRUE(itens.next());
+  EXPECT_EQ(itens.integer(QStringLiteral("cdProduto")), 1);
+  EXPECT_DOUBLE_EQ(itens.real(QStringLiteral("nrQtd")), 1);
+  EXPECT_FALSE(itens.next());
+  itens.finish();
+  db::Query xml(c, QStringLiteral("SELECT nrProtocolo, arquivo FROM xml_emitidos WHERE chaveacesso = :chave"));
+  xml.bind(QStringLiteral("chave"), nota.chave).exec();
+  ASSERT_TRUE(xml.next());
+  EXPECT_EQ(xml.text(QStringLiteral("nrProtocolo")), nota.nProt);
+  conferirDocumentoAutorizado(xml.text(QStringLiteral("arquivo")).toUtf8());
+  EXPECT_FALSE(xml.next()) << "issued twice";
+  xml.finish();
+  EXPECT_EQ(c.query(QStringLiteral("SELECT nrNFC FROM SequencialNFC WHERE nrSerie = '1'")).scalar().toInt(), nota.numero);
+
+  // The next sale takes the next number.
+  venderNoBalcao(janela);
+  if (HasFatalFailure()) return;
+  const QDeadlineTimer prazo(kLimiteMs);
+  while (m_sefaz->notas().size() < 2 && !prazo.hasExpired()) QThread::msleep(50);
+  ASSERT_EQ(m_sefaz->notas().size(), 2) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  ASSERT_FALSE(principalPronta(*m_programa).isEmpty());
+  EXPECT_EQ(m_sefaz->notas().last().numero, nota.numero + 1);
+  EXPECT_EQ(c.query(QStringLiteral("SELECT nrNFC FROM SequencialNFC WHERE nrSerie = '1'")).scalar().toInt(), nota.numero + 1);
+}
+
+TEST_P(EmissaoMortaJornada, MortoDepoisDaAutorizacaoGravadaNaVoltaPeloComponenteNFe) { morrerEVoltar(2); }
+TEST_P(EmissaoMortaJornada, MortoDepoisDaAutorizacaoGravadaNaVoltaPeloComponenteFechado) { morrerEVoltar(1); }
+
+QUELVAR_BOTH_DATABASES(EmissaoMortaJornada);
+
+}  // namespace
