@@ -77,6 +77,7 @@ inline QString LojaJornada::entrarNaLoja(int integrador) {
   opcoes.pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4");
   opcoes.caPem = m_pki.caPem();
   opcoes.csc = quelvar::testsupport::kCscLoja;
+  opcoes.pastaDados = m_dados;
   m_sefaz = std::make_unique<SefazSimulada>(opcoes);
   m_https = std::make_unique<HttpsTestServer>(HttpsTestServer::Options{servidor.certPem, servidor.keyPem, m_pki.caPem(), true});
   m_https->setHandler([this](const HttpsTestServer::Request &r) { return m_sefaz->responder(r); });

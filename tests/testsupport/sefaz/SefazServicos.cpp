@@ -41,9 +41,12 @@ QString SefazSimulada::protocolo(const QString &nfe, int &cStat)
     const QString numeroChave = emitente + QLatin1Char('|') + campo(nfe, QStringLiteral("mod")) + QLatin1Char('|') +
                                 QString::number(serie) + QLatin1Char('|') + QString::number(numero);
     // A note refused for its own fields is refused before any look-up.
-    int natural = conferirNota(nfe);
-    if (natural == 0)
+    const Recusa recusa = conferirNota(nfe);
+    int natural = recusa.cStat;
+    if (natural == 0) {
         natural = FNotas.contains(chave) ? 204 : (FNumeros.contains(numeroChave) ? 539 : 100);
+        natural = naBase(natural, chave, numeroChave, nfe);
+    }
     cStat = roteiro(Servico::Autorizacao, natural);
     if (cStat == 103)  // batch-level outcome asked for: the note itself is authorised
         cStat = natural;
@@ -60,6 +63,7 @@ QString SefazSimulada::protocolo(const QString &nfe, int &cStat)
         n.xml = nfe.toUtf8();
         FNotas.insert(chave, n);
         FNumeros.insert(numeroChave, chave);
+        guardar(n);
     } else if (FNotas.contains(chave)) {
         nProt = FNotas.value(chave).nProt;
     }
@@ -68,7 +72,8 @@ QString SefazSimulada::protocolo(const QString &nfe, int &cStat)
     if (guardaNota(cStat) || cStat == 204)
         inf += el(QStringLiteral("nProt"), nProt.isEmpty() ? novoProtocolo() : nProt) +
                el(QStringLiteral("digVal"), campo(nfe, QStringLiteral("DigestValue")));
-    inf += el(QStringLiteral("cStat"), cStat) + el(QStringLiteral("xMotivo"), motivo(cStat));
+    const bool publicado = cStat == recusa.cStat && !FMotivos.contains(cStat);
+    inf += el(QStringLiteral("cStat"), cStat) + el(QStringLiteral("xMotivo"), publicado ? recusa.xMotivo : motivo(cStat));
     return QStringLiteral("<protNFe versao=\"4.00\"><infProt>") + inf + QStringLiteral("</infProt></protNFe>");
 }
 
@@ -79,6 +84,12 @@ QByteArray SefazSimulada::autorizacao(const QString &msg)
     const bool forcarLote = !FRoteiro[Servico::Autorizacao].empty() && FRoteiro[Servico::Autorizacao].front() == 103;
     QString cab = QStringLiteral("<retEnviNFe") + kNs + QStringLiteral(" versao=\"4.00\">") + el(QStringLiteral("tpAmb"), 2) +
                   el(QStringLiteral("verAplic"), FOpcoes.verAplic);
+    // A batch that breaks a rule of its own is refused as a whole, no note looked at.
+    const Recusa lote = FOpcoes.regrasPublicadas ? regraDoLote(msg) : Recusa{};
+    if (lote.cStat != 0)
+        return (cab + el(QStringLiteral("cStat"), lote.cStat) + el(QStringLiteral("xMotivo"), lote.xMotivo) +
+                el(QStringLiteral("cUF"), FOpcoes.cUF) + el(QStringLiteral("dhRecbto"), agora()) + QStringLiteral("</retEnviNFe>"))
+            .toUtf8();
     QStringList protocolos;
     for (const QString &nfe : nfes) {
         int c = 0;
@@ -171,6 +182,7 @@ QByteArray SefazSimulada::evento(const QString &msg)
                              QStringLiteral("</procEventoNFe>");
             if (tp == QLatin1String("110111") || tp == QLatin1String("110112"))
                 n.cStat = 101;
+            guardar(n);
         }
     }
     return (QStringLiteral("<retEnvEvento") + kNs + QStringLiteral(" versao=\"1.00\">") +
@@ -188,8 +200,10 @@ QByteArray SefazSimulada::inutilizacao(const QString &msg)
                                 campo(msg, QStringLiteral("nNFFin"))};
     const QString faixa = partes.join(QLatin1Char('|'));
     int c = roteiro(Servico::Inutilizacao, FInutilizadas.contains(faixa) ? 563 : 102);
-    if (c == 102)
+    if (c == 102) {
         FInutilizadas.insert(faixa);
+        guardarInutilizadas();
+    }
     QString inf = el(QStringLiteral("tpAmb"), 2) + el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("cStat"), c) +
                   el(QStringLiteral("xMotivo"), motivo(c)) + el(QStringLiteral("cUF"), FOpcoes.cUF) +
                   el(QStringLiteral("ano"), campo(msg, QStringLiteral("ano"))) + el(QStringLiteral("CNPJ"), partes[0]) +
