@@ -43,6 +43,8 @@ QString SefazSimulada::protocolo(const QString &nfe, int &cStat)
     // A note refused for its own fields is refused before any look-up.
     const Recusa recusa = conferirNota(nfe);
     int natural = recusa.cStat;
+    if (recusa.cStat != 0)  // for whoever reads the double's output: which rule refused the note
+        qInfo("SEFAZ simulada: nota %s recusada: %d %s", qPrintable(chave), recusa.cStat, qPrintable(recusa.xMotivo));
     if (natural == 0) {
         natural = FNotas.contains(chave) ? 204 : (FNumeros.contains(numeroChave) ? 539 : 100);
         natural = naBase(natural, chave, numeroChave, nfe);
