@@ -247,3 +247,37 @@ TEST(RegrasSefaz, TodaRegraTemSeuTextoPublicado)
     for (const regras::Regra &r : regras::tabela())
         EXPECT_TRUE(textoDaRegra(r.cStat, r.variante).startsWith(QStringLiteral("Rejeição"))) << r.cStat;
 }
+
+// The batch's own rules, before any of its notes is looked at.
+TEST(RegrasSefaz, RegrasDoLote)
+{
+    const QString nfce = fecharNota(QString::fromUtf8(kNFCeInteira));
+    const QString nfe = fecharNota(QString::fromUtf8(kNFeInteira));
+    const QString outroEmitente =
+        fecharNota(QString::fromUtf8(kNFeInteira).replace(QStringLiteral("<CNPJ>11222333000181</CNPJ><xNome>EMPRESA"),
+                                                          QStringLiteral("<CNPJ>11444777000161</CNPJ><xNome>EMPRESA")));
+    const auto lote = [](bool sincrono, const QStringList &notas) {
+        return QStringLiteral("<enviNFe versao=\"4.00\"><idLote>1</idLote><indSinc>") + (sincrono ? QLatin1Char('1') : QLatin1Char('0')) +
+               QStringLiteral("</indSinc>") + notas.join(QString()) + QStringLiteral("</enviNFe>");
+    };
+    const struct {
+        int cStat;
+        QString lote;
+    } casos[] = {
+        {0, lote(true, {nfce})},
+        {0, lote(false, {nfe})},
+        {0, lote(false, {nfe, nfe})},
+        {764, lote(true, {nfe, nfe})},
+        {452, lote(false, {nfce})},
+        {126, lote(false, {nfce, nfce})},
+        {765, lote(false, {nfe, nfce})},
+        {560, lote(false, {nfe, outroEmitente})},
+        {214, lote(false, {nfe, nfe + QString(520 * 1024, QLatin1Char(' '))})},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.cStat);
+        const Recusa r = regraDoLote(c.lote);
+        EXPECT_EQ(r.cStat, c.cStat);
+        EXPECT_EQ(r.xMotivo, textoDaRegra(c.cStat));
+    }
+}

@@ -261,14 +261,16 @@ Recusa regraDoLote(const QString &enviNFe)
     const auto uf = [](const QString &nfe) { return campo(campo(nfe, QStringLiteral("ide")), QStringLiteral("cUF")); };
     const bool nfce = modelos.contains(QStringLiteral("65"));
     const bool producao = !nfes.isEmpty() && campo(nfes.first(), QStringLiteral("tpAmb")) == QLatin1String("1");
-    if (sincrono && nfes.size() > 1)
+    if (enviNFe.toUtf8().size() > 500 * 1024)
+        codigo = 214;
+    else if (sincrono && nfes.size() > 1)
         codigo = 764;
     else if (!sincrono && nfes.size() == 1 && (nfce || producao))
         codigo = 452;
+    else if (modelos.size() > 1)  // the mixed batch first: it says more than "more than one NFC-e"
+        codigo = 765;
     else if (nfce && nfes.size() > 1)
         codigo = 126;
-    else if (modelos.size() > 1)
-        codigo = 765;
     for (const QString &nfe : nfes) {
         if (codigo == 0 && raiz(nfe) != raiz(nfes.first()))
             codigo = 560;
