@@ -281,3 +281,34 @@ TEST(RegrasSefaz, RegrasDoLote)
         EXPECT_EQ(r.xMotivo, textoDaRegra(c.cStat));
     }
 }
+
+// The key a consultation or an event names: each part of it checked, with its own code.
+TEST(RegrasSefaz, ChaveDaConsultaEDoEvento)
+{
+    const auto comDigito = [](const QString &d43) {
+        int dv = 0;
+        DigitoChaveAcesso(d43, dv);
+        return d43 + QString::number(dv);
+    };
+    const QString boa = QStringLiteral("3526031122233300018165001000000007110203040");
+    const QDate hoje(2026, 3, 10);
+    const struct {
+        int cStat;
+        QString chave;
+    } casos[] = {
+        {0, comDigito(boa)},
+        {236, boa + QString::number((comDigito(boa).right(1).toInt() + 1) % 10)},
+        {614, comDigito(QStringLiteral("99") + boa.mid(2))},
+        {615, comDigito(boa.left(2) + QStringLiteral("27") + boa.mid(4))},
+        {616, comDigito(boa.left(4) + QStringLiteral("13") + boa.mid(6))},
+        {617, comDigito(boa.left(6) + QStringLiteral("11222333000182") + boa.mid(20))},
+        {618, comDigito(boa.left(20) + QStringLiteral("57") + boa.mid(22))},
+        {619, comDigito(boa.left(25) + QStringLiteral("000000000") + boa.mid(34))},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.cStat);
+        const Recusa r = regraDaChave(c.chave, hoje);
+        EXPECT_EQ(r.cStat, c.cStat) << c.chave.toStdString();
+        EXPECT_EQ(r.xMotivo, textoDaRegra(c.cStat));
+    }
+}

@@ -246,6 +246,37 @@ bool foraDePrazo(const QString &nfe, const ContextoRegras &contexto)
     return n.dhEmi < n.agora.addDays(-7);
 }
 
+Recusa regraDaChave(const QString &chave, const QDate &hoje)
+{
+    const auto digito = [](const QString &d43) {
+        int soma = 0, peso = 2;
+        for (qsizetype i = d43.size() - 1; i >= 0; --i) {
+            soma += (d43.at(i).unicode() - 48) * peso;
+            peso = peso == 9 ? 2 : peso + 1;
+        }
+        return soma % 11 < 2 ? 0 : 11 - soma % 11;
+    };
+    int codigo = 0;
+    const QString doc = chave.mid(6, 14);
+    const int serie = chave.mid(22, 3).toInt();
+    const bool cpf = serie >= 920 && serie <= 969;
+    if (chave.size() != 44 || chave.right(1).toInt() != digito(chave.left(43)))
+        codigo = 236;
+    else if (regras::siglaUF(chave.left(2).toInt()).isEmpty())
+        codigo = 614;
+    else if (chave.mid(2, 2).toInt() < 6 || chave.mid(2, 2).toInt() > hoje.year() % 100)
+        codigo = 615;
+    else if (chave.mid(4, 2).toInt() < 1 || chave.mid(4, 2).toInt() > 12)
+        codigo = 616;
+    else if (doc.count(QLatin1Char('0')) == 14 || !(cpf ? cpfValido(doc.right(11)) : cnpjValido(doc)))
+        codigo = 617;
+    else if (chave.mid(20, 2) != QLatin1String("55") && chave.mid(20, 2) != QLatin1String("65"))
+        codigo = 618;
+    else if (chave.mid(25, 9).toInt() == 0)
+        codigo = 619;
+    return codigo == 0 ? Recusa{} : Recusa{codigo, textoDaRegra(codigo)};
+}
+
 Recusa regraDoLote(const QString &enviNFe)
 {
     const QStringList nfes = elementos(enviNFe, QStringLiteral("NFe"));

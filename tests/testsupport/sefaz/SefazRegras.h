@@ -26,6 +26,8 @@ Recusa regraQuebrada(const QString &nfe, const ContextoRegras &contexto);
 bool foraDePrazo(const QString &nfe, const ContextoRegras &contexto);
 // The rules of the batch as a whole (one or several notes, models, issuers).
 Recusa regraDoLote(const QString &enviNFe);
+// The rules of an access key a consultation or an event names (code 0: none broken).
+Recusa regraDaChave(const QString &chave, const QDate &hoje);
 // The published text of a rejection code, or empty when the rules table does not list it.
 QString textoDaRegra(int cStat, int variante = 0);
 

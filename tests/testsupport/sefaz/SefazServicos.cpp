@@ -136,7 +136,8 @@ QByteArray SefazSimulada::consulta(const QString &msg)
     const QString chave = campo(msg, QStringLiteral("chNFe"));
     const bool existe = FNotas.contains(chave);
     const Nota n = FNotas.value(chave);
-    int c = roteiro(Servico::Consulta, existe ? n.cStat : 217);
+    const Recusa daChave = FOpcoes.regrasPublicadas && !existe ? regraDaChave(chave, relogio().date()) : Recusa{};
+    int c = roteiro(Servico::Consulta, daChave.cStat ? daChave.cStat : (existe ? n.cStat : 217));
     QString r = QStringLiteral("<retConsSitNFe") + kNs + QStringLiteral(" versao=\"4.00\">") + el(QStringLiteral("tpAmb"), 2) +
                 el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("cStat"), c) +
                 el(QStringLiteral("xMotivo"), motivo(c)) + el(QStringLiteral("cUF"), FOpcoes.cUF) +
@@ -163,7 +164,8 @@ QByteArray SefazSimulada::evento(const QString &msg)
         const int seq = campo(ev, QStringLiteral("nSeqEvento")).toInt();
         const QString marca = tp + QLatin1Char('|') + QString::number(seq);
         const bool existe = FNotas.contains(chave);
-        int c = existe ? 135 : 136;
+        const Recusa daChave = FOpcoes.regrasPublicadas && !existe ? regraDaChave(chave, relogio().date()) : Recusa{};
+        int c = daChave.cStat ? daChave.cStat : (existe ? 135 : 136);
         if (existe && FNotas[chave].eventos.join(QString()).contains(QStringLiteral("<!--") + marca + QStringLiteral("-->")))
             c = 573;
         c = roteiro(Servico::Evento, c);
