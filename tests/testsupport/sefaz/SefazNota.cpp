@@ -36,6 +36,7 @@ ContextoRegras SefazSimulada::contexto() const
 {
     ContextoRegras c;
     c.cUF = FOpcoes.cUF;
+    c.tpAmb = FOpcoes.tpAmb;
     c.recebimento = relogio();
     c.csc = FOpcoes.csc;
     c.soChave = !FOpcoes.regrasPublicadas;

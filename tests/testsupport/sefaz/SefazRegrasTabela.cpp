@@ -148,7 +148,8 @@ QString semEsquema(QString u)
         u.chop(1);
     return u;
 }
-QString digValHex(const Nota &n) { return QString::fromLatin1(QByteArray::fromBase64(v(n.xml, "DigestValue").toLatin1()).toHex()); }
+// The manual's digVal: the signature's DigestValue as written (its Base64 text), each character in hex.
+QString digValHex(const Nota &n) { return QString::fromLatin1(v(n.xml, "DigestValue").toLatin1().toHex()); }
 
 bool qrFaltaParametro(const Nota &n)
 {

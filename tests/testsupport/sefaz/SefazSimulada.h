@@ -25,6 +25,7 @@ public:
         QString pastaSchemas;    // folder of the official schema files
         QByteArray caPem;        // issuer the signing certificates must chain to
         int cUF = 35;
+        int tpAmb = 2;  // the environment the addresses stand for (the rules refuse notes of the other, 252)
         QString verAplic = QStringLiteral("SP_NFE_SIMULADA");
         // The NFC-e security code the taxpayer set up: every NFC-e QR-code hash must be made with it.
         QString idCsc = QStringLiteral("1");
