@@ -99,6 +99,11 @@ Ref<Tidentificador202006> MontagemCabecalho::getIdentificadorFD() const {
     c._idDest = m_t.dest->_idDest;
     c._indFinal = m_t.dest->_indFinal;
   }
+  // An NFC-e is always an internal sale to the final consumer, with or without a recipient.
+  if (id.isNFC) {
+    c._indFinal = 1;
+    c._idDest = 1;
+  }
   c._indPres = m_t.indPres;
   c._cMunFG = m_t.cdMunicipioDoEmitente;
   c._cUF = m_t.cUF.toInt();

@@ -250,11 +250,11 @@ Ref<TII> MontagemItens::getIIFD(const TItemNF& i) const {
 }
 
 Ref<TPIS> MontagemItens::getPISFD(const TItemNF& i) const {
-  return TPIS::Novo({i._CST_PIS, i._vBC_PIS, i._pPIS, i._vPIS, 0, 0});
+  return TPIS::Novo({i._CST_PIS, i._vBC_PIS, i._pPIS, i._vPIS, 0, 0, !m_t.isNFC});
 }
 
 Ref<TCOFINS> MontagemItens::getCOFINSFD(const TItemNF& i) const {
-  return TCOFINS::Novo({i._CST_COFINS, i._vBC_COFINS, i._pCOFINS, i._vCOFINS, 0, 0});
+  return TCOFINS::Novo({i._CST_COFINS, i._vBC_COFINS, i._pCOFINS, i._vCOFINS, 0, 0, !m_t.isNFC});
 }
 
 Ref<TFundoCombPobreza> MontagemItens::getFcpFD(const TItemNF& i) const {

@@ -52,8 +52,8 @@ QString MontagemPagamento::gePagamentoFD() {
   }
   m_lista.clear();
   const Currency troco = p->getTrocoEmDinheiro();
-  if (p->valorDinheiro() > Currency())
-    m_lista.append(linha("0", "01", p->valorDinheiro() + (m_t.dllEnvio == 1 ? troco : Currency())));
+  // The cash line carries what was handed over, the change beside it, on either back-end.
+  if (p->valorDinheiro() > Currency()) m_lista.append(linha("0", "01", p->valorDinheiro() + troco));
   if (p->valorCheque() > Currency()) m_lista.append(linha("0", "02", p->valorCheque()));
   if (p->valorCredito() > Currency()) m_lista.append(linha("0", "99", p->valorCredito(), kCredito));
   if (p->valorCartao() > Currency())

@@ -45,6 +45,7 @@ struct TII {
 struct TPIS {
   QString _CST;
   double _vBC = 0, _pPIS = 0, _vPIS = 0, _qBCprod = 0, _vAliqProd = 0;
+  bool _isNFe = false;  // an NF-e's item always carries the group
   static Ref<TPIS> Novo(TPIS c) { return std::make_shared<TPIS>(std::move(c)); }
   QString getXML() const;
 };
@@ -52,6 +53,7 @@ struct TPIS {
 struct TCOFINS {
   QString _CST;
   double _vBC = 0, _pCOFINS = 0, _vCOFINS = 0, _qBCprod = 0, _vAliqProd = 0;
+  bool _isNFe = false;  // an NF-e's item always carries the group
   static Ref<TCOFINS> Novo(TCOFINS c) { return std::make_shared<TCOFINS>(std::move(c)); }
   QString getXML() const;
 };

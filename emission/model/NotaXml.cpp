@@ -127,14 +127,15 @@ QString TII::getXML() const {
   return util()->GeraII(_vBC, _vDespAdu, _vII, _vIOF);
 }
 
-// A product registered without the contribution's CST leaves its group out, as the NF-e component's mapping does.
+// A product registered without the contribution's CST leaves its group out of an NFC-e; an NF-e's item
+// must carry it (the authority refuses one without, 745): CST 01 at zero, as the NF-e component writes it.
 QString TPIS::getXML() const {
-  if (_CST.isEmpty()) return QString();
+  if (_CST.isEmpty()) return _isNFe ? util()->GeraPIS(QStringLiteral("01"), 0, 0, 0, 0, 0) : QString();
   return util()->GeraPIS(_CST, _vBC, _pPIS, _vPIS, _qBCprod, _vAliqProd);
 }
 
 QString TCOFINS::getXML() const {
-  if (_CST.isEmpty()) return QString();
+  if (_CST.isEmpty()) return _isNFe ? util()->GeraCOFINS(QStringLiteral("01"), 0, 0, 0, 0, 0) : QString();
   return util()->GeraCOFINS(_CST, _vBC, _pCOFINS, _vCOFINS, _qBCprod, _vAliqProd);
 }
 

@@ -30,7 +30,8 @@ constexpr std::array<LinhaQR, 13> kQR{{
     {"AL", "/QRCode/consultarNFCe.jsp", "", Hom::IgualProducao, false},
     {"BA", "/servicos/nfce/modulos/geral/NFCEC_consulta_chave_acesso.aspx",
      "/servicos/nfce/modulos/geral/NFCEC_consulta_chave_acesso.aspx", Hom::HostProprio, false},
-    {"AM", "/nfceweb/consultarNFCe.jsp", "/nfceweb/consultarNFCe.jsp", Hom::HostProprio, false},
+    // AM publishes its homologation QR page apart ("nfceweb-hom"); the production one refuses (395).
+    {"AM", "/nfceweb/consultarNFCe.jsp", "/nfceweb-hom/consultarNFCe.jsp", Hom::HostProprio, false},
     {"MA", "/portal/consultarNFCe.jsp", "/portal/consultarNFCe.jsp", Hom::HostProprio, false},
     {"MG", "", "", Hom::HostProprio, true},
     {"PI", "/nfceweb/consultarNFCe.jsf", "/nfceweb-homologacao/consultarNFCe.jsf", Hom::HostDeProducao, false},

@@ -156,13 +156,11 @@ bool TPagamentoEmCartaoTEF::registrarAprovado(TCartao &c, const QStringList &lin
     c.nomeCartaoSistema = c.nomeRede;
     c.numeroParcelas = parcelas;
     c.taxaAdiministracao = m_cadastro.taxaAdministracao(c.codigo, c.TipoPagamentoSistema, parcelas);
-    if (cartoes::obrigadoGrupoCartao(m_amb.uf)) {
-      if (c.CNPJ.isEmpty()) c.CNPJ = m_cadastro.cnpjCartao(c.codigo);
-      if (c.tBand.isEmpty()) c.tBand = cartoes::tband(c.nomeCartaoSistema);
-      if (c.cAut.isEmpty()) c.cAut = QStringLiteral("999999");
-    } else {
-      c.CNPJ.clear(), c.tBand.clear(), c.cAut.clear();
-    }
+    // An integrated payment's card group names the acquirer and the authorisation in every state: the
+    // authority refuses tpIntegra 1 without them (392).
+    if (c.CNPJ.isEmpty()) c.CNPJ = m_cadastro.cnpjCartao(c.codigo);
+    if (c.tBand.isEmpty()) c.tBand = cartoes::tband(c.nomeCartaoSistema);
+    if (c.cAut.isEmpty()) c.cAut = QStringLiteral("999999");
     c.prazoCadastro = m_cadastro.diasCadastro(c.codigo, inteiroOu(c.tipoTransacao, 0));
     c.parcelas = cartoes::gerarParcelas(c, c.tipoTransacao == QLatin1String("12") ? 1 : parcelas, m_amb.agora().date());
     c.DescricaoTipoTransacao = cartoes::descricaoTipoTransacao(c.tipoTransacao, c.TipoPagamentoSistema);

@@ -71,6 +71,11 @@ void preencherDestinatario(TDestinatario2G& d, const CabecalhoNFe& c) {
   d._codigoVendedor = QString::number(c.codigoVendedor);
   d._idDest = r.idDest;
   d._naoContribuinteICMS = r.naoContribuinteICMS;
+  // The recipient's indicators: a contributor has its state registration; anyone else buys as the
+  // final consumer (left empty, the note said contributor without the registration and was refused).
+  const bool contribuinte = !somenteDigitos(r.ie).isEmpty();
+  d._indIEDest = contribuinte ? QStringLiteral("1") : QStringLiteral("9");
+  d._indFinal = contribuinte ? 0 : 1;
 }
 
 }  // namespace cabecalho

@@ -181,9 +181,10 @@ TEST(MontagemNota, OsDoisCaminhosLidosDeVoltaIguais) {
   EXPECT_EQ(a.pag.vTroco, b.pag.vTroco);
   ASSERT_EQ(a.pag.Count(), 1);
   ASSERT_EQ(b.pag.Count(), 1);
-  // Cash goes as tendered on the closed component, as its value on the other.
+  // Cash goes as tendered on both, the change beside it: vPag less vTroco is the note's total.
   EXPECT_EQ(a.pag[0]->vPag, Currency::fromInt(100));
-  EXPECT_EQ(b.pag[0]->vPag, Currency::fromInt(50));
+  EXPECT_EQ(b.pag[0]->vPag, Currency::fromInt(100));
+  EXPECT_EQ(b.pag[0]->vPag - b.pag.vTroco, b.Total.ICMSTot.vNF);
   EXPECT_EQ(a.infRespTec.CNPJ, b.infRespTec.CNPJ);
   ConfiguracaoNFeUtil::instancia() = {};
 }

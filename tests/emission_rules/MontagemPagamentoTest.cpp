@@ -30,8 +30,8 @@ TEST(MontagemPagamento, DinheiroComTrocoEmCadaCaminho) {
     k.pagamento.dinheiro = c(50);
     k.pagamento.recebido = c(100);
     const QString xml = k.pag();
-    EXPECT_TRUE(xml.contains(dll == 1 ? QStringLiteral("<vPag>100.00</vPag>") : QStringLiteral("<vPag>50.00</vPag>")))
-        << xml.toStdString();
+    // What was handed over, whatever the back-end: the change is vPag less the note's total.
+    EXPECT_TRUE(xml.contains(QStringLiteral("<vPag>100.00</vPag>"))) << xml.toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("<vTroco>50.00</vTroco>")));
     ASSERT_EQ(k.lista.size(), 1);
     EXPECT_EQ(k.lista[0]->_tPag, QStringLiteral("01"));

@@ -22,6 +22,7 @@
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "testsupport/https/TestPki.h"
 #include "testsupport/https/XmlSecCli.h"
+#include "testsupport/sefaz/SefazRegras.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ QString assinadaPeloEnvio(int dll, bool nfce, EstadoEmissao& estado, TFxNFe& com
   if (dll == 1) {
     ConfiguracaoEmissao cfg;
     cfg.dllEnvio = 1;
+    cfg.modoEmissao = 2;  // homologation, as the notes say
     cfg.certificadoDigital = serial;
     cfg.idTokenCSC = QStringLiteral("000001");
     cfg.tokenCSC = kCsc;
@@ -181,6 +183,10 @@ void nfceEmDinheiroComTroco(VendaNFe& v) {
   v.tela.cabecalho.tpImp = 4;
   v.pagamento.dinheiro = c(20);
   v.pagamento.recebido = c(50);
+  // As the counter leaves them in homologation: the item rung up under the environment's text, and the
+  // totals' approximate taxes summed as the sale sums them (the item's ICMS, PIS and COFINS).
+  v.itens.front()->_descricao = QStringLiteral("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
+  v.totais._vTotalTributos = c(3.60 + 0.33 + 1.52);
 }
 
 }  // namespace
@@ -206,6 +212,15 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
          v.cliente._CPF.clear();
          v.cliente._idDest = 1;
          v.cliente._indFinal = 1;
+       },
+       0, 0, false, false, true},
+      // The counter's consumer as the registry left it, not marked final consumer: an NFC-e is always to one.
+      {"NFC-e ao consumidor do balcão sem indicação de consumidor final",
+       [](VendaNFe& v) {
+         nfceEmDinheiroComTroco(v);
+         v.cliente = TDestinatario2G();
+         v.cliente._idDest = 1;
+         v.cliente._indFinal = 0;
        },
        0, 0, false, false, true},
       // A product registered without the contributions' CSTs: the note carries neither group, on both back-ends.
@@ -435,6 +450,14 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
           assinadaPeloEnvio(dll, caso.nfce, estado, componente, certificado.pasta.path(), certificado.a1.serial);
       ASSERT_FALSE(assinada.isEmpty()) << "the sender refused the note";
       ASSERT_TRUE(assinada.contains(QLatin1String("<Signature")));
+      if (caso.nfce) {  // the authority's published rules let the consumer's note through
+        quelvar::testsupport::ContextoRegras regras;
+        regras.cUF = 13;
+        regras.csc = kCsc;
+        regras.recebimento = QDateTime(QDate(2021, 6, 15), QTime(14, 6, 0), Qt::UTC);
+        const auto recusa = quelvar::testsupport::regraQuebrada(assinada, regras);
+        EXPECT_EQ(recusa.cStat, 0) << recusa.xMotivo.toStdString() << "\n" << assinada.toStdString();
+      }
       const auto verificada = quelvar::testsupport::xmlsecVerify(assinada.toUtf8(), certificado.pki.caPem());
       EXPECT_TRUE(verificada.ok) << verificada.output.toStdString();
       TNFe n;

@@ -22,6 +22,10 @@ public:
     opcoes.caPem = m_pki.caPem();
     opcoes.csc = quelvar::testsupport::kCscLoja;
     opcoes.verAplic = QStringLiteral("SVC_SIMULADA");
+    opcoes.tpAmb = 1;  // the component sends contingency notes to production, whatever the shop's environment
+    // Its own series 900 breaks the published series rule (244): the contingency double keeps its former
+    // checks until that series is settled.
+    opcoes.regrasPublicadas = false;
     m_svc = std::make_unique<SefazSimulada>(opcoes);
     m_httpsSvc = std::make_unique<HttpsTestServer>(HttpsTestServer::Options{servidor.certPem, servidor.keyPem, m_pki.caPem(), true});
     m_httpsSvc->setHandler([this](const HttpsTestServer::Request &r) { return m_svc->responder(r); });

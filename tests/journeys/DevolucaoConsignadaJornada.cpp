@@ -12,7 +12,8 @@ using namespace jornada;
 
 const QString kReferencias = QStringLiteral("Referenciamento de notas para devolução ou complemento");
 const QString kConsignadas = QStringLiteral("Referenciamento notas consignadas");
-const QString kChaveConsignacao = QStringLiteral("13261211222333000181550010000000501000000504");
+// A key with its check digit: the authority refuses a reference to one without (547).
+const QString kChaveConsignacao = QStringLiteral("13261211222333000181550010000000501000000503");
 
 class DevolucaoConsignadaJornada : public LojaJornada {
 public:

@@ -63,6 +63,7 @@ public:
   void conferirDocumentoAutorizado(const QByteArray &proc);
 
   TestPki m_pki;
+  bool m_regrasPublicadas = true;  // the double applies the authority's published rules
   std::unique_ptr<Programa> m_programa;
   std::unique_ptr<SefazSimulada> m_sefaz;
   std::unique_ptr<HttpsTestServer> m_https;
@@ -75,6 +76,8 @@ inline QString LojaJornada::entrarNaLoja(int integrador) {
   opcoes.pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4");
   opcoes.caPem = m_pki.caPem();
   opcoes.csc = quelvar::testsupport::kCscLoja;
+  opcoes.pastaDados = m_dados;
+  opcoes.regrasPublicadas = m_regrasPublicadas;
   m_sefaz = std::make_unique<SefazSimulada>(opcoes);
   m_https = std::make_unique<HttpsTestServer>(HttpsTestServer::Options{servidor.certPem, servidor.keyPem, m_pki.caPem(), true});
   m_https->setHandler([this](const HttpsTestServer::Request &r) { return m_sefaz->responder(r); });

@@ -286,7 +286,9 @@ TEST_P(PremioFidelidadeJornada, ProductPrizeOfKindRealIsTakenAsCreditInThePaymen
   EXPECT_TRUE(nota.xml.contains("<vProd>2.99</vProd>")) << nota.xml.toStdString();
   EXPECT_TRUE(nota.xml.contains("<vNF>30.89</vNF>")) << nota.xml.toStdString();
   EXPECT_TRUE(nota.xml.contains("<tPag>99</tPag><xPag>Credito devolucao</xPag><vPag>2.99</vPag>")) << nota.xml.toStdString();
-  EXPECT_TRUE(nota.xml.contains("<tPag>01</tPag><vPag>27.90</vPag>")) << nota.xml.toStdString();
+  // The cash as handed over (50,00 for the 27,90 left), the change beside it.
+  EXPECT_TRUE(nota.xml.contains("<tPag>01</tPag><vPag>50.00</vPag>")) << nota.xml.toStdString();
+  EXPECT_TRUE(nota.xml.contains("<vTroco>22.10</vTroco>")) << nota.xml.toStdString();
   // Where it landed: the prize's line at its price, and the sale's cash rows with the credit part.
   db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
   c.open();

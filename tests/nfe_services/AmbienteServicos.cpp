@@ -21,6 +21,8 @@ SefazSimulada::Opcoes opcoes()
     SefazSimulada::Opcoes o;
     o.pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4");
     o.caPem = pki().pki.caPem();
+    // The services' tests send hand-made sample notes, not whole notes of a shop.
+    o.regrasPublicadas = false;
     return o;
 }
 

@@ -12,6 +12,8 @@
 #include "nfe/messages/RetornosNFe.h"
 #include "platform/crypto/XmlSigner.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace quelvar;
@@ -226,6 +228,54 @@ TEST(SefazSimulada, CancelamentoDuplicidadeEConsultaComEvento)
     EXPECT_EQ(sit.cStat, 101);
     ASSERT_EQ(sit.procEventoNFe().Count(), 1);
     EXPECT_EQ(sit.procEventoNFe()[0]->RetEventoNFe.retEvento[0]->RetInfEvento.cStat, 135);
+}
+
+// The double's store in its data folder: a note it authorised and then cancelled is still there, with
+// its protocol and event, after the double is stopped and started again; a later consultation finds it,
+// the same note sent again is a duplicate, and the next protocol is a new one.
+TEST(SefazSimulada, ReinicioGuardaAsNotasAutorizadas)
+{
+    QTemporaryDir dados;
+    SefazSimulada::Opcoes o = opcoes();
+    o.pastaDados = dados.path();
+    const QString chave = QString::fromLatin1(sampleNFeKey());
+    QString nProt;
+    {
+        SefazSimulada sefaz(o);
+        nProt = protocoloSincrono(resultado(sefaz.responder(soap(lote(notaAssinada(), true))))).protNFe.nProt;
+        ASSERT_FALSE(nProt.isEmpty());
+        sefaz.responder(soap(cancelamento(chave), QStringLiteral("NFeRecepcaoEvento4")));
+    }
+    SefazSimulada sefaz(o);
+    ASSERT_EQ(sefaz.notas().size(), 1);
+    EXPECT_EQ(sefaz.notas().first().chave, chave);
+    EXPECT_EQ(sefaz.notas().first().nProt, nProt);
+    TConsSitNFe c;
+    c.Versao = QStringLiteral("4.00");
+    c.chNFe = chave;
+    c.GerarXML();
+    TRetConsSitNFe sit;
+    sit.Leitor.Arquivo = resultado(sefaz.responder(soap(c.Gerador.ArquivoFormatoXML.toUtf8())));
+    ASSERT_TRUE(sit.LerXml());
+    EXPECT_EQ(sit.cStat, 101);
+    EXPECT_EQ(sit.protNFe.nProt, nProt);
+    ASSERT_EQ(sit.procEventoNFe().Count(), 1);
+    EXPECT_EQ(protocoloSincrono(resultado(sefaz.responder(soap(lote(notaAssinada(), true))))).protNFe.cStat, 204);
+
+    QByteArray outra = sampleNFeKey();
+    outra.replace(25, 9, "000000124");
+    int dv = 0;
+    DigitoChaveAcesso(QString::fromLatin1(outra.left(43)), dv);
+    outra[43] = char('0' + dv);
+    QByteArray nfe = sampleNFe(1);
+    nfe.replace(sampleNFeKey(), outra);
+    nfe.replace("<nNF>123</nNF>", "<nNF>124</nNF>");
+    nfe.replace("<cDV>0</cDV>", "<cDV>" + outra.right(1) + "</cDV>");
+    const TRetConsSitNFe segunda =
+        protocoloSincrono(resultado(sefaz.responder(soap(lote(assinar(nfe, "NFe", "NFe" + outra), true)))));
+    EXPECT_EQ(segunda.protNFe.cStat, 100);
+    EXPECT_GT(segunda.protNFe.nProt.toLongLong(), nProt.toLongLong());
+    EXPECT_EQ(sefaz.notas().size(), 2);
 }
 
 TEST(SefazSimulada, InutilizacaoUmaVez)

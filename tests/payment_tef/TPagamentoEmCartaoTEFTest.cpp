@@ -37,6 +37,9 @@ TEST_P(TPagamentoEmCartaoTEFTest, SaleRequestApprovedRecordedAndConfirmedOnlyAtT
   EXPECT_EQ(c.nomeRede, "REDECARD");
   EXPECT_EQ(c.codigo, 10);
   EXPECT_EQ(c.tpIntegra, 1);
+  // Integrated: the note's card group names the authorisation and the brand in any state (392).
+  EXPECT_FALSE(c.cAut.isEmpty());
+  EXPECT_FALSE(c.tBand.isEmpty());
   EXPECT_FALSE(c.confirmado);
   EXPECT_TRUE(QFile::exists(c.nomeArquivoRetorno));
   // approved, journalled, not yet charged for good

@@ -120,3 +120,29 @@ TEST(RegrasCabecalho, DocumentsShownCheckedAndDeliveryFreightRounded) {
 }
 
 }  // namespace
+
+// The recipient the header gives the note carries its indicators: a contributor is one with its state
+// registration, anyone else (a person, a company without one) buys as the final consumer.
+TEST(RegrasCabecalho, RecipientIndicatorsFollowTheRegistration) {
+  const struct {
+    const char* documento;
+    const char* ie;
+    const char* indIEDest;
+    int indFinal;
+  } casos[] = {
+      {"11444777000161", "110042490114", "1", 0},
+      {"11444777000161", "", "9", 1},
+      {"52998224725", "", "9", 1},
+      {"11444777000161", "ISENTO", "9", 1},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.ie);
+    CabecalhoNFe c;
+    c.destinatario.cpfCnpj = QString::fromLatin1(k.documento);
+    c.destinatario.ie = QString::fromLatin1(k.ie);
+    TDestinatario2G d;
+    preencherDestinatario(d, c);
+    EXPECT_EQ(d._indIEDest, QLatin1String(k.indIEDest));
+    EXPECT_EQ(d._indFinal, k.indFinal);
+  }
+}

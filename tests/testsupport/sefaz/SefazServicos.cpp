@@ -41,9 +41,14 @@ QString SefazSimulada::protocolo(const QString &nfe, int &cStat)
     const QString numeroChave = emitente + QLatin1Char('|') + campo(nfe, QStringLiteral("mod")) + QLatin1Char('|') +
                                 QString::number(serie) + QLatin1Char('|') + QString::number(numero);
     // A note refused for its own fields is refused before any look-up.
-    int natural = conferirNota(nfe);
-    if (natural == 0)
+    const Recusa recusa = conferirNota(nfe);
+    int natural = recusa.cStat;
+    if (recusa.cStat != 0)  // for whoever reads the double's output: which rule refused the note
+        qInfo("SEFAZ simulada: nota %s recusada: %d %s", qPrintable(chave), recusa.cStat, qPrintable(recusa.xMotivo));
+    if (natural == 0) {
         natural = FNotas.contains(chave) ? 204 : (FNumeros.contains(numeroChave) ? 539 : 100);
+        natural = naBase(natural, chave, numeroChave, nfe);
+    }
     cStat = roteiro(Servico::Autorizacao, natural);
     if (cStat == 103)  // batch-level outcome asked for: the note itself is authorised
         cStat = natural;
@@ -60,6 +65,7 @@ QString SefazSimulada::protocolo(const QString &nfe, int &cStat)
         n.xml = nfe.toUtf8();
         FNotas.insert(chave, n);
         FNumeros.insert(numeroChave, chave);
+        guardar(n);
     } else if (FNotas.contains(chave)) {
         nProt = FNotas.value(chave).nProt;
     }
@@ -68,7 +74,10 @@ QString SefazSimulada::protocolo(const QString &nfe, int &cStat)
     if (guardaNota(cStat) || cStat == 204)
         inf += el(QStringLiteral("nProt"), nProt.isEmpty() ? novoProtocolo() : nProt) +
                el(QStringLiteral("digVal"), campo(nfe, QStringLiteral("DigestValue")));
-    inf += el(QStringLiteral("cStat"), cStat) + el(QStringLiteral("xMotivo"), motivoDaNota(cStat, numeroChave));
+    // A refusal of the published rules carries the rule's own text; 539 names the key the authority holds.
+    const bool publicado = cStat == recusa.cStat && !FMotivos.contains(cStat) && cStat != 539;
+    inf += el(QStringLiteral("cStat"), cStat) +
+           el(QStringLiteral("xMotivo"), publicado ? recusa.xMotivo : motivoDaNota(cStat, numeroChave));
     return QStringLiteral("<protNFe versao=\"4.00\"><infProt>") + inf + QStringLiteral("</infProt></protNFe>");
 }
 
@@ -87,6 +96,12 @@ QByteArray SefazSimulada::autorizacao(const QString &msg)
     const bool forcarLote = !FRoteiro[Servico::Autorizacao].empty() && FRoteiro[Servico::Autorizacao].front() == 103;
     QString cab = QStringLiteral("<retEnviNFe") + kNs + QStringLiteral(" versao=\"4.00\">") + el(QStringLiteral("tpAmb"), 2) +
                   el(QStringLiteral("verAplic"), FOpcoes.verAplic);
+    // A batch that breaks a rule of its own is refused as a whole, no note looked at.
+    const Recusa lote = FOpcoes.regrasPublicadas ? regraDoLote(msg) : Recusa{};
+    if (lote.cStat != 0)
+        return (cab + el(QStringLiteral("cStat"), lote.cStat) + el(QStringLiteral("xMotivo"), lote.xMotivo) +
+                el(QStringLiteral("cUF"), FOpcoes.cUF) + el(QStringLiteral("dhRecbto"), agora()) + QStringLiteral("</retEnviNFe>"))
+            .toUtf8();
     QStringList protocolos;
     for (const QString &nfe : nfes) {
         int c = 0;
@@ -131,7 +146,8 @@ QByteArray SefazSimulada::consulta(const QString &msg)
     const QString chave = campo(msg, QStringLiteral("chNFe"));
     const bool existe = FNotas.contains(chave);
     const Nota n = FNotas.value(chave);
-    int c = roteiro(Servico::Consulta, existe ? n.cStat : 217);
+    const Recusa daChave = FOpcoes.regrasPublicadas && !existe ? regraDaChave(chave, relogio().date()) : Recusa{};
+    int c = roteiro(Servico::Consulta, daChave.cStat ? daChave.cStat : (existe ? n.cStat : 217));
     QString r = QStringLiteral("<retConsSitNFe") + kNs + QStringLiteral(" versao=\"4.00\">") + el(QStringLiteral("tpAmb"), 2) +
                 el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("cStat"), c) +
                 el(QStringLiteral("xMotivo"), motivo(c)) + el(QStringLiteral("cUF"), FOpcoes.cUF) +
@@ -158,7 +174,8 @@ QByteArray SefazSimulada::evento(const QString &msg)
         const int seq = campo(ev, QStringLiteral("nSeqEvento")).toInt();
         const QString marca = tp + QLatin1Char('|') + QString::number(seq);
         const bool existe = FNotas.contains(chave);
-        int c = existe ? 135 : 136;
+        const Recusa daChave = FOpcoes.regrasPublicadas && !existe ? regraDaChave(chave, relogio().date()) : Recusa{};
+        int c = daChave.cStat ? daChave.cStat : (existe ? 135 : 136);
         if (existe && FNotas[chave].eventos.join(QString()).contains(QStringLiteral("<!--") + marca + QStringLiteral("-->")))
             c = 573;
         c = roteiro(Servico::Evento, c);
@@ -179,6 +196,7 @@ QByteArray SefazSimulada::evento(const QString &msg)
                              QStringLiteral("</procEventoNFe>");
             if (tp == QLatin1String("110111") || tp == QLatin1String("110112"))
                 n.cStat = 101;
+            guardar(n);
         }
     }
     return (QStringLiteral("<retEnvEvento") + kNs + QStringLiteral(" versao=\"1.00\">") +
@@ -196,8 +214,10 @@ QByteArray SefazSimulada::inutilizacao(const QString &msg)
                                 campo(msg, QStringLiteral("nNFFin"))};
     const QString faixa = partes.join(QLatin1Char('|'));
     int c = roteiro(Servico::Inutilizacao, FInutilizadas.contains(faixa) ? 563 : 102);
-    if (c == 102)
+    if (c == 102) {
         FInutilizadas.insert(faixa);
+        guardarInutilizadas();
+    }
     QString inf = el(QStringLiteral("tpAmb"), 2) + el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("cStat"), c) +
                   el(QStringLiteral("xMotivo"), motivo(c)) + el(QStringLiteral("cUF"), FOpcoes.cUF) +
                   el(QStringLiteral("ano"), campo(msg, QStringLiteral("ano"))) + el(QStringLiteral("CNPJ"), partes[0]) +

@@ -113,12 +113,15 @@ QString motivoSefaz(int cStat)
     case 539: return QStringLiteral("Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso");
     case 563: return QStringLiteral("Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização");
     case 573: return QStringLiteral("Rejeição: Duplicidade de Evento");
-    default: return QStringLiteral("Rejeição");
+    default: {
+        const QString publicado = textoDaRegra(cStat);
+        return publicado.isEmpty() ? QStringLiteral("Rejeição") : publicado;
+    }
     }
 }
 
 
-SefazSimulada::SefazSimulada(const Opcoes &opcoes) : FOpcoes(opcoes) {}
+SefazSimulada::SefazSimulada(const Opcoes &opcoes) : FOpcoes(opcoes) { carregar(); }
 
 void SefazSimulada::roteirizar(Servico servico, int cStat)
 {
@@ -187,8 +190,7 @@ QString SefazSimulada::novoProtocolo() { return QString::number(135000000000000 
 
 QString SefazSimulada::agora() const
 {
-    return QDateTime::currentDateTimeUtc()
-               .addSecs(FDeslocamento)
+    return relogio()
                .toOffsetFromUtc(-3 * 3600)
                .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) +
            QStringLiteral("-03:00");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "https/HttpsTestServer.h"
+#include "sefaz/SefazRegras.h"
 
 #include <QByteArray>
 #include <QList>
@@ -24,10 +25,18 @@ public:
         QString pastaSchemas;    // folder of the official schema files
         QByteArray caPem;        // issuer the signing certificates must chain to
         int cUF = 35;
+        int tpAmb = 2;  // the environment the addresses stand for (the rules refuse notes of the other, 252)
         QString verAplic = QStringLiteral("SP_NFE_SIMULADA");
         // The NFC-e security code the taxpayer set up: every NFC-e QR-code hash must be made with it.
         QString idCsc = QStringLiteral("1");
         QString csc = QStringLiteral("A3D5F1C7E9B2468013579BDF02468ACE1357");
+        // The authority's clock stands at this moment (invalid: the real clock).
+        QDateTime relogio;
+        // Every published rule (false: only the key against the note's fields and the QR code's hash, for
+        // tests of the web services over hand-made sample notes that are not whole notes).
+        bool regrasPublicadas = true;
+        // Folder whose store keeps every note and voided range across a restart of the double (empty: none).
+        QString pastaDados;
     };
 
     enum class Servico { Status, Autorizacao, Recibo, Consulta, Evento, Inutilizacao, Distribuicao, Cadastro, CSC };
@@ -105,8 +114,16 @@ private:
     QByteArray cscNFCe(const QString &msg);  // NFC-e security codes (SefazCsc.cpp)
 
     QString protocolo(const QString &nfe, int &cStat);
-    // The rejection a note's own fields earn (key against fields, QR code against the CSC), or 0.
-    int conferirNota(const QString &nfe) const;
+    // The first published rule the note's own fields break (none: code 0).
+    Recusa conferirNota(const QString &nfe) const;
+    // What the authority's database says of a note its rules let through: the outcome of the look-up
+    // by key and number, mended for a held note cancelled or denied, a voided number or a late note.
+    int naBase(int natural, const QString &chave, const QString &numeroChave, const QString &nfe) const;
+    ContextoRegras contexto() const;
+    QDateTime relogio() const;
+    void carregar();
+    void guardar(const Nota &nota) const;
+    void guardarInutilizadas() const;
     QString motivo(int cStat) const;
     QString motivoDaNota(int cStat, const QString &numeroChave) const;
     int roteiro(Servico servico, int natural);

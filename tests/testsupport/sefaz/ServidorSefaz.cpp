@@ -32,6 +32,7 @@ int main(int argc, char *argv[]) {
   opcoes.pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4");
   opcoes.caPem = pki.caPem();
   opcoes.csc = kCscLoja;
+  opcoes.pastaDados = dados;  // its store: the notes it authorised outlive a restart of the double
   SefazSimulada sefaz(opcoes);
   HttpsTestServer https({servidor.certPem, servidor.keyPem, pki.caPem(), true});
   https.setHandler([&sefaz](const HttpsTestServer::Request &r) { return sefaz.responder(r); });

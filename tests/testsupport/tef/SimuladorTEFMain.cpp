@@ -100,7 +100,8 @@ void respostaVenda(const QJsonObject &b, const QStringList &pedido, const QStrin
                 "003-000 = " + valor.rightJustified(12, '0'), "009-000 = " + status, "010-000 = " + rede};
   if (b.contains("codigoRede")) l << "010-003 = " + b.value("codigoRede").toString();
   l << "011-000 = " + b.value("tipo").toString("10") << "012-000 = NSU" + id << "013-000 = AUT" + id.right(3)
-    << "023-000 = 101500" << "027-000 = FIN" + id;
+    << "023-000 = 101500" << "027-000 = FIN" + id
+    << "600-000 = 01425787000104";  // the acquirer's CNPJ, as the modules answer it for the note's card group
   if (b.contains("parcelas")) l << "018-000 = " + b.value("parcelas").toString();
   if (aprova) {
     if (b.value("comprovante").toString("029") == "029") {
