@@ -8,6 +8,9 @@
 #include "app/permissions/Permissoes.h"
 #include "app/shell/TPrincipal.h"
 #include "app/login/principal/ComponenteFechadoLogin.h"
+#include "app/helpers/RotinasBanco.h"
+#include "app/program/EmailNoPrograma.h"
+#include "documents/events/TFrmCancelamentoNF.h"
 #include "documents/nfse/TfrmConsultaNFs.h"
 #include "documents/reprint/TFormReimpNFContinuo.h"
 #include "emission/ecf/DriverECF.h"
@@ -17,7 +20,9 @@
 #include "platform/core/ArquivoIni.h"
 #include "platform/core/Caminhos.h"
 #include "platform/core/DataBr.h"
+#include "platform/nfeutil/NFeUtil.h"
 #include "platform/nfseutil/NFSeUtil.h"
+#include "platform/mail/TFxMail.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MessageDlgDef.h"
@@ -45,6 +50,83 @@ OutrasOpcoesNoPrograma::OutrasOpcoesNoPrograma(db::Connection& conexao, const Se
   m_entradas.ambiente().reducaoZ = [this, &direitos] { emitirReducaoZ(direitos); };
   m_entradas.ambiente().leituraECF = [](EntradaOpcoes entrada, QWidget* janela) { abrirLeituraECF(entrada, janela); };
   m_entradas.consultaNFSe = [this](QWidget* dono) { abrirConsultaNFSe(dono); };
+  m_entradas.cancelamento = [this](QWidget* dono) { abrirCancelamento(dono); };
+}
+
+OutrasOpcoesNoPrograma::~OutrasOpcoesNoPrograma() = default;
+
+void OutrasOpcoesNoPrograma::abrirCancelamento(QWidget* dono) {
+  const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
+  if (!cfg || !m_estado)
+    return ui::warning(QStringLiteral("O cancelamento de notas precisa do login concluído."), ui::captions::atencao());
+  const ConfiguracaoEmissao emissao = configuracaoEmissao(*cfg);
+  ConfiguracaoEventos ev;
+  ev.ambienteEmissao = emissao.modoEmissao;
+  ev.ufWebService = emissao.siglaAutorizador;
+  ev.vEstado = cfg->vEstado;
+  ev.certificado = emissao.certificadoDigital;
+  ev.proxyHost = emissao.proxyHost;
+  ev.proxyUsuario = emissao.proxyUsuario;
+  ev.proxySenha = emissao.proxySenha;
+  ev.cUF = cfg->cUF.trimmed().toInt();
+  ev.cnpjEmitente = QString(cfg->CNPJ_Emitente).remove(QRegularExpression(QStringLiteral("\\D")));
+  std::unique_ptr<BackendEventos> backend;
+  TFxNFe* nfe = m_login.componente ? m_login.componente() : nullptr;
+  if (emissao.dllEnvio == 2 && nfe) backend = backendComponenteNFe(*nfe, ev);
+  else if (emissao.dllEnvio == 1) {
+    if (ConfiguracaoNFeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
+    ConfiguracaoNFeUtil::instancia().tpAmb = emissao.modoEmissao == 2 ? 2 : 1;
+    backend = backendComponenteFechado(ev);
+  }
+  const ArquivoIni instalacao(arquivoDoPrograma(QStringLiteral("Instalacao.ini")));
+  const auto chaves = [&instalacao](const char* nome) {
+    return instalacao.lerTexto(QStringLiteral("Clientes"), QString::fromLatin1(nome), QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  };
+  AmbienteCancelamento a;
+  a.conexao = &m_conexao;
+  a.pastaPrograma = m_pasta;
+  a.backend = [b = backend.get()] { return b; };
+  a.dataServidor = [this] { return lerData(m_estado->vDataBanco).value_or(QDate::currentDate()); };
+  a.nfceOffLine = [this] { return m_estado->emissao.nfceOffline; };
+  a.cdOperadorCancelamento = m_estado->cdOperadorCancelamento;
+  a.ambienteEmissao = emissao.modoEmissao;
+  try {
+    a.livraria = ConfiguracaoLivraria(m_conexao);
+  } catch (const std::exception&) {
+    a.livraria = false;
+  }
+  a.cnpjEmitente = cfg->CNPJ_Emitente;
+  a.empresa = cfg->vEmpresa;
+  a.chavesConsignacao = chaves("Consignacao");
+  a.chavesFecharAposCancelar = chaves("FecharAposCancelamento");
+  a.chavesLiberarPrevenda = chaves("LiberarPrevenda");
+  a.chavesQuantidadeConvertida = chaves("QuantidadeConvertida");
+  a.subtotalECF = [this] {
+    AmbienteECF e;
+    e.driver = &driverECF();
+    return SubtotalCupomECF(e, m_estado->modeloImpressora);
+  };
+  const ConfiguracaoEmail email = lerConfiguracaoEmail(m_pasta);
+  if (!email.relay.host.isEmpty()) {
+    if (!m_mail) m_mail = std::make_unique<TFxMail>();
+    a.enviarEmail = [this, conta = email.relay](const MensagemEmail& m) { m_mail->enviar(conta, m); };
+  }
+  a.remetenteEmail = email.remetente;
+  a.destinatarioTeste = instalacao.lerTexto(QStringLiteral("Email"), QStringLiteral("DestinatarioTeste"), QString());
+  a.copiaEmail = cfg->emailParaEnviarDanf.trimmed().isEmpty() ? QString() : cfg->emailParaEnviarDanf.trimmed() + email.dominioWebmail;
+  a.linhaPortal = email.portalNFe;
+  a.linhaFabricante = email.textoFabricante;
+  a.razaoSocial = cfg->razaoSocialEmitente;
+  a.endereco = cfg->enderecoEmitente;
+  a.numero = cfg->numeroLogradouroEmitente;
+  a.bairro = cfg->bairroEmitente;
+  a.cidade = cfg->cidadeEmitente;
+  a.uf = cfg->vEstado;
+  a.fone = cfg->foneEmitente;
+  a.emailEmitente = cfg->emailEmitente;
+  a.homePage = cfg->homePageEmitente;
+  TFrmCancelamentoNF janela(dono, std::move(a), cfg->vTipoNF);
+  ui::runModal(janela);
 }
 
 // The station has no fiscal printer: a reading asked for says so, and nothing is printed or written.
@@ -159,6 +241,7 @@ void EntradasDoPrograma::abrir(EntradaOpcoes entrada, QWidget* janela) {
   if (entrada == EntradaOpcoes::ReimpressaoContinuo && reimpressaoContinuo) return reimpressaoContinuo(janela);
   if (entrada == EntradaOpcoes::ConsultaNFSe && consultaNFSe) return consultaNFSe(janela);
   if (entrada == EntradaOpcoes::RestaurarNota && restaurarNota) return restaurarNota(janela);
+  if (entrada == EntradaOpcoes::Cancelamento && cancelamento) return cancelamento(janela);
   EntradasTEF::abrir(entrada, janela);
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include "app/program/ComprovantesTEFNoPrograma.h"
 #include "app/program/EmissaoNoPrograma.h"
@@ -12,6 +13,7 @@
 #include "documents/options/OutrasOpcoes.h"
 #include "documents/reprint/ReimpressaoNFContinuo.h"
 
+class TFxMail;
 class TPrincipal;
 
 // The entries the program opens itself; the card ones and the rest go on to the card entries.
@@ -22,12 +24,14 @@ class EntradasDoPrograma : public EntradasTEF {
   std::function<void(QWidget*)> reimpressaoContinuo;
   std::function<void(QWidget*)> consultaNFSe;
   std::function<void(QWidget*)> restaurarNota;
+  std::function<void(QWidget*)> cancelamento;
 };
 
 class OutrasOpcoesNoPrograma {
  public:
   OutrasOpcoesNoPrograma(db::Connection& conexao, const Servicos& servicos, DireitosDoPagamento& direitos,
                          EstacaoCartao& estacao, QString pasta);
+  ~OutrasOpcoesNoPrograma();
   ServicosDocumentos* documentos() { return &m_opcoes; }
   void definirPrincipal(TPrincipal& principal);
   void definirLogin(LoginDaEmissao login) { m_login = std::move(login); }
@@ -41,6 +45,8 @@ class OutrasOpcoesNoPrograma {
   void reenviarNFCeOffLine();
   // The issued NFS-e of this station, cancelled through the closed NFS-e component.
   void abrirConsultaNFSe(QWidget* dono);
+  // "Cancelar NF, NFC, NFS...": the cancellation window over the login's back-end.
+  void abrirCancelamento(QWidget* dono);
   // The fiscal printer's day close: the cash opening marked closed and supplies blocked once it printed.
   void emitirReducaoZ(DireitosDoPagamento& direitos);
   static void abrirLeituraECF(EntradaOpcoes entrada, QWidget* janela);
@@ -51,5 +57,6 @@ class OutrasOpcoesNoPrograma {
   LoginDaEmissao m_login;
   EstadoPrincipal* m_estado = nullptr;  // the main form's, once it exists
   EntradasDoPrograma m_entradas;
+  std::unique_ptr<TFxMail> m_mail;  // the cancellation e-mails still travelling
   OutrasOpcoes m_opcoes;
 };

@@ -80,6 +80,7 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesEnvio();
   todas += migracoesCaixa();
   todas += migracoesImportacoes();
+  todas += migracoesEventos();
   return todas;
 }
 
