@@ -11,6 +11,7 @@
 #include "app/helpers/RotinasBanco.h"
 #include "app/program/EmailNoPrograma.h"
 #include "documents/events/TFrmCancelamentoNF.h"
+#include "documents/events/TFrmInutilizaNF.h"
 #include "documents/nfse/TfrmConsultaNFs.h"
 #include "documents/reprint/TFormReimpNFContinuo.h"
 #include "emission/ecf/DriverECF.h"
@@ -51,33 +52,56 @@ OutrasOpcoesNoPrograma::OutrasOpcoesNoPrograma(db::Connection& conexao, const Se
   m_entradas.ambiente().leituraECF = [](EntradaOpcoes entrada, QWidget* janela) { abrirLeituraECF(entrada, janela); };
   m_entradas.consultaNFSe = [this](QWidget* dono) { abrirConsultaNFSe(dono); };
   m_entradas.cancelamento = [this](QWidget* dono) { abrirCancelamento(dono); };
+  m_entradas.inutilizacao = [this](QWidget* dono) { abrirInutilizacao(dono); };
 }
 
 OutrasOpcoesNoPrograma::~OutrasOpcoesNoPrograma() = default;
+
+// The login's sending back-end for the issued-document events; none when it is not configured.
+std::unique_ptr<BackendEventos> OutrasOpcoesNoPrograma::backendEventos(const TConfiguracaoPrincipal& cfg) {
+  const ConfiguracaoEmissao emissao = configuracaoEmissao(cfg);
+  ConfiguracaoEventos ev;
+  ev.ambienteEmissao = emissao.modoEmissao;
+  ev.ufWebService = emissao.siglaAutorizador;
+  ev.vEstado = cfg.vEstado;
+  ev.certificado = emissao.certificadoDigital;
+  ev.proxyHost = emissao.proxyHost;
+  ev.proxyUsuario = emissao.proxyUsuario;
+  ev.proxySenha = emissao.proxySenha;
+  ev.cUF = cfg.cUF.trimmed().toInt();
+  ev.cnpjEmitente = QString(cfg.CNPJ_Emitente).remove(QRegularExpression(QStringLiteral("\\D")));
+  TFxNFe* nfe = m_login.componente ? m_login.componente() : nullptr;
+  if (emissao.dllEnvio == 2 && nfe) return backendComponenteNFe(*nfe, ev);
+  if (emissao.dllEnvio != 1) return nullptr;
+  if (ConfiguracaoNFeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
+  ConfiguracaoNFeUtil::instancia().tpAmb = emissao.modoEmissao == 2 ? 2 : 1;
+  return backendComponenteFechado(ev);
+}
+
+void OutrasOpcoesNoPrograma::abrirInutilizacao(QWidget* dono) {
+  const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
+  if (!cfg || !m_estado)
+    return ui::warning(QStringLiteral("A inutilização de números precisa do login concluído."), ui::captions::atencao());
+  const std::unique_ptr<BackendEventos> backend = backendEventos(*cfg);
+  AmbienteInutilizacao a;
+  a.conexao = &m_conexao;
+  a.backend = [b = backend.get()] { return b; };
+  a.dataServidor = [this] { return lerData(m_estado->vDataBanco).value_or(QDate::currentDate()); };
+  a.vEstado = cfg->vEstado;
+  a.cdUsuario = cfg->vCodigoOperador.trimmed().toInt();
+  const ArquivoIni instalacao(arquivoDoPrograma(QStringLiteral("Instalacao.ini")));
+  TFrmInutilizaNF janela(dono, std::move(a),
+                         QUrl(instalacao.lerTexto(QStringLiteral("Inutilizacao"), QStringLiteral("PaginaNFe"), QString())),
+                         QUrl(instalacao.lerTexto(QStringLiteral("Inutilizacao"), QStringLiteral("PaginaNFCe"), QString())));
+  ui::runModal(janela);
+}
 
 void OutrasOpcoesNoPrograma::abrirCancelamento(QWidget* dono) {
   const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
   if (!cfg || !m_estado)
     return ui::warning(QStringLiteral("O cancelamento de notas precisa do login concluído."), ui::captions::atencao());
   const ConfiguracaoEmissao emissao = configuracaoEmissao(*cfg);
-  ConfiguracaoEventos ev;
-  ev.ambienteEmissao = emissao.modoEmissao;
-  ev.ufWebService = emissao.siglaAutorizador;
-  ev.vEstado = cfg->vEstado;
-  ev.certificado = emissao.certificadoDigital;
-  ev.proxyHost = emissao.proxyHost;
-  ev.proxyUsuario = emissao.proxyUsuario;
-  ev.proxySenha = emissao.proxySenha;
-  ev.cUF = cfg->cUF.trimmed().toInt();
-  ev.cnpjEmitente = QString(cfg->CNPJ_Emitente).remove(QRegularExpression(QStringLiteral("\\D")));
-  std::unique_ptr<BackendEventos> backend;
-  TFxNFe* nfe = m_login.componente ? m_login.componente() : nullptr;
-  if (emissao.dllEnvio == 2 && nfe) backend = backendComponenteNFe(*nfe, ev);
-  else if (emissao.dllEnvio == 1) {
-    if (ConfiguracaoNFeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
-    ConfiguracaoNFeUtil::instancia().tpAmb = emissao.modoEmissao == 2 ? 2 : 1;
-    backend = backendComponenteFechado(ev);
-  }
+  const std::unique_ptr<BackendEventos> backend = backendEventos(*cfg);
   const ArquivoIni instalacao(arquivoDoPrograma(QStringLiteral("Instalacao.ini")));
   const auto chaves = [&instalacao](const char* nome) {
     return instalacao.lerTexto(QStringLiteral("Clientes"), QString::fromLatin1(nome), QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -242,6 +266,7 @@ void EntradasDoPrograma::abrir(EntradaOpcoes entrada, QWidget* janela) {
   if (entrada == EntradaOpcoes::ConsultaNFSe && consultaNFSe) return consultaNFSe(janela);
   if (entrada == EntradaOpcoes::RestaurarNota && restaurarNota) return restaurarNota(janela);
   if (entrada == EntradaOpcoes::Cancelamento && cancelamento) return cancelamento(janela);
+  if (entrada == EntradaOpcoes::Inutilizacao && inutilizacao) return inutilizacao(janela);
   EntradasTEF::abrir(entrada, janela);
 }
 

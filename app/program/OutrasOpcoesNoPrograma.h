@@ -13,6 +13,7 @@
 #include "documents/options/OutrasOpcoes.h"
 #include "documents/reprint/ReimpressaoNFContinuo.h"
 
+class BackendEventos;
 class TFxMail;
 class TPrincipal;
 
@@ -25,6 +26,7 @@ class EntradasDoPrograma : public EntradasTEF {
   std::function<void(QWidget*)> consultaNFSe;
   std::function<void(QWidget*)> restaurarNota;
   std::function<void(QWidget*)> cancelamento;
+  std::function<void(QWidget*)> inutilizacao;
 };
 
 class OutrasOpcoesNoPrograma {
@@ -47,6 +49,8 @@ class OutrasOpcoesNoPrograma {
   void abrirConsultaNFSe(QWidget* dono);
   // "Cancelar NF, NFC, NFS...": the cancellation window over the login's back-end.
   void abrirCancelamento(QWidget* dono);
+  void abrirInutilizacao(QWidget* dono);
+  std::unique_ptr<BackendEventos> backendEventos(const TConfiguracaoPrincipal& cfg);
   // The fiscal printer's day close: the cash opening marked closed and supplies blocked once it printed.
   void emitirReducaoZ(DireitosDoPagamento& direitos);
   static void abrirLeituraECF(EntradaOpcoes entrada, QWidget* janela);

@@ -70,8 +70,14 @@ void devolverCredito(db::Connection& c, const Desfazimento& d) {
 }
 
 void devolverEstoque(db::Connection& c, const Desfazimento& d) {
-  for (const ItemCancelavel& i : d.doc->itens) {
-    const double qtd = d.quantidadeConvertida && i.convQtd > 0 && d.doc->dsStatus == QLatin1String("E") ? i.convQtd : i.nrQtd;
+  estornarItens(c, d.doc->itens, d.doc->dsStatus, d.quantidadeConvertida);
+}
+
+}  // namespace
+
+void estornarItens(db::Connection& c, const std::vector<ItemCancelavel>& itens, const QString& status, bool convertida) {
+  for (const ItemCancelavel& i : itens) {
+    const double qtd = convertida && i.convQtd > 0 && status == QLatin1String("E") ? i.convQtd : i.nrQtd;
     // The document's movement reversed: an exit gives the quantity back, an entry takes it out.
     const double q = entrada(i.cfop) ? -qtd : qtd;
     if (i.flEstoque == 2 || i.flEstoque == 3) {
@@ -89,6 +95,8 @@ void devolverEstoque(db::Connection& c, const Desfazimento& d) {
     l.bind(Q("q"), entrada(i.cfop) ? -i.nrQtd : i.nrQtd).bind(Q("lote"), i.nrLote).bind(Q("produto"), i.cdProduto).exec();
   }
 }
+
+namespace {
 
 void devolverConsignacao(db::Connection& c, const Desfazimento& d) {
   for (const NotaMaeConsignacao& m : d.consignacao) {

@@ -25,5 +25,9 @@ struct Desfazimento {
 
 void desfazerCancelamento(db::Connection& c, const Desfazimento& d);
 
+// The items' stock movement and batch balances reversed, inside the caller's transaction; `convertida`:
+// an "E" item with a converted quantity takes that one.
+void estornarItens(db::Connection& c, const std::vector<ItemCancelavel>& itens, const QString& status, bool convertida);
+
 // The steps' names in order, for the tests that fail each in turn.
 std::vector<QString> passosDoDesfazimento();
