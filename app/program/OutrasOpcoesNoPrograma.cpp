@@ -11,6 +11,7 @@
 #include "app/helpers/RotinasBanco.h"
 #include "app/program/EmailNoPrograma.h"
 #include "documents/events/TFrmCancelamentoNF.h"
+#include "documents/events/TFrmCartaCorrecao.h"
 #include "documents/events/TFrmInutilizaNF.h"
 #include "documents/nfse/TfrmConsultaNFs.h"
 #include "documents/reprint/TFormReimpNFContinuo.h"
@@ -53,6 +54,7 @@ OutrasOpcoesNoPrograma::OutrasOpcoesNoPrograma(db::Connection& conexao, const Se
   m_entradas.consultaNFSe = [this](QWidget* dono) { abrirConsultaNFSe(dono); };
   m_entradas.cancelamento = [this](QWidget* dono) { abrirCancelamento(dono); };
   m_entradas.inutilizacao = [this](QWidget* dono) { abrirInutilizacao(dono); };
+  m_entradas.cartaCorrecao = [this](QWidget* dono) { abrirCartaCorrecao(dono); };
 }
 
 OutrasOpcoesNoPrograma::~OutrasOpcoesNoPrograma() = default;
@@ -76,6 +78,38 @@ std::unique_ptr<BackendEventos> OutrasOpcoesNoPrograma::backendEventos(const TCo
   if (ConfiguracaoNFeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
   ConfiguracaoNFeUtil::instancia().tpAmb = emissao.modoEmissao == 2 ? 2 : 1;
   return backendComponenteFechado(ev);
+}
+
+void OutrasOpcoesNoPrograma::abrirCartaCorrecao(QWidget* dono) {
+  const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
+  if (!cfg || !m_estado)
+    return ui::warning(QStringLiteral("A carta de correção precisa do login concluído."), ui::captions::atencao());
+  const std::unique_ptr<BackendEventos> backend = backendEventos(*cfg);
+  const ArquivoIni instalacao(arquivoDoPrograma(QStringLiteral("Instalacao.ini")));
+  const QStringList cabecalho = instalacao.lerTexto(QStringLiteral("Clientes"), QStringLiteral("CabecalhoCCe"), QString())
+                                    .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  AmbienteCartaCorrecao a;
+  a.conexao = &m_conexao;
+  a.pastaPrograma = m_pasta;
+  a.backend = [b = backend.get()] { return b; };
+  a.dataServidor = [this] { return lerData(m_estado->vDataBanco).value_or(QDate::currentDate()); };
+  a.ambienteEmissao = cfg->vAmbienteEmissao;
+  const int modo = cfg->vAmbienteEmissao;
+  a.tpEmis = m_estado->emissao.nfceOffline ? 9 : modo == 4 ? 5 : modo == 6 || modo == 7 ? modo : 1;
+  a.vLogoMarca = cfg->vLogoMarca;
+  a.vLogoFormato = cfg->vLogoFormato;
+  for (const QString& k : cabecalho)
+    if (k.trimmed().toUpper() == cfg->vEmpresa.trimmed().toUpper()) a.cabecalhoEmpresa = true;
+  a.razaoSocial = cfg->razaoSocialEmitente;
+  a.endereco = cfg->enderecoEmitente;
+  a.numero = cfg->numeroLogradouroEmitente;
+  a.cep = cfg->cepEmitente;
+  a.bairro = cfg->bairroEmitente;
+  a.cidade = cfg->cidadeEmitente;
+  a.uf = cfg->vEstado;
+  a.fone = cfg->foneEmitente;
+  TFrmCartaCorrecao janela(dono, std::move(a));
+  ui::runModal(janela);
 }
 
 void OutrasOpcoesNoPrograma::abrirInutilizacao(QWidget* dono) {
@@ -267,6 +301,7 @@ void EntradasDoPrograma::abrir(EntradaOpcoes entrada, QWidget* janela) {
   if (entrada == EntradaOpcoes::RestaurarNota && restaurarNota) return restaurarNota(janela);
   if (entrada == EntradaOpcoes::Cancelamento && cancelamento) return cancelamento(janela);
   if (entrada == EntradaOpcoes::Inutilizacao && inutilizacao) return inutilizacao(janela);
+  if (entrada == EntradaOpcoes::CartaCorrecao && cartaCorrecao) return cartaCorrecao(janela);
   EntradasTEF::abrir(entrada, janela);
 }
 

@@ -27,6 +27,7 @@ class EntradasDoPrograma : public EntradasTEF {
   std::function<void(QWidget*)> restaurarNota;
   std::function<void(QWidget*)> cancelamento;
   std::function<void(QWidget*)> inutilizacao;
+  std::function<void(QWidget*)> cartaCorrecao;
 };
 
 class OutrasOpcoesNoPrograma {
@@ -50,6 +51,7 @@ class OutrasOpcoesNoPrograma {
   // "Cancelar NF, NFC, NFS...": the cancellation window over the login's back-end.
   void abrirCancelamento(QWidget* dono);
   void abrirInutilizacao(QWidget* dono);
+  void abrirCartaCorrecao(QWidget* dono);
   std::unique_ptr<BackendEventos> backendEventos(const TConfiguracaoPrincipal& cfg);
   // The fiscal printer's day close: the cash opening marked closed and supplies blocked once it printed.
   void emitirReducaoZ(DireitosDoPagamento& direitos);
