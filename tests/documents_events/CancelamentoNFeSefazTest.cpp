@@ -8,6 +8,7 @@
 #include "documents_events/FixtureVendas.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "platform_nfeutil/InstalacaoUtil.h"
+#include "platform_ui/TestApp.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ const QString kJustificativaSefaz = QStringLiteral("NOTA EMITIDA COM VALOR ERRAD
 class CancelamentoNFeSefaz : public testdominio::BancoMigrado {
  protected:
   void SetUp() override {
+    testsupport::testApp();  // the program's application is a widgets one, whichever case runs first
     testdominio::BancoMigrado::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     vendas::produto(conn());
