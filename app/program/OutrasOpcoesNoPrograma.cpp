@@ -159,6 +159,9 @@ void OutrasOpcoesNoPrograma::abrirCancelamento(QWidget* dono) {
   a.chavesFecharAposCancelar = chaves("FecharAposCancelamento");
   a.chavesLiberarPrevenda = chaves("LiberarPrevenda");
   a.chavesQuantidadeConvertida = chaves("QuantidadeConvertida");
+  // The SIAM portal's web service has no cancellation: there the Part's question stands.
+  const QString siam = instalacao.lerTexto(QStringLiteral("NFSe"), QStringLiteral("ClienteSIAM"), QString()).trimmed();
+  if (siam.isEmpty() || siam.toUpper() != cfg->vEmpresa.trimmed().toUpper()) a.cancelarNFSe = cancelamentoNFSe(*cfg);
   a.subtotalECF = [this] {
     AmbienteECF e;
     e.driver = &driverECF();
@@ -200,7 +203,6 @@ void OutrasOpcoesNoPrograma::abrirLeituraECF(EntradaOpcoes entrada, QWidget* jan
 void OutrasOpcoesNoPrograma::abrirConsultaNFSe(QWidget* dono) {
   const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
   if (!cfg) return ui::warning(QStringLiteral("A consulta de NFS-e precisa do login concluído."), ui::captions::atencao());
-  const ConfiguracaoEmissao emissao = configuracaoEmissao(*cfg);
   const ArquivoIni instalacao(arquivoDoPrograma(QStringLiteral("Instalacao.ini")));
   AmbienteConsultaNFs a;
   a.conexao = &m_conexao;
@@ -212,8 +214,16 @@ void OutrasOpcoesNoPrograma::abrirConsultaNFSe(QWidget* dono) {
   a.provedorNFSe = cfg->vProvedorNFSe;
   a.cdMunicipioDoEmitente = cfg->cdMunicipioDoEmitente;
   a.dataServidor = [this] { return m_estado ? lerData(m_estado->vDataBanco).value_or(QDate::currentDate()) : QDate::currentDate(); };
-  const QString cnpj = QString(cfg->CNPJ_Emitente).remove(QRegularExpression(QStringLiteral("\\D")));
-  a.cancelar = [emissao, cnpj, municipio = cfg->cdMunicipioDoEmitente](const QString& numero) {
+  a.cancelar = cancelamentoNFSe(*cfg);
+  TfrmConsultaNFs janela(dono, std::move(a));
+  ui::runModal(janela);
+}
+
+// The NFS-e cancelled at the municipality through the closed NFS-e component's stand-in.
+std::function<CancelamentoNFSe(const QString&)> OutrasOpcoesNoPrograma::cancelamentoNFSe(const TConfiguracaoPrincipal& cfg) {
+  const ConfiguracaoEmissao emissao = configuracaoEmissao(cfg);
+  const QString cnpj = QString(cfg.CNPJ_Emitente).remove(QRegularExpression(QStringLiteral("\\D")));
+  return [emissao, cnpj, municipio = cfg.cdMunicipioDoEmitente](const QString& numero) {
     if (ConfiguracaoNFSeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
     const std::unique_ptr<NFSe_Util_Interface> util = nfseutil::CoUtil::Create();
     CancelamentoNFSe r;
@@ -222,8 +232,6 @@ void OutrasOpcoesNoPrograma::abrirConsultaNFSe(QWidget* dono) {
                                  r.mensagem, r.alerta, r.xmlResposta);
     return r;
   };
-  TfrmConsultaNFs janela(dono, std::move(a));
-  ui::runModal(janela);
 }
 
 void OutrasOpcoesNoPrograma::emitirReducaoZ(DireitosDoPagamento& direitos) {

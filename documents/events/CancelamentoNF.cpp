@@ -163,14 +163,14 @@ bool CancelamentoNF::cancelar(const DocumentoCancelavel& d, const QString& texto
   u.consignacao = m_consignacao;
   u.agora = QDateTime::currentDateTime();
   // Read before the undo removes the instalments; offered only once it committed.
-  const QStringList remessas = eventoAceito ? arquivosRemessa(d.numero) : QStringList();
+  const QStringList remessas = eventoAceito && d.tipo != kNFSe ? arquivosRemessa(d.numero) : QStringList();
   try {
     desfazerCancelamento(c, u);
   } catch (const std::exception&) {
     QString texto = Q("Não foi possível cancelar esta nota fiscal!");
     if (eventoAceito)
-      texto += Q("\n\nA SEFAZ já registrou o cancelamento desta nota. Confirme o cancelamento outra vez para concluí-lo no "
-                 "banco de dados.");
+      texto += (d.tipo == kNFSe ? Q("\n\nA prefeitura já cancelou esta NFS-e.") : Q("\n\nA SEFAZ já registrou o cancelamento desta nota.")) +
+               Q(" Confirme o cancelamento outra vez para concluí-lo no banco de dados.");
     ui::showMessage(texto, ui::captions::atencao(), ui::Icon::Error);
     return false;
   }
@@ -187,6 +187,12 @@ bool CancelamentoNF::cancelar(const DocumentoCancelavel& d, const QString& texto
 
 std::optional<CancelamentoNF::Evento> CancelamentoNF::solicitarCancelamento(const DocumentoCancelavel& d,
                                                                            const QString& textoTipo, const QString& just) {
+  if (d.tipo == kNFSe && m_a.cancelarNFSe) {
+    if (!cancelarNFSeNaPrefeitura(m_a.cancelarNFSe, d.chave, m_a.pastaPrograma,
+                                  m_a.dataServidor ? m_a.dataServidor() : QDate::currentDate()))
+      return std::nullopt;
+    return Evento{true, {}, {}};
+  }
   if (d.tipo == kNFSe) {
     if (ui::ask(Q("Este Web Service não possui método para cancelamento. Deseja excluir somente para o Vosk?"),
                 ui::captions::aviso(), ui::Icon::Confirmation, {ui::Button::Yes, ui::Button::No},

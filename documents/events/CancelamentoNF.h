@@ -12,12 +12,15 @@
 
 #include "documents/events/BackendEventos.h"
 #include "documents/events/DocumentoCancelavel.h"
+#include "documents/nfse/TfrmConsultaNFs.h"
 #include "platform/mail/MensagemEmail.h"
 
 struct AmbienteCancelamento {
   db::Connection* conexao = nullptr;
   QString pastaPrograma;
   std::function<BackendEventos*()> backend;  // the login's back-end (null: none configured)
+  // The NFS-e cancelled at the municipality; absent where its web service has no cancellation.
+  std::function<CancelamentoNFSe(const QString& numero)> cancelarNFSe;
   std::function<QDate()> dataServidor;
   std::function<bool()> nfceOffLine;
   int cdOperadorCancelamento = 0;

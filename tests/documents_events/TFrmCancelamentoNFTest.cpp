@@ -256,6 +256,47 @@ TEST_P(TFrmCancelamentoNFTest, AFailedUndoAfterTheEventIsToldAndARepeatCompletes
   EXPECT_EQ(um("SELECT dsCancelado FROM Lancto WHERE dsLancamento = '0000123'"), "S");
 }
 
+// An NFS-e is cancelled at the municipality first through the shared canceller, then in the database;
+// a refusal changes nothing; where the web service has no cancellation the question stands.
+TEST_P(TFrmCancelamentoNFTest, AnNFSeIsCancelledAtTheMunicipalityFirst) {
+  Venda v;
+  v.modelo = QStringLiteral("S");
+  v.chave = QStringLiteral("101");
+  vendas::venda(conn(), v);
+  QStringList pedidos;
+  CancelamentoNFSe resposta{5001, QStringLiteral("E79 - NFS-e já cancelada"), {}, {}};
+  a.cancelarNFSe = [&](const QString& numero) {
+    pedidos << numero;
+    return resposta;
+  };
+  const auto cancelada = [this] { return um("SELECT COALESCE(dsCancelado, '') FROM Lancto WHERE dsLancamento = '0000123'"); };
+  {
+    auto j = abrir();
+    buscar(*j, 2, v.numero);
+    justificar(*j, kJust);
+    roteiro.expectMessage(Button::Ok).text("Erro durante o Cancelamento\r\rE79 - NFS-e já cancelada");
+    operador::teclar(Qt::Key_F2);
+    EXPECT_EQ(cancelada(), "");
+    resposta = {5000, QStringLiteral("5000 - Cancelamento homologado"), {}, QStringLiteral("<CancelarNfseResposta/>")};
+    roteiro.expectMessage(Button::Ok).text("Cancelamento homologado com sucesso.");
+    roteiro.expectMessage(Button::Ok).text("Nota fiscal cancelada com sucesso!");
+    operador::teclar(Qt::Key_F2);
+    EXPECT_EQ(pedidos, (QStringList{"101", "101"}));
+    EXPECT_EQ(cancelada(), "S");
+    EXPECT_DOUBLE_EQ(vendas::estoque(conn()), 10) << "a service gives no stock back";
+  }
+  exec("UPDATE Lancto SET dsCancelado = NULL");
+  exec("UPDATE xml_emitidos SET dsCancelado = 'N'");
+  a.cancelarNFSe = nullptr;
+  auto j = abrir();
+  buscar(*j, 2, v.numero);
+  justificar(*j, kJust);
+  roteiro.expectMessage(Button::No).text("Este Web Service não possui método para cancelamento. Deseja excluir somente para o Vosk?");
+  operador::teclar(Qt::Key_F2);
+  EXPECT_EQ(cancelada(), "");
+  EXPECT_EQ(pedidos.size(), 2);
+}
+
 QUELVAR_BOTH_DATABASES(TFrmCancelamentoNFTest);
 
 }  // namespace
