@@ -196,3 +196,8 @@ void TFrmCancelamentoNF::btnCancelarClick() {
   edtNumeroNota->clear();
   edtNumeroNota->setFocus();
 }
+
+void cancelarCupomNoBanco(const AmbienteCancelamento& a, const QString& numero) {
+  TFrmCancelamentoNF janela(nullptr, a, QString());
+  if (janela.localizarLancamento(kCupomECF, numero)) janela.cancelarLancamento(kCupomECF, numero, QString());
+}

@@ -14,6 +14,10 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
+// The fiscal-printer coupon's cancellation (AmbienteECF::cancelarLancamento): the launch of that number
+// found and undone as kind 3, without showing the window.
+void cancelarCupomNoBanco(const AmbienteCancelamento& a, const QString& numero);
+
 class TFrmCancelamentoNF : public QDialog {
   Q_OBJECT
  public:

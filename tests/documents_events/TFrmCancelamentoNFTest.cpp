@@ -297,6 +297,22 @@ TEST_P(TFrmCancelamentoNFTest, AnNFSeIsCancelledAtTheMunicipalityFirst) {
   EXPECT_EQ(pedidos.size(), 2);
 }
 
+// The fiscal printer's coupon (kind 3): undone without the window's checks or boxes; its audit row
+// takes the document's value when no fiscal printer gives a subtotal.
+TEST_P(TFrmCancelamentoNFTest, ACouponIsUndoneForTheFiscalPrinterHook) {
+  Venda v;
+  v.modelo = QStringLiteral("2D");
+  vendas::venda(conn(), v);
+  exec("UPDATE Parcela SET dtPagamento = '2026-12-18'");  // no question for a coupon
+  a.subtotalECF = [] { return QString(); };
+  roteiro.expectMessage(Button::Ok).text("Cupom fiscal cancelado com sucesso!");
+  cancelarCupomNoBanco(a, v.numero);
+  EXPECT_TRUE(backend.pedidos.isEmpty());
+  EXPECT_EQ(um("SELECT dsCancelado FROM Lancto WHERE dsLancamento = '0000123'"), "S");
+  EXPECT_EQ(um("SELECT dsEvento || '|' || vlValor FROM LogEventos WHERE cdOpcao = '9'"), "Cancelamento de Cupom Fiscal, dest. 501 |55.8");
+  EXPECT_DOUBLE_EQ(vendas::estoque(conn()), 12);
+}
+
 QUELVAR_BOTH_DATABASES(TFrmCancelamentoNFTest);
 
 }  // namespace
