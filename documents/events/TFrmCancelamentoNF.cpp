@@ -1,6 +1,5 @@
 #include "documents/events/TFrmCancelamentoNF.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -9,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "documents/events/ControlesJanela.h"
 #include "platform/ui/ContainerHelpers.h"
 #include "platform/ui/KeyFilters.h"
 
@@ -20,13 +20,6 @@ QLineEdit* caixa(QWidget* pai, const char* nome, bool leitura = true) {
   e->setReadOnly(leitura);
   if (leitura) e->setFocusPolicy(Qt::ClickFocus);
   return e;
-}
-
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto) {
-  auto* b = new QPushButton(texto, pai);
-  b->setObjectName(QString::fromLatin1(nome));
-  b->setAutoDefault(false);
-  return b;
 }
 
 const char kCondicoes[] =
@@ -64,21 +57,12 @@ TFrmCancelamentoNF::TFrmCancelamentoNF(QWidget* owner, AmbienteCancelamento a, c
     setRequired(w);
   lblMensagem = new QLabel(QStringLiteral("Mensagem:"), this);
   lblMensagem->setObjectName(QStringLiteral("lblMensagem"));
-  btnBuscar = botao(this, "btnBuscar", QStringLiteral("[F3] Buscar"));
-  btnConfirmar = botao(this, "btnConfirmar", QStringLiteral("[F2] Confirmar"));
-  btnCancelar = botao(this, "btnCancelar", QStringLiteral("[F4] Limpar a Tela"));
-  btnSair = botao(this, "btnSair", QStringLiteral("[F12] Sai&r"));
-  // The pop-up menu repeats the buttons on their keys.
-  setContextMenuPolicy(Qt::ActionsContextMenu);
-  for (const auto& [b, tecla] : {std::pair{btnBuscar, Qt::Key_F3}, std::pair{btnConfirmar, Qt::Key_F2},
-                                 std::pair{btnCancelar, Qt::Key_F4}, std::pair{btnSair, Qt::Key_F12}}) {
-    auto* acao = new QAction(b->text().mid(b->text().indexOf(QLatin1Char(' ')) + 1).remove(QLatin1Char('&')), this);
-    acao->setShortcut(tecla);
-    connect(acao, &QAction::triggered, b, [b = b] {
-      if (b->isEnabled()) b->click();
-    });
-    addAction(acao);
-  }
+  btnBuscar = botaoDaJanela(this, "btnBuscar", QStringLiteral("[F3] Buscar"));
+  btnConfirmar = botaoDaJanela(this, "btnConfirmar", QStringLiteral("[F2] Confirmar"));
+  btnCancelar = botaoDaJanela(this, "btnCancelar", QStringLiteral("[F4] Limpar a Tela"));
+  btnSair = botaoDaJanela(this, "btnSair", QStringLiteral("[F12] Sai&r"));
+  repetirNoMenu(this, {{btnBuscar, Qt::Key_F3, {}}, {btnConfirmar, Qt::Key_F2, {}}, {btnCancelar, Qt::Key_F4, {}},
+                       {btnSair, Qt::Key_F12, {}}});
 
   auto* form = new QFormLayout(m_obrigatorios);
   form->addRow(QStringLiteral("Tipo"), cbbTipo);
@@ -102,11 +86,7 @@ TFrmCancelamentoNF::TFrmCancelamentoNF(QWidget* owner, AmbienteCancelamento a, c
   setTabOrder(cbbTipo, edtNumeroNota);
   setTabOrder(edtNumeroNota, edtJustificativa);
 
-  connect(edtJustificativa, &QLineEdit::textEdited, this, [this](const QString& t) {
-    const int cursor = edtJustificativa->cursorPosition();
-    edtJustificativa->setText(t.toUpper());
-    edtJustificativa->setCursorPosition(cursor);
-  });
+  emMaiusculas(edtJustificativa);
   connect(cbbTipo, &QComboBox::currentIndexChanged, this, &TFrmCancelamentoNF::limparCampos);
   connect(edtNumeroNota, &QLineEdit::textChanged, this, &TFrmCancelamentoNF::limparCampos);
   connect(btnBuscar, &QPushButton::clicked, this, &TFrmCancelamentoNF::btnBuscarClick);

@@ -1,6 +1,5 @@
 #include "documents/events/TFrmCartaCorrecao.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
@@ -12,18 +11,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "documents/events/ControlesJanela.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/EnterToTab.h"
 #include "platform/ui/MessageService.h"
 
 namespace {
-
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto) {
-  auto* b = new QPushButton(texto, pai);
-  b->setObjectName(QString::fromLatin1(nome));
-  b->setAutoDefault(false);
-  return b;
-}
 
 const char kLimites[] =
     "A Carta de Correção não pode corrigir valores de impostos, quantidades, o remetente ou o destinatário, nem a data de "
@@ -38,7 +31,7 @@ TFrmCartaCorrecao::TFrmCartaCorrecao(QWidget* owner, AmbienteCartaCorrecao a) : 
   EdtLancto = new QLineEdit(this);
   EdtLancto->setObjectName(QStringLiteral("EdtLancto"));
   EdtLancto->setToolTip(QStringLiteral("A chave é buscada pelo número da nota"));
-  btnLocalizarLancto = botao(this, "btnLocalizarLancto", QStringLiteral("Localizar"));
+  btnLocalizarLancto = botaoDaJanela(this, "btnLocalizarLancto", QStringLiteral("Localizar"));
   edChaveNFe = new QLineEdit(this);
   edChaveNFe->setObjectName(QStringLiteral("edChaveNFe"));
   edChaveNFe->setReadOnly(true);
@@ -67,20 +60,10 @@ TFrmCartaCorrecao::TFrmCartaCorrecao(QWidget* owner, AmbienteCartaCorrecao a) : 
   edDHCCe->setObjectName(QStringLiteral("edDHCCe"));
   edDHCCe->setReadOnly(true);
   edDHCCe->setFocusPolicy(Qt::ClickFocus);
-  btEnviaCCe = botao(this, "btEnviaCCe", QStringLiteral("[F2] Enviar CC-e"));
-  btnCancelar = botao(this, "btnCancelar", QStringLiteral("F4 Sair"));
-  setContextMenuPolicy(Qt::ActionsContextMenu);
-  const std::tuple<QPushButton*, Qt::Key, QString> acoes[] = {
-      {btEnviaCCe, Qt::Key_F2, QStringLiteral("Enviar Carta de Correção Eletrônica")},
-      {btnCancelar, Qt::Key_F4, QStringLiteral("Fechar este formulário")}};
-  for (const auto& [b, tecla, texto] : acoes) {
-    auto* acao = new QAction(texto, this);
-    acao->setShortcut(tecla);
-    connect(acao, &QAction::triggered, b, [b = b] {
-      if (b->isEnabled()) b->click();
-    });
-    addAction(acao);
-  }
+  btEnviaCCe = botaoDaJanela(this, "btEnviaCCe", QStringLiteral("[F2] Enviar CC-e"));
+  btnCancelar = botaoDaJanela(this, "btnCancelar", QStringLiteral("F4 Sair"));
+  repetirNoMenu(this, {{btEnviaCCe, Qt::Key_F2, QStringLiteral("Enviar Carta de Correção Eletrônica")},
+                       {btnCancelar, Qt::Key_F4, QStringLiteral("Fechar este formulário")}});
   auto* nota = new QHBoxLayout;
   nota->addWidget(EdtLancto);
   nota->addWidget(btnLocalizarLancto);

@@ -1,6 +1,5 @@
 #include "documents/events/TFrmInutilizaNF.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFormLayout>
@@ -10,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "documents/events/ControlesJanela.h"
 #include "platform/ui/KeyFilters.h"
 
 namespace {
@@ -20,13 +20,6 @@ QLineEdit* caixa(QWidget* pai, const char* nome, int tamanho, bool digitos) {
   if (tamanho > 0) e->setMaxLength(tamanho);
   if (digitos) installKeyFilter(e, FiltrarTeclaNumero);
   return e;
-}
-
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto) {
-  auto* b = new QPushButton(texto, pai);
-  b->setObjectName(QString::fromLatin1(nome));
-  b->setAutoDefault(false);
-  return b;
 }
 
 const char kRegras[] =
@@ -54,24 +47,16 @@ TFrmInutilizaNF::TFrmInutilizaNF(QWidget* owner, AmbienteInutilizacao a, QUrl pa
   EdtFinal = caixa(this, "EdtFinal", 0, false);
   EdtJustificativa = caixa(this, "EdtJustificativa", 0, false);
   EdtJustificativa->setToolTip(QStringLiteral("No mínimo 15 caracteres"));
-  BtBtnInutilizar = botao(this, "BtBtnInutilizar", QStringLiteral("[F2] Inutilizar"));
-  btnLimpar = botao(this, "btnLimpar", QStringLiteral("[F3] Limpar"));
-  btnSair = botao(this, "btnSair", QStringLiteral("[F4] Sair"));
-  Label8 = botao(this, "Label8", QStringLiteral("NF-e"));
-  Label9 = botao(this, "Label9", QStringLiteral("NFC-e"));
+  BtBtnInutilizar = botaoDaJanela(this, "BtBtnInutilizar", QStringLiteral("[F2] Inutilizar"));
+  btnLimpar = botaoDaJanela(this, "btnLimpar", QStringLiteral("[F3] Limpar"));
+  btnSair = botaoDaJanela(this, "btnSair", QStringLiteral("[F4] Sair"));
+  Label8 = botaoDaJanela(this, "Label8", QStringLiteral("NF-e"));
+  Label9 = botaoDaJanela(this, "Label9", QStringLiteral("NFC-e"));
   for (QPushButton* l : {Label8, Label9}) {
     l->setFlat(true);
     l->setFocusPolicy(Qt::NoFocus);
   }
-  setContextMenuPolicy(Qt::ActionsContextMenu);
-  for (const auto& [b, tecla] : {std::pair{BtBtnInutilizar, Qt::Key_F2}, std::pair{btnLimpar, Qt::Key_F3}, std::pair{btnSair, Qt::Key_F4}}) {
-    auto* acao = new QAction(b->text().mid(5), this);
-    acao->setShortcut(tecla);
-    connect(acao, &QAction::triggered, b, [b = b] {
-      if (b->isEnabled()) b->click();
-    });
-    addAction(acao);
-  }
+  repetirNoMenu(this, {{BtBtnInutilizar, Qt::Key_F2, {}}, {btnLimpar, Qt::Key_F3, {}}, {btnSair, Qt::Key_F4, {}}});
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Ano"), EdtAno);
   form->addRow(QStringLiteral("Série"), EdtSerie);
@@ -94,11 +79,7 @@ TFrmInutilizaNF::TFrmInutilizaNF(QWidget* owner, AmbienteInutilizacao a, QUrl pa
   raiz->addLayout(links);
   raiz->addLayout(botoes);
 
-  connect(EdtJustificativa, &QLineEdit::textEdited, this, [this](const QString& t) {
-    const int cursor = EdtJustificativa->cursorPosition();
-    EdtJustificativa->setText(t.toUpper());
-    EdtJustificativa->setCursorPosition(cursor);
-  });
+  emMaiusculas(EdtJustificativa);
   connect(BtBtnInutilizar, &QPushButton::clicked, this, &TFrmInutilizaNF::BtBtnInutilizarClick);
   connect(btnLimpar, &QPushButton::clicked, this, &TFrmInutilizaNF::LimpaTela);
   connect(btnSair, &QPushButton::clicked, this, &QDialog::close);

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "documents/events/TFrmCancelamentoNF.h"
+#include "documents_events/BackendVazio.h"
 #include "documents_events/FixtureVendas.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "platform_ui/TestApp.h"
@@ -23,13 +24,11 @@ using vendas::Venda;
 
 const QString kJust = QStringLiteral("VENDA EM DUPLICIDADE");  // 20 characters
 
-struct BackendDuplo : BackendEventos {
-  bool fechado = true;
+struct BackendDuplo : BackendVazio {
   RespostaEvento resposta{135, QStringLiteral("135 - Evento registrado"), QStringLiteral("135260000000077"), {},
                           QStringLiteral("<procEventoNFe>cancelada</procEventoNFe>")};
   SituacaoNota situacao{100, QStringLiteral("100 - Autorizado"), QStringLiteral("135260000000001"), {}, {}};
   QStringList pedidos;
-  bool componenteFechado() const override { return fechado; }
   RespostaEvento cancelar(bool nfce, const QString& chave, const QString& protocolo, const QString& just) override {
     pedidos << QStringLiteral("cancelar %1 %2 %3 %4").arg(nfce ? "65" : "55", chave.right(4), protocolo, just);
     return resposta;
@@ -38,11 +37,6 @@ struct BackendDuplo : BackendEventos {
     pedidos << QStringLiteral("consultar ") + chave.right(4);
     return situacao;
   }
-  RespostaEvento inutilizar(const QString&, const QString&, const QString&, const QString&, const QString&,
-                            const QString&) override {
-    return {};
-  }
-  RespostaEvento cartaCorrecao(const QString&, const QString&, int, int) override { return {}; }
 };
 
 class TFrmCancelamentoNFTest : public testdominio::BancoMigrado {

@@ -13,6 +13,7 @@
 
 #include "documents/events/TFrmCartaCorrecao.h"
 #include "documents/events/TFrmRelCCe.h"
+#include "documents_events/BackendVazio.h"
 #include "documents_events/FixtureVendas.h"
 #include "platform/report/Saida.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
@@ -23,17 +24,9 @@ namespace {
 
 using ui::Button;
 
-struct CartaDupla : BackendEventos {
-  bool fechado = true;
+struct CartaDupla : BackendVazio {
   int cStat = 135;
   QStringList pedidos;
-  bool componenteFechado() const override { return fechado; }
-  RespostaEvento cancelar(bool, const QString&, const QString&, const QString&) override { return {}; }
-  SituacaoNota consultar(const QString&) override { return {}; }
-  RespostaEvento inutilizar(const QString&, const QString&, const QString&, const QString&, const QString&,
-                            const QString&) override {
-    return {};
-  }
   RespostaEvento cartaCorrecao(const QString& chave, const QString& correcao, int acentos, int sequencia) override {
     pedidos << QStringLiteral("%1|%2|%3|%4").arg(chave.right(4), correcao).arg(acentos).arg(sequencia);
     return {cStat, QStringLiteral("Evento registrado e vinculado a NF-e"), QStringLiteral("135260000000%1").arg(pedidos.size()),

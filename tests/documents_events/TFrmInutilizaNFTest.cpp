@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "documents/events/TFrmInutilizaNF.h"
+#include "documents_events/BackendVazio.h"
 #include "documents_events/FixtureVendas.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "platform_ui/TestApp.h"
@@ -15,19 +16,14 @@ namespace {
 
 using ui::Button;
 
-struct InutilizacaoDupla : BackendEventos {
-  bool fechado = true;
+struct InutilizacaoDupla : BackendVazio {
   int cStat = 102;
   QStringList pedidos;
-  bool componenteFechado() const override { return fechado; }
-  RespostaEvento cancelar(bool, const QString&, const QString&, const QString&) override { return {}; }
-  SituacaoNota consultar(const QString&) override { return {}; }
   RespostaEvento inutilizar(const QString& ano, const QString& modelo, const QString& serie, const QString& inicial,
                             const QString& final, const QString& just) override {
     pedidos << QStringList{ano, modelo, serie, inicial, final, just}.join(QLatin1Char('|'));
     return {cStat, QStringLiteral("Rejeição: faixa recusada"), {}, {}, {}};
   }
-  RespostaEvento cartaCorrecao(const QString&, const QString&, int, int) override { return {}; }
 };
 
 class TFrmInutilizaNFTest : public testdominio::BancoMigrado {
