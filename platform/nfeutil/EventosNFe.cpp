@@ -23,7 +23,7 @@ QString ufDaChave(const QString& chave) { return CodigoUFParaSigla(CodigoUFDaCha
 
 struct Evento {
   TpcnTpEvento tipo = TpcnTpEvento::teCancelamento;
-  QString chave, dhEvento;
+  QString chave, dhEvento, cnpjAutor;  // the author's CNPJ when not the key's issuer
   int sequencia = 1;
   QString protocolo, justificativa, correcao;
   bool semAcentos = false;
@@ -56,6 +56,10 @@ RespostaEvento enviarEvento(const QString& siglaWS, int tpAmb, const QString& ce
   }
   TFxNFe& nfe = c->nfe();
   TInfEvento& inf = nfeutil::prepararEvento(nfe, {e.tipo, chave, dh, e.sequencia, e.protocolo, e.justificativa, e.correcao});
+  if (!e.cnpjAutor.trimmed().isEmpty()) {
+    inf.CNPJ = e.cnpjAutor.trimmed();
+    inf.setCOrgao(91);  // the national environment registers the recipient's events
+  }
   if (e.semAcentos) inf.detEvento.setXCondUso(TextoSemAcentos(TDetEvento::CondicoesCartaCorrecao()));
   TEventoNFe& lote = *nfe.EventoNFe();
   TNFeEnvEvento& envio = nfe.WebServices()->EnvEvento;
@@ -233,5 +237,58 @@ int NFe_Util_2G_Interface::EnviarEventoCCe(const QString& siglaWS, int tpAmb, co
   protocolo = r.protocolo;
   dhRegistro = r.dhRegistro.isValid() ? r.dhRegistro.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
   xmlResposta = r.xmlResposta;
+  return r.cStat;
+}
+
+int NFe_Util_2G_Interface::ManifestarDestinatario(const QString& siglaWS, int tpAmb, const QString& certificado,
+                                                  const QString& versao, const QString& chave, const QString& cnpj,
+                                                  const QString& dhEvento, int indiceEvento, const QString& justificativa,
+                                                  const QString& proxy, const QString& usuario, const QString& senha,
+                                                  QString& msgResultado, QString& xmlResposta) const {
+  static const TpcnTpEvento kTipos[] = {TpcnTpEvento::teManifDestConfirmacao, TpcnTpEvento::teManifDestCiencia,
+                                        TpcnTpEvento::teManifDestDesconhecimento, TpcnTpEvento::teManifDestOperNaoRealizada};
+  if (indiceEvento < 0 || indiceEvento > 3) {
+    msgResultado = QStringLiteral("5006 - Evento de manifestação inválido: ") + QString::number(indiceEvento);
+    return 5006;
+  }
+  Evento e;
+  e.tipo = kTipos[indiceEvento];
+  e.chave = chave;
+  e.dhEvento = dhEvento;
+  e.cnpjAutor = cnpj;
+  if (indiceEvento == 3) e.justificativa = justificativa;
+  const RespostaEvento r = enviarEvento(siglaWS, tpAmb, certificado, versao, e, proxy, usuario, senha);
+  msgResultado = r.msg;
+  xmlResposta = r.xmlResposta;
+  return r.cStat;
+}
+
+int NFe_Util_2G_Interface::BaixarNFePorChave(const QString& siglaWS, int tpAmb, const QString& certificado,
+                                             const QString& versao, const QString& cnpj, const QString& chave,
+                                             const QString& proxy, const QString& usuario, const QString& senha,
+                                             QString& msgResultado, QString& xmlNota) const {
+  xmlNota.clear();
+  const QString k = chave.trimmed();
+  if (versao.trimmed() != QLatin1String("4.00") || !ChaveAcessoValida(k)) {
+    msgResultado = QStringLiteral("5006 - Chave de acesso ou versão do leiaute inválidas: ") + k;
+    return 5006;
+  }
+  std::unique_ptr<Conexao> c;
+  try {
+    c = std::make_unique<Conexao>(siglaWS, ufDaChave(k), tpAmb, TpcnModeloDF::moNFe, certificado, proxy, usuario, senha);
+  } catch (const std::exception& ex) {
+    msgResultado = Conexao::naoConectou(ex);
+    return 5006;
+  }
+  TDistribuicaoDFe& d = c->nfe().WebServices()->DistribuicaoDFe;
+  try {
+    c->nfe().DistribuicaoDFePorChaveNFe(CodigoUFDaChave(k), cnpj.trimmed(), k);
+  } catch (const std::exception& ex) {
+    if (d.retDistDFeInt().cStat == 0) return c->falha(ex, msgResultado);
+  }
+  TRetDistDFeInt& r = d.retDistDFeInt();
+  for (qsizetype i = 0; i < r.docZip.Count(); ++i)
+    if (r.docZip[i]->schema == TSchemaDFe::schprocNFe) xmlNota = r.docZip[i]->XML;
+  msgResultado = QString::number(r.cStat) + QStringLiteral(" - ") + r.xMotivo;
   return r.cStat;
 }

@@ -242,6 +242,19 @@ class NFe_Util_2G_Interface {
                       const QString& dhEvento, const QString& proxy, const QString& usuario, const QString& senha,
                       QString& msgResultado, QString& protocolo, QString& dhRegistro, QString& xmlResposta) const;
 
+  // The recipient's manifest of a note addressed to the company (authority code "AN"): event index 0
+  // confirmation, 1 awareness (ciência), 2 not recognised, 3 not performed (with its justification).
+  // 135 registered, 573 duplicate.
+  int ManifestarDestinatario(const QString& siglaWS, int tpAmb, const QString& certificado, const QString& versao,
+                             const QString& chave, const QString& cnpj, const QString& dhEvento, int indiceEvento,
+                             const QString& justificativa, const QString& proxy, const QString& usuario,
+                             const QString& senha, QString& msgResultado, QString& xmlResposta) const;
+  // The authorised note of that key from the national distribution (authority code "AN"): 138 with the
+  // nfeProc in xmlNota, else the distribution's code.
+  int BaixarNFePorChave(const QString& siglaWS, int tpAmb, const QString& certificado, const QString& versao,
+                        const QString& cnpj, const QString& chave, const QString& proxy, const QString& usuario,
+                        const QString& senha, QString& msgResultado, QString& xmlNota) const;
+
   // The NFC-e's QR-code address (8400): the note's own infNFeSupl address when it has one, else the
   // state's address of the service table with the note's fields and the CSC.
   int GeraURLQRCode(const QString& idCSC, const QString& CSC, const QString& versao, const QString& xml,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 #include "platform_nfeutil/InstalacaoUtil.h"
 
@@ -12,12 +13,13 @@ using S = SefazSimulada::Servico;
 namespace {
 
 // The note of that number authorised at the double: its protocol.
-QString autorizada(const Instalacao& i, int n) {
+QString autorizada(const Instalacao& i, int n, QString* nfeProc = nullptr) {
   QString msg, motivo, protocolo, dh, enviado, autorizado;
   EXPECT_EQ(CoUtil::Create()->EnviaNFeSinc2G(QStringLiteral("SP"), i.assinada(n), pki().cliente.serial, QStringLiteral("4.00"),
                                              {}, {}, {}, msg, motivo, protocolo, dh, enviado, autorizado),
             100)
       << msg.toStdString();
+  if (nfeProc) *nfeProc = autorizado;
   return protocolo;
 }
 
@@ -105,4 +107,38 @@ TEST(EventosComponenteFechado, InutilizacaoEFaixaRepetida) {
   EXPECT_TRUE(xml.contains(QStringLiteral("nProt")));
   EXPECT_EQ(inutilizar(QStringLiteral("17"), xml), 563);
   EXPECT_EQ(inutilizar(QStringLiteral("x"), xml), 5006);
+}
+
+// The recipient's manifest and the download by key go to the national environment.
+TEST(EventosComponenteFechado, ManifestoEDownloadPelaChave) {
+  Instalacao i;
+  QString proc;
+  autorizada(i, 304, &proc);
+  QFile enderecos(ConfiguracaoNFeUtil::instancia().arquivoServicos);
+  ASSERT_TRUE(enderecos.open(QIODevice::ReadOnly));
+  QByteArray ini = enderecos.readAll();
+  enderecos.close();
+  ini.replace("[NFe_AN_H]\n", ("[NFe_AN_H]\nRecepcaoEvento_1.00=" + i.e.server->url() + "\n").toUtf8());
+  ASSERT_TRUE(enderecos.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  enderecos.write(ini);
+  enderecos.close();
+  QString msg, xml;
+  EXPECT_EQ(CoUtil::Create()->ManifestarDestinatario(QStringLiteral("AN"), 2, pki().cliente.serial, QStringLiteral("4.00"),
+                                                     chave(304), QStringLiteral("11222333000181"),
+                                                     QStringLiteral("2026-12-19T10:00:00-03:00"), 1, {}, {}, {}, {}, msg, xml),
+            135)
+      << msg.toStdString();
+  EXPECT_TRUE(i.e.sefaz.notas()[0].eventos.join(QString()).contains(QStringLiteral("<tpEvento>210210</tpEvento>")));
+  EXPECT_EQ(CoUtil::Create()->ManifestarDestinatario(QStringLiteral("AN"), 2, pki().cliente.serial, QStringLiteral("4.00"),
+                                                     chave(304), QStringLiteral("11222333000181"),
+                                                     QStringLiteral("2026-12-19T10:00:00-03:00"), 1, {}, {}, {}, {}, msg, xml),
+            573)
+      << msg.toStdString();
+  i.e.sefaz.publicarDocumento(QStringLiteral("procNFe_v4.00.xsd"), proc.toUtf8());
+  QString nota;
+  EXPECT_EQ(CoUtil::Create()->BaixarNFePorChave(QStringLiteral("AN"), 2, pki().cliente.serial, QStringLiteral("4.00"),
+                                                QStringLiteral("11222333000181"), chave(304), {}, {}, {}, msg, nota),
+            138)
+      << msg.toStdString();
+  EXPECT_TRUE(nota.contains(chave(304))) << nota.left(200).toStdString();
 }
