@@ -3,9 +3,12 @@
 // sale's rows cancelled with the event's protocol and XML, the stock back, the audit row; a repeat
 // of an already cancelled note (573) is accepted and undone.
 #include <QFile>
+#include <QJsonArray>
 
 #include "documents/events/CancelamentoNF.h"
 #include "documents_events/FixtureVendas.h"
+#include "emission_followup/ServidorSmtp.h"
+#include "platform/mail/TFxMail.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "platform_nfeutil/InstalacaoUtil.h"
 #include "platform_ui/TestApp.h"
@@ -13,6 +16,7 @@
 namespace {
 
 using namespace quelvar::testsupport;
+using quelvar::testsupport::ServidorSmtp;
 using ui::Button;
 using vendas::Venda;
 
@@ -25,6 +29,8 @@ class CancelamentoNFeSefaz : public testdominio::BancoMigrado {
     testdominio::BancoMigrado::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     vendas::produto(conn());
+    smtp = std::make_unique<ServidorSmtp>();
+    ASSERT_GT(smtp->porta, 0);
     configurar(nfe, i.pasta.path(), i.e.server->url());
     cfg.ambienteEmissao = 2;
     cfg.ufWebService = cfg.vEstado = QStringLiteral("SP");
@@ -44,6 +50,7 @@ class CancelamentoNFeSefaz : public testdominio::BancoMigrado {
     v.chave = chave(n);
     v.protocolo = protocolo;
     vendas::venda(conn(), v);
+    exec("UPDATE Pessoa SET dsEmailNfe = 'cliente@cliente.test' WHERE cdPessoa = 501");
     return v;
   }
   bool cancelar(BackendEventos& b, const Venda& v, const char* resposta) {
@@ -53,6 +60,10 @@ class CancelamentoNFeSefaz : public testdominio::BancoMigrado {
     a.backend = [&b] { return &b; };
     a.dataServidor = [] { return QDate(2026, 12, 19); };
     a.cdOperadorCancelamento = 42;
+    a.enviarEmail = [this](const MensagemEmail& m) { erroEmail = TFxMail::enviarAgora(smtp->conta(), m); };
+    a.remetenteEmail = QStringLiteral("nfe@loja.test");
+    a.destinatarioTeste = QStringLiteral("teste@loja.test");  // homologation: never the buyer
+    a.razaoSocial = QStringLiteral("LOJA EXEMPLO LTDA");
     CancelamentoNF c(a);
     const auto d = c.localizar(kNFe, v.numero, QStringLiteral("NF-e"));
     EXPECT_TRUE(d.has_value());
@@ -64,6 +75,8 @@ class CancelamentoNFeSefaz : public testdominio::BancoMigrado {
   QString um(const QString& sql) { return conn().query(sql).scalar().toString(); }
 
   Instalacao i;
+  std::unique_ptr<ServidorSmtp> smtp;  // made once the application exists: its start waits on the event loop
+  QString erroEmail;
   TFxNFe nfe;
   ConfiguracaoEventos cfg;
   ui::testing::ScriptedMessageService roteiro;
@@ -96,6 +109,16 @@ TEST_P(CancelamentoNFeSefaz, NotesIssuedAtTheDoubleAreCancelledThroughEitherBack
       ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << pasta;
       EXPECT_TRUE(f.readAll().contains(protocolo.toUtf8()));
     }
+    // The buyer's mail (in homologation, the test recipient's) with the cancellation's XML.
+    EXPECT_EQ(erroEmail, QString());
+    const QJsonObject m = smtp->recebida(fechado ? 0 : 2);
+    EXPECT_EQ(m.value(QStringLiteral("subject")).toString(), QStringLiteral("Envio de XML de cancelamento de NF-e"));
+    EXPECT_EQ(m.value(QStringLiteral("to")).toString(), QStringLiteral("teste@loja.test"));
+    EXPECT_TRUE(m.value(QStringLiteral("body")).toString().startsWith(
+        QStringLiteral("Esta mensagem refere-se ao cancelamento da Nota Fiscal Eletronica Nacional de serie 01, numero ") + v.numero));
+    const QJsonArray anexos = m.value(QStringLiteral("anexos")).toArray();
+    ASSERT_EQ(anexos.size(), 1);
+    EXPECT_EQ(anexos[0].toObject().value(QStringLiteral("nome")).toString(), v.chave + QStringLiteral(".xml"));
     // The undo failed after the event: confirmed again, the authority's 573 is accepted and undone.
     exec(QStringLiteral("UPDATE Lancto SET dsCancelado = NULL, NRCOD_SIT = 0") + onde);
     exec(QStringLiteral("UPDATE xml_emitidos SET dsCancelado = 'N', nrProtocoloCanc = NULL") + onde);
