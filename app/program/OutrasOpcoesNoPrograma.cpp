@@ -9,6 +9,11 @@
 #include "app/permissions/Permissoes.h"
 #include "app/shell/TPrincipal.h"
 #include "app/login/principal/ComponenteFechadoLogin.h"
+#include "app/helpers/RotinasBanco.h"
+#include "app/program/EmailNoPrograma.h"
+#include "documents/events/TFrmCancelamentoNF.h"
+#include "documents/events/TFrmCartaCorrecao.h"
+#include "documents/events/TFrmInutilizaNF.h"
 #include "documents/nfse/TfrmConsultaNFs.h"
 #include "documents/restore/RestauracaoXml.h"
 #include "documents/restore/TFormXmlTemporarios.h"
@@ -25,7 +30,9 @@
 #include "platform/core/ArquivoIni.h"
 #include "platform/core/Caminhos.h"
 #include "platform/core/DataBr.h"
+#include "platform/nfeutil/NFeUtil.h"
 #include "platform/nfseutil/NFSeUtil.h"
+#include "platform/mail/TFxMail.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MessageDlgDef.h"
@@ -56,6 +63,142 @@ OutrasOpcoesNoPrograma::OutrasOpcoesNoPrograma(db::Connection& conexao, const Se
   m_entradas.consultaNFe = [this, &direitos](QWidget* dono) {
     abrirConsultaNFe(dono, {&m_conexao, m_pasta, &direitos, m_login, m_estado, reimprimirNFCe});
   };
+  m_entradas.cancelamento = [this](QWidget* dono) { abrirCancelamento(dono); };
+  m_entradas.inutilizacao = [this](QWidget* dono) { abrirInutilizacao(dono); };
+  m_entradas.cartaCorrecao = [this](QWidget* dono) { abrirCartaCorrecao(dono); };
+}
+
+OutrasOpcoesNoPrograma::~OutrasOpcoesNoPrograma() = default;
+
+// The login's sending back-end for the issued-document events; none when it is not configured.
+std::unique_ptr<BackendEventos> OutrasOpcoesNoPrograma::backendEventos(const TConfiguracaoPrincipal& cfg) {
+  const ConfiguracaoEmissao emissao = configuracaoEmissao(cfg);
+  ConfiguracaoEventos ev;
+  ev.ambienteEmissao = emissao.modoEmissao;
+  ev.ufWebService = emissao.siglaAutorizador;
+  ev.vEstado = cfg.vEstado;
+  ev.certificado = emissao.certificadoDigital;
+  ev.proxyHost = emissao.proxyHost;
+  ev.proxyUsuario = emissao.proxyUsuario;
+  ev.proxySenha = emissao.proxySenha;
+  ev.cUF = cfg.cUF.trimmed().toInt();
+  ev.cnpjEmitente = QString(cfg.CNPJ_Emitente).remove(QRegularExpression(QStringLiteral("\\D")));
+  TFxNFe* nfe = m_login.componente ? m_login.componente() : nullptr;
+  if (emissao.dllEnvio == 2 && nfe) return backendComponenteNFe(*nfe, ev);
+  if (emissao.dllEnvio != 1) return nullptr;
+  if (ConfiguracaoNFeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
+  ConfiguracaoNFeUtil::instancia().tpAmb = emissao.modoEmissao == 2 ? 2 : 1;
+  return backendComponenteFechado(ev);
+}
+
+void OutrasOpcoesNoPrograma::abrirCartaCorrecao(QWidget* dono) {
+  const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
+  if (!cfg || !m_estado)
+    return ui::warning(QStringLiteral("A carta de correção precisa do login concluído."), ui::captions::atencao());
+  const std::unique_ptr<BackendEventos> backend = backendEventos(*cfg);
+  const ArquivoIni instalacao(arquivoDoPrograma(QStringLiteral("Instalacao.ini")));
+  const QStringList cabecalho = instalacao.lerTexto(QStringLiteral("Clientes"), QStringLiteral("CabecalhoCCe"), QString())
+                                    .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  AmbienteCartaCorrecao a;
+  a.conexao = &m_conexao;
+  a.pastaPrograma = m_pasta;
+  a.backend = [b = backend.get()] { return b; };
+  a.dataServidor = [this] { return lerData(m_estado->vDataBanco).value_or(QDate::currentDate()); };
+  a.ambienteEmissao = cfg->vAmbienteEmissao;
+  const int modo = cfg->vAmbienteEmissao;
+  a.tpEmis = m_estado->emissao.nfceOffline ? 9 : modo == 4 ? 5 : modo == 6 || modo == 7 ? modo : 1;
+  a.vLogoMarca = cfg->vLogoMarca;
+  a.vLogoFormato = cfg->vLogoFormato;
+  for (const QString& k : cabecalho)
+    if (k.trimmed().toUpper() == cfg->vEmpresa.trimmed().toUpper()) a.cabecalhoEmpresa = true;
+  a.razaoSocial = cfg->razaoSocialEmitente;
+  a.endereco = cfg->enderecoEmitente;
+  a.numero = cfg->numeroLogradouroEmitente;
+  a.cep = cfg->cepEmitente;
+  a.bairro = cfg->bairroEmitente;
+  a.cidade = cfg->cidadeEmitente;
+  a.uf = cfg->vEstado;
+  a.fone = cfg->foneEmitente;
+  TFrmCartaCorrecao janela(dono, std::move(a));
+  ui::runModal(janela);
+}
+
+void OutrasOpcoesNoPrograma::abrirInutilizacao(QWidget* dono) {
+  const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
+  if (!cfg || !m_estado)
+    return ui::warning(QStringLiteral("A inutilização de números precisa do login concluído."), ui::captions::atencao());
+  const std::unique_ptr<BackendEventos> backend = backendEventos(*cfg);
+  AmbienteInutilizacao a;
+  a.conexao = &m_conexao;
+  a.backend = [b = backend.get()] { return b; };
+  a.dataServidor = [this] { return lerData(m_estado->vDataBanco).value_or(QDate::currentDate()); };
+  a.vEstado = cfg->vEstado;
+  a.cdUsuario = cfg->vCodigoOperador.trimmed().toInt();
+  const ArquivoIni instalacao(arquivoDoPrograma(QStringLiteral("Instalacao.ini")));
+  TFrmInutilizaNF janela(dono, std::move(a),
+                         QUrl(instalacao.lerTexto(QStringLiteral("Inutilizacao"), QStringLiteral("PaginaNFe"), QString())),
+                         QUrl(instalacao.lerTexto(QStringLiteral("Inutilizacao"), QStringLiteral("PaginaNFCe"), QString())));
+  ui::runModal(janela);
+}
+
+void OutrasOpcoesNoPrograma::abrirCancelamento(QWidget* dono) {
+  const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
+  if (!cfg || !m_estado)
+    return ui::warning(QStringLiteral("O cancelamento de notas precisa do login concluído."), ui::captions::atencao());
+  const ConfiguracaoEmissao emissao = configuracaoEmissao(*cfg);
+  const std::unique_ptr<BackendEventos> backend = backendEventos(*cfg);
+  const ArquivoIni instalacao(arquivoDoPrograma(QStringLiteral("Instalacao.ini")));
+  const auto chaves = [&instalacao](const char* nome) {
+    return instalacao.lerTexto(QStringLiteral("Clientes"), QString::fromLatin1(nome), QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  };
+  AmbienteCancelamento a;
+  a.conexao = &m_conexao;
+  a.pastaPrograma = m_pasta;
+  a.backend = [b = backend.get()] { return b; };
+  a.dataServidor = [this] { return lerData(m_estado->vDataBanco).value_or(QDate::currentDate()); };
+  a.nfceOffLine = [this] { return m_estado->emissao.nfceOffline; };
+  a.cdOperadorCancelamento = m_estado->cdOperadorCancelamento;
+  a.ambienteEmissao = emissao.modoEmissao;
+  try {
+    a.livraria = ConfiguracaoLivraria(m_conexao);
+  } catch (const std::exception&) {
+    a.livraria = false;
+  }
+  a.cnpjEmitente = cfg->CNPJ_Emitente;
+  a.empresa = cfg->vEmpresa;
+  a.chavesConsignacao = chaves("Consignacao");
+  a.chavesFecharAposCancelar = chaves("FecharAposCancelamento");
+  a.chavesLiberarPrevenda = chaves("LiberarPrevenda");
+  a.chavesQuantidadeConvertida = chaves("QuantidadeConvertida");
+  // The SIAM portal's web service has no cancellation: there the Part's question stands.
+  const QString siam = instalacao.lerTexto(QStringLiteral("NFSe"), QStringLiteral("ClienteSIAM"), QString()).trimmed();
+  if (siam.isEmpty() || siam.toUpper() != cfg->vEmpresa.trimmed().toUpper()) a.cancelarNFSe = cancelamentoNFSe(*cfg);
+  a.subtotalECF = [this] {
+    AmbienteECF e;
+    e.driver = &driverECF();
+    return SubtotalCupomECF(e, m_estado->modeloImpressora);
+  };
+  const ConfiguracaoEmail email = lerConfiguracaoEmail(m_pasta);
+  if (!email.relay.host.isEmpty()) {
+    if (!m_mail) m_mail = std::make_unique<TFxMail>();
+    a.enviarEmail = [this, conta = email.relay](const MensagemEmail& m) { m_mail->enviar(conta, m); };
+  }
+  a.remetenteEmail = email.remetente;
+  a.destinatarioTeste = instalacao.lerTexto(QStringLiteral("Email"), QStringLiteral("DestinatarioTeste"), QString());
+  a.copiaEmail = cfg->emailParaEnviarDanf.trimmed().isEmpty() ? QString() : cfg->emailParaEnviarDanf.trimmed() + email.dominioWebmail;
+  a.linhaPortal = email.portalNFe;
+  a.linhaFabricante = email.textoFabricante;
+  a.razaoSocial = cfg->razaoSocialEmitente;
+  a.endereco = cfg->enderecoEmitente;
+  a.numero = cfg->numeroLogradouroEmitente;
+  a.bairro = cfg->bairroEmitente;
+  a.cidade = cfg->cidadeEmitente;
+  a.uf = cfg->vEstado;
+  a.fone = cfg->foneEmitente;
+  a.emailEmitente = cfg->emailEmitente;
+  a.homePage = cfg->homePageEmitente;
+  TFrmCancelamentoNF janela(dono, std::move(a), cfg->vTipoNF);
+  ui::runModal(janela);
 }
 
 // The station has no fiscal printer: a reading asked for says so, and nothing is printed or written.
@@ -71,7 +214,6 @@ void OutrasOpcoesNoPrograma::abrirLeituraECF(EntradaOpcoes entrada, QWidget* jan
 void OutrasOpcoesNoPrograma::abrirConsultaNFSe(QWidget* dono) {
   const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
   if (!cfg) return ui::warning(QStringLiteral("A consulta de NFS-e precisa do login concluído."), ui::captions::atencao());
-  const ConfiguracaoEmissao emissao = configuracaoEmissao(*cfg);
   const ArquivoIni instalacao(arquivoDoPrograma(QStringLiteral("Instalacao.ini")));
   AmbienteConsultaNFs a;
   a.conexao = &m_conexao;
@@ -83,8 +225,16 @@ void OutrasOpcoesNoPrograma::abrirConsultaNFSe(QWidget* dono) {
   a.provedorNFSe = cfg->vProvedorNFSe;
   a.cdMunicipioDoEmitente = cfg->cdMunicipioDoEmitente;
   a.dataServidor = [this] { return m_estado ? lerData(m_estado->vDataBanco).value_or(QDate::currentDate()) : QDate::currentDate(); };
-  const QString cnpj = QString(cfg->CNPJ_Emitente).remove(QRegularExpression(QStringLiteral("\\D")));
-  a.cancelar = [emissao, cnpj, municipio = cfg->cdMunicipioDoEmitente](const QString& numero) {
+  a.cancelar = cancelamentoNFSe(*cfg);
+  TfrmConsultaNFs janela(dono, std::move(a));
+  ui::runModal(janela);
+}
+
+// The NFS-e cancelled at the municipality through the closed NFS-e component's stand-in.
+std::function<CancelamentoNFSe(const QString&)> OutrasOpcoesNoPrograma::cancelamentoNFSe(const TConfiguracaoPrincipal& cfg) {
+  const ConfiguracaoEmissao emissao = configuracaoEmissao(cfg);
+  const QString cnpj = QString(cfg.CNPJ_Emitente).remove(QRegularExpression(QStringLiteral("\\D")));
+  return [emissao, cnpj, municipio = cfg.cdMunicipioDoEmitente](const QString& numero) {
     if (ConfiguracaoNFSeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
     const std::unique_ptr<NFSe_Util_Interface> util = nfseutil::CoUtil::Create();
     CancelamentoNFSe r;
@@ -93,8 +243,6 @@ void OutrasOpcoesNoPrograma::abrirConsultaNFSe(QWidget* dono) {
                                  r.mensagem, r.alerta, r.xmlResposta);
     return r;
   };
-  TfrmConsultaNFs janela(dono, std::move(a));
-  ui::runModal(janela);
 }
 
 void OutrasOpcoesNoPrograma::emitirReducaoZ(DireitosDoPagamento& direitos) {
@@ -264,6 +412,9 @@ void EntradasDoPrograma::abrir(EntradaOpcoes entrada, QWidget* janela) {
   if (entrada == EntradaOpcoes::FechamentoParcial && fechamentoParcial) return fechamentoParcial();
   if (entrada == EntradaOpcoes::RestaurarLote && restaurarLote) return restaurarLote(janela);
   if (entrada == EntradaOpcoes::ConsultaNFe && consultaNFe) return consultaNFe(janela);
+  if (entrada == EntradaOpcoes::Cancelamento && cancelamento) return cancelamento(janela);
+  if (entrada == EntradaOpcoes::Inutilizacao && inutilizacao) return inutilizacao(janela);
+  if (entrada == EntradaOpcoes::CartaCorrecao && cartaCorrecao) return cartaCorrecao(janela);
   EntradasTEF::abrir(entrada, janela);
 }
 

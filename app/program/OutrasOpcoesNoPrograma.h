@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include "app/program/ComprovantesTEFNoPrograma.h"
 #include "app/program/EmissaoNoPrograma.h"
@@ -13,6 +14,10 @@
 #include "documents/restore/RestauracaoXml.h"
 #include "documents/reprint/ReimpressaoNFContinuo.h"
 
+class BackendEventos;
+struct CancelamentoNFSe;
+struct TConfiguracaoPrincipal;
+class TFxMail;
 class TPrincipal;
 
 // The entries the program opens itself; the card ones and the rest go on to the card entries.
@@ -26,12 +31,16 @@ class EntradasDoPrograma : public EntradasTEF {
   std::function<void()> fechamentoParcial;
   std::function<void(QWidget*)> restaurarLote;
   std::function<void(QWidget*)> consultaNFe;
+  std::function<void(QWidget*)> cancelamento;
+  std::function<void(QWidget*)> inutilizacao;
+  std::function<void(QWidget*)> cartaCorrecao;
 };
 
 class OutrasOpcoesNoPrograma {
  public:
   OutrasOpcoesNoPrograma(db::Connection& conexao, const Servicos& servicos, DireitosDoPagamento& direitos,
                          EstacaoCartao& estacao, QString pasta);
+  ~OutrasOpcoesNoPrograma();
   ServicosDocumentos* documentos() { return &m_opcoes; }
   void definirPrincipal(TPrincipal& principal);
   void definirLogin(LoginDaEmissao login) { m_login = std::move(login); }
@@ -49,6 +58,12 @@ class OutrasOpcoesNoPrograma {
   void reenviarNFCeOffLine();
   // The issued NFS-e of this station, cancelled through the closed NFS-e component.
   void abrirConsultaNFSe(QWidget* dono);
+  static std::function<CancelamentoNFSe(const QString&)> cancelamentoNFSe(const TConfiguracaoPrincipal& cfg);
+  // "Cancelar NF, NFC, NFS...": the cancellation window over the login's back-end.
+  void abrirCancelamento(QWidget* dono);
+  void abrirInutilizacao(QWidget* dono);
+  void abrirCartaCorrecao(QWidget* dono);
+  std::unique_ptr<BackendEventos> backendEventos(const TConfiguracaoPrincipal& cfg);
   // The fiscal printer's day close: the cash opening marked closed and supplies blocked once it printed.
   void emitirReducaoZ(DireitosDoPagamento& direitos);
   static void abrirLeituraECF(EntradaOpcoes entrada, QWidget* janela);
@@ -66,5 +81,6 @@ class OutrasOpcoesNoPrograma {
   LoginDaEmissao m_login;
   EstadoPrincipal* m_estado = nullptr;  // the main form's, once it exists
   EntradasDoPrograma m_entradas;
+  std::unique_ptr<TFxMail> m_mail;  // the cancellation e-mails still travelling
   OutrasOpcoes m_opcoes;
 };

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -193,30 +195,41 @@ void TfrmConsultaNFs::CancelamentodeNota1Click() {
   cancelarNFSe(item->text().trimmed());
 }
 
-void TfrmConsultaNFs::cancelarNFSe(const QString& numero) {
-  const QDate hoje = m_a.dataServidor ? m_a.dataServidor() : QDate::currentDate();
-  const QString pasta = subpasta(m_a.pastaPrograma, QStringLiteral("Cancelamentos/") + hoje.toString(QStringLiteral("MM-yyyy")));
-  QDir().mkpath(pasta);
+bool cancelarNFSeNaPrefeitura(const std::function<CancelamentoNFSe(const QString&)>& cancelar, const QString& numero,
+                              const QString& pastaPrograma, const QDate& hoje) {
+  const QString pasta = subpasta(pastaPrograma, QStringLiteral("Cancelamentos/") + hoje.toString(QStringLiteral("MM-yyyy")));
   CancelamentoNFSe r;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
-    if (!m_a.cancelar) throw std::runtime_error("cancelamento de NFS-e não configurado");
-    r = m_a.cancelar(numero);
+    if (!cancelar) throw std::runtime_error("cancelamento de NFS-e não configurado");
+    r = cancelar(numero);
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
     ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
-    carregarNotas();
-    return;
+    return false;
   }
   QApplication::restoreOverrideCursor();
   if (r.codigo != 5000) {
     ui::error(QStringLiteral("Erro durante o Cancelamento\r\r") + r.mensagem, ui::captions::erro());
-  } else if (!r.alerta.trimmed().isEmpty()) {
-    ui::error(QStringLiteral("Erro durante o Cancelamento\r\r") + r.alerta, ui::captions::erro());
-  } else {
-    QFile f(QDir(pasta).filePath(numero + QStringLiteral(".xml")));
-    if (f.open(QIODevice::WriteOnly)) f.write(r.xmlResposta.toUtf8());
-    ui::information(QStringLiteral("Cancelamento homologado com sucesso."), ui::captions::informacao());
+    return false;
   }
+  if (!r.alerta.trimmed().isEmpty()) {
+    ui::error(QStringLiteral("Erro durante o Cancelamento\r\r") + r.alerta, ui::captions::erro());
+    return false;
+  }
+  // A stored number is outside text: only its digits name the file.
+  const QString arquivo = QDir(pasta).filePath(QString(numero).remove(QRegularExpression(QStringLiteral("\\D"))) + QStringLiteral(".xml"));
+  QSaveFile f(arquivo);
+  const QByteArray xml = r.xmlResposta.toUtf8();
+  const bool gravado = QDir().mkpath(pasta) && f.open(QIODevice::WriteOnly) && f.write(xml) == xml.size() && f.commit();
+  ui::information(gravado ? QStringLiteral("Cancelamento homologado com sucesso.")
+                          : QStringLiteral("Cancelamento homologado com sucesso.\r\rNão foi possível gravar o XML do cancelamento em ") +
+                                arquivo + QStringLiteral("."),
+                  ui::captions::informacao());
+  return true;
+}
+
+void TfrmConsultaNFs::cancelarNFSe(const QString& numero) {
+  cancelarNFSeNaPrefeitura(m_a.cancelar, numero, m_a.pastaPrograma, m_a.dataServidor ? m_a.dataServidor() : QDate::currentDate());
   carregarNotas();
 }

@@ -24,6 +24,11 @@ struct CancelamentoNFSe {
   QString mensagem, alerta, xmlResposta;
 };
 
+// The cancellation at the municipality with its messages: the answer's XML kept in the month's
+// "Cancelamentos" folder under the number's digits; true when the municipality cancelled it.
+bool cancelarNFSeNaPrefeitura(const std::function<CancelamentoNFSe(const QString&)>& cancelar, const QString& numero,
+                              const QString& pastaPrograma, const QDate& hoje);
+
 struct AmbienteConsultaNFs {
   db::Connection* conexao = nullptr;
   QString pastaPrograma;

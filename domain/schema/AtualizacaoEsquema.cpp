@@ -82,6 +82,7 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesImportacoes();
   todas += migracoesDocumentos();
   todas += migracoesDiarioEmissao();
+  todas += migracoesEventos();
   return todas;
 }
 

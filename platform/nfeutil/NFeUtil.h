@@ -215,6 +215,46 @@ class NFe_Util_2G_Interface {
                     const QString& chave, const QString& proxy, QString& msgResultado, QString& motivo,
                     QString& xmlResposta) const;
 
+  // Events and voiding, through the same services and codes. The authority code picks the section
+  // ("SVRS", "svrs", "SVC-AN", "SVC-RS", "AN", a state); tpAmb 1 is production. The result is the
+  // event's (or the voiding's) cStat, the batch's when no event answer came, or a transmission code.
+  // xmlEnviado is the signed request, retornoWS the whole answer, xmlResposta the registered event
+  // (procEventoNFe) or, for a refusal, the answer; the date-time is "YYYY-MM-DDTHH:MM:SS-hh:mm".
+  int EnviarEventoCancelamento(const QString& siglaWS, int tpAmb, const QString& certificado, const QString& versao,
+                               const QString& chave, const QString& protocoloAutorizacao, const QString& justificativa,
+                               const QString& dhEvento, const QString& proxy, const QString& usuario,
+                               const QString& senha, QString& xmlEnviado, QString& retornoWS, QString& msgResultado,
+                               QString& protocolo, QString& xmlResposta) const;
+  // After 573 or 420: the registered cancellation of the key in xmlEnviado, by consulting the note;
+  // 135 with its protocol and procEventoNFe, else the consultation's code.
+  int ConsultarCancelamento(const QString& siglaWS, const QString& xmlEnviado, const QString& certificado,
+                            const QString& proxy, const QString& usuario, const QString& senha, QString& msgResultado,
+                            QString& protocolo, QString& xmlResposta) const;
+  // 102 voided, 256/563 already voided; the answer in xmlResposta.
+  int InutilizarNumeracao(const QString& siglaWS, int tpAmb, const QString& certificado, const QString& versao,
+                          int cUF, const QString& ano, const QString& cnpj, const QString& modelo, const QString& serie,
+                          const QString& numeroInicial, const QString& numeroFinal, const QString& justificativa,
+                          const QString& proxy, const QString& usuario, const QString& senha, QString& msgResultado,
+                          QString& xmlResposta) const;
+  // 135 registered, with the protocol and the registration date-time.
+  int EnviarEventoCCe(const QString& siglaWS, int tpAmb, const QString& certificado, const QString& versao,
+                      const QString& chave, const QString& correcao, int indicadorAcentos, int sequencia,
+                      const QString& dhEvento, const QString& proxy, const QString& usuario, const QString& senha,
+                      QString& msgResultado, QString& protocolo, QString& dhRegistro, QString& xmlResposta) const;
+
+  // The recipient's manifest of a note addressed to the company (authority code "AN"): event index 0
+  // confirmation, 1 awareness (ciência), 2 not recognised, 3 not performed (with its justification).
+  // 135 registered, 573 duplicate.
+  int ManifestarDestinatario(const QString& siglaWS, int tpAmb, const QString& certificado, const QString& versao,
+                             const QString& chave, const QString& cnpj, const QString& dhEvento, int indiceEvento,
+                             const QString& justificativa, const QString& proxy, const QString& usuario,
+                             const QString& senha, QString& msgResultado, QString& xmlResposta) const;
+  // The authorised note of that key from the national distribution (authority code "AN"): 138 with the
+  // nfeProc in xmlNota, else the distribution's code.
+  int BaixarNFePorChave(const QString& siglaWS, int tpAmb, const QString& certificado, const QString& versao,
+                        const QString& cnpj, const QString& chave, const QString& proxy, const QString& usuario,
+                        const QString& senha, QString& msgResultado, QString& xmlNota) const;
+
   // The NFC-e's QR-code address (8400): the note's own infNFeSupl address when it has one, else the
   // state's address of the service table with the note's fields and the CSC.
   int GeraURLQRCode(const QString& idCSC, const QString& CSC, const QString& versao, const QString& xml,

@@ -241,4 +241,26 @@ TEST_P(TfrmConsultaNFsTest, UnreadableNoteEndsTheListingKeepingTheRowsBefore) {
 
 }  // namespace
 
+// A stored NFS-e number is outside text: "../" in it never leaves the month's folder; a folder that
+// cannot be written is told, the cancellation standing.
+TEST_P(TfrmConsultaNFsTest, StoredNumberNamesNoOtherFolderAndAnUnwritableFolderIsTold) {
+  exec("UPDATE xml_emitidos SET chaveacesso = '../1x01' WHERE dsLancamento = '00001'");
+  exec("UPDATE xml_emitidos SET arquivo = REPLACE(arquivo, '<Numero>101</Numero>', '<Numero>../1x01</Numero>') WHERE dsLancamento = '00001'");
+  auto j = abrir();
+  resposta = {5000, "5000 - Cancelamento homologado", QString(), "<CancelarNfseResposta/>"};
+  roteiro.expectMessage(Button::Ok).text("Cancelamento homologado com sucesso.");
+  menu(*j, 0, 1);
+  roteiro.verify();
+  EXPECT_TRUE(QFile::exists(QDir(pasta.path()).filePath("Nota Fiscal de Servico/Cancelamentos/12-2026/101.xml")));
+  EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath("Nota Fiscal de Servico/Cancelamentos/1x01.xml")));
+  // the month's folder taken by a file: nothing can be written there
+  QDir(pasta.path()).rename("Nota Fiscal de Servico/Cancelamentos/12-2026", "guardada");
+  QFile bloqueio(QDir(pasta.path()).filePath("Nota Fiscal de Servico/Cancelamentos/12-2026"));
+  ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
+  bloqueio.close();
+  roteiro.expectMessage(Button::Ok).textContains("Não foi possível gravar o XML do cancelamento em");
+  menu(*j, 1, 1);
+  roteiro.verify();
+}
+
 QUELVAR_BOTH_DATABASES(TfrmConsultaNFsTest);

@@ -1,0 +1,351 @@
+#include "documents/events/CancelamentoNF.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include "documents/events/DesfazerCancelamento.h"
+#include "domain/neg/Auditoria.h"
+#include "domain/neg/NEGQuelvar.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/ui/MessageService.h"
+
+namespace {
+
+using Q = QString;
+
+struct RespostaDoCancelamento {
+  int codigo;
+  bool fechado, componente;  // the paths it holds on
+  const char* texto;         // %1 kind, %2 number, %3 the back-end's message
+  bool aviso;                // caption "Aviso" (else "Atenção")
+  bool aceito;
+};
+
+const RespostaDoCancelamento kRespostas[] = {
+    {135, true, true, "Cancelamento homologado com sucesso na SEFAZ.", true, true},
+    {573, true, true, "Cancelamento já fora homologado anteriormente na SEFAZ.", false, true},
+    {420, true, true, "Cancelamento já fora homologado anteriormente na SEFAZ.", false, true},
+    {155, true, false,
+     "Cancelamento de %1 número %2, fora do prazo aceito pela SEFAZ.(o cancelamento fora do prazo é passível de multa).", false,
+     true},
+    {155, false, true,
+     "Cancelamento de %1 número %2, fora homologado fora do prazo aceito pela SEFAZ.(o cancelamento fora do prazo é passível "
+     "de multa).",
+     false, true},
+    {108, true, false,
+     "Cancelamento de %1 número %2, não foi homologado pela SEFAZ.(o serviço da Sefaz está paralizado nesse momento).", false,
+     false},
+    {109, true, false,
+     "Cancelamento de %1 número %2, não foi homologado pela SEFAZ.(o serviço da Sefaz está paralizado nesse momento).", false,
+     false},
+};
+
+const RespostaDoCancelamento kOutra = {0, true, true, "Erro durante o Cancelamento\r\r%3", false, false};
+
+const RespostaDoCancelamento& resposta(int codigo, bool fechado) {
+  for (const RespostaDoCancelamento& r : kRespostas)
+    if (r.codigo == codigo && (fechado ? r.fechado : r.componente)) return r;
+  return kOutra;
+}
+
+QString prefixoAuditoria(const QString& modelo) {
+  if (modelo == QLatin1String("65")) return Q("Cancelamento de NFC-e, dest. ");
+  if (modelo == QLatin1String("55")) return Q("Cancelamento de NF-e, dest. ");
+  if (modelo == QLatin1String("2D")) return Q("Cancelamento de Cupom Fiscal, dest. ");
+  if (modelo == QLatin1String("01")) return Q("Cancelamento de Nota Fiscal, dest. ");
+  return Q("Cancelamento de NFS-e, dest. ");
+}
+
+bool gravar(const QString& caminho, const QByteArray& dados) {
+  if (!QDir().mkpath(QFileInfo(caminho).absolutePath())) return false;
+  QSaveFile f(caminho);
+  return f.open(QIODevice::WriteOnly) && f.write(dados) == dados.size() && f.commit();
+}
+
+}  // namespace
+
+QString numeroParaArquivo(const QString& numero) { return QString(numero).remove(QRegularExpression(Q("\\D"))); }
+
+bool CancelamentoNF::chave(const QStringList& chaves) const {
+  for (const QString& k : chaves) {
+    const QString t = k.trimmed();
+    if (t.isEmpty()) continue;
+    if (t == m_a.cnpjEmitente.trimmed() || t.toUpper() == m_a.empresa.trimmed().toUpper()) return true;
+  }
+  return false;
+}
+
+bool CancelamentoNF::fecharAposCancelar() const { return chave(m_a.chavesFecharAposCancelar); }
+
+std::optional<DocumentoCancelavel> CancelamentoNF::localizar(int tipo, const QString& numero, const QString&) {
+  m_consignacao.clear();
+  const QString atencao = ui::captions::atencao();
+  if (tipo < 0) return ui::warning(Q("Selecione o tipo da nota fiscal que você deseja cancelar!"), atencao), std::nullopt;
+  if (numero.trimmed().isEmpty())
+    return ui::warning(Q("Digite o número da nota fiscal que você deseja cancelar!"), atencao), std::nullopt;
+  if (tipo == kNFCe && m_a.nfceOffLine && m_a.nfceOffLine())
+    return ui::warning(Q("Não é permitido fazer o cancelamento de NFC-e, enquanto estiver em contingencia off-line."), atencao),
+           std::nullopt;
+  const bool consignacao = chave(m_a.chavesConsignacao);
+  std::vector<DocumentoCancelavel> docs;
+  try {
+    docs = lerDocumentos(*m_a.conexao, tipo, numero.trimmed(), consignacao);
+  } catch (const db::DbError& e) {
+    return ui::error(Q("Não foi possível localizar o lançamento: ") + e.databaseText(), ui::captions::erro()), std::nullopt;
+  }
+  if (docs.empty()) return ui::warning(Q("Lançamento não encontrado!"), atencao), std::nullopt;
+  DocumentoCancelavel& d = docs.front();
+  if (d.cancelado == QLatin1String("S"))
+    return ui::warning(Q("Este lançamento já fora cancelado anteriormente!"), atencao), std::nullopt;
+  if (tipo == kNFCe && d.tpEmissao == 9 && d.protocolo.isEmpty())
+    return ui::warning(Q("Não é permitido cancelar um lançamento em contingencia off-line. Você terá que transmitir essa "
+                         "NFC-e para a SEFAZ, e em seguida fazer o cancelamento."),
+                       atencao),
+           std::nullopt;
+  if (QStringList{Q("Q"), Q("K"), Q("G"), Q("H")}.contains(d.dsStatus)) {
+    const QStringList vinculadas = devolucoesVinculadas(*m_a.conexao, numero.trimmed());
+    if (!vinculadas.isEmpty()) {
+      QString lista;
+      for (const QString& v : vinculadas) lista += v + Q(" | ");
+      ui::warning(Q("As devoluções/garantias de nº (s) ") + lista +
+                      Q("estarão liberados para uma nova nota fiscal. Ou poderão ser excluidos nesta mesma tela "
+                        "individualmente por você!"),
+                  atencao);
+    }
+  }
+  if (consignacao) m_consignacao = notasMaeConsignacao(*m_a.conexao, d);
+  return std::move(d);
+}
+
+bool CancelamentoNF::cancelar(const DocumentoCancelavel& d, const QString& textoTipo, const QString& justificativa,
+                              const std::function<void(const QString&)>& progresso) {
+  const bool eletronico = d.tipo <= kNFSe;
+  if (eletronico && justificativa.size() < 15) {
+    ui::showMessage(Q("A justificativa deve conter pelo menos 15 caracteres!"), ui::captions::atencao(), ui::Icon::Error);
+    return false;
+  }
+  db::Connection& c = *m_a.conexao;
+  Desfazimento u;
+  try {
+    if (d.tipo != kCupomECF && temParcelasQuitadas(c, d) &&
+        !ui::confirm(Q("Este lançamento possui parcelas quitadas. Deseja cancelar mesmo assim?"), ui::captions::confirmacao(),
+                     ui::Button::No))
+      return false;
+    u.valorCredito = TNEGQuelvar::getValorPagoCredito(c, d.numero, d.dsStatus, d.cdPessoa);
+  } catch (const db::DbError& e) {
+    ui::error(Q("Não foi possível ler o lançamento: ") + e.databaseText(), ui::captions::erro());
+    return false;
+  }
+  bool eventoAceito = false;
+  if (eletronico) {
+    const std::optional<Evento> e = solicitarCancelamento(d, textoTipo, justificativa);
+    if (!e) return false;
+    eventoAceito = e->aceito;
+    u.protocoloCanc = e->protocolo;
+    u.xmlCanc = e->xml;
+    if (progresso) progresso(Q("Salvando o cancelamento no banco de dados. Aguarde..."));
+  }
+  const int prevenda = prevendaVinculada(c, d);
+  if (prevenda >= 0)
+    u.reaproveitarPrevenda =
+        ui::confirm(prevenda <= 0 ? Q("Deseja reaproveitar a Pré-Venda vinculada (SIM), ou somente cancelar o lançamento (NÃO) ?")
+                                  : Q("Deseja reaproveitar a O.S. vinculada (SIM), ou somente cancelar o lançamento (NÃO) ?"),
+                    ui::captions::confirmacao());
+  u.doc = &d;
+  u.justificativa = justificativa;
+  u.livraria = m_a.livraria;
+  u.liberarPrevenda = chave(m_a.chavesLiberarPrevenda);
+  u.quantidadeConvertida = chave(m_a.chavesQuantidadeConvertida);
+  u.consignacao = m_consignacao;
+  u.agora = QDateTime::currentDateTime();
+  // Read before the undo removes the instalments; offered only once it committed.
+  const QStringList remessas = eventoAceito && d.tipo != kNFSe ? arquivosRemessa(d.numero) : QStringList();
+  try {
+    desfazerCancelamento(c, u);
+  } catch (const std::exception&) {
+    QString texto = Q("Não foi possível cancelar esta nota fiscal!");
+    if (eventoAceito)
+      texto += (d.tipo == kNFSe ? Q("\n\nA prefeitura já cancelou esta NFS-e.") : Q("\n\nA SEFAZ já registrou o cancelamento desta nota.")) +
+               Q(" Confirme o cancelamento outra vez para concluí-lo no banco de dados.");
+    ui::showMessage(texto, ui::captions::atencao(), ui::Icon::Error);
+    return false;
+  }
+  excluirArquivosRemessa(remessas);
+  const bool auditado = registrarAuditoria(d, justificativa);
+  if ((d.tipo == kNFCe || d.tipo == kNFe) && !d.email.isEmpty()) {
+    if (progresso) progresso(Q("Enviando email. Aguarde mais um pouco..."));
+    enviarEmailCancelamento(d, arquivoCancelamento(d));
+  }
+  ui::information(d.modelo == QLatin1String("2D") ? Q("Cupom fiscal cancelado com sucesso!") : Q("Nota fiscal cancelada com sucesso!"),
+                  ui::captions::aviso());
+  return auditado;
+}
+
+std::optional<CancelamentoNF::Evento> CancelamentoNF::solicitarCancelamento(const DocumentoCancelavel& d,
+                                                                           const QString& textoTipo, const QString& just) {
+  if (d.tipo == kNFSe && m_a.cancelarNFSe) {
+    if (!cancelarNFSeNaPrefeitura(m_a.cancelarNFSe, d.chave, m_a.pastaPrograma,
+                                  m_a.dataServidor ? m_a.dataServidor() : QDate::currentDate()))
+      return std::nullopt;
+    return Evento{true, {}, {}};
+  }
+  if (d.tipo == kNFSe) {
+    if (ui::ask(Q("Este Web Service não possui método para cancelamento. Deseja excluir somente para o Vosk?"),
+                ui::captions::aviso(), ui::Icon::Confirmation, {ui::Button::Yes, ui::Button::No},
+                ui::Button::No) != ui::Button::Yes)
+      return std::nullopt;
+    return Evento{};
+  }
+  BackendEventos* b = m_a.backend ? m_a.backend() : nullptr;
+  if (!b) {
+    ui::warning(Q("O envio do cancelamento à SEFAZ não está configurado nesta estação. Nada foi cancelado."),
+                ui::captions::atencao());
+    return std::nullopt;
+  }
+  DocumentoCancelavel doc = d;
+  if (doc.protocolo.isEmpty() && !doc.chave.isEmpty()) {
+    // Without a protocol the authority says what the note is before anything is undone.
+    SituacaoNota s;
+    try {
+      s = b->consultar(doc.chave);
+    } catch (const std::exception& e) {
+      s.mensagem = QString::fromUtf8(e.what());
+    }
+    if (!s.respondeu()) {
+      ui::warning(Q("A SEFAZ não respondeu à consulta desta nota, que não tem protocolo de autorização. Nada foi "
+                    "cancelado; tente outra vez.\r\r") + s.mensagem,
+                  ui::captions::atencao());
+      return std::nullopt;
+    }
+    if (s.cStat == 101 || s.cStat == 135 || s.cStat == 155 || !s.protocoloCancelamento.isEmpty()) {
+      Evento e{true, s.protocoloCancelamento, s.xmlCancelamento};
+      if (!e.xml.isEmpty()) salvarCopias(doc, e.xml);
+      return e;
+    }
+    if (s.cStat != 100 && s.cStat != 150) return Evento{};  // unknown or denied: the database only
+    doc.protocolo = s.protocoloAutorizacao;
+  }
+  if (doc.protocolo.isEmpty()) return Evento{};
+  Evento e = enviarEventoCancelamento(doc, textoTipo, just);
+  if (!e.aceito) return std::nullopt;
+  return e;
+}
+
+CancelamentoNF::Evento CancelamentoNF::enviarEventoCancelamento(const DocumentoCancelavel& d, const QString& textoTipo,
+                                                                 const QString& just) {
+  BackendEventos* b = m_a.backend();
+  Evento ev;
+  RespostaEvento r;
+  try {
+    r = b->cancelar(d.tipo == kNFCe, d.chave, d.protocolo, just);
+  } catch (const std::exception& e) {
+    ui::warning(QString::fromUtf8(e.what()), ui::captions::aviso());
+    return ev;
+  }
+  const RespostaDoCancelamento& t = resposta(r.cStat, b->componenteFechado());
+  const QString texto = QString::fromUtf8(t.texto).replace(Q("%1"), textoTipo).replace(Q("%2"), d.numero).replace(Q("%3"), r.mensagem);
+  ui::showMessage(texto, t.aviso ? ui::captions::aviso() : ui::captions::atencao(),
+                  t.aceito ? ui::Icon::Information : ui::Icon::Warning);
+  ev.aceito = t.aceito;
+  ev.protocolo = r.protocolo;
+  ev.xml = r.xml;
+  if (ev.aceito && !ev.xml.isEmpty()) salvarCopias(d, ev.xml);
+  return ev;
+}
+
+QString CancelamentoNF::arquivoCancelamento(const DocumentoCancelavel& d) const {
+  const QDate dia = m_a.dataServidor ? m_a.dataServidor() : QDate::currentDate();
+  return QDir(m_a.pastaPrograma).filePath(Q("Nota Fiscal Eletrônica/Cancelamentos/") + dia.toString(Q("MM-yyyy")) + Q("/") +
+                                          numeroParaArquivo(d.numero) + Q(".xml"));
+}
+
+void CancelamentoNF::salvarCopias(const DocumentoCancelavel& d, const QString& xml) {
+  const QString cancelamentos = arquivoCancelamento(d);
+  const QString distribuicao = QString(cancelamentos).replace(Q("/Cancelamentos/"), Q("/Distribuição/"));
+  QStringList falhas;
+  for (const QString& f : {cancelamentos, distribuicao})
+    if (!gravar(f, xml.toUtf8())) falhas << f;
+  if (!falhas.isEmpty())
+    ui::warning(Q("O cancelamento foi homologado, mas não foi possível gravar o XML em:\n") + falhas.join(QLatin1Char('\n')),
+                ui::captions::atencao());
+}
+
+bool CancelamentoNF::registrarAuditoria(const DocumentoCancelavel& d, const QString& justificativa) {
+  double valor = d.valor.toDouble();
+  if (d.modelo == QLatin1String("2D") || d.modelo == QLatin1String("01")) {
+    // Without a fiscal printer the subtotal is empty: the document's value stands for it.
+    bool ok = false;
+    const double subtotal = m_a.subtotalECF ? m_a.subtotalECF().trimmed().toDouble(&ok) : 0;
+    if (ok) valor = subtotal;
+  }
+  TAuditoria auditoria(*m_a.conexao);
+  return auditoria.registrar(prefixoAuditoria(d.modelo) + QString::number(d.cdPessoa) + Q(" ") + justificativa.left(100),
+                             d.numero, QString(), valor, m_a.cdOperadorCancelamento, opcaoLog::cancelamento);
+}
+
+QStringList CancelamentoNF::arquivosRemessa(const QString& numero) const {
+  if (numero.trimmed().isEmpty()) return {};
+  const QDir pasta(QDir(m_a.pastaPrograma).filePath(Q("../Boletos/Remessa")));
+  QStringList arquivos;
+  try {
+    db::Query q(*m_a.conexao, Q("SELECT dsBoleto FROM Parcela WHERE dsLancamento = :dsLancamento AND dsBoleto IS NOT NULL AND "
+                                "dsBoleto <> ''"));
+    q.bind(Q("dsLancamento"), numero.trimmed()).exec();
+    while (q.next()) {
+      const QString nome = q.text(Q("dsBoleto")).trimmed() + Q(".txt");
+      // A stored name is a file of that folder, never a path.
+      if (nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('\\')) || nome.startsWith(QLatin1Char('.'))) continue;
+      if (QFileInfo::exists(pasta.filePath(nome))) arquivos << QDir::cleanPath(pasta.filePath(nome));
+    }
+  } catch (const std::exception&) {
+    return {};  // a database without bank slips
+  }
+  return arquivos;
+}
+
+void CancelamentoNF::excluirArquivosRemessa(const QStringList& arquivos) {
+  if (arquivos.isEmpty()) return;
+  const QString texto = Q("Existe(m) %1 arquivo(s) de remessa de boleto(s) relacionado(s) a este lançamento.\n\nLista dos "
+                          "arquivos: \n%2\nDeseja EXCLUIR esse(s) arquivo(s) também?")
+                            .arg(arquivos.size())
+                            .arg(arquivos.join(QLatin1Char('\n')));
+  if (!ui::confirm(texto, ui::captions::confirmacao())) return;
+  QStringList falhas;
+  for (const QString& a : arquivos)
+    if (!QFile::remove(a)) falhas << a;
+  if (falhas.isEmpty()) ui::information(Q("Arquivo(s) excluído(s) com sucesso!"), ui::captions::informacao());
+  else ui::error(Q("Erro ao excluir arquivos de remessa. Motivo: não foi possível excluir ") + falhas.join(Q(", ")), ui::captions::erro());
+}
+
+void CancelamentoNF::enviarEmailCancelamento(const DocumentoCancelavel& d, const QString& arquivo) {
+  if (!m_a.enviarEmail || m_a.remetenteEmail.isEmpty() || !QFileInfo::exists(arquivo)) return;
+  try {
+    MensagemEmail m;
+    m.remetente = m_a.remetenteEmail;
+    m.nomeRemetente = m_a.razaoSocial;
+    m.destinatario = m_a.ambienteEmissao == 2 && !m_a.destinatarioTeste.isEmpty() ? m_a.destinatarioTeste : d.email.trimmed();
+    if (!m_a.copiaEmail.trimmed().isEmpty() && m_a.copiaEmail.contains(QLatin1Char('@')) &&
+        !m_a.copiaEmail.trimmed().startsWith(QLatin1Char('@')))
+      m.copias << m_a.copiaEmail.trimmed();
+    m.assunto = Q("Envio de XML de cancelamento de NF-e");
+    m.linhas = {Q("Esta mensagem refere-se ao cancelamento da Nota Fiscal Eletronica Nacional de serie 01, numero ") + d.numero +
+                    Q(" emitida para:"),
+                Q(" "), QString::number(d.cdPessoa) + Q(" | ") + d.nmPessoa, Q(" "), Q(" "), m_a.linhaPortal, Q(" "),
+                Q("Chave de acesso: ") + d.chave, Q("Protocolo: ") + d.protocolo, Q(" "), Q(" "), m_a.linhaFabricante,
+                m_a.razaoSocial,
+                m_a.endereco + Q(", ") + m_a.numero + Q(" ") + m_a.bairro + Q(", ") + m_a.cidade + Q("-") + m_a.uf, m_a.fone,
+                Q("email: ") + m_a.emailEmitente + Q("   ") + m_a.homePage, Q(" "), Q(" "),
+                Q("E-mail enviado automaticamente, favor nao responder. ")};
+    AnexoEmail anexo;
+    anexo.nome = numeroParaArquivo(d.chave) + Q(".xml");
+    anexo.caminho = arquivo;
+    m.anexos << anexo;
+    m_a.enviarEmail(m);
+  } catch (const std::exception&) {
+    // the cancellation stands without its e-mail
+  }
+}

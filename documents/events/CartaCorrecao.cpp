@@ -1,0 +1,141 @@
+#include "documents/events/CartaCorrecao.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include "app/helpers/RotinasTexto.h"
+#include "documents/events/CancelamentoNF.h"
+#include "documents/events/TFrmRelCCe.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/report/Saida.h"
+#include "platform/ui/MessageService.h"
+
+namespace {
+
+using Q = QString;
+
+bool gravar(const QString& caminho, const QByteArray& dados) {
+  if (!QDir().mkpath(QFileInfo(caminho).absolutePath())) return false;
+  QSaveFile f(caminho);
+  return f.open(QIODevice::WriteOnly) && f.write(dados) == dados.size() && f.commit();
+}
+
+}  // namespace
+
+std::optional<NotaDaCarta> ProcuraChave(db::Connection& c, const QString& numero, const QString& modelo) {
+  const QString sqls[] = {
+      Q("SELECT X.chaveacesso AS CHAVEACESSO, X.cdPessoa AS CDPESSOA, X.dsStatus AS DSSTATUS, P.nmPessoa FROM xml_emitidos X JOIN "
+        "Pessoa P ON P.cdPessoa = X.cdPessoa WHERE X.dsLancamento = :n AND X.dsModelo = :m AND X.nrProtocolo IS NOT NULL AND "
+        "X.nrProtocolo <> '' AND X.dsCartaCorrecao IS NULL"),
+      Q("SELECT X.NRCHVACESSO AS CHAVEACESSO, X.cdPessoa AS CDPESSOA, X.dsStatus AS DSSTATUS, P.nmPessoa FROM Lancto X JOIN Pessoa "
+        "P ON P.cdPessoa = X.cdPessoa WHERE X.dsLancamento = :n AND X.dsModelo = :m AND X.NRPROTOCOLO IS NOT NULL AND "
+        "X.NRPROTOCOLO <> ''")};
+  for (const QString& sql : sqls) {
+    db::Query q(c, sql);
+    q.bind(Q("n"), numero.trimmed()).bind(Q("m"), modelo).exec();
+    if (!q.next()) continue;
+    return NotaDaCarta{q.text(Q("CHAVEACESSO")).trimmed(), q.text(Q("DSSTATUS")), q.text(Q("nmPessoa")), q.integer(Q("CDPESSOA"))};
+  }
+  return std::nullopt;
+}
+
+QString proximoNumeroCartaCorrecao(db::Connection& c) {
+  db::Query q(c, Q("SELECT dsLancamento FROM xml_emitidos WHERE valor = 0 AND dsCartaCorrecao = 'S'") + c.dialect().forUpdate());
+  q.exec();
+  qint64 maior = 0;
+  while (q.next()) maior = std::max(maior, q.text(Q("dsLancamento")).trimmed().toLongLong());
+  return QString::number(maior + 1).rightJustified(10, QLatin1Char('0'));
+}
+
+QString salvarCartaCorrecao(db::Connection& c, const PedidoCartaCorrecao& p, const QString& protocolo, const QString& xml,
+                            const QDate& dia, int tpEmis) {
+  try {
+    db::Transaction tx(c, db::Lock::Write);
+    const QString numero = proximoNumeroCartaCorrecao(c);
+    c.query(Q("INSERT INTO xml_emitidos (dsLancamento, cdPessoa, dsStatus, dsModelo, dtemissao, chaveacesso, nrProtocolo, nrCod_Sit, "
+              "valor, arquivo, tpEmissao, dsCartaCorrecao) VALUES (:n, :p, :s, '55', :d, :k, :prot, 0, 0, :xml, :tp, 'S')"))
+        .bind(Q("n"), numero).bind(Q("p"), p.nota.cdPessoa).bind(Q("s"), p.nota.dsstatus)
+        .bind(Q("d"), QDateTime(dia, QTime(0, 0))).bind(Q("k"), p.chave).bind(Q("prot"), protocolo).bind(Q("xml"), xml)
+        .bind(Q("tp"), tpEmis).exec();
+    tx.commit();
+    return numero;
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+std::vector<relatorio::Pagina> paginasCartaCorrecao(const AmbienteCartaCorrecao& a, const PedidoCartaCorrecao& p,
+                                                    const QString& protocolo, const QString& dhRegistro) {
+  TFrmRelCCe r(a.vLogoMarca, a.vLogoFormato, a.pastaPrograma);
+  r.definir(Q("QrlChave"), p.chave);
+  r.definir(Q("RLBarcode1"), p.chave);
+  r.definir(Q("QRLNFE2"), Q("N° ") + p.numeroNota);
+  if (a.cabecalhoEmpresa) {
+    r.definir(Q("QrlbEMpresa"), RetiraAcento(a.razaoSocial));
+    r.definir(Q("QrlbEndereco"), RetiraAcento(a.endereco) + Q(" , ") + RetiraAcento(a.numero) + Q(" , ") + a.cep);
+    r.definir(Q("QrlbBairro"), RetiraAcento(a.bairro) + Q(" , ") + a.cidade + Q(" ") + a.uf);
+    const QString d = ManterSomenteDigitos(a.fone);
+    r.definir(Q("QrlbTelefone"), Q("Tel ") + (d.size() >= 10 ? Q("(%1)%2-%3").arg(d.left(2), d.mid(2, d.size() - 6), d.right(4)) : Q("0")));
+  }
+  if (a.ambienteEmissao == 2) r.definir(Q("QrlbEMpresa"), Q("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"));
+  r.definir(Q("rlSeq"), QString::number(p.sequencia));
+  r.definir(Q("rlStat"), Q("135"));
+  r.definir(Q("rlData"), dhRegistro.isEmpty() ? p.dataHora : dhRegistro);
+  r.definir(Q("rlProtocolo"), protocolo);
+  r.definir(Q("rlMemo"), p.correcao);
+  return r.preparar();
+}
+
+bool enviarCartaCorrecao(const AmbienteCartaCorrecao& a, const PedidoCartaCorrecao& p) {
+  BackendEventos* b = a.backend ? a.backend() : nullptr;
+  if (!b) {
+    ui::warning(Q("O envio à SEFAZ não está configurado nesta estação. Nada foi enviado."), ui::captions::atencao());
+    return false;
+  }
+  const QDate dia = a.dataServidor ? a.dataServidor() : QDate::currentDate();
+  const QString texto = EscaparTextoXML(RetiraAcento(p.correcao));
+  const QString chave = ManterSomenteDigitos(p.chave);
+  RespostaEvento r;
+  try {
+    r = b->cartaCorrecao(chave, texto, p.indicadorAcentos, p.sequencia);
+  } catch (const std::exception& e) {
+    ui::showMessage(Q("Ocorreram erros ao enviar a Carta de Correção:\n") + QString::fromUtf8(e.what()), ui::captions::erro(),
+                    ui::Icon::Error);
+    return false;
+  }
+  if (r.cStat != 135 && r.cStat != 136) {
+    if (b->componenteFechado())
+      ui::showMessage((r.cStat < 1000 ? Q("Carta de Correção eletrônica rejeitada pelo WS...") : Q("Falha na chamada do WS...")) +
+                          Q("\r\r") + r.mensagem,
+                      ui::captions::erro(), ui::Icon::Error);
+    else
+      ui::showMessage(Q("Ocorreu o seguinte erro ao enviar a carta de correção:\nCódigo:%1\nMotivo: %2").arg(r.cStat).arg(r.mensagem),
+                      ui::captions::erro(), ui::Icon::Error);
+    return false;
+  }
+  const QString arquivo = QDir(a.pastaPrograma).filePath(Q("Nota Fiscal Eletrônica/CC-e/") + dia.toString(Q("MM-yyyy")) + Q("/") +
+                                                         numeroParaArquivo(p.numeroNota) + Q(".xml"));
+  const bool gravado = gravar(arquivo, r.xml.toUtf8());
+  const QString numero = salvarCartaCorrecao(*a.conexao, p, r.protocolo, r.xml, dia, a.tpEmis);
+  QString aviso = r.mensagem + Q("\n\nNúmero do Protocolo de registro da CC-e: ") + r.protocolo +
+                  Q("\n\nData e Hora de registro da CCe: ") + r.dhRegistro;
+  if (!gravado) aviso += Q("\n\nNão foi possível gravar o XML em ") + arquivo + Q(".");
+  if (numero.isEmpty())
+    aviso += Q("\n\nA carta foi registrada na SEFAZ, mas não foi possível gravá-la no banco de dados.");
+  ui::information(aviso, ui::captions::informacao());
+  const auto paginas = paginasCartaCorrecao(a, p, r.protocolo, r.dhRegistro);
+  const QString pdf = QDir(a.pastaPrograma).filePath(Q("Nota Fiscal Eletrônica/Reimpressão/%1/CC - %2.pdf")
+                                                         .arg(p.nota.cdPessoa)
+                                                         .arg(numeroParaArquivo(p.numeroNota)));
+  try {
+    QDir().mkpath(QFileInfo(pdf).absolutePath());
+    relatorio::salvarPdf(paginas, pdf, {Q("Carta de Correção Eletrônica"), {}, {}});
+  } catch (const std::exception& e) {
+    ui::warning(Q("Não foi possível gravar o PDF da carta de correção: ") + QString::fromUtf8(e.what()), ui::captions::atencao());
+  }
+  if (a.visualizar) a.visualizar(paginas);
+  else relatorio::visualizar(paginas, {}, Q("Carta de Correção Eletrônica"));
+  return true;
+}

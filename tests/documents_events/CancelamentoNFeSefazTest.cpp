@@ -1,0 +1,134 @@
+// NF-e issued at the authority double, then cancelled through each back-end over loopback HTTPS with
+// the client certificate required: the event in the double's store, both copies of its answer, the
+// sale's rows cancelled with the event's protocol and XML, the stock back, the audit row; a repeat
+// of an already cancelled note (573) is accepted and undone.
+#include <QFile>
+#include <QJsonArray>
+
+#include "documents/events/CancelamentoNF.h"
+#include "documents_events/FixtureVendas.h"
+#include "emission_followup/ServidorSmtp.h"
+#include "platform/mail/TFxMail.h"
+#include "platform/ui/testing/ScriptedMessageService.h"
+#include "platform_nfeutil/InstalacaoUtil.h"
+#include "platform_ui/TestApp.h"
+
+namespace {
+
+using namespace quelvar::testsupport;
+using quelvar::testsupport::ServidorSmtp;
+using ui::Button;
+using vendas::Venda;
+
+const QString kJustificativaSefaz = QStringLiteral("NOTA EMITIDA COM VALOR ERRADO");
+
+class CancelamentoNFeSefaz : public testdominio::BancoMigrado {
+ protected:
+  void SetUp() override {
+    testsupport::testApp();  // the program's application is a widgets one, whichever case runs first
+    testdominio::BancoMigrado::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    vendas::produto(conn());
+    smtp = std::make_unique<ServidorSmtp>();
+    ASSERT_GT(smtp->porta, 0);
+    configurar(nfe, i.pasta.path(), i.e.server->url());
+    cfg.ambienteEmissao = 2;
+    cfg.ufWebService = cfg.vEstado = QStringLiteral("SP");
+    cfg.certificado = pki().cliente.serial;
+    cfg.cUF = 35;
+    cfg.cnpjEmitente = QStringLiteral("11222333000181");
+  }
+  // The note of that number authorised at the double and saved as the emission leaves it.
+  Venda autorizada(int n) {
+    QString msg, motivo, protocolo, dh, enviado, autorizado;
+    EXPECT_EQ(CoUtil::Create()->EnviaNFeSinc2G(QStringLiteral("SP"), i.assinada(n), pki().cliente.serial, QStringLiteral("4.00"),
+                                               {}, {}, {}, msg, motivo, protocolo, dh, enviado, autorizado),
+              100)
+        << msg.toStdString();
+    Venda v;
+    v.numero = QString::number(n).rightJustified(7, QLatin1Char('0'));
+    v.chave = chave(n);
+    v.protocolo = protocolo;
+    vendas::venda(conn(), v);
+    exec("UPDATE Pessoa SET dsEmailNfe = 'cliente@cliente.test' WHERE cdPessoa = 501");
+    return v;
+  }
+  bool cancelar(BackendEventos& b, const Venda& v, const char* resposta) {
+    AmbienteCancelamento a;
+    a.conexao = &conn();
+    a.pastaPrograma = i.pasta.path();
+    a.backend = [&b] { return &b; };
+    a.dataServidor = [] { return QDate(2026, 12, 19); };
+    a.cdOperadorCancelamento = 42;
+    a.enviarEmail = [this](const MensagemEmail& m) { erroEmail = TFxMail::enviarAgora(smtp->conta(), m); };
+    a.remetenteEmail = QStringLiteral("nfe@loja.test");
+    a.destinatarioTeste = QStringLiteral("teste@loja.test");  // homologation: never the buyer
+    a.razaoSocial = QStringLiteral("LOJA EXEMPLO LTDA");
+    CancelamentoNF c(a);
+    const auto d = c.localizar(kNFe, v.numero, QStringLiteral("NF-e"));
+    EXPECT_TRUE(d.has_value());
+    if (!d) return false;
+    roteiro.expectMessage(Button::Ok).text(QString::fromUtf8(resposta));
+    roteiro.expectMessage(Button::Ok).text("Nota fiscal cancelada com sucesso!");
+    return c.cancelar(*d, QStringLiteral("NF-e"), kJustificativaSefaz, {});
+  }
+  QString um(const QString& sql) { return conn().query(sql).scalar().toString(); }
+
+  Instalacao i;
+  std::unique_ptr<ServidorSmtp> smtp;  // made once the application exists: its start waits on the event loop
+  QString erroEmail;
+  TFxNFe nfe;
+  ConfiguracaoEventos cfg;
+  ui::testing::ScriptedMessageService roteiro;
+};
+
+TEST_P(CancelamentoNFeSefaz, NotesIssuedAtTheDoubleAreCancelledThroughEitherBackEnd) {
+  int n = 600;
+  for (bool fechado : {true, false}) {
+    SCOPED_TRACE(fechado ? "closed component" : "NF-e component");
+    const Venda v = autorizada(++n);
+    const std::unique_ptr<BackendEventos> b = fechado ? backendComponenteFechado(cfg) : backendComponenteNFe(nfe, cfg);
+    ASSERT_TRUE(cancelar(*b, v, "Cancelamento homologado com sucesso na SEFAZ."));
+    SefazSimulada::Nota nota;
+    for (const SefazSimulada::Nota& x : i.e.sefaz.notas())
+      if (x.chave == v.chave) nota = x;
+    EXPECT_EQ(nota.cStat, 101);
+    ASSERT_EQ(nota.eventos.size(), 1);
+    EXPECT_TRUE(nota.eventos[0].contains(QStringLiteral("<tpEvento>110111</tpEvento>")));
+    const QString protocolo = nota.eventos[0].section(QStringLiteral("<nProt>"), -1).section(QStringLiteral("</nProt>"), 0, 0);
+    const QString onde = QStringLiteral(" WHERE dsLancamento = '%1'").arg(v.numero);
+    EXPECT_EQ(um(QStringLiteral("SELECT dsCancelado || '|' || NRCOD_SIT FROM Lancto") + onde), "S|2");
+    EXPECT_EQ(um(QStringLiteral("SELECT dsCancelado || '|' || nrCod_Sit || '|' || nrProtocoloCanc FROM xml_emitidos") + onde),
+              "S|2|" + protocolo);
+    EXPECT_TRUE(um(QStringLiteral("SELECT arquivoCanc FROM xml_emitidos") + onde).contains(protocolo));
+    EXPECT_EQ(um(QStringLiteral("SELECT COUNT(*) FROM LogEventos WHERE cdOpcao = '9' AND cdUsuario = 42 AND dsLancamento = '%1'")
+                     .arg(v.numero)),
+              "1");
+    for (const char* pasta : {"Cancelamentos", "Distribuição"}) {
+      QFile f(QDir(i.pasta.path()).filePath(QStringLiteral("Nota Fiscal Eletrônica/%1/12-2026/%2.xml").arg(QString::fromUtf8(pasta), v.numero)));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << pasta;
+      EXPECT_TRUE(f.readAll().contains(protocolo.toUtf8()));
+    }
+    // The buyer's mail (in homologation, the test recipient's) with the cancellation's XML.
+    EXPECT_EQ(erroEmail, QString());
+    const QJsonObject m = smtp->recebida(fechado ? 0 : 2);
+    EXPECT_EQ(m.value(QStringLiteral("subject")).toString(), QStringLiteral("Envio de XML de cancelamento de NF-e"));
+    EXPECT_EQ(m.value(QStringLiteral("to")).toString(), QStringLiteral("teste@loja.test"));
+    EXPECT_TRUE(m.value(QStringLiteral("body")).toString().startsWith(
+        QStringLiteral("Esta mensagem refere-se ao cancelamento da Nota Fiscal Eletronica Nacional de serie 01, numero ") + v.numero));
+    const QJsonArray anexos = m.value(QStringLiteral("anexos")).toArray();
+    ASSERT_EQ(anexos.size(), 1);
+    EXPECT_EQ(anexos[0].toObject().value(QStringLiteral("nome")).toString(), v.chave + QStringLiteral(".xml"));
+    // The undo failed after the event: confirmed again, the authority's 573 is accepted and undone.
+    exec(QStringLiteral("UPDATE Lancto SET dsCancelado = NULL, NRCOD_SIT = 0") + onde);
+    exec(QStringLiteral("UPDATE xml_emitidos SET dsCancelado = 'N', nrProtocoloCanc = NULL") + onde);
+    ASSERT_TRUE(cancelar(*b, v, "Cancelamento já fora homologado anteriormente na SEFAZ."));
+    EXPECT_EQ(um(QStringLiteral("SELECT dsCancelado FROM Lancto") + onde), "S");
+    if (fechado) EXPECT_EQ(um(QStringLiteral("SELECT nrProtocoloCanc FROM xml_emitidos") + onde), protocolo) << "the follow-up's";
+  }
+  EXPECT_DOUBLE_EQ(vendas::estoque(conn()), 10 + 2 * 2 * 2) << "each undo gives the stock back";
+}
+
+QUELVAR_BOTH_DATABASES(CancelamentoNFeSefaz);
+
+}  // namespace
