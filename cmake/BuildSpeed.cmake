@@ -9,7 +9,7 @@ set(QUELVAR_UNITY_TARGETS
     domain_schema domain_dao domain_model domain_neg domain_registrations boleto_banks
     boleto_engine sale_items sale_dialogs sale_header sale_taxes
     sale_totals emission_saving emission_sending
-    app_login app_data app_helpers app_registrations app_shell)
+    app_login app_data platform_helpers app_registrations app_shell)
 # Sources of those targets compiled on their own: the first defines a macro before its includes; the
 # others are compiled into fuzz targets as well, which then must not pull a batch holding a second copy.
 set(QUELVAR_UNITY_SKIP platform/crypto/Pkcs11Token.cpp

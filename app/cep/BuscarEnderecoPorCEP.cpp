@@ -7,7 +7,7 @@
 
 #include <curl/curl.h>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "sale/state/ConfiguracaoInstalacao.h"
 #include "platform/core/Caminhos.h"
 #include "platform/core/PaginaCodigo.h"

@@ -1,7 +1,7 @@
 #include "app/login/AberturaCaixa.h"
 
-#include "app/helpers/DigitosVerificadores.h"
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/DigitosVerificadores.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "app/login/RecuperacaoTEF.h"
 #include "domain/model/ChavesInstalacao.h"
 #include "platform/core/DataBr.h"

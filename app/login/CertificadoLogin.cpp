@@ -1,7 +1,7 @@
 #include "app/login/CertificadoLogin.h"
 
-#include "app/helpers/RotinasArquivo.h"
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasArquivo.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "platform/core/ConfiguracaoVandrel.h"
 #include "platform/core/DataBr.h"
 #include "platform/db/Query.h"

@@ -1,6 +1,6 @@
 #include "app/login/ConfiguracaoPrincipal.h"
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "domain/model/ChavesInstalacao.h"
 #include "domain/neg/Catraca.h"
 #include "platform/core/ConfiguracaoVandrel.h"

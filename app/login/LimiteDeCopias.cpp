@@ -1,6 +1,6 @@
 #include "app/login/LimiteDeCopias.h"
 
-#include "app/helpers/InstanciasAbertas.h"
+#include "platform/helpers/InstanciasAbertas.h"
 #include "platform/core/Caminhos.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "app/login/PreparacaoLogin.h"
 
-#include "app/helpers/RotinasBanco.h"
+#include "platform/helpers/RotinasBanco.h"
 #include "app/login/AberturaCaixa.h"
 #include "app/login/CertificadoLogin.h"
 #include "app/login/TabelasTributos.h"

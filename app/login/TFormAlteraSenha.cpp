@@ -1,6 +1,6 @@
 #include "app/login/TFormAlteraSenha.h"
 
-#include "app/helpers/RotinasBanco.h"
+#include "platform/helpers/RotinasBanco.h"
 #include "app/login/TFrmPedeSenha.h"
 #include "platform/ui/ListLoaders.h"
 #include "platform/db/DbError.h"

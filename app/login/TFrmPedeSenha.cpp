@@ -1,8 +1,8 @@
 #include "app/login/TFrmPedeSenha.h"
 
-#include "app/helpers/LogInicializacao.h"
-#include "app/helpers/RotinasArquivo.h"
-#include "app/helpers/RotinasBanco.h"
+#include "platform/helpers/LogInicializacao.h"
+#include "platform/helpers/RotinasArquivo.h"
+#include "platform/helpers/RotinasBanco.h"
 #include "app/login/CertificadoLogin.h"
 #include "app/login/EmpresaEmitenteLogin.h"
 #include "app/login/LimiteDeCopias.h"

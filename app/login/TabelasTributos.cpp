@@ -1,6 +1,6 @@
 #include "app/login/TabelasTributos.h"
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "platform/core/Caminhos.h"
 #include "platform/core/PaginaCodigo.h"
 #include "platform/ui/MessageService.h"

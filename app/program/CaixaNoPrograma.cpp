@@ -6,7 +6,7 @@
 #include "emission/receipts/ComprovanteCaixa.h"
 #include "emission/receipts/EstacaoImpressao.h"
 #include "emission/receipts/VisualizadorComprovante.h"
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "payment/receivables/ReciboDaBaixa.h"
 #include "payment/receivables/RelatorioJuros.h"
 #include "payment/receivables/TFrmCdRecJuros.h"

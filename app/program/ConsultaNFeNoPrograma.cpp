@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "app/login/principal/EmissaoDoLogin.h"
 #include "app/program/ContinuacaoNoPrograma.h"

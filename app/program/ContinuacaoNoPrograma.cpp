@@ -8,7 +8,7 @@
 
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "app/login/principal/ComponentesFiscaisLogin.h"
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "app/program/DanfeNoPrograma.h"
 #include "app/program/EmailNoPrograma.h"
 #include "app/program/ReciboRPSNoPrograma.h"

@@ -9,7 +9,7 @@
 #include "app/permissions/Permissoes.h"
 #include "app/shell/TPrincipal.h"
 #include "app/login/principal/ComponenteFechadoLogin.h"
-#include "app/helpers/RotinasBanco.h"
+#include "platform/helpers/RotinasBanco.h"
 #include "app/program/EmailNoPrograma.h"
 #include "documents/events/TFrmCancelamentoNF.h"
 #include "documents/events/TFrmCartaCorrecao.h"

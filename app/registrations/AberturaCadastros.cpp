@@ -1,7 +1,7 @@
 #include "app/registrations/AberturaCadastros.h"
 
 #include "app/cep/BuscarEnderecoPorCEP.h"
-#include "app/helpers/RotinasBanco.h"
+#include "platform/helpers/RotinasBanco.h"
 #include "app/permissions/Permissoes.h"
 #include "app/registrations/TFrmCdCliente.h"
 #include "domain/model/ChavesInstalacao.h"

@@ -2,7 +2,7 @@
 // postal code and its look-up, state and city lists, telephones, matrix code, memo and map.
 #include "app/registrations/TFrmCdCliente.h"
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "app/registrations/TFrmCdTelefone.h"
 #include "domain/registrations/Telefones.h"
 #include "platform/db/Connection.h"

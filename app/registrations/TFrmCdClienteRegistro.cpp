@@ -1,7 +1,7 @@
 // The record page of the customer registry: loading, locking, the commands and the save.
 #include "app/registrations/TFrmCdCliente.h"
 
-#include "app/helpers/DigitosVerificadores.h"
+#include "platform/helpers/DigitosVerificadores.h"
 #include "domain/registrations/ExclusaoCliente.h"
 #include "domain/registrations/GravacaoCliente.h"
 #include "platform/db/DbError.h"

@@ -1,7 +1,7 @@
 #include "app/registrations/TFrmCdEndEntrega.h"
 
-#include "app/helpers/DigitosVerificadores.h"
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/DigitosVerificadores.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "platform/core/ErroConversao.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"

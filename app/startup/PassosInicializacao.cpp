@@ -6,8 +6,8 @@
 
 #include "app/data/CriarIniSQL.h"
 #include "app/data/Migracoes.h"
-#include "app/helpers/LogInicializacao.h"
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/LogInicializacao.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "app/startup/MigracoesPrograma.h"
 #include "app/startup/PrimeiroAcesso.h"
 #include "app/startup/TabelasDosRecursos.h"

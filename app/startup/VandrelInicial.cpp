@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "app/helpers/RotinasBanco.h"
+#include "platform/helpers/RotinasBanco.h"
 #include "platform/core/ConfiguracaoVandrel.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "documents/events/CancelamentoNF.h"
 #include "documents/events/TFrmRelCCe.h"
 #include "platform/db/Query.h"

@@ -1,6 +1,6 @@
 #include "documents/events/InutilizacaoNF.h"
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "documents/events/DesfazerCancelamento.h"
 #include "domain/neg/Auditoria.h"
 #include "platform/db/DbError.h"

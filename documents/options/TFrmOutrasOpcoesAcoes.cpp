@@ -1,7 +1,7 @@
 // The buttons of the other-options window: each one's check, then its window or short operation.
 #include <QPushButton>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "documents/options/TFrmOutrasOpcoes.h"
 #include "domain/model/ChavesInstalacao.h"
 #include "domain/neg/Auditoria.h"

@@ -1,6 +1,6 @@
 #include "documents/reprint/ReimpressaoNFContinuo.h"
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "domain/model/Destinatario2G.h"
 #include "domain/model/ImpostosNF.h"
 #include "domain/model/ItemNF.h"

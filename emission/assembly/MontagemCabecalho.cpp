@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "emission/assembly/DataHoraNota.h"
 #include "emission/classification/ClassificacaoVenda.h"
 #include "platform/core/FiltroTexto.h"

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "platform/ui/MessageService.h"
 
 namespace {

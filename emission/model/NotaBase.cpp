@@ -1,6 +1,6 @@
 #include "emission/model/NotaBase.h"
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "platform/core/Currency.h"
 
 namespace nota {

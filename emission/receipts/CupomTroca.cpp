@@ -1,6 +1,6 @@
 #include "emission/receipts/CupomTroca.h"
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "emission/receipts/CabecalhoEmpresa.h"
 #include "emission/receipts/EstacaoImpressao.h"
 #include "emission/receipts/FormatacaoRecibo.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "platform/core/NumeroBr.h"
 
 QString CentralizarTexto(int largura, const QString& texto) {

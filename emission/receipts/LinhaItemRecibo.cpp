@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "emission/receipts/FormatacaoRecibo.h"
 #include "platform/posprinter/Operacoes.h"
 

@@ -2,8 +2,8 @@
 
 #include <QThread>
 
-#include "app/helpers/RotinasTexto.h"
-#include "app/helpers/ValorPorExtenso.h"
+#include "platform/helpers/RotinasTexto.h"
+#include "platform/helpers/ValorPorExtenso.h"
 #include "domain/model/DOMPessoa.h"
 #include "domain/neg/NEGPessoa.h"
 #include "emission/receipts/CabecalhoEmpresa.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "emission/receipts/CabecalhoEmpresa.h"
 #include "emission/receipts/EstacaoImpressao.h"
 #include "emission/receipts/FormatacaoRecibo.h"

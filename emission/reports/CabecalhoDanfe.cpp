@@ -1,6 +1,6 @@
 #include "emission/reports/PaginaDanfe.h"
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "emission/reports/ConversoresDanfe.h"
 
 namespace {

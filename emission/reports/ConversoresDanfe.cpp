@@ -1,6 +1,6 @@
 #include "emission/reports/ConversoresDanfe.h"
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "platform/core/Currency.h"
 #include "platform/core/NumeroBr.h"
 

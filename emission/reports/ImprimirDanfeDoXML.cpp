@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "emission/reports/LayoutDanfe.h"
 #include "emission/reports/PaginaDanfe.h"
 #include "nfe/component/RegrasNFe.h"

@@ -1,6 +1,6 @@
 #include "emission/reports/PaginaDanfe.h"
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "emission/receipts/FormatacaoRecibo.h"
 #include "emission/reports/ConversoresDanfe.h"
 #include "platform/core/NumeroBr.h"

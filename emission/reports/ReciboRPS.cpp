@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "emission/receipts/CupomTroca.h"
 #include "emission/receipts/EstacaoImpressao.h"
 #include "emission/receipts/ReciboComposto.h"

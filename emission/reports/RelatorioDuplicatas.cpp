@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/helpers/ValorPorExtenso.h"
+#include "platform/helpers/ValorPorExtenso.h"
 #include "emission/reports/ElementosRelatorio.h"
 #include "platform/core/NumeroBr.h"
 #include "platform/db/Connection.h"

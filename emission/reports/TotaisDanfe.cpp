@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "emission/reports/ConversoresDanfe.h"
 #include "platform/core/Currency.h"
 #include "platform/core/NumeroBr.h"

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/helpers/DigitosVerificadores.h"
+#include "platform/helpers/DigitosVerificadores.h"
 #include "domain/model/ChavesInstalacao.h"
 #include "emission/sending/ArquivosEmissao.h"
 #include "emission/servicenote/EnvioServico.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "platform/core/NumeroBr.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 
-#include "app/helpers/RotinasTexto.h"
-#include "app/helpers/ValorPorExtenso.h"
+#include "platform/helpers/RotinasTexto.h"
+#include "platform/helpers/ValorPorExtenso.h"
 #include "emission/receipts/ConsultasRecibo.h"
 #include "emission/receipts/EstacaoImpressao.h"
 #include "payment/cash/TFrmMeiosPagamento.h"

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "platform/core/DataBr.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "payment/model/Parcelas.h"
 #include "payment/windows/Valores.h"
 #include "platform/core/DataBr.h"

@@ -1,6 +1,6 @@
 #include "payment/receivables/ReciboDaBaixa.h"
 
-#include "app/helpers/ValorPorExtenso.h"
+#include "platform/helpers/ValorPorExtenso.h"
 #include "payment/receivables/ConsultasBaixa.h"
 #include "payment/windows/Valores.h"
 #include "platform/core/DataBr.h"

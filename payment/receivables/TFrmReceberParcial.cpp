@@ -12,7 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "payment/receivables/ConsultasBaixa.h"
 #include "payment/receivables/Reselecao.h"
 #include "payment/windows/ContextoPagamento.h"

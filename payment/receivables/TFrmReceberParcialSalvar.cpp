@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "payment/receivables/GravacaoBaixa.h"
 #include "payment/receivables/TFrmReceberParcial.h"
 #include "payment/windows/Valores.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "payment/windows/Valores.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageService.h"

@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "payment/model/Pagamento.h"
 #include "payment/windows/Valores.h"
 #include "platform/db/Connection.h"

@@ -1,6 +1,6 @@
 #include "sale/dialogs/Quantidade.h"
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "sale/items/FormatosItem.h"
 
 namespace quantidade {

@@ -20,7 +20,7 @@
 
 #include <limits>
 
-#include "app/helpers/RotinasArquivo.h"
+#include "platform/helpers/RotinasArquivo.h"
 #include "domain/neg/NEGQuelvar.h"
 #include "platform/core/NumeroBr.h"
 #include "platform/ui/MessageService.h"

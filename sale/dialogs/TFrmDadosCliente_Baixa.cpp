@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "sale/dialogs/ControlesJanela.h"

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "domain/model/ChavesInstalacao.h"
 #include "domain/model/ItemNF.h"
 #include "domain/schema/Servidor.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "domain/model/Destinatario2G.h"
 #include "platform/db/Query.h"
 #include "platform/ui/KeyFilters.h"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "platform/core/Arredondamento.h"
 #include "platform/core/NumeroBr.h"
 #include "platform/ui/MessageService.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/helpers/DigitosVerificadores.h"
+#include "platform/helpers/DigitosVerificadores.h"
 
 namespace cabecalho {
 

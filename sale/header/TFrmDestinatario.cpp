@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "domain/model/ChavesInstalacao.h"
 #include "platform/ui/ContainerHelpers.h"
 #include "platform/ui/KeyFilters.h"

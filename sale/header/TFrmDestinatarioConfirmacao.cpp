@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "sale/header/EscolhaEnderecoEntrega.h"
 #include "platform/ui/ContainerHelpers.h"
 #include "platform/ui/MessageService.h"

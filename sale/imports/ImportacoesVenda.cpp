@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "domain/model/DocumentosVenda.h"
 #include "domain/model/ItemNF.h"
 #include "platform/ui/EnterToTab.h"

@@ -1,6 +1,6 @@
 #include "sale/imports/RegrasDestinatario.h"
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 
 namespace destinatario {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "domain/model/DOMProduto.h"
 #include "domain/neg/NEGLoja.h"
 #include "platform/core/Arredondamento.h"

@@ -3,7 +3,7 @@
 // and the product's NCM text for the note's additional data.
 #include "sale/items/MontagemItem.h"
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "domain/model/ItemNF.h"
 #include "platform/ui/EnterToTab.h"
 #include "platform/ui/MessageService.h"

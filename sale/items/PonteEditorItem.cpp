@@ -1,6 +1,6 @@
 #include "sale/items/PonteEditorItem.h"
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "platform/core/NumeroBr.h"
 #include "sale/items/AmbienteItens.h"
 #include "sale/items/FormatosItem.h"

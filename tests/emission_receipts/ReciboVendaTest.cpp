@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 
 #include "EstacaoDeTeste.h"
-#include "app/helpers/ValorPorExtenso.h"
+#include "platform/helpers/ValorPorExtenso.h"
 #include "domain/model/DocumentosVenda.h"
 #include "domain/model/ImpostosNF.h"
 #include "domain/model/ItemNF.h"

@@ -46,8 +46,7 @@ for top in allowed:
                     mayUse = above_libraries.get(sub, allowed[top])
                     if kind == '"' and "/" in target:
                         if first == "app":
-                            if not target.startswith("app/helpers/") or top not in below_app:
-                                faults.append(where + " (app/ is above this folder)")
+                            faults.append(where + " (app/ is above this folder)")
                         elif first in allowed and first not in mayUse:
                             faults.append(where + f" ({first}/ is not below {top}/)")
                     if kind == "<" and top in core_only and re.match(r"Q[A-Za-z]+$|Qt[A-Za-z]+/", target):

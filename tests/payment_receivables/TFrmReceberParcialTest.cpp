@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/helpers/ValorPorExtenso.h"
+#include "platform/helpers/ValorPorExtenso.h"
 #include "payment/receivables/ConfiguracaoBaixa.h"
 #include "payment/receivables/GravacaoBaixa.h"
 #include "payment/receivables/ReciboDaBaixa.h"

@@ -15,7 +15,7 @@
 #include <QButtonGroup>
 #include <QTableView>
 
-#include "app/helpers/RotinasArquivo.h"
+#include "platform/helpers/RotinasArquivo.h"
 #include "sale/dialogs/ConsultaProdutos.h"
 #include "sale/dialogs/TFrmConsultaProduto.h"
 #include "sale/dialogs/TFrmEspecificacao.h"

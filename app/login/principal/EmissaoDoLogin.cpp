@@ -15,7 +15,7 @@
 #include "platform/core/ArquivoIni.h"
 #include "platform/core/Caminhos.h"
 #include "platform/db/Query.h"
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "platform/nfeutil/NFeUtil.h"
 #include "platform/ui/MessageService.h"
 #include "sale/imports/EspelhoVenda.h"

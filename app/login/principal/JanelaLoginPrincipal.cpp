@@ -1,7 +1,7 @@
 #include "app/login/principal/JanelaLoginPrincipal.h"
 
 #include "app/data/TDModulo.h"
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 #include "app/login/ImpressoraReciboEstacao.h"
 #include "app/login/ServicosLoginIndisponiveis.h"
 #include "app/login/TFormConfImpresNFCe.h"

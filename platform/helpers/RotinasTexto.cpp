@@ -1,4 +1,4 @@
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 
 #include "platform/core/FiltroTexto.h"
 

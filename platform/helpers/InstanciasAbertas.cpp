@@ -1,4 +1,4 @@
-#include "app/helpers/InstanciasAbertas.h"
+#include "platform/helpers/InstanciasAbertas.h"
 
 #include "platform/core/ArquivoIni.h"
 #include "platform/core/Caminhos.h"

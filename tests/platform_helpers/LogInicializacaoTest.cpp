@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/helpers/LogInicializacao.h"
+#include "platform/helpers/LogInicializacao.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/helpers/ValorPorExtenso.h"
+#include "platform/helpers/ValorPorExtenso.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/helpers/InstanciasAbertas.h"
+#include "platform/helpers/InstanciasAbertas.h"
 #include "platform/core/ArquivoIni.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/helpers/RotinasArquivo.h"
+#include "platform/helpers/RotinasArquivo.h"
 
 #include "platform/core/ArquivoIni.h"
 #include "platform/core/ConfiguracaoVandrel.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/helpers/RotinasArquivo.h"
+#include "platform/helpers/RotinasArquivo.h"
 #include "platform/core/ArquivoIni.h"
 
 #include <QDir>

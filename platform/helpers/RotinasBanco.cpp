@@ -1,4 +1,4 @@
-#include "app/helpers/RotinasBanco.h"
+#include "platform/helpers/RotinasBanco.h"
 
 #include "platform/db/Query.h"
 

@@ -1,4 +1,4 @@
-#include "app/helpers/DigitosVerificadores.h"
+#include "platform/helpers/DigitosVerificadores.h"
 
 #include "platform/core/ErroConversao.h"
 

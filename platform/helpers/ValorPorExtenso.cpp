@@ -1,4 +1,4 @@
-#include "app/helpers/ValorPorExtenso.h"
+#include "platform/helpers/ValorPorExtenso.h"
 
 #include <array>
 #include <stdexcept>

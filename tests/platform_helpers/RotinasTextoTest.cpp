@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/helpers/RotinasTexto.h"
+#include "platform/helpers/RotinasTexto.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/helpers/DigitosVerificadores.h"
+#include "platform/helpers/DigitosVerificadores.h"
 #include "platform/core/ErroConversao.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/helpers/LogInicializacao.h"
+#include "platform/helpers/LogInicializacao.h"
 
 #include "platform/core/Caminhos.h"
 
