@@ -6,11 +6,12 @@
 
 #include "domain/neg/ClienteFtp.h"
 
-// A pyftpdlib server on loopback, run by Debian's python (the one that has the module).
+// A pyftpdlib server on loopback, run by Debian's python (the one that has the module); or, with
+// "servidor_ftps.py" and a certificate, the small server that requires TLS on both channels.
 class ServidorFtp {
  public:
-  explicit ServidorFtp(const QString& certificado = QString()) {
-    QStringList args{QStringLiteral(QUELVAR_SOURCE_DIR "/tests/domain_ftp/servidor_ftp.py"), raiz.path(),
+  explicit ServidorFtp(const QString& certificado = QString(), const char* script = "servidor_ftp.py") {
+    QStringList args{QStringLiteral(QUELVAR_SOURCE_DIR "/tests/domain_ftp/") + QString::fromLatin1(script), raiz.path(),
                      QStringLiteral("contador"), QStringLiteral("s3nh@")};
     if (!certificado.isEmpty()) args << certificado;
     processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);

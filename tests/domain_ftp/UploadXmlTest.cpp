@@ -107,6 +107,28 @@ TEST_F(UploadXml, TlsIsUsedWhenTheServerOffersIt) {
 
 // TLS is required unless the station's setting says plain FTP on purpose: a plain server is refused
 // before the password is sent, with a message that says why.
+// The archive itself travels over TLS: a server that takes no file on a plain data channel gets it, and
+// its certificate is checked.
+TEST_F(UploadXml, TheArchiveIsSentOverTlsOnBothChannels) {
+  QTemporaryDir chaves;
+  const QString cert = chaves.filePath("servidor.pem");
+  ASSERT_EQ(QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                                          "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", cert,
+                                          "-out", cert}),
+            0);
+  ServidorFtp servidor(cert, "servidor_ftps.py");
+  ASSERT_GT(servidor.porta, 0);
+  TConfiguracaoFtp cfg = servidor.configuracao();
+  cfg.permitirSemTls = false;
+  cfg.arquivoCA = cert;
+  TClienteFtp ftp(cfg);
+  const QByteArray arquivo(200000, 'x');
+  EXPECT_EQ(TNegFtp::UploadXml(ftp, arquivoLocal(local, "a.zip", arquivo), "11222333000181", "052024", "17", kBase),
+            kBase + "17/11222333000181-052024.zip");
+  EXPECT_TRUE(ftp.usouTls());
+  EXPECT_EQ(conteudo(servidor.raiz.filePath("httpdocs/Arquivos/XML/17/11222333000181-052024.zip")), arquivo);
+}
+
 TEST_F(UploadXml, APlainServerIsRefusedUnlessTheStationAllowsIt) {
   ServidorFtp servidor;
   ASSERT_GT(servidor.porta, 0);

@@ -164,8 +164,12 @@ TEST_F(NFCeTest, RejeicaoEDenegacaoNaHora)
         } else {
             // A rejection is reported with the authority's reason and leaves no authorised document.
             EXPECT_NE(n.NumID(), autorizada);
-            EXPECT_EQ(erro, motivoSefaz(cStat));
-            EXPECT_EQ(e.Servicos().Enviar.Msg, motivoSefaz(cStat));
+            // A duplicate number names the key the authority holds, as the authority's own text does.
+            const QString motivo = cStat == 539 ? motivoSefaz(cStat) + QStringLiteral(" [chNFe:") +
+                                                      autorizada.mid(autorizada.size() - 44) + QLatin1Char(']')
+                                                : motivoSefaz(cStat);
+            EXPECT_EQ(erro, motivo);
+            EXPECT_EQ(e.Servicos().Enviar.Msg, motivo);
             EXPECT_FALSE(n.Confirmada());
             EXPECT_FALSE(n.XMLOriginal().contains(QStringLiteral("<nfeProc")));
             for (const QString &arquivo : arquivosEm(e.dir.path(), n.NumID() + QStringLiteral("-nfe.xml")))

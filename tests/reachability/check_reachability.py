@@ -68,7 +68,9 @@ for archive in sorted(archives):
         # Sanitizer and compiler helpers are not the code's own functions.
         if symbol.startswith(("asan.", "__", "_GLOBAL__", ".L")) or "$" in symbol:
             continue
-        if (archive, member, ".text." + symbol) not in kept:
+        # A complete-object constructor or destructor is an alias that lives in its base-object twin's section.
+        twins = [symbol] + [symbol.replace(a, b, 1) for a, b in (("C1E", "C2E"), ("D1E", "D2E")) if a in symbol]
+        if not any((archive, member, ".text." + t) in kept for t in twins):
             dropped.setdefault(symbol, lib)
 
 names = {}
