@@ -332,9 +332,9 @@ Banda TfrmFxDANFCeFortesFrA4::consumidor() {
   if (d.idEstrangeiro.isEmpty() && d.CNPJCPF.isEmpty())
     identificacao = QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO");
   else if (!d.idEstrangeiro.isEmpty())
-    identificacao = QStringLiteral("CNPJ/CPF/ID Estrangeiro -") + d.idEstrangeiro + u' ' + d.xNome;
+    identificacao = QStringLiteral("CNPJ/CPF/ID Estrangeiro ") + d.idEstrangeiro + u' ' + d.xNome;
   else
-    identificacao = QStringLiteral("CNPJ/CPF/ID Estrangeiro -") +
+    identificacao = QStringLiteral("CNPJ/CPF/ID Estrangeiro ") +
                     (d.CNPJCPF.trimmed().size() < 12 ? MascararCPF(d.CNPJCPF) : MascararCNPJ(d.CNPJCPF)) + u' ' + d.xNome;
   const TenderDest& e = d.EnderDest;
   const QString endereco = QStringList{e.xLgr.trimmed(), e.nro.trimmed(), e.xCpl.trimmed(), e.xBairro.trimmed(), e.xMun.trimmed()}.join(u' ');

@@ -91,7 +91,7 @@ TEST(DANFCeA4, blocosSoQuandoValem) {
 }
 
 // The page read back from its PDF: the key prints also before the note was sent (with the notice on
-// its own line).
+// its own line), and the consumer's document follows its caption without a hyphen.
 TEST(DANFCeA4, chaveEConsumidorNaPaginaImpressa) {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext";
   struct Caso {
@@ -125,6 +125,8 @@ TEST(DANFCeA4, chaveEConsumidorNaPaginaImpressa) {
     for (int i = 0; i < 44; i += 4) blocos << notas::chave(123).mid(i, 4);
     EXPECT_TRUE(pagina.contains(QStringLiteral("CHAVE DE ACESSO ") + blocos.join(u' '))) << pagina.toStdString();
     EXPECT_EQ(pagina.contains(QStringLiteral("NFC-E NÃO ENVIADA PARA SEFAZ")), c.aviso);
+    EXPECT_TRUE(pagina.contains(QString::fromLatin1(c.consumidor))) << pagina.toStdString();
+    EXPECT_FALSE(pagina.contains(QStringLiteral("Estrangeiro -")));
   }
 }
 
