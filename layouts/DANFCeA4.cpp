@@ -316,10 +316,10 @@ Banda TfrmFxDANFCeFortesFrA4::mensagemFiscal() {
              kNormal);
   linhaTexto(QStringLiteral("lblConsulta"), QStringLiteral("Consulte pela Chave de Acesso em ") + FComponente.URLConsulta(FNFe), kNormal);
   linhaTexto(QString(), QStringLiteral("CHAVE DE ACESSO"), kNegrito);
+  // The key always prints, as on the receipt printer; a note not yet sent says so on its own line.
+  linhaTexto(QStringLiteral("lblChave"), FormatarChaveEmBlocos(somenteDigitos(FNFe.infNFe.ID)), kNormal);
   if (FNFe.Ide.tpEmis == TpcnTipoEmissao::teNormal && FNFe.procNFe.cStat == 0)
-    linhaTexto(QStringLiteral("lblChave"), QStringLiteral("NFC-E NÃO ENVIADA PARA SEFAZ"), kNegrito, Qt::red);
-  else
-    linhaTexto(QStringLiteral("lblChave"), FormatarChaveEmBlocos(somenteDigitos(FNFe.infNFe.ID)), kNormal);
+    linhaTexto(QStringLiteral("lblNaoEnviada"), QStringLiteral("NFC-E NÃO ENVIADA PARA SEFAZ"), kNegrito, Qt::red);
   if (FComponente.Cancelada()) linhaTexto(QStringLiteral("lblCancelada"), QStringLiteral("NF-e CANCELADA"), {QStringLiteral("Arial"), 12, true});
   if (!FNFe.procNFe.xMsg.isEmpty()) linhaTexto(QStringLiteral("lblMensagemSefaz"), FNFe.procNFe.xMsg, kNormal);
   b.altura = y + 2;
@@ -332,9 +332,9 @@ Banda TfrmFxDANFCeFortesFrA4::consumidor() {
   if (d.idEstrangeiro.isEmpty() && d.CNPJCPF.isEmpty())
     identificacao = QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO");
   else if (!d.idEstrangeiro.isEmpty())
-    identificacao = QStringLiteral("CNPJ/CPF/ID Estrangeiro -") + d.idEstrangeiro + u' ' + d.xNome;
+    identificacao = QStringLiteral("CNPJ/CPF/ID Estrangeiro ") + d.idEstrangeiro + u' ' + d.xNome;
   else
-    identificacao = QStringLiteral("CNPJ/CPF/ID Estrangeiro -") +
+    identificacao = QStringLiteral("CNPJ/CPF/ID Estrangeiro ") +
                     (d.CNPJCPF.trimmed().size() < 12 ? MascararCPF(d.CNPJCPF) : MascararCNPJ(d.CNPJCPF)) + u' ' + d.xNome;
   const TenderDest& e = d.EnderDest;
   const QString endereco = QStringList{e.xLgr.trimmed(), e.nro.trimmed(), e.xCpl.trimmed(), e.xBairro.trimmed(), e.xMun.trimmed()}.join(u' ');

@@ -72,8 +72,9 @@ EmissaoNoPrograma::EmissaoNoPrograma(db::Connection& conexao, ServicosEmissao& r
 
 EmissaoNoPrograma::~EmissaoNoPrograma() = default;
 
-void EmissaoNoPrograma::definirPrincipal(QWidget* principal, std::function<void(int)> cancelarTela) {
-  m_envio.definirPrincipal(principal, std::move(cancelarTela));
+void EmissaoNoPrograma::definirPrincipal(QWidget* principal, std::function<void(int)> cancelarTela,
+                                        std::function<void()> recarregarGrade) {
+  m_envio.definirPrincipal(principal, std::move(cancelarTela), std::move(recarregarGrade));
 }
 
 PassosDoEnvio EmissaoNoPrograma::passos(EstadoPrincipal& estado) {

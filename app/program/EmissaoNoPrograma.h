@@ -32,7 +32,7 @@ class EmissaoNoPrograma {
                     IPagamentoEmissao* pagamento);
   ~EmissaoNoPrograma();
   ServicosEnvio& servicos() { return m_envio; }
-  void definirPrincipal(QWidget* principal, std::function<void(int)> cancelarTela);
+  void definirPrincipal(QWidget* principal, std::function<void(int)> cancelarTela, std::function<void()> recarregarGrade = {});
   void definirLogin(LoginDaEmissao login) { m_login = std::move(login); }
   // The NF-e tab's option boxes, read by name when a note is built and saved.
   void definirCaixas(std::function<bool(const QString&)> caixaMarcada) { m_caixaMarcada = std::move(caixaMarcada); }

@@ -105,7 +105,8 @@ int executarEntrada(const EntradaPrograma& entrada) {
     servicos.emissao = &envio.servicos();
     emissaoNota.definirIdentificacao([&envio](EstadoPrincipal& e) { return envio.identificacao(e); });
     TPrincipal principal(modulo.Conexao, servicos, entrada.pasta);
-    envio.definirPrincipal(&principal, [&principal](int tela) { principal.cancelarTela(tela, false, false); });
+    envio.definirPrincipal(&principal, [&principal](int tela) { principal.cancelarTela(tela, false, false); },
+                           [&principal] { principal.recarregarGrade(); });
     envio.definirCaixas([&principal](const QString& caixa) { return principal.marcado(caixa); });
     envio.definirCampos([&principal](const QString& campo) { return principal.textoDoCampo(campo); });
     envio.definirComandos([&principal](const QString& nome) {

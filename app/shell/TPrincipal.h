@@ -93,6 +93,8 @@ class TPrincipal : public QMainWindow,
   int getQtdParcelas() { return dadosDaNota().qtdParcelas; }
   QString getNumeroNotaFiscal() { return dadosDaNota().numeroNotaFiscal; }
   bool isNotaDeVenda() { return m_comandos->isNotaDeVenda(); }
+  // The grid of the sale on screen rebuilt from its items (the emission window's error details).
+  void recarregarGrade() { m_itens->grade.recarregarGrade(isNotaDeVenda()); }
 
   // Imports, the recipient mirror and the restore of an interrupted sale (null until the windows
   // behind them are given).
@@ -191,6 +193,7 @@ class TPrincipal : public QMainWindow,
   QString celula(int aba, int item, int coluna) const override;
   void definirCelula(int aba, int item, int coluna, const QString& texto) override;
   void removerLinha(int aba, int item) override;
+  void limparGrade(int aba) override;
 
   // Widgets (names of the form).
   QTabWidget* pgcNFC = nullptr;

@@ -12,6 +12,7 @@
 
 #include "app/permissions/Permissoes.h"
 #include "app/shell/TPrincipal.h"
+#include "platform/ui/GridHelpers.h"
 #include "platform/ui/KeyFilters.h"
 
 namespace {
@@ -334,6 +335,8 @@ void TPrincipal::definirCelula(int aba, int item, int coluna, const QString& t) 
   if (QTableWidgetItem* i = g->item(item - 1, coluna)) i->setText(t);
   else g->setItem(item - 1, coluna, new QTableWidgetItem(t));
 }
+
+void TPrincipal::limparGrade(int aba) { LimparStringGrid(aba == EstadoPrincipal::AbaNFC ? sgProdutosC : sgProdutosE); }
 
 void TPrincipal::removerLinha(int aba, int item) {
   QTableWidget* g = aba == EstadoPrincipal::AbaNFC ? sgProdutosC : sgProdutosE;

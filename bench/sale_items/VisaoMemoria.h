@@ -46,6 +46,7 @@ class VisaoMemoria : public VisaoItens {
   void definirCelula(int a, int item, int coluna, const QString& t) override {
     if (item >= 1 && item <= static_cast<int>(linhas[a].size())) linhas[a][item - 1][coluna] = t;
   }
+  void limparGrade(int a) override { linhas[a].clear(); }
   void removerLinha(int a, int item) override {
     if (item >= 1 && item <= static_cast<int>(linhas[a].size())) linhas[a].erase(linhas[a].begin() + item - 1);
   }

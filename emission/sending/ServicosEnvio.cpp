@@ -212,6 +212,7 @@ bool ServicosEnvio::mostrarEnvio(EstadoPrincipal& estado, const QString& titulo,
     m_janela = new TFrmAguardaNFe(m_a.principal);
     if (!titulo.isEmpty()) m_janela->setWindowTitle(titulo);
     m_janela->arquivoXmlCriado = ArquivosEmissao(m_a.pastaDoPrograma, estado.emissao.pastaDoMes()).xmlTemp();
+    m_janela->recarregarGrade = m_a.recarregarGrade;
     m_janela->aoContinuar = [this, &estado] {
       if (m_a.continuar) m_a.continuar(estado);
     };

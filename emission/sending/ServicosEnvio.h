@@ -29,6 +29,8 @@ struct AmbienteConfirmacao {
   std::function<void(EstadoPrincipal&)> continuar;
   // The sale's crash mirror removed once the authority holds its note.
   std::function<void()> limparEspelho;
+  // The sale screen's product grid rebuilt from its items (the emission window's error details).
+  std::function<void()> recarregarGrade;
 };
 
 class ServicosEnvio : public ServicosEmissao {
@@ -39,9 +41,10 @@ class ServicosEnvio : public ServicosEmissao {
   void definirAmbiente(AmbienteConfirmacao ambiente) { m_a = std::move(ambiente); }
   void definirContinuar(std::function<void(EstadoPrincipal&)> continuar) { m_a.continuar = std::move(continuar); }
   void definirTela(TelaConfirmacao* tela) { m_a.tela = tela; }
-  void definirPrincipal(QWidget* principal, std::function<void(int)> cancelarTela) {
+  void definirPrincipal(QWidget* principal, std::function<void(int)> cancelarTela, std::function<void()> recarregarGrade = {}) {
     m_a.principal = principal;
     m_a.cancelarTela = std::move(cancelarTela);
+    m_a.recarregarGrade = std::move(recarregarGrade);
   }
 
   void confirmar(EstadoPrincipal& estado, int aba) override;

@@ -166,6 +166,7 @@ void TFrmAguardaNFe::mostrarMarcas() {
 void TFrmAguardaNFe::lblRelatorioClick() {
   memoErro->setVisible(true);
   lblXMLCriado->setVisible(true);
+  if (recarregarGrade) recarregarGrade();
 }
 
 void TFrmAguardaNFe::lblXMLCriadoClick() {

@@ -45,6 +45,8 @@ class TFrmAguardaNFe : public QDialog, public IJanelaEmissao {
   // The XML the job saves when a step fails, and how it is opened (the desktop's program by default).
   QString arquivoXmlCriado;
   std::function<void(const QString&)> abrirArquivo;
+  // Rebuilds the product grid of the sale still on screen (the error details show it again).
+  std::function<void()> recarregarGrade;
   // The e-mail step's row shown, with the check mark or the error mark.
   void mostrarEnvioEmail(bool enviado);
   bool legendaImprimir() const;

@@ -30,6 +30,17 @@ int GradeItens::preencherGridDosProdutos(const QString& codigo, const QString& d
 void GradeItens::atualizarCFOPNaGrid(const QString& cfop, int linha) { m_a.visao.definirCelula(abaDaVenda(), linha, CFOP, cfop); }
 void GradeItens::atualizarCSTNaGrid(const QString& cst, int linha) { m_a.visao.definirCelula(abaDaVenda(), linha, CST, cst); }
 
+void GradeItens::recarregarGrade(bool notaDeVenda) {
+  const int aba = abaDaVenda();
+  if (aba == EstadoPrincipal::AbaNFC ? m_a.estado.isECF : !notaDeVenda) return;
+  m_a.visao.limparGrade(aba);
+  if (!m_a.estado.listas.listaDeItensNF) return;
+  const auto escrito = [](double v) { return QString::number(v, 'g', 15).replace(u'.', u','); };
+  for (const auto& i : *m_a.estado.listas.listaDeItensNF)
+    preencherGridDosProdutos(i->_codigo, i->_descricao, i->_unidade, retornarQuantidadeFormatada(escrito(i->_quantidade)),
+                             retornarPrecoFormatado(escrito(i->_precoUnitario)), i->_CFOP);
+}
+
 QString GradeItens::retornarPrecoFormatado(const QString& preco) const {
   return itens::retornarPrecoFormatado(preco, m_a.estado.vCasasPreco, m_a.importado());
 }

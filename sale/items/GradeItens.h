@@ -15,6 +15,9 @@ class GradeItens {
   void atualizarCSTNaGrid(const QString& cst, int linha);
   QString retornarPrecoFormatado(const QString& preco) const;
   QString retornarQuantidadeFormatada(const QString& quantidade) const;
+  // The active tab's grid emptied and refilled from the sale's items: the counter unless the station
+  // has a fiscal printer, the NF-e tab only for a sales note.
+  void recarregarGrade(bool notaDeVenda);
 
  private:
   int abaDaVenda() const;

@@ -35,4 +35,6 @@ class VisaoItens : public VisaoTributaria {
   virtual void definirCelula(int aba, int item, int coluna, const QString& texto) = 0;
   // Takes a row away again (a row whose item could not be built).
   virtual void removerLinha(int aba, int item) = 0;
+  // Every item row of that tab's grid taken away.
+  virtual void limparGrade(int aba) = 0;
 };

@@ -86,8 +86,48 @@ TEST(DANFCeA4, blocosSoQuandoValem) {
             QStringLiteral("EMITIDA EM CONTINGÊNCIA - AMBIENTE DE HOMOLOGAÇÃO -  SEM VALOR FISCAL"));
   n->Ide.tpEmis = TpcnTipoEmissao::teNormal;
   p = d.PrepararPaginas(*n);
-  EXPECT_EQ(texto(p.back(), QStringLiteral("lblChave")), QStringLiteral("NFC-E NÃO ENVIADA PARA SEFAZ"));
-  EXPECT_EQ(p.back().elemento(QStringLiteral("lblChave"))->cor, QColor(Qt::red));
+  EXPECT_EQ(texto(p.back(), QStringLiteral("lblNaoEnviada")), QStringLiteral("NFC-E NÃO ENVIADA PARA SEFAZ"));
+  EXPECT_EQ(p.back().elemento(QStringLiteral("lblNaoEnviada"))->cor, QColor(Qt::red));
+}
+
+// The page read back from its PDF: the key prints also before the note was sent (with the notice on
+// its own line), and the consumer's document follows its caption without a hyphen.
+TEST(DANFCeA4, chaveEConsumidorNaPaginaImpressa) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext";
+  struct Caso {
+    int cStat;
+    const char *cnpjCpf, *estrangeiro, *consumidor;
+    bool aviso;
+  };
+  const Caso casos[] = {
+      {0, "10422724000187", "", "CNPJ/CPF/ID Estrangeiro 10.422.724/0001-87 Mercado Boa Vista", true},
+      {0, "12345678909", "", "CNPJ/CPF/ID Estrangeiro 123.456.789-09 Mercado Boa Vista", true},
+      {100, "", "P1234567", "CNPJ/CPF/ID Estrangeiro P1234567 Mercado Boa Vista", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.consumidor);
+    auto n = nfce();
+    n->procNFe.cStat = c.cStat;
+    if (c.cStat == 0) n->procNFe.nProt.clear();
+    n->Dest.CNPJCPF = QString::fromLatin1(c.cnpjCpf);
+    n->Dest.idEstrangeiro = QString::fromLatin1(c.estrangeiro);
+    n->Dest.xNome = QStringLiteral("Mercado Boa Vista");
+    TFxNFeDANFCeFortesA4 d;
+    QTemporaryDir dir;
+    d.SetPathPDF(dir.path());
+    const TNotaDANFeNFe nota(*n);
+    d.ImprimirDANFEPDF(&nota);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), d.ArquivoPDF(), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString pagina = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    QStringList blocos;
+    for (int i = 0; i < 44; i += 4) blocos << notas::chave(123).mid(i, 4);
+    EXPECT_TRUE(pagina.contains(QStringLiteral("CHAVE DE ACESSO ") + blocos.join(u' '))) << pagina.toStdString();
+    EXPECT_EQ(pagina.contains(QStringLiteral("NFC-E NÃO ENVIADA PARA SEFAZ")), c.aviso);
+    EXPECT_TRUE(pagina.contains(QString::fromLatin1(c.consumidor))) << pagina.toStdString();
+    EXPECT_FALSE(pagina.contains(QStringLiteral("Estrangeiro -")));
+  }
 }
 
 TEST(DANFCeA4, semNotaNemComponente) {

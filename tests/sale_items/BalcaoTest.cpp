@@ -2,6 +2,8 @@
 #include "sale_items/BalcaoFixture.h"
 
 #include "domain/model/DOMProduto.h"
+#include "emission/sending/TFrmAguardaNFe.h"
+#include "platform/ui/GridHelpers.h"
 
 namespace saleitemstest {
 namespace {
@@ -493,6 +495,42 @@ TEST_P(Balcao, DuploCliqueMostraOItemNoEditor) {
   janelas.editado.reset();
   duploClique(2);
   EXPECT_FALSE(janelas.editado) << "a cancelled line opens nothing";
+}
+
+// A failed emission leaves its problem-details link; clicked, it rebuilds the counter's grid from the
+// sale's items, unless the station has a fiscal printer.
+TEST_P(Balcao, DetalhesDoProblemaDaEmissaoRefazemAGradeDaVenda) {
+  ScriptedMessageService m;
+  digitar("1");
+  digitar("5");
+  ASSERT_EQ(linhasComItem(), 2);
+  QStringList antes;
+  for (int item = 1; item <= 2; ++item)
+    for (int coluna = 0; coluna < 9; ++coluna) antes << celula(item, coluna);
+  for (const bool ecf : {false, true}) {
+    SCOPED_TRACE(ecf);
+    principal->estado.isECF = ecf;
+    TFrmAguardaNFe janela(principal.get());
+    janela.recarregarGrade = [this] { principal->recarregarGrade(); };  // as the program wires it
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela, 60000));
+    janela.adicionarErro(QStringLiteral("539 - Rejeição"));
+    janela.mostrarRelatorio();  // what a failed sending job does
+    LimparStringGrid(principal->sgProdutosC);
+    ASSERT_EQ(linhasComItem(), 0);
+    ASSERT_TRUE(janela.lblRelatorio->isVisible());
+    QTest::mouseClick(janela.lblRelatorio, Qt::LeftButton, {}, QPoint(10, janela.lblRelatorio->height() / 2));
+    EXPECT_TRUE(janela.lblXMLCriado->isVisible());
+    if (ecf) {
+      EXPECT_EQ(linhasComItem(), 0);
+      continue;
+    }
+    ASSERT_EQ(linhasComItem(), 2);
+    QStringList depois;
+    for (int item = 1; item <= 2; ++item)
+      for (int coluna = 0; coluna < 9; ++coluna) depois << celula(item, coluna);
+    EXPECT_EQ(depois, antes);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, Balcao, ::testing::Values(db::Driver::SQLite, db::Driver::PostgreSQL),
