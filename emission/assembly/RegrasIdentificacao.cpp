@@ -22,7 +22,6 @@ QString getSerieNF(const TelaIdentificacao& t) {
   } else if (!t.notaIsServico) {
     if (t.cnpjEmitente.size() == 11) serie = QStringLiteral("920");
     if (t.series.cnpjsSerie2NFe.contains(t.cnpjEmitente)) serie = QStringLiteral("2");
-    if (t.modoEmissao == 6) serie = QStringLiteral("900");
   }
   bool ok = false;
   const int n = serie.toInt(&ok);

@@ -178,10 +178,12 @@ QString campoXml(const QString& xml, const QString& tag) {
 
 bool RegistrosDiario::devolverNumero(const LinhaDiario& l) {
   const bool nfc = l.modelo == QLatin1String("65");
-  // The counter the number was drawn from: the series' for an NFC-e, SVC-AN's for an NF-e in mode 6.
-  db::Query q(m_c, nfc                    ? QStringLiteral("UPDATE SequencialNFC SET nrNFC = nrNFC - 1 WHERE nrSerie = :serie AND nrNFC = :numero")
-                   : l.modoEmissao == 6 ? QStringLiteral("UPDATE Sequencial SET nrNotaSCAN = nrNotaSCAN - 1 WHERE cdCodigo = 1 AND nrNotaSCAN = :numero")
-                                        : QStringLiteral("UPDATE Sequencial SET nrNota = nrNota - 1 WHERE cdCodigo = 1 AND nrNota = :numero"));
+  // The counter the number was drawn from: the series' for an NFC-e; for an NF-e the note counter, but a row
+  // of SVC-AN's former series 900, written by an earlier version, drew from SVC-AN's own.
+  const bool serieSvcAntiga = !nfc && l.modoEmissao == 6 && l.serie.toInt() == 900;
+  db::Query q(m_c, nfc              ? QStringLiteral("UPDATE SequencialNFC SET nrNFC = nrNFC - 1 WHERE nrSerie = :serie AND nrNFC = :numero")
+                   : serieSvcAntiga ? QStringLiteral("UPDATE Sequencial SET nrNotaSCAN = nrNotaSCAN - 1 WHERE cdCodigo = 1 AND nrNotaSCAN = :numero")
+                                    : QStringLiteral("UPDATE Sequencial SET nrNota = nrNota - 1 WHERE cdCodigo = 1 AND nrNota = :numero"));
   if (nfc) q.bind(QStringLiteral("serie"), l.serie);
   q.bind(QStringLiteral("numero"), static_cast<std::int64_t>(l.numero.toLongLong())).exec();
   return q.rowsAffected() == 1;

@@ -21,7 +21,7 @@ struct LinhaDiario {
   qint64 id = 0;
   QString modelo, serie, numero;
   int tpAmb = 2;
-  int modoEmissao = 1;  // 6: an NF-e numbered by the SVC-AN counter
+  int modoEmissao = 1;  // 6: SVC-AN; a row of its former series 900 was numbered by its own counter
   EstadoDiario estado = EstadoDiario::Reservado;
   QString chave, status, xmlAssinado, xmlAutorizado, protocolo, motivo;
   int cdPessoa = 0;

@@ -64,7 +64,6 @@ NotaNumerada GravacaoNota::notaNumerada() const {
   n.numeroDaNota = m_ctx.estado->numeroDaNota;
   n.isNFC = v.isNFC();
   n.servico = v.aNotaIsServico();
-  n.modoEmissao = m_ctx.identificacao.modoEmissao;
   n.serie = getSerieNF(m_ctx.identificacao);
   n.clientePainel = m_ctx.clientePainel;
   n.provedorNFSe = m_ctx.provedorNFSe;

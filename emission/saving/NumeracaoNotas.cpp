@@ -66,8 +66,8 @@ QString NumeracaoNotas::getNumeroNotaFiscal(NotaNumerada& nota) {
       if (!nenhumProvedor(nota.provedorNFSe) && !nota.numeroDaNota.isEmpty()) return nota.numeroDaNota;
       return formatarNumero(lancto, 5);
     }
-    const QString coluna = nota.modoEmissao == 6 ? QStringLiteral("nrNotaSCAN") : QStringLiteral("nrNota");
-    return formatarNumero(lerContador(QStringLiteral("SELECT %1 FROM Sequencial WHERE cdCodigo = 1").arg(coluna)) + 1, 7);
+    // An NF-e in SVC contingency keeps the series, so it goes on with the series' numbers.
+    return formatarNumero(lerContador(QStringLiteral("SELECT nrNota FROM Sequencial WHERE cdCodigo = 1")) + 1, 7);
   } catch (const std::exception& e) {
     m_erro = QString::fromUtf8(e.what());
     if (!nota.servico || nota.isNFC) return QString();
@@ -128,7 +128,6 @@ void NumeracaoNotas::salvarTabSequecial(const NotaNumerada& nota) {
   if (nota.servico && !nenhumProvedor(nota.provedorNFSe) && !nota.numeroDaNota.isEmpty())
     sql = QStringLiteral("UPDATE Sequencial SET nrNotaServico = nrNotaServico + 1");
   else if (nota.servico) sql = QStringLiteral("UPDATE Sequencial SET nrNotaServico = nrNotaServico + 1, nrLote = nrLote + 1");
-  else if (nota.modoEmissao == 6) sql = QStringLiteral("UPDATE Sequencial SET nrNotaSCAN = nrNotaSCAN + 1");
   else sql = QStringLiteral("UPDATE Sequencial SET nrNota = nrNota + 1");
   auto q = m_c.query(sql + QStringLiteral(" WHERE cdCodigo = 1"));
   q.exec();

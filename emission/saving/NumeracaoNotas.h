@@ -13,7 +13,6 @@ struct NotaNumerada {
   QString numeroDaNota;         // the current number (kept by a restored note and the NFS-e component path)
   bool isNFC = false;           // the counter tab
   bool servico = false;         // NF-e tab, a service note (RPS)
-  int modoEmissao = 1;          // 6: SVC-AN contingency, numbered apart
   QString serie = QStringLiteral("1");  // the NFC-e series
   bool clientePainel = false;   // the issuer prints call tickets with its NFC-e
   QString provedorNFSe;         // "NENHUM": the program's own service-note path

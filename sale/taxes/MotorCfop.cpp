@@ -25,7 +25,9 @@ QString MotorTributario::definirCFOPDoItem(const TItemNF& item, const QString& c
     return m_ctx.mesmoEstado() ? QStringLiteral("1202") : QStringLiteral("2202");
   }
   if (!(tipo == 1 || tipo == 3 || tipo == 4 || (tipo == 2 && n == 0))) return item._CFOP;
-  if (m_ctx.dest.UF == QLatin1String("EX")) return QStringLiteral("5102");
+  // An operation with the exterior takes an export CFOP: the authority refuses an internal one with it.
+  if (m_ctx.dest.UF == QLatin1String("EX"))
+    return m_ctx.dest.idDest != 3 ? QStringLiteral("5102") : fabricado ? QStringLiteral("7101") : QStringLiteral("7102");
   if (m_ctx.mesmoEstado()) {
     if (entrouNaRegraSTNaoContribuinte()) return QStringLiteral("5401");
     if (!cfopD.isEmpty()) return cfopD;

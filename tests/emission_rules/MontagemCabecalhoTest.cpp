@@ -40,7 +40,8 @@ TEST(MontagemCabecalho, ContingenciaSvcEOffLine) {
   TelaDaNota svc = tela(false);
   svc.identificacao.modoEmissao = 6;
   const auto i = MontagemCabecalho(svc).getIdentificadorFD();
-  EXPECT_EQ(i->_serie, 900);
+  EXPECT_EQ(i->_serie, 1);
+  EXPECT_EQ(i->_procEmi, 0);
   EXPECT_EQ(i->_tpEmis, 6);
   EXPECT_EQ(i->_tpAmb, 1);
   EXPECT_EQ(i->_xJust, QStringLiteral("Servidor principal esta fora do ar"));

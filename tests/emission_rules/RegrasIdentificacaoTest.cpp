@@ -22,9 +22,10 @@ TEST(Identificacao, Serie) {
   TelaIdentificacao cpf = tela(false);
   cpf.cnpjEmitente = QStringLiteral("12345678909");
   EXPECT_EQ(getSerieNF(cpf), QStringLiteral("920"));
-  EXPECT_EQ(getSerieNF(tela(false, 6)), QStringLiteral("900"));
+  // SVC contingency keeps the issuer's series: the authority refuses 900 from a taxpayer's program (244).
+  EXPECT_EQ(getSerieNF(tela(false, 6)), QStringLiteral("1"));
   cpf.modoEmissao = 6;
-  EXPECT_EQ(getSerieNF(cpf), QStringLiteral("900")) << "the later rule wins";
+  EXPECT_EQ(getSerieNF(cpf), QStringLiteral("920"));
   TelaIdentificacao servico = tela(false, 6);
   servico.notaIsServico = true;
   EXPECT_EQ(getSerieNF(servico), QStringLiteral("1"));

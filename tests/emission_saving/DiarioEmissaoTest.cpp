@@ -10,12 +10,11 @@ namespace {
 class DiarioEmissaoTeste : public testdominio::BancoMigrado {
  protected:
   // `vezes` notes of the model drawn and committed.
-  void sortear(bool nfc, int vezes, int modo) {
+  void sortear(bool nfc, int vezes) {
     for (int i = 0; i < vezes; ++i) {
       db::Transaction tx(conn(), db::Lock::Write);
       NotaNumerada n;
       n.isNFC = nfc;
-      n.modoEmissao = modo;
       NumeracaoNotas numeracao(conn());
       ASSERT_FALSE(numeracao.getNumeroNotaFiscal(n).isEmpty()) << numeracao.ultimoErro().toStdString();
       numeracao.salvarTabSequecial(n);
@@ -37,26 +36,36 @@ TEST_P(DiarioEmissaoTeste, NumeroDevolvidoSoEnquantoForOUltimoSorteado) {
   struct Caso {
     const char* modelo;
     int modo;
+    const char* serie;
+    int sorteios;  // drawn by the program, or the counter set by `preparo`
+    const char* preparo;
     const char* contador;
   };
-  // The SVC-AN case runs last: its draws leave nrNota as the NF-e case left it (2).
-  for (const Caso& c : {Caso{"65", 1, "SELECT nrNFC FROM SequencialNFC WHERE nrSerie = '1'"},
-                        Caso{"55", 1, "SELECT nrNota FROM Sequencial WHERE cdCodigo = 1"},
-                        Caso{"55", 6, "SELECT nrNotaSCAN FROM Sequencial WHERE cdCodigo = 1"}}) {
-    SCOPED_TRACE(std::string(c.modelo) + " modo " + std::to_string(c.modo));
+  // Each case leaves its counter at 3 before giving numbers back; the NF-e counter ends each NF-e case at 2.
+  const char* nrNota = "SELECT nrNota FROM Sequencial WHERE cdCodigo = 1";
+  for (const Caso& c : {Caso{"65", 1, "1", 3, nullptr, "SELECT nrNFC FROM SequencialNFC WHERE nrSerie = '1'"},
+                        Caso{"55", 1, "1", 3, nullptr, nrNota},
+                        // SVC-AN keeps the series and goes on with its numbers.
+                        Caso{"55", 6, "1", 1, nullptr, nrNota},
+                        // A row of SVC-AN's former series 900 drew from that mode's own counter.
+                        Caso{"55", 6, "900", 0, "UPDATE Sequencial SET nrNotaSCAN = 3 WHERE cdCodigo = 1",
+                             "SELECT nrNotaSCAN FROM Sequencial WHERE cdCodigo = 1"}}) {
+    SCOPED_TRACE(std::string(c.modelo) + " modo " + std::to_string(c.modo) + " serie " + c.serie);
     const bool nfc = QLatin1String(c.modelo) == QLatin1String("65");
-    sortear(nfc, 3, c.modo);
+    sortear(nfc, c.sorteios);
+    if (c.preparo) conn().query(QString::fromLatin1(c.preparo)).exec();
     RegistrosDiario r(conn());
     db::Transaction tx(conn(), db::Lock::Write);
     LinhaDiario primeira = linha(QString::fromLatin1(c.modelo), nfc ? QStringLiteral("001") : QStringLiteral("0000001"));
     LinhaDiario ultima = linha(QString::fromLatin1(c.modelo), nfc ? QStringLiteral("003") : QStringLiteral("0000003"));
     primeira.modoEmissao = ultima.modoEmissao = c.modo;
+    primeira.serie = ultima.serie = QString::fromLatin1(c.serie);
     EXPECT_FALSE(r.devolverNumero(primeira));
     EXPECT_TRUE(r.devolverNumero(ultima));
     tx.commit();
     EXPECT_EQ(contar(QString::fromLatin1(c.contador)), 2);
   }
-  EXPECT_EQ(contar("SELECT nrNota FROM Sequencial WHERE cdCodigo = 1"), 2) << "an SVC-AN number is not given to nrNota";
+  EXPECT_EQ(contar(nrNota), 2) << "a number of the former SVC-AN series is not given to nrNota";
 }
 
 TEST_P(DiarioEmissaoTeste, PendentesSaoDestaEstacaoNaOrdemEmQueForamSorteados) {

@@ -66,15 +66,6 @@ TEST_P(Numeracao, RestoredNoteKeepsItsNumberAndNoCounterMoves) {
   EXPECT_EQ(seq("nrNota"), 0);
 }
 
-TEST_P(Numeracao, ContingencySvcAnHasItsOwnCounter) {
-  NotaNumerada n = nota(Tipo::NFe);
-  n.modoEmissao = 6;
-  EXPECT_EQ(emitir(conn(), n, true), "0000001");
-  EXPECT_EQ(emitir(conn(), n, true), "0000002");
-  EXPECT_EQ(seq("nrNotaSCAN"), 2);
-  EXPECT_EQ(seq("nrNota"), 0);
-}
-
 TEST_P(Numeracao, CallTicketOnlyForTheConfiguredIssuer) {
   NotaNumerada n = nota(Tipo::NFCe1, true);
   db::Transaction tx(conn(), db::Lock::Write);

@@ -1,7 +1,7 @@
 // Journey: a shop whose configuration puts its NF-e in virtual contingency, SVC-AN or SVC-RS. The NF-e
 // confirmed by keys goes to the contingency authority, never to the state's: the contingency double holds
 // it authorised with the contingency's emission form, start and reason, and the sale's rows carry its
-// protocol and the authorised document. SVC-AN numbers in its own series.
+// protocol and the authorised document. Both keep the shop's series and its numbers.
 #include "journeys/LojaJornada.h"
 
 #include <QDate>
@@ -23,9 +23,6 @@ public:
     opcoes.csc = quelvar::testsupport::kCscLoja;
     opcoes.verAplic = QStringLiteral("SVC_SIMULADA");
     opcoes.tpAmb = 1;  // the component sends contingency notes to production, whatever the shop's environment
-    // Its own series 900 breaks the published series rule (244): the contingency double keeps its former
-    // checks until that series is settled.
-    opcoes.regrasPublicadas = false;
     m_svc = std::make_unique<SefazSimulada>(opcoes);
     m_httpsSvc = std::make_unique<HttpsTestServer>(HttpsTestServer::Options{servidor.certPem, servidor.keyPem, m_pki.caPem(), true});
     m_httpsSvc->setHandler([this](const HttpsTestServer::Request &r) { return m_svc->responder(r); });
@@ -70,8 +67,9 @@ public:
   std::unique_ptr<HttpsTestServer> m_httpsSvc;
 };
 
-// SVC-AN (the shop in SP): series 900, through the NF-e component.
-TEST_P(ContingenciaSvcJornada, SvcAnNFeIsAuthorisedByTheContingencyServiceInItsOwnSeries) { emitirEmContingencia(6, 2, 900); }
+// SVC-AN (the shop in SP), through the NF-e component: the shop's series, as the authority requires of a
+// taxpayer's program (244).
+TEST_P(ContingenciaSvcJornada, SvcAnNFeIsAuthorisedByTheContingencyServiceInTheShopsSeries) { emitirEmContingencia(6, 2, 1); }
 
 // SVC-RS: the shop's series; the component goes to production for it whatever the shop's environment.
 TEST_P(ContingenciaSvcJornada, SvcRsNFeIsAuthorisedByTheContingencyService) { emitirEmContingencia(7, 2, 1); }

@@ -108,3 +108,24 @@ TEST(DefinirCfop, CasosDoItem) {
   v.motor.definirProdutoAtual(v.produto("1"));
   EXPECT_EQ(v.motor.definirCFOPDoItem(i, "060"), "2411");
 }
+
+// A recipient abroad: an export or import is an operation with the exterior and takes an export CFOP (the
+// authority refuses an internal one with it, 733); a foreign buyer otherwise buys as an internal operation.
+TEST(DefinirCfop, DestinatarioNoExterior) {
+  struct Caso {
+    int idDest;
+    const char* fabricacao;
+    const char* cfop;
+  };
+  for (const Caso& c : {Caso{3, "T", "7102"}, Caso{3, "P", "7101"}, Caso{1, "T", "5102"}, Caso{1, "P", "5102"}}) {
+    Venda v;
+    TItemNF& i = v.item("1", 1, 10);
+    v.ctx.aba = 1;
+    v.ctx.tipoLancamento = 1;
+    v.ctx.dest.UF = "EX";
+    v.ctx.dest.idDest = c.idDest;
+    v.produto("1").Fabricacao = c.fabricacao;
+    v.motor.definirProdutoAtual(v.produto("1"));
+    EXPECT_EQ(v.motor.definirCFOPDoItem(i, "000"), c.cfop) << c.idDest << " " << c.fabricacao;
+  }
+}
