@@ -300,6 +300,7 @@ TEST_P(TFrmCancelamentoNFTest, WithAProviderTheNFSeIsCancelledThroughTheComponen
   i.prefeitura.setProximaNota(101);
   i.adicionarRps(46);
   ASSERT_TRUE(i.nfse.Gerar(QStringLiteral("46"), QStringLiteral("1"), false)) << i.prefeitura.erros().join('\n').toStdString();
+  const QString emitida = i.nfse.NotasFiscais().Items(0).XMLNFSe;
   Venda v;
   v.modelo = QStringLiteral("S");
   v.chave = QStringLiteral("102");
@@ -323,8 +324,11 @@ TEST_P(TFrmCancelamentoNFTest, WithAProviderTheNFSeIsCancelledThroughTheComponen
     EXPECT_DOUBLE_EQ(vendas::estoque(conn()), 10);
     EXPECT_FALSE(i.prefeitura.rps().at(0).cancelada);
   }
-  exec("UPDATE Lancto SET NRCHVACESSO = '101'");
-  exec("UPDATE xml_emitidos SET chaveacesso = '101'");
+  // As the provider's path stores it: the row keyed by the sale's number, the provider's NFS-e kept.
+  exec("UPDATE xml_emitidos SET chaveacesso = '0000123'");
+  conn().query(QStringLiteral("UPDATE xml_emitidos SET arquivo = :x"))
+      .bind(QStringLiteral("x"), emitida)
+      .exec();
   auto j = abrir();
   buscar(*j, 2, v.numero);
   justificar(*j, kJust);
