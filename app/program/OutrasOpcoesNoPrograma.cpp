@@ -9,11 +9,13 @@
 #include "app/permissions/Permissoes.h"
 #include "app/shell/TPrincipal.h"
 #include "app/login/principal/ComponenteFechadoLogin.h"
+#include "app/login/principal/ComponentesFiscaisLogin.h"
 #include "platform/helpers/RotinasBanco.h"
 #include "app/program/EmailNoPrograma.h"
 #include "documents/events/TFrmCancelamentoNF.h"
 #include "documents/events/TFrmCartaCorrecao.h"
 #include "documents/events/TFrmInutilizaNF.h"
+#include "documents/nfse/CancelamentoProvedorNFSe.h"
 #include "documents/nfse/TfrmConsultaNFs.h"
 #include "documents/restore/RestauracaoXml.h"
 #include "documents/restore/TFormXmlTemporarios.h"
@@ -230,11 +232,14 @@ void OutrasOpcoesNoPrograma::abrirConsultaNFSe(QWidget* dono) {
   ui::runModal(janela);
 }
 
-// The NFS-e cancelled at the municipality through the closed NFS-e component's stand-in.
+// The NFS-e cancelled at the municipality: through the login's NFS-e component for an issuer with a
+// provider, else through the closed NFS-e component's stand-in.
 std::function<CancelamentoNFSe(const QString&)> OutrasOpcoesNoPrograma::cancelamentoNFSe(const TConfiguracaoPrincipal& cfg) {
+  ComponentesFiscaisLogin* componentes = m_login.componentes ? m_login.componentes() : nullptr;
   const ConfiguracaoEmissao emissao = configuracaoEmissao(cfg);
   const QString cnpj = QString(cfg.CNPJ_Emitente).remove(QRegularExpression(QStringLiteral("\\D")));
-  return [emissao, cnpj, municipio = cfg.cdMunicipioDoEmitente](const QString& numero) {
+  return cancelamentoDaNFSe(cfg.vProvedorNFSe, componentes ? &componentes->NFSe.FxNFSe : nullptr,
+                            [emissao, cnpj, municipio = cfg.cdMunicipioDoEmitente](const QString& numero) {
     if (ConfiguracaoNFSeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
     const std::unique_ptr<NFSe_Util_Interface> util = nfseutil::CoUtil::Create();
     CancelamentoNFSe r;
@@ -242,7 +247,7 @@ std::function<CancelamentoNFSe(const QString&)> OutrasOpcoesNoPrograma::cancelam
                                  emissao.imEmitente, numero, emissao.proxyHost, emissao.proxyUsuario, emissao.proxySenha,
                                  r.mensagem, r.alerta, r.xmlResposta);
     return r;
-  };
+  });
 }
 
 void OutrasOpcoesNoPrograma::emitirReducaoZ(DireitosDoPagamento& direitos) {

@@ -58,7 +58,7 @@ class OutrasOpcoesNoPrograma {
   void reenviarNFCeOffLine();
   // The issued NFS-e of this station, cancelled through the closed NFS-e component.
   void abrirConsultaNFSe(QWidget* dono);
-  static std::function<CancelamentoNFSe(const QString&)> cancelamentoNFSe(const TConfiguracaoPrincipal& cfg);
+  std::function<CancelamentoNFSe(const QString&)> cancelamentoNFSe(const TConfiguracaoPrincipal& cfg);
   // "Cancelar NF, NFC, NFS...": the cancellation window over the login's back-end.
   void abrirCancelamento(QWidget* dono);
   void abrirInutilizacao(QWidget* dono);

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include "documents/events/DesfazerCancelamento.h"
+#include "documents/nfse/NFSeEmitidas.h"
 #include "domain/neg/Auditoria.h"
 #include "domain/neg/NEGQuelvar.h"
 #include "platform/db/DbError.h"
@@ -185,10 +186,25 @@ bool CancelamentoNF::cancelar(const DocumentoCancelavel& d, const QString& texto
   return auditado;
 }
 
+namespace {
+
+// The provider's path keys the issued-XML row by the sale's number and keeps the provider's NFS-e:
+// its number is the one the municipality knows. The program's own path keys the row by that number.
+QString numeroDaNFSe(const DocumentoCancelavel& d) {
+  try {
+    const QString numero = lerNFSeEmitida(d.arquivo, LeitorNFSe::Nfse).numero.trimmed();
+    if (!numero.isEmpty()) return numero;
+  } catch (const std::exception&) {
+  }
+  return d.chave;
+}
+
+}  // namespace
+
 std::optional<CancelamentoNF::Evento> CancelamentoNF::solicitarCancelamento(const DocumentoCancelavel& d,
                                                                            const QString& textoTipo, const QString& just) {
   if (d.tipo == kNFSe && m_a.cancelarNFSe) {
-    if (!cancelarNFSeNaPrefeitura(m_a.cancelarNFSe, d.chave, m_a.pastaPrograma,
+    if (!cancelarNFSeNaPrefeitura(m_a.cancelarNFSe, numeroDaNFSe(d), m_a.pastaPrograma,
                                   m_a.dataServidor ? m_a.dataServidor() : QDate::currentDate()))
       return std::nullopt;
     return Evento{true, {}, {}};

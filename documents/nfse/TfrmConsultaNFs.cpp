@@ -20,6 +20,7 @@
 
 #include <utility>
 
+#include "documents/nfse/CancelamentoProvedorNFSe.h"
 #include "platform/ui/MessageService.h"
 
 namespace {
@@ -141,10 +142,9 @@ void TfrmConsultaNFs::carregarNotas() {
 }
 
 void TfrmConsultaNFs::lerRegistro(const RegistroNFSeEmitida& r) {
-  const QString provedor = m_a.provedorNFSe.trimmed().toUpper();
-  const LeitorNFSe leitor = siam() ? LeitorNFSe::ListaAbrasf2
-                            : provedor.isEmpty() || provedor == QLatin1String("NENHUM") ? LeitorNFSe::ListaAbrasf1
-                                                                                         : LeitorNFSe::Nfse;
+  const LeitorNFSe leitor = siam()                              ? LeitorNFSe::ListaAbrasf2
+                            : comProvedorNFSe(m_a.provedorNFSe) ? LeitorNFSe::Nfse
+                                                                : LeitorNFSe::ListaAbrasf1;
   const LinhaNFSeEmitida l = lerNFSeEmitida(r.arquivo, leitor);
   if (CkCanceladas->isChecked() && l.codigoVerificacao == QLatin1String("CANCELADA")) return;
   if (CkForaUF->isChecked() && l.municipioTomador == m_a.cdMunicipioDoEmitente.trimmed()) return;

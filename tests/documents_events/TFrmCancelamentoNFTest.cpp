@@ -11,11 +11,13 @@
 #include <QTemporaryDir>
 
 #include "documents/events/TFrmCancelamentoNF.h"
+#include "documents/nfse/CancelamentoProvedorNFSe.h"
 #include "documents_events/BackendVazio.h"
 #include "documents_events/FixtureVendas.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "platform_ui/TestApp.h"
 #include "windows/Operador.h"
+#include "InstalacaoNFSe.h"
 
 namespace {
 
@@ -289,6 +291,54 @@ TEST_P(TFrmCancelamentoNFTest, AnNFSeIsCancelledAtTheMunicipalityFirst) {
   operador::teclar(Qt::Key_F2);
   EXPECT_EQ(cancelada(), "");
   EXPECT_EQ(pedidos.size(), 2);
+}
+
+// An issuer with a provider: the NFS-e component asks the ABRASF 2.04 municipality double; its refusal
+// (a number it never issued) is shown and leaves the database as it was; its confirmation cancels.
+TEST_P(TFrmCancelamentoNFTest, WithAProviderTheNFSeIsCancelledThroughTheComponent) {
+  quelvar::nfse::teste::Instalacao i;
+  i.prefeitura.setProximaNota(101);
+  i.adicionarRps(46);
+  ASSERT_TRUE(i.nfse.Gerar(QStringLiteral("46"), QStringLiteral("1"), false)) << i.prefeitura.erros().join('\n').toStdString();
+  const QString emitida = i.nfse.NotasFiscais().Items(0).XMLNFSe;
+  Venda v;
+  v.modelo = QStringLiteral("S");
+  v.chave = QStringLiteral("102");
+  vendas::venda(conn(), v);
+  a.cancelarNFSe = cancelamentoDaNFSe(QStringLiteral("proELv2"), &i.nfse, [](const QString&) -> CancelamentoNFSe {
+    ADD_FAILURE() << "the program's own path";
+    return {};
+  });
+  const auto cancelada = [this] { return um("SELECT COALESCE(dsCancelado, '') FROM Lancto WHERE dsLancamento = '0000123'"); };
+  const auto xmlCancelado = [this] { return um("SELECT COALESCE(dsCancelado, '') FROM xml_emitidos"); };
+  const QString antes = xmlCancelado();
+  {
+    auto j = abrir();
+    buscar(*j, 2, v.numero);
+    justificar(*j, kJust);
+    roteiro.expectMessage(Button::Ok).textContains("Erro durante o Cancelamento\r\rNFS-e inexistente.");
+    operador::teclar(Qt::Key_F2);
+    roteiro.verify();
+    EXPECT_EQ(cancelada(), "");
+    EXPECT_EQ(xmlCancelado(), antes);
+    EXPECT_DOUBLE_EQ(vendas::estoque(conn()), 10);
+    EXPECT_FALSE(i.prefeitura.rps().at(0).cancelada);
+  }
+  // As the provider's path stores it: the row keyed by the sale's number, the provider's NFS-e kept.
+  exec("UPDATE xml_emitidos SET chaveacesso = '0000123'");
+  conn().query(QStringLiteral("UPDATE xml_emitidos SET arquivo = :x"))
+      .bind(QStringLiteral("x"), emitida)
+      .exec();
+  auto j = abrir();
+  buscar(*j, 2, v.numero);
+  justificar(*j, kJust);
+  roteiro.expectMessage(Button::Ok).text("Cancelamento homologado com sucesso.");
+  roteiro.expectMessage(Button::Ok).text("Nota fiscal cancelada com sucesso!");
+  operador::teclar(Qt::Key_F2);
+  roteiro.verify();
+  EXPECT_TRUE(i.prefeitura.rps().at(0).cancelada);
+  EXPECT_TRUE(i.prefeitura.erros().isEmpty()) << i.prefeitura.erros().join('\n').toStdString();
+  EXPECT_EQ(cancelada(), "S");
 }
 
 // The fiscal printer's coupon (kind 3): undone without the window's checks or boxes; its audit row

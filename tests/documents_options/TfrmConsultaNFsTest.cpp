@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "documents/nfse/CancelamentoProvedorNFSe.h"
 #include "documents/nfse/TfrmConsultaNFs.h"
+#include "InstalacaoNFSe.h"
 #include "payment_windows/PagamentoTestSupport.h"
 
 namespace {
@@ -261,6 +263,67 @@ TEST_P(TfrmConsultaNFsTest, StoredNumberNamesNoOtherFolderAndAnUnwritableFolderI
   roteiro.expectMessage(Button::Ok).textContains("Não foi possível gravar o XML do cancelamento em");
   menu(*j, 1, 1);
   roteiro.verify();
+}
+
+// An issuer with a provider cancels through the NFS-e component at the ABRASF 2.04 municipality double
+// (mutual TLS, the request checked against its schema and signature): cancelled, the provider's answer
+// kept; refused, the provider's message and the note standing. "NENHUM" keeps the program's own path.
+TEST_P(TfrmConsultaNFsTest, WithAProviderTheComponentCancelsAtTheMunicipality) {
+  using quelvar::nfse::teste::Instalacao;
+  Instalacao i;
+  i.prefeitura.setProximaNota(101);
+  i.adicionarRps(46);
+  ASSERT_TRUE(i.nfse.Gerar(QStringLiteral("46"), QStringLiteral("1"), false)) << i.prefeitura.erros().join('\n').toStdString();
+  ASSERT_EQ(i.nfse.NotasFiscais().Items(0).NFSe().Numero, "101");
+  // The month holds that note as the component's path stores it.
+  exec("DELETE FROM xml_emitidos WHERE dsLancamento <> '00001'");
+  conn().query(QStringLiteral("UPDATE xml_emitidos SET arquivo = :x WHERE dsLancamento = '00001'"))
+      .bind(QStringLiteral("x"), i.nfse.NotasFiscais().Items(0).XMLNFSe)
+      .exec();
+  i.adicionarRps(47);  // left in the component's list: never the note cancelled
+  int proprio = 0;
+  const CancelarNFSe fechado = [&proprio](const QString&) {
+    ++proprio;
+    return CancelamentoNFSe{5000, QString(), QString(), QStringLiteral("<proprio/>")};
+  };
+  EXPECT_EQ(cancelamentoDaNFSe(QStringLiteral(" nenhum "), &i.nfse, fechado)(QStringLiteral("1")).xmlResposta, "<proprio/>");
+  EXPECT_EQ(cancelamentoDaNFSe(QString(), &i.nfse, fechado)(QStringLiteral("1")).xmlResposta, "<proprio/>");
+  EXPECT_EQ(proprio, 2);
+  EXPECT_TRUE(i.prefeitura.corpos(QStringLiteral("CancelarNfseEnvio")).isEmpty());
+
+  a.provedorNFSe = QStringLiteral("proELv2");
+  a.cancelar = cancelamentoDaNFSe(a.provedorNFSe, &i.nfse, fechado);
+  auto j = abrir();
+  roteiro.expectMessage(Button::Ok).text("Cancelamento homologado com sucesso.").caption("Informação");
+  menu(*j, 0, 1);
+  roteiro.verify();
+  ASSERT_EQ(i.prefeitura.rps().size(), 1);
+  EXPECT_TRUE(i.prefeitura.rps().at(0).cancelada);
+  EXPECT_TRUE(i.prefeitura.erros().isEmpty()) << i.prefeitura.erros().join('\n').toStdString();
+  QFile f(QDir(pasta.path()).filePath("Nota Fiscal de Servico/Cancelamentos/12-2026/101.xml"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("CancelarNfseResposta"));
+  f.close();
+  QFile::remove(f.fileName());
+
+  EXPECT_EQ(linhas(*j).size(), 1);
+  // Again: the provider refuses; its message is shown and nothing is written.
+  roteiro.expectMessage(Button::Ok).textContains("Erro durante o Cancelamento\r\rNFS-e ja cancelada.").caption("Erro");
+  menu(*j, 0, 1);
+  roteiro.verify();
+  EXPECT_FALSE(QFile::exists(f.fileName()));
+  EXPECT_EQ(proprio, 2);
+  EXPECT_EQ(i.prefeitura.corpos(QStringLiteral("CancelarNfseEnvio")).size(), 2);
+
+  // A provider configured but no component from the login: told, never the other path.
+  a.cancelar = cancelamentoDaNFSe(a.provedorNFSe, nullptr, fechado);
+  auto k = std::make_unique<TfrmConsultaNFs>(nullptr, a);
+  j->close();
+  operador::mostrar(*k);
+  roteiro.expectMessage(Button::Ok).text("componente de NFS-e não configurado no login").caption("Erro");
+  menu(*k, 0, 1);
+  roteiro.verify();
+  EXPECT_EQ(proprio, 2);
 }
 
 QUELVAR_BOTH_DATABASES(TfrmConsultaNFsTest);

@@ -100,6 +100,9 @@ QString ServicoNFSeJornada::entrarNaLoja(bool provedor, const QByteArray &versao
     c.open();
     c.exec(QStringLiteral("INSERT INTO Permissao (dsNome, nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, dsBaixa) "
                           "VALUES ('ADMIN', '40', 'X', 'X', 'X', 'X', 'X', 'X')"));
+    // ... and cancel issued notes (right 616).
+    c.exec(QStringLiteral("INSERT INTO Permissao (dsNome, nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, dsBaixa) "
+                          "VALUES ('ADMIN', '616', 'X', 'X', 'X', 'X', 'X', 'X')"));
   }
   // The station's receipt printer opens where an NFC-e security code is configured.
   quelvar::testsupport::definirCsc(banco);
@@ -345,6 +348,51 @@ TEST_P(ServicoNFSeJornada, ServiceNoteThroughTheProviderIsIssuedAtOnceAndSaved) 
   EXPECT_TRUE(xml.text(QStringLiteral("arquivo")).contains(nota.codigoVerificacao));
   EXPECT_EQ(c.query(QStringLiteral("SELECT nrLote FROM Sequencial WHERE cdCodigo = 1")).scalar().toInt(), 1);
   conferirTelaLimpa(janela);
+}
+
+// The note issued through the provider is cancelled from the other options (F9, "Cancelar NF, NFC,
+// NFS...": NFS-e, its number, F3, the justification, F2): the login's NFS-e component asks the
+// provider, the double marks it cancelled, and so do the sale's rows.
+TEST_P(ServicoNFSeJornada, ServiceNoteThroughTheProviderIsCancelledThroughTheComponent) {
+  const QString janela = entrarNaLoja(true);
+  ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  ASSERT_TRUE(emitirServico(janela)) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  ASSERT_EQ(m_prefeitura->rps().size(), 1);
+  Programa &p = *m_programa;
+  p.tecla(janela, QStringLiteral("F9"));
+  const QString opcoes = QStringLiteral("Outras opções");
+  p.esperarJanela(opcoes);
+  ASSERT_EQ(tabularAte(p, opcoes, QStringLiteral("BitBtn4"))[QStringLiteral("foco")].toString(), QStringLiteral("BitBtn4"));
+  p.tecla(opcoes, QStringLiteral("Space"));
+  const QString cancelamento = QStringLiteral("Cancelamento de notas emitidas pelo sistema");
+  EXPECT_EQ(p.esperarJanela(cancelamento)[QStringLiteral("foco")].toString(), QStringLiteral("cbbTipo"));
+  p.tecla(cancelamento, QStringLiteral("Home"));
+  p.tecla(cancelamento, QStringLiteral("Down"));
+  p.tecla(cancelamento, QStringLiteral("Down"));  // "NFS-e"
+  p.tecla(cancelamento, QStringLiteral("Tab"));
+  p.teclas(cancelamento, QStringLiteral("00001"));
+  p.tecla(cancelamento, QStringLiteral("F3"));
+  ASSERT_TRUE(esperarFoco(p, cancelamento, QStringLiteral("edtJustificativa"))) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  p.teclas(cancelamento, QStringLiteral("SERVICO REGISTRADO EM DUPLICIDADE"));
+  p.tecla(cancelamento, QStringLiteral("F2"));
+  const QJsonObject fim = ate(p, [this](const QJsonObject &o) {
+    if (o[QStringLiteral("classe")].toString() == QStringLiteral("QMessageBox") &&
+        o[QStringLiteral("texto")].toString().contains(QStringLiteral("parcelas quitadas"))) {
+      m_respondidas.insert(o[QStringLiteral("serie")].toInt());
+      m_programa->tecla(o[QStringLiteral("titulo")].toString(), QStringLiteral("S"));
+      return false;
+    }
+    return m_avisos.contains(QStringLiteral("Nota fiscal cancelada com sucesso!"));
+  });
+  const QString avisos = m_avisos.join(QStringLiteral(" | "));
+  ASSERT_FALSE(fim.isEmpty()) << avisos.toStdString();
+  EXPECT_TRUE(m_avisos.contains(QStringLiteral("Cancelamento homologado com sucesso."))) << avisos.toStdString();
+  EXPECT_TRUE(m_prefeitura->rps().first().cancelada);
+  EXPECT_EQ(m_prefeitura->corpos(QStringLiteral("CancelarNfseEnvio")).size(), 1);
+  EXPECT_TRUE(m_prefeitura->erros().isEmpty()) << m_prefeitura->erros().join(u'\n').toStdString();
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  EXPECT_EQ(c.query(QStringLiteral("SELECT dsCancelado FROM Lancto WHERE dsLancamento = '00001'")).scalar().toString(), "S");
 }
 
 // A provider file whose version does not match its RPS layout: the RPS lacks what the body cuts out,
