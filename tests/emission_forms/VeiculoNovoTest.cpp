@@ -106,7 +106,7 @@ TEST_P(VeiculoNovo, DadosDaNotaPelaAbaECabecalho) {
   t.vTipoNF = QStringLiteral("1");
   dialogos.natureza = 1;  // "Entrada Devolução de Clientes"
   d = emissao->dadosDaNota(e);
-  EXPECT_EQ(d.serie, "900");
+  EXPECT_EQ(d.serie, "1") << "an SVC note keeps the shop's series: the authority refuses 900 from a shop's program";
   EXPECT_EQ(d.modelo, "55");
   EXPECT_EQ(d.statusLancto, "G");
   EXPECT_TRUE(d.tipoEmissaoVenda.startsWith("04")) << d.tipoEmissaoVenda.toStdString();
