@@ -101,6 +101,17 @@ bool existe(db::Connection& c, const QString& sql, const QString& nome, const QV
   return q.scalar().isValid();
 }
 
+// A tax class, unless one of its code is already there.
+void inserirAliquota(db::Connection& c, const Aliquota& a) {
+  if (existe(c, QStringLiteral("SELECT 1 FROM Aliquotas WHERE dsCodTributacao = :c"), QStringLiteral("c"),
+             QString::fromLatin1(a.codigo)))
+    return;
+  auto q = c.query(QStringLiteral("INSERT INTO Aliquotas (dsCodTributacao, dsDescricao, vlValor, dsFlag, nrReducao, "
+                                  "vlAliquotaReduzida) VALUES (:c, :d, :v, :f, 0, 0)"));
+  q.bind(QStringLiteral("c"), QString::fromLatin1(a.codigo)).bind(QStringLiteral("d"), QString::fromUtf8(a.descricao));
+  q.bind(QStringLiteral("v"), a.valor).bind(QStringLiteral("f"), QString::fromLatin1(a.flag)).exec();
+}
+
 void inserirDadosReferencia(db::Connection& c) {
   for (const auto& e : kEstados) {
     if (existe(c, QStringLiteral("SELECT 1 FROM Estado WHERE dsUf = :uf"), QStringLiteral("uf"), QString::fromLatin1(e.uf)))
@@ -117,15 +128,7 @@ void inserirDadosReferencia(db::Connection& c) {
     q.bind(QStringLiteral("c"), QString::fromLatin1(f.codigo)).bind(QStringLiteral("d"), QString::fromUtf8(f.descricao));
     q.bind(QStringLiteral("e"), f.alteraEstoque).exec();
   }
-  for (const auto& a : kAliquotas) {
-    if (existe(c, QStringLiteral("SELECT 1 FROM Aliquotas WHERE dsCodTributacao = :c"), QStringLiteral("c"),
-               QString::fromLatin1(a.codigo)))
-      continue;
-    auto q = c.query(QStringLiteral("INSERT INTO Aliquotas (dsCodTributacao, dsDescricao, vlValor, dsFlag, nrReducao, "
-                                    "vlAliquotaReduzida) VALUES (:c, :d, :v, :f, 0, 0)"));
-    q.bind(QStringLiteral("c"), QString::fromLatin1(a.codigo)).bind(QStringLiteral("d"), QString::fromUtf8(a.descricao));
-    q.bind(QStringLiteral("v"), a.valor).bind(QStringLiteral("f"), QString::fromLatin1(a.flag)).exec();
-  }
+  for (const auto& a : kAliquotas) inserirAliquota(c, a);
   for (const char* s : kSituacoes) {
     if (existe(c, QStringLiteral("SELECT 1 FROM CodigoST WHERE cdCodigoST = :c"), QStringLiteral("c"), QString::fromLatin1(s)))
       continue;
@@ -192,15 +195,7 @@ void inserirClassesDoErp(db::Connection& c) {
   const Aliquota classes[] = {{"01", "Tributado (classe 01)", 18, "C"},
                               {"II", "Isento (classe II)", 0, "C"},
                               {"FF", "Substituição tributária (classe FF)", 0, "C"}};
-  for (const auto& a : classes) {
-    if (existe(c, QStringLiteral("SELECT 1 FROM Aliquotas WHERE dsCodTributacao = :c"), QStringLiteral("c"),
-               QString::fromLatin1(a.codigo)))
-      continue;
-    auto q = c.query(QStringLiteral("INSERT INTO Aliquotas (dsCodTributacao, dsDescricao, vlValor, dsFlag, nrReducao, "
-                                    "vlAliquotaReduzida) VALUES (:c, :d, :v, :f, 0, 0)"));
-    q.bind(QStringLiteral("c"), QString::fromLatin1(a.codigo)).bind(QStringLiteral("d"), QString::fromUtf8(a.descricao));
-    q.bind(QStringLiteral("v"), a.valor).bind(QStringLiteral("f"), QString::fromLatin1(a.flag)).exec();
-  }
+  for (const auto& a : classes) inserirAliquota(c, a);
 }
 
 QList<db::Migration> migracoesDadosReferencia() {

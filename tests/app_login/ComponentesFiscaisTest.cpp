@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -85,7 +86,9 @@ TEST_F(ComponentesFiscaisTest, PasswordAskedUntilItOpensThenKeptEncryptedAndTheC
   EXPECT_EQ(quelvar::crypto::CertificateStore::normalizedSerial(serie), quelvar::crypto::CertificateStore::normalizedSerial(c.serial));
   const QString ini = instalacaoIni();
   EXPECT_TRUE(ini.contains("Senha=enc1:")) << ini.toStdString();
-  EXPECT_FALSE(ini.contains("1234"));
+  // No value holds the password in clear (the encrypted text may hold those digits by chance).
+  for (const QString& linha : ini.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts))
+    EXPECT_FALSE(linha.endsWith(QStringLiteral("=1234")) || linha.endsWith(QStringLiteral(":1234"))) << linha.toStdString();
   EXPECT_EQ(QFileInfo(pasta.filePath("Instalacao.ini")).permissions() & 0x0077, QFileDevice::Permissions());
 
   // The next login (a new component) opens it with the kept password, asking nothing.
