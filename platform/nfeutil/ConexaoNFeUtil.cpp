@@ -15,6 +15,7 @@
 
 #include <stdexcept>
 
+#include "dfe/validators/ChaveAcesso.h"
 #include "dfe/validators/UFs.h"
 #include "nfe/component/NotasFiscais.h"
 #include "nfe/component/WebServicesNFe.h"
@@ -127,6 +128,12 @@ TInfEvento& prepararEvento(TFxNFe& nfe, const DadosEvento& d) {
   inf.detEvento.xJust = d.justificativa;
   inf.detEvento.xCorrecao = d.correcao;
   return inf;
+}
+
+bool chaveEVersaoValidas(const QString& versao, const QString& chave, QString& msgResultado) {
+  if (versao.trimmed() == QLatin1String("4.00") && ChaveAcessoValida(chave)) return true;
+  msgResultado = QStringLiteral("5006 - Chave de acesso ou versão do leiaute inválidas: ") + chave;
+  return false;
 }
 
 QString Conexao::naoConectou(const std::exception& e) {

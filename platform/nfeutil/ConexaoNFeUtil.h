@@ -13,6 +13,8 @@
 namespace nfeutil {
 
 const char* textoDoCodigo(int codigo);
+// A call about one note needs layout 4.00 and a valid access key; otherwise the message of 5006 and false.
+bool chaveEVersaoValidas(const QString& versao, const QString& chave, QString& msgResultado);
 
 // One event about a note of that key, alone in the component's batch 1 (its notes cleared): the
 // issuer's CNPJ from the key, the rest as given. Either back-end sends it with EnviarEvento(1).

@@ -269,10 +269,7 @@ int NFe_Util_2G_Interface::BaixarNFePorChave(const QString& siglaWS, int tpAmb, 
                                              QString& msgResultado, QString& xmlNota) const {
   xmlNota.clear();
   const QString k = chave.trimmed();
-  if (versao.trimmed() != QLatin1String("4.00") || !ChaveAcessoValida(k)) {
-    msgResultado = QStringLiteral("5006 - Chave de acesso ou versão do leiaute inválidas: ") + k;
-    return 5006;
-  }
+  if (!nfeutil::chaveEVersaoValidas(versao, k, msgResultado)) return 5006;
   std::unique_ptr<Conexao> c;
   try {
     c = std::make_unique<Conexao>(siglaWS, ufDaChave(k), tpAmb, TpcnModeloDF::moNFe, certificado, proxy, usuario, senha);

@@ -85,7 +85,7 @@ int NFe_Util_2G_Interface::enviar(bool sincrono, const QString& siglaWS, const Q
   try {
     c = std::make_unique<Conexao>(siglaWS, n.uf, n.tpAmb, n.modelo, certificado, proxy, usuario, senha);
   } catch (const std::exception& e) {
-    msgResultado = QString::fromUtf8(textoDoCodigo(5006)) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    msgResultado = Conexao::naoConectou(e);
     return 5006;
   }
   TNotasFiscais& notas = *c->nfe().NotasFiscais();
@@ -161,10 +161,7 @@ int NFe_Util_2G_Interface::ConsultaNFe2G(const QString& siglaWS, int tpEmis, con
   motivo.clear();
   xmlResposta.clear();
   const QString k = chave.trimmed();
-  if (versao.trimmed() != QLatin1String("4.00") || !ChaveAcessoValida(k)) {
-    msgResultado = QStringLiteral("5006 - Chave de acesso ou versão do leiaute inválidas: ") + k;
-    return 5006;
-  }
+  if (!nfeutil::chaveEVersaoValidas(versao, k, msgResultado)) return 5006;
   std::unique_ptr<Conexao> c;
   try {
     c = std::make_unique<Conexao>(siglaWS, CodigoUFParaSigla(CodigoUFDaChave(k)), ConfiguracaoNFeUtil::instancia().tpAmb,
