@@ -27,6 +27,16 @@ class ErroBoleto : public std::runtime_error {
 // The text of any failure, for the prefixed texts the slip steps raise.
 QString textoDoErro(const std::exception& e);
 
+// Runs f; any failure comes back as ErroBoleto with the prefix line, CR LF and the failure's text.
+template <class F>
+auto comPrefixoBoleto(const QString& prefixo, F&& f) {
+  try {
+    return f();
+  } catch (const std::exception& e) {
+    throw ErroBoleto(prefixo + QStringLiteral("\r\n") + textoDoErro(e));
+  }
+}
+
 class TDAOBanco {
  public:
   TDAOBanco() = delete;

@@ -119,6 +119,29 @@ TEST_P(EmissaoBoletoDuasEstacoes, aSegundaEstacaoEsperaONumeroQueAPrimeiraTemEmM
   EXPECT_EQ(nossoNumeroGuardado("237", "12345"), 42);
 }
 
+TEST_P(EmissaoBoletoDuasEstacoes, umaEsperaPeloNumeroAlemDoPrazoDizQueNadaFoiGravado) {
+  db::Transaction tx(conn(), db::Lock::Write);
+  TDAOBanco::GetNossoNumeroParaAtualizar(conn(), "237", "12345");
+  TPessoa& cli = cliente;
+  auto segunda = std::async(std::launch::async, [this, &cli]() -> QString {
+    auto c = estacao();
+    c->setLockWaitMs(quelvar::testsupport::kTempoCurto);
+    try {
+      emitir(*c, cli, 2);
+    } catch (const ErroBoleto& e) {
+      return e.texto();
+    }
+    return QString();
+  });
+  // The station holding the number stalls well past the other's limit.
+  const QString texto = segunda.get();
+  EXPECT_TRUE(texto.startsWith("Não foi possível reservar o nosso número da conta 12345 do banco 237")) << texto.toStdString();
+  EXPECT_TRUE(texto.contains("Nada foi gravado"));
+  tx.rollback();
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM boleto"), 0);
+  EXPECT_EQ(nossoNumeroGuardado("237", "12345"), 40);
+}
+
 TEST_P(EmissaoBoletoDuasEstacoes, umaParcelaQueNaoAceitaOMarcadorDesfazTudo) {
   if (sqlite()) {
     exec("CREATE TRIGGER parcela_travada BEFORE UPDATE OF dsBoleto ON Parcela "
