@@ -96,7 +96,8 @@ class TDaoParcela {
 class TNegParcela {
  public:
   TNegParcela() = delete;
-  // Errors come back prefixed "Erro ao buscar as parcelas. " and a line break.
+  // Errors come back prefixed "Erro ao buscar as parcelas. " and a line break. The instalments point
+  // at cliente, which must outlive them.
   static Lista<TParcela> getParcelas(db::Connection& c, TPessoa& cliente, const QDate& dtInicial,
                                      const QDate& dtFinal, TTipoParcela tipoParcela, const QString& dsLancamento,
                                      const QString& dsDocumento);

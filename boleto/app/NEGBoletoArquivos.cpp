@@ -4,6 +4,7 @@
 #include "dfe/util/FxTexto.h"
 #include "domain/model/ChavesInstalacao.h"
 #include "domain/neg/NEGLoja.h"
+#include "platform/core/ArquivoIni.h"
 #include "platform/mail/TFxMail.h"
 #include "platform/ui/MessageService.h"
 
@@ -165,4 +166,17 @@ void TNEGBoleto::enviarBoleto_Email(db::Connection& c, TFxMail& mail, const Conf
                                     const QString& arquivo, const QString& emailDestinatario,
                                     const QString& nomeDestinatario) {
   mail.enviar(cfg.relay, MensagemBoleto(c, cfg, arquivo, emailDestinatario, nomeDestinatario));
+}
+
+ConfiguracaoEmailBoleto lerConfiguracaoEmailBoleto(const QString& arquivoIni, const ContaEmail& relay,
+                                                   const QString& remetenteDoRelay) {
+  const ArquivoIni ini(arquivoIni);
+  const QString s = QStringLiteral("Boleto");
+  ConfiguracaoEmailBoleto cfg;
+  cfg.relay = relay;
+  cfg.remetente = ini.lerTexto(s, QStringLiteral("Remetente"), remetenteDoRelay);
+  cfg.remetenteAlternativo = ini.lerTexto(s, QStringLiteral("RemetenteAlternativo"));
+  cfg.cnpjRemetenteAlternativo = ExtrairDigitos(ini.lerTexto(s, QStringLiteral("CnpjRemetenteAlternativo")));
+  cfg.rodape = ini.lerTexto(s, QStringLiteral("Rodape"));
+  return cfg;
 }

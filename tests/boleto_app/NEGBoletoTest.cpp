@@ -280,6 +280,25 @@ TEST(TNEGBoletoArquivos, aLetraDoMes) {
     EXPECT_EQ(TNEGBoleto::LetraMesRemessa(QDate(2026, m, 1)), QString(QLatin1Char(letras[m - 1])));
 }
 
+TEST(TNEGBoletoArquivos, osRemetentesEORodapeVemDaConfiguracaoDaInstalacao) {
+  QTemporaryDir pasta;
+  const QString ini = QDir(pasta.path()).filePath("Instalacao.ini");
+  ContaEmail relay;
+  relay.host = "smtp.exemplo.com.br";
+  EXPECT_EQ(lerConfiguracaoEmailBoleto(ini, relay, "nfe@exemplo.com.br").remetente, "nfe@exemplo.com.br");
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[Boleto]\r\nRemetente=boletos@exemplo.com.br\r\nRemetenteAlternativo=filial@exemplo.com.br\r\n"
+          "CnpjRemetenteAlternativo=11.222.333/0001-81\r\nRodape=Sistema da loja, fone 79 3000-0000\r\n");
+  f.close();
+  const ConfiguracaoEmailBoleto cfg = lerConfiguracaoEmailBoleto(ini, relay, "nfe@exemplo.com.br");
+  EXPECT_EQ(cfg.relay.host, "smtp.exemplo.com.br");
+  EXPECT_EQ(cfg.remetente, "boletos@exemplo.com.br");
+  EXPECT_EQ(cfg.remetenteAlternativo, "filial@exemplo.com.br");
+  EXPECT_EQ(cfg.cnpjRemetenteAlternativo, "11222333000181");
+  EXPECT_EQ(cfg.rodape, "Sistema da loja, fone 79 3000-0000");
+}
+
 class TNEGBoletoRemessa : public TNEGBoletoComponente {
  protected:
   void SetUp() override {
