@@ -97,7 +97,7 @@ TabelaBanda Ficha()
                         {17, false, Qt::AlignRight | Qt::AlignVCenter}});
     t.livres.push_back(Fixo(QRectF(kDir - 60, kFimGrade + 2, kLargDir + 60, 12),
                             QStringLiteral("Autenticação - Ficha de Compensação"), 8, false, Qt::AlignRight | Qt::AlignTop));
-    t.livres.push_back(Barras(QStringLiteral("imgCodigoBarra"), kEsq, 466 - 58 - 6, 58, 5));
+    t.livres.push_back(Barras(QStringLiteral("imgCodigoBarra"), kEsq, kFimGrade + 18, 58, 5));
     return t;
 }
 

@@ -140,3 +140,21 @@ TEST(TFxBoletoFCFortesArquivos, PageImagesAreNumberedBitmapsOfThePages)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TFxBoletoFCFortesArquivos, AFailingPreparationWritesNothingAndSaysWhy)
+{
+    QTemporaryDir dir;
+    auto i = NovaImpressao(C::cobBancoDoBrasil);
+    i->boleto->Cedente.Convenio.clear();
+    i->impressor.PrinterName = QStringLiteral("Balcao");
+    i->impressor.SetNomeArquivo(dir.filePath(QStringLiteral("b.pdf")));
+    EXPECT_EQ(Mensagem([&] { i->boleto->GerarPDF(); }), QStringLiteral("Banco do Brasil requer que o Convênio do Cedente seja informado."));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("b.pdf"))));
+    EXPECT_EQ(i->impressor.Filtro, TFxBoletoFCFiltro::fiNenhum);
+    EXPECT_EQ(i->impressor.PrinterName, QStringLiteral("Balcao"));
+    EXPECT_TRUE(i->impressor.MostrarPreview);
+}
+
+} // namespace
