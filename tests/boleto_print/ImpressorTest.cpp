@@ -80,6 +80,8 @@ const std::vector<Caso> &Casos()
         {"espécie de brancos", L::lPadrao, C::cobBancoDoBrasil, [](Impressao &i) { i.titulo().EspecieMod = QStringLiteral("   "); },
          {{"txtEspecie2", "R$"}, {"txtEspecie3", "R$"}}},
         {"código do banco com dígito", L::lPadrao, C::cobBanese, nullptr, {{"txtNumeroBanco2", "047-7"}, {"txtNumeroBanco3", "047-7"}}},
+        {"banco de dígito 10", L::lCarne, C::cobBancoDoBrasil, [](Impressao &i) { i.boleto->Banco.BancoClass()->Digito = 10; },
+         {{"txtNumeroBanco", "001-X"}}},
         {"carteira do Brasil com modalidade 19", L::lReciboTopo, C::cobBancoDoBrasil, [](Impressao &i) { Modalidade(i, "19"); },
          {{"txtCarteiraRecTop1", "17/19"}}},
         {"carteira do Brasil com modalidade A1", L::lReciboTopo, C::cobBancoDoBrasil, [](Impressao &i) { Modalidade(i, "A1"); },
