@@ -52,8 +52,8 @@ TEST(TFxBoletoFCFortesArquivos, EachLayoutsPdfCarriesPayerValueAndDigitableLine)
         EXPECT_TRUE(texto.contains(QStringLiteral("Vencimento"))) << n;
         TFxTitulo &t = i->titulo();
         const QString linha = i->boleto->Banco.MontarLinhaDigitavel(i->boleto->Banco.MontarCodigoBarras(t), t);
-        if (layout != L::lPadraoEntrega)  // its delivery proof and slip carry it further down
-            EXPECT_TRUE(SemEspacos(texto).contains(SemEspacos(linha))) << n;
+        EXPECT_TRUE(SemEspacos(texto).contains(SemEspacos(linha))) << n;
+        EXPECT_TRUE(Rodar(QStringLiteral("pdfinfo"), {pdf}).contains(i->impressor.TituloRelatorio())) << n;
     }
 }
 
