@@ -2,6 +2,7 @@
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "platform/core/ConfiguracaoVandrel.h"
 
+#include "app/login/principal/EstacaoFiscal.h"
 #include "app/login/principal/PastaEsquemas.h"
 #include "dfe/util/FxErros.h"
 #include "platform/ui/MessageService.h"
@@ -89,6 +90,12 @@ void ComponentesFiscaisLogin::prepararDanfe() {
 
 void ComponentesFiscaisLogin::ligarCertificados() {
   FxNFe.SSL()->PastaCertificados = m_certificados.pasta();
+  // An A3 card or token: its module, and its PIN asked when the certificate is opened.
+  const QString modulo = EstacaoFiscal(m_pasta).moduloA3();
+  FxNFe.SSL()->ModulosPKCS11 = modulo.isEmpty() ? QStringList() : QStringList{modulo};
+  FxNFe.SSL()->PedirPIN = [](const QString &token) {
+    return ui::passwordQuery(QStringLiteral("Certificado A3"), QStringLiteral("PIN do cartão ou token %1:").arg(token));
+  };
   FxNFe.Configuracoes()->Certificados()->SetSenha(m_certificados.senha());
   FxNFe.SSL()->ArquivoCAs = m_certificados.arquivoCAs();
 }
