@@ -8,6 +8,9 @@
 #include "app/login/principal/CertificadoInstalacao.h"
 #include "platform/core/ArquivoIni.h"
 #include "platform/core/ConfiguracaoVandrel.h"
+#include "app/login/ServicosLoginIndisponiveis.h"
+#include "app/login/principal/ComponentesFiscaisLogin.h"
+#include "testsupport/https/SoftHsmToken.h"
 #include "testsupport/https/TestPki.h"
 
 #include <QComboBox>
@@ -21,6 +24,7 @@
 
 namespace {
 
+using quelvar::testsupport::SoftHsmToken;
 using quelvar::testsupport::TestPki;
 
 const QString kCscDemonstracao = QStringLiteral("A3D5F1C7E9B2468013579BDF02468ACE1357");
@@ -165,6 +169,53 @@ TEST_P(ConfiguracaoFiscalTest, RefusedInputStoresNothing) {
     QTest::keyClick(&j, Qt::Key_F4);
     EXPECT_FALSE(j.isVisible());
   }
+}
+
+// An A3 card or token: its module and serial typed in; the login's component then finds that certificate on
+// the token, the PIN asked when it is opened, and no password is kept for it.
+TEST_P(ConfiguracaoFiscalTest, AnA3TokenChosenByItsSerialIsTheLoginsCertificate) {
+  if (!SoftHsmToken::available()) GTEST_SKIP() << "SoftHSM2 not installed";
+  // One token for the process: the module keeps the configuration it was first loaded with.
+  struct Cartao {
+    TestPki pki;
+    SoftHsmToken token;
+    TestPki::Issued certificado;
+    Cartao() {
+      TestPki::ClientRequest pedido;
+      pedido.holder = QStringLiteral("EMPRESA A3 LTDA");
+      certificado = pki.issueClient(pedido);
+      token.import(certificado.keyPem, certificado.certDer, "0a03");
+    }
+  };
+  static Cartao cartao;
+  const SoftHsmToken &token = cartao.token;
+  const TestPki::Issued &a3 = cartao.certificado;
+  EstacaoFiscal estacao(pastaPrograma());
+  {
+    JanelaConfiguracaoFiscal j(conn(), estacao);
+    j.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+    QTest::mouseClick(j.rbA3, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(j.edtModuloA3->isEnabled());
+    digitar(j.edtModuloA3, SoftHsmToken::modulePath());
+    digitar(j.edtSerieA3, a3.serial.toLower());
+    digitar(j.edtIdCSC, "1");
+    digitar(j.edtCSC, kCscLoja);
+    roteiro.expectMessage(ui::Button::Ok).text("Configuração gravada. A estação deixou a demonstração.");
+    QTest::mouseClick(j.btnGravar, Qt::LeftButton);
+    roteiro.verify();
+  }
+  EXPECT_EQ(estacao.moduloA3(), SoftHsmToken::modulePath());
+  EXPECT_EQ(coluna("nrSerieCertificado"), a3.serial);
+  EXPECT_TRUE(CertificadoInstalacao(pastaPrograma()).senha().isEmpty());
+
+  ServicosLoginIndisponiveis indisponiveis;
+  ComponentesFiscaisLogin componentes(pastaPrograma(), indisponiveis);
+  ASSERT_TRUE(componentes.configurarCertificado(ComponenteFiscal::FxNFe, coluna("nrSerieCertificado")));
+  roteiro.expectInput(token.pin()).caption("Certificado A3");
+  EXPECT_EQ(componentes.getCNPJCertificado(), "11222333000181");
+  roteiro.verify();
+  EXPECT_EQ(componentes.FxNFe.SSL()->CertRazaoSocial(), "EMPRESA A3 LTDA");
 }
 
 } // namespace

@@ -111,13 +111,22 @@ TEST_P(SaidaDemonstracaoJornada, TheShopSetsItsOwnCertificateCscAndServicesAndIs
   primeiroAcesso(p);
   ASSERT_TRUE(QFile::exists(QDir(m_dados).filePath(QStringLiteral("Demonstracao.ini"))));
 
-  // The user and password first: the window is only for a user of the station.
+  // The user and password first: the window is only for a user of the station; a wrong password is told.
+  const auto abrir = [&p] {
+    p.tecla(kLogin, QStringLiteral("Shift+F10"));
+    for (int i = 0; i < 4; ++i) p.tecla(kLogin, QStringLiteral("Down"));  // the last entry of the menu
+    p.tecla(kLogin, QStringLiteral("Return"));
+  };
   p.teclas(kLogin, QStringLiteral("admin"));
   p.tecla(kLogin, QStringLiteral("Tab"));
-  p.teclas(kLogin, QStringLiteral("abc123"));
-  p.tecla(kLogin, QStringLiteral("Shift+F10"));
-  for (int i = 0; i < 4; ++i) p.tecla(kLogin, QStringLiteral("Down"));  // the last entry of the menu
-  p.tecla(kLogin, QStringLiteral("Return"));
+  p.teclas(kLogin, QStringLiteral("errada"));
+  abrir();
+  const QJsonObject recusa = p.esperarJanela(QStringLiteral("Aviso"));
+  EXPECT_EQ(recusa[QStringLiteral("texto")].toString(), QStringLiteral("Digite o usuário e a senha antes de configurar a estação."));
+  p.tecla(QStringLiteral("Aviso"), QStringLiteral("Return"));
+  ASSERT_TRUE(esperarFoco(p, kLogin, QStringLiteral("EditSenha")));
+  p.teclas(kLogin, QStringLiteral("abc123"));  // over the selected wrong one
+  abrir();
   p.esperarJanela(kJanelaFiscal);
   EXPECT_EQ(p.texto(kJanelaFiscal, QStringLiteral("lblDemonstracao")).left(38), QStringLiteral("Esta estação está em demonstração. Ao "));
   digitarEm(QStringLiteral("edtArquivoPFX"), arquivoDaLoja(QStringLiteral("empresa.pfx")));
