@@ -118,6 +118,7 @@ TEST_P(ConfiguracaoFiscalTest, StoringTheShopsOwnChoiceLeavesTheDemonstration) {
   EXPECT_FALSE(instalacao.contains("=1234"));
   EXPECT_TRUE(coluna("dsCSC").isEmpty());  // the demonstration's code is gone from the row
   EXPECT_EQ(coluna("nrSerieCertificado"), loja.serial);
+  EXPECT_EQ(coluna("Certificado"), loja.serial);
   EXPECT_EQ(coluna("Campo_17"), "1");
   const ConfiguracaoVandrel vandrel(p.filePath("Vandrel.ini"));
   EXPECT_EQ(vandrel.numeroSerieCertificado(), loja.serial);

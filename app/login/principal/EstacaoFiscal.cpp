@@ -139,9 +139,11 @@ QString EstacaoFiscal::gravar(db::Connection &conexao, const EscolhaFiscal &e) c
   {
     db::Transaction t(conexao, db::Lock::Write);
     if (demonstracao) deixarDemonstracao(conexao);
-    conexao.query(QStringLiteral("UPDATE configuracao SET nrSerieCertificado = :serie, Campo_17 = :ambiente "
-                                 "WHERE cdConfiguracao = 1"))
+    // The closed component's stand-in finds its certificate by the serial number too.
+    conexao.query(QStringLiteral("UPDATE configuracao SET nrSerieCertificado = :serie, Certificado = :certificado, "
+                                 "Campo_17 = :ambiente WHERE cdConfiguracao = 1"))
         .bind(QStringLiteral("serie"), serie)
+        .bind(QStringLiteral("certificado"), serie)
         .bind(QStringLiteral("ambiente"), QString::number(e.ambiente))
         .exec();
     t.commit();
