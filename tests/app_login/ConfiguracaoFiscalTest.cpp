@@ -132,6 +132,24 @@ TEST_P(ConfiguracaoFiscalTest, StoringTheShopsOwnChoiceLeavesTheDemonstration) {
   EXPECT_EQ(outra.edtIdCSC->text(), "000002");
 }
 
+// A station that issues only NF-e leaves the CSC and its identifier empty: it leaves the demonstration
+// without any security code, so the login opens on the NF-e tab.
+TEST_P(ConfiguracaoFiscalTest, AStationWithoutNFCeLeavesTheDemonstrationWithoutACode) {
+  EstacaoFiscal estacao(pastaPrograma());
+  JanelaConfiguracaoFiscal j(conn(), estacao);
+  j.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+  preencher(j, "1234", "");
+  digitar(j.edtIdCSC, "");
+  roteiro.expectMessage(ui::Button::Ok).text("Configuração gravada. A estação deixou a demonstração.");
+  QTest::mouseClick(j.btnGravar, Qt::LeftButton);
+  roteiro.verify();
+  EXPECT_FALSE(QFile::exists(pastaPrograma() + "/Demonstracao.ini"));
+  EXPECT_TRUE(estacao.csc().isEmpty());
+  EXPECT_TRUE(coluna("dsCSC").isEmpty());
+  EXPECT_EQ(ConfiguracaoVandrel(pastaPrograma() + "/Vandrel.ini").numeroTokenCertificado(), "");
+}
+
 struct Recusa {
   const char *nome;
   const char *senha;

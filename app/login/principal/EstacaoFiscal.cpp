@@ -95,10 +95,16 @@ QString EstacaoFiscal::recusa(const EscolhaFiscal &e, QString &serie) const {
     serie = e.serieA3.simplified().remove(QLatin1Char(' ')).toUpper();
     if (serie.isEmpty()) return QStringLiteral("Informe o número de série do certificado A3.");
   }
+  // Neither: a station that issues no NFC-e.
+  if (e.idCSC.trimmed().isEmpty() && e.csc.trimmed().isEmpty()) return recusaDosServicos(e);
   static const QRegularExpression id(QStringLiteral("^\\d{1,6}$"));
   if (!id.match(e.idCSC.trimmed()).hasMatch()) return QStringLiteral("O identificador do CSC tem de 1 a 6 dígitos.");
   static const QRegularExpression codigo(QStringLiteral("^[0-9A-Za-z]{16,36}$"));
   if (!codigo.match(e.csc.trimmed()).hasMatch()) return QStringLiteral("O CSC tem de 16 a 36 letras e dígitos.");
+  return recusaDosServicos(e);
+}
+
+QString EstacaoFiscal::recusaDosServicos(const EscolhaFiscal &e) const {
   if (e.ambiente != 1 && e.ambiente != 2) return QStringLiteral("Escolha o ambiente de emissão.");
   if (!e.arquivoServicos.isEmpty() && !QFileInfo(e.arquivoServicos).isFile())
     return QStringLiteral("Arquivo de endereços dos serviços não encontrado: %1").arg(e.arquivoServicos);
@@ -163,10 +169,14 @@ QString EstacaoFiscal::gravar(db::Connection &conexao, const EscolhaFiscal &e) c
   vandrel.gravarNumeroSerieCertificado(serie);
   ArquivoIni(caminho(ConfiguracaoVandrel::nomeArquivo()))
       .gravarTexto(QStringLiteral("numeroTokenCertificado"), QStringLiteral("numeroToken"),
-                   e.idCSC.trimmed().rightJustified(6, QLatin1Char('0')));
-  const QString cscCifrado =
-      quelvar::crypto::SecretCipher(ChaveInstalacao::ler(m_pasta).toUtf8()).encrypt(e.csc.trimmed().toUtf8());
-  instalacao().gravarTexto(kSecaoNFCe, QStringLiteral("CSC"), cscCifrado);
+                   e.idCSC.trimmed().isEmpty() ? QString() : e.idCSC.trimmed().rightJustified(6, QLatin1Char('0')));
+  if (e.csc.trimmed().isEmpty()) {
+    instalacao().apagarChave(kSecaoNFCe, QStringLiteral("CSC"));
+  } else {
+    const QString cscCifrado =
+        quelvar::crypto::SecretCipher(ChaveInstalacao::ler(m_pasta).toUtf8()).encrypt(e.csc.trimmed().toUtf8());
+    instalacao().gravarTexto(kSecaoNFCe, QStringLiteral("CSC"), cscCifrado);
+  }
   if (e.arquivoServicos.isEmpty()) QFile::remove(servicos);
   else {
     QFile::remove(servicos);

@@ -15,7 +15,7 @@ struct EscolhaFiscal {
   QString arquivoPFX;    // A1: the file chosen, copied into the certificates folder
   QByteArray senhaPFX;
   QString moduloA3, serieA3;
-  QString idCSC, csc;
+  QString idCSC, csc;      // both empty: the station issues no NFC-e
   int ambiente = 2;        // 1 production, 2 homologation
   QString arquivoServicos; // empty: the tax authorities' own addresses
   QString arquivoCAs;      // empty: the system's trusted authorities
@@ -38,6 +38,7 @@ public:
 
 private:
   QString recusa(const EscolhaFiscal &e, QString &serie) const;
+  QString recusaDosServicos(const EscolhaFiscal &e) const;
   void deixarDemonstracao(db::Connection &conexao) const;
   QString caminho(const QString &nome) const;
   QString m_pasta;
