@@ -130,6 +130,17 @@ TEST_P(ConfiguracaoFiscalTest, StoringTheShopsOwnChoiceLeavesTheDemonstration) {
   EXPECT_EQ(outra.edtArquivoServicos->text(), p.filePath("FxNFeServicos.ini"));
   EXPECT_EQ(outra.edtArquivoCAs->text(), fora("cas.pem"));
   EXPECT_EQ(outra.edtIdCSC->text(), "000002");
+  EXPECT_EQ(outra.edtCSC->text(), "");  // never shown
+  // Stored again with the code left empty beside its identifier: the code stays.
+  outra.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&outra));
+  digitar(outra.edtArquivoPFX, fora("empresa.pfx"));
+  digitar(outra.edtSenhaPFX, "1234");
+  roteiro.expectMessage(ui::Button::Ok).text("Configuração gravada.");
+  QTest::keyClick(&outra, Qt::Key_F2);
+  roteiro.verify();
+  EXPECT_EQ(estacao.csc(), kCscLoja);
+  EXPECT_EQ(ler(p.filePath("FxNFeServicos.ini")), ler(fora("servicos.ini")));  // kept as it was
 }
 
 // A station that issues only NF-e leaves the CSC and its identifier empty: it leaves the demonstration

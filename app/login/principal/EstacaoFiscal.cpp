@@ -126,7 +126,10 @@ void EstacaoFiscal::deixarDemonstracao(db::Connection &conexao) const {
   QFile::remove(CertificadoInstalacao(m_pasta).pasta() + QStringLiteral("/a1.pfx")); // the demonstration's
 }
 
-QString EstacaoFiscal::gravar(db::Connection &conexao, const EscolhaFiscal &e) const {
+QString EstacaoFiscal::gravar(db::Connection &conexao, const EscolhaFiscal &escolha) const {
+  // The stored CSC is never shown: left empty beside its identifier, it stays as it is.
+  EscolhaFiscal e = escolha;
+  if (e.csc.trimmed().isEmpty() && !e.idCSC.trimmed().isEmpty()) e.csc = csc();
   QString serie;
   if (const QString r = recusa(e, serie); !r.isEmpty()) return r;
   const bool demonstracao = emDemonstracao();

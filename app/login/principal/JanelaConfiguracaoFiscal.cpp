@@ -95,6 +95,7 @@ JanelaConfiguracaoFiscal::JanelaConfiguracaoFiscal(db::Connection &conexao, Esta
   edtModuloA3->setText(e.moduloA3);
   edtSerieA3->setText(e.serieA3);
   edtIdCSC->setText(e.idCSC);
+  if (!m_estacao.csc().isEmpty()) edtCSC->setPlaceholderText(QStringLiteral("gravado; vazio o mantém"));
   cbxAmbiente->setCurrentIndex(e.ambiente == 1 ? 0 : 1);
   edtArquivoServicos->setText(e.arquivoServicos);
   edtArquivoCAs->setText(e.arquivoCAs);
