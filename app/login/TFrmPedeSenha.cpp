@@ -98,6 +98,9 @@ TFrmPedeSenha::TFrmPedeSenha(DependenciasLogin dependencias, QWidget *parent)
       QStringLiteral("Alterar o numero de série Certificado Digital"), this,
       [this] { AlteraronumerodesrieCertificadoDigital1Click(); });
   AlteraronumerodesrieCertificadoDigital1->setVisible(false);
+  ConfigurarEstacao1 = PopupMenu1->addAction(QStringLiteral("Certificado, CSC e serviços..."), this,
+                                             [this] { ConfigurarEstacao1Click(); });
+  ConfigurarEstacao1->setVisible(static_cast<bool>(m_dep.configurarEstacao));
 
   // The pop-up menu by keys too: the menu key and Shift+F10 open it over the box in use (the boxes'
   // own edit menus would take the menu key otherwise).
@@ -333,6 +336,7 @@ void TFrmPedeSenha::executarLogin() {
     encerrar();
     return;
   }
+  if (m_dep.aplicarEstacao) m_dep.aplicarEstacao(cfg);
   // The demonstration's authority issues its certificate anew at every start: a station that chose the
   // last one signs with this one (the first login still chooses it, its password asked).
   const QString serieDemonstracao = serieCertificadoDemonstracao(cfg.vCSC);
@@ -380,6 +384,42 @@ void TFrmPedeSenha::DefinirImpressora1Click() {
 
 void TFrmPedeSenha::Usarcertificadodigital1Click() { ConfiguracaoVandrel().gravarUsoCertificado(false); }
 void TFrmPedeSenha::Habilitarcertificadodigital1Click() { ConfiguracaoVandrel().gravarUsoCertificado(true); }
+
+bool TFrmPedeSenha::usuarioConfere() {
+  db::Connection &c = *m_dep.conexao;
+  ++m_tentativas;
+  const QString usuario = editUsuario->currentText().toUpper();
+  const QString senha = EditSenha->text().isEmpty() ? QString() : m_dep.cifrarSenha(EditSenha->text()).left(6);
+  bool confere = false;
+  if (!usuario.isEmpty() && !senha.isEmpty()) {
+    db::Query q = c.query(QStringLiteral("Select S.dsNome From Senha S%1 INNER JOIN Permissao P%1 ON S.dsNome = P.dsNome "
+                                         "Where P.dsnome = :DSNOME and S.dsSenha = :DSSENHA")
+                              .arg(c.dialect().noLock()));
+    q.bind(QStringLiteral("DSNOME"), usuario).bind(QStringLiteral("DSSENHA"), senha).exec();
+    confere = q.next();
+    q.finish();
+  }
+  if (confere) return true;
+  if (m_tentativas >= 3) {
+    ui::information(QStringLiteral("Você expirou a quantidade de tentativas."), ui::captions::aviso());
+    encerrar();
+    return false;
+  }
+  ui::information(QStringLiteral("Digite o usuário e a senha antes de configurar a estação."), ui::captions::aviso());
+  focarSenha();
+  return false;
+}
+
+void TFrmPedeSenha::ConfigurarEstacao1Click() {
+  if (!m_dep.configurarEstacao || !usuarioConfere()) return;
+  try {
+    m_dep.configurarEstacao(this);
+  } catch (const std::exception &e) {
+    ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
+  }
+  FormActivate();
+  EditSenha->setFocus();
+}
 
 void TFrmPedeSenha::AlteraronumerodesrieCertificadoDigital1Click() {
   escolherCertificado(*m_dep.conexao, *m_dep.cfg, m_dep.servicos, ConfiguracaoVandrel());

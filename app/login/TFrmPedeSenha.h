@@ -31,6 +31,10 @@ struct DependenciasLogin {
   // Waits of the card-payment recovery; the window's own cancellable wait when empty.
   std::function<bool(int ms)> esperarTef;
   int limiteRespostaTefSegundos = 120;
+  // The station's certificate, CSC and services window over the login; the menu item is hidden without it.
+  std::function<void(QWidget *parent)> configurarEstacao;
+  // The station's own settings over what the configuration row gave (its CSC).
+  std::function<void(TConfiguracaoPrincipal &)> aplicarEstacao;
 };
 
 class TFrmPedeSenha : public QDialog {
@@ -52,6 +56,8 @@ public:
   void Usarcertificadodigital1Click();
   void Habilitarcertificadodigital1Click();
   void AlteraronumerodesrieCertificadoDigital1Click();
+  // Only for the user and password typed in the window; a wrong one counts as an attempt.
+  void ConfigurarEstacao1Click();
   void Cancelar1Click();
 
   // For the password change: the user it changed, with the focus on the password.
@@ -70,7 +76,8 @@ public:
   QPushButton *BitBtn2 = nullptr;
   QMenu *PopupMenu1 = nullptr;
   QAction *Cancelar1 = nullptr, *DefinirImpressora1 = nullptr, *Usarcertificadodigital1 = nullptr,
-          *Habilitarcertificadodigital1 = nullptr, *AlteraronumerodesrieCertificadoDigital1 = nullptr;
+          *Habilitarcertificadodigital1 = nullptr, *AlteraronumerodesrieCertificadoDigital1 = nullptr,
+          *ConfigurarEstacao1 = nullptr;
 
 protected:
   void showEvent(QShowEvent *e) override;
@@ -79,6 +86,8 @@ protected:
 
 private:
   void executarLogin();
+  // The user and password typed are those of a user with rights; the attempts are counted as the login's.
+  bool usuarioConfere();
   void abrirMenuPorTeclado();
   void status(const QString &texto);
   void marcar(const QString &rotulo);

@@ -2,6 +2,7 @@
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "platform/core/ConfiguracaoVandrel.h"
 
+#include "app/login/principal/EstacaoFiscal.h"
 #include "app/login/principal/PastaEsquemas.h"
 #include "dfe/util/FxErros.h"
 #include "platform/ui/MessageService.h"
@@ -87,8 +88,18 @@ void ComponentesFiscaisLogin::prepararDanfe() {
   r.SetPathPDF(QDir(m_pasta).filePath(QStringLiteral("pdf/")));
 }
 
+// An A3 card or token: its module, and its PIN asked when the certificate is opened.
+void ComponentesFiscaisLogin::ligarA3(TDFeSSL &ssl) const {
+  const QString modulo = EstacaoFiscal(m_pasta).moduloA3();
+  ssl.ModulosPKCS11 = modulo.isEmpty() ? QStringList() : QStringList{modulo};
+  ssl.PedirPIN = [](const QString &token) {
+    return ui::passwordQuery(QStringLiteral("Certificado A3"), QStringLiteral("PIN do cartão ou token %1:").arg(token));
+  };
+}
+
 void ComponentesFiscaisLogin::ligarCertificados() {
   FxNFe.SSL()->PastaCertificados = m_certificados.pasta();
+  ligarA3(*FxNFe.SSL());
   FxNFe.Configuracoes()->Certificados()->SetSenha(m_certificados.senha());
   FxNFe.SSL()->ArquivoCAs = m_certificados.arquivoCAs();
 }
@@ -107,8 +118,10 @@ bool ComponentesFiscaisLogin::configurarFxNFSeArquivos(const QString &pastaMes, 
 }
 
 bool ComponentesFiscaisLogin::configurarCertificado(ComponenteFiscal c, const QString &certificado) {
-  if (c == ComponenteFiscal::FxNFSe)
+  if (c == ComponenteFiscal::FxNFSe) {
+    ligarA3(*NFSe.FxNFSe.SSL());
     return NFSe.configurarCertificado(m_certificados.pasta(), m_certificados.senha(), certificado, m_certificados.arquivoCAs());
+  }
   if (c == ComponenteFiscal::FxGNRe) return GNRe.configurarCertificado(certificado);
   if (c != ComponenteFiscal::FxNFe) return m_outros.configurarCertificado(c, certificado);
   try {

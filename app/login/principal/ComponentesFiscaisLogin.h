@@ -51,6 +51,7 @@ private:
   void prepararDanfe();
   // The store and its password handed to the component's signing facade.
   void ligarCertificados();
+  void ligarA3(TDFeSSL &ssl) const;
   CertificadoInstalacao m_certificados;
   QString m_pasta;
   IConfiguracaoComponentes &m_outros;

@@ -11,6 +11,7 @@
 #include "app/login/principal/ComponenteFechadoLogin.h"
 #include "app/login/principal/ComponentesFiscaisLogin.h"
 #include "app/login/principal/EmissaoDoLogin.h"
+#include "app/login/principal/JanelaConfiguracaoFiscal.h"
 #include "app/permissions/Permissoes.h"
 #include "app/permissions/SenhaUsuario.h"
 #include "app/shell/TPrincipal.h"
@@ -153,6 +154,13 @@ public:
     d.bloqueioVosk = m_principal.estado.bloqueioVosk;
     d.inicioTempo = m_principal.estado.vInicioTempo;
     d.chaveAcessoImpressora = TFormConfImpresNFCe::chaveDaInstalacao();
+    d.configurarEstacao = [this](QWidget *pai) {
+      JanelaConfiguracaoFiscal janela(DModulo().Conexao, m_estacaoFiscal, pai);
+      ui::runModal(janela);
+    };
+    d.aplicarEstacao = [this](TConfiguracaoPrincipal &cfg) {
+      if (const QString csc = m_estacaoFiscal.csc(); !csc.isEmpty()) cfg.vCSC = csc;
+    };
     // Its own top-level window: a child of the main form would be disabled with it.
     m_janela = std::make_unique<TFrmPedeSenha>(d);
     QObject::connect(m_janela.get(), &QDialog::accepted, &m_principal, [this] {
@@ -190,6 +198,7 @@ public:
 private:
   TPrincipal &m_principal;
   TConfiguracaoPrincipal m_cfg;
+  EstacaoFiscal m_estacaoFiscal{PastaDoPrograma()};
   TelaPrincipalLogin m_tela;
   balanca::TFxBAL m_FxBAL; // the program's scale
   BalancaLogin m_balanca{m_FxBAL};

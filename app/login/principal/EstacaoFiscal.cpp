@@ -1,0 +1,195 @@
+#include "app/login/principal/EstacaoFiscal.h"
+
+#include "app/data/ChaveInstalacao.h"
+#include "app/login/principal/CertificadoInstalacao.h"
+#include "platform/core/ArquivoIni.h"
+#include "platform/core/ConfiguracaoVandrel.h"
+#include "platform/crypto/Certificate.h"
+#include "platform/crypto/CryptoError.h"
+#include "platform/crypto/SecretCipher.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kInstalacao = QStringLiteral("Instalacao.ini");
+const QString kSecaoCertificado = QStringLiteral("Certificado");
+const QString kSecaoNFCe = QStringLiteral("NFCe");
+const QString kMarca = QStringLiteral("Demonstracao.ini");
+const QString kServicos = QStringLiteral("FxNFeServicos.ini");
+
+bool mesmoArquivo(const QString &a, const QString &b) {
+  return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+// A copy that replaces what was there; false when it could not be written.
+bool copiar(const QString &de, const QString &para) {
+  if (mesmoArquivo(de, para)) return true;
+  QFile::remove(para);
+  return QFile::copy(de, para);
+}
+
+} // namespace
+
+QString EstacaoFiscal::caminho(const QString &nome) const { return QDir(m_pasta).filePath(nome); }
+
+bool EstacaoFiscal::emDemonstracao() const { return QFileInfo::exists(caminho(kMarca)); }
+
+QString EstacaoFiscal::csc() const {
+  const QString guardado = ArquivoIni(caminho(kInstalacao), ArquivoIni::Acesso::SomenteDono).lerTexto(kSecaoNFCe, QStringLiteral("CSC"));
+  if (guardado.isEmpty() || !quelvar::crypto::SecretCipher::isEncrypted(guardado)) return {};
+  try {
+    return QString::fromUtf8(quelvar::crypto::SecretCipher(ChaveInstalacao::ler(m_pasta).toUtf8()).decrypt(guardado));
+  } catch (const std::exception &) {
+    return {}; // another installation's key: the shop types it again
+  }
+}
+
+QString EstacaoFiscal::moduloA3() const {
+  return ArquivoIni(caminho(kInstalacao), ArquivoIni::Acesso::SomenteDono).lerTexto(kSecaoCertificado, QStringLiteral("ModuloPKCS11"));
+}
+
+EscolhaFiscal EstacaoFiscal::atual(db::Connection &conexao) const {
+  EscolhaFiscal e;
+  const ConfiguracaoVandrel vandrel(caminho(ConfiguracaoVandrel::nomeArquivo()));
+  e.moduloA3 = moduloA3();
+  e.a3 = !e.moduloA3.isEmpty();
+  if (e.a3) e.serieA3 = vandrel.numeroSerieCertificado();
+  db::Query q = conexao.query(QStringLiteral("SELECT Campo_17, dsIdToken FROM configuracao WHERE cdConfiguracao = 1"));
+  q.exec();
+  if (q.next()) {
+    e.ambiente = q.text(QStringLiteral("Campo_17")).trimmed() == QLatin1String("1") ? 1 : 2;
+    e.idCSC = q.text(QStringLiteral("dsIdToken")).trimmed();
+  }
+  q.finish();
+  if (!vandrel.numeroTokenCertificado().isEmpty()) e.idCSC = vandrel.numeroTokenCertificado();
+  if (!emDemonstracao()) {
+    if (QFileInfo::exists(caminho(kServicos))) e.arquivoServicos = caminho(kServicos);
+    e.arquivoCAs = CertificadoInstalacao(m_pasta).arquivoCAs();
+  } else {
+    e.idCSC.clear();
+  }
+  return e;
+}
+
+QString EstacaoFiscal::recusa(const EscolhaFiscal &e, QString &serie) const {
+  if (!e.a3) {
+    if (e.arquivoPFX.trimmed().isEmpty() || !QFileInfo(e.arquivoPFX).isFile())
+      return QStringLiteral("Arquivo do certificado A1 não encontrado: %1").arg(e.arquivoPFX);
+    QFile f(e.arquivoPFX);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("Não foi possível ler o arquivo do certificado: %1").arg(e.arquivoPFX);
+    try {
+      const quelvar::crypto::Certificate c = quelvar::crypto::Certificate::fromPkcs12(f.readAll(), e.senhaPFX);
+      if (!c.hasPrivateKey()) return QStringLiteral("O arquivo não traz a chave privada do certificado.");
+      serie = c.serialNumber();
+    } catch (const quelvar::crypto::CryptoError &) {
+      return QStringLiteral("A senha informada não abre o certificado digital.");
+    }
+  } else {
+    if (!QFileInfo(e.moduloA3).isFile()) return QStringLiteral("Módulo do cartão ou token (PKCS#11) não encontrado: %1").arg(e.moduloA3);
+    serie = e.serieA3.simplified().remove(QLatin1Char(' ')).toUpper();
+    if (serie.isEmpty()) return QStringLiteral("Informe o número de série do certificado A3.");
+  }
+  // Neither: a station that issues no NFC-e.
+  if (e.idCSC.trimmed().isEmpty() && e.csc.trimmed().isEmpty()) return recusaDosServicos(e);
+  static const QRegularExpression id(QStringLiteral("^\\d{1,6}$"));
+  if (!id.match(e.idCSC.trimmed()).hasMatch()) return QStringLiteral("O identificador do CSC tem de 1 a 6 dígitos.");
+  static const QRegularExpression codigo(QStringLiteral("^[0-9A-Za-z]{16,36}$"));
+  if (!codigo.match(e.csc.trimmed()).hasMatch()) return QStringLiteral("O CSC tem de 16 a 36 letras e dígitos.");
+  return recusaDosServicos(e);
+}
+
+QString EstacaoFiscal::recusaDosServicos(const EscolhaFiscal &e) const {
+  if (e.ambiente != 1 && e.ambiente != 2) return QStringLiteral("Escolha o ambiente de emissão.");
+  if (!e.arquivoServicos.isEmpty() && !QFileInfo(e.arquivoServicos).isFile())
+    return QStringLiteral("Arquivo de endereços dos serviços não encontrado: %1").arg(e.arquivoServicos);
+  if (!e.arquivoCAs.isEmpty() && !QFileInfo(e.arquivoCAs).isFile())
+    return QStringLiteral("Arquivo das autoridades confiáveis não encontrado: %1").arg(e.arquivoCAs);
+  return {};
+}
+
+void EstacaoFiscal::deixarDemonstracao(db::Connection &conexao) const {
+  const ArquivoIni marca(caminho(kMarca));
+  const QString cscDemonstracao = marca.lerTexto(QStringLiteral("Demonstracao"), QStringLiteral("CSC"));
+  // The sample company's row loses the demonstration's security code and certificate name, not a code
+  // the shop's system wrote there.
+  if (!cscDemonstracao.isEmpty())
+    conexao.query(QStringLiteral("UPDATE configuracao SET dsCSC = NULL, dsIdToken = NULL, Certificado = NULL "
+                                 "WHERE cdConfiguracao = 1 AND dsCSC = :csc"))
+        .bind(QStringLiteral("csc"), cscDemonstracao)
+        .exec();
+  QFile::remove(CertificadoInstalacao(m_pasta).pasta() + QStringLiteral("/a1.pfx")); // the demonstration's
+}
+
+QString EstacaoFiscal::gravar(db::Connection &conexao, const EscolhaFiscal &escolha) const {
+  // The stored CSC is never shown: left empty beside its identifier, it stays as it is.
+  EscolhaFiscal e = escolha;
+  if (e.csc.trimmed().isEmpty() && !e.idCSC.trimmed().isEmpty()) e.csc = csc();
+  QString serie;
+  if (const QString r = recusa(e, serie); !r.isEmpty()) return r;
+  const bool demonstracao = emDemonstracao();
+  // Each write opens the file anew: the password and the installation's key are written there by others.
+  const auto instalacao = [this] { return ArquivoIni(caminho(kInstalacao), ArquivoIni::Acesso::SomenteDono); };
+  const CertificadoInstalacao certificados(m_pasta);
+  const QString servicos = caminho(kServicos);
+  if (!e.arquivoServicos.isEmpty() && !copiar(e.arquivoServicos, servicos + QStringLiteral(".novo")))
+    return QStringLiteral("Não foi possível copiar o arquivo de endereços dos serviços.");
+  QByteArray pfx; // read now: the file chosen may be the one the demonstration leaves behind
+  if (!e.a3) {
+    QFile f(e.arquivoPFX);
+    if (f.open(QIODevice::ReadOnly)) pfx = f.readAll();
+  }
+
+  {
+    db::Transaction t(conexao, db::Lock::Write);
+    if (demonstracao) deixarDemonstracao(conexao);
+    // The closed component's stand-in finds its certificate by the serial number too.
+    conexao.query(QStringLiteral("UPDATE configuracao SET nrSerieCertificado = :serie, Certificado = :certificado, "
+                                 "Campo_17 = :ambiente WHERE cdConfiguracao = 1"))
+        .bind(QStringLiteral("serie"), serie)
+        .bind(QStringLiteral("certificado"), serie)
+        .bind(QStringLiteral("ambiente"), QString::number(e.ambiente))
+        .exec();
+    t.commit();
+  }
+  if (!e.a3) {
+    QFile destino(QDir(certificados.pasta()).filePath(QFileInfo(e.arquivoPFX).fileName()));
+    if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate) || destino.write(pfx) != pfx.size())
+      return QStringLiteral("Não foi possível copiar o certificado para %1").arg(certificados.pasta());
+    destino.close();
+    destino.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    certificados.gravarSenha(e.senhaPFX);
+    instalacao().apagarChave(kSecaoCertificado, QStringLiteral("ModuloPKCS11"));
+  } else {
+    instalacao().gravarTexto(kSecaoCertificado, QStringLiteral("ModuloPKCS11"), e.moduloA3);
+  }
+  const ConfiguracaoVandrel vandrel(caminho(ConfiguracaoVandrel::nomeArquivo()));
+  vandrel.gravarNumeroSerieCertificado(serie);
+  ArquivoIni(caminho(ConfiguracaoVandrel::nomeArquivo()))
+      .gravarTexto(QStringLiteral("numeroTokenCertificado"), QStringLiteral("numeroToken"),
+                   e.idCSC.trimmed().isEmpty() ? QString() : e.idCSC.trimmed().rightJustified(6, QLatin1Char('0')));
+  if (e.csc.trimmed().isEmpty()) {
+    instalacao().apagarChave(kSecaoNFCe, QStringLiteral("CSC"));
+  } else {
+    const QString cscCifrado =
+        quelvar::crypto::SecretCipher(ChaveInstalacao::ler(m_pasta).toUtf8()).encrypt(e.csc.trimmed().toUtf8());
+    instalacao().gravarTexto(kSecaoNFCe, QStringLiteral("CSC"), cscCifrado);
+  }
+  if (e.arquivoServicos.isEmpty()) QFile::remove(servicos);
+  else {
+    QFile::remove(servicos);
+    QFile::rename(servicos + QStringLiteral(".novo"), servicos);
+  }
+  if (e.arquivoCAs.isEmpty()) instalacao().apagarChave(kSecaoCertificado, QStringLiteral("ArquivoCAs"));
+  else instalacao().gravarTexto(kSecaoCertificado, QStringLiteral("ArquivoCAs"), QFileInfo(e.arquivoCAs).absoluteFilePath());
+  const QString autoridades = caminho(QStringLiteral("autoridades.pem"));
+  if (demonstracao && !mesmoArquivo(e.arquivoCAs, autoridades)) QFile::remove(autoridades);
+  // Last: a station stopped half-way still starts as the demonstration it was.
+  if (demonstracao) QFile::remove(caminho(kMarca));
+  return {};
+}
