@@ -150,7 +150,9 @@ std::unique_ptr<TDocumentoXml> TDocumentoXml::Ler(const QString &texto, QString 
         erro = QStringLiteral("XML mal formado");
         const xmlError *e = xmlGetLastError();
         if (e && e->message)
-            erro += QStringLiteral(": linha %1: %2").arg(e->line).arg(QString::fromUtf8(e->message).trimmed());
+            erro += QStringLiteral(": linha %1: %2")
+                        .arg(e->line + QStringView(texto).left(inicio).count(QLatin1Char('\n')))
+                        .arg(QString::fromUtf8(e->message).trimmed());
         return nullptr;
     }
     if (doc->intSubset || doc->extSubset || !xmlDocGetRootElement(doc)) {

@@ -199,6 +199,7 @@ TEST(ImprimirDanfeDoXML, NoteThatCannotBePrintedLeavesNoFile) {
     QString xml, mensagem;
   } casos[] = {
       {QStringLiteral("<nfeProc><NFe>"), QStringLiteral("XML mal formado: linha 1: ")},
+      {QStringLiteral("\n\n<nfeProc><NFe>"), QStringLiteral("XML mal formado: linha 3: ")},  // lines of the file as it is
       {QStringLiteral("\n<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
                       "<soap12:Body><nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4\">") +
            QString(boa).remove(QRegularExpression(QStringLiteral("^<\\?xml[^>]*>"))) + QStringLiteral("</nfeDadosMsg></soap12:Body></soap12:Envelope>"),
