@@ -3,6 +3,11 @@
 #include "dfe/util/FxDatas.h"
 #include "dfe/util/FxErros.h"
 #include "layouts/DANFeRL.h"
+#include "layouts/DANFeRLEventos.h"
+#include "nfe/component/FxNFe.h"
+#include "nfe/messages/EventoNFe.h"
+#include "nfe/messages/InutNFe.h"
+#include "platform/report/Saida.h"
 #include "nfe/component/NotaDANFeNFe.h"
 #include "platform/core/FiltroTexto.h"
 
@@ -71,4 +76,98 @@ void TFxNFeDANFeRL::ImprimirDANFEPDF(const INotaDANFe* nota) {
     if (!FArquivoPDF.isEmpty()) FArquivoPDF += QStringLiteral("\r\n");
     FArquivoPDF += arquivo;
   }
+}
+
+std::vector<relatorio::Relatorio> TFxNFeDANFeRL::FormulariosEventos(const INotaDANFe* nota) const {
+  const auto* componente = dynamic_cast<const TFxNFe*>(FxNFe());
+  if (!componente) throw EFxNFeException(QStringLiteral("Componente FxNFe não associado."));
+  const TEventoNFe* lote = componente->EventoNFe();
+  if (!lote || lote->Evento.Count() == 0) throw EFxNFeException(QStringLiteral("Nenhum evento carregado para imprimir."));
+  const TNFe* dada = nullptr;
+  if (nota) {
+    const auto* n = dynamic_cast<const TNotaDANFeNFe*>(nota);
+    if (!n) throw EFxNFeException(QStringLiteral("Nota fiscal sem o modelo da NF-e para imprimir o evento."));
+    dada = &n->NFe();
+  }
+  std::vector<relatorio::Relatorio> formularios;
+  for (int i = 0; i < lote->Evento.Count(); ++i) {
+    const TInfEventoCollectionItem& evento = *lote->Evento.Items(i);
+    const TNFe* par = dada;
+    if (!nota) {
+      const QString chave = somenteDigitos(evento.InfEvento.chNFe);
+      for (int k = 0; k < componente->QuantidadeNotas() && !par; ++k)
+        if (const auto* n = dynamic_cast<const TNotaDANFeNFe*>(componente->Nota(k)); n && somenteDigitos(n->NFe().infNFe.ID) == chave)
+          par = &n->NFe();
+    }
+    formularios.push_back(eventosrl::formularioEvento(*this, evento, par));
+  }
+  return formularios;
+}
+
+relatorio::Relatorio TFxNFeDANFeRL::FormularioInutilizacao() const {
+  const auto* componente = dynamic_cast<const TFxNFe*>(FxNFe());
+  if (!componente) throw EFxNFeException(QStringLiteral("Componente FxNFe não associado."));
+  if (!componente->InutNFe()) throw EFxNFeException(QStringLiteral("Objeto de inutilização não atribuído."));
+  return eventosrl::formularioInutilizacao(*this, *componente->InutNFe());
+}
+
+QString TFxNFeDANFeRL::NomeArquivoDoId(const QString& id, const QString& sufixo) {
+  const QString documento = QFileInfo(NomeDocumento().trimmed()).fileName();
+  const QString digitos = somenteDigitos(id);
+  const QString nome = !documento.isEmpty() ? documento : digitos.isEmpty() ? QString() : digitos + sufixo;
+  if (nome.isEmpty() || nome == QLatin1String(".") || nome == QLatin1String("..")) return QString();
+  return PathPDF() + nome;
+}
+
+void TFxNFeDANFeRL::ImprimirFormularios(std::vector<relatorio::Relatorio> formularios) {
+  std::vector<relatorio::Relatorio*> cadeia;
+  for (relatorio::Relatorio& r : formularios) cadeia.push_back(&r);
+  const std::vector<relatorio::Pagina> paginas = relatorio::prepararTodos(cadeia);
+  const relatorio::Relatorio& primeiro = formularios.front();
+  if (MostraPreview) relatorio::visualizar(paginas, primeiro.impressao, primeiro.titulo);
+  else relatorio::imprimir(paginas, primeiro.impressao, primeiro.titulo);
+}
+
+void TFxNFeDANFeRL::ImprimirEVENTO(const INotaDANFe* nota) { ImprimirFormularios(FormulariosEventos(nota)); }
+
+void TFxNFeDANFeRL::ImprimirINUTILIZACAO(const INotaDANFe*) {
+  std::vector<relatorio::Relatorio> um;
+  um.push_back(FormularioInutilizacao());
+  ImprimirFormularios(std::move(um));
+}
+
+namespace {
+
+void salvarFormulario(relatorio::Relatorio& r, const TFxNFeDANFeRL& danfe, const QString& arquivo) {
+  TFiltroPDF filtro;
+  TDFeReportFortes::AjustarFiltroPDF(filtro, danfe, arquivo);
+  filtro.info.titulo = r.titulo;
+  filtro.info.criador = QStringLiteral("Quelvar (Componente NF-e)");
+  try {
+    relatorio::salvarPdf(r.preparar(), filtro.arquivo, filtro.info);
+  } catch (const relatorio::ErroSaida& e) {
+    throw EFxDFeException(QString::fromStdString(e.what()));
+  }
+}
+
+}  // namespace
+
+void TFxNFeDANFeRL::ImprimirEVENTOPDF(const INotaDANFe* nota) {
+  std::vector<relatorio::Relatorio> formularios = FormulariosEventos(nota);
+  const auto* lote = dynamic_cast<const TFxNFe*>(FxNFe())->EventoNFe();
+  FArquivoPDF.clear();
+  for (size_t i = 0; i < formularios.size(); ++i) {
+    const QString arquivo = NomeArquivoDoId(lote->Evento.Items(int(i))->InfEvento.id, QStringLiteral("-procEventoNFe.pdf"));
+    salvarFormulario(formularios[i], *this, arquivo);
+    if (!FArquivoPDF.isEmpty()) FArquivoPDF += QStringLiteral("\r\n");
+    FArquivoPDF += arquivo;
+  }
+}
+
+void TFxNFeDANFeRL::ImprimirINUTILIZACAOPDF(const INotaDANFe*) {
+  relatorio::Relatorio r = FormularioInutilizacao();
+  const QString arquivo = NomeArquivoDoId(dynamic_cast<const TFxNFe*>(FxNFe())->InutNFe()->ID, QStringLiteral("-procInutNFe.pdf"));
+  FArquivoPDF.clear();
+  salvarFormulario(r, *this, arquivo);
+  FArquivoPDF = arquivo;
 }

@@ -44,6 +44,11 @@ public:
 
   void ImprimirDANFE(const INotaDANFe* nota = nullptr) override;
   void ImprimirDANFEPDF(const INotaDANFe* nota = nullptr) override;
+  // The linked component's events, each with its note (see PaginasEventos), and its number voiding.
+  void ImprimirEVENTO(const INotaDANFe* nota = nullptr) override;
+  void ImprimirEVENTOPDF(const INotaDANFe* nota = nullptr) override;
+  void ImprimirINUTILIZACAO(const INotaDANFe* nota = nullptr) override;
+  void ImprimirINUTILIZACAOPDF(const INotaDANFe* nota = nullptr) override;
 
   // The notes to print: the one given or every note of the linked NF-e component.
   std::vector<const TNFe*> NotasParaImprimir(const INotaDANFe* nota) const;
@@ -51,7 +56,14 @@ public:
   std::vector<relatorio::Pagina> PrepararPaginas(const std::vector<const TNFe*>& notas);
   // The PDF file of a note inside PathPDF, from the digits of its key (and NomeDocumento when set).
   QString NomeArquivoPDF(const TNFe& nfe, bool varias);
+  // One form per event of the linked component, in order: with the note given, or, when none is given,
+  // with the held note of the event's key (none when no held note has it).
+  std::vector<relatorio::Relatorio> FormulariosEventos(const INotaDANFe* nota) const;
+  relatorio::Relatorio FormularioInutilizacao() const;
 
 private:
+  // PathPDF + NomeDocumento when set, else PathPDF + the digits of the id + the suffix.
+  QString NomeArquivoDoId(const QString& id, const QString& sufixo);
+  void ImprimirFormularios(std::vector<relatorio::Relatorio> formularios);
   bool FExibeEAN = false;
 };

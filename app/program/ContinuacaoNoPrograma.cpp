@@ -177,18 +177,8 @@ void PassosDoPrograma::imprimirDanfceComPortaAberta() {
   leitor.Arquivo = m_e.emissao.xmlAutorizadoNF;
   if (!leitor.LerXml()) throw std::runtime_error("O XML da NFC-e não pôde ser lido.");
   ImpressaoDanfce d;
-  d.venda = vendaDanfceDaNota(nota, QString());
-  // The consumer's code and name, the footer and the ticket are the sale's: the note carries no code,
-  // and no name for a consumer it does not identify. Its document stays the note's own.
-  if (m_e.dest) {
-    d.venda.dest.codigo = m_e.dest->_CODIGO;
-    d.venda.dest.xNome = m_e.dest->_xNome;
-    if (d.venda.dest.email.isEmpty()) d.venda.dest.email = m_e.dest->_email;
-  }
-  if (m_a.rodape) {
-    d.venda.rodape = m_a.rodape->texto(m_e, true);
-    d.senha = m_a.rodape->senha(m_e);
-  }
+  d.venda = vendaDanfceDaVenda(nota, m_e, m_a.rodape ? m_a.rodape->texto(m_e, true) : QString());
+  if (m_a.rodape) d.senha = m_a.rodape->senha(m_e);
   d.lancamentoSemFinanceiro = m_a.lancamentoSemFinanceiro && m_a.lancamentoSemFinanceiro(m_e);
   d.resumo.temPedidoImportado = !m_e.listaDePedidosEstaVazia();
   const TPagamentoComposto* p = pagamentoAtual();

@@ -184,6 +184,8 @@ class TPrincipal : public QMainWindow,
   bool campoHabilitado(const QString& nome) const override;
   bool campoVisivel(const QString& nome) const override;
   void limitarCampo(const QString& nome, int caracteres) override;
+  void mostrarCampo(const QString& nome, bool visivel) override;
+  void definirDicaDoCampo(const QString& nome, const QString& dica) override;
   bool itemDaLista(const QString& combo) const override;
   void liberarEdicaoTotaisNFE() { m_itens->totais.liberarEdicaoTotaisNFE(); }
   void limpaTotaisNFE() { m_itens->totais.limpaTotaisNFE(); }

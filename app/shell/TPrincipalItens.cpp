@@ -123,6 +123,7 @@ void TPrincipal::montarItens() {
   m_vizinhosItens.abandonarVenda = [this] { m_limpeza->cancelarTela(LimpezaTela::Balcao, false, false); };
   m_vizinhosItens.semFinanceiro = [this] { return m_servicos.emissao && m_servicos.emissao->lancamentoSemFinanceiro(estado); };
   m_vizinhosItens.numeroDaProximaNota = [this] { return getNumeroNotaFiscal(); };
+  m_vizinhosItens.iniciarNFe = [this] { venda(ComandoVenda::IniciarNFe); };
   m_itens = std::make_unique<ItensVenda>(estado, m_conexao, *this, m_vizinhosItens);
   edtCodigoC->setToolTip(kDicaCodigoC);
   EdtCodigo->setToolTip(kDicaCodigo);
@@ -370,6 +371,14 @@ void TPrincipal::habilitarCampo(const QString& nome, bool h) {
 bool TPrincipal::campoVisivel(const QString& nome) const {
   const QWidget* w = findChild<QWidget*>(nome);
   return w && !w->isHidden();
+}
+
+void TPrincipal::mostrarCampo(const QString& nome, bool visivel) {
+  if (auto* w = findChild<QWidget*>(nome)) w->setVisible(visivel);
+}
+
+void TPrincipal::definirDicaDoCampo(const QString& nome, const QString& dica) {
+  if (auto* w = findChild<QWidget*>(nome)) w->setToolTip(dica);
 }
 
 void TPrincipal::limitarCampo(const QString& nome, int caracteres) {

@@ -24,6 +24,8 @@ class VisaoMemoria : public VisaoItens {
   QString textoDoCampo(const QString& n) const override { return nomeados.value(n); }
   void definirTextoDoCampo(const QString& n, const QString& t) override { nomeados.insert(n, t); }
   void habilitarCampo(const QString&, bool) override {}
+  void mostrarCampo(const QString&, bool) override {}
+  void definirDicaDoCampo(const QString&, const QString&) override {}
   bool campoVisivel(const QString&) const override { return false; }
   void limitarCampo(const QString&, int) override {}
   bool marcado(const QString&) const override { return false; }

@@ -47,7 +47,8 @@ int imprimirNaMarca(AmbienteComprovanteTEF &a, const QString &marca, const ViasT
         pior(enviarDaruma(e, QStringLiteral("<sl>1</sl><gui></gui>")));
       }
     }
-    VerificarRetornoImpressora(r, marca, QStringLiteral("iImprimirTexto_DUAL_DarumaFramework"), true, e.ultimoErro());
+    // The card receipt the customer is owed did not print: the Daruma answer says so, as every Daruma receipt does.
+    MostrarRetornoDaruma(r, QStringLiteral("Impressora Daruma"), QString());
   } else if (marca == QLatin1String("EPSON")) {
     for (int copia = 0; copia < (dobro ? 2 : 1); ++copia) {
       pior(enviarEpson(e, v.via1 + QStringLiteral("\n<gui></gui>")));

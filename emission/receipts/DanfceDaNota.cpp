@@ -1,6 +1,7 @@
 #include "emission/receipts/DanfceDaNota.h"
 
 #include "nfe/model/TNFe.h"
+#include "sale/state/EstadoPrincipal.h"
 
 namespace {
 
@@ -63,5 +64,16 @@ VendaDanfce vendaDanfceDaNota(const TNFe& n, const QString& urlConsulta) {
   m.ambiente = n.Ide.tpAmb == TpcnTipoAmbiente::taHomologacao ? 2 : 1;
   m.urlConsulta = n.infNFeSupl.urlChave.isEmpty() ? urlConsulta : n.infNFeSupl.urlChave;
   m.qrCode = n.infNFeSupl.qrCode;
+  return v;
+}
+
+VendaDanfce vendaDanfceDaVenda(const TNFe& nota, const EstadoPrincipal& e, const QString& rodape) {
+  VendaDanfce v = vendaDanfceDaNota(nota, QString());
+  if (e.dest) {
+    v.dest.codigo = e.dest->_CODIGO;
+    v.dest.xNome = e.dest->_xNome;
+    if (v.dest.email.isEmpty()) v.dest.email = e.dest->_email;
+  }
+  v.rodape = rodape;
   return v;
 }

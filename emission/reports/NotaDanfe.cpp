@@ -59,6 +59,10 @@ NotaDanfe lerNotaDanfe(const QString& arquivoXML, const QString& textoXML, bool 
   n.doc = TDocumentoXml::Ler(n.texto, erro);
   if (!n.doc) falha(nome, erro);
   n.raiz = n.doc->Raiz();
+  // A web-service message that carries a note is not the note: it says so rather than that a group is missing.
+  if (n.raiz.Nome() == QLatin1String("Envelope"))
+    falha(nome, QStringLiteral("o arquivo é uma mensagem SOAP (Envelope) do serviço da SEFAZ, não o XML da nota; use o XML "
+                               "autorizado (nfeProc)."));
   n.inf = previa ? filho(n.raiz, "infNFe") : filho(filho(n.raiz, "NFe"), "infNFe");
   if (!n.inf.Existe()) falha(nome, previa ? QStringLiteral("falta o grupo infNFe.") : QStringLiteral("falta o grupo nfeProc/NFe/infNFe."));
   n.ide = filho(n.inf, "ide");

@@ -2,6 +2,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 
 #include <mutex>
 
@@ -136,11 +137,22 @@ std::unique_ptr<TDocumentoXml> TDocumentoXml::Ler(const QString &texto, QString 
 {
     static std::once_flag iniciado;
     std::call_once(iniciado, [] { xmlInitParser(); });
-    const QByteArray bytes = texto.toUtf8();
+    // Blank lines before the declaration (files saved by other programs) are no part of the document.
+    qsizetype inicio = 0;
+    while (inicio < texto.size() && (texto.at(inicio).isSpace() || texto.at(inicio) == QChar(0xFEFF)))
+        ++inicio;
+    const QByteArray bytes = QStringView(texto).mid(inicio).toUtf8();
     const int opcoes = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA | XML_PARSE_COMPACT;
+    xmlResetLastError();
     xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8", opcoes);
     if (!doc) {
+        // What the parser refused, and where: the text alone does not tell a broken file from a cut one.
         erro = QStringLiteral("XML mal formado");
+        const xmlError *e = xmlGetLastError();
+        if (e && e->message)
+            erro += QStringLiteral(": linha %1: %2")
+                        .arg(e->line + QStringView(texto).left(inicio).count(QLatin1Char('\n')))
+                        .arg(QString::fromUtf8(e->message).trimmed());
         return nullptr;
     }
     if (doc->intSubset || doc->extSubset || !xmlDocGetRootElement(doc)) {

@@ -42,6 +42,7 @@ struct AmbienteItens {
   ServicosPagamento* pagamento = nullptr;
   DescontosDaVenda* descontos = nullptr;
   std::function<QString()> numeroDaProximaNota = {};  // from the emission's own numbering
+  std::function<void()> iniciarNFe = {};  // opens the NF-e header window ("[F5] Iniciar Nota")
 
   bool balcao() const { return visao.abaDaVenda() == EstadoPrincipal::AbaNFC; }
   int natureza() const { return dialogos ? dialogos->naturezaOperacao() : -1; }

@@ -104,6 +104,18 @@ void EntradaItem::EdtCodigoKeyPress(QChar& key) {
       key = QChar();
       return;
     }
+    if (!m_a.estado.dest && !(m_a.dialogos && m_a.dialogos->janelaDestinatarioExiste()) && m_a.iniciarNFe) {
+      // The code typed first waits for the header window; a recipient with nothing imported takes it.
+      const QString digitado = m_a.visao.texto(CampoItem::Codigo);
+      m_a.iniciarNFe();
+      const bool importou = !m_a.estado.listaDePedidosEstaVazia() || !m_a.estado.listaDeCuponsEstaVazia() ||
+                            !m_a.estado.listaDePrevendaEstaVazia();
+      m_a.visao.definirTexto(CampoItem::Codigo, m_a.estado.dest && !importou ? digitado : QString());
+      if (!m_a.estado.dest || importou) {
+        key = QChar();
+        return;
+      }
+    }
     if (!m_a.estado.dest) {
       ui::warning(QStringLiteral("Click no botão \"[F5] Iniciar Nota\" e selecione um destinatário."),
                   ui::captions::atencao());

@@ -20,4 +20,5 @@ ItensVenda::ItensVenda(EstadoPrincipal& estado, db::Connection& conexao, VisaoIt
   ambiente.pagamento = v.pagamento;
   ambiente.descontos = v.descontos;
   ambiente.numeroDaProximaNota = std::move(v.numeroDaProximaNota);
+  ambiente.iniciarNFe = std::move(v.iniciarNFe);
 }

@@ -34,6 +34,7 @@ struct VizinhosItens {
   ServicosPagamento* pagamento = nullptr;
   DescontosDaVenda* descontos = nullptr;
   std::function<QString()> numeroDaProximaNota = {};  // the number the active tab's next note takes
+  std::function<void()> iniciarNFe = {};             // opens the NF-e header window
 };
 
 class ItensVenda {

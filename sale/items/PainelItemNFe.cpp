@@ -298,7 +298,11 @@ void PainelItemNFe::cbxCSTExit() {
     return;
   }
   if (m_a.natureza() == natureza::DevolucaoFornecedor && m_a.visao.texto(CampoItem::CST).mid(1, 2) == QLatin1String("10")) {
+    // The IR box takes the pauta price; the other retention rates have no meaning here.
+    m_a.visao.habilitarCampo(QStringLiteral("pnlAliqAdicionaisISSQN"), true);
     m_a.visao.habilitarCampo(QStringLiteral("EdtAliqIR"), true);
+    m_a.visao.definirDicaDoCampo(QStringLiteral("EdtAliqIR"), QStringLiteral("Modalidade Definição da BC ICMS ST por Pauta (valor)"));
     m_a.visao.definirTextoDoCampo(QStringLiteral("Label10"), QStringLiteral("Valor de pauta"));
+    for (const char* nome : {"Label11", "Label12", "edtAliqCSLL", "edtAliqINSS"}) m_a.visao.mostrarCampo(QLatin1String(nome), false);
   }
 }

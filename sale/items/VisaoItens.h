@@ -25,6 +25,8 @@ class VisaoItens : public VisaoTributaria {
   virtual void habilitarCampo(const QString& nome, bool habilitado) = 0;
   // The field is shown (not hidden by the shop's settings).
   virtual bool campoVisivel(const QString& nome) const = 0;
+  virtual void mostrarCampo(const QString& nome, bool visivel) = 0;
+  virtual void definirDicaDoCampo(const QString& nome, const QString& dica) = 0;
   // The most characters the field takes.
   virtual void limitarCampo(const QString& nome, int caracteres) = 0;
   // The counter's idle look ("Caixa Livre") or its item-shown look.

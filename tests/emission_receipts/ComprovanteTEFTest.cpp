@@ -117,18 +117,21 @@ TEST_F(ImprimirComprovanteTEFTest, CopiesPerBrandThroughThePrinter) {
 TEST_F(ImprimirComprovanteTEFTest, FailedPrintIsJudgedOnEveryBrand) {
   const QString arquivo = resposta("Resposta.0", numeradas("029", 3, "LINHA"));
   // A printer that refuses: the port's message, then the brand's judgement of the print.
+  // DARUMA opens no port of its own: its answer is the one message.
   struct Caso {
     const char* marca;
     const char* legenda;
     const char* texto;
+    bool porta;
   };
-  for (const Caso& k : {Caso{"ELGINI9", "Imprimir", "Impressora"}, Caso{"SPOOLER", "Imprimir", "Impressora"},
-                        Caso{"EPSON", "ImprimeTextoTag", "Impressora Não Fiscal"},
-                        Caso{"BEMATECH", "FormataTX", "Impressora Não Fiscal"}}) {
+  for (const Caso& k : {Caso{"ELGINI9", "Imprimir", "Impressora", true}, Caso{"SPOOLER", "Imprimir", "Impressora", true},
+                        Caso{"EPSON", "ImprimeTextoTag", "Impressora Não Fiscal", true},
+                        Caso{"BEMATECH", "FormataTX", "Impressora Não Fiscal", true},
+                        Caso{"DARUMA", "Impressora Daruma", "[0] - Impressora desligada", false}}) {
     EstacaoDeTeste e(marca(k.marca));
     e.impressora.recusar();
     ui::testing::ScriptedMessageService msgs;
-    msgs.expectMessage(Button::Ok).textContains("Ocorreu algum erro ao se comunicar");  // the port
+    if (k.porta) msgs.expectMessage(Button::Ok).textContains("Ocorreu algum erro ao se comunicar");  // the port
     msgs.expectMessage(Button::Ok).caption(k.legenda).textContains(k.texto);
     AmbienteComprovanteTEF a = ambiente(e);
     EXPECT_FALSE(ImprimirComprovanteTEF(a, de(arquivo), true, false, true, true)) << k.marca;

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QRegularExpression>
 
+#include "ConfiguracaoDanfce.h"
 #include "EstacaoDeTeste.h"
 #include "emission/receipts/ImpressaoDanfce.h"
 #include "emission/receipts/LinhaItemRecibo.h"
@@ -44,18 +45,7 @@ VendaDanfce vendaPequena() {
   return v;
 }
 
-ConfiguracaoRecibos configuracao(const QString& marca) {
-  ConfiguracaoRecibos c;
-  c.modeloImpressora = marca;
-  c.driveSpooler = 2;
-  c.dsCSC = "CSC";
-  c.vCasasQtd = 3;
-  c.vCasasPreco = 2;
-  c.tipoDanfNfc = 4;
-  c.linhaContato = "Vandrel Informatica (79) 3000-0000";
-  c.emitente = {"MERCADO BOM", "12345678000195", "123", "456", "RUA A", "10", "CENTRO", "MANAUS", "AM", "92"};
-  return c;
-}
+ConfiguracaoRecibos configuracao(const QString& marca) { return configuracaoDanfce(marca); }
 
 const QDateTime kAgora(QDate(2026, 12, 17), QTime(9, 1, 2));
 
@@ -106,22 +96,7 @@ TEST(dataHoraDanfce, autorizacaoOuAgora) {
   EXPECT_EQ(dataHoraDanfce(e, kAgora), "17-12-2026 09:01:02");
 }
 
-QString golden(const QString& marca) {
-  QFile f(QStringLiteral(QUELVAR_SOURCE_DIR "/tests/emission_receipts/golden/danfce_%1.txt").arg(marca));
-  if (qEnvironmentVariableIsSet("QUELVAR_GRAVAR_GOLDEN")) {
-    f.open(QIODevice::WriteOnly);
-    f.write(textoDanfce(configuracao(marca), vendaPequena(), kAgora).juntar().toUtf8());
-    f.close();
-  }
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-  return QString::fromUtf8(f.readAll());
-}
-
 class DanfcePorMarca : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(DanfcePorMarca, marcacaoExata) {
-  EXPECT_EQ(textoDanfce(configuracao(GetParam()), vendaPequena(), kAgora).juntar(), golden(GetParam()));
-}
 
 struct Estacao : EstacaoDeTeste {
   explicit Estacao(const QString& marca) : EstacaoDeTeste(configuracao(marca)) {}

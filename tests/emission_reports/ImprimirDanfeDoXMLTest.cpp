@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -184,12 +185,25 @@ TEST(ImprimirDanfeDoXML, Layout310IssuerBlockOnlyForTheConfiguredCnpj) {
   }
 }
 
+// Blank lines before the declaration, as other programs save the file, are no part of the note.
+TEST(ImprimirDanfeDoXML, BlankLinesBeforeTheDeclarationArePrinted) {
+  QString xml = nota(16);
+  if (!xml.startsWith(QStringLiteral("<?xml"))) xml.prepend(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+  Execucao e;
+  EXPECT_EQ(e.imprimir(QStringLiteral("\r\n  \n") + xml).paginas.size(), 2u);
+}
+
 TEST(ImprimirDanfeDoXML, NoteThatCannotBePrintedLeavesNoFile) {
   const QString boa = nota(16);
   const struct {
     QString xml, mensagem;
   } casos[] = {
-      {QStringLiteral("<nfeProc><NFe>"), QStringLiteral("XML mal formado")},
+      {QStringLiteral("<nfeProc><NFe>"), QStringLiteral("XML mal formado: linha 1: ")},
+      {QStringLiteral("\n\n<nfeProc><NFe>"), QStringLiteral("XML mal formado: linha 3: ")},  // lines of the file as it is
+      {QStringLiteral("\n<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
+                      "<soap12:Body><nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4\">") +
+           QString(boa).remove(QRegularExpression(QStringLiteral("^<\\?xml[^>]*>"))) + QStringLiteral("</nfeDadosMsg></soap12:Body></soap12:Envelope>"),
+       QStringLiteral("é uma mensagem SOAP (Envelope)")},
       {trocar(boa, QStringLiteral("<transp>"), QStringLiteral("<transpX>")).replace(QStringLiteral("</transp>"), QStringLiteral("</transpX>")),
        QStringLiteral("da nota 123: falta o grupo transp.")},
       {trocar(boa, QStringLiteral("<protNFe"), QStringLiteral("<protX")).replace(QStringLiteral("</protNFe>"), QStringLiteral("</protX>")),

@@ -149,6 +149,24 @@ TEST_P(CabecalhoNFeJornada, ConsumerObservationStartsWithTheAddressLine) {
   EXPECT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), QStringLiteral("edtCodigoC"));
 }
 
+// Enter on the NF-e item code before any header: the header opens, and once the recipient is chosen
+// there the product of the code typed first is read.
+TEST_P(CabecalhoNFeJornada, CodeTypedBeforeAnyHeaderOpensItAndGoesOnWithTheCode) {
+  Programa p(m_dados);
+  const QString janela = entrar(p);
+  ASSERT_FALSE(janela.isEmpty());
+  ASSERT_EQ(p.esperarJanela(janela)[QStringLiteral("foco")].toString(), QStringLiteral("EdtCodigo"));
+  p.teclas(janela, QStringLiteral("1"));
+  p.tecla(janela, QStringLiteral("Return"));
+  EXPECT_EQ(p.esperarJanela(kCabecalho)[QStringLiteral("foco")].toString(), QStringLiteral("EdtCdDestinatario"));
+  p.teclas(kCabecalho, QStringLiteral("*"));
+  p.digitarEm(kBusca, QStringLiteral("MARIA"));
+  p.esperarJanela(kCabecalho);
+  p.tecla(kCabecalho, QStringLiteral("F2"));
+  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtDescricao"), QStringLiteral("ARROZ TIPO 1 5KG (EXEMPLO)")));
+  EXPECT_EQ(p.texto(janela, QStringLiteral("EdtCodigo")), QStringLiteral("1"));
+}
+
 // Ctrl+F11 shows what the sale holds, from the main window and from the header.
 TEST_P(CabecalhoNFeJornada, ImportedListsViewByCtrlF11FromTheSaleAndTheHeader) {
   Programa p(m_dados);

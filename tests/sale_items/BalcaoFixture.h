@@ -109,6 +109,17 @@ class ServicosDuble : public ServicosIndisponiveis {
     ++memosLimpos;
     if (limparMemo) limparMemo();
   }
+  // "[F5] Iniciar Nota" as the header window answers it, when the test sets one.
+  void executar(ComandoVenda comando, EstadoPrincipal& e) override {
+    if (comando == ComandoVenda::IniciarNFe && iniciarNota) {
+      ++notasIniciadas;
+      iniciarNota(e);
+    } else {
+      ServicosIndisponiveis::executar(comando, e);
+    }
+  }
+  std::function<void(EstadoPrincipal&)> iniciarNota;
+  int notasIniciadas = 0;
   ServicosDialogos* declaracao = nullptr;  // the import declaration's own owner, when the test sets one
   std::function<void()> limparMemo;        // the additional-data memo's owner, when the test sets one
   int memosLimpos = 0;

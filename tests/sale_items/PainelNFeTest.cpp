@@ -134,6 +134,49 @@ TEST_P(PainelNFe, SemDestinatarioOCodigoPedeONotaIniciada) {
   EXPECT_EQ(principal->EdtDescricao->text(), "");
 }
 
+// Enter in the code before any header window: the window opens; the recipient chosen there takes
+// the code typed first, no recipient or an imported pre-sale clears it.
+TEST_P(PainelNFe, SemJanelaDoCabecalhoOCodigoAbreANotaESegueComOCodigo) {
+  ScriptedMessageService m;
+  EstadoPrincipal& e = principal->estado;
+  e.dest.reset();
+  servicos->natureza = -1;  // no header window yet
+  servicos->iniciarNota = [&](EstadoPrincipal&) {};  // closed without a recipient
+  ler("1");
+  EXPECT_EQ(servicos->notasIniciadas, 1);
+  EXPECT_EQ(principal->EdtCodigo->text(), "");
+  EXPECT_EQ(principal->EdtDescricao->text(), "");
+
+  servicos->iniciarNota = [&](EstadoPrincipal& v) {
+    v.dest = std::make_unique<TDestinatario2G>();
+    v.dest->_CODIGO = QStringLiteral("3");
+    v.dest->_UF = QStringLiteral("SP");
+    auto p = std::make_unique<TPrevenda>();
+    p->_numero = QStringLiteral("15");
+    TListasVenda::garantir(v.listas.listaDePrevendas).push_back(std::move(p));
+    servicos->natureza = natureza::Venda;
+  };
+  ler("1");
+  EXPECT_EQ(servicos->notasIniciadas, 2);
+  EXPECT_EQ(principal->EdtCodigo->text(), "");  // the window imported a pre-sale
+  EXPECT_EQ(principal->EdtDescricao->text(), "");
+
+  e.dest.reset();
+  e.listas.listaDePrevendas.reset();
+  servicos->natureza = -1;
+  servicos->iniciarNota = [&](EstadoPrincipal& v) {
+    v.dest = std::make_unique<TDestinatario2G>();
+    v.dest->_CODIGO = QStringLiteral("3");
+    v.dest->_UF = QStringLiteral("SP");
+    servicos->natureza = natureza::Venda;
+  };
+  ler("1");
+  EXPECT_EQ(servicos->notasIniciadas, 3);
+  EXPECT_EQ(principal->EdtCodigo->text(), "1");
+  EXPECT_FALSE(principal->EdtDescricao->text().isEmpty());  // the product of the code typed first was read
+  EXPECT_EQ(m.pending(), 0);
+}
+
 TEST_P(PainelNFe, PainelDeTotaisNormalizaEAbreOsCampos) {
   ScriptedMessageService m;
   sair("EdtVlFrete", "-5");
@@ -389,7 +432,7 @@ TEST_P(PainelNFe, CstDoItemPelasRegrasEPrecoDoConvenio) {
 
 // Leaving the CST box: too short a CST with a product typed is refused and the box keeps the focus;
 // with "Gerar a GNRE" the recipient's MVA is asked and the CFOP becomes 6404; a supplier return of
-// CST x10 opens the IR box for the pauta price.
+// CST x10 opens the IR box for the pauta price and hides the other retention rates.
 TEST_P(PainelNFe, SaindoDoCstConfereGnreEPauta) {
   ScriptedMessageService m;
   EstadoPrincipal& e = principal->estado;
@@ -418,13 +461,19 @@ TEST_P(PainelNFe, SaindoDoCstConfereGnreEPauta) {
 
   servicos->natureza = natureza::DevolucaoFornecedor;
   EXPECT_NE(principal->findChild<QLabel*>(QStringLiteral("Label10"))->text(), "Valor de pauta");
+  EXPECT_FALSE(principal->findChild<QWidget*>(QStringLiteral("edtAliqCSLL"))->isHidden());
   QTest::mouseClick(cst, Qt::LeftButton);
   cst->selectAll();
   QTest::keyClicks(cst, "010");
   QTest::keyClick(cst, Qt::Key_Tab);
   EXPECT_DOUBLE_EQ(e.mvaSTTemp, 0.0);
   EXPECT_TRUE(campo("EdtAliqIR")->isEnabled());
+  EXPECT_TRUE(principal->findChild<QWidget*>(QStringLiteral("pnlAliqAdicionaisISSQN"))->isEnabled());
+  EXPECT_EQ(campo("EdtAliqIR")->toolTip(), "Modalidade Definição da BC ICMS ST por Pauta (valor)");
   EXPECT_EQ(principal->findChild<QLabel*>(QStringLiteral("Label10"))->text(), "Valor de pauta");
+  for (const char* nome : {"Label11", "Label12", "edtAliqCSLL", "edtAliqINSS"})
+    EXPECT_TRUE(principal->findChild<QWidget*>(QLatin1String(nome))->isHidden()) << nome;
+  EXPECT_FALSE(campo("EdtAliqIR")->isHidden());
   EXPECT_EQ(m.pending(), 0);
 }
 
