@@ -47,7 +47,8 @@ class RecuperacaoEmissao {
   // 539: the key the authority holds for the number, from the answer's text; empty when none.
   static QString chaveDaDuplicidade(const QString& motivo);
   // The note of the key the authority holds is settled: consulted, and completed when the journal has
-  // it; the row that was refused gives its header up and keeps the number spent. The operator's line.
+  // it; one the program has no rows of is journalled to stop its series until its XML is restored. The
+  // row that was refused gives its header up and keeps the number spent. The operator's line.
   QString resolverOutraChave(const LinhaDiario& recusada, const QString& motivo, ResultadoRecuperacao& r);
   // The rows of an accepted (or off-line) row completed and the row saved; the operator's line.
   QString concluir(const LinhaDiario& l);
@@ -58,6 +59,9 @@ class RecuperacaoEmissao {
   void resolver(LinhaDiario l, ResultadoRecuperacao& r);
   void consultar(LinhaDiario l, ResultadoRecuperacao& r);
   void bloquear(const LinhaDiario& l, const QString& porque, ResultadoRecuperacao& r);
+  // A row of a note the authority holds that the program has no XML of: saved once the program's rows hold
+  // its key (its XML restored), else it stops its series. True when saved.
+  bool semXml(const LinhaDiario& l, ResultadoRecuperacao& r);
   void aceitar(LinhaDiario l, bool denegada, const QString& protocolo, const QString& xmlAutorizado, ResultadoRecuperacao& r);
   AmbienteRecuperacao m_a;
 };
