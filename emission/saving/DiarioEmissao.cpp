@@ -21,7 +21,7 @@ struct NomeEstado {
   const char* texto;
 };
 
-constexpr std::array<NomeEstado, 8> kEstados{{
+constexpr std::array<NomeEstado, 9> kEstados{{
     {EstadoDiario::Reservado, "reservado"},
     {EstadoDiario::Enviando, "enviando"},
     {EstadoDiario::Autorizado, "autorizado"},
@@ -30,6 +30,7 @@ constexpr std::array<NomeEstado, 8> kEstados{{
     {EstadoDiario::Rejeitado, "rejeitado"},
     {EstadoDiario::Contingencia, "contingencia"},
     {EstadoDiario::Inutilizar, "inutilizar"},
+    {EstadoDiario::Inutilizado, "inutilizado"},
 }};
 
 const char kColunas[] =
@@ -152,8 +153,15 @@ std::optional<LinhaDiario> DiarioEmissao::linha(qint64 id) const {
 
 std::vector<LinhaDiario> DiarioEmissao::pendentes() const {
   db::Query q(m_c, QString::fromLatin1(kColunas) +
-                       QStringLiteral("WHERE dsEstacao = :estacao AND dsEstado NOT IN ('gravado', 'rejeitado', 'inutilizar') "
+                       QStringLiteral("WHERE dsEstacao = :estacao AND dsEstado NOT IN ('gravado', 'rejeitado', 'inutilizar', 'inutilizado') "
                                       "ORDER BY cdDiario"));
+  q.bind(QStringLiteral("estacao"), m_estacao);
+  return lerTodas(q);
+}
+
+std::vector<LinhaDiario> DiarioEmissao::aInutilizar() const {
+  db::Query q(m_c, QString::fromLatin1(kColunas) +
+                       QStringLiteral("WHERE dsEstacao = :estacao AND dsEstado = 'inutilizar' ORDER BY cdDiario"));
   q.bind(QStringLiteral("estacao"), m_estacao);
   return lerTodas(q);
 }

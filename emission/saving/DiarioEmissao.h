@@ -12,7 +12,7 @@ namespace db {
 class Connection;
 }
 
-enum class EstadoDiario { Reservado, Enviando, Autorizado, Gravado, Denegado, Rejeitado, Contingencia, Inutilizar };
+enum class EstadoDiario { Reservado, Enviando, Autorizado, Gravado, Denegado, Rejeitado, Contingencia, Inutilizar, Inutilizado };
 
 QString textoDoEstado(EstadoDiario estado);
 std::optional<EstadoDiario> estadoDoTexto(const QString& texto);
@@ -48,6 +48,8 @@ class DiarioEmissao {
   std::optional<LinhaDiario> linha(qint64 id) const;
   // This workstation's rows still to settle (not saved, refused nor waiting to be voided), oldest first.
   std::vector<LinhaDiario> pendentes() const;
+  // This workstation's numbers left to be voided at the authority, oldest first.
+  std::vector<LinhaDiario> aInutilizar() const;
   // Every row of the series and number (any workstation), oldest first.
   std::vector<LinhaDiario> doNumero(const QString& modelo, const QString& serie, const QString& numero) const;
 

@@ -33,7 +33,25 @@ ResultadoRecuperacao RecuperacaoEmissao::recuperar() {
       bloquear(l, QString::fromUtf8(e.what()), r);
     }
   }
+  if (m_a.inutilizar) inutilizarNumeros(r);
   return r;
+}
+
+void RecuperacaoEmissao::inutilizarNumeros(ResultadoRecuperacao& r) {
+  for (const LinhaDiario& l : m_a.diario->aInutilizar()) {
+    const QString nome = nomeDoModelo(l.modelo);
+    QString motivo;
+    const QString protocolo = m_a.inutilizar(l, motivo);
+    if (protocolo.isEmpty()) {
+      // A gap waits: the authority takes the voiding later, and the series may go on meanwhile.
+      r.avisos << QStringLiteral("A %1 %2 da série %3 precisa ser inutilizada na SEFAZ, que não a inutilizou agora (%4).")
+                      .arg(nome, l.numero, l.serie, motivo);
+      continue;
+    }
+    m_a.diario->marcar(l.id, EstadoDiario::Inutilizado, QStringLiteral("protocolo %1").arg(protocolo));
+    r.avisos << QStringLiteral("%1 %2 da série %3 inutilizada na SEFAZ na recuperação (protocolo %4).")
+                    .arg(nome, l.numero, l.serie, protocolo);
+  }
 }
 
 void RecuperacaoEmissao::bloquear(const LinhaDiario& l, const QString& porque, ResultadoRecuperacao& r) {
@@ -66,7 +84,8 @@ void RecuperacaoEmissao::resolver(LinhaDiario l, ResultadoRecuperacao& r) {
       return;
     case EstadoDiario::Gravado:
     case EstadoDiario::Rejeitado:
-    case EstadoDiario::Inutilizar: return;
+    case EstadoDiario::Inutilizar:
+    case EstadoDiario::Inutilizado: return;
   }
 }
 

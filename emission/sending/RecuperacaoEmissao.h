@@ -3,7 +3,8 @@
 // emission: a number that never left is given back (or left to be voided), a note that may have reached
 // the authority is consulted by its key and, when the authority never got it, sent again as it was
 // signed; a note the authority accepted gets its rows completed; an off-line one gets the issued-XML
-// row the off-line queue sends from. A row that cannot be settled now stops its series.
+// row the off-line queue sends from; a number that could not be given back is voided. A row that cannot
+// be settled now stops its series.
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,9 @@ struct AmbienteRecuperacao {
   ITransmissorNota* transmissor = nullptr;
   EstadoEmissao* estado = nullptr;  // the back-end's working state while a row is consulted or sent
   std::function<QString(bool isNFC)> servico;  // the web-service code of a model
+  // A number left to be voided, voided at the authority and recorded: its protocol, or empty with the
+  // reason. None: such numbers wait (the emission job leaves them to the login).
+  std::function<QString(const LinhaDiario&, QString& motivo)> inutilizar;
 };
 
 struct ResultadoRecuperacao {
@@ -57,6 +61,7 @@ class RecuperacaoEmissao {
 
  private:
   void resolver(LinhaDiario l, ResultadoRecuperacao& r);
+  void inutilizarNumeros(ResultadoRecuperacao& r);
   void consultar(LinhaDiario l, ResultadoRecuperacao& r);
   void bloquear(const LinhaDiario& l, const QString& porque, ResultadoRecuperacao& r);
   // A row of a note the authority holds that the program has no XML of: saved once the program's rows hold

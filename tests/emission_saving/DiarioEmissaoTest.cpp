@@ -112,7 +112,8 @@ TEST_P(DiarioEmissaoTeste, PendentesSaoDestaEstacaoNaOrdemEmQueForamSorteados) {
   EXPECT_EQ(a.doNumero(QStringLiteral("65"), QStringLiteral("1"), QStringLiteral("002")).size(), 1u);
   EXPECT_THROW(a.marcar(a3 + 100, EstadoDiario::Gravado), db::DbError);
   for (EstadoDiario e : {EstadoDiario::Reservado, EstadoDiario::Enviando, EstadoDiario::Autorizado, EstadoDiario::Gravado,
-                         EstadoDiario::Denegado, EstadoDiario::Rejeitado, EstadoDiario::Contingencia, EstadoDiario::Inutilizar})
+                         EstadoDiario::Denegado, EstadoDiario::Rejeitado, EstadoDiario::Contingencia, EstadoDiario::Inutilizar,
+                         EstadoDiario::Inutilizado})
     EXPECT_EQ(estadoDoTexto(textoDoEstado(e)), e);
 }
 
