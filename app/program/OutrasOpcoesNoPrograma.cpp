@@ -74,23 +74,7 @@ OutrasOpcoesNoPrograma::~OutrasOpcoesNoPrograma() = default;
 
 // The login's sending back-end for the issued-document events; none when it is not configured.
 std::unique_ptr<BackendEventos> OutrasOpcoesNoPrograma::backendEventos(const TConfiguracaoPrincipal& cfg) {
-  const ConfiguracaoEmissao emissao = configuracaoEmissao(cfg);
-  ConfiguracaoEventos ev;
-  ev.ambienteEmissao = emissao.modoEmissao;
-  ev.ufWebService = emissao.siglaAutorizador;
-  ev.vEstado = cfg.vEstado;
-  ev.certificado = emissao.certificadoDigital;
-  ev.proxyHost = emissao.proxyHost;
-  ev.proxyUsuario = emissao.proxyUsuario;
-  ev.proxySenha = emissao.proxySenha;
-  ev.cUF = cfg.cUF.trimmed().toInt();
-  ev.cnpjEmitente = QString(cfg.CNPJ_Emitente).remove(QRegularExpression(QStringLiteral("\\D")));
-  TFxNFe* nfe = m_login.componente ? m_login.componente() : nullptr;
-  if (emissao.dllEnvio == 2 && nfe) return backendComponenteNFe(*nfe, ev);
-  if (emissao.dllEnvio != 1) return nullptr;
-  if (ConfiguracaoNFeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
-  ConfiguracaoNFeUtil::instancia().tpAmb = emissao.modoEmissao == 2 ? 2 : 1;
-  return backendComponenteFechado(ev);
+  return backendEventosDoLogin(cfg, m_login.componente ? m_login.componente() : nullptr);
 }
 
 void OutrasOpcoesNoPrograma::abrirCartaCorrecao(QWidget* dono) {

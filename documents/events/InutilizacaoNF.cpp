@@ -80,6 +80,26 @@ void gravarInutilizacao(db::Connection& c, const PedidoInutilizacao& p, const QD
   tx.commit();
 }
 
+ResultadoInutilizacao inutilizarSemJanela(BackendEventos& b, db::Connection& c, const PedidoInutilizacao& pedido,
+                                          const QDate& dia, const QString& uf) {
+  PedidoInutilizacao p = pedido;
+  p.justificativa = RetiraAcento(pedido.justificativa);
+  ResultadoInutilizacao r;
+  try {
+    const RespostaEvento e = b.inutilizar(p.ano, p.modelo, p.serie, p.inicial, p.final, p.justificativa);
+    if (!inutilizada(e.cStat)) {
+      r.motivo = Q("%1 - %2").arg(e.cStat).arg(e.mensagem);
+      return r;
+    }
+    gravarInutilizacao(c, p, dia, uf);
+    // Already voided (256, 563) comes back without a protocol of its own.
+    r.protocolo = e.protocolo.isEmpty() ? QString::number(e.cStat) : e.protocolo;
+  } catch (const std::exception& e) {
+    r.motivo = QString::fromUtf8(e.what());
+  }
+  return r;
+}
+
 bool InutilizarNF(const AmbienteInutilizacao& a, const PedidoInutilizacao& pedido) {
   BackendEventos* b = a.backend ? a.backend() : nullptr;
   if (!b) {

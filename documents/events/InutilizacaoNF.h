@@ -33,3 +33,11 @@ QString numeroInutilizado(const QString& modelo, int numero);
 bool InutilizarNF(const AmbienteInutilizacao& a, const PedidoInutilizacao& p);
 // The rows of the voided range, in one transaction of its own; throws db::DbError.
 void gravarInutilizacao(db::Connection& c, const PedidoInutilizacao& p, const QDate& dia, const QString& uf);
+
+// The range voided at the authority and recorded, with no window: the protocol, or empty with the reason.
+struct ResultadoInutilizacao {
+  QString protocolo, motivo;
+  bool inutilizada() const { return !protocolo.isEmpty(); }
+};
+ResultadoInutilizacao inutilizarSemJanela(BackendEventos& b, db::Connection& c, const PedidoInutilizacao& p, const QDate& dia,
+                                          const QString& uf);

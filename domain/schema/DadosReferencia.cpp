@@ -112,6 +112,13 @@ void inserirAliquota(db::Connection& c, const Aliquota& a) {
   q.bind(QStringLiteral("v"), a.valor).bind(QStringLiteral("f"), QString::fromLatin1(a.flag)).exec();
 }
 
+void inserirCfop(db::Connection& c, const Cfop& f) {
+  if (existe(c, QStringLiteral("SELECT 1 FROM CFOP WHERE cdCFOP = :c"), QStringLiteral("c"), QString::fromLatin1(f.codigo))) return;
+  auto q = c.query(QStringLiteral("INSERT INTO CFOP (cdCFOP, dsCFOP, FL_AlterarEstoque) VALUES (:c, :d, :e)"));
+  q.bind(QStringLiteral("c"), QString::fromLatin1(f.codigo)).bind(QStringLiteral("d"), QString::fromUtf8(f.descricao));
+  q.bind(QStringLiteral("e"), f.alteraEstoque).exec();
+}
+
 void inserirDadosReferencia(db::Connection& c) {
   for (const auto& e : kEstados) {
     if (existe(c, QStringLiteral("SELECT 1 FROM Estado WHERE dsUf = :uf"), QStringLiteral("uf"), QString::fromLatin1(e.uf)))
@@ -121,13 +128,7 @@ void inserirDadosReferencia(db::Connection& c) {
     q.bind(QStringLiteral("uf"), QString::fromLatin1(e.uf)).bind(QStringLiteral("nome"), QString::fromUtf8(e.nome));
     q.bind(QStringLiteral("cd"), e.codigo).bind(QStringLiteral("icms"), e.icms).bind(QStringLiteral("fcp"), e.fcp).exec();
   }
-  for (const auto& f : kCfops) {
-    if (existe(c, QStringLiteral("SELECT 1 FROM CFOP WHERE cdCFOP = :c"), QStringLiteral("c"), QString::fromLatin1(f.codigo)))
-      continue;
-    auto q = c.query(QStringLiteral("INSERT INTO CFOP (cdCFOP, dsCFOP, FL_AlterarEstoque) VALUES (:c, :d, :e)"));
-    q.bind(QStringLiteral("c"), QString::fromLatin1(f.codigo)).bind(QStringLiteral("d"), QString::fromUtf8(f.descricao));
-    q.bind(QStringLiteral("e"), f.alteraEstoque).exec();
-  }
+  for (const auto& f : kCfops) inserirCfop(c, f);
   for (const auto& a : kAliquotas) inserirAliquota(c, a);
   for (const char* s : kSituacoes) {
     if (existe(c, QStringLiteral("SELECT 1 FROM CodigoST WHERE cdCodigoST = :c"), QStringLiteral("c"), QString::fromLatin1(s)))
@@ -198,10 +199,19 @@ void inserirClassesDoErp(db::Connection& c) {
   for (const auto& a : classes) inserirAliquota(c, a);
 }
 
+// The export CFOPs the item's CFOP rule gives an operation with the exterior: without them the item entry
+// refused the CFOP it had just proposed.
+void inserirCfopsExterior(db::Connection& c) {
+  const Cfop exterior[] = {{"7101", "Venda de produção do estabelecimento (exterior)", 1},
+                           {"7102", "Venda de mercadoria adquirida ou recebida de terceiros (exterior)", 1}};
+  for (const auto& f : exterior) inserirCfop(c, f);
+}
+
 QList<db::Migration> migracoesDadosReferencia() {
   return {{1201, QStringLiteral("Dados de referência"), [](db::Connection& c) { inserirDadosReferencia(c); }},
           {1202, QStringLiteral("Situações tributárias com a origem"), inserirSituacoesComOrigem},
-          {2350, QStringLiteral("Classes de tributação do ERP"), inserirClassesDoErp}};
+          {2350, QStringLiteral("Classes de tributação do ERP"), inserirClassesDoErp},
+          {2501, QStringLiteral("CFOP das operações com o exterior"), inserirCfopsExterior}};
 }
 
 }  // namespace esquema

@@ -23,6 +23,10 @@ QList<db::Migration> migracoesDiarioEmissao() {
              criarTabelaSeFaltar(c, QStringLiteral("DiarioEmissao"), QString::fromLatin1(kDiario));
              c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_diario_emissao_estado ON DiarioEmissao (dsEstacao, dsEstado)"));
              c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_diario_emissao_numero ON DiarioEmissao (dsModelo, dsSerie, nrNota)"));
+           }},
+          // The call ticket drawn with an NFC-e, so that a number given back gives its ticket back too.
+          {2500, QStringLiteral("Senha do painel no diário de emissão"), [](db::Connection& c) {
+             adicionarColunaSeFaltar(c, QStringLiteral("DiarioEmissao"), QStringLiteral("nrSenhaPainel"), QStringLiteral("INTEGER"));
            }}};
 }
 

@@ -21,7 +21,7 @@ struct NomeEstado {
   const char* texto;
 };
 
-constexpr std::array<NomeEstado, 8> kEstados{{
+constexpr std::array<NomeEstado, 9> kEstados{{
     {EstadoDiario::Reservado, "reservado"},
     {EstadoDiario::Enviando, "enviando"},
     {EstadoDiario::Autorizado, "autorizado"},
@@ -30,11 +30,12 @@ constexpr std::array<NomeEstado, 8> kEstados{{
     {EstadoDiario::Rejeitado, "rejeitado"},
     {EstadoDiario::Contingencia, "contingencia"},
     {EstadoDiario::Inutilizar, "inutilizar"},
+    {EstadoDiario::Inutilizado, "inutilizado"},
 }};
 
 const char kColunas[] =
     "SELECT cdDiario, dsModelo, dsSerie, nrNota, tpAmb, nrModoEmissao, dsEstado, nrChave, cdPessoa, dsStatus, xmlAssinado, "
-    "xmlAutorizado, nrProtocolo, dsMotivo FROM DiarioEmissao ";
+    "xmlAutorizado, nrProtocolo, dsMotivo, nrSenhaPainel FROM DiarioEmissao ";
 
 LinhaDiario lerLinha(const db::Query& q) {
   LinhaDiario l;
@@ -52,6 +53,7 @@ LinhaDiario lerLinha(const db::Query& q) {
   l.xmlAutorizado = q.text(QStringLiteral("xmlAutorizado"));
   l.protocolo = q.text(QStringLiteral("nrProtocolo"));
   l.motivo = q.text(QStringLiteral("dsMotivo"));
+  l.senhaPainel = q.integer(QStringLiteral("nrSenhaPainel"));
   return l;
 }
 
@@ -87,11 +89,11 @@ QString DiarioEmissao::estacaoDaPasta(const QString& pastaDoPrograma) {
 }
 
 qint64 DiarioEmissao::reservar(const QString& modelo, const QString& serie, const QString& numero, int tpAmb,
-                               int modoEmissao) {
+                               int modoEmissao, int senhaPainel) {
   db::Query q(m_c, QStringLiteral("INSERT INTO DiarioEmissao (dsEstacao, dsModelo, dsSerie, nrNota, tpAmb, nrModoEmissao, "
-                                  "dsEstado, dtCriacao, dtAlteracao) VALUES (:estacao, :modelo, :serie, :numero, :amb, "
-                                  ":modo, :estado, :agora, :agora2)"));
-  q.bind(QStringLiteral("modo"), modoEmissao);
+                                  "dsEstado, dtCriacao, dtAlteracao, nrSenhaPainel) VALUES (:estacao, :modelo, :serie, "
+                                  ":numero, :amb, :modo, :estado, :agora, :agora2, :senha)"));
+  q.bind(QStringLiteral("modo"), modoEmissao).bind(QStringLiteral("senha"), senhaPainel);
   const QDateTime agora = QDateTime::currentDateTime();
   q.bind(QStringLiteral("estacao"), m_estacao).bind(QStringLiteral("modelo"), modelo).bind(QStringLiteral("serie"), serie);
   q.bind(QStringLiteral("numero"), numero).bind(QStringLiteral("amb"), tpAmb);
@@ -151,8 +153,15 @@ std::optional<LinhaDiario> DiarioEmissao::linha(qint64 id) const {
 
 std::vector<LinhaDiario> DiarioEmissao::pendentes() const {
   db::Query q(m_c, QString::fromLatin1(kColunas) +
-                       QStringLiteral("WHERE dsEstacao = :estacao AND dsEstado NOT IN ('gravado', 'rejeitado', 'inutilizar') "
+                       QStringLiteral("WHERE dsEstacao = :estacao AND dsEstado NOT IN ('gravado', 'rejeitado', 'inutilizar', 'inutilizado') "
                                       "ORDER BY cdDiario"));
+  q.bind(QStringLiteral("estacao"), m_estacao);
+  return lerTodas(q);
+}
+
+std::vector<LinhaDiario> DiarioEmissao::aInutilizar() const {
+  db::Query q(m_c, QString::fromLatin1(kColunas) +
+                       QStringLiteral("WHERE dsEstacao = :estacao AND dsEstado = 'inutilizar' ORDER BY cdDiario"));
   q.bind(QStringLiteral("estacao"), m_estacao);
   return lerTodas(q);
 }
@@ -186,7 +195,12 @@ bool RegistrosDiario::devolverNumero(const LinhaDiario& l) {
                                     : QStringLiteral("UPDATE Sequencial SET nrNota = nrNota - 1 WHERE cdCodigo = 1 AND nrNota = :numero"));
   if (nfc) q.bind(QStringLiteral("serie"), l.serie);
   q.bind(QStringLiteral("numero"), static_cast<std::int64_t>(l.numero.toLongLong())).exec();
-  return q.rowsAffected() == 1;
+  const bool devolvido = q.rowsAffected() == 1;
+  if (nfc && l.senhaPainel > 0) {
+    db::Query s(m_c, QStringLiteral("UPDATE Sequencial SET nrNotaD1 = nrNotaD1 - 1 WHERE cdCodigo = 1 AND nrNotaD1 = :senha"));
+    s.bind(QStringLiteral("senha"), l.senhaPainel).exec();
+  }
+  return devolvido;
 }
 
 void RegistrosDiario::excluirCabecalho(const LinhaDiario& l) {
@@ -246,6 +260,14 @@ bool RegistrosDiario::completar(const LinhaDiario& l) {
   if (!fase2) gravarItensDaNota(l, xml);
   tx.commit();
   return fase2;
+}
+
+bool RegistrosDiario::chaveGravada(const QString& chave) {
+  if (chave.isEmpty()) return false;
+  db::Query q(m_c, QStringLiteral("SELECT (SELECT COUNT(*) FROM xml_emitidos WHERE chaveacesso = :chave) + "
+                                  "(SELECT COUNT(*) FROM Lancto WHERE NRCHVACESSO = :chave2)"));
+  q.bind(QStringLiteral("chave"), chave).bind(QStringLiteral("chave2"), chave);
+  return q.scalar().toInt() > 0;
 }
 
 // The note's items as the fiscal record needs them, from its det groups; no stock moves (fl_Estoque 0).

@@ -12,7 +12,7 @@ namespace db {
 class Connection;
 }
 
-enum class EstadoDiario { Reservado, Enviando, Autorizado, Gravado, Denegado, Rejeitado, Contingencia, Inutilizar };
+enum class EstadoDiario { Reservado, Enviando, Autorizado, Gravado, Denegado, Rejeitado, Contingencia, Inutilizar, Inutilizado };
 
 QString textoDoEstado(EstadoDiario estado);
 std::optional<EstadoDiario> estadoDoTexto(const QString& texto);
@@ -25,6 +25,7 @@ struct LinhaDiario {
   EstadoDiario estado = EstadoDiario::Reservado;
   QString chave, status, xmlAssinado, xmlAutorizado, protocolo, motivo;
   int cdPessoa = 0;
+  int senhaPainel = 0;  // the call ticket drawn with an NFC-e; 0 when none
   // Authorised or denied at the authority: the note stands there, the rows may still be missing.
   bool aceita() const { return estado == EstadoDiario::Autorizado || estado == EstadoDiario::Denegado; }
 };
@@ -36,7 +37,8 @@ class DiarioEmissao {
   static QString estacaoDaPasta(const QString& pastaDoPrograma);
 
   // Inside the caller's write transaction that draws the number (it commits both or neither).
-  qint64 reservar(const QString& modelo, const QString& serie, const QString& numero, int tpAmb, int modoEmissao = 1);
+  qint64 reservar(const QString& modelo, const QString& serie, const QString& numero, int tpAmb, int modoEmissao = 1,
+                  int senhaPainel = 0);
   // Each of these is its own commit; a DbError leaves the row as it was.
   void enviando(qint64 id, const QString& chave, const QString& xmlAssinado, int cdPessoa, const QString& status);
   void contingencia(qint64 id, const QString& chave, const QString& xmlAssinado, int cdPessoa, const QString& status);
@@ -46,6 +48,8 @@ class DiarioEmissao {
   std::optional<LinhaDiario> linha(qint64 id) const;
   // This workstation's rows still to settle (not saved, refused nor waiting to be voided), oldest first.
   std::vector<LinhaDiario> pendentes() const;
+  // This workstation's numbers left to be voided at the authority, oldest first.
+  std::vector<LinhaDiario> aInutilizar() const;
   // Every row of the series and number (any workstation), oldest first.
   std::vector<LinhaDiario> doNumero(const QString& modelo, const QString& serie, const QString& numero) const;
 
@@ -61,7 +65,8 @@ class IRegistrosDiario {
  public:
   virtual ~IRegistrosDiario() = default;
   // Inside the caller's write transaction: the number given back to its counter while it is still the
-  // last one drawn; false when another was drawn since (it must then be voided).
+  // last one drawn; false when another was drawn since (it must then be voided). The call ticket drawn
+  // with it goes back the same way.
   virtual bool devolverNumero(const LinhaDiario& l) = 0;
   // Inside the caller's write transaction: the header written before the sending removed.
   virtual void excluirCabecalho(const LinhaDiario& l) = 0;
@@ -70,6 +75,8 @@ class IRegistrosDiario {
   // item rows from the note when phase 2 left none. Answers whether phase 2 had written the sale's rows
   // (items, stock, receivables); false when only the note's own could be written.
   virtual bool completar(const LinhaDiario& l) = 0;
+  // Whether the program's issued rows hold a note of that key (issued here or restored from its XML).
+  virtual bool chaveGravada(const QString& chave) = 0;
 };
 
 // The shared counters and the sale tables of the program.
@@ -79,6 +86,7 @@ class RegistrosDiario : public IRegistrosDiario {
   bool devolverNumero(const LinhaDiario& l) override;
   void excluirCabecalho(const LinhaDiario& l) override;
   bool completar(const LinhaDiario& l) override;
+  bool chaveGravada(const QString& chave) override;
 
  private:
   void gravarItensDaNota(const LinhaDiario& l, const QString& xml);

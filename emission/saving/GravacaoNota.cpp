@@ -78,6 +78,7 @@ QString GravacaoNota::sortearNumero() {
   if (!numero.isEmpty()) m_ctx.estado->numeroDaNota = numero;
   if (n.servico) m_ctx.estado->emissao.numeroLoteRPS = n.numeroLoteRPS;
   if (n.isNFC && m_ctx.clientePainel) m_ctx.estado->sequenciaPainel = n.sequenciaPainel;
+  m_senha = !numero.isEmpty() && n.isNFC && m_ctx.clientePainel && !n.notaRestaurada ? n.sequenciaPainel.toInt() : 0;
   return numero;
 }
 

@@ -22,6 +22,8 @@ class GravacaoNota {
   // the sale (and the batch and call-ticket numbers with it); empty on failure, reason in ultimoErro().
   QString sortearNumero();
   void avancarNumero();  // throws DbError
+  // The call ticket the last draw took; 0 when it took none.
+  int senhaSorteada() const { return m_senha; }
   // Inserts the header; answers the status letter, also kept in the emission state. Throws DbError.
   QString salvarTabLancto(double comissao, const QString& cancelado);
   // The note's commission, each item's set (before any transaction is opened).
@@ -45,6 +47,7 @@ class GravacaoNota {
   db::Connection& m_c;
   ContextoGravacao m_ctx;
   QString m_erro, m_etapaFalha;
+  int m_senha = 0;
 };
 
 // The sale's items numbered 1, 2, 3 ... in list order (after cancelled items left gaps).

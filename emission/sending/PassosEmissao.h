@@ -16,6 +16,8 @@ class INumeracaoEmissao {
   virtual ~INumeracaoEmissao() = default;
   virtual QString getNumeroNotaFiscal() = 0;  // empty when none could be read
   virtual void salvarTabSequecial() = 0;
+  // The call ticket drawn with the last number; 0 when none was.
+  virtual int senhaPainel() const { return 0; }
 };
 
 // The save of the sale around the send.

@@ -33,7 +33,25 @@ ResultadoRecuperacao RecuperacaoEmissao::recuperar() {
       bloquear(l, QString::fromUtf8(e.what()), r);
     }
   }
+  if (m_a.inutilizar) inutilizarNumeros(r);
   return r;
+}
+
+void RecuperacaoEmissao::inutilizarNumeros(ResultadoRecuperacao& r) {
+  for (const LinhaDiario& l : m_a.diario->aInutilizar()) {
+    const QString nome = nomeDoModelo(l.modelo);
+    QString motivo;
+    const QString protocolo = m_a.inutilizar(l, motivo);
+    if (protocolo.isEmpty()) {
+      // A gap waits: the authority takes the voiding later, and the series may go on meanwhile.
+      r.avisos << QStringLiteral("A %1 %2 da série %3 precisa ser inutilizada na SEFAZ, que não a inutilizou agora (%4).")
+                      .arg(nome, l.numero, l.serie, motivo);
+      continue;
+    }
+    m_a.diario->marcar(l.id, EstadoDiario::Inutilizado, QStringLiteral("protocolo %1").arg(protocolo));
+    r.avisos << QStringLiteral("%1 %2 da série %3 inutilizada na SEFAZ na recuperação (protocolo %4).")
+                    .arg(nome, l.numero, l.serie, protocolo);
+  }
 }
 
 void RecuperacaoEmissao::bloquear(const LinhaDiario& l, const QString& porque, ResultadoRecuperacao& r) {
@@ -52,13 +70,22 @@ void RecuperacaoEmissao::resolver(LinhaDiario l, ResultadoRecuperacao& r) {
     case EstadoDiario::Enviando: consultar(l, r); return;
     case EstadoDiario::Autorizado:
     case EstadoDiario::Denegado:
+      // A note the authority holds under this number that the program never had: settled only once its
+      // XML is restored here.
+      if (l.xmlAssinado.isEmpty() && l.xmlAutorizado.isEmpty()) {
+        if (semXml(l, r)) r.avisos << QStringLiteral("%1 %2 da chave %3 gravada pela restauração do seu XML.")
+                                          .arg(nomeDoModelo(l.modelo), l.numero, l.chave);
+        return;
+      }
+      [[fallthrough]];
     case EstadoDiario::Contingencia:
       if (l.estado != EstadoDiario::Contingencia) r.aceitas = true;
       r.avisos << concluir(l);
       return;
     case EstadoDiario::Gravado:
     case EstadoDiario::Rejeitado:
-    case EstadoDiario::Inutilizar: return;
+    case EstadoDiario::Inutilizar:
+    case EstadoDiario::Inutilizado: return;
   }
 }
 
@@ -155,14 +182,37 @@ QString RecuperacaoEmissao::resolverOutraChave(const LinhaDiario& recusada, cons
   if (d != Desfecho::Autorizada && d != Desfecho::Denegada)
     return QStringLiteral("A %1 %2 já existe na SEFAZ com a chave %3, cuja consulta não confirmou a autorização.")
         .arg(nome, recusada.numero, chave);
+  const QString gravada = QStringLiteral("A %1 %2 já está autorizada na SEFAZ com a chave %3 (protocolo %4) e gravada; "
+                                         "esta venda será emitida com outro número.")
+                              .arg(nome, recusada.numero, chave, c.protocolo);
+  const QString naoGravada = QStringLiteral("A %1 %2 já está autorizada na SEFAZ com a chave %3 (protocolo %4), que não está "
+                                            "gravada neste banco: restaure o XML dessa nota. Até lá a emissão desta série "
+                                            "fica suspensa.")
+                                 .arg(nome, recusada.numero, chave, c.protocolo);
   for (const LinhaDiario& l : m_a.diario->doNumero(recusada.modelo, recusada.serie, recusada.numero)) {
     if (l.chave != chave || l.id == recusada.id) continue;
     if (l.estado == EstadoDiario::Gravado) break;
+    if (l.xmlAssinado.isEmpty() && l.xmlAutorizado.isEmpty()) return semXml(l, r) ? gravada : naoGravada;
     aceitar(l, d == Desfecho::Denegada, c.protocolo, l.xmlAutorizado.isEmpty() ? l.xmlAssinado : l.xmlAutorizado, r);
     return QStringLiteral("A %1 %2 já estava autorizada com a chave %3 (protocolo %4) e foi gravada.")
         .arg(nome, recusada.numero, chave, c.protocolo);
   }
-  return QStringLiteral("A %1 %2 já está autorizada na SEFAZ com a chave %3 (protocolo %4); esta venda será emitida com "
-                        "outro número.")
-      .arg(nome, recusada.numero, chave, c.protocolo);
+  if (m_a.registros->chaveGravada(chave)) return gravada;
+  // Held by the authority and unknown here: the journal keeps it, and it stops the series until its XML is restored.
+  db::Transaction tx(*m_a.conexao, db::Lock::Write);
+  const qint64 id = m_a.diario->reservar(recusada.modelo, recusada.serie, recusada.numero, recusada.tpAmb, recusada.modoEmissao);
+  tx.commit();
+  m_a.diario->aceitar(id, d == Desfecho::Denegada, chave, c.protocolo, QString());
+  const std::optional<LinhaDiario> l = m_a.diario->linha(id);
+  return l && semXml(*l, r) ? gravada : naoGravada;
+}
+
+bool RecuperacaoEmissao::semXml(const LinhaDiario& l, ResultadoRecuperacao& r) {
+  if (!m_a.registros->chaveGravada(l.chave)) {
+    bloquear(l, QStringLiteral("a SEFAZ a tem autorizada com a chave %1, protocolo %2, que não está gravada neste banco; "
+                               "restaure o XML dessa nota").arg(l.chave, l.protocolo), r);
+    return false;
+  }
+  m_a.diario->marcar(l.id, EstadoDiario::Gravado, QStringLiteral("gravada pela restauração do XML"));
+  return true;
 }

@@ -3,7 +3,8 @@
 // emission: a number that never left is given back (or left to be voided), a note that may have reached
 // the authority is consulted by its key and, when the authority never got it, sent again as it was
 // signed; a note the authority accepted gets its rows completed; an off-line one gets the issued-XML
-// row the off-line queue sends from. A row that cannot be settled now stops its series.
+// row the off-line queue sends from; a number that could not be given back is voided. A row that cannot
+// be settled now stops its series.
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,9 @@ struct AmbienteRecuperacao {
   ITransmissorNota* transmissor = nullptr;
   EstadoEmissao* estado = nullptr;  // the back-end's working state while a row is consulted or sent
   std::function<QString(bool isNFC)> servico;  // the web-service code of a model
+  // A number left to be voided, voided at the authority and recorded: its protocol, or empty with the
+  // reason. None: such numbers wait (the emission job leaves them to the login).
+  std::function<QString(const LinhaDiario&, QString& motivo)> inutilizar;
 };
 
 struct ResultadoRecuperacao {
@@ -47,7 +51,8 @@ class RecuperacaoEmissao {
   // 539: the key the authority holds for the number, from the answer's text; empty when none.
   static QString chaveDaDuplicidade(const QString& motivo);
   // The note of the key the authority holds is settled: consulted, and completed when the journal has
-  // it; the row that was refused gives its header up and keeps the number spent. The operator's line.
+  // it; one the program has no rows of is journalled to stop its series until its XML is restored. The
+  // row that was refused gives its header up and keeps the number spent. The operator's line.
   QString resolverOutraChave(const LinhaDiario& recusada, const QString& motivo, ResultadoRecuperacao& r);
   // The rows of an accepted (or off-line) row completed and the row saved; the operator's line.
   QString concluir(const LinhaDiario& l);
@@ -56,8 +61,12 @@ class RecuperacaoEmissao {
 
  private:
   void resolver(LinhaDiario l, ResultadoRecuperacao& r);
+  void inutilizarNumeros(ResultadoRecuperacao& r);
   void consultar(LinhaDiario l, ResultadoRecuperacao& r);
   void bloquear(const LinhaDiario& l, const QString& porque, ResultadoRecuperacao& r);
+  // A row of a note the authority holds that the program has no XML of: saved once the program's rows hold
+  // its key (its XML restored), else it stops its series. True when saved.
+  bool semXml(const LinhaDiario& l, ResultadoRecuperacao& r);
   void aceitar(LinhaDiario l, bool denegada, const QString& protocolo, const QString& xmlAutorizado, ResultadoRecuperacao& r);
   AmbienteRecuperacao m_a;
 };

@@ -128,7 +128,8 @@ bool TEnviaNFe::reservarNumero() {
     numero = m_p.numeracao->getNumeroNotaFiscal();
     if (numero.isEmpty()) return false;
     m_p.numeracao->salvarTabSequecial();
-    m_idDiario = diario().reservar(modelo(), m_serie, numero, m_a.cfg->modoEmissao == 2 ? 2 : 1, m_a.cfg->modoEmissao);
+    m_idDiario = diario().reservar(modelo(), m_serie, numero, m_a.cfg->modoEmissao == 2 ? 2 : 1, m_a.cfg->modoEmissao,
+                                   m_p.numeracao->senhaPainel());
     t.commit();
     return true;
   } catch (const std::exception& ex) {

@@ -18,6 +18,7 @@ class VendaNoEnvio : public INumeracaoEmissao, public IGravacaoEmissao, public I
 
   QString getNumeroNotaFiscal() override;
   void salvarTabSequecial() override;
+  int senhaPainel() const override { return m_gravacao.senhaSorteada(); }
 
   Currency calcularComissaoItens() override;
   void salvarTabLancto(Currency comissao) override;

@@ -26,7 +26,7 @@ QString MotorTributario::definirCFOPDoItem(const TItemNF& item, const QString& c
   }
   if (!(tipo == 1 || tipo == 3 || tipo == 4 || (tipo == 2 && n == 0))) return item._CFOP;
   // An operation with the exterior takes an export CFOP: the authority refuses an internal one with it.
-  if (m_ctx.dest.UF == QLatin1String("EX"))
+  if (m_ctx.dest.UF == QLatin1String("EX") || m_ctx.dest.idDest == 3)
     return m_ctx.dest.idDest != 3 ? QStringLiteral("5102") : fabricado ? QStringLiteral("7101") : QStringLiteral("7102");
   if (m_ctx.mesmoEstado()) {
     if (entrouNaRegraSTNaoContribuinte()) return QStringLiteral("5401");

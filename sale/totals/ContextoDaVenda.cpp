@@ -66,10 +66,11 @@ ContextoTributario contextoDaVenda(const EstadoPrincipal& e, const VisaoTributar
   } else {
     c.dest.UF = e.vEstado;
   }
-  // A recipient abroad is an operation with the exterior only when the header made it one (an export or an
-  // import); a foreign buyer otherwise buys as an internal operation.
+  // An operation with the exterior only when the header or the import declaration made it one (the note then
+  // carries idDest 3 whatever state the recipient still shows); a foreign buyer otherwise buys as an internal
+  // operation.
   const bool exterior = e.dest && e.dest->_idDest == 3;
-  c.dest.idDest = c.dest.UF == QLatin1String("EX") ? (exterior ? 3 : 1) : (c.dest.UF == e.vEstado ? 1 : 2);
+  c.dest.idDest = exterior ? 3 : c.dest.UF == QLatin1String("EX") || c.dest.UF == e.vEstado ? 1 : 2;
   if (visao) lerTela(*visao, c);
   if (const auto d = dialogos ? dialogos->custosDeclaracao() : std::nullopt) {
     c.capatazia = {d->capatazia, true};

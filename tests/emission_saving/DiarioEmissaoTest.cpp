@@ -10,11 +10,12 @@ namespace {
 class DiarioEmissaoTeste : public testdominio::BancoMigrado {
  protected:
   // `vezes` notes of the model drawn and committed.
-  void sortear(bool nfc, int vezes) {
+  void sortear(bool nfc, int vezes, bool painel = false) {
     for (int i = 0; i < vezes; ++i) {
       db::Transaction tx(conn(), db::Lock::Write);
       NotaNumerada n;
       n.isNFC = nfc;
+      n.clientePainel = painel;
       NumeracaoNotas numeracao(conn());
       ASSERT_FALSE(numeracao.getNumeroNotaFiscal(n).isEmpty()) << numeracao.ultimoErro().toStdString();
       numeracao.salvarTabSequecial(n);
@@ -68,6 +69,26 @@ TEST_P(DiarioEmissaoTeste, NumeroDevolvidoSoEnquantoForOUltimoSorteado) {
   EXPECT_EQ(contar(nrNota), 2) << "a number of the former SVC-AN series is not given to nrNota";
 }
 
+TEST_P(DiarioEmissaoTeste, SenhaDoPainelVoltaComONumero) {
+  sortear(true, 3, true);
+  const char* senha = "SELECT nrNotaD1 FROM Sequencial WHERE cdCodigo = 1";
+  ASSERT_EQ(contar(senha), 3);
+  DiarioEmissao d(conn(), QStringLiteral("A"));
+  db::Transaction tx(conn(), db::Lock::Write);
+  const qint64 id = d.reservar(QStringLiteral("65"), QStringLiteral("1"), QStringLiteral("003"), 2, 1, 3);
+  LinhaDiario primeira = linha(QStringLiteral("65"), QStringLiteral("001"));
+  primeira.senhaPainel = 1;
+  RegistrosDiario r(conn());
+  EXPECT_FALSE(r.devolverNumero(primeira));
+  EXPECT_EQ(contar(senha), 3) << "a ticket drawn before the last stays spent";
+  const LinhaDiario ultima = *d.linha(id);
+  EXPECT_EQ(ultima.senhaPainel, 3);
+  EXPECT_TRUE(r.devolverNumero(ultima));
+  tx.commit();
+  EXPECT_EQ(contar(senha), 2);
+  EXPECT_EQ(contar("SELECT nrNFC FROM SequencialNFC WHERE nrSerie = '1'"), 2);
+}
+
 TEST_P(DiarioEmissaoTeste, PendentesSaoDestaEstacaoNaOrdemEmQueForamSorteados) {
   DiarioEmissao a(conn(), QStringLiteral("A")), b(conn(), QStringLiteral("B"));
   db::Transaction tx(conn(), db::Lock::Write);
@@ -91,7 +112,8 @@ TEST_P(DiarioEmissaoTeste, PendentesSaoDestaEstacaoNaOrdemEmQueForamSorteados) {
   EXPECT_EQ(a.doNumero(QStringLiteral("65"), QStringLiteral("1"), QStringLiteral("002")).size(), 1u);
   EXPECT_THROW(a.marcar(a3 + 100, EstadoDiario::Gravado), db::DbError);
   for (EstadoDiario e : {EstadoDiario::Reservado, EstadoDiario::Enviando, EstadoDiario::Autorizado, EstadoDiario::Gravado,
-                         EstadoDiario::Denegado, EstadoDiario::Rejeitado, EstadoDiario::Contingencia, EstadoDiario::Inutilizar})
+                         EstadoDiario::Denegado, EstadoDiario::Rejeitado, EstadoDiario::Contingencia, EstadoDiario::Inutilizar,
+                         EstadoDiario::Inutilizado})
     EXPECT_EQ(estadoDoTexto(textoDoEstado(e)), e);
 }
 

@@ -328,8 +328,25 @@ TEST_P(Sefaz539, NotaDaChaveGuardadaResolvidaENumeroSeguinte) {
       EXPECT_TRUE(diario(conn()).contains(QStringLiteral("1|gravado|") + a));
     } else {
       EXPECT_TRUE(antes.isEmpty()) << antes.join(QLatin1Char(' ')).toStdString();
+      EXPECT_TRUE(erros.contains(QStringLiteral("restaure o XML dessa nota"))) << erros.toStdString();
+      EXPECT_TRUE(diario(conn()).contains(QStringLiteral("1|autorizado|") + a)) << diario(conn()).join(' ').toStdString();
     }
     EXPECT_TRUE(diario(conn()).contains(QStringLiteral("1|rejeitado|") + s->estado.chaveAcessoNF));
+
+    if (!noDiario) {
+      // A note the authority holds that this database never had stops the series, saying which and why.
+      s->estado.cancelarTela();
+      s->janela.erros.clear();
+      EXPECT_FALSE(s->confirmar());
+      const QString parado = s->janela.erros.join(QLatin1Char('|'));
+      EXPECT_TRUE(parado.contains(QStringLiteral("A NFC-e 1 da série 1 ainda não foi resolvida")) && parado.contains(a) &&
+                  parado.contains(protocoloA))
+          << parado.toStdString();
+      EXPECT_EQ(m_e->sefaz.notas().size(), 1u) << "nothing is sent while the series is stopped";
+      // Its XML restored (its header written with its key), the series goes on.
+      conn().query(QStringLiteral("INSERT INTO LanctoTeste (numero, chave) VALUES (1, :k)")).bind(QStringLiteral("k"), a).exec();
+      mensagens.expectMessage(ui::Button::Ok).text(QStringLiteral("NFC-e 1 da chave %1 gravada pela restauração do seu XML.").arg(a));
+    }
 
     // The operator confirms again: number 2, and the double never got B twice.
     s->estado.cancelarTela();
@@ -337,6 +354,7 @@ TEST_P(Sefaz539, NotaDaChaveGuardadaResolvidaENumeroSeguinte) {
     EXPECT_EQ(s->numero, QStringLiteral("2"));
     ASSERT_EQ(m_e->sefaz.notas().size(), 2u);
     EXPECT_EQ(m_e->sefaz.notas().first().chave, a);
+    EXPECT_TRUE(diario(conn()).contains(QStringLiteral("1|gravado|") + a)) << diario(conn()).join(' ').toStdString();
   }
 }
 

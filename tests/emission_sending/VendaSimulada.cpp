@@ -47,6 +47,10 @@ bool VendaSimulada::completar(const LinhaDiario& l) {
   return true;
 }
 
+bool VendaSimulada::chaveGravada(const QString& chave) {
+  return c.query(QStringLiteral("SELECT COUNT(*) FROM LanctoTeste WHERE chave = :k")).bind(QStringLiteral("k"), chave).scalar().toInt() > 0;
+}
+
 QStringList diario(db::Connection& c) {
   QStringList r;
   db::Query q = c.query(QStringLiteral("SELECT nrNota, dsEstado, nrChave FROM DiarioEmissao ORDER BY cdDiario"));

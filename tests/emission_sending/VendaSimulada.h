@@ -43,6 +43,7 @@ struct VendaSimulada : INumeracaoEmissao, IGravacaoEmissao, IConstrucaoNota, IRe
   bool devolverNumero(const LinhaDiario& l) override;
   void excluirCabecalho(const LinhaDiario& l) override;
   bool completar(const LinhaDiario& l) override;
+  bool chaveGravada(const QString& chave) override;
   bool salvarNotaFiscal_Fase2(bool denegada) override;
   bool notaEletronicaFlexDocs() override;
   QString serieDaNota() const override { return QStringLiteral("1"); }

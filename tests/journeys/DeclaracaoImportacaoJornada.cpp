@@ -41,12 +41,7 @@ TEST_P(DeclaracaoImportacaoJornada, ImportBoxOpensTheDeclarationAndKeepsIt) {
   p.esperarJanela(janela);
 }
 
-class DeclaracaoNaNotaJornada : public LojaJornada {
-public:
-  // The import box on a sale to the sample customer keeps the item's internal CFOP with idDest 3, which
-  // the published rules refuse (733): the double keeps its former checks until the import note is settled.
-  DeclaracaoNaNotaJornada() { m_regrasPublicadas = false; }
-};
+class DeclaracaoNaNotaJornada : public LojaJornada {};
 
 TEST_P(DeclaracaoNaNotaJornada, ImportNFeCarriesTheDeclarationToTheAuthority) {
   const QString janela = entrarNaLoja(2);

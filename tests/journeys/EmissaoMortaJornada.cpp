@@ -16,6 +16,14 @@ using namespace jornada;
 class EmissaoMortaJornada : public LojaJornada {
 public:
   void morrerEVoltar(int integrador);
+  void inutilizarNoLogin(int integrador);
+  // The program started again on the same folder and logged in.
+  void voltar() {
+    m_programa = std::make_unique<Programa>(m_dados);
+    m_respondidas.clear();  // the new program numbers its windows from 1 again
+    m_programa->esperarJanela(kLogin);
+    ASSERT_FALSE(entrar(*m_programa).isEmpty());
+  }
 };
 
 void EmissaoMortaJornada::morrerEVoltar(int integrador) {
@@ -50,10 +58,8 @@ void EmissaoMortaJornada::morrerEVoltar(int integrador) {
   const SefazSimulada::Nota nota = m_sefaz->notas().first();
 
   // Started again: the login settles the note and tells so.
-  m_programa = std::make_unique<Programa>(m_dados);
-  m_respondidas.clear();  // the new program numbers its windows from 1 again
-  m_programa->esperarJanela(kLogin);
-  ASSERT_FALSE(entrar(*m_programa).isEmpty());
+  voltar();
+  if (HasFatalFailure()) return;
   const QString numero = QStringLiteral("%1").arg(nota.numero, 3, 10, QLatin1Char('0'));
   bool contou = false;
   for (const QString &a : m_avisos) contou = contou || a.contains(QStringLiteral("NFC-e %1 autorizada e gravada na recuperação.").arg(numero));
@@ -96,6 +102,43 @@ void EmissaoMortaJornada::morrerEVoltar(int integrador) {
   EXPECT_EQ(c.query(QStringLiteral("SELECT nrNFC FROM SequencialNFC WHERE nrSerie = '1'")).scalar().toInt(), nota.numero + 1);
 }
 
+// A number refused after another station had drawn the next one cannot be given back: this station's journal
+// left it to be voided. The next login voids it at the authority and records it.
+void EmissaoMortaJornada::inutilizarNoLogin(int integrador) {
+  const QString janela = entrarNaLoja(integrador);
+  ASSERT_FALSE(janela.isEmpty());
+  venderNoBalcao(janela);
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(principalPronta(*m_programa).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  ASSERT_EQ(m_sefaz->notas().size(), 1);
+  m_programa.reset();
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  c.query(QStringLiteral("INSERT INTO DiarioEmissao (dsEstacao, dsModelo, dsSerie, nrNota, tpAmb, nrModoEmissao, dsEstado, "
+                         "dsMotivo) SELECT dsEstacao, dsModelo, dsSerie, '002', tpAmb, nrModoEmissao, 'inutilizar', "
+                         "'recusada: 778' FROM DiarioEmissao WHERE nrNota = '001'"))
+      .exec();
+  c.query(QStringLiteral("UPDATE SequencialNFC SET nrNFC = 3 WHERE nrSerie = '1'")).exec();
+
+  voltar();
+  if (HasFatalFailure()) return;
+  bool contou = false;
+  for (const QString &a : m_avisos) contou = contou || a.contains(QStringLiteral("NFC-e 002 da série 1 inutilizada na SEFAZ na recuperação"));
+  EXPECT_TRUE(contou) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(m_sefaz->servicosChamados().count(QStringLiteral("inutNFe")), 1) << m_sefaz->servicosChamados().join(' ').toStdString();
+  EXPECT_EQ(c.query(QStringLiteral("SELECT NRCOD_SIT FROM Lancto WHERE dsLancamento = '002' AND dsModelo = '65'")).scalar().toInt(), 5);
+  EXPECT_EQ(c.query(QStringLiteral("SELECT dsEstado FROM DiarioEmissao WHERE nrNota = '002'")).scalar().toString(),
+            QStringLiteral("inutilizado"));
+
+  // Another start changes nothing.
+  voltar();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(m_sefaz->servicosChamados().count(QStringLiteral("inutNFe")), 1);
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM Lancto WHERE dsLancamento = '002' AND dsModelo = '65'")).scalar().toInt(), 1);
+}
+
+TEST_P(EmissaoMortaJornada, NumeroDeixadoParaInutilizarInutilizadoNoLoginPeloComponenteNFe) { inutilizarNoLogin(2); }
+TEST_P(EmissaoMortaJornada, NumeroDeixadoParaInutilizarInutilizadoNoLoginPeloComponenteFechado) { inutilizarNoLogin(1); }
 TEST_P(EmissaoMortaJornada, MortoDepoisDaAutorizacaoGravadaNaVoltaPeloComponenteNFe) { morrerEVoltar(2); }
 TEST_P(EmissaoMortaJornada, MortoDepoisDaAutorizacaoGravadaNaVoltaPeloComponenteFechado) { morrerEVoltar(1); }
 

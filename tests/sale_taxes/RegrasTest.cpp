@@ -116,13 +116,16 @@ TEST(DefinirCfop, DestinatarioNoExterior) {
     int idDest;
     const char* fabricacao;
     const char* cfop;
+    const char* uf = "EX";
   };
-  for (const Caso& c : {Caso{3, "T", "7102"}, Caso{3, "P", "7101"}, Caso{1, "T", "5102"}, Caso{1, "P", "5102"}}) {
+  // The import declaration makes it an operation with the exterior before the recipient shows "EX".
+  for (const Caso& c : {Caso{3, "T", "7102"}, Caso{3, "P", "7101"}, Caso{1, "T", "5102"}, Caso{1, "P", "5102"},
+                        Caso{3, "T", "7102", "SP"}}) {
     Venda v;
     TItemNF& i = v.item("1", 1, 10);
     v.ctx.aba = 1;
     v.ctx.tipoLancamento = 1;
-    v.ctx.dest.UF = "EX";
+    v.ctx.dest.UF = c.uf;
     v.ctx.dest.idDest = c.idDest;
     v.produto("1").Fabricacao = c.fabricacao;
     v.motor.definirProdutoAtual(v.produto("1"));

@@ -2,6 +2,8 @@
 
 #include "app/login/principal/ComponenteFechadoLogin.h"
 
+#include "documents/events/BackendEventos.h"
+#include "documents/events/InutilizacaoNF.h"
 #include "emission/saving/DiarioEmissao.h"
 #include "emission/sending/DesfechoEnvio.h"
 #include "emission/sending/RecuperacaoEmissao.h"
@@ -52,6 +54,25 @@ ConfiguracaoEmissao configuracaoEmissao(const TConfiguracaoPrincipal &cfg) {
   return c;
 }
 
+std::unique_ptr<BackendEventos> backendEventosDoLogin(const TConfiguracaoPrincipal &cfg, TFxNFe *nfe) {
+  const ConfiguracaoEmissao emissao = configuracaoEmissao(cfg);
+  ConfiguracaoEventos ev;
+  ev.ambienteEmissao = emissao.modoEmissao;
+  ev.ufWebService = emissao.siglaAutorizador;
+  ev.vEstado = cfg.vEstado;
+  ev.certificado = emissao.certificadoDigital;
+  ev.proxyHost = emissao.proxyHost;
+  ev.proxyUsuario = emissao.proxyUsuario;
+  ev.proxySenha = emissao.proxySenha;
+  ev.cUF = cfg.cUF.trimmed().toInt();
+  ev.cnpjEmitente = QString(cfg.CNPJ_Emitente).remove(QRegularExpression(QStringLiteral("\\D")));
+  if (emissao.dllEnvio == 2 && nfe) return backendComponenteNFe(*nfe, ev);
+  if (emissao.dllEnvio != 1) return nullptr;
+  if (ConfiguracaoNFeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
+  ConfiguracaoNFeUtil::instancia().tpAmb = emissao.modoEmissao == 2 ? 2 : 1;
+  return backendComponenteFechado(ev);
+}
+
 bool ReenvioNoLogin::comReenvio(const std::function<bool(ReenvioOffLine &, const ConfiguracaoEmissao &)> &acao) {
   const ConfiguracaoEmissao cfg = configuracaoEmissao(m_cfg);
   EstadoEmissao estado;
@@ -99,7 +120,7 @@ void ReenvioNoLogin::recuperarEmissoes() {
   try {
     DiarioEmissao diario(m_conexao, DiarioEmissao::estacaoDaPasta(m_pasta));
     // Nothing left unsettled (the usual login): no component is set up for it.
-    if (diario.pendentes().empty()) return;
+    if (diario.pendentes().empty() && diario.aInutilizar().empty()) return;
     EstadoEmissao estado;
     estado.dataServidorTexto = m_cfg.vDataBanco;
     if (cfg.dllEnvio == 1) {
@@ -118,6 +139,18 @@ void ReenvioNoLogin::recuperarEmissoes() {
     a.servico = [&](bool nfc) {
       return servicoDoEnvio(UsoServico::Envio, nfc, cfg.modoEmissao, cfg.siglaAutorizador, m_cfg.vEstado);
     };
+    const std::unique_ptr<BackendEventos> eventos = backendEventosDoLogin(m_cfg, &m_nfe);
+    if (eventos)
+      a.inutilizar = [&](const LinhaDiario &l, QString &motivo) {
+        // The key's year when the note had one, else the server's.
+        const QDate hoje = QDate::fromString(m_cfg.vDataBanco.left(10), QStringLiteral("dd/MM/yyyy"));
+        const QDate dia = hoje.isValid() ? hoje : QDate::currentDate();
+        PedidoInutilizacao p{l.chave.size() == 44 ? l.chave.mid(2, 2) : dia.toString(QStringLiteral("yy")), l.serie, l.modelo,
+                             l.numero, l.numero, QStringLiteral("Numero recusado pela SEFAZ que nao pode ser usado de novo")};
+        const ResultadoInutilizacao i = inutilizarSemJanela(*eventos, m_conexao, p, dia, m_cfg.vEstado);
+        motivo = i.motivo;
+        return i.protocolo;
+      };
     const ResultadoRecuperacao r = RecuperacaoEmissao(a).recuperar();
     QString erro;
     // The sale of a note the authority holds is never offered again.

@@ -2,6 +2,7 @@
 // What the emission takes from the login: its settings, and the off-line NFC-e sent at login through
 // the NF-e component the login set up, and the pending service notes of the program's own path.
 #include <functional>
+#include <memory>
 
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "app/login/ServicosLogin.h"
@@ -9,11 +10,15 @@
 
 class TFxNFe;
 class ReenvioOffLine;
+class BackendEventos;
 namespace quelvar::nfse {
 class TFxNFSe;
 }
 
 ConfiguracaoEmissao configuracaoEmissao(const TConfiguracaoPrincipal &cfg);
+// The login's sending back-end for the issued-document events (the NF-e component when it is the one
+// configured and given); none when sending is not configured.
+std::unique_ptr<BackendEventos> backendEventosDoLogin(const TConfiguracaoPrincipal &cfg, TFxNFe *nfe);
 
 class ReenvioNoLogin : public IEmissaoLogin {
 public:
