@@ -27,6 +27,11 @@ QList<db::Migration> migracoesDiarioEmissao() {
           // The call ticket drawn with an NFC-e, so that a number given back gives its ticket back too.
           {2500, QStringLiteral("Senha do painel no diário de emissão"), [](db::Connection& c) {
              adicionarColunaSeFaltar(c, QStringLiteral("DiarioEmissao"), QStringLiteral("nrSenhaPainel"), QStringLiteral("INTEGER"));
+           }},
+          // The stock phase 2 moves for the note, kept with the signed note so that a program stopped after the
+          // authorisation has it moved by the recovery.
+          {2600, QStringLiteral("Estoque da nota no diário de emissão"), [](db::Connection& c) {
+             adicionarColunaSeFaltar(c, QStringLiteral("DiarioEmissao"), QStringLiteral("dsEstoque"), QStringLiteral("TEXT"));
            }}};
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "emission/saving/EstoqueDaNota.h"
 #include "platform/core/Currency.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -35,7 +36,7 @@ constexpr std::array<NomeEstado, 9> kEstados{{
 
 const char kColunas[] =
     "SELECT cdDiario, dsModelo, dsSerie, nrNota, tpAmb, nrModoEmissao, dsEstado, nrChave, cdPessoa, dsStatus, xmlAssinado, "
-    "xmlAutorizado, nrProtocolo, dsMotivo, nrSenhaPainel FROM DiarioEmissao ";
+    "xmlAutorizado, nrProtocolo, dsMotivo, nrSenhaPainel, dsEstoque FROM DiarioEmissao ";
 
 LinhaDiario lerLinha(const db::Query& q) {
   LinhaDiario l;
@@ -54,6 +55,7 @@ LinhaDiario lerLinha(const db::Query& q) {
   l.protocolo = q.text(QStringLiteral("nrProtocolo"));
   l.motivo = q.text(QStringLiteral("dsMotivo"));
   l.senhaPainel = q.integer(QStringLiteral("nrSenhaPainel"));
+  l.estoque = q.text(QStringLiteral("dsEstoque"));
   return l;
 }
 
@@ -103,23 +105,27 @@ qint64 DiarioEmissao::reservar(const QString& modelo, const QString& serie, cons
 }
 
 void DiarioEmissao::gravarEnviada(qint64 id, EstadoDiario estado, const QString& chave, const QString& xml, int cdPessoa,
-                                  const QString& status) {
+                                  const QString& status, const QString& estoque) {
   db::Transaction tx(m_c, db::Lock::Write);
   db::Query q(m_c, QStringLiteral("UPDATE DiarioEmissao SET dsEstado = :estado, nrChave = :chave, xmlAssinado = :xml, "
-                                  "cdPessoa = :pessoa, dsStatus = :status, dtAlteracao = :agora WHERE cdDiario = :id"));
+                                  "cdPessoa = :pessoa, dsStatus = :status, dsEstoque = :estoque, dtAlteracao = :agora WHERE cdDiario = :id"));
   q.bind(QStringLiteral("estado"), textoDoEstado(estado)).bind(QStringLiteral("chave"), chave);
+  if (estoque.isEmpty()) q.bind(QStringLiteral("estoque"), db::NullOf::Text);
+  else q.bind(QStringLiteral("estoque"), estoque);
   q.bind(QStringLiteral("xml"), xml).bind(QStringLiteral("pessoa"), cdPessoa).bind(QStringLiteral("status"), status);
   q.bind(QStringLiteral("agora"), QDateTime::currentDateTime()).bind(QStringLiteral("id"), static_cast<std::int64_t>(id)).exec();
   exigirUma(q, id);
   tx.commit();
 }
 
-void DiarioEmissao::enviando(qint64 id, const QString& chave, const QString& xml, int cdPessoa, const QString& status) {
-  gravarEnviada(id, EstadoDiario::Enviando, chave, xml, cdPessoa, status);
+void DiarioEmissao::enviando(qint64 id, const QString& chave, const QString& xml, int cdPessoa, const QString& status,
+                             const QString& estoque) {
+  gravarEnviada(id, EstadoDiario::Enviando, chave, xml, cdPessoa, status, estoque);
 }
 
-void DiarioEmissao::contingencia(qint64 id, const QString& chave, const QString& xml, int cdPessoa, const QString& status) {
-  gravarEnviada(id, EstadoDiario::Contingencia, chave, xml, cdPessoa, status);
+void DiarioEmissao::contingencia(qint64 id, const QString& chave, const QString& xml, int cdPessoa, const QString& status,
+                                 const QString& estoque) {
+  gravarEnviada(id, EstadoDiario::Contingencia, chave, xml, cdPessoa, status, estoque);
 }
 
 void DiarioEmissao::aceitar(qint64 id, bool denegada, const QString& chave, const QString& protocolo,
@@ -211,7 +217,7 @@ void RegistrosDiario::excluirCabecalho(const LinhaDiario& l) {
   q.bind(QStringLiteral("chave"), l.chave).exec();
 }
 
-bool RegistrosDiario::completar(const LinhaDiario& l) {
+Completado RegistrosDiario::completar(const LinhaDiario& l) {
   const bool denegada = l.estado == EstadoDiario::Denegado;
   const bool semResposta = l.protocolo.isEmpty();
   const QString xml = l.xmlAutorizado.isEmpty() ? l.xmlAssinado : l.xmlAutorizado;
@@ -257,9 +263,9 @@ bool RegistrosDiario::completar(const LinhaDiario& l) {
   itens.bind(QStringLiteral("numero"), l.numero).bind(QStringLiteral("pessoa"), l.cdPessoa).bind(QStringLiteral("status"), l.status);
   const bool fase2 = itens.scalar().toInt() > 0;
   itens.finish();
-  if (!fase2) gravarItensDaNota(l, xml);
+  const bool estoque = !fase2 && gravarItensDaNota(l, xml);
   tx.commit();
-  return fase2;
+  return fase2 ? Completado::Fase2 : estoque ? Completado::Estoque : Completado::Fiscal;
 }
 
 bool RegistrosDiario::chaveGravada(const QString& chave) {
@@ -270,15 +276,23 @@ bool RegistrosDiario::chaveGravada(const QString& chave) {
   return q.scalar().toInt() > 0;
 }
 
-// The note's items as the fiscal record needs them, from its det groups; no stock moves (fl_Estoque 0).
-void RegistrosDiario::gravarItensDaNota(const LinhaDiario& l, const QString& xml) {
-  db::Query q(m_c, QStringLiteral("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, nrNumeroItem, cdProduto, nrQtd, "
-                                  "vlUnitario, vlUnitario_Desc, dsCfop, fl_Estoque) VALUES (:numero, :pessoa, :status, "
-                                  ":item, :produto, :qtd, :unitario, :unitario2, :cfop, 0)"));
+// The note's items as the fiscal record needs them, from its det groups. The stock the row kept (one entry per
+// det, in order) gives each row its stock flag and is moved with them; without it (or for a denied note, whose
+// stock phase 2 does not move) no stock moves (fl_Estoque 0).
+bool RegistrosDiario::gravarItensDaNota(const LinhaDiario& l, const QString& xml) {
+  std::vector<QString> dets;
   for (qsizetype i = xml.indexOf(QLatin1String("<det ")); i >= 0; i = xml.indexOf(QLatin1String("<det "), i + 1)) {
     const qsizetype fim = xml.indexOf(QLatin1String("</det>"), i);
     if (fim < 0) break;
-    const QString det = xml.mid(i, fim - i);
+    dets.push_back(xml.mid(i, fim - i));
+  }
+  std::vector<EstoqueDoItem> estoque = l.estado == EstadoDiario::Denegado ? std::vector<EstoqueDoItem>() : estoqueDoTexto(l.estoque);
+  const bool mover = !estoque.empty() && estoque.size() == dets.size();
+  db::Query q(m_c, QStringLiteral("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, nrNumeroItem, cdProduto, nrQtd, "
+                                  "vlUnitario, vlUnitario_Desc, dsCfop, fl_Estoque) VALUES (:numero, :pessoa, :status, "
+                                  ":item, :produto, :qtd, :unitario, :unitario2, :cfop, :estoque)"));
+  for (size_t k = 0; k < dets.size(); ++k) {
+    const QString& det = dets[k];
     const QRegularExpressionMatch n = QRegularExpression(QStringLiteral("nItem=\"([0-9]+)\"")).match(det);
     q.bind(QStringLiteral("numero"), l.numero).bind(QStringLiteral("pessoa"), l.cdPessoa).bind(QStringLiteral("status"), l.status);
     q.bind(QStringLiteral("item"), n.hasMatch() ? n.captured(1).toInt() : 0);
@@ -286,6 +300,9 @@ void RegistrosDiario::gravarItensDaNota(const LinhaDiario& l, const QString& xml
     q.bind(QStringLiteral("qtd"), campoXml(det, QStringLiteral("qCom")).toDouble());
     const double unitario = campoXml(det, QStringLiteral("vUnCom")).toDouble();
     q.bind(QStringLiteral("unitario"), unitario).bind(QStringLiteral("unitario2"), unitario);
-    q.bind(QStringLiteral("cfop"), campoXml(det, QStringLiteral("CFOP"))).exec();
+    q.bind(QStringLiteral("cfop"), campoXml(det, QStringLiteral("CFOP")));
+    q.bind(QStringLiteral("estoque"), mover ? estoque[k].tipo : 0).exec();
   }
+  if (mover) moverEstoqueDosItens(m_c, estoque);
+  return mover;
 }

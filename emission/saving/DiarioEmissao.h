@@ -26,6 +26,8 @@ struct LinhaDiario {
   QString chave, status, xmlAssinado, xmlAutorizado, protocolo, motivo;
   int cdPessoa = 0;
   int senhaPainel = 0;  // the call ticket drawn with an NFC-e; 0 when none
+  // The stock phase 2 moves for the note's items (JSON of ItensLancto::estoqueDaNota); empty when none was kept.
+  QString estoque;
   // Authorised or denied at the authority: the note stands there, the rows may still be missing.
   bool aceita() const { return estado == EstadoDiario::Autorizado || estado == EstadoDiario::Denegado; }
 };
@@ -40,8 +42,10 @@ class DiarioEmissao {
   qint64 reservar(const QString& modelo, const QString& serie, const QString& numero, int tpAmb, int modoEmissao = 1,
                   int senhaPainel = 0);
   // Each of these is its own commit; a DbError leaves the row as it was.
-  void enviando(qint64 id, const QString& chave, const QString& xmlAssinado, int cdPessoa, const QString& status);
-  void contingencia(qint64 id, const QString& chave, const QString& xmlAssinado, int cdPessoa, const QString& status);
+  void enviando(qint64 id, const QString& chave, const QString& xmlAssinado, int cdPessoa, const QString& status,
+                const QString& estoque = QString());
+  void contingencia(qint64 id, const QString& chave, const QString& xmlAssinado, int cdPessoa, const QString& status,
+                    const QString& estoque = QString());
   void aceitar(qint64 id, bool denegada, const QString& chave, const QString& protocolo, const QString& xmlAutorizado);
   void marcar(qint64 id, EstadoDiario estado, const QString& motivo = QString());
 
@@ -55,10 +59,14 @@ class DiarioEmissao {
 
  private:
   void gravarEnviada(qint64 id, EstadoDiario estado, const QString& chave, const QString& xml, int cdPessoa,
-                     const QString& status);
+                     const QString& status, const QString& estoque);
   db::Connection& m_c;
   QString m_estacao;
 };
+
+// What completing an accepted note's rows wrote: phase 2 had written the sale's rows; or the recovery wrote
+// the item rows and moved the stock the row kept; or only the note's own rows could be written.
+enum class Completado { Fase2, Estoque, Fiscal };
 
 // What settling a journal row writes besides the row itself.
 class IRegistrosDiario {
@@ -72,9 +80,9 @@ class IRegistrosDiario {
   virtual void excluirCabecalho(const LinhaDiario& l) = 0;
   // In a transaction of its own: the rows of a note accepted at the authority (or kept off-line)
   // completed from its row: key, protocol and situation into the header, the issued-XML row, and the
-  // item rows from the note when phase 2 left none. Answers whether phase 2 had written the sale's rows
-  // (items, stock, receivables); false when only the note's own could be written.
-  virtual bool completar(const LinhaDiario& l) = 0;
+  // item rows from the note when phase 2 left none, with the stock the row kept moved in the same commit
+  // (so once only: the item rows tell it was done).
+  virtual Completado completar(const LinhaDiario& l) = 0;
   // Whether the program's issued rows hold a note of that key (issued here or restored from its XML).
   virtual bool chaveGravada(const QString& chave) = 0;
 };
@@ -85,10 +93,11 @@ class RegistrosDiario : public IRegistrosDiario {
   explicit RegistrosDiario(db::Connection& conexao) : m_c(conexao) {}
   bool devolverNumero(const LinhaDiario& l) override;
   void excluirCabecalho(const LinhaDiario& l) override;
-  bool completar(const LinhaDiario& l) override;
+  Completado completar(const LinhaDiario& l) override;
   bool chaveGravada(const QString& chave) override;
 
  private:
-  void gravarItensDaNota(const LinhaDiario& l, const QString& xml);
+  // True when the stock the row kept was moved with them.
+  bool gravarItensDaNota(const LinhaDiario& l, const QString& xml);
   db::Connection& m_c;
 };

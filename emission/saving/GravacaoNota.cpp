@@ -89,6 +89,11 @@ QString GravacaoNota::salvarTabLancto(double comissao, const QString& cancelado)
   return CabecalhoLancto(m_c, v).salvarTabLancto(comissao, cancelado);
 }
 
+QString GravacaoNota::estoqueDaNota() {
+  const VendaGravada v(m_ctx);
+  return textoDoEstoque(ItensLancto(m_c, v).estoqueDaNota());
+}
+
 double GravacaoNota::calcularComissaoItens() {
   const VendaGravada v(m_ctx);
   return ComissaoVenda(m_c, v).calcularComissaoItens();

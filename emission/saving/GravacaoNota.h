@@ -26,6 +26,8 @@ class GravacaoNota {
   int senhaSorteada() const { return m_senha; }
   // Inserts the header; answers the status letter, also kept in the emission state. Throws DbError.
   QString salvarTabLancto(double comissao, const QString& cancelado);
+  // The stock phase 2 will move, as the journal keeps it with the signed note (textoDoEstoque).
+  QString estoqueDaNota();
   // The note's commission, each item's set (before any transaction is opened).
   double calcularComissaoItens();
 

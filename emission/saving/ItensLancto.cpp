@@ -153,26 +153,38 @@ void ItensLancto::salvarTabItelcto(double desconto, const Lista<TItemNF>& itens,
 }
 
 void ItensLancto::salvarEstoqueProduto(int codigo, double quantidade, int tipoBaixa, const QString& cfop) {
-  if (tipoBaixa != 2 && tipoBaixa != 3) return;
-  const double q = cfopDeEntrada(cfop) ? quantidade : -quantidade;
-  const QString sql = tipoBaixa == 2
-                          ? QStringLiteral("UPDATE Produto SET nrQtdReal = ROUND(CAST(nrQtdReal + :q AS NUMERIC), 3), "
-                                           "nrQtdContab = ROUND(CAST(nrQtdContab + :q AS NUMERIC), 3), dsAtivo = 'S' WHERE cdProduto = :codigo")
-                          : QStringLiteral("UPDATE Produto SET nrQtdContab = ROUND(CAST(nrQtdContab + :q AS NUMERIC), 3), dsAtivo = 'S' "
-                                           "WHERE cdProduto = :codigo");
-  db::Query& u = m_q(sql);
-  u.bind(QStringLiteral("q"), q).bind(QStringLiteral("codigo"), codigo).exec();
+  moverEstoqueProduto(m_q, codigo, quantidade, tipoBaixa, cfop);
 }
 
 void ItensLancto::salvarLoteProduto(const TItemNF& item) {
-  for (const auto& lote : item._listaDeLoteValidade) {
-    if (!lote || !lote->_flAlterarEstoque) continue;
-    const double q = cfopDeEntrada(item._CFOP) ? -lote->_qLote : lote->_qLote;
-    db::Query& u = m_q(QStringLiteral("UPDATE ITELOTE SET NRQTD = NRQTD - :q WHERE NRLOTE = :lote AND CDPRODUTO = :produto "
-                                      "AND dsLancamento = '' AND cdPessoa = -1"));
-    u.bind(QStringLiteral("q"), q).bind(QStringLiteral("lote"), lote->_nLote).bind(QStringLiteral("produto"), item._codigo.toInt());
-    u.exec();
+  for (const EstoqueDoItem::Lote& l : lotesQueMovem(item)) moverLoteProduto(m_q, item._codigo.toInt(), item._CFOP, l);
+}
+
+std::vector<EstoqueDoItem::Lote> ItensLancto::lotesQueMovem(const TItemNF& item) {
+  std::vector<EstoqueDoItem::Lote> r;
+  for (const auto& lote : item._listaDeLoteValidade)
+    if (lote && lote->_flAlterarEstoque) r.push_back({lote->_nLote, lote->_qLote});
+  return r;
+}
+
+double ItensLancto::quantidadeDeEstoque(const TItemNF& item) const {
+  const bool segunda = !m_v.isNFC() && m_v.contexto().regraSegundaQuantidade && m_v.tipo() == tipo_nota::PrevendaProdutos;
+  return segunda ? item._quantidadeZUMVI : item._quantidade;
+}
+
+std::vector<EstoqueDoItem> ItensLancto::estoqueDaNota() const {
+  std::vector<EstoqueDoItem> r;
+  for (const auto& item : m_v.itens()) {
+    EstoqueDoItem e;
+    e.tipo = m_v.notaDenegada() ? 0 : getTipoBaixaEstoque(item->_alterarEstoque);
+    e.produto = item->_isProduto;
+    e.codigo = item->_codigo.toInt();
+    e.quantidade = quantidadeDeEstoque(*item);
+    e.cfop = item->_CFOP;
+    if (e.produto && e.tipo > 0) e.lotes = lotesQueMovem(*item);
+    r.push_back(std::move(e));
   }
+  return r;
 }
 
 void ItensLancto::salvarCustoProduto(const TItemNF& item) {
@@ -210,14 +222,12 @@ void ItensLancto::salvarProdutos(QString& etapa) {
     if (item->_isProduto) produtos.push_back(item.get());
   std::stable_sort(produtos.begin(), produtos.end(),
                    [](const TItemNF* a, const TItemNF* b) { return a->_codigo.toInt() < b->_codigo.toInt(); });
-  const ContextoGravacao& ctx = m_v.contexto();
   for (const TItemNF* item : produtos) {
     const int tipo = getTipoBaixaEstoque(item->_alterarEstoque);
     etapa = QStringLiteral("Erro ao salvar lote produto");
     if (tipo > 0) salvarLoteProduto(*item);
     etapa = QStringLiteral("Erro ao salvar update tab produto");
-    const bool segunda = !m_v.isNFC() && ctx.regraSegundaQuantidade && m_v.tipo() == tipo_nota::PrevendaProdutos;
-    salvarEstoqueProduto(item->_codigo.toInt(), segunda ? item->_quantidadeZUMVI : item->_quantidade, tipo, item->_CFOP);
+    salvarEstoqueProduto(item->_codigo.toInt(), quantidadeDeEstoque(*item), tipo, item->_CFOP);
     etapa = QStringLiteral("Erro ao salvar custo tab produto");
     salvarCustoProduto(*item);
     etapa = QStringLiteral("Erro ao salvar update itensPedido");

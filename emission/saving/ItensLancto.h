@@ -2,6 +2,7 @@
 // The sale's item rows in IteLcto and, for goods, the stock, batch balances, purchase data, the cost
 // copy on the source order, the dealer's vehicle and the composite products' components.
 #include "emission/saving/ConsultasPreparadas.h"
+#include "emission/saving/EstoqueDaNota.h"
 #include "emission/saving/VendaGravada.h"
 #include "platform/db/Connection.h"
 
@@ -24,8 +25,12 @@ class ItensLancto {
   void salvarUpdateItensPedido(const TItemNF& item);
   void salvarIteVeiculo(const TItemNF& item);
   void salvarProdutosCompostos(double percentualDesconto);
+  // What salvarTabItelcto and salvarProdutos would set and move for each item, in list order.
+  std::vector<EstoqueDoItem> estoqueDaNota() const;
 
  private:
+  static std::vector<EstoqueDoItem::Lote> lotesQueMovem(const TItemNF& item);
+  double quantidadeDeEstoque(const TItemNF& item) const;
   db::Connection& m_c;
   mutable ConsultasPreparadas m_q{m_c};  // each statement prepared once, run per row
   const VendaGravada& m_v;

@@ -29,6 +29,8 @@ class IGravacaoEmissao {
   virtual void salvarTabLancto(Currency comissao) = 0;
   // The recipient code the header is written with (with the status letter, how the journal finds it).
   virtual int codigoPessoa() = 0;
+  // The stock the second phase will move, kept in the journal with the signed note; empty when none.
+  virtual QString estoqueDaNota() { return QString(); }
   // Second phase, in its own transaction; denegada stores the note as denied.
   virtual bool salvarNotaFiscal_Fase2(bool denegada) = 0;
 };

@@ -142,7 +142,7 @@ void RecuperacaoEmissao::aceitar(LinhaDiario l, bool denegada, const QString& pr
 }
 
 QString RecuperacaoEmissao::concluir(const LinhaDiario& l) {
-  const bool temItens = m_a.registros->completar(l);
+  const Completado feito = m_a.registros->completar(l);
   m_a.diario->marcar(l.id, EstadoDiario::Gravado);
   const QString nome = nomeDoModelo(l.modelo);
   if (l.estado == EstadoDiario::Contingencia)
@@ -150,7 +150,11 @@ QString RecuperacaoEmissao::concluir(const LinhaDiario& l) {
   QString t = l.estado == EstadoDiario::Denegado
                   ? QStringLiteral("%1 %2 denegada pela SEFAZ e gravada na recuperação.").arg(nome, l.numero)
                   : QStringLiteral("%1 %2 autorizada e gravada na recuperação.").arg(nome, l.numero);
-  if (!temItens) t += QStringLiteral(" O estoque e o financeiro desta venda não foram gravados: confira-os.");
+  if (feito == Completado::Estoque)
+    t += QStringLiteral(" O estoque desta venda foi baixado na recuperação; o financeiro, os vínculos (pré-vendas, pedidos, "
+                        "comandas, cupons, devoluções, créditos) e a fidelidade dela não foram gravados: confira-os.");
+  else if (feito == Completado::Fiscal)
+    t += QStringLiteral(" O estoque e o financeiro desta venda não foram gravados: confira-os.");
   return t;
 }
 

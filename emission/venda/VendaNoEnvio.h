@@ -23,6 +23,7 @@ class VendaNoEnvio : public INumeracaoEmissao, public IGravacaoEmissao, public I
   Currency calcularComissaoItens() override;
   void salvarTabLancto(Currency comissao) override;
   int codigoPessoa() override;
+  QString estoqueDaNota() override { return m_gravacao.estoqueDaNota(); }
   bool salvarNotaFiscal_Fase2(bool denegada) override;
 
   bool notaEletronicaFlexDocs() override;

@@ -1,6 +1,7 @@
 // The emission journal's rows and what settling one writes in the program's own tables, on both databases.
 #include "domain_schema/EsquemaTestSupport.h"
 #include "emission/saving/DiarioEmissao.h"
+#include "emission/saving/EstoqueDaNota.h"
 #include "emission/saving/NumeracaoNotas.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -30,6 +31,17 @@ class DiarioEmissaoTeste : public testdominio::BancoMigrado {
     l.cdPessoa = 1;
     l.status = QStringLiteral("E");
     return l;
+  }
+  // Goods sold out of both quantities and one batch.
+  static EstoqueDoItem produto(int codigo, double quantidade, const QString& lote) {
+    EstoqueDoItem i;
+    i.tipo = 2;
+    i.produto = true;
+    i.codigo = codigo;
+    i.quantidade = quantidade;
+    i.cfop = QStringLiteral("5102");
+    i.lotes = {{lote, quantidade}};
+    return i;
   }
 };
 
@@ -132,7 +144,7 @@ TEST_P(DiarioEmissaoTeste, CompletarEscreveCabecalhoEXmlUmaVez) {
                                  "<vUnCom>13.9500000000</vUnCom></prod></det>"
                                  "<total><ICMSTot><vNF>27.90</vNF></ICMSTot></total></infNFe></NFe>");
   RegistrosDiario r(conn());
-  EXPECT_FALSE(r.completar(l)) << "phase 2 had written nothing";
+  EXPECT_EQ(r.completar(l), Completado::Fiscal) << "phase 2 had written nothing";
   // The item from the note, without moving stock.
   EXPECT_EQ(contar("SELECT COUNT(*) FROM IteLcto WHERE dsLancamento = '001' AND nrNumeroItem = 1 AND cdProduto = 1 AND "
                    "nrQtd = 2 AND vlUnitario = 13.95 AND dsCfop = '5102' AND fl_Estoque = 0"),
@@ -158,6 +170,74 @@ TEST_P(DiarioEmissaoTeste, CompletarEscreveCabecalhoEXmlUmaVez) {
   r.excluirCabecalho(l);
   tx.commit();
   EXPECT_EQ(contar("SELECT COUNT(*) FROM Lancto WHERE dsLancamento = '001'"), 0);
+}
+
+// A note authorised while the program stopped: the stock phase 2 would have moved, kept with the signed note,
+// is moved with the item rows in one commit, and only once; a denied note, or a kept stock that does not match
+// the note's items, moves nothing.
+TEST_P(DiarioEmissaoTeste, CompletarMoveOEstoqueGuardadoUmaVez) {
+  exec("INSERT INTO Grupo (cdGrupo, nmGrupo) VALUES (1, 'GERAL')");
+  exec("INSERT INTO Produto (cdProduto, nmProduto, nrQtdReal, nrQtdContab, cdGrupo) VALUES (1, 'A', 10, 10, 1)");
+  exec("INSERT INTO IteLote (nrLote, cdProduto, nrQtd) VALUES ('L1', 1, 8)");
+  const EstoqueDoItem arroz = produto(1, 2, QStringLiteral("L1"));
+  EstoqueDoItem contabil = arroz;
+  contabil.tipo = 3;
+  contabil.lotes.clear();
+  struct Caso {
+    const char* nome;
+    EstadoDiario estado;
+    std::vector<EstoqueDoItem> estoque;
+    Completado feito;
+    int flag;
+    double real, contab, lote;
+  };
+  for (const Caso& c : {Caso{"both quantities and the batch", EstadoDiario::Autorizado, {arroz}, Completado::Estoque, 2, 8, 8, 6},
+                        Caso{"the accounting quantity", EstadoDiario::Autorizado, {contabil}, Completado::Estoque, 3, 10, 8, 8},
+                        Caso{"denied", EstadoDiario::Denegado, {arroz}, Completado::Fiscal, 0, 10, 10, 8},
+                        Caso{"not the note's items", EstadoDiario::Autorizado, {arroz, arroz}, Completado::Fiscal, 0, 10, 10, 8},
+                        Caso{"none kept", EstadoDiario::Autorizado, {}, Completado::Fiscal, 0, 10, 10, 8}}) {
+    SCOPED_TRACE(c.nome);
+    exec("DELETE FROM IteLcto");
+    exec("DELETE FROM xml_emitidos");
+    exec("UPDATE Produto SET nrQtdReal = 10, nrQtdContab = 10");
+    exec("UPDATE IteLote SET nrQtd = 8");
+    LinhaDiario l = linha(QStringLiteral("65"), QStringLiteral("001"));
+    l.chave = QStringLiteral("35240111222333000181650010000000011123456781");
+    l.estado = c.estado;
+    l.protocolo = QStringLiteral("135240000000001");
+    l.xmlAssinado = QStringLiteral("<NFe><infNFe><det nItem=\"1\"><prod><cProd>1</cProd><CFOP>5102</CFOP><qCom>2.0000</qCom>"
+                                   "<vUnCom>13.9500000000</vUnCom></prod></det></infNFe></NFe>");
+    l.estoque = c.estoque.empty() ? QString() : textoDoEstoque(c.estoque);
+    RegistrosDiario r(conn());
+    EXPECT_EQ(r.completar(l), c.feito);
+    EXPECT_EQ(r.completar(l), Completado::Fase2) << "the item rows tell it was done";
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IteLcto"), 1);
+    EXPECT_EQ(conn().query(QStringLiteral("SELECT fl_Estoque FROM IteLcto")).scalar().toInt(), c.flag);
+    EXPECT_DOUBLE_EQ(conn().query(QStringLiteral("SELECT nrQtdReal FROM Produto")).scalar().toDouble(), c.real);
+    EXPECT_DOUBLE_EQ(conn().query(QStringLiteral("SELECT nrQtdContab FROM Produto")).scalar().toDouble(), c.contab);
+    EXPECT_DOUBLE_EQ(conn().query(QStringLiteral("SELECT nrQtd FROM IteLote")).scalar().toDouble(), c.lote);
+  }
+}
+
+// The journal keeps the stock with the signed note, as the recovery reads it back.
+TEST_P(DiarioEmissaoTeste, EstoqueGuardadoComANotaEnviada) {
+  DiarioEmissao d(conn(), QStringLiteral("A"));
+  db::Transaction tx(conn(), db::Lock::Write);
+  const qint64 id = d.reservar(QStringLiteral("65"), QStringLiteral("1"), QStringLiteral("001"), 2);
+  tx.commit();
+  d.enviando(id, QStringLiteral("K"), QStringLiteral("<NFe/>"), 1, QStringLiteral("E"),
+             textoDoEstoque({produto(7, 1.5, QStringLiteral("L9"))}));
+  const std::vector<EstoqueDoItem> lido = estoqueDoTexto(d.linha(id)->estoque);
+  ASSERT_EQ(lido.size(), 1u);
+  EXPECT_EQ(lido[0].tipo, 2);
+  EXPECT_TRUE(lido[0].produto);
+  EXPECT_EQ(lido[0].codigo, 7);
+  EXPECT_DOUBLE_EQ(lido[0].quantidade, 1.5);
+  EXPECT_EQ(lido[0].cfop, QStringLiteral("5102"));
+  ASSERT_EQ(lido[0].lotes.size(), 1u);
+  EXPECT_EQ(lido[0].lotes[0].numero, QStringLiteral("L9"));
+  EXPECT_DOUBLE_EQ(lido[0].lotes[0].quantidade, 1.5);
+  EXPECT_TRUE(estoqueDoTexto(QStringLiteral("não é json")).empty());
 }
 
 QUELVAR_BOTH_DATABASES(DiarioEmissaoTeste);

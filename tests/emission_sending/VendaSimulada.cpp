@@ -33,7 +33,7 @@ void VendaSimulada::excluirCabecalho(const LinhaDiario& l) {
       .exec();
 }
 
-bool VendaSimulada::completar(const LinhaDiario& l) {
+Completado VendaSimulada::completar(const LinhaDiario& l) {
   db::Transaction t(c, db::Lock::Write);
   c.query(QStringLiteral("UPDATE LanctoTeste SET protocolo = :p, situacao = :s, xml = :x WHERE numero = :n AND chave = :k"))
       .bind(QStringLiteral("k"), l.chave)
@@ -44,7 +44,7 @@ bool VendaSimulada::completar(const LinhaDiario& l) {
       .exec();
   t.commit();
   completadas << l.numero;
-  return true;
+  return Completado::Fase2;
 }
 
 bool VendaSimulada::chaveGravada(const QString& chave) {

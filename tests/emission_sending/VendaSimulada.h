@@ -42,7 +42,7 @@ struct VendaSimulada : INumeracaoEmissao, IGravacaoEmissao, IConstrucaoNota, IRe
   int codigoPessoa() override { return 0; }
   bool devolverNumero(const LinhaDiario& l) override;
   void excluirCabecalho(const LinhaDiario& l) override;
-  bool completar(const LinhaDiario& l) override;
+  Completado completar(const LinhaDiario& l) override;
   bool chaveGravada(const QString& chave) override;
   bool salvarNotaFiscal_Fase2(bool denegada) override;
   bool notaEletronicaFlexDocs() override;

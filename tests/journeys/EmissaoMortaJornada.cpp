@@ -1,7 +1,7 @@
 // Journey: a counter sale by keys, the program killed the moment the authority double authorised its
 // NFC-e (the answer never reaches it), started again and logged in. The login settles the note from the
-// emission journal: it is on the issued rows with the double's protocol, the sale is not offered again,
-// the counter moved once, and the next sale takes the next number.
+// emission journal: it is on the issued rows with the double's protocol, its stock moved once, the sale is
+// not offered again, the counter moved once, and the next sale takes the next number.
 #include "journeys/LojaJornada.h"
 
 #include <QFileInfo>
@@ -29,6 +29,13 @@ public:
 void EmissaoMortaJornada::morrerEVoltar(int integrador) {
   const QString janela = entrarNaLoja(integrador);
   ASSERT_FALSE(janela.isEmpty());
+  // Both quantities of the item sold, read on a connection of its own.
+  const auto estoque = [this] {
+    db::Connection e(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    e.open();
+    return e.query(QStringLiteral("SELECT nrQtdReal + nrQtdContab * 1000 FROM Produto WHERE cdProduto = 1")).scalar().toDouble();
+  };
+  const double antes = estoque();
   // The first authorisation is held at the double until the program is dead.
   std::atomic<bool> parado{false};
   QSemaphore autorizou, liberar;
@@ -62,9 +69,17 @@ void EmissaoMortaJornada::morrerEVoltar(int integrador) {
   if (HasFatalFailure()) return;
   const QString numero = QStringLiteral("%1").arg(nota.numero, 3, 10, QLatin1Char('0'));
   bool contou = false;
-  for (const QString &a : m_avisos) contou = contou || a.contains(QStringLiteral("NFC-e %1 autorizada e gravada na recuperação.").arg(numero));
+  for (const QString &a : m_avisos)
+    contou = contou || a.contains(QStringLiteral("NFC-e %1 autorizada e gravada na recuperação. O estoque desta venda foi baixado "
+                                                 "na recuperação; o financeiro").arg(numero));
   EXPECT_TRUE(contou) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   EXPECT_FALSE(QFileInfo::exists(QDir(m_dados).filePath(QStringLiteral("EspelhoNF.txt")))) << "the sale is offered again";
+  const double recuperado = estoque();
+  EXPECT_NE(recuperado, antes) << "the stock did not move";
+  // Another start changes nothing.
+  voltar();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(estoque(), recuperado);
 
   db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
   c.open();
@@ -100,6 +115,14 @@ void EmissaoMortaJornada::morrerEVoltar(int integrador) {
   ASSERT_FALSE(principalPronta(*m_programa).isEmpty());
   EXPECT_EQ(m_sefaz->notas().last().numero, nota.numero + 1);
   EXPECT_EQ(c.query(QStringLiteral("SELECT nrNFC FROM SequencialNFC WHERE nrSerie = '1'")).scalar().toInt(), nota.numero + 1);
+  // The recovery moved the stock as the saved sale of the same item does, and flagged its row alike.
+  EXPECT_DOUBLE_EQ(antes - recuperado, recuperado - estoque());
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(DISTINCT fl_Estoque) FROM IteLcto WHERE dsLancamento IN (:a, :b)"))
+                .bind(QStringLiteral("a"), numero)
+                .bind(QStringLiteral("b"), QStringLiteral("%1").arg(nota.numero + 1, 3, 10, QLatin1Char('0')))
+                .scalar()
+                .toInt(),
+            1);
 }
 
 // A number refused after another station had drawn the next one cannot be given back: this station's journal
