@@ -142,8 +142,10 @@ void DiarioEmissao::aceitar(qint64 id, bool denegada, const QString& chave, cons
 
 void DiarioEmissao::marcar(qint64 id, EstadoDiario estado, const QString& motivo) {
   db::Transaction tx(m_c, db::Lock::Write);
-  db::Query q(m_c, QStringLiteral("UPDATE DiarioEmissao SET dsEstado = :estado, dsMotivo = :motivo, dtAlteracao = :agora "
-                                  "WHERE cdDiario = :id"));
+  // A number whose note does not stand at the authority drops the stock kept for it.
+  const bool semNota = estado == EstadoDiario::Rejeitado || estado == EstadoDiario::Inutilizar || estado == EstadoDiario::Inutilizado;
+  db::Query q(m_c, QStringLiteral("UPDATE DiarioEmissao SET dsEstado = :estado, dsMotivo = :motivo, dtAlteracao = :agora%1 "
+                                  "WHERE cdDiario = :id").arg(semNota ? QStringLiteral(", dsEstoque = NULL") : QString()));
   q.bind(QStringLiteral("estado"), textoDoEstado(estado)).bind(QStringLiteral("motivo"), motivo.left(255));
   q.bind(QStringLiteral("agora"), QDateTime::currentDateTime()).bind(QStringLiteral("id"), static_cast<std::int64_t>(id)).exec();
   exigirUma(q, id);
@@ -287,7 +289,9 @@ bool RegistrosDiario::gravarItensDaNota(const LinhaDiario& l, const QString& xml
     dets.push_back(xml.mid(i, fim - i));
   }
   std::vector<EstoqueDoItem> estoque = l.estado == EstadoDiario::Denegado ? std::vector<EstoqueDoItem>() : estoqueDoTexto(l.estoque);
-  const bool mover = !estoque.empty() && estoque.size() == dets.size();
+  // Kept for these very items (same count, same products in order), or not used at all.
+  bool mover = !estoque.empty() && estoque.size() == dets.size();
+  for (size_t k = 0; mover && k < dets.size(); ++k) mover = campoXml(dets[k], QStringLiteral("cProd")).toInt() == estoque[k].codigo;
   db::Query q(m_c, QStringLiteral("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, nrNumeroItem, cdProduto, nrQtd, "
                                   "vlUnitario, vlUnitario_Desc, dsCfop, fl_Estoque) VALUES (:numero, :pessoa, :status, "
                                   ":item, :produto, :qtd, :unitario, :unitario2, :cfop, :estoque)"));

@@ -174,7 +174,7 @@ TEST_P(DiarioEmissaoTeste, CompletarEscreveCabecalhoEXmlUmaVez) {
 
 // A note authorised while the program stopped: the stock phase 2 would have moved, kept with the signed note,
 // is moved with the item rows in one commit, and only once; a denied note, or a kept stock that does not match
-// the note's items, moves nothing.
+// the note's items (their count or products), moves nothing.
 TEST_P(DiarioEmissaoTeste, CompletarMoveOEstoqueGuardadoUmaVez) {
   exec("INSERT INTO Grupo (cdGrupo, nmGrupo) VALUES (1, 'GERAL')");
   exec("INSERT INTO Produto (cdProduto, nmProduto, nrQtdReal, nrQtdContab, cdGrupo) VALUES (1, 'A', 10, 10, 1)");
@@ -195,6 +195,8 @@ TEST_P(DiarioEmissaoTeste, CompletarMoveOEstoqueGuardadoUmaVez) {
                         Caso{"the accounting quantity", EstadoDiario::Autorizado, {contabil}, Completado::Estoque, 3, 10, 8, 8},
                         Caso{"denied", EstadoDiario::Denegado, {arroz}, Completado::Fiscal, 0, 10, 10, 8},
                         Caso{"not the note's items", EstadoDiario::Autorizado, {arroz, arroz}, Completado::Fiscal, 0, 10, 10, 8},
+                        Caso{"another product", EstadoDiario::Autorizado, {produto(2, 2, QStringLiteral("L1"))}, Completado::Fiscal,
+                             0, 10, 10, 8},
                         Caso{"none kept", EstadoDiario::Autorizado, {}, Completado::Fiscal, 0, 10, 10, 8}}) {
     SCOPED_TRACE(c.nome);
     exec("DELETE FROM IteLcto");
@@ -238,6 +240,8 @@ TEST_P(DiarioEmissaoTeste, EstoqueGuardadoComANotaEnviada) {
   EXPECT_EQ(lido[0].lotes[0].numero, QStringLiteral("L9"));
   EXPECT_DOUBLE_EQ(lido[0].lotes[0].quantidade, 1.5);
   EXPECT_TRUE(estoqueDoTexto(QStringLiteral("não é json")).empty());
+  d.marcar(id, EstadoDiario::Rejeitado, QStringLiteral("recusada"));
+  EXPECT_TRUE(d.linha(id)->estoque.isEmpty()) << "a refused note drops its stock";
 }
 
 QUELVAR_BOTH_DATABASES(DiarioEmissaoTeste);
