@@ -95,6 +95,62 @@ def secoes_abrasf2(wsdl, esquemas, pasta):
     return saida
 
 
+# Families whose envelopes the provider facts (../shared/data/nfse/provedores/<familia>.md) give: the
+# sections written as they stand, after the addresses. Each value names its source in the comment.
+ENVELOPE_1_1 = ('Texto1=<soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/" '
+                'xmlns:ns1="%NameSpace%"><soapenv:Body>')
+FIM_1_1 = "Texto3=</soapenv:Body></soapenv:Envelope>"
+
+
+def ginfes():
+    """GINFES v3 on the central server (provedores/GINFES.md)."""
+    operacoes = [("Recepcionar", "RecepcionarLoteRpsV3", "servico_enviar_lote_rps_envio_v03.xsd"),
+                 ("ConsSit", "ConsultarSituacaoLoteRpsV3", "servico_consultar_situacao_lote_rps_envio_v03.xsd"),
+                 ("ConsLote", "ConsultarLoteRpsV3", "servico_consultar_lote_rps_envio_v03.xsd"),
+                 ("ConsNFSeRps", "ConsultarNfsePorRpsV3", "servico_consultar_nfse_rps_envio_v03.xsd"),
+                 ("ConsNFSe", "ConsultarNfseV3", "servico_consultar_nfse_envio_v03.xsd")]
+    esquemas = {"Recepcionar": "ServicoEnviar", "ConsSit": "ServicoConSit", "ConsLote": "ServicoConLot",
+                "ConsNFSeRps": "ServicoConRps", "ConsNFSe": "ServicoConNfse"}
+    saida = ["", "; Envelopes, ações, esquemas e assinatura: shared/data/nfse/provedores/GINFES.md (SOAP 1.1, corpo",
+             "; <Op>V3 com arg0 = cabeçalho v3 e arg1 = mensagem, ambos texto escapado; lote assinado no LoteRps Id;",
+             "; consultas assinadas por inteiro; cancelamento da versão 2, a mensagem sozinha em arg0).",
+             "; Não confirmados pelas fontes (usados assim): a ação SOAP (uma fonte dá o nome da operação, outra",
+             "; nenhuma) e o envio síncrono RecepcionarLoteRpsSincronoV3 (uma fonte só), que fica de fora: o",
+             "; programa envia o lote e consulta.",
+             "[Geral]", "VersaoSoap=1.1", "Prefixo4=tipos:", "Identificador=Id", "UseCertificado=1",
+             "", "[XML]", "Layout=ABRASF", "VersaoXML=1.00", "VersaoDados=3", "NameSpace=http://www.ginfes.com.br/",
+             "Cabecalho=1", "Dados=1",
+             "", "[NameSpace]", "Producao=http://producao.ginfes.com.br", "Homologacao=http://homologacao.ginfes.com.br",
+             "", "[Assinar]", "Lote=1", "ConsSit=1", "ConsLote=1", "ConsNFSeRps=1", "ConsNFSe=1", "Cancelar=1",
+             "", "[Schemas]", "DefTipos=tipos_v03.xsd", "Cabecalho=cabecalho_v03.xsd"]
+    saida += ["%s=%s" % (esquemas[chave], xsd) for chave, _, xsd in operacoes]
+    saida += ["ServicoCancelar=servico_cancelar_nfse_envio_v02.xsd"]
+    saida += ["", "[SoapAction]"] + ["%s=%s" % (chave, op) for chave, op, _ in operacoes] + ["Cancelar=CancelarNfse"]
+    saida += ["", "[CabecalhoMsg]",
+              'Texto1=<ns2:cabecalho versao="3" xmlns:ns2="http://www.ginfes.com.br/cabecalho_v03.xsd">'
+              '<versaoDados>3</versaoDados></ns2:cabecalho>']
+    for chave, op, _ in operacoes:
+        saida += ["", "[%s]" % chave, ENVELOPE_1_1,
+                  "Texto2=<ns1:%s><arg0>%%CabMsg%%</arg0><arg1>%%DadosMsg%%</arg1></ns1:%s>" % (op, op), FIM_1_1]
+    saida += ["", "[Cancelar]", ENVELOPE_1_1,
+              "Texto2=<ns1:CancelarNfse><arg0>%DadosMsg%</arg0></ns1:CancelarNfse>", FIM_1_1]
+    return saida
+
+
+FAMILIAS = {"Ginfes": ginfes}
+
+
+def sem_secoes(saida, secoes):
+    """The lines of `saida` without the sections named (the family's own take their place)."""
+    r, fora = [], False
+    for linha in saida:
+        if linha.startswith("["):
+            fora = linha.strip("[]") in secoes
+        if not fora:
+            r.append(linha)
+    return r
+
+
 def ler(pasta):
     with open(os.path.join(pasta, "municipios-provedores.csv"), newline="", encoding="utf-8") as f:
         return list(csv.DictReader(f, delimiter=";"))
@@ -156,6 +212,14 @@ def arquivo_provedor(nome, linhas, wsdl, esquemas):
                 saida.append("%s_%s=%s" % (chave, l["codigo_ibge"], l[coluna]))
             else:
                 saida.append("; %s (%s): a fonte não dá este valor." % (l["municipio"], l["codigo_ibge"]))
+    if nome in FAMILIAS:
+        proprias = FAMILIAS[nome]()
+        secoes = {l.strip("[]") for l in proprias if l.startswith("[")}
+        saida = sem_secoes(saida, secoes)
+        saida[5:7] = ["; Os envelopes e as regras deste provedor vêm dos fatos públicos da sua família (abaixo)."]
+        while saida and saida[-1] == "":
+            saida.pop()
+        saida += proprias
     if abrasf2:
         saida[5:7] = ["; Ações SOAP, envelopes e esquemas seguem o WSDL nacional ABRASF 2; as fontes não dão prefixos,",
                       "; grupos de retorno nem regras de assinatura deste provedor: essas chaves ficam vazias."]

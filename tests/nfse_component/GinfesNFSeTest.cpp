@@ -1,0 +1,166 @@
+// A GINFES municipality (Guarulhos) through the provider file the program ships, its homologation
+// address turned to the GINFES double on loopback (client certificate required): the RPS goes as a
+// signed v3 batch, the situation and the batch are consulted, and the note comes back confirmed.
+
+#include "InstalacaoNFSe.h"
+
+#include "nfse/component/OperacoesEnvioNFSe.h"
+#include "nfse/conversao/EFxNFSeException.h"
+#include "nfse_writer/ModeloExemplo.h"
+#include "testsupport/TempoLimite.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace quelvar::nfse::teste {
+
+namespace {
+
+using testsupport::HttpsTestServer;
+using testsupport::PrefeituraSimulada;
+
+const QString kEsquemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/GINFES/3.00");
+const QString kHomologacao = QStringLiteral("https://homologacao.ginfes.com.br/ServiceGinfesImpl");
+constexpr int kGuarulhos = 3518800;
+
+struct Ginfes {
+    QTemporaryDir dir;
+    PrefeituraSimulada prefeitura{{kEsquemas + QStringLiteral("/servico_enviar_lote_rps_envio_v03.xsd"), pkiNFSe().pki.caPem(),
+                                   true, true, QStringLiteral("http://homologacao.ginfes.com.br")}};
+    HttpsTestServer server{{pkiNFSe().servidor.certPem, pkiNFSe().servidor.keyPem, pkiNFSe().pki.caPem(), true}};
+    TFxNFSe nfse;
+    QByteArray ini;
+
+    Ginfes()
+    {
+        server.setHandler([this](const HttpsTestServer::Request &r) { return prefeitura.responder(r); });
+        QFile enviado(QStringLiteral(QUELVAR_SOURCE_DIR "/nfse/data/ArqINI/Ginfes.ini"));
+        enviado.open(QIODevice::ReadOnly);
+        ini = enviado.readAll();
+        gravar(QStringLiteral("Ginfes.ini"), QByteArray(ini).replace(kHomologacao.toUtf8(), server.url().toUtf8()));
+        gravar(QStringLiteral("Cidades.ini"), "[3518800]\nProvedor=Ginfes\nNome=Guarulhos\nUF=SP\nVersaoDados=3.00\n");
+        TConfiguracoesNFSe &c = *nfse.Configuracoes();
+        c.Geral()->SetSSLLib(TSSLLib::libOpenSSL);
+        c.Certificados()->SetDadosPFX(pkiNFSe().cliente.pfx);
+        c.Certificados()->SetSenha("1234");
+        nfse.SSL()->ArquivoCAs = pkiNFSe().ca;
+        TGeralConfNFSe &g = *c.Geral();
+        g.PathIniCidades = dir.path();
+        g.PathIniProvedor = dir.path();
+        g.SetCodigoMunicipio(kGuarulhos);
+        g.Emitente().CNPJ = QStringLiteral("11222333000181");
+        g.Emitente().InscMun = QStringLiteral("12345");
+        g.Emitente().RazSocial = QStringLiteral("EMPRESA TESTE LTDA");
+        g.ConsultaLoteAposEnvio = true;
+        c.Arquivos()->SetPathSalvar(dir.filePath(QStringLiteral("salvar")));
+        c.Arquivos()->SetPathSchemas(kEsquemas);
+        c.Arquivos()->PathNFSe = dir.filePath(QStringLiteral("nfse"));
+        c.Arquivos()->PathRPS = dir.filePath(QStringLiteral("rps"));
+        c.WebServices()->Ambiente = TpcnTipoAmbiente::taHomologacao;
+        c.WebServices()->SetUF(QStringLiteral("SP"));
+        c.WebServices()->Salvar = true;
+        c.WebServices()->SetTimeOut(testsupport::kTempoResposta);
+        nfse.Aguardar = [](int) {};
+    }
+    void gravar(const QString &nome, const QByteArray &conteudo)
+    {
+        QFile f(dir.filePath(nome));
+        f.open(QIODevice::WriteOnly);
+        f.write(conteudo);
+    }
+    NotaFiscal &adicionarRps(int numero)
+    {
+        NotaFiscal &n = nfse.NotasFiscais().Add();
+        PreencherModelo(n.NFSe());
+        n.NFSe().IdentificacaoRps.Numero = QString::number(numero);
+        n.NFSe().IdentificacaoRps.Serie = QStringLiteral("A");
+        n.NFSe().Prestador.Cnpj = QStringLiteral("11222333000181");
+        n.NFSe().Prestador.InscricaoMunicipal = QStringLiteral("12345");
+        n.NFSe().Servico.CodigoMunicipio = QString::number(kGuarulhos);
+        return n;
+    }
+    QString erros() const { return prefeitura.erros().join(QLatin1Char('\n')); }
+};
+
+TEST(GinfesNFSe, ArquivoDoProvedorTemOsEnvelopesDaFamilia)
+{
+    Ginfes i;
+    const TGeralConfNFSe &g = *i.nfse.Configuracoes()->Geral();
+    EXPECT_EQ(g.Provedor(), TnfseProvedor::proGINFES);
+    EXPECT_TRUE(g.ConfigEnvelope().Recepcionar.Envelope.contains("<ns1:RecepcionarLoteRpsV3><arg0>%CabMsg%</arg0><arg1>%DadosMsg%</arg1>"));
+    EXPECT_TRUE(g.ConfigEnvelope().RecSincrono.Envelope.isEmpty());
+    EXPECT_EQ(g.ConfigNameSpace().Homologacao, "http://homologacao.ginfes.com.br");
+    EXPECT_EQ(g.ConfigNameSpace().Producao, "http://producao.ginfes.com.br");
+    EXPECT_EQ(g.ConfigURL().ProRecepcaoLoteRPS, "https://producao.ginfes.com.br/ServiceGinfesImpl");
+    EXPECT_EQ(g.ConfigURL().HomConsultaLoteRPS, i.server.url());
+}
+
+TEST(GinfesNFSe, RpsEnviadoNoLoteConsultadoEConfirmado)
+{
+    Ginfes i;
+    i.adicionarRps(41);
+    ASSERT_TRUE(i.nfse.EnviarSincrono(9, false)) << i.erros().toStdString();
+    EXPECT_TRUE(i.prefeitura.erros().isEmpty()) << i.erros().toStdString();
+    // The batch reception, then the situation and the batch, each in its own v3 operation.
+    EXPECT_EQ(i.prefeitura.corpos("EnviarLoteRpsEnvio").size(), 1);
+    EXPECT_FALSE(i.prefeitura.corpos("ConsultarSituacaoLoteRpsEnvio").isEmpty());
+    EXPECT_EQ(i.prefeitura.corpos("ConsultarLoteRpsEnvio").size(), 1);
+    ASSERT_EQ(i.prefeitura.rps().size(), 1);
+    EXPECT_EQ(i.prefeitura.rps().at(0).numero, "41");
+    EXPECT_EQ(i.prefeitura.rps().at(0).cnpj, "11222333000181");
+    const NotaFiscal &n = i.nfse.NotasFiscais().Items(0);
+    EXPECT_TRUE(n.Confirmada);
+    EXPECT_EQ(n.NFSe().Numero, i.prefeitura.rps().at(0).numeroNfse);
+    EXPECT_EQ(n.NFSe().CodigoVerificacao, i.prefeitura.rps().at(0).codigoVerificacao);
+    // What went out: the batch sent through the reception, which the component names as the send.
+    EXPECT_EQ(&i.nfse.WebServices().UltimoEnvio(), &i.nfse.WebServices().EnviarLoteRPS);
+    EXPECT_FALSE(i.nfse.WebServices().UltimoEnvio().Protocolo.isEmpty());
+    for (const auto &r : i.server.received())
+        EXPECT_TRUE(r.clientSubject.contains("EMPRESA TESTE LTDA"));
+}
+
+TEST(GinfesNFSe, LoteRecusadoDizOMotivoSemNota)
+{
+    Ginfes i;
+    i.prefeitura.recusar({{QStringLiteral("E4"), QStringLiteral("Inscrição municipal do prestador inválida."), QString()}});
+    i.adicionarRps(42);
+    const QString erro = erroDe([&] { i.nfse.EnviarSincrono(10, false); });
+    // The component takes the accents out of what it reads.
+    EXPECT_TRUE(erro.contains("Inscricao municipal do prestador invalida.")) << erro.toStdString();
+    EXPECT_TRUE(i.prefeitura.rps().isEmpty());
+    EXPECT_TRUE(i.prefeitura.corpos("ConsultarLoteRpsEnvio").isEmpty());
+    EXPECT_FALSE(i.nfse.NotasFiscais().Items(0).Confirmada);
+}
+
+// The double holds the envelope, the header, the message and its signature to what GINFES publishes:
+// a provider file that strays from it gets the batch refused, and nothing is kept.
+TEST(GinfesNFSe, PrefeituraRecusaOQueFogeDoPublicado)
+{
+    struct Caso {
+        const char *de, *para, *erro;
+    };
+    for (const Caso &c : {Caso{"[Assinar]\r\nLote=1", "[Assinar]\r\nLote=0", "assinatura: sem assinatura"},
+                          Caso{"cabecalho versao=\"3\"", "cabecalho", "cabeçalho: "},
+                          Caso{"<arg1>%DadosMsg%</arg1></ns1:RecepcionarLoteRpsV3>",
+                               "<arg2>%DadosMsg%</arg2></ns1:RecepcionarLoteRpsV3>", "envelope: "},
+                          Caso{"Producao=http://producao.ginfes.com.br\r\nHomologacao=http://homologacao.ginfes.com.br",
+                               "Producao=http://producao.ginfes.com.br\r\nHomologacao=http://producao.ginfes.com.br",
+                               "envelope: operação desconhecida RecepcionarLoteRpsV3"}}) {
+        SCOPED_TRACE(c.para);
+        Ginfes i;
+        ASSERT_TRUE(i.ini.contains(c.de));
+        i.gravar(QStringLiteral("Ginfes.ini"), QByteArray(i.ini).replace(c.de, c.para).replace(kHomologacao.toUtf8(),
+                                                                                                i.server.url().toUtf8()));
+        i.nfse.Configuracoes()->Geral()->SetCodigoMunicipio(kGuarulhos);
+        i.adicionarRps(43);
+        EXPECT_FALSE(erroDe([&] { i.nfse.EnviarSincrono(11, false); }).isEmpty());
+        ASSERT_EQ(i.prefeitura.erros().size(), 1);
+        EXPECT_TRUE(i.prefeitura.erros().at(0).startsWith(QString::fromUtf8(c.erro))) << i.erros().toStdString();
+        EXPECT_TRUE(i.prefeitura.rps().isEmpty());
+    }
+}
+
+} // namespace
+
+} // namespace quelvar::nfse::teste
