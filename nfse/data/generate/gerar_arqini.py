@@ -3,7 +3,8 @@
 
 Reads municipios-provedores.csv (which provider and version each municipality uses, with the
 addresses a public source held) and writes ../ArqINI/Cidades.ini, one <Provedor>.ini per provider
-that file names, and ../schemas-provedores.txt (the schema folder installed for each provider).
+that file names, ../schemas-provedores.txt (the schema folder installed for each provider) and
+../NFSeMunicipios.ini (each municipality's batch address, for the closed component's own path).
 Only what the data gives is written; every other key stays empty and the file says so. Every
 address is a snapshot: an installation confirms provider, version and addresses with the
 municipality before use. Run it again when the data changes:
@@ -260,6 +261,17 @@ def main(dados, esquemas):
     # Cidades.ini in Windows-1252 with CR LF, as the files of this kind always were.
     with open(os.path.join(arqini, "Cidades.ini"), "w", encoding="cp1252", newline="") as f:
         f.write("\r\n".join(cidades) + "\r\n")
+    # The addresses the closed component's own path sends to, by municipality.
+    enderecos = ["; Gerado por nfse/data/generate/gerar_arqini.py a partir de municipios-provedores.csv. Endereço",
+                 "; de recepção de lote de cada município (retrato de fontes públicas: confirme-o com o município);",
+                 "; scripts/install-nfse-data o instala quando a pasta de dados ainda não tem o seu."]
+    for linha in ler(dados):
+        if linha["url_producao"] or linha["url_homologacao"]:
+            enderecos += ["", "[%s]" % linha["codigo_ibge"]]
+            enderecos += ["%s=%s" % (chave, linha[coluna]) for chave, coluna in
+                          (("Producao", "url_producao"), ("Homologacao", "url_homologacao")) if linha[coluna]]
+    with open(os.path.join(destino, "NFSeMunicipios.ini"), "w", encoding="utf-8", newline="") as f:
+        f.write("\r\n".join(enderecos) + "\r\n")
     manifesto = ["# Pasta de esquemas (em ../shared/schemas/nfse) instalada para cada provedor; gerado por",
                  "# nfse/data/generate/gerar_arqini.py. Provedor sem linha: nenhuma pasta publicada corresponde."]
     for nome, linhas in por_provedor.items():
