@@ -133,6 +133,32 @@ TEST(GinfesNFSe, LoteRecusadoDizOMotivoSemNota)
     EXPECT_FALSE(i.nfse.NotasFiscais().Items(0).Confirmada);
 }
 
+// The municipality's note comes with one field that is no date: the note is kept with the rest of
+// what it says, and the field is named in the operation's messages.
+TEST(GinfesNFSe, NotaComUmCampoMalFormadoFicaEOCampoEDito)
+{
+    Ginfes i;
+    i.prefeitura.responderUmaVez(
+        QStringLiteral("ConsultarLoteRpsEnvio"),
+        QStringLiteral("<ConsultarLoteRpsResposta xmlns=\"http://www.ginfes.com.br/servico_consultar_lote_rps_resposta_v03.xsd\" "
+                       "xmlns:tipos=\"http://www.ginfes.com.br/tipos_v03.xsd\"><ListaNfse><CompNfse><tipos:Nfse>"
+                       "<tipos:InfNfse Id=\"nfse7\"><tipos:Numero>7</tipos:Numero><tipos:CodigoVerificacao>CV7</tipos:CodigoVerificacao>"
+                       "<tipos:DataEmissao>2026-12-19T10:00:00</tipos:DataEmissao><tipos:DataEmissaoRps>ontem</tipos:DataEmissaoRps><tipos:IdentificacaoRps><tipos:Numero>44"
+                       "</tipos:Numero><tipos:Serie>A</tipos:Serie><tipos:Tipo>1</tipos:Tipo></tipos:IdentificacaoRps>"
+                       "<tipos:Servico><tipos:Valores><tipos:ValorServicos>150.00</tipos:ValorServicos></tipos:Valores>"
+                       "<tipos:Discriminacao>Suporte</tipos:Discriminacao></tipos:Servico></tipos:InfNfse></tipos:Nfse></CompNfse>"
+                       "</ListaNfse></ConsultarLoteRpsResposta>"));
+    i.adicionarRps(44);
+    ASSERT_TRUE(i.nfse.EnviarSincrono(12, false)) << i.erros().toStdString();
+    const NotaFiscal &n = i.nfse.NotasFiscais().Items(0);
+    EXPECT_TRUE(n.Confirmada);
+    EXPECT_EQ(n.NFSe().Numero, "7");
+    EXPECT_EQ(n.NFSe().CodigoVerificacao, "CV7");
+    EXPECT_EQ(n.NFSe().Servico.Valores.ValorServicos, Currency::fromInt(150));
+    const QString avisos = i.nfse.WebServices().ConsLote.aMsg;
+    EXPECT_TRUE(avisos.contains("Campos da NFS-e que não puderam ser lidos:\r\nNFS-e 7: <DataEmissaoRps>: ")) << avisos.toStdString();
+}
+
 // The double holds the envelope, the header, the message and its signature to what GINFES publishes:
 // a provider file that strays from it gets the batch refused, and nothing is kept.
 TEST(GinfesNFSe, PrefeituraRecusaOQueFogeDoPublicado)
