@@ -138,7 +138,61 @@ def ginfes():
     return saida
 
 
-FAMILIAS = {"Ginfes": ginfes}
+# The project's operations of an ABRASF 1 service and the schema key of each message.
+OPERACOES_1 = [("Recepcionar", "ServicoEnviar"), ("Gerar", "ServicoGerar"), ("ConsSit", "ServicoConSit"),
+               ("ConsLote", "ServicoConLot"), ("ConsNFSeRps", "ServicoConRps"), ("ConsNFSe", "ServicoConNfse"),
+               ("Cancelar", "ServicoCancelar")]
+
+
+def abrasf1(fonte, servico, operacoes, corpo, acao, esquema, namespace, identificador, assinar, cabecalho=None):
+    """An ABRASF 1 service whose messages travel as text in one SOAP body element per operation.
+
+    `operacoes`: project operation -> the service's operation name (the ones the facts give); `corpo`: the
+    body element's text with %s for the operation; `acao`: the SOAP action with %s; `cabecalho`: the header
+    text when the service takes one."""
+    saida = ["", "; Envelopes, ações, esquemas e assinatura: shared/data/nfse/provedores/%s." % fonte,
+             "[Geral]", "VersaoSoap=1.1", "Identificador=" + identificador, "UseCertificado=1",
+             "", "[XML]", "Layout=ABRASF", "VersaoXML=1.00", "VersaoDados=1.00", "NameSpace=" + namespace,
+             "Cabecalho=1", "Dados=1",
+             "", "[NameSpace]", "Producao=" + servico, "Homologacao=" + servico,
+             "", "[Assinar]"] + ["%s=1" % a for a in assinar]
+    saida += ["", "[Schemas]"] + ["%s=%s" % (chave, esquema) for op, chave in OPERACOES_1 if op in operacoes]
+    saida += ["", "[SoapAction]"] + ["%s=%s" % (op, acao % nome) for op, nome in operacoes.items()]
+    if cabecalho:
+        saida += ["", "[CabecalhoMsg]", "Texto1=" + cabecalho]
+    for op, nome in operacoes.items():
+        saida += ["", "[%s]" % op,
+                  'Texto1=<soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/"><soapenv:Body>',
+                  "Texto2=" + corpo.replace("%s", nome), "Texto3=</soapenv:Body></soapenv:Envelope>"]
+    return saida
+
+
+def rj():
+    """Nota Carioca (provedores/RJ.md): <Op>Request with the message in inputXML, no header."""
+    return abrasf1("RJ.md", "http://notacarioca.rio.gov.br/",
+                   {"Recepcionar": "RecepcionarLoteRps", "Gerar": "GerarNfse", "ConsSit": "ConsultarSituacaoLoteRps",
+                    "ConsLote": "ConsultarLoteRps", "ConsNFSeRps": "ConsultarNfsePorRps", "ConsNFSe": "ConsultarNfse",
+                    "Cancelar": "CancelarNfse"},
+                   '<%sRequest xmlns="%NameSpace%"><inputXML>%DadosMsg%</inputXML></%sRequest>',
+                   "http://notacarioca.rio.gov.br/%s", "tipos_nfse_v01.xsd",
+                   "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd", "Id", ["RPS", "Lote", "RpsGerar", "Cancelar"])
+
+
+def bhiss():
+    """BHISS (provedores/BHISS.md): <Op>Request with header and message as text, the ABRASF 1.00 header."""
+    return abrasf1("BHISS.md", "http://ws.bhiss.pbh.gov.br",
+                   {"Recepcionar": "RecepcionarLoteRps", "Gerar": "GerarNfse", "ConsSit": "ConsultarSituacaoLoteRps",
+                    "ConsLote": "ConsultarLoteRps", "ConsNFSeRps": "ConsultarNfsePorRps", "ConsNFSe": "ConsultarNfse",
+                    "Cancelar": "CancelarNfse"},
+                   '<%sRequest xmlns="%NameSpace%"><nfseCabecMsg xmlns="">%CabMsg%</nfseCabecMsg>'
+                   '<nfseDadosMsg xmlns="">%DadosMsg%</nfseDadosMsg></%sRequest>',
+                   "http://ws.bhiss.pbh.gov.br/%s", "nfse.xsd", "http://www.abrasf.org.br/nfse.xsd", "Id",
+                   ["RPS", "Lote", "RpsGerar", "LoteGerar", "Cancelar"],
+                   '<cabecalho xmlns="http://www.abrasf.org.br/nfse.xsd" versao="1.00"><versaoDados>1.00'
+                   '</versaoDados></cabecalho>')
+
+
+FAMILIAS = {"Ginfes": ginfes, "RJ": rj, "BHISS": bhiss}
 
 
 def sem_secoes(saida, secoes):

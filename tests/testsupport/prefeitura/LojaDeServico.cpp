@@ -42,7 +42,11 @@ void usarProvedorELv2(const QString &conexao) {
 }
 
 bool apontarProvedor(const QString &dados, const QString &provedor, const QString &url) {
-  QFile f(QDir(dados).filePath(QStringLiteral("FxDFe/Ini/NFSe/ArqINI/") + provedor + QStringLiteral(".ini")));
+  return apontarHomologacao(QDir(dados).filePath(QStringLiteral("FxDFe/Ini/NFSe/ArqINI/") + provedor + QStringLiteral(".ini")), url);
+}
+
+bool apontarHomologacao(const QString &arquivo, const QString &url) {
+  QFile f(arquivo);
   if (!f.open(QIODevice::ReadOnly)) return false;
   QList<QByteArray> linhas = f.readAll().split('\n');
   f.close();

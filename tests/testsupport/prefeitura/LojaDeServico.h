@@ -30,6 +30,8 @@ void usarProvedorELv2(const QString &conexao);
 // A GINFES municipality instead: the installed provider file's homologation addresses lead to the double;
 // after `cadastrarServico`, the company in Guarulhos with that provider.
 bool apontarProvedor(const QString &dados, const QString &provedor, const QString &url);
+// Every homologation address of that provider file leads to `url`.
+bool apontarHomologacao(const QString &arquivo, const QString &url);
 void usarProvedorGinfes(const QString &conexao);
 
 }  // namespace quelvar::testsupport

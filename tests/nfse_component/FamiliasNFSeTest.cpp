@@ -1,17 +1,22 @@
-// A GINFES municipality (Guarulhos) through the provider file the program ships, its homologation
-// address turned to the GINFES double on loopback (client certificate required): the RPS goes as a
-// signed v3 batch, the situation and the batch are consulted, and the note comes back confirmed.
+// The provider files the program ships for the families whose envelopes the public facts give: their
+// homologation addresses turned to a double on loopback (client certificate required). A GINFES
+// municipality (Guarulhos) against the GINFES double: the RPS goes as a signed v3 batch, the situation and
+// the batch are consulted, and the note comes back confirmed. Every such family's batch request is the
+// envelope its facts describe, with a message its published schema takes.
 
 #include "InstalacaoNFSe.h"
 
 #include "nfse/component/OperacoesEnvioNFSe.h"
 #include "nfse/conversao/EFxNFSeException.h"
 #include "nfse_writer/ModeloExemplo.h"
+#include "platform/crypto/SchemaValidator.h"
+#include "prefeitura/LojaDeServico.h"
 #include "testsupport/TempoLimite.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QXmlStreamReader>
 
 namespace quelvar::nfse::teste {
 
@@ -21,25 +26,26 @@ using testsupport::HttpsTestServer;
 using testsupport::PrefeituraSimulada;
 
 const QString kEsquemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/GINFES/3.00");
-const QString kHomologacao = QStringLiteral("https://homologacao.ginfes.com.br/ServiceGinfesImpl");
 constexpr int kGuarulhos = 3518800;
 
-struct Ginfes {
+// The NFS-e component of a municipality on the shipped municipality and provider files, the provider's
+// homologation addresses leading to `server`.
+struct Familia {
     QTemporaryDir dir;
-    PrefeituraSimulada prefeitura{{kEsquemas + QStringLiteral("/servico_enviar_lote_rps_envio_v03.xsd"), pkiNFSe().pki.caPem(),
-                                   true, true, QStringLiteral("http://homologacao.ginfes.com.br")}};
     HttpsTestServer server{{pkiNFSe().servidor.certPem, pkiNFSe().servidor.keyPem, pkiNFSe().pki.caPem(), true}};
     TFxNFSe nfse;
     QByteArray ini;
+    int municipio;
 
-    Ginfes()
+    Familia(const QString &provedor, int codigo, const QString &esquemas) : municipio(codigo)
     {
-        server.setHandler([this](const HttpsTestServer::Request &r) { return prefeitura.responder(r); });
-        QFile enviado(QStringLiteral(QUELVAR_SOURCE_DIR "/nfse/data/ArqINI/Ginfes.ini"));
+        const QString enviados = QStringLiteral(QUELVAR_SOURCE_DIR "/nfse/data/ArqINI/");
+        QFile enviado(enviados + provedor + QStringLiteral(".ini"));
         enviado.open(QIODevice::ReadOnly);
         ini = enviado.readAll();
-        gravar(QStringLiteral("Ginfes.ini"), QByteArray(ini).replace(kHomologacao.toUtf8(), server.url().toUtf8()));
-        gravar(QStringLiteral("Cidades.ini"), "[3518800]\nProvedor=Ginfes\nNome=Guarulhos\nUF=SP\nVersaoDados=3.00\n");
+        QFile::copy(enviados + QStringLiteral("Cidades.ini"), dir.filePath(QStringLiteral("Cidades.ini")));
+        gravar(provedor + QStringLiteral(".ini"), ini);
+        testsupport::apontarHomologacao(dir.filePath(provedor + QStringLiteral(".ini")), server.url());
         TConfiguracoesNFSe &c = *nfse.Configuracoes();
         c.Geral()->SetSSLLib(TSSLLib::libOpenSSL);
         c.Certificados()->SetDadosPFX(pkiNFSe().cliente.pfx);
@@ -48,13 +54,13 @@ struct Ginfes {
         TGeralConfNFSe &g = *c.Geral();
         g.PathIniCidades = dir.path();
         g.PathIniProvedor = dir.path();
-        g.SetCodigoMunicipio(kGuarulhos);
+        g.SetCodigoMunicipio(municipio);
         g.Emitente().CNPJ = QStringLiteral("11222333000181");
         g.Emitente().InscMun = QStringLiteral("12345");
         g.Emitente().RazSocial = QStringLiteral("EMPRESA TESTE LTDA");
         g.ConsultaLoteAposEnvio = true;
         c.Arquivos()->SetPathSalvar(dir.filePath(QStringLiteral("salvar")));
-        c.Arquivos()->SetPathSchemas(kEsquemas);
+        c.Arquivos()->SetPathSchemas(esquemas);
         c.Arquivos()->PathNFSe = dir.filePath(QStringLiteral("nfse"));
         c.Arquivos()->PathRPS = dir.filePath(QStringLiteral("rps"));
         c.WebServices()->Ambiente = TpcnTipoAmbiente::taHomologacao;
@@ -77,8 +83,19 @@ struct Ginfes {
         n.NFSe().IdentificacaoRps.Serie = QStringLiteral("A");
         n.NFSe().Prestador.Cnpj = QStringLiteral("11222333000181");
         n.NFSe().Prestador.InscricaoMunicipal = QStringLiteral("12345");
-        n.NFSe().Servico.CodigoMunicipio = QString::number(kGuarulhos);
+        n.NFSe().Servico.CodigoMunicipio = QString::number(municipio);
         return n;
+    }
+};
+
+// Guarulhos on GINFES's central server, answered by the GINFES double.
+struct Ginfes : Familia {
+    PrefeituraSimulada prefeitura{{kEsquemas + QStringLiteral("/servico_enviar_lote_rps_envio_v03.xsd"), pkiNFSe().pki.caPem(),
+                                   true, true, QStringLiteral("http://homologacao.ginfes.com.br")}};
+
+    Ginfes() : Familia(QStringLiteral("Ginfes"), kGuarulhos, kEsquemas)
+    {
+        server.setHandler([this](const HttpsTestServer::Request &r) { return prefeitura.responder(r); });
     }
     QString erros() const { return prefeitura.erros().join(QLatin1Char('\n')); }
 };
@@ -176,14 +193,83 @@ TEST(GinfesNFSe, PrefeituraRecusaOQueFogeDoPublicado)
         SCOPED_TRACE(c.para);
         Ginfes i;
         ASSERT_TRUE(i.ini.contains(c.de));
-        i.gravar(QStringLiteral("Ginfes.ini"), QByteArray(i.ini).replace(c.de, c.para).replace(kHomologacao.toUtf8(),
-                                                                                                i.server.url().toUtf8()));
+        i.gravar(QStringLiteral("Ginfes.ini"), QByteArray(i.ini).replace(c.de, c.para));
+        testsupport::apontarHomologacao(i.dir.filePath(QStringLiteral("Ginfes.ini")), i.server.url());
         i.nfse.Configuracoes()->Geral()->SetCodigoMunicipio(kGuarulhos);
         i.adicionarRps(43);
         EXPECT_FALSE(erroDe([&] { i.nfse.EnviarSincrono(11, false); }).isEmpty());
         ASSERT_EQ(i.prefeitura.erros().size(), 1);
         EXPECT_TRUE(i.prefeitura.erros().at(0).startsWith(QString::fromUtf8(c.erro))) << i.erros().toStdString();
         EXPECT_TRUE(i.prefeitura.rps().isEmpty());
+    }
+}
+
+// The batch request of each family, as the municipality would receive it: the SOAP body element in the
+// service's namespace, its text arguments, the message valid against the family's published schema.
+TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
+{
+    struct Caso {
+        const char *provedor;
+        int municipio;
+        const char *esquemas, *servico, *corpo, *acao;
+        QStringList argumentos;  // the body element's children; the last one holds the message
+        const char *esquemaCabecalho;
+    };
+    const QString pasta = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/");
+    for (const Caso &c : {Caso{"Ginfes", kGuarulhos, "GINFES/3.00", "http://homologacao.ginfes.com.br", "RecepcionarLoteRpsV3",
+                               "RecepcionarLoteRpsV3", {"arg0", "arg1"}, "cabecalho_v03.xsd"},
+                          Caso{"RJ", 3304557, "RJ/1.00", "http://notacarioca.rio.gov.br/", "RecepcionarLoteRpsRequest",
+                               "http://notacarioca.rio.gov.br/RecepcionarLoteRps", {"inputXML"}, ""},
+                          Caso{"BHISS", 3106200, "BHISS/1.00", "http://ws.bhiss.pbh.gov.br", "RecepcionarLoteRpsRequest",
+                               "http://ws.bhiss.pbh.gov.br/RecepcionarLoteRps", {"nfseCabecMsg", "nfseDadosMsg"}, "nfse.xsd"}}) {
+        SCOPED_TRACE(c.provedor);
+        Familia i(QString::fromLatin1(c.provedor), c.municipio, pasta + QLatin1String(c.esquemas));
+        i.server.setHandler([](const HttpsTestServer::Request &) {
+            HttpsTestServer::Response r;
+            r.status = 500;
+            r.contentType = "text/xml; charset=utf-8";
+            r.body = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><soap:Fault>"
+                     "<faultcode>soap:Server</faultcode><faultstring>fora do ar</faultstring></soap:Fault></soap:Body></soap:Envelope>";
+            return r;
+        });
+        i.adicionarRps(51);
+        EXPECT_FALSE(erroDe([&] { i.nfse.EnviarSincrono(13, false); }).isEmpty());
+        ASSERT_EQ(i.server.received().size(), 1);
+        const HttpsTestServer::Request &pedido = i.server.received().at(0);
+        EXPECT_TRUE(pedido.headers.value("soapaction").contains(c.acao)) << pedido.headers.value("soapaction").toStdString();
+        QXmlStreamReader x(pedido.body);
+        QString elemento, ns;
+        QStringList nomes, textos;
+        int nivel = 0;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && ++nivel == 3) {
+                elemento = x.name().toString();
+                ns = x.namespaceUri().toString();
+            } else if (x.isStartElement() && nivel == 4) {
+                nomes << x.name().toString();
+                textos << x.readElementText();
+                --nivel;
+            } else if (x.isEndElement()) {
+                --nivel;
+            }
+        }
+        EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
+        EXPECT_EQ(elemento, QLatin1String(c.corpo));
+        EXPECT_EQ(ns, QLatin1String(c.servico));
+        ASSERT_EQ(nomes, c.argumentos);
+        const auto mensagem = quelvar::crypto::validateAgainstSchema(
+            textos.last().toUtf8(), pasta + QLatin1String(c.esquemas) + QLatin1Char('/') +
+                                        (QLatin1String(c.provedor) == QLatin1String("Ginfes")
+                                             ? QStringLiteral("servico_enviar_lote_rps_envio_v03.xsd")
+                                             : i.nfse.Configuracoes()->Geral()->ConfigSchemas().ServicoEnviar));
+        EXPECT_TRUE(mensagem.valid) << mensagem.errors.toStdString() << textos.last().toStdString();
+        EXPECT_TRUE(textos.last().contains(QLatin1String("<Signature"))) << textos.last().toStdString();
+        if (*c.esquemaCabecalho) {
+            const auto cabecalho = quelvar::crypto::validateAgainstSchema(
+                textos.first().toUtf8(), pasta + QLatin1String(c.esquemas) + QLatin1Char('/') + QLatin1String(c.esquemaCabecalho));
+            EXPECT_TRUE(cabecalho.valid) << cabecalho.errors.toStdString() << textos.first().toStdString();
+        }
     }
 }
 
