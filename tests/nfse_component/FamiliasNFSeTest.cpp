@@ -221,7 +221,15 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
                           Caso{"RJ", 3304557, "RJ/1.00", "http://notacarioca.rio.gov.br/", "RecepcionarLoteRpsRequest",
                                "http://notacarioca.rio.gov.br/RecepcionarLoteRps", {"inputXML"}, ""},
                           Caso{"BHISS", 3106200, "BHISS/1.00", "http://ws.bhiss.pbh.gov.br", "RecepcionarLoteRpsRequest",
-                               "http://ws.bhiss.pbh.gov.br/RecepcionarLoteRps", {"nfseCabecMsg", "nfseDadosMsg"}, "nfse.xsd"}}) {
+                               "http://ws.bhiss.pbh.gov.br/RecepcionarLoteRps", {"nfseCabecMsg", "nfseDadosMsg"}, "nfse.xsd"},
+                          // ABRASF 2: the synchronous batch, as the national WSDL names it and the facts wrap it.
+                          Caso{"ELv2", 1100205, "ABRASF/2.04", "http://nfse.abrasf.org.br",
+                               "RecepcionarLoteRpsSincrono/RecepcionarLoteRpsSincronoRequest",
+                               "http://nfse.abrasf.org.br/RecepcionarLoteRpsSincrono", {"nfseCabecMsg", "nfseDadosMsg"},
+                               "nfse_v2-04.xsd"},
+                          Caso{"Tiplanv2", 3303302, "Tiplanv2/2.03", "http://nfse.abrasf.org.br/",
+                               "RecepcionarLoteRpsSincronoRequest", "http://nfse.abrasf.org.br/RecepcionarLoteRpsSincrono",
+                               {"nfseCabecMsg", "nfseDadosMsg"}, "nfse_v2-03.xsd"}}) {
         SCOPED_TRACE(c.provedor);
         Familia i(QString::fromLatin1(c.provedor), c.municipio, pasta + QLatin1String(c.esquemas));
         i.server.setHandler([](const HttpsTestServer::Request &) {
@@ -233,29 +241,33 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
             return r;
         });
         i.adicionarRps(51);
-        EXPECT_FALSE(erroDe([&] { i.nfse.EnviarSincrono(13, false); }).isEmpty());
-        ASSERT_EQ(i.server.received().size(), 1);
+        const QString erro = erroDe([&] { i.nfse.EnviarSincrono(13, false); });
+        EXPECT_FALSE(erro.isEmpty());
+        ASSERT_EQ(i.server.received().size(), 1) << erro.toStdString();
         const HttpsTestServer::Request &pedido = i.server.received().at(0);
         EXPECT_TRUE(pedido.headers.value("soapaction").contains(c.acao)) << pedido.headers.value("soapaction").toStdString();
+        // The elements under the SOAP body down to the request (`corpo`, "/" between levels), and its arguments.
+        const QStringList corpo = QString::fromLatin1(c.corpo).split(QLatin1Char('/'));
         QXmlStreamReader x(pedido.body);
-        QString elemento, ns;
-        QStringList nomes, textos;
-        int nivel = 0;
+        QString ns;
+        QStringList caminho, nomes, textos;
         while (!x.atEnd()) {
             x.readNext();
-            if (x.isStartElement() && ++nivel == 3) {
-                elemento = x.name().toString();
-                ns = x.namespaceUri().toString();
-            } else if (x.isStartElement() && nivel == 4) {
-                nomes << x.name().toString();
-                textos << x.readElementText();
-                --nivel;
+            if (x.isStartElement()) {
+                caminho << x.name().toString();
+                const QStringList abaixoDoCorpo = caminho.mid(2);
+                if (abaixoDoCorpo == corpo)
+                    ns = x.namespaceUri().toString();
+                if (abaixoDoCorpo.size() == corpo.size() + 1 && abaixoDoCorpo.mid(0, corpo.size()) == corpo) {
+                    nomes << x.name().toString();
+                    textos << x.readElementText();
+                    caminho.removeLast();
+                }
             } else if (x.isEndElement()) {
-                --nivel;
+                caminho.removeLast();
             }
         }
         EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
-        EXPECT_EQ(elemento, QLatin1String(c.corpo));
         EXPECT_EQ(ns, QLatin1String(c.servico));
         ASSERT_EQ(nomes, c.argumentos);
         const auto mensagem = quelvar::crypto::validateAgainstSchema(
@@ -263,6 +275,7 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
                                         (QLatin1String(c.provedor) == QLatin1String("Ginfes")
                                              ? QStringLiteral("servico_enviar_lote_rps_envio_v03.xsd")
                                              : i.nfse.Configuracoes()->Geral()->ConfigSchemas().ServicoEnviar));
+        // (ABRASF 2 names one schema file for every message.)
         EXPECT_TRUE(mensagem.valid) << mensagem.errors.toStdString() << textos.last().toStdString();
         EXPECT_TRUE(textos.last().contains(QLatin1String("<Signature"))) << textos.last().toStdString();
         if (*c.esquemaCabecalho) {

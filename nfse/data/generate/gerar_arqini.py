@@ -72,11 +72,27 @@ def esquema_de_mensagens(esquemas, pasta):
     return None, None
 
 
-def secoes_abrasf2(wsdl, esquemas, pasta):
+# Where a provider's own facts (../shared/data/nfse/provedores/) differ from the national WSDL: its service
+# namespace as its sources write it, the request wrapped once more in the bare operation's element, and
+# the signatures its sources place.
+ABRASF2_PROPRIOS = {
+    "Tiplanv2": {"fonte": "Tiplan.md", "namespace": "http://nfse.abrasf.org.br/", "assinar": ["RPS", "Lote", "RpsGerar"]},
+    "ELv2": {"fonte": "EL.md", "duplo": True, "assinar": ["RPS", "Lote", "RpsGerar"]},
+}
+
+
+def secoes_abrasf2(wsdl, esquemas, pasta, nome=None):
     """What the ABRASF 2 WSDL and the provider's schema say: namespaces, actions, envelopes, schema files."""
     alvo, acoes = wsdl
+    proprio = ABRASF2_PROPRIOS.get(nome, {})
+    servico = proprio.get("namespace", alvo)
     saida = ["", "; Do WSDL nacional ABRASF 2 (%s), cujo namespace os endereços deste provedor usam." % WSDL_ABRASF,
-             "[NameSpace]", "Producao=" + alvo, "Homologacao=" + alvo]
+             "[NameSpace]", "Producao=" + servico, "Homologacao=" + servico]
+    if proprio:
+        saida[1:1] = ["; Onde os fatos do provedor (shared/data/nfse/provedores/%s) diferem do WSDL nacional, valem eles:"
+                      % proprio["fonte"],
+                      "; namespace do serviço, invólucro do pedido e assinaturas."]
+        saida += ["", "[Assinar]"] + ["%s=1" % a for a in proprio["assinar"]]
     arquivo = esquema_de_mensagens(esquemas, pasta)[0] if pasta else None
     if arquivo:
         saida += ["", "[Schemas]"] + ["%s=%s" % (c, arquivo) for c in (
@@ -87,12 +103,14 @@ def secoes_abrasf2(wsdl, esquemas, pasta):
               'Texto1=<cabecalho versao="%VersaoDados%" xmlns="%NameSpaceXML%"><versaoDados>%VersaoDados%'
               '</versaoDados></cabecalho>']
     for chave, op in ACOES_ABRASF:
+        pedido = ("<nfse:%sRequest><nfseCabecMsg>%%CabMsg%%</nfseCabecMsg><nfseDadosMsg>%%DadosMsg%%"
+                  "</nfseDadosMsg></nfse:%sRequest>" % (op, op))
+        if proprio.get("duplo"):
+            pedido = "<nfse:%s>%s</nfse:%s>" % (op, pedido, op)
         saida += ["", "[%s]" % chave,
                   'Texto1=<soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/" '
                   'xmlns:nfse="%NameSpace%"><soapenv:Body>',
-                  "Texto2=<nfse:%sRequest><nfseCabecMsg>%%CabMsg%%</nfseCabecMsg><nfseDadosMsg>%%DadosMsg%%"
-                  "</nfseDadosMsg></nfse:%sRequest>" % (op, op),
-                  "Texto3=</soapenv:Body></soapenv:Envelope>"]
+                  "Texto2=" + pedido, "Texto3=</soapenv:Body></soapenv:Envelope>"]
     return saida
 
 
@@ -118,6 +136,7 @@ def ginfes():
              "; Não confirmados pelas fontes (usados assim): a ação SOAP (uma fonte dá o nome da operação, outra",
              "; nenhuma) e o envio síncrono RecepcionarLoteRpsSincronoV3 (uma fonte só), que fica de fora: o",
              "; programa envia o lote e consulta.",
+             "; UseCertificado: as fontes não dizem; o certificado é oferecido ao servidor.",
              "[Geral]", "VersaoSoap=1.1", "Prefixo4=tipos:", "Identificador=Id", "UseCertificado=1",
              "", "[XML]", "Layout=ABRASF", "VersaoXML=1.00", "VersaoDados=3", "NameSpace=http://www.ginfes.com.br/",
              "Cabecalho=1", "Dados=1",
@@ -151,6 +170,7 @@ def abrasf1(fonte, servico, operacoes, corpo, acao, esquema, namespace, identifi
     body element's text with %s for the operation; `acao`: the SOAP action with %s; `cabecalho`: the header
     text when the service takes one."""
     saida = ["", "; Envelopes, ações, esquemas e assinatura: shared/data/nfse/provedores/%s." % fonte,
+             "; UseCertificado: as fontes não dizem; o certificado é oferecido ao servidor.",
              "[Geral]", "VersaoSoap=1.1", "Identificador=" + identificador, "UseCertificado=1",
              "", "[XML]", "Layout=ABRASF", "VersaoXML=1.00", "VersaoDados=1.00", "NameSpace=" + namespace,
              "Cabecalho=1", "Dados=1",
@@ -278,7 +298,12 @@ def arquivo_provedor(nome, linhas, wsdl, esquemas):
     if abrasf2:
         saida[5:7] = ["; Ações SOAP, envelopes e esquemas seguem o WSDL nacional ABRASF 2; as fontes não dão prefixos,",
                       "; grupos de retorno nem regras de assinatura deste provedor: essas chaves ficam vazias."]
-        saida += secoes_abrasf2(wsdl, esquemas, pasta_de_esquemas(nome, linhas, esquemas))
+        saida += secoes_abrasf2(wsdl, esquemas, pasta_de_esquemas(nome, linhas, esquemas), nome)
+        if nome in ABRASF2_PROPRIOS:
+            # Their RPS and batches are signed by the schema's Id.
+            saida[saida.index("[Geral]") + 2:saida.index("[Geral]") + 2] = [
+                "Identificador=Id", "; UseCertificado: as fontes não dizem; o certificado é oferecido ao servidor.",
+                "UseCertificado=1"]
     return "\r\n".join(saida) + "\r\n"
 
 

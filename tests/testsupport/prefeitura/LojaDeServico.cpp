@@ -51,15 +51,20 @@ bool apontarHomologacao(const QString &arquivo, const QString &url) {
   QList<QByteArray> linhas = f.readAll().split('\n');
   f.close();
   bool homologacao = false, apontado = false;
-  for (QByteArray &l : linhas) {
+  qsizetype secao = -1;
+  for (qsizetype i = 0; i < linhas.size(); ++i) {
+    QByteArray &l = linhas[i];
     if (l.startsWith('[')) homologacao = l.trimmed() == "[URL_H]";
+    if (homologacao && l.startsWith('[')) secao = i;
     const qsizetype igual = l.indexOf('=');
     if (homologacao && igual > 0 && !l.startsWith(';')) {
       l = l.left(igual + 1) + url.toUtf8() + (l.endsWith('\r') ? "\r" : "");
       apontado = true;
     }
   }
-  return apontado && gravar(f.fileName(), linhas.join('\n'));
+  // A provider without a published test address gets the double's as its batch address.
+  if (!apontado && secao >= 0) linhas.insert(secao + 1, "RecepcaoLoteRPS=" + url.toUtf8() + "\r");
+  return secao >= 0 && gravar(f.fileName(), linhas.join('\n'));
 }
 
 void usarProvedorGinfes(const QString &conexao) {
