@@ -48,6 +48,13 @@ TEST(InstalacaoDadosNFSe, PastaNovaRecebeEnderecosProvedoresEEsquemas)
     g.SetCodigoMunicipio(3518800);
     EXPECT_EQ(g.Provedor(), TnfseProvedor::proGINFES);
     EXPECT_FALSE(g.ConfigEnvelope().Recepcionar.Envelope.isEmpty());
+    // A municipality only the family's address list names (Lajeado, on Thema) is in the table too.
+    g.SetCodigoMunicipio(4311403);
+    EXPECT_EQ(g.Provedor(), TnfseProvedor::proThema);
+    EXPECT_EQ(g.ConfigURL().HomRecepcaoLoteRPS,
+              "https://nfsehml.lajeado.rs.gov.br/thema-nfse/services/NFSEremessa.NFSEremessaHttpSoap11Endpoint/");
+    EXPECT_EQ(enderecos.value(QStringLiteral("4311403/Producao")).toString(),
+              "https://nfse.lajeado.rs.gov.br/thema-nfse/services/NFSEremessa.NFSEremessaHttpSoap11Endpoint/");
 }
 
 TEST(InstalacaoDadosNFSe, EnderecosDaPastaFicamComoEstao)

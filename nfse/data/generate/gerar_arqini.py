@@ -2,7 +2,7 @@
 """Builds the municipality and provider files shipped beside the program (ArqINI/).
 
 Reads municipios-provedores.csv (which provider and version each municipality uses, with the
-addresses a public source held) and writes ../ArqINI/Cidades.ini, one <Provedor>.ini per provider
+addresses a public source held) and provedores/enderecos.csv (the other municipalities of each family) and writes ../ArqINI/Cidades.ini, one <Provedor>.ini per provider
 that file names, ../schemas-provedores.txt (the schema folder installed for each provider) and
 ../NFSeMunicipios.ini (each municipality's batch address, for the closed component's own path).
 Only what the data gives is written; every other key stays empty and the file says so. Every
@@ -262,7 +262,7 @@ def arquivo_provedor(nome, linhas, wsdl, esquemas):
     if comum(versoes):
         saida.append("VersaoDados=" + comum(versoes))
     abrasf2 = base not in NAO_ABRASF and base not in ABRASF_V1 and {
-        l["namespace"].rstrip("/") for l in linhas} == {wsdl[0]}
+        l["namespace"].rstrip("/") for l in linhas if l["namespace"]} == {wsdl[0]}
     if abrasf2:
         # The WSDL's message parts are strings: header and body travel as escaped text.
         saida += ["Cabecalho=1", "Dados=1"]
@@ -318,6 +318,40 @@ def pasta_de_esquemas(nome, linhas, esquemas):
     return pasta + "/" + disponiveis[-1] if pasta != "ABRASF" else None
 
 
+# The families of provedores/enderecos.csv by the provider name the program knows, with the layout
+# version the program writes for it; rows of other versions (ISSNet and Betha on ABRASF 2, for one) are
+# left to the municipality table of the CSV.
+FAMILIAS_ENDERECOS = {"GINFES": ("Ginfes", "3"), "Thema": ("Thema", "1.00"), "SigIss": ("SigIss", ""),
+                      "ISSNet": ("ISSNet", "1.00"), "WebISSv2": ("WebISSv2", "2.02"), "Publica": ("Publica", "1.00"),
+                      "SimplISS": ("SimplISS", "1.00"), "EL": ("EL", "1.00"), "IssDSF": ("IssDSF", "1.00"),
+                      "WebISS": ("WebISS", "1.00"), "Betha": ("Betha", "1.00"), "Salvador": ("Salvador", "1.00"),
+                      "Abaco": ("Abaco", "2.01"), "ELv2": ("ELv2", "2.04"), "Tiplanv2": ("Tiplanv2", "2.03"),
+                      "BHISS": ("BHISS", "1.00"), "Tiplan": ("Tiplan", "1.00"), "RJ": ("RJ", "1.00")}
+
+
+def enderecos_das_familias(dados, conhecidos):
+    """The municipalities of provedores/enderecos.csv the CSV does not list, as rows of the CSV's form:
+    their batch address (the row for every operation, else the batch's) and the family's provider."""
+    arquivo = os.path.join(dados, "provedores", "enderecos.csv")
+    if not os.path.exists(arquivo):
+        return []
+    with open(arquivo, newline="", encoding="utf-8") as f:
+        linhas = list(csv.DictReader(f, delimiter=";"))
+    novos = OrderedDict()
+    for l in linhas:
+        familia = FAMILIAS_ENDERECOS.get(l["familia"])
+        codigo = l["codigo_ibge"]
+        if not familia or codigo == "*" or codigo in conhecidos or l["versao"] != familia[1]:
+            continue
+        if l["operacao_ou_todas"] != "todas" and "RecepcaoLoteRPS" not in l["operacao_ou_todas"].split("/"):
+            continue
+        novos.setdefault(codigo, {"codigo_ibge": codigo, "municipio": l["municipio"], "uf": l["uf"],
+                                  "familia": familia[0], "versao": "", "url_homologacao": l["url_homologacao"],
+                                  "url_producao": l["url_producao"], "namespace": "", "soap": "",
+                                  "fonte": l["fonte"]})
+    return list(novos.values())
+
+
 def main(dados, esquemas):
     destino = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     arqini = os.path.join(destino, "ArqINI")
@@ -325,7 +359,8 @@ def main(dados, esquemas):
     cidades = list(AVISO)
     por_provedor = OrderedDict()
     wsdl = ler_wsdl(esquemas)
-    for linha in ler(dados):
+    do_csv = ler(dados)
+    for linha in do_csv + enderecos_das_familias(dados, {l["codigo_ibge"] for l in do_csv}):
         nome = nome_do_provedor(linha)
         cidades.append("")
         if not nome:
@@ -344,7 +379,7 @@ def main(dados, esquemas):
     enderecos = ["; Gerado por nfse/data/generate/gerar_arqini.py a partir de municipios-provedores.csv. Endereço",
                  "; de recepção de lote de cada município (retrato de fontes públicas: confirme-o com o município);",
                  "; scripts/install-nfse-data o instala quando a pasta de dados ainda não tem o seu."]
-    for linha in ler(dados):
+    for linha in do_csv + enderecos_das_familias(dados, {l["codigo_ibge"] for l in do_csv}):
         if linha["url_producao"] or linha["url_homologacao"]:
             enderecos += ["", "[%s]" % linha["codigo_ibge"]]
             enderecos += ["%s=%s" % (chave, linha[coluna]) for chave, coluna in

@@ -50,7 +50,7 @@ bool apontarHomologacao(const QString &arquivo, const QString &url) {
   if (!f.open(QIODevice::ReadOnly)) return false;
   QList<QByteArray> linhas = f.readAll().split('\n');
   f.close();
-  bool homologacao = false, apontado = false;
+  bool homologacao = false, geral = false;
   qsizetype secao = -1;
   for (qsizetype i = 0; i < linhas.size(); ++i) {
     QByteArray &l = linhas[i];
@@ -59,11 +59,11 @@ bool apontarHomologacao(const QString &arquivo, const QString &url) {
     const qsizetype igual = l.indexOf('=');
     if (homologacao && igual > 0 && !l.startsWith(';')) {
       l = l.left(igual + 1) + url.toUtf8() + (l.endsWith('\r') ? "\r" : "");
-      apontado = true;
+      geral = geral || l.startsWith("RecepcaoLoteRPS=");
     }
   }
-  // A provider without a published test address gets the double's as its batch address.
-  if (!apontado && secao >= 0) linhas.insert(secao + 1, "RecepcaoLoteRPS=" + url.toUtf8() + "\r");
+  // A municipality without a published test address of its own takes the provider's, the double's.
+  if (!geral && secao >= 0) linhas.insert(secao + 1, "RecepcaoLoteRPS=" + url.toUtf8() + "\r");
   return secao >= 0 && gravar(f.fileName(), linhas.join('\n'));
 }
 
