@@ -59,6 +59,7 @@ struct Familia {
         g.Emitente().InscMun = QStringLiteral("12345");
         g.Emitente().RazSocial = QStringLiteral("EMPRESA TESTE LTDA");
         g.ConsultaLoteAposEnvio = true;
+        g.ExibirErroSchema = true;  // a refusal of the component's own validation says why
         c.Arquivos()->SetPathSalvar(dir.filePath(QStringLiteral("salvar")));
         c.Arquivos()->SetPathSchemas(esquemas);
         c.Arquivos()->PathNFSe = dir.filePath(QStringLiteral("nfse"));
@@ -222,6 +223,10 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
                                "http://notacarioca.rio.gov.br/RecepcionarLoteRps", {"inputXML"}, ""},
                           Caso{"BHISS", 3106200, "BHISS/1.00", "http://ws.bhiss.pbh.gov.br", "RecepcionarLoteRpsRequest",
                                "http://ws.bhiss.pbh.gov.br/RecepcionarLoteRps", {"nfseCabecMsg", "nfseDadosMsg"}, "nfse.xsd"},
+                          Caso{"Tiplan", 3302403, "Tiplan/1.00", "http://www.nfe.com.br/", "RecepcionarLoteRpsRequest",
+                               "http://www.nfe.com.br/RecepcionarLoteRps", {"inputXML"}, ""},
+                          Caso{"Publica", 4208203, "Publica/1.00", "http://service.nfse.integracao.ws.publica/",
+                               "RecepcionarLoteRps", "RecepcionarLoteRps", {"XML"}, ""},
                           // ABRASF 2: the synchronous batch, as the national WSDL names it and the facts wrap it.
                           Caso{"ELv2", 1100205, "ABRASF/2.04", "http://nfse.abrasf.org.br",
                                "RecepcionarLoteRpsSincrono/RecepcionarLoteRpsSincronoRequest",

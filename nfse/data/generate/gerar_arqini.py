@@ -163,13 +163,15 @@ OPERACOES_1 = [("Recepcionar", "ServicoEnviar"), ("Gerar", "ServicoGerar"), ("Co
                ("Cancelar", "ServicoCancelar")]
 
 
-def abrasf1(fonte, servico, operacoes, corpo, acao, esquema, namespace, identificador, assinar, cabecalho=None):
+def abrasf1(fonte, servico, operacoes, corpo, acao, esquema, namespace, identificador, assinar, cabecalho=None,
+            nota=()):
     """An ABRASF 1 service whose messages travel as text in one SOAP body element per operation.
 
     `operacoes`: project operation -> the service's operation name (the ones the facts give); `corpo`: the
     body element's text with %s for the operation; `acao`: the SOAP action with %s; `cabecalho`: the header
     text when the service takes one."""
-    saida = ["", "; Envelopes, ações, esquemas e assinatura: shared/data/nfse/provedores/%s." % fonte,
+    saida = ["", "; Envelopes, ações, esquemas e assinatura: shared/data/nfse/provedores/%s." % fonte] + [
+        "; " + linha for linha in nota] + [
              "; UseCertificado: as fontes não dizem; o certificado é oferecido ao servidor.",
              "[Geral]", "VersaoSoap=1.1", "Identificador=" + identificador, "UseCertificado=1",
              "", "[XML]", "Layout=ABRASF", "VersaoXML=1.00", "VersaoDados=1.00", "NameSpace=" + namespace,
@@ -212,7 +214,33 @@ def bhiss():
                    '</versaoDados></cabecalho>')
 
 
-FAMILIAS = {"Ginfes": ginfes, "RJ": rj, "BHISS": bhiss}
+def tiplan1(servico):
+    """Tiplan v1 (provedores/Tiplan.md): the Nota Carioca's shape on the municipality's namespace."""
+    return lambda: abrasf1("Tiplan.md", servico,
+                           {"Recepcionar": "RecepcionarLoteRps", "Gerar": "GerarNfse", "ConsSit": "ConsultarSituacaoLoteRps",
+                            "ConsLote": "ConsultarLoteRps", "ConsNFSeRps": "ConsultarNfsePorRps", "ConsNFSe": "ConsultarNfse",
+                            "Cancelar": "CancelarNfse"},
+                           '<%sRequest xmlns="%NameSpace%"><inputXML>%DadosMsg%</inputXML></%sRequest>',
+                           servico + "%s", "tipos_nfse_v01.xsd", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd", "Id",
+                           ["RPS", "Lote", "RpsGerar", "Cancelar"],
+                           nota=["Não confirmados (uma fonte só): GerarNfse e as assinaturas."])
+
+
+def publica():
+    """Publica (provedores/Publica.md): <e:Op> with the message in XML, no header."""
+    return abrasf1("Publica.md", "http://service.nfse.integracao.ws.publica/",
+                   {"Recepcionar": "RecepcionarLoteRps", "Gerar": "GerarNfse", "ConsSit": "ConsultarSituacaoLoteRps",
+                    "ConsLote": "ConsultarLoteRps", "ConsNFSeRps": "ConsultarNfsePorRps", "ConsNFSe": "ConsultarNfseFaixa",
+                    "Cancelar": "CancelarNfse"},
+                   '<e:%s xmlns:e="%NameSpace%"><XML>%DadosMsg%</XML></e:%s>', "%s", "schema_nfse_v03.xsd",
+                   "http://www.publica.inf.br", "id", ["RPS", "Lote", "RpsGerar", "Cancelar"],
+                   nota=["Não confirmados: a ação SOAP (as fontes divergem: vazia, o nome da operação ou outra forma)",
+                         "e as assinaturas (as fontes não as dão)."])
+
+
+# Recife speaks Tiplan v1 too, but its own schema (the RPS carries ValorTotalRecebido) is not published
+# here: its file keeps the addresses only.
+FAMILIAS = {"Ginfes": ginfes, "RJ": rj, "BHISS": bhiss, "Tiplan": tiplan1("http://www.nfe.com.br/"), "Publica": publica}
 
 
 def sem_secoes(saida, secoes):
