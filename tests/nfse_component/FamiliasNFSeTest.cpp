@@ -8,10 +8,8 @@
 
 #include "nfse/component/OperacoesEnvioNFSe.h"
 #include "nfse/conversao/EFxNFSeException.h"
-#include "nfse_writer/ModeloExemplo.h"
 #include "platform/crypto/SchemaValidator.h"
 #include "prefeitura/LojaDeServico.h"
-#include "testsupport/TempoLimite.h"
 
 #include <gtest/gtest.h>
 
@@ -25,81 +23,6 @@ namespace {
 using testsupport::HttpsTestServer;
 using testsupport::PrefeituraSimulada;
 
-const QString kEsquemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/GINFES/3.00");
-constexpr int kGuarulhos = 3518800;
-
-// The NFS-e component of a municipality on the shipped municipality and provider files, the provider's
-// homologation addresses leading to `server`.
-struct Familia {
-    QTemporaryDir dir;
-    HttpsTestServer server{{pkiNFSe().servidor.certPem, pkiNFSe().servidor.keyPem, pkiNFSe().pki.caPem(), true}};
-    TFxNFSe nfse;
-    QByteArray ini;
-    int municipio;
-
-    Familia(const QString &provedor, int codigo, const QString &esquemas) : municipio(codigo)
-    {
-        const QString enviados = QStringLiteral(QUELVAR_SOURCE_DIR "/nfse/data/ArqINI/");
-        QFile enviado(enviados + provedor + QStringLiteral(".ini"));
-        enviado.open(QIODevice::ReadOnly);
-        ini = enviado.readAll();
-        QFile::copy(enviados + QStringLiteral("Cidades.ini"), dir.filePath(QStringLiteral("Cidades.ini")));
-        gravar(provedor + QStringLiteral(".ini"), ini);
-        testsupport::apontarHomologacao(dir.filePath(provedor + QStringLiteral(".ini")), server.url());
-        TConfiguracoesNFSe &c = *nfse.Configuracoes();
-        c.Geral()->SetSSLLib(TSSLLib::libOpenSSL);
-        c.Certificados()->SetDadosPFX(pkiNFSe().cliente.pfx);
-        c.Certificados()->SetSenha("1234");
-        nfse.SSL()->ArquivoCAs = pkiNFSe().ca;
-        TGeralConfNFSe &g = *c.Geral();
-        g.PathIniCidades = dir.path();
-        g.PathIniProvedor = dir.path();
-        g.SetCodigoMunicipio(municipio);
-        g.Emitente().CNPJ = QStringLiteral("11222333000181");
-        g.Emitente().InscMun = QStringLiteral("12345");
-        g.Emitente().RazSocial = QStringLiteral("EMPRESA TESTE LTDA");
-        g.ConsultaLoteAposEnvio = true;
-        g.ExibirErroSchema = true;  // a refusal of the component's own validation says why
-        c.Arquivos()->SetPathSalvar(dir.filePath(QStringLiteral("salvar")));
-        c.Arquivos()->SetPathSchemas(esquemas);
-        c.Arquivos()->PathNFSe = dir.filePath(QStringLiteral("nfse"));
-        c.Arquivos()->PathRPS = dir.filePath(QStringLiteral("rps"));
-        c.WebServices()->Ambiente = TpcnTipoAmbiente::taHomologacao;
-        c.WebServices()->SetUF(QStringLiteral("SP"));
-        c.WebServices()->Salvar = true;
-        c.WebServices()->SetTimeOut(testsupport::kTempoResposta);
-        nfse.Aguardar = [](int) {};
-    }
-    void gravar(const QString &nome, const QByteArray &conteudo)
-    {
-        QFile f(dir.filePath(nome));
-        f.open(QIODevice::WriteOnly);
-        f.write(conteudo);
-    }
-    NotaFiscal &adicionarRps(int numero)
-    {
-        NotaFiscal &n = nfse.NotasFiscais().Add();
-        PreencherModelo(n.NFSe());
-        n.NFSe().IdentificacaoRps.Numero = QString::number(numero);
-        n.NFSe().IdentificacaoRps.Serie = QStringLiteral("A");
-        n.NFSe().Prestador.Cnpj = QStringLiteral("11222333000181");
-        n.NFSe().Prestador.InscricaoMunicipal = QStringLiteral("12345");
-        n.NFSe().Servico.CodigoMunicipio = QString::number(municipio);
-        return n;
-    }
-};
-
-// Guarulhos on GINFES's central server, answered by the GINFES double.
-struct Ginfes : Familia {
-    PrefeituraSimulada prefeitura{{kEsquemas + QStringLiteral("/servico_enviar_lote_rps_envio_v03.xsd"), pkiNFSe().pki.caPem(),
-                                   true, true, QStringLiteral("http://homologacao.ginfes.com.br")}};
-
-    Ginfes() : Familia(QStringLiteral("Ginfes"), kGuarulhos, kEsquemas)
-    {
-        server.setHandler([this](const HttpsTestServer::Request &r) { return prefeitura.responder(r); });
-    }
-    QString erros() const { return prefeitura.erros().join(QLatin1Char('\n')); }
-};
 
 TEST(GinfesNFSe, ArquivoDoProvedorTemOsEnvelopesDaFamilia)
 {
