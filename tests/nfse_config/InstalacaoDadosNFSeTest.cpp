@@ -53,6 +53,10 @@ TEST(InstalacaoDadosNFSe, PastaNovaRecebeEnderecosProvedoresEEsquemas)
     EXPECT_EQ(g.Provedor(), TnfseProvedor::proThema);
     EXPECT_EQ(g.ConfigURL().HomRecepcaoLoteRPS,
               "https://nfsehml.lajeado.rs.gov.br/thema-nfse/services/NFSEremessa.NFSEremessaHttpSoap11Endpoint/");
+    // Sorocaba left ISS Digital for DSF's ABRASF 2.03 service.
+    g.SetCodigoMunicipio(3552205);
+    EXPECT_EQ(g.Provedor(), TnfseProvedor::proDSFv2);
+    EXPECT_EQ(g.ConfigURL().ProRecepcaoLoteRPS, "https://notafiscal.sorocaba.sp.gov.br/notafiscal-abrasfv203-ws/NotaFiscalSoap");
     EXPECT_EQ(enderecos.value(QStringLiteral("4311403/Producao")).toString(),
               "https://nfse.lajeado.rs.gov.br/thema-nfse/services/NFSEremessa.NFSEremessaHttpSoap11Endpoint/");
 }

@@ -34,7 +34,7 @@ MetropolisWeb SilTecnologia DSFSJC geNFe SmarAPDv1""".split())
 NAO_ABRASF = set("""Nenhum Prodam Betim Freire EgoverneISS EL Equiplano Infisc Infisc-v11 IssDSF CTA Governa SP NotaBlu
 CONAM Agili Agiliv2 Smarapd IPM Giap AssessorPublico SigIss WEBFISCO Lencois Siat GeisWeb""".split())
 # Schema folders whose name is not the provider's.
-PASTAS = {"Ginfes": "GINFES", "ISSFortaleza": "GINFES", "IssDSF": "ISSDSF", "Smarapd": "SMARAPD", "SigIss": "SigISS",
+PASTAS = {"DSFv2": "ABRASF", "Ginfes": "GINFES", "ISSFortaleza": "GINFES", "IssDSF": "ISSDSF", "Smarapd": "SMARAPD", "SigIss": "SigISS",
           "Abacov2": "ABRASF", "ELv2": "ABRASF", "Tiplanv2": "Tiplanv2", "WebISSv2": "ABRASF"}
 FORTALEZA = "2304400"
 AVISO = ["; Gerado por nfse/data/generate/gerar_arqini.py a partir de municipios-provedores.csv. Não edite:",
@@ -79,6 +79,24 @@ ABRASF2_PROPRIOS = {
     "Tiplanv2": {"fonte": "Tiplan.md", "namespace": "http://nfse.abrasf.org.br/", "assinar": ["RPS", "Lote", "RpsGerar"]},
     "ELv2": {"fonte": "EL.md", "duplo": True, "assinar": ["RPS", "Lote", "RpsGerar"]},
 }
+# Municipalities whose provider moved since the CSV's source: the family, version and the enderecos.csv row
+# (by its family text) that say where they are now. (DSF's ABRASF 2.03 service takes the message as XML in
+# the bare operation; the program's DSFv2 batch has no namespace, which the 2.03 schema refuses, so its file
+# keeps the addresses only.)
+MUDANCAS = {"3552205": ("DSFv2", "2.03", "DSF ABRASF 2.03", "")}
+
+
+def mudado(linha, dados):
+    """The CSV row of a municipality that moved, with its new provider's version and addresses."""
+    if linha["codigo_ibge"] not in MUDANCAS:
+        return linha
+    familia, versao, origem, namespace = MUDANCAS[linha["codigo_ibge"]]
+    with open(os.path.join(dados, "provedores", "enderecos.csv"), newline="", encoding="utf-8") as f:
+        for l in csv.DictReader(f, delimiter=";"):
+            if l["codigo_ibge"] == linha["codigo_ibge"] and l["familia"] == origem:
+                return dict(linha, familia=familia, versao=versao, url_homologacao=l["url_homologacao"],
+                            url_producao=l["url_producao"], namespace=namespace, fonte=l["fonte"])
+    return linha
 
 
 def secoes_abrasf2(wsdl, esquemas, pasta, nome=None):
@@ -387,7 +405,7 @@ def main(dados, esquemas):
     cidades = list(AVISO)
     por_provedor = OrderedDict()
     wsdl = ler_wsdl(esquemas)
-    do_csv = ler(dados)
+    do_csv = [mudado(l, dados) for l in ler(dados)]
     for linha in do_csv + enderecos_das_familias(dados, {l["codigo_ibge"] for l in do_csv}):
         nome = nome_do_provedor(linha)
         cidades.append("")
