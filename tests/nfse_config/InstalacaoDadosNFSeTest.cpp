@@ -53,6 +53,12 @@ TEST(InstalacaoDadosNFSe, PastaNovaRecebeEnderecosProvedoresEEsquemas)
     EXPECT_EQ(g.Provedor(), TnfseProvedor::proThema);
     EXPECT_EQ(g.ConfigURL().HomRecepcaoLoteRPS,
               "https://nfsehml.lajeado.rs.gov.br/thema-nfse/services/NFSEremessa.NFSEremessaHttpSoap11Endpoint/");
+    // Its consultations have an address of their own.
+    EXPECT_EQ(g.ConfigURL().HomConsultaLoteRPS,
+              "https://nfsehml.lajeado.rs.gov.br/thema-nfse/services/NFSEconsulta.NFSEconsultaHttpSoap11Endpoint/");
+    g.SetCodigoMunicipio(2927408);  // Salvador: one service per operation
+    EXPECT_EQ(g.ConfigURL().ProConsultaSitLoteRPS,
+              "https://nfse.salvador.ba.gov.br/rps/CONSULTASITUACAOLOTERPS/ConsultaSituacaoLoteRPS.svc");
     // Sorocaba left ISS Digital for DSF's ABRASF 2.03 service.
     g.SetCodigoMunicipio(3552205);
     EXPECT_EQ(g.Provedor(), TnfseProvedor::proDSFv2);

@@ -325,14 +325,21 @@ def arquivo_provedor(nome, linhas, wsdl, esquemas):
         if secao == "NameSpace":
             saida.append("; Homologacao: as fontes não dão o namespace de homologação.")
         partilhado = comum([l[coluna] for l in linhas])
-        if partilhado:
+        # A municipality with its own address for some operations takes every key of its own.
+        por_operacao = secao != "NameSpace" and any(l.get("operacoes") for l in linhas)
+        if partilhado and not por_operacao:
             saida.append("%s=%s" % (chave, partilhado))
             continue
         for l in linhas:
-            if l[coluna]:
-                saida.append("%s_%s=%s" % (chave, l["codigo_ibge"], l[coluna]))
+            if l[coluna] or (por_operacao and partilhado):
+                saida.append("%s_%s=%s" % (chave, l["codigo_ibge"], l[coluna] or partilhado))
             else:
                 saida.append("; %s (%s): a fonte não dá este valor." % (l["municipio"], l["codigo_ibge"]))
+                continue
+            if secao != "NameSpace":
+                indice = 0 if secao == "URL_H" else 1
+                saida += ["%s_%s=%s" % (operacao, l["codigo_ibge"], urls[indice])
+                          for operacao, urls in sorted(l.get("operacoes", {}).items()) if urls[indice]]
     if nome in FAMILIAS:
         proprias = FAMILIAS[nome]()
         secoes = {l.strip("[]") for l in proprias if l.startswith("[")}
@@ -398,6 +405,24 @@ def enderecos_das_familias(dados, conhecidos):
     return list(novos.values())
 
 
+def operacoes_por_municipio(dados):
+    """The addresses enderecos.csv gives a municipality for single operations (other than the batch's):
+    {code: {(provider, URL key): (homologation, production)}}."""
+    arquivo = os.path.join(dados, "provedores", "enderecos.csv")
+    mapa = {}
+    if not os.path.exists(arquivo):
+        return mapa
+    with open(arquivo, newline="", encoding="utf-8") as f:
+        for l in csv.DictReader(f, delimiter=";"):
+            familia = FAMILIAS_ENDERECOS.get(l["familia"])
+            if not familia or l["codigo_ibge"] == "*" or l["operacao_ou_todas"] == "todas" or l["versao"] != familia[1]:
+                continue
+            for chave in l["operacao_ou_todas"].split("/"):
+                if chave != "RecepcaoLoteRPS":
+                    mapa.setdefault(l["codigo_ibge"], {})[(familia[0], chave)] = (l["url_homologacao"], l["url_producao"])
+    return mapa
+
+
 def main(dados, esquemas):
     destino = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     arqini = os.path.join(destino, "ArqINI")
@@ -406,8 +431,11 @@ def main(dados, esquemas):
     por_provedor = OrderedDict()
     wsdl = ler_wsdl(esquemas)
     do_csv = [mudado(l, dados) for l in ler(dados)]
+    operacoes = operacoes_por_municipio(dados)
     for linha in do_csv + enderecos_das_familias(dados, {l["codigo_ibge"] for l in do_csv}):
         nome = nome_do_provedor(linha)
+        linha["operacoes"] = {chave: urls for (provedor, chave), urls in operacoes.get(linha["codigo_ibge"], {}).items()
+                              if provedor == nome}
         cidades.append("")
         if not nome:
             cidades.append("; %s (%s): a fonte nomeia o provedor %s, que o programa não conhece."
