@@ -150,6 +150,8 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
                                "http://www.nfe.com.br/RecepcionarLoteRps", {"inputXML"}, ""},
                           Caso{"Publica", 4208203, "Publica/1.00", "http://service.nfse.integracao.ws.publica/",
                                "RecepcionarLoteRps", "RecepcionarLoteRps", {"XML"}, ""},
+                          Caso{"Salvador", 2927408, "Salvador/1.00", "http://tempuri.org/", "EnviarLoteRPS",
+                               "http://tempuri.org/IEnvioLoteRPS/EnviarLoteRPS", {"loteXML"}, ""},
                           // ABRASF 2: the synchronous batch, as the national WSDL names it and the facts wrap it.
                           Caso{"ELv2", 1100205, "ABRASF/2.04", "http://nfse.abrasf.org.br",
                                "RecepcionarLoteRpsSincrono/RecepcionarLoteRpsSincronoRequest",

@@ -197,13 +197,16 @@ def abrasf1(fonte, servico, operacoes, corpo, acao, esquema, namespace, identifi
              "", "[NameSpace]", "Producao=" + servico, "Homologacao=" + servico,
              "", "[Assinar]"] + ["%s=1" % a for a in assinar]
     saida += ["", "[Schemas]"] + ["%s=%s" % (chave, esquema) for op, chave in OPERACOES_1 if op in operacoes]
-    saida += ["", "[SoapAction]"] + ["%s=%s" % (op, acao % nome) for op, nome in operacoes.items()]
+    # An operation given as (name, action part, argument) has an action and an argument of its own.
+    partes = {op: v if isinstance(v, tuple) else (v, v, None) for op, v in operacoes.items()}
+    saida += ["", "[SoapAction]"] + ["%s=%s" % (op, acao % p[1]) for op, p in partes.items()]
     if cabecalho:
         saida += ["", "[CabecalhoMsg]", "Texto1=" + cabecalho]
-    for op, nome in operacoes.items():
+    for op, (nome, _, argumento) in partes.items():
+        texto = corpo.replace("%s", nome).replace("%arg%", argumento or "")
         saida += ["", "[%s]" % op,
                   'Texto1=<soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/"><soapenv:Body>',
-                  "Texto2=" + corpo.replace("%s", nome), "Texto3=</soapenv:Body></soapenv:Envelope>"]
+                  "Texto2=" + texto, "Texto3=</soapenv:Body></soapenv:Envelope>"]
     return saida
 
 
@@ -256,9 +259,24 @@ def publica():
                          "e as assinaturas (as fontes não as dão)."])
 
 
+def salvador():
+    """Salvador (provedores/Salvador.md): one WCF service per operation, the message as text in loteXML or
+    consultaxml."""
+    return abrasf1("Salvador.md", "http://tempuri.org/",
+                   {"Recepcionar": ("EnviarLoteRPS", "IEnvioLoteRPS/EnviarLoteRPS", "loteXML"),
+                    "ConsSit": ("ConsultarSituacaoLoteRPS", "IConsultaSituacaoLoteRPS/ConsultarSituacaoLoteRPS", "loteXML"),
+                    "ConsLote": ("ConsultarLoteRPS", "IConsultaLoteRPS/ConsultarLoteRPS", "loteXML"),
+                    "ConsNFSeRps": ("ConsultarNfseRPS", "IConsultaNfseRPS/ConsultarNfseRPS", "consultaxml"),
+                    "ConsNFSe": ("ConsultarNfse", "IConsultaNfse/ConsultarNfse", "consultaxml")},
+                   '<%s xmlns="%NameSpace%"><%arg%>%DadosMsg%</%arg%></%s>', "http://tempuri.org/%s",
+                   "nfse_salvador.xsd", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd", "id", ["RPS", "Lote"],
+                   nota=["Não confirmados (uma fonte só): os nomes dos argumentos e as assinaturas."])
+
+
 # Recife speaks Tiplan v1 too, but its own schema (the RPS carries ValorTotalRecebido) is not published
 # here: its file keeps the addresses only.
-FAMILIAS = {"Ginfes": ginfes, "RJ": rj, "BHISS": bhiss, "Tiplan": tiplan1("http://www.nfe.com.br/"), "Publica": publica}
+FAMILIAS = {"Ginfes": ginfes, "RJ": rj, "BHISS": bhiss, "Tiplan": tiplan1("http://www.nfe.com.br/"), "Publica": publica,
+            "Salvador": salvador}
 
 
 def sem_secoes(saida, secoes):
