@@ -138,6 +138,7 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
         const char *esquemas, *servico, *corpo, *acao;
         QStringList argumentos;  // the body element's children; the last one holds the message
         const char *esquemaCabecalho;
+        bool mensagemXml = false;  // the message travels as the argument element itself, not as its text
     };
     const QString pasta = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/");
     for (const Caso &c : {Caso{"Ginfes", kGuarulhos, "GINFES/3.00", "http://homologacao.ginfes.com.br", "RecepcionarLoteRpsV3",
@@ -152,6 +153,9 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
                                "RecepcionarLoteRps", "RecepcionarLoteRps", {"XML"}, ""},
                           Caso{"Salvador", 2927408, "Salvador/1.00", "http://tempuri.org/", "EnviarLoteRPS",
                                "http://tempuri.org/IEnvioLoteRPS/EnviarLoteRPS", {"loteXML"}, ""},
+                          Caso{"ISSCuritiba", 4106902, "ISSCuritiba/1.00", "http://www.e-governeapps2.com.br/",
+                               "RecepcionarLoteRps", "http://www.e-governeapps2.com.br/RecepcionarLoteRps",
+                               {"EnviarLoteRpsEnvio"}, "", true},
                           // ABRASF 2: the synchronous batch, as the national WSDL names it and the facts wrap it.
                           Caso{"ELv2", 1100205, "ABRASF/2.04", "http://nfse.abrasf.org.br",
                                "RecepcionarLoteRpsSincrono/RecepcionarLoteRpsSincronoRequest",
@@ -190,7 +194,16 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
                     ns = x.namespaceUri().toString();
                 if (abaixoDoCorpo.size() == corpo.size() + 1 && abaixoDoCorpo.mid(0, corpo.size()) == corpo) {
                     nomes << x.name().toString();
-                    textos << x.readElementText();
+                    if (c.mensagemXml) {
+                        // The element as it stands in the request, which declares its own namespace.
+                        const QString texto = QString::fromUtf8(pedido.body);
+                        const QString fim = QStringLiteral("</") + nomes.last() + QLatin1Char('>');
+                        const qsizetype inicio = texto.indexOf(QLatin1Char('<') + nomes.last());
+                        textos << texto.mid(inicio, texto.indexOf(fim) + fim.size() - inicio);
+                        x.skipCurrentElement();
+                    } else {
+                        textos << x.readElementText();
+                    }
                     caminho.removeLast();
                 }
             } else if (x.isEndElement()) {

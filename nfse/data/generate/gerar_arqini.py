@@ -182,7 +182,7 @@ OPERACOES_1 = [("Recepcionar", "ServicoEnviar"), ("Gerar", "ServicoGerar"), ("Co
 
 
 def abrasf1(fonte, servico, operacoes, corpo, acao, esquema, namespace, identificador, assinar, cabecalho=None,
-            nota=()):
+            nota=(), texto=True):
     """An ABRASF 1 service whose messages travel as text in one SOAP body element per operation.
 
     `operacoes`: project operation -> the service's operation name (the ones the facts give); `corpo`: the
@@ -193,7 +193,7 @@ def abrasf1(fonte, servico, operacoes, corpo, acao, esquema, namespace, identifi
              "; UseCertificado: as fontes não dizem; o certificado é oferecido ao servidor.",
              "[Geral]", "VersaoSoap=1.1", "Identificador=" + identificador, "UseCertificado=1",
              "", "[XML]", "Layout=ABRASF", "VersaoXML=1.00", "VersaoDados=1.00", "NameSpace=" + namespace,
-             "Cabecalho=1", "Dados=1",
+             "Cabecalho=1", "Dados=%d" % texto,
              "", "[NameSpace]", "Producao=" + servico, "Homologacao=" + servico,
              "", "[Assinar]"] + ["%s=1" % a for a in assinar]
     saida += ["", "[Schemas]"] + ["%s=%s" % (chave, esquema) for op, chave in OPERACOES_1 if op in operacoes]
@@ -273,10 +273,21 @@ def salvador():
                    nota=["Não confirmados (uma fonte só): os nomes dos argumentos e as assinaturas."])
 
 
+def curitiba():
+    """ISS Curitiba (provedores/EGoverne.md): the message itself, as XML, inside the bare operation."""
+    return abrasf1("EGoverne.md", "http://www.e-governeapps2.com.br/",
+                   {"Recepcionar": "RecepcionarLoteRps", "ConsSit": "ConsultarSituacaoLoteRps",
+                    "ConsLote": "ConsultarLoteRps", "ConsNFSeRps": "ConsultarNfsePorRps", "ConsNFSe": "ConsultarNfse",
+                    "Cancelar": "CancelarNfse"},
+                   '<%s xmlns="%NameSpace%">%DadosMsg%</%s>', "http://www.e-governeapps2.com.br/%s", "nfse.xsd",
+                   "http://isscuritiba.curitiba.pr.gov.br/iss/nfse.xsd", "id", ["RPS", "Lote", "Cancelar"],
+                   nota=["Não confirmadas: as assinaturas (as fontes não as dão)."], texto=False)
+
+
 # Recife speaks Tiplan v1 too, but its own schema (the RPS carries ValorTotalRecebido) is not published
 # here: its file keeps the addresses only.
 FAMILIAS = {"Ginfes": ginfes, "RJ": rj, "BHISS": bhiss, "Tiplan": tiplan1("http://www.nfe.com.br/"), "Publica": publica,
-            "Salvador": salvador}
+            "Salvador": salvador, "ISSCuritiba": curitiba}
 
 
 def sem_secoes(saida, secoes):
