@@ -8,7 +8,8 @@
 // one, or an unknown number, refused with a message), substitution (the new note issued, the old one
 // cancelled), the view address, and EL's session (a hash; finishing it). The tests script what the
 // next call gets: the NFS-e at once, a protocol that stays "2" for a while, refusal messages, a raw
-// answer or the transport faults of the authority double.
+// answer or the transport faults of the authority double. As ABRASF 1 it answers that version's batch
+// cycle; as GINFES (`servicoGinfes`) it also holds the family's v3 envelope, header and split schemas.
 
 #include "https/HttpsTestServer.h"
 
