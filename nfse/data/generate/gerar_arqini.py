@@ -155,7 +155,8 @@ def ginfes():
              "; nenhuma) e o envio síncrono RecepcionarLoteRpsSincronoV3 (uma fonte só), que fica de fora: o",
              "; programa envia o lote e consulta.",
              "; UseCertificado: as fontes não dizem; o certificado é oferecido ao servidor.",
-             "[Geral]", "VersaoSoap=1.1", "Prefixo4=tipos:", "Identificador=Id", "UseCertificado=1",
+             "; Prefixo4: o das mensagens de tipos; ns4:, o que o cancelamento da versão 2 declara.",
+             "[Geral]", "VersaoSoap=1.1", "Prefixo4=ns4:", "Identificador=Id", "UseCertificado=1",
              "", "[XML]", "Layout=ABRASF", "VersaoXML=1.00", "VersaoDados=3", "NameSpace=http://www.ginfes.com.br/",
              "Cabecalho=1", "Dados=1",
              "", "[NameSpace]", "Producao=http://producao.ginfes.com.br", "Homologacao=http://homologacao.ginfes.com.br",
@@ -170,7 +171,8 @@ def ginfes():
     for chave, op, _ in operacoes:
         saida += ["", "[%s]" % chave, ENVELOPE_1_1,
                   "Texto2=<ns1:%s><arg0>%%CabMsg%%</arg0><arg1>%%DadosMsg%%</arg1></ns1:%s>" % (op, op), FIM_1_1]
-    saida += ["", "[Cancelar]", ENVELOPE_1_1,
+    # The version 2 cancellation is signed whole.
+    saida += ["", "[Cancelar]", "DocElemento=CancelarNfseEnvio", "InfElemento=", ENVELOPE_1_1,
               "Texto2=<ns1:CancelarNfse><arg0>%DadosMsg%</arg0></ns1:CancelarNfse>", FIM_1_1]
     return saida
 

@@ -7,6 +7,9 @@
 #include "prefeitura/PrefeituraXml.h"
 
 #include "https/XmlSecCli.h"
+#include "sefaz/SefazXml.h"
+
+#include <QDateTime>
 
 #include <QFileInfo>
 
@@ -40,8 +43,7 @@ constexpr OperacaoGinfes kOperacoes[] = {
      "servico_consultar_nfse_rps_resposta_v03.xsd", true},
     {"ConsultarNfseV3", "ConsultarNfseEnvio", "servico_consultar_nfse_envio_v03.xsd",
      "servico_consultar_nfse_resposta_v03.xsd", true},
-    {"CancelarNfse", "CancelarNfseEnvio", "servico_cancelar_nfse_envio_v02.xsd", "servico_cancelar_nfse_resposta_v02.xsd",
-     false},
+    {"CancelarNfse", "CancelarNfseEnvio", "servico_cancelar_nfse_envio_v02.xsd", "servico_cancelar_nfse_resposta", false},
 };
 
 const OperacaoGinfes *operacao(const QString &soap)
@@ -161,6 +163,24 @@ PrefeituraSimulada::Pedido PrefeituraSimulada::pedidoGinfes(const QByteArray &en
     p.operacao = QString::fromLatin1(o->mensagem);
     p.respostaGinfes = kGinfes + QLatin1String(o->resposta);
     return p;
+}
+
+// The version 2 cancellation: the provider's CNPJ and the NFS-e number; success with its time, or the
+// message. Called under the lock.
+QString PrefeituraSimulada::cancelamentoGinfes(const QString &corpo)
+{
+    const QString abre = QStringLiteral("<CancelarNfseResposta xmlns=\"") + kNs1 + QStringLiteral("\">");
+    const QString fecha = QStringLiteral("</CancelarNfseResposta>");
+    Rps *n = nota(campo(corpo, QStringLiteral("NumeroNfse")));
+    if (!n || n->cnpj != campo(campo(corpo, QStringLiteral("Prestador")), QStringLiteral("Cnpj")))
+        return abre + QStringLiteral("<Sucesso>false</Sucesso>") +
+               mensagens({{QStringLiteral("E78"), QStringLiteral("NFS-e inexistente."), QString()}}) + fecha;
+    if (n->cancelada)
+        return abre + QStringLiteral("<Sucesso>false</Sucesso>") +
+               mensagens({{QStringLiteral("E79"), QStringLiteral("NFS-e já cancelada."), QString()}}) + fecha;
+    n->cancelada = true;
+    return abre + QStringLiteral("<Sucesso>true</Sucesso><DataHora>") + QDateTime::currentDateTime().toString(Qt::ISODate) +
+           QStringLiteral("</DataHora>") + fecha;
 }
 
 // The ABRASF 1 answer in GINFES's namespaces: the answer's own, and its types.

@@ -90,6 +90,7 @@ private:
     Pedido pedidoAbrasf(const QByteArray &envelope) const;
     Pedido pedidoGinfes(const QByteArray &envelope) const;
     QString respostaGinfes(const Pedido &p, const QString &abrasf1);
+    QString cancelamentoGinfes(const QString &corpo);
     static QString nomesLocais(const QString &xml);
     QString responderOperacao(const QString &operacao, const QString &corpo);
     QString responderAbrasf1(const QString &operacao, const QString &corpo);
