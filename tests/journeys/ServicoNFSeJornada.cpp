@@ -60,6 +60,9 @@ public:
   // The RPS receipt on the printer double and its PDF, read back by pdftotext.
   void conferirReciboRPS();
   void conferirTelaLimpa(const QString &janela);
+  // The provider's note issued, then cancelled from the other options (F9, "Cancelar NF, NFC, NFS...":
+  // NFS-e, its number, F3, the justification, F2): the double and the sale's rows hold it cancelled.
+  void cancelarPeloComponente(Provedor qual);
   // The note 00001 left pending by the municipality: "[F2] &Continuar", its sale saved without the NFS-e
   // (the issued-XML row keyed `chave`).
   void deixarPendente(const QString &janela, db::Connection &c, const QString &chave);
@@ -388,8 +391,8 @@ TEST_P(ServicoNFSeJornada, ServiceNoteThroughAGinfesMunicipalityIsSentConsultedA
 // The note issued through the provider is cancelled from the other options (F9, "Cancelar NF, NFC,
 // NFS...": NFS-e, its number, F3, the justification, F2): the login's NFS-e component asks the
 // provider, the double marks it cancelled, and so do the sale's rows.
-TEST_P(ServicoNFSeJornada, ServiceNoteThroughTheProviderIsCancelledThroughTheComponent) {
-  const QString janela = entrarNaLoja(Provedor::ELv2);
+void ServicoNFSeJornada::cancelarPeloComponente(Provedor qual) {
+  const QString janela = entrarNaLoja(qual);
   ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   ASSERT_TRUE(emitirServico(janela)) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   ASSERT_EQ(m_prefeitura->rps().size(), 1);
@@ -428,6 +431,13 @@ TEST_P(ServicoNFSeJornada, ServiceNoteThroughTheProviderIsCancelledThroughTheCom
   db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
   c.open();
   EXPECT_EQ(c.query(QStringLiteral("SELECT dsCancelado FROM Lancto WHERE dsLancamento = '00001'")).scalar().toString(), "S");
+}
+
+TEST_P(ServicoNFSeJornada, ServiceNoteThroughTheProviderIsCancelledThroughTheComponent) { cancelarPeloComponente(Provedor::ELv2); }
+
+// The same through a GINFES municipality: the version 2 cancellation GINFES still takes.
+TEST_P(ServicoNFSeJornada, ServiceNoteThroughAGinfesMunicipalityIsCancelledThroughTheComponent) {
+  cancelarPeloComponente(Provedor::Ginfes);
 }
 
 // A provider file whose version does not match its RPS layout: the RPS lacks what the body cuts out,

@@ -171,7 +171,12 @@ QString PrefeituraSimulada::cancelamentoGinfes(const QString &corpo)
 {
     const QString abre = QStringLiteral("<CancelarNfseResposta xmlns=\"") + kNs1 + QStringLiteral("\">");
     const QString fecha = QStringLiteral("</CancelarNfseResposta>");
-    Rps *n = nota(campo(corpo, QStringLiteral("NumeroNfse")));
+    // The number is an integer (tsNumeroNfse): "00001" names NFS-e 1.
+    const QString numero = campo(corpo, QStringLiteral("NumeroNfse"));
+    Rps *n = nullptr;
+    for (Rps &r : FRps)
+        if (!numero.isEmpty() && r.numeroNfse.toULongLong() == numero.toULongLong())
+            n = &r;
     if (!n || n->cnpj != campo(campo(corpo, QStringLiteral("Prestador")), QStringLiteral("Cnpj")))
         return abre + QStringLiteral("<Sucesso>false</Sucesso>") +
                mensagens({{QStringLiteral("E78"), QStringLiteral("NFS-e inexistente."), QString()}}) + fecha;
