@@ -64,13 +64,16 @@ TEST(GinfesNFSe, RpsEnviadoNoLoteConsultadoEConfirmado)
 TEST(GinfesNFSe, LoteRecusadoDizOMotivoSemNota)
 {
     Ginfes i;
-    i.prefeitura.recusar({{QStringLiteral("E4"), QStringLiteral("Inscrição municipal do prestador inválida."), QString()}});
+    i.prefeitura.recusar({{QStringLiteral("E4"), QStringLiteral("Inscrição municipal do prestador inválida."),
+                           QStringLiteral("Informe a inscrição do cadastro municipal.")}});
     i.adicionarRps(42);
     const QString erro = erroDe([&] { i.nfse.EnviarSincrono(10, false); });
     // The component takes the accents out of what it reads.
     EXPECT_TRUE(erro.contains("Inscricao municipal do prestador invalida.")) << erro.toStdString();
     EXPECT_TRUE(i.prefeitura.rps().isEmpty());
     EXPECT_TRUE(i.prefeitura.corpos("ConsultarLoteRpsEnvio").isEmpty());
+    // The refusal itself is GINFES's answer, as its schema has it.
+    EXPECT_TRUE(i.prefeitura.erros().isEmpty()) << i.erros().toStdString();
     EXPECT_FALSE(i.nfse.NotasFiscais().Items(0).Confirmada);
 }
 

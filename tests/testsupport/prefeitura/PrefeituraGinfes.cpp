@@ -12,6 +12,7 @@
 #include <QDateTime>
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -195,6 +196,25 @@ QString PrefeituraSimulada::respostaGinfes(const Pedido &p, const QString &abras
     r.replace(QStringLiteral(" xmlns=\"") + kNs1 + QLatin1Char('"'),
               QStringLiteral(" xmlns=\"") + p.respostaGinfes + QStringLiteral("\" xmlns:tipos=\"") + kGinfes +
                   QStringLiteral("tipos_v03.xsd\""));
+    // The message list is GINFES's types' element, and so is everything in it.
+    const qsizetype inicio = r.indexOf(QLatin1String("<ListaMensagemRetorno>"));
+    const QString fim = QStringLiteral("</ListaMensagemRetorno>");
+    if (inicio >= 0 && r.indexOf(fim) > inicio) {
+        const QString lista = r.mid(inicio, r.indexOf(fim) + fim.size() - inicio);
+        QString tipos = lista;
+        tipos.replace(QStringLiteral("</"), QStringLiteral("</tipos:"))
+            .replace(QRegularExpression(QStringLiteral("<([A-Za-z])")), QStringLiteral("<tipos:\\1"));
+        r.replace(lista, tipos);
+    }
+    // What the double says is held to GINFES's answer schema too, where the folder has it and the answer
+    // carries no note (the notes it writes are the ABRASF 1 ones, thinner than GINFES's).
+    const QString esquema = QFileInfo(FOpcoes.arquivoSchema).absolutePath() + QLatin1Char('/') +
+                            p.respostaGinfes.mid(kGinfes.size());
+    if (QFileInfo::exists(esquema) && !r.contains(QLatin1String("<ListaNfse>")) && !r.contains(QLatin1String("<CompNfse>")))
+        if (const QString e = validar(r, esquema); !e.isEmpty()) {
+            QMutexLocker l(&FMutex);
+            FErros << QStringLiteral("resposta da prefeitura fora do esquema: ") + e;
+        }
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap:Envelope "
                           "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><ns1:") +
            p.elementoSoap + QStringLiteral("Response xmlns:ns1=\"") + FOpcoes.servicoGinfes + QStringLiteral("\"><return>") +
