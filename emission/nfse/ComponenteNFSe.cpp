@@ -15,12 +15,14 @@ QString mensagemDe(const std::exception &e) {
 
 // After the request left: a fault the municipality wrote is a refusal; silence, a cut answer or a
 // time-out may hide an issued note.
-ResultadoEnvioNFSe depoisDoEnvio(TFxNFSe &c, const TNFSeEnviarSincrono &envio, const QString &mensagem) {
+ResultadoEnvioNFSe depoisDoEnvio(TFxNFSe &c, const QString &mensagem) {
+  const TNFSeWebService &envio = c.WebServices().UltimoEnvio();
   if (!envio.Protocolo.isEmpty()) return ResultadoEnvioNFSe::Pendente;
   const QByteArray &corpo = c.SSL()->SSLHttpClass()->DataResp;
   const bool falhaEscrita = c.SSL()->HTTPResultCode() == 500 &&
                             (corpo.contains("Fault>") || mensagem.contains(QLatin1String("Fault>")));
-  const bool mensagens = envio.RetEnvLote() && envio.RetEnvLote()->InfRec.MsgRetorno.Count() > 0;
+  const TretEnvLote *recibo = c.WebServices().ReciboDoUltimoEnvio();
+  const bool mensagens = recibo && recibo->InfRec.MsgRetorno.Count() > 0;
   return falhaEscrita || mensagens ? ResultadoEnvioNFSe::Recusado : ResultadoEnvioNFSe::Pendente;
 }
 
@@ -33,13 +35,14 @@ EnvioNFSe ComponenteNFSe::EnviarSincrono(const std::function<void(TNFSe &)> &pre
   notas.Clear();
   NotaFiscal &nota = notas.Add();
   preencherRps(nota.NFSe());
-  TNFSeEnviarSincrono &envio = m_nfse.WebServices().EnviarSincrono;
   try {
     m_nfse.EnviarSincrono(lote, true);  // prints only where a DANFS-e printer is linked; the shop links none
   } catch (const std::exception &e) {
     r.mensagem = mensagemDe(e);
-    r.resultado = envio.Transmitido ? depoisDoEnvio(m_nfse, envio, r.mensagem) : ResultadoEnvioNFSe::NaoEnviado;
+    r.resultado = m_nfse.WebServices().UltimoEnvio().Transmitido ? depoisDoEnvio(m_nfse, r.mensagem)
+                                                                  : ResultadoEnvioNFSe::NaoEnviado;
   }
+  const TNFSeWebService &envio = m_nfse.WebServices().UltimoEnvio();
   r.protocolo = envio.Protocolo;
   if (!envio.NumeroLote.isEmpty()) r.lote = envio.NumeroLote;
   r.xmlRps = nota.XMLAssinado().isEmpty() ? nota.XMLOriginal() : nota.XMLAssinado();

@@ -3,6 +3,7 @@
 #include "dfe/util/FxTexto.h"
 #include "nfse/component/NotasFiscaisNFSe.h"
 #include "nfse/component/TFxNFSe.h"
+#include "nfse/requisicoes/ConjuntosProvedores.h"
 #include "nfse/retornos/LimpezaRetornoNFSe.h"
 
 namespace quelvar::nfse {
@@ -224,23 +225,40 @@ TWebServices::TWebServices(TFxNFSe *dono)
 {
 }
 
+const TNFSeWebService &TWebServices::UltimoEnvio() const
+{
+    return FPelaRecepcao ? static_cast<const TNFSeWebService &>(EnviarLoteRPS) : EnviarSincrono;
+}
+
+const TretEnvLote *TWebServices::ReciboDoUltimoEnvio() const
+{
+    return FPelaRecepcao ? EnviarLoteRPS.RetEnvLote() : EnviarSincrono.RetEnvLote();
+}
+
 bool TWebServices::EnviaSincrono(const QString &ALote)
 {
-    EnviarSincrono.NumeroLote = ALote;
-    bool resultado = EnviarSincrono.Executar();
-    if (!resultado)
-        FxNFSe->GerarExcecao(EnviarSincrono.MensagemDeFalha());
-    if (EnviarSincrono.NotaRetornada)
-        return resultado;
-    ConsSitLoteRPS.Protocolo = EnviarSincrono.Protocolo;
-    ConsSitLoteRPS.NumeroLote = EnviarSincrono.NumeroLote;
-    ConsLote.Protocolo = EnviarSincrono.Protocolo;
-    ConsLote.NumeroLote = EnviarSincrono.NumeroLote;
-    ConsLote.LoteNaoProc = false;
     TConfiguracoesNFSe &c = *FxNFSe->Configuracoes();
+    const P p = c.Geral()->Provedor();
+    // A layout without a synchronous batch (GINFES and the other ABRASF 1 services) whose provider file
+    // offers the batch reception sends there: the consultations below bring the notes.
+    const bool pelaRecepcao = provedores::SemEnvioSincrono().contem(p) && p != P::proNenhum &&
+                              !c.Geral()->ConfigEnvelope().Recepcionar.Envelope.isEmpty();
+    FPelaRecepcao = pelaRecepcao;
+    TNFSeWebService &envio = pelaRecepcao ? static_cast<TNFSeWebService &>(EnviarLoteRPS) : EnviarSincrono;
+    envio.NumeroLote = ALote;
+    bool resultado = envio.Executar();
+    if (!resultado)
+        FxNFSe->GerarExcecao(envio.MensagemDeFalha());
+    if (!pelaRecepcao && EnviarSincrono.NotaRetornada)
+        return resultado;
+    const QString protocolo = pelaRecepcao ? EnviarLoteRPS.Protocolo : EnviarSincrono.Protocolo;
+    ConsSitLoteRPS.Protocolo = protocolo;
+    ConsSitLoteRPS.NumeroLote = envio.NumeroLote;
+    ConsLote.Protocolo = protocolo;
+    ConsLote.NumeroLote = envio.NumeroLote;
+    ConsLote.LoteNaoProc = false;
     if (!c.Geral()->ConsultaLoteAposEnvio)
         return resultado;
-    const P p = c.Geral()->Provedor();
     if (NfseProvedorParaVersaoNFSe(p) == TVersaoNFSe::ve100 && !ConsSitLoteRPS.Executar())
         FxNFSe->GerarExcecao(ConsSitLoteRPS.MensagemDeFalha());
     const bool homologacao = c.WebServices()->Ambiente == TpcnTipoAmbiente::taHomologacao;

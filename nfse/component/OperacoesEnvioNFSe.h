@@ -134,12 +134,18 @@ public:
     TNFSeEnvioWebService EnvioWebService;
     TNFSeTesteEnvioLoteRPS TesteEnvioLoteRPS;
 
+    // What the last EnviaSincrono sent through: the synchronous operation or, for a layout without
+    // one, the batch reception; its acknowledgement as read.
+    const TNFSeWebService &UltimoEnvio() const;
+    const TretEnvLote *ReciboDoUltimoEnvio() const;
+
 private:
     // Runs the operation (inside a session for the providers that need one) and raises its messages
     // on False; the session is closed also when the operation fails.
     bool Executar(TNFSeWebService &operacao, bool levantar = true);
     void FecharSessaoAberta(const QString &lote, bool propagar);
     TFxNFSe *FxNFSe;
+    bool FPelaRecepcao = false;
 };
 
 } // namespace quelvar::nfse

@@ -343,6 +343,12 @@ bool TNFSeWebService::AplicarNotasRetornadas()
         if (AdicionarMensagem(m, Provedor == P::proMegaSoft))
             codigo203 = m.Codigo == QStringLiteral("203");
     }
+    // A note with a malformed field is kept as read; the field is said beside the answer's messages.
+    if (!r.ErrosDeCampo.isEmpty()) {
+        const QString aviso = QStringLiteral("Campos da NFS-e que não puderam ser lidos:") + kCRLF + r.ErrosDeCampo.join(kCRLF);
+        aMsg += (aMsg.isEmpty() ? QString() : kCRLF) + aviso;
+        RegistrarLogServico(aviso);
+    }
     const bool recebido = DataRecebimento.isValid() && DataRecebimento.date() > QDate(1899, 12, 30);
     if (em(Provedor, {P::proIssDSF, P::proSiat}))
         return codigo203 || recebido;

@@ -118,7 +118,7 @@ bool TNFSeR::LerXml()
     conferirTamanhoDocumento(Leitor.Arquivo.size(), kLimiteResposta, QStringLiteral("Documento XML"));
     Leitor.Arquivo = XmlComNomesLocais(Leitor.Arquivo);
     const int tipo = TipoDocumentoNFSe(Leitor.Arquivo);
-    Leitor.AnotarErrosDeCampo = tipo == 2;
+    Leitor.AnotarErrosDeCampo = tipo == 1 || tipo == 2;
     Leitor.ErrosDeCampo.clear();
     try {
         switch (tipo) {

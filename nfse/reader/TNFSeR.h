@@ -14,8 +14,8 @@ class TNFSeR {
 public:
     explicit TNFSeR(TNFSe *AOwner) : NFSe(AOwner) {}
 
-    // Element prefixes, namespace declarations and blanks inside tags do not matter. In an RPS a
-    // malformed field is noted in Leitor.ErrosDeCampo and the rest of the RPS is still read.
+    // Element prefixes, namespace declarations and blanks inside tags do not matter. In an RPS or an
+    // issued NFS-e a malformed field is noted in Leitor.ErrosDeCampo and the rest is still read.
     bool LerXml();
 
     TLeitor Leitor;

@@ -275,6 +275,8 @@ void TRetornoNFSe::lerNota(const QString &elemento, int nivel, bool &resultado)
     resultado = leitor.LerXml();
     if (!resultado)
         return;
+    for (const QString &e : std::as_const(leitor.Leitor.ErrosDeCampo))
+        ErrosDeCampo << S("NFS-e ") + m.Numero + S(": ") + e;
 
     if (Provedor == P::proCTA) {
         Leitor.Grupo = nota;

@@ -48,6 +48,9 @@ public:
     QString Protocolo;
     QString Situacao;
     QString PathIniCidades;
+    // The fields of the notes read that were malformed, "NFS-e <number>: <Tag>: message"; the notes
+    // themselves were still read.
+    QStringList ErrosDeCampo;
 
     bool LerXml();
 

@@ -94,4 +94,42 @@ INSTANTIATE_TEST_SUITE_P(
              ResultadoEnvioNFSe::Pendente, true}),
     [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nome); });
 
+// A GINFES municipality takes the batch at its reception and issues on consultation: what the emission
+// learns follows the batch that went out, never the synchronous operation that did not.
+TEST(ResultadoEnvioGinfes, DesfechoSegueOLoteEnviado) {
+  using quelvar::nfse::teste::Ginfes;
+  const auto rpsGinfes = [](TNFSe &n) {
+    rps(n, 80);
+    n.Servico.CodigoMunicipio = QString::number(quelvar::nfse::teste::kGuarulhos);
+  };
+  {
+    Ginfes i;
+    ComponenteNFSe c(i.nfse);
+    const EnvioNFSe e = c.EnviarSincrono(rpsGinfes, QStringLiteral("7"));
+    ASSERT_EQ(e.resultado, ResultadoEnvioNFSe::Emitido) << e.mensagem.toStdString() << i.erros().toStdString();
+    EXPECT_FALSE(e.protocolo.isEmpty());
+    EXPECT_EQ(e.lote, "7");
+    EXPECT_EQ(e.numero, i.prefeitura.rps().at(0).numeroNfse);
+  }
+  {
+    // Received, but never processed while the consultations last: pending under its protocol, not unsent.
+    Ginfes i;
+    i.prefeitura.setSituacao(QStringLiteral("1"));
+    i.nfse.Configuracoes()->WebServices()->SetTentativas(1);
+    ComponenteNFSe c(i.nfse);
+    const EnvioNFSe e = c.EnviarSincrono(rpsGinfes, QStringLiteral("8"));
+    EXPECT_EQ(e.resultado, ResultadoEnvioNFSe::Pendente) << e.mensagem.toStdString();
+    EXPECT_FALSE(e.protocolo.isEmpty());
+    EXPECT_EQ(i.prefeitura.rps().size(), 1);
+  }
+  {
+    Ginfes i;
+    i.prefeitura.recusar({{"E4", "Inscrição inválida.", "Corrija."}});
+    ComponenteNFSe c(i.nfse);
+    const EnvioNFSe e = c.EnviarSincrono(rpsGinfes, QStringLiteral("9"));
+    EXPECT_EQ(e.resultado, ResultadoEnvioNFSe::Recusado) << e.mensagem.toStdString();
+    EXPECT_TRUE(i.prefeitura.rps().isEmpty());
+  }
+}
+
 } // namespace

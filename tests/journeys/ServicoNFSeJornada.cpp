@@ -5,7 +5,8 @@
 // one service, F2: the RPS batch is signed, sent and followed until the NFS-e comes, and the double's
 // store and the note's rows agree. With a provider (ELv2, ABRASF 2.04, its files among the NFS-e
 // component's tables) the login's NFS-e component fills, signs and sends the RPS at once, and the note is
-// saved once the NFS-e came.
+// saved once the NFS-e came; through a GINFES municipality (the installed provider file) it sends the
+// batch and consults it.
 // The station's receipt printer (the loopback double) gets the RPS receipt when asked, and its A4 form
 // is kept as a PDF named by the NFS-e number.
 #include "journeys/JornadaComCertificado.h"
@@ -40,6 +41,7 @@ using quelvar::testsupport::TestPki;
 
 const QString kSchemasAbrasf1 = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/1.00");
 const QString kSchemasAbrasf2 = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/2.04");
+const QString kSchemasGinfes = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/GINFES/3.00");
 
 class ServicoNFSeJornada : public JornadaComCertificado {
 public:
@@ -47,40 +49,52 @@ public:
   // service notes is set as its registry leaves it; the login: the main window's title, empty when it
   // never came. `provedor`: the municipality's provider through the NFS-e component, else none.
   // `versaoXml`: the provider file's XML version, when not the one of its layout.
-  QString entrarNaLoja(bool provedor = false, const QByteArray &versaoXml = {});
+  enum class Provedor { Nenhum, ELv2, Ginfes };
+  QString entrarNaLoja(Provedor provedor = Provedor::Nenhum, const QByteArray &versaoXml = {});
   // F5, the service kind with its CNAE, the sample customer, one service, F2; true once the note is
   // saved and the screen cleared.
   bool emitirServico(const QString &janela);
   void conferirNota();
+  // The one note of a provider, sent in `envio`: at the double as the shop wrote it, saved with its code.
+  void conferirNotaDoProvedor(const QString &envio, PrefeituraSimulada::Rps &nota);
   // The RPS receipt on the printer double and its PDF, read back by pdftotext.
   void conferirReciboRPS();
   void conferirTelaLimpa(const QString &janela);
+  // The provider's note issued, then cancelled from the other options (F9, "Cancelar NF, NFC, NFS...":
+  // NFS-e, its number, F3, the justification, F2): the double and the sale's rows hold it cancelled.
+  void cancelarPeloComponente(Provedor qual);
   // The note 00001 left pending by the municipality: "[F2] &Continuar", its sale saved without the NFS-e
   // (the issued-XML row keyed `chave`).
   void deixarPendente(const QString &janela, db::Connection &c, const QString &chave);
 
   TestPki m_pki;
   testsupport::ImpressoraDeTeste m_impressora;
-  bool m_provedor = false;
+  bool m_sincrono = false;  // the provider answers the batch at once
   std::unique_ptr<Programa> m_programa;
   std::unique_ptr<PrefeituraSimulada> m_prefeitura;
   std::unique_ptr<HttpsTestServer> m_https;
 };
 
-QString ServicoNFSeJornada::entrarNaLoja(bool provedor, const QByteArray &versaoXml) {
-  m_provedor = provedor;
+QString ServicoNFSeJornada::entrarNaLoja(Provedor qual, const QByteArray &versaoXml) {
+  const bool provedor = qual != Provedor::Nenhum;
+  m_sincrono = qual == Provedor::ELv2;
   const TestPki::Issued servidor = m_pki.issueServer({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});
   const TestPki::Issued cliente = m_pki.issueClient({});
   ConfiguracaoNFSeUtil::instancia().pastaSchemas = kSchemasAbrasf1;
   m_prefeitura = std::make_unique<PrefeituraSimulada>(
-      provedor ? PrefeituraSimulada::Opcoes{kSchemasAbrasf2 + QStringLiteral("/nfse_v2-04.xsd"), m_pki.caPem(), true}
-               : PrefeituraSimulada::Opcoes{NFSe_Util_Interface::esquemaDoLote(), m_pki.caPem(), true, true});
+      qual == Provedor::ELv2 ? PrefeituraSimulada::Opcoes{kSchemasAbrasf2 + QStringLiteral("/nfse_v2-04.xsd"), m_pki.caPem(), true}
+      : qual == Provedor::Ginfes
+          ? PrefeituraSimulada::Opcoes{kSchemasGinfes + QStringLiteral("/servico_enviar_lote_rps_envio_v03.xsd"), m_pki.caPem(),
+                                       true, true, QStringLiteral("http://homologacao.ginfes.com.br")}
+          : PrefeituraSimulada::Opcoes{NFSe_Util_Interface::esquemaDoLote(), m_pki.caPem(), true, true});
   m_prefeitura->setConsultasEmProcessamento(provedor ? 0 : 1);
   m_https = std::make_unique<HttpsTestServer>(HttpsTestServer::Options{servidor.certPem, servidor.keyPem, m_pki.caPem(), true});
   m_https->setHandler([this](const HttpsTestServer::Request &r) { return m_prefeitura->responder(r); });
   if (!quelvar::testsupport::prepararLojaDeServico(m_dados, m_pki, cliente, m_https->url())) return {};
   ligarImpressoraDeRede(m_dados, m_impressora);
-  if (provedor && !quelvar::testsupport::instalarProvedorELv2(m_dados, m_https->url())) return {};
+  if (qual == Provedor::ELv2 && !quelvar::testsupport::instalarProvedorELv2(m_dados, m_https->url())) return {};
+  if (qual == Provedor::Ginfes && !quelvar::testsupport::apontarProvedor(m_dados, QStringLiteral("Ginfes"), m_https->url()))
+    return {};
   if (!versaoXml.isEmpty()) {
     QFile ini(QDir(m_dados).filePath(QStringLiteral("FxDFe/Ini/NFSe/ArqINI/ELv2.ini")));
     if (!ini.open(QIODevice::ReadWrite)) return {};
@@ -106,7 +120,8 @@ QString ServicoNFSeJornada::entrarNaLoja(bool provedor, const QByteArray &versao
   }
   // The station's receipt printer opens where an NFC-e security code is configured.
   quelvar::testsupport::definirCsc(banco);
-  if (provedor) quelvar::testsupport::usarProvedorELv2(banco);
+  if (qual == Provedor::ELv2) quelvar::testsupport::usarProvedorELv2(banco);
+  if (qual == Provedor::Ginfes) quelvar::testsupport::usarProvedorGinfes(banco);
   return entrar(p, vendaPronta)[QStringLiteral("titulo")].toString();
 }
 
@@ -136,7 +151,7 @@ bool ServicoNFSeJornada::emitirServico(const QString &janela) {
   if (!p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("150,00"))) return false;
   p.tecla(janela, QStringLiteral("F2"));
   // The emission window closes once the note is saved and the screen is cleared.
-  const QString operacao = m_provedor ? QStringLiteral("EnviarLoteRpsSincronoEnvio") : QStringLiteral("ConsultarLoteRpsEnvio");
+  const QString operacao = m_sincrono ? QStringLiteral("EnviarLoteRpsSincronoEnvio") : QStringLiteral("ConsultarLoteRpsEnvio");
   // A failed emission stops the wait at once, with the window's error lines among the messages.
   bool falhou = false;
   const bool pronto = !ate(p, [&](const QJsonObject &o) {
@@ -184,6 +199,30 @@ void ServicoNFSeJornada::conferirNota() {
   xml.bind(QStringLiteral("nfse"), nota.numeroNfse).exec();
   ASSERT_TRUE(xml.next());
   EXPECT_TRUE(xml.text(QStringLiteral("arquivo")).contains(QStringLiteral("<CodigoVerificacao>") + nota.codigoVerificacao));
+}
+
+void ServicoNFSeJornada::conferirNotaDoProvedor(const QString &envio, PrefeituraSimulada::Rps &nota) {
+  const QString avisos = m_avisos.join(QStringLiteral(" | "));
+  EXPECT_TRUE(m_prefeitura->erros().isEmpty()) << m_prefeitura->erros().join(u'\n').toStdString();
+  EXPECT_EQ(m_prefeitura->corpos(envio).size(), 1);
+  const QList<PrefeituraSimulada::Rps> notas = m_prefeitura->rps();
+  ASSERT_EQ(notas.size(), 1) << avisos.toStdString();
+  nota = notas.first();
+  EXPECT_EQ(nota.numero, QStringLiteral("1"));
+  EXPECT_EQ(nota.cnpj, QStringLiteral("11222333000181"));
+  EXPECT_TRUE(nota.xml.contains(QStringLiteral("MARIA DA SILVA"))) << nota.xml.toStdString();
+  for (const auto &r : m_https->received()) EXPECT_TRUE(r.clientSubject.contains(QStringLiteral("EMPRESA TESTE LTDA")));
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  db::Query lancto(c, QStringLiteral("SELECT NRPROTOCOLO FROM Lancto WHERE dsLancamento = '00001' AND dsModelo = 'S'"));
+  lancto.exec();
+  ASSERT_TRUE(lancto.next()) << avisos.toStdString();
+  EXPECT_EQ(lancto.text(QStringLiteral("NRPROTOCOLO")), nota.codigoVerificacao);
+  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM IteLcto WHERE dsLancamento = '00001'")).scalar().toInt(), 1);
+  db::Query xml(c, QStringLiteral("SELECT arquivo FROM xml_emitidos WHERE dsLancamento = '00001'"));
+  xml.exec();
+  ASSERT_TRUE(xml.next());
+  EXPECT_TRUE(xml.text(QStringLiteral("arquivo")).contains(nota.codigoVerificacao));
 }
 
 void ServicoNFSeJornada::conferirReciboRPS() {
@@ -294,7 +333,7 @@ TEST_P(ServicoNFSeJornada, PendingServiceNoteIsCompletedBeforeTheNextOne) {
 // Through the provider the answer to the batch comes cut: the note is pending, its sale saved. The
 // program stops; at the next login the component asks for the RPS, which the municipality had issued.
 TEST_P(ServicoNFSeJornada, PendingNoteThroughTheProviderIsCompletedAtTheNextLogin) {
-  const QString janela = entrarNaLoja(true);
+  const QString janela = entrarNaLoja(Provedor::ELv2);
   ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   m_prefeitura->falhar(PrefeituraSimulada::Falha::RespostaTruncada);
   db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
@@ -318,43 +357,42 @@ TEST_P(ServicoNFSeJornada, PendingNoteThroughTheProviderIsCompletedAtTheNextLogi
 // The municipality's provider through the login's NFS-e component: one synchronous batch, the RPS
 // number reserved, the note saved in both phases after the NFS-e came.
 TEST_P(ServicoNFSeJornada, ServiceNoteThroughTheProviderIsIssuedAtOnceAndSaved) {
-  const QString janela = entrarNaLoja(true);
+  const QString janela = entrarNaLoja(Provedor::ELv2);
   ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   ASSERT_TRUE(emitirServico(janela)) << m_avisos.join(QStringLiteral(" | ")).toStdString();
-  const QString avisos = m_avisos.join(QStringLiteral(" | "));
-  EXPECT_TRUE(m_prefeitura->erros().isEmpty()) << m_prefeitura->erros().join(u'\n').toStdString();
-  EXPECT_EQ(m_prefeitura->corpos(QStringLiteral("EnviarLoteRpsSincronoEnvio")).size(), 1);
-  const QList<PrefeituraSimulada::Rps> notas = m_prefeitura->rps();
-  ASSERT_EQ(notas.size(), 1) << avisos.toStdString();
-  const PrefeituraSimulada::Rps &nota = notas.first();
-  EXPECT_EQ(nota.numero, QStringLiteral("1"));
-  EXPECT_EQ(nota.cnpj, QStringLiteral("11222333000181"));
+  PrefeituraSimulada::Rps nota;
+  conferirNotaDoProvedor(QStringLiteral("EnviarLoteRpsSincronoEnvio"), nota);
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(nota.xml.contains(QStringLiteral("<Signature"))) << nota.xml.toStdString();
   EXPECT_TRUE(nota.xml.contains(QStringLiteral("<CodigoCnae>6209100</CodigoCnae>"))) << nota.xml.toStdString();
-  EXPECT_TRUE(nota.xml.contains(QStringLiteral("MARIA DA SILVA")));
-  for (const auto &r : m_https->received()) EXPECT_TRUE(r.clientSubject.contains(QStringLiteral("EMPRESA TESTE LTDA")));
   // The component prints the confirmed note through the main form's DANFS-e: its preview was shown.
   EXPECT_TRUE(m_vistas.contains(QStringLiteral("DANFS-e"))) << QStringList(m_vistas.values()).join(u'|').toStdString();
   db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
   c.open();
-  db::Query lancto(c, QStringLiteral("SELECT NRPROTOCOLO FROM Lancto WHERE dsLancamento = '00001' AND dsModelo = 'S'"));
-  lancto.exec();
-  ASSERT_TRUE(lancto.next()) << avisos.toStdString();
-  EXPECT_EQ(lancto.text(QStringLiteral("NRPROTOCOLO")), nota.codigoVerificacao);
-  EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM IteLcto WHERE dsLancamento = '00001'")).scalar().toInt(), 1);
-  db::Query xml(c, QStringLiteral("SELECT arquivo FROM xml_emitidos WHERE dsLancamento = '00001'"));
-  xml.exec();
-  ASSERT_TRUE(xml.next());
-  EXPECT_TRUE(xml.text(QStringLiteral("arquivo")).contains(nota.codigoVerificacao));
   EXPECT_EQ(c.query(QStringLiteral("SELECT nrLote FROM Sequencial WHERE cdCodigo = 1")).scalar().toInt(), 1);
+  conferirTelaLimpa(janela);
+}
+
+// A GINFES municipality (Guarulhos) through the provider file scripts/run installs, its homologation
+// address leading to the GINFES double: the batch goes to the v3 reception, the situation and the batch
+// are consulted, and the note is saved with the NFS-e the municipality issued.
+TEST_P(ServicoNFSeJornada, ServiceNoteThroughAGinfesMunicipalityIsSentConsultedAndSaved) {
+  const QString janela = entrarNaLoja(Provedor::Ginfes);
+  ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  ASSERT_TRUE(emitirServico(janela)) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  PrefeituraSimulada::Rps nota;
+  conferirNotaDoProvedor(QStringLiteral("EnviarLoteRpsEnvio"), nota);
+  if (HasFatalFailure()) return;
+  EXPECT_FALSE(m_prefeitura->corpos(QStringLiteral("ConsultarSituacaoLoteRpsEnvio")).isEmpty());
+  EXPECT_TRUE(nota.xml.contains(QStringLiteral("<CodigoMunicipio>") + quelvar::testsupport::kMunicipioGinfes)) << nota.xml.toStdString();
   conferirTelaLimpa(janela);
 }
 
 // The note issued through the provider is cancelled from the other options (F9, "Cancelar NF, NFC,
 // NFS...": NFS-e, its number, F3, the justification, F2): the login's NFS-e component asks the
 // provider, the double marks it cancelled, and so do the sale's rows.
-TEST_P(ServicoNFSeJornada, ServiceNoteThroughTheProviderIsCancelledThroughTheComponent) {
-  const QString janela = entrarNaLoja(true);
+void ServicoNFSeJornada::cancelarPeloComponente(Provedor qual) {
+  const QString janela = entrarNaLoja(qual);
   ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   ASSERT_TRUE(emitirServico(janela)) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   ASSERT_EQ(m_prefeitura->rps().size(), 1);
@@ -395,10 +433,17 @@ TEST_P(ServicoNFSeJornada, ServiceNoteThroughTheProviderIsCancelledThroughTheCom
   EXPECT_EQ(c.query(QStringLiteral("SELECT dsCancelado FROM Lancto WHERE dsLancamento = '00001'")).scalar().toString(), "S");
 }
 
+TEST_P(ServicoNFSeJornada, ServiceNoteThroughTheProviderIsCancelledThroughTheComponent) { cancelarPeloComponente(Provedor::ELv2); }
+
+// The same through a GINFES municipality: the version 2 cancellation GINFES still takes.
+TEST_P(ServicoNFSeJornada, ServiceNoteThroughAGinfesMunicipalityIsCancelledThroughTheComponent) {
+  cancelarPeloComponente(Provedor::Ginfes);
+}
+
 // A provider file whose version does not match its RPS layout: the RPS lacks what the body cuts out,
 // so the send is refused with the reason, and nothing reaches the municipality.
 TEST_P(ServicoNFSeJornada, ServiceNoteWhoseRpsTheProviderCannotTakeIsRefusedUnsent) {
-  const QString janela = entrarNaLoja(true, "1.00");
+  const QString janela = entrarNaLoja(Provedor::ELv2, "1.00");
   ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   EXPECT_FALSE(emitirServico(janela));
   const QString avisos = m_avisos.join(QStringLiteral(" | "));

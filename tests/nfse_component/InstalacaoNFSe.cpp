@@ -3,6 +3,7 @@
 #include "nfse/conversao/EFxNFSeException.h"
 #include "nfse/conversao/ProvedoresNFSe.h"
 #include "nfse_writer/ModeloExemplo.h"
+#include "prefeitura/LojaDeServico.h"
 #include "testsupport/TempoLimite.h"
 
 #include <QDirIterator>
@@ -114,6 +115,59 @@ NotaFiscal &Instalacao::adicionarRps(int numero)
     n.NFSe().Prestador.Cnpj = QStringLiteral("11222333000181");
     n.NFSe().Servico.CodigoMunicipio = QStringLiteral("1100205");
     return n;
+}
+
+Familia::Familia(const QString &provedor, int codigo, const QString &esquemas) : municipio(codigo)
+{
+    const QString enviados = QStringLiteral(QUELVAR_SOURCE_DIR "/nfse/data/ArqINI/");
+    QFile enviado(enviados + provedor + QStringLiteral(".ini"));
+    enviado.open(QIODevice::ReadOnly);
+    ini = enviado.readAll();
+    QFile::copy(enviados + QStringLiteral("Cidades.ini"), dir.filePath(QStringLiteral("Cidades.ini")));
+    gravar(provedor + QStringLiteral(".ini"), ini);
+    testsupport::apontarHomologacao(dir.filePath(provedor + QStringLiteral(".ini")), server.url());
+    TConfiguracoesNFSe &c = *nfse.Configuracoes();
+    c.Geral()->SetSSLLib(TSSLLib::libOpenSSL);
+    c.Certificados()->SetDadosPFX(pkiNFSe().cliente.pfx);
+    c.Certificados()->SetSenha("1234");
+    nfse.SSL()->ArquivoCAs = pkiNFSe().ca;
+    TGeralConfNFSe &g = *c.Geral();
+    g.PathIniCidades = dir.path();
+    g.PathIniProvedor = dir.path();
+    g.SetCodigoMunicipio(municipio);
+    g.Emitente().CNPJ = QStringLiteral("11222333000181");
+    g.Emitente().InscMun = QStringLiteral("12345");
+    g.Emitente().RazSocial = QStringLiteral("EMPRESA TESTE LTDA");
+    g.ConsultaLoteAposEnvio = true;
+    g.ExibirErroSchema = true;  // a refusal of the component's own validation says why
+    c.Arquivos()->SetPathSalvar(dir.filePath(QStringLiteral("salvar")));
+    c.Arquivos()->SetPathSchemas(esquemas);
+    c.Arquivos()->PathNFSe = dir.filePath(QStringLiteral("nfse"));
+    c.Arquivos()->PathRPS = dir.filePath(QStringLiteral("rps"));
+    c.WebServices()->Ambiente = TpcnTipoAmbiente::taHomologacao;
+    c.WebServices()->SetUF(QStringLiteral("SP"));
+    c.WebServices()->Salvar = true;
+    c.WebServices()->SetTimeOut(testsupport::kTempoResposta);
+    nfse.Aguardar = [](int) {};
+}
+
+void Familia::gravar(const QString &nome, const QByteArray &conteudo) const { escrever(dir.filePath(nome), conteudo); }
+
+NotaFiscal &Familia::adicionarRps(int numero)
+{
+    NotaFiscal &n = nfse.NotasFiscais().Add();
+    PreencherModelo(n.NFSe());
+    n.NFSe().IdentificacaoRps.Numero = QString::number(numero);
+    n.NFSe().IdentificacaoRps.Serie = QStringLiteral("A");
+    n.NFSe().Prestador.Cnpj = QStringLiteral("11222333000181");
+    n.NFSe().Prestador.InscricaoMunicipal = QStringLiteral("12345");
+    n.NFSe().Servico.CodigoMunicipio = QString::number(municipio);
+    return n;
+}
+
+Ginfes::Ginfes() : Familia(QStringLiteral("Ginfes"), kGuarulhos, kEsquemasGinfes)
+{
+    server.setHandler([this](const testsupport::HttpsTestServer::Request &r) { return prefeitura.responder(r); });
 }
 
 QString erroDe(const std::function<void()> &chamada)

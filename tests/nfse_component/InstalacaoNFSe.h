@@ -58,6 +58,33 @@ struct Instalacao {
     QString ler(const QString &nomeTermina) const;
 };
 
+inline const QString kEsquemasGinfes = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/GINFES/3.00");
+constexpr int kGuarulhos = 3518800;
+
+// The NFS-e component of a municipality on the shipped municipality and provider files, the provider's
+// homologation addresses leading to `server`.
+struct Familia {
+    QTemporaryDir dir;
+    testsupport::HttpsTestServer server{{pkiNFSe().servidor.certPem, pkiNFSe().servidor.keyPem, pkiNFSe().pki.caPem(), true}};
+    TFxNFSe nfse;
+    QByteArray ini;  // the provider file as shipped
+    int municipio;
+
+    Familia(const QString &provedor, int codigo, const QString &esquemas);
+    void gravar(const QString &nome, const QByteArray &conteudo) const;
+    // One RPS of the sample issuer with this number, in the municipality.
+    NotaFiscal &adicionarRps(int numero);
+};
+
+// Guarulhos on GINFES's central server, answered by the GINFES double.
+struct Ginfes : Familia {
+    testsupport::PrefeituraSimulada prefeitura{{kEsquemasGinfes + QStringLiteral("/servico_enviar_lote_rps_envio_v03.xsd"),
+                                                pkiNFSe().pki.caPem(), true, true, QStringLiteral("http://homologacao.ginfes.com.br")}};
+
+    Ginfes();
+    QString erros() const { return prefeitura.erros().join(QLatin1Char('\n')); }
+};
+
 // The message the call raised, empty when it raised none.
 QString erroDe(const std::function<void()> &chamada);
 

@@ -178,9 +178,11 @@ TEST(NFSeRAgili, NoteSituationsAndVersionOfTheRetentionFlag)
     const auto outro = ler(trocado("Agili_v2.xml", codigo, QStringLiteral("<SituacaoNfse><Codigo>5</Codigo>")), P::proAgiliv2);
     EXPECT_EQ(outro->Cancelada, TnfseSimNao::snNao);
     EXPECT_TRUE(outro->MotivoCancelamento.isEmpty());
+    // A situation code that is no number is said for its field; the rest of the note is still read.
     TNFSe ruim;
-    EXPECT_THROW(LerTexto(ruim, trocado("Agili_v2.xml", codigo, QStringLiteral("<SituacaoNfse><Codigo>A</Codigo>")), P::proAgiliv2),
-                 EFxErroConversao);
+    EXPECT_EQ(ErrosDaLeitura(ruim, trocado("Agili_v2.xml", codigo, QStringLiteral("<SituacaoNfse><Codigo>A</Codigo>")),
+                             P::proAgiliv2).size(), 1);
+    EXPECT_EQ(ruim.Numero, QStringLiteral("2026000321"));
 
     // ve110 reads no retention element.
     TNFSe n;

@@ -171,7 +171,13 @@ TEST(NFSeREL, CompactNoteList)
     EXPECT_EQ(ambos->Numero, QStringLiteral("654"));
     EXPECT_EQ(ambos->Servico.ItemServico.Count(), 0);
 
-    EXPECT_THROW(ler(trocado("EL_notasFiscais.xml", "2026-03-06T14:05:30", "ontem")), EFxErroConversao);
+    // A date that is no date is said for its field; the rest of the note is still read.
+    TNFSe data;
+    const QStringList erros = ErrosDaLeitura(data, trocado("EL_notasFiscais.xml", "2026-03-06T14:05:30", "ontem"), P::proEL);
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_EQ(data.Numero, QStringLiteral("654"));
+    EXPECT_EQ(data.CodigoVerificacao, QStringLiteral("ELNOTA2026030600654"));
+    EXPECT_FALSE(data.DataEmissao.isValid());
 }
 
 TEST(NFSeREL, TextWithoutTheMarkersIsNotRead)

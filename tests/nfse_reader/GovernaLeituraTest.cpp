@@ -79,10 +79,18 @@ TEST(NFSeGoverna, ReadingCases)
     EXPECT_EQ(vazio.Servico.Valores.ValorLiquidoNfse, Currency());
     EXPECT_EQ(vazio.Servico.ItemServico.Items(1)->Quantidade, Currency::fromInt(3));
 
-    // A price that is no number, or a date that is no date, is a conversion error for the caller.
-    TNFSe ruim;
-    EXPECT_THROW(LerTexto(ruim, resposta(item("1", "dez")), P::proGoverna), EFxErroConversao);
-    EXPECT_THROW(LerTexto(ruim, resposta(QString(), "2026-13-45"), P::proGoverna), EFxErroConversao);
+    // A price that is no number, or a date that is no date, is said for its field; the rest of the note
+    // is still read.
+    for (const auto &[texto, tag] : {std::pair{resposta(item("1", "dez")), "<VlrUnt>"},
+                                     std::pair{resposta(QString(), "2026-13-45"), "<DtemiNfse>"}}) {
+        TNFSe ruim;
+        const QStringList erros = ErrosDaLeitura(ruim, texto, P::proGoverna);
+        ASSERT_FALSE(erros.isEmpty()) << tag;
+        for (const QString &e : erros)
+            EXPECT_TRUE(e.startsWith(QLatin1String(tag))) << e.toStdString();
+        EXPECT_EQ(ruim.Numero, "89");
+        EXPECT_EQ(ruim.CodigoVerificacao, "V2");
+    }
 
     // Without the note group only the answer's keys are read.
     TNFSe chaves;

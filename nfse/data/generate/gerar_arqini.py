@@ -2,8 +2,9 @@
 """Builds the municipality and provider files shipped beside the program (ArqINI/).
 
 Reads municipios-provedores.csv (which provider and version each municipality uses, with the
-addresses a public source held) and writes ../ArqINI/Cidades.ini, one <Provedor>.ini per provider
-that file names, and ../schemas-provedores.txt (the schema folder installed for each provider).
+addresses a public source held) and provedores/enderecos.csv (the other municipalities of each family) and writes ../ArqINI/Cidades.ini, one <Provedor>.ini per provider
+that file names, ../schemas-provedores.txt (the schema folder installed for each provider) and
+../NFSeMunicipios.ini (each municipality's batch address, for the closed component's own path).
 Only what the data gives is written; every other key stays empty and the file says so. Every
 address is a snapshot: an installation confirms provider, version and addresses with the
 municipality before use. Run it again when the data changes:
@@ -33,7 +34,7 @@ MetropolisWeb SilTecnologia DSFSJC geNFe SmarAPDv1""".split())
 NAO_ABRASF = set("""Nenhum Prodam Betim Freire EgoverneISS EL Equiplano Infisc Infisc-v11 IssDSF CTA Governa SP NotaBlu
 CONAM Agili Agiliv2 Smarapd IPM Giap AssessorPublico SigIss WEBFISCO Lencois Siat GeisWeb""".split())
 # Schema folders whose name is not the provider's.
-PASTAS = {"Ginfes": "GINFES", "ISSFortaleza": "GINFES", "IssDSF": "ISSDSF", "Smarapd": "SMARAPD", "SigIss": "SigISS",
+PASTAS = {"DSFv2": "ABRASF", "Ginfes": "GINFES", "ISSFortaleza": "GINFES", "IssDSF": "ISSDSF", "Smarapd": "SMARAPD", "SigIss": "SigISS",
           "Abacov2": "ABRASF", "ELv2": "ABRASF", "Tiplanv2": "Tiplanv2", "WebISSv2": "ABRASF"}
 FORTALEZA = "2304400"
 AVISO = ["; Gerado por nfse/data/generate/gerar_arqini.py a partir de municipios-provedores.csv. Não edite:",
@@ -71,11 +72,45 @@ def esquema_de_mensagens(esquemas, pasta):
     return None, None
 
 
-def secoes_abrasf2(wsdl, esquemas, pasta):
+# Where a provider's own facts (../shared/data/nfse/provedores/) differ from the national WSDL: its service
+# namespace as its sources write it, the request wrapped once more in the bare operation's element, and
+# the signatures its sources place.
+ABRASF2_PROPRIOS = {
+    "Tiplanv2": {"fonte": "Tiplan.md", "namespace": "http://nfse.abrasf.org.br/", "assinar": ["RPS", "Lote", "RpsGerar"]},
+    "ELv2": {"fonte": "EL.md", "duplo": True, "assinar": ["RPS", "Lote", "RpsGerar"]},
+}
+# Municipalities whose provider moved since the CSV's source: the family, version and the enderecos.csv row
+# (by its family text) that say where they are now. (DSF's ABRASF 2.03 service takes the message as XML in
+# the bare operation; the program's DSFv2 batch has no namespace, which the 2.03 schema refuses, so its file
+# keeps the addresses only.)
+MUDANCAS = {"3552205": ("DSFv2", "2.03", "DSF ABRASF 2.03", "")}
+
+
+def mudado(linha, dados):
+    """The CSV row of a municipality that moved, with its new provider's version and addresses."""
+    if linha["codigo_ibge"] not in MUDANCAS:
+        return linha
+    familia, versao, origem, namespace = MUDANCAS[linha["codigo_ibge"]]
+    with open(os.path.join(dados, "provedores", "enderecos.csv"), newline="", encoding="utf-8") as f:
+        for l in csv.DictReader(f, delimiter=";"):
+            if l["codigo_ibge"] == linha["codigo_ibge"] and l["familia"] == origem:
+                return dict(linha, familia=familia, versao=versao, url_homologacao=l["url_homologacao"],
+                            url_producao=l["url_producao"], namespace=namespace, fonte=l["fonte"])
+    return linha
+
+
+def secoes_abrasf2(wsdl, esquemas, pasta, nome=None):
     """What the ABRASF 2 WSDL and the provider's schema say: namespaces, actions, envelopes, schema files."""
     alvo, acoes = wsdl
+    proprio = ABRASF2_PROPRIOS.get(nome, {})
+    servico = proprio.get("namespace", alvo)
     saida = ["", "; Do WSDL nacional ABRASF 2 (%s), cujo namespace os endereços deste provedor usam." % WSDL_ABRASF,
-             "[NameSpace]", "Producao=" + alvo, "Homologacao=" + alvo]
+             "[NameSpace]", "Producao=" + servico, "Homologacao=" + servico]
+    if proprio:
+        saida[1:1] = ["; Onde os fatos do provedor (shared/data/nfse/provedores/%s) diferem do WSDL nacional, valem eles:"
+                      % proprio["fonte"],
+                      "; namespace do serviço, invólucro do pedido e assinaturas."]
+        saida += ["", "[Assinar]"] + ["%s=1" % a for a in proprio["assinar"]]
     arquivo = esquema_de_mensagens(esquemas, pasta)[0] if pasta else None
     if arquivo:
         saida += ["", "[Schemas]"] + ["%s=%s" % (c, arquivo) for c in (
@@ -86,13 +121,186 @@ def secoes_abrasf2(wsdl, esquemas, pasta):
               'Texto1=<cabecalho versao="%VersaoDados%" xmlns="%NameSpaceXML%"><versaoDados>%VersaoDados%'
               '</versaoDados></cabecalho>']
     for chave, op in ACOES_ABRASF:
+        pedido = ("<nfse:%sRequest><nfseCabecMsg>%%CabMsg%%</nfseCabecMsg><nfseDadosMsg>%%DadosMsg%%"
+                  "</nfseDadosMsg></nfse:%sRequest>" % (op, op))
+        if proprio.get("duplo"):
+            pedido = "<nfse:%s>%s</nfse:%s>" % (op, pedido, op)
         saida += ["", "[%s]" % chave,
                   'Texto1=<soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/" '
                   'xmlns:nfse="%NameSpace%"><soapenv:Body>',
-                  "Texto2=<nfse:%sRequest><nfseCabecMsg>%%CabMsg%%</nfseCabecMsg><nfseDadosMsg>%%DadosMsg%%"
-                  "</nfseDadosMsg></nfse:%sRequest>" % (op, op),
-                  "Texto3=</soapenv:Body></soapenv:Envelope>"]
+                  "Texto2=" + pedido, "Texto3=</soapenv:Body></soapenv:Envelope>"]
     return saida
+
+
+# Families whose envelopes the provider facts (../shared/data/nfse/provedores/<familia>.md) give: the
+# sections written as they stand, after the addresses. Each value names its source in the comment.
+ENVELOPE_1_1 = ('Texto1=<soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/" '
+                'xmlns:ns1="%NameSpace%"><soapenv:Body>')
+FIM_1_1 = "Texto3=</soapenv:Body></soapenv:Envelope>"
+
+
+def ginfes():
+    """GINFES v3 on the central server (provedores/GINFES.md)."""
+    operacoes = [("Recepcionar", "RecepcionarLoteRpsV3", "servico_enviar_lote_rps_envio_v03.xsd"),
+                 ("ConsSit", "ConsultarSituacaoLoteRpsV3", "servico_consultar_situacao_lote_rps_envio_v03.xsd"),
+                 ("ConsLote", "ConsultarLoteRpsV3", "servico_consultar_lote_rps_envio_v03.xsd"),
+                 ("ConsNFSeRps", "ConsultarNfsePorRpsV3", "servico_consultar_nfse_rps_envio_v03.xsd"),
+                 ("ConsNFSe", "ConsultarNfseV3", "servico_consultar_nfse_envio_v03.xsd")]
+    esquemas = {"Recepcionar": "ServicoEnviar", "ConsSit": "ServicoConSit", "ConsLote": "ServicoConLot",
+                "ConsNFSeRps": "ServicoConRps", "ConsNFSe": "ServicoConNfse"}
+    saida = ["", "; Envelopes, ações, esquemas e assinatura: shared/data/nfse/provedores/GINFES.md (SOAP 1.1, corpo",
+             "; <Op>V3 com arg0 = cabeçalho v3 e arg1 = mensagem, ambos texto escapado; lote assinado no LoteRps Id;",
+             "; consultas assinadas por inteiro; cancelamento da versão 2, a mensagem sozinha em arg0).",
+             "; Não confirmados pelas fontes (usados assim): a ação SOAP (uma fonte dá o nome da operação, outra",
+             "; nenhuma) e o envio síncrono RecepcionarLoteRpsSincronoV3 (uma fonte só), que fica de fora: o",
+             "; programa envia o lote e consulta.",
+             "; UseCertificado: as fontes não dizem; o certificado é oferecido ao servidor.",
+             "; Prefixo4: o das mensagens de tipos; ns4:, o que o cancelamento da versão 2 declara.",
+             "[Geral]", "VersaoSoap=1.1", "Prefixo4=ns4:", "Identificador=Id", "UseCertificado=1",
+             "", "[XML]", "Layout=ABRASF", "VersaoXML=1.00", "VersaoDados=3", "NameSpace=http://www.ginfes.com.br/",
+             "Cabecalho=1", "Dados=1",
+             "", "[NameSpace]", "Producao=http://producao.ginfes.com.br", "Homologacao=http://homologacao.ginfes.com.br",
+             "", "[Assinar]", "Lote=1", "ConsSit=1", "ConsLote=1", "ConsNFSeRps=1", "ConsNFSe=1", "Cancelar=1",
+             "", "[Schemas]", "DefTipos=tipos_v03.xsd", "Cabecalho=cabecalho_v03.xsd"]
+    saida += ["%s=%s" % (esquemas[chave], xsd) for chave, _, xsd in operacoes]
+    saida += ["ServicoCancelar=servico_cancelar_nfse_envio_v02.xsd"]
+    saida += ["", "[SoapAction]"] + ["%s=%s" % (chave, op) for chave, op, _ in operacoes] + ["Cancelar=CancelarNfse"]
+    saida += ["", "[CabecalhoMsg]",
+              'Texto1=<ns2:cabecalho versao="3" xmlns:ns2="http://www.ginfes.com.br/cabecalho_v03.xsd">'
+              '<versaoDados>3</versaoDados></ns2:cabecalho>']
+    for chave, op, _ in operacoes:
+        saida += ["", "[%s]" % chave, ENVELOPE_1_1,
+                  "Texto2=<ns1:%s><arg0>%%CabMsg%%</arg0><arg1>%%DadosMsg%%</arg1></ns1:%s>" % (op, op), FIM_1_1]
+    # The version 2 cancellation is signed whole.
+    saida += ["", "[Cancelar]", "DocElemento=CancelarNfseEnvio", "InfElemento=", ENVELOPE_1_1,
+              "Texto2=<ns1:CancelarNfse><arg0>%DadosMsg%</arg0></ns1:CancelarNfse>", FIM_1_1]
+    return saida
+
+
+# The project's operations of an ABRASF 1 service and the schema key of each message.
+OPERACOES_1 = [("Recepcionar", "ServicoEnviar"), ("Gerar", "ServicoGerar"), ("ConsSit", "ServicoConSit"),
+               ("ConsLote", "ServicoConLot"), ("ConsNFSeRps", "ServicoConRps"), ("ConsNFSe", "ServicoConNfse"),
+               ("Cancelar", "ServicoCancelar")]
+
+
+def abrasf1(fonte, servico, operacoes, corpo, acao, esquema, namespace, identificador, assinar, cabecalho=None,
+            nota=(), texto=True):
+    """An ABRASF 1 service whose messages travel as text in one SOAP body element per operation.
+
+    `operacoes`: project operation -> the service's operation name (the ones the facts give); `corpo`: the
+    body element's text with %s for the operation; `acao`: the SOAP action with %s; `cabecalho`: the header
+    text when the service takes one."""
+    saida = ["", "; Envelopes, ações, esquemas e assinatura: shared/data/nfse/provedores/%s." % fonte] + [
+        "; " + linha for linha in nota] + [
+             "; UseCertificado: as fontes não dizem; o certificado é oferecido ao servidor.",
+             "[Geral]", "VersaoSoap=1.1", "Identificador=" + identificador, "UseCertificado=1",
+             "", "[XML]", "Layout=ABRASF", "VersaoXML=1.00", "VersaoDados=1.00", "NameSpace=" + namespace,
+             "Cabecalho=1", "Dados=%d" % texto,
+             "", "[NameSpace]", "Producao=" + servico, "Homologacao=" + servico,
+             "", "[Assinar]"] + ["%s=1" % a for a in assinar]
+    saida += ["", "[Schemas]"] + ["%s=%s" % (chave, esquema) for op, chave in OPERACOES_1 if op in operacoes]
+    # An operation given as (name, action part, argument) has an action and an argument of its own.
+    partes = {op: v if isinstance(v, tuple) else (v, v, None) for op, v in operacoes.items()}
+    saida += ["", "[SoapAction]"] + ["%s=%s" % (op, acao % p[1]) for op, p in partes.items()]
+    if cabecalho:
+        saida += ["", "[CabecalhoMsg]", "Texto1=" + cabecalho]
+    for op, (nome, _, argumento) in partes.items():
+        texto = corpo.replace("%s", nome).replace("%arg%", argumento or "")
+        saida += ["", "[%s]" % op,
+                  'Texto1=<soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/"><soapenv:Body>',
+                  "Texto2=" + texto, "Texto3=</soapenv:Body></soapenv:Envelope>"]
+    return saida
+
+
+def rj():
+    """Nota Carioca (provedores/RJ.md): <Op>Request with the message in inputXML, no header."""
+    return abrasf1("RJ.md", "http://notacarioca.rio.gov.br/",
+                   {"Recepcionar": "RecepcionarLoteRps", "Gerar": "GerarNfse", "ConsSit": "ConsultarSituacaoLoteRps",
+                    "ConsLote": "ConsultarLoteRps", "ConsNFSeRps": "ConsultarNfsePorRps", "ConsNFSe": "ConsultarNfse",
+                    "Cancelar": "CancelarNfse"},
+                   '<%sRequest xmlns="%NameSpace%"><inputXML>%DadosMsg%</inputXML></%sRequest>',
+                   "http://notacarioca.rio.gov.br/%s", "tipos_nfse_v01.xsd",
+                   "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd", "Id", ["RPS", "Lote", "RpsGerar", "Cancelar"])
+
+
+def bhiss():
+    """BHISS (provedores/BHISS.md): <Op>Request with header and message as text, the ABRASF 1.00 header."""
+    return abrasf1("BHISS.md", "http://ws.bhiss.pbh.gov.br",
+                   {"Recepcionar": "RecepcionarLoteRps", "Gerar": "GerarNfse", "ConsSit": "ConsultarSituacaoLoteRps",
+                    "ConsLote": "ConsultarLoteRps", "ConsNFSeRps": "ConsultarNfsePorRps", "ConsNFSe": "ConsultarNfse",
+                    "Cancelar": "CancelarNfse"},
+                   '<%sRequest xmlns="%NameSpace%"><nfseCabecMsg xmlns="">%CabMsg%</nfseCabecMsg>'
+                   '<nfseDadosMsg xmlns="">%DadosMsg%</nfseDadosMsg></%sRequest>',
+                   "http://ws.bhiss.pbh.gov.br/%s", "nfse.xsd", "http://www.abrasf.org.br/nfse.xsd", "Id",
+                   ["RPS", "Lote", "RpsGerar", "LoteGerar", "Cancelar"],
+                   '<cabecalho xmlns="http://www.abrasf.org.br/nfse.xsd" versao="1.00"><versaoDados>1.00'
+                   '</versaoDados></cabecalho>')
+
+
+def tiplan1(servico):
+    """Tiplan v1 (provedores/Tiplan.md): the Nota Carioca's shape on the municipality's namespace."""
+    return lambda: abrasf1("Tiplan.md", servico,
+                           {"Recepcionar": "RecepcionarLoteRps", "Gerar": "GerarNfse", "ConsSit": "ConsultarSituacaoLoteRps",
+                            "ConsLote": "ConsultarLoteRps", "ConsNFSeRps": "ConsultarNfsePorRps", "ConsNFSe": "ConsultarNfse",
+                            "Cancelar": "CancelarNfse"},
+                           '<%sRequest xmlns="%NameSpace%"><inputXML>%DadosMsg%</inputXML></%sRequest>',
+                           servico + "%s", "tipos_nfse_v01.xsd", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd", "Id",
+                           ["RPS", "Lote", "RpsGerar", "Cancelar"],
+                           nota=["Não confirmados (uma fonte só): GerarNfse e as assinaturas."])
+
+
+def publica():
+    """Publica (provedores/Publica.md): <e:Op> with the message in XML, no header."""
+    return abrasf1("Publica.md", "http://service.nfse.integracao.ws.publica/",
+                   {"Recepcionar": "RecepcionarLoteRps", "Gerar": "GerarNfse", "ConsSit": "ConsultarSituacaoLoteRps",
+                    "ConsLote": "ConsultarLoteRps", "ConsNFSeRps": "ConsultarNfsePorRps", "ConsNFSe": "ConsultarNfseFaixa",
+                    "Cancelar": "CancelarNfse"},
+                   '<e:%s xmlns:e="%NameSpace%"><XML>%DadosMsg%</XML></e:%s>', "%s", "schema_nfse_v03.xsd",
+                   "http://www.publica.inf.br", "id", ["RPS", "Lote", "RpsGerar", "Cancelar"],
+                   nota=["Não confirmados: a ação SOAP (as fontes divergem: vazia, o nome da operação ou outra forma)",
+                         "e as assinaturas (as fontes não as dão)."])
+
+
+def salvador():
+    """Salvador (provedores/Salvador.md): one WCF service per operation, the message as text in loteXML or
+    consultaxml."""
+    return abrasf1("Salvador.md", "http://tempuri.org/",
+                   {"Recepcionar": ("EnviarLoteRPS", "IEnvioLoteRPS/EnviarLoteRPS", "loteXML"),
+                    "ConsSit": ("ConsultarSituacaoLoteRPS", "IConsultaSituacaoLoteRPS/ConsultarSituacaoLoteRPS", "loteXML"),
+                    "ConsLote": ("ConsultarLoteRPS", "IConsultaLoteRPS/ConsultarLoteRPS", "loteXML"),
+                    "ConsNFSeRps": ("ConsultarNfseRPS", "IConsultaNfseRPS/ConsultarNfseRPS", "consultaxml"),
+                    "ConsNFSe": ("ConsultarNfse", "IConsultaNfse/ConsultarNfse", "consultaxml")},
+                   '<%s xmlns="%NameSpace%"><%arg%>%DadosMsg%</%arg%></%s>', "http://tempuri.org/%s",
+                   "nfse_salvador.xsd", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd", "id", ["RPS", "Lote"],
+                   nota=["Não confirmados (uma fonte só): os nomes dos argumentos e as assinaturas."])
+
+
+def curitiba():
+    """ISS Curitiba (provedores/EGoverne.md): the message itself, as XML, inside the bare operation."""
+    return abrasf1("EGoverne.md", "http://www.e-governeapps2.com.br/",
+                   {"Recepcionar": "RecepcionarLoteRps", "ConsSit": "ConsultarSituacaoLoteRps",
+                    "ConsLote": "ConsultarLoteRps", "ConsNFSeRps": "ConsultarNfsePorRps", "ConsNFSe": "ConsultarNfse",
+                    "Cancelar": "CancelarNfse"},
+                   '<%s xmlns="%NameSpace%">%DadosMsg%</%s>', "http://www.e-governeapps2.com.br/%s", "nfse.xsd",
+                   "http://isscuritiba.curitiba.pr.gov.br/iss/nfse.xsd", "id", ["RPS", "Lote", "Cancelar"],
+                   nota=["Não confirmadas: as assinaturas (as fontes não as dão)."], texto=False)
+
+
+# Recife speaks Tiplan v1 too, but its own schema (the RPS carries ValorTotalRecebido) is not published
+# here: its file keeps the addresses only.
+FAMILIAS = {"Ginfes": ginfes, "RJ": rj, "BHISS": bhiss, "Tiplan": tiplan1("http://www.nfe.com.br/"), "Publica": publica,
+            "Salvador": salvador, "ISSCuritiba": curitiba}
+
+
+def sem_secoes(saida, secoes):
+    """The lines of `saida` without the sections named (the family's own take their place)."""
+    r, fora = [], False
+    for linha in saida:
+        if linha.startswith("["):
+            fora = linha.strip("[]") in secoes
+        if not fora:
+            r.append(linha)
+    return r
 
 
 def ler(pasta):
@@ -131,7 +339,7 @@ def arquivo_provedor(nome, linhas, wsdl, esquemas):
     if comum(versoes):
         saida.append("VersaoDados=" + comum(versoes))
     abrasf2 = base not in NAO_ABRASF and base not in ABRASF_V1 and {
-        l["namespace"].rstrip("/") for l in linhas} == {wsdl[0]}
+        l["namespace"].rstrip("/") for l in linhas if l["namespace"]} == {wsdl[0]}
     if abrasf2:
         # The WSDL's message parts are strings: header and body travel as escaped text.
         saida += ["Cabecalho=1", "Dados=1"]
@@ -148,18 +356,38 @@ def arquivo_provedor(nome, linhas, wsdl, esquemas):
         if secao == "NameSpace":
             saida.append("; Homologacao: as fontes não dão o namespace de homologação.")
         partilhado = comum([l[coluna] for l in linhas])
-        if partilhado:
+        # A municipality with its own address for some operations takes every key of its own.
+        por_operacao = secao != "NameSpace" and any(l.get("operacoes") for l in linhas)
+        if partilhado and not por_operacao:
             saida.append("%s=%s" % (chave, partilhado))
             continue
         for l in linhas:
-            if l[coluna]:
-                saida.append("%s_%s=%s" % (chave, l["codigo_ibge"], l[coluna]))
+            if l[coluna] or (por_operacao and partilhado):
+                saida.append("%s_%s=%s" % (chave, l["codigo_ibge"], l[coluna] or partilhado))
             else:
                 saida.append("; %s (%s): a fonte não dá este valor." % (l["municipio"], l["codigo_ibge"]))
+                continue
+            if secao != "NameSpace":
+                indice = 0 if secao == "URL_H" else 1
+                saida += ["%s_%s=%s" % (operacao, l["codigo_ibge"], urls[indice])
+                          for operacao, urls in sorted(l.get("operacoes", {}).items()) if urls[indice]]
+    if nome in FAMILIAS:
+        proprias = FAMILIAS[nome]()
+        secoes = {l.strip("[]") for l in proprias if l.startswith("[")}
+        saida = sem_secoes(saida, secoes)
+        saida[5:7] = ["; Os envelopes e as regras deste provedor vêm dos fatos públicos da sua família (abaixo)."]
+        while saida and saida[-1] == "":
+            saida.pop()
+        saida += proprias
     if abrasf2:
         saida[5:7] = ["; Ações SOAP, envelopes e esquemas seguem o WSDL nacional ABRASF 2; as fontes não dão prefixos,",
                       "; grupos de retorno nem regras de assinatura deste provedor: essas chaves ficam vazias."]
-        saida += secoes_abrasf2(wsdl, esquemas, pasta_de_esquemas(nome, linhas, esquemas))
+        saida += secoes_abrasf2(wsdl, esquemas, pasta_de_esquemas(nome, linhas, esquemas), nome)
+        if nome in ABRASF2_PROPRIOS:
+            # Their RPS and batches are signed by the schema's Id.
+            saida[saida.index("[Geral]") + 2:saida.index("[Geral]") + 2] = [
+                "Identificador=Id", "; UseCertificado: as fontes não dizem; o certificado é oferecido ao servidor.",
+                "UseCertificado=1"]
     return "\r\n".join(saida) + "\r\n"
 
 
@@ -174,6 +402,58 @@ def pasta_de_esquemas(nome, linhas, esquemas):
     return pasta + "/" + disponiveis[-1] if pasta != "ABRASF" else None
 
 
+# The families of provedores/enderecos.csv by the provider name the program knows, with the layout
+# version the program writes for it; rows of other versions (ISSNet and Betha on ABRASF 2, for one) are
+# left to the municipality table of the CSV.
+FAMILIAS_ENDERECOS = {"GINFES": ("Ginfes", "3"), "Thema": ("Thema", "1.00"), "SigIss": ("SigIss", ""),
+                      "ISSNet": ("ISSNet", "1.00"), "WebISSv2": ("WebISSv2", "2.02"), "Publica": ("Publica", "1.00"),
+                      "SimplISS": ("SimplISS", "1.00"), "EL": ("EL", "1.00"), "IssDSF": ("IssDSF", "1.00"),
+                      "WebISS": ("WebISS", "1.00"), "Betha": ("Betha", "1.00"), "Salvador": ("Salvador", "1.00"),
+                      "Abaco": ("Abaco", "2.01"), "ELv2": ("ELv2", "2.04"), "Tiplanv2": ("Tiplanv2", "2.03"),
+                      "BHISS": ("BHISS", "1.00"), "Tiplan": ("Tiplan", "1.00"), "RJ": ("RJ", "1.00")}
+
+
+def enderecos_das_familias(dados, conhecidos):
+    """The municipalities of provedores/enderecos.csv the CSV does not list, as rows of the CSV's form:
+    their batch address (the row for every operation, else the batch's) and the family's provider."""
+    arquivo = os.path.join(dados, "provedores", "enderecos.csv")
+    if not os.path.exists(arquivo):
+        return []
+    with open(arquivo, newline="", encoding="utf-8") as f:
+        linhas = list(csv.DictReader(f, delimiter=";"))
+    novos = OrderedDict()
+    for l in linhas:
+        familia = FAMILIAS_ENDERECOS.get(l["familia"])
+        codigo = l["codigo_ibge"]
+        if not familia or codigo == "*" or codigo in conhecidos or l["versao"] != familia[1]:
+            continue
+        if l["operacao_ou_todas"] != "todas" and "RecepcaoLoteRPS" not in l["operacao_ou_todas"].split("/"):
+            continue
+        novos.setdefault(codigo, {"codigo_ibge": codigo, "municipio": l["municipio"], "uf": l["uf"],
+                                  "familia": familia[0], "versao": "", "url_homologacao": l["url_homologacao"],
+                                  "url_producao": l["url_producao"], "namespace": "", "soap": "",
+                                  "fonte": l["fonte"]})
+    return list(novos.values())
+
+
+def operacoes_por_municipio(dados):
+    """The addresses enderecos.csv gives a municipality for single operations (other than the batch's):
+    {code: {(provider, URL key): (homologation, production)}}."""
+    arquivo = os.path.join(dados, "provedores", "enderecos.csv")
+    mapa = {}
+    if not os.path.exists(arquivo):
+        return mapa
+    with open(arquivo, newline="", encoding="utf-8") as f:
+        for l in csv.DictReader(f, delimiter=";"):
+            familia = FAMILIAS_ENDERECOS.get(l["familia"])
+            if not familia or l["codigo_ibge"] == "*" or l["operacao_ou_todas"] == "todas" or l["versao"] != familia[1]:
+                continue
+            for chave in l["operacao_ou_todas"].split("/"):
+                if chave != "RecepcaoLoteRPS":
+                    mapa.setdefault(l["codigo_ibge"], {})[(familia[0], chave)] = (l["url_homologacao"], l["url_producao"])
+    return mapa
+
+
 def main(dados, esquemas):
     destino = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     arqini = os.path.join(destino, "ArqINI")
@@ -181,8 +461,12 @@ def main(dados, esquemas):
     cidades = list(AVISO)
     por_provedor = OrderedDict()
     wsdl = ler_wsdl(esquemas)
-    for linha in ler(dados):
+    do_csv = [mudado(l, dados) for l in ler(dados)]
+    operacoes = operacoes_por_municipio(dados)
+    for linha in do_csv + enderecos_das_familias(dados, {l["codigo_ibge"] for l in do_csv}):
         nome = nome_do_provedor(linha)
+        linha["operacoes"] = {chave: urls for (provedor, chave), urls in operacoes.get(linha["codigo_ibge"], {}).items()
+                              if provedor == nome}
         cidades.append("")
         if not nome:
             cidades.append("; %s (%s): a fonte nomeia o provedor %s, que o programa não conhece."
@@ -196,6 +480,17 @@ def main(dados, esquemas):
     # Cidades.ini in Windows-1252 with CR LF, as the files of this kind always were.
     with open(os.path.join(arqini, "Cidades.ini"), "w", encoding="cp1252", newline="") as f:
         f.write("\r\n".join(cidades) + "\r\n")
+    # The addresses the closed component's own path sends to, by municipality.
+    enderecos = ["; Gerado por nfse/data/generate/gerar_arqini.py a partir de municipios-provedores.csv. Endereço",
+                 "; de recepção de lote de cada município (retrato de fontes públicas: confirme-o com o município);",
+                 "; scripts/install-nfse-data o instala quando a pasta de dados ainda não tem o seu."]
+    for linha in do_csv + enderecos_das_familias(dados, {l["codigo_ibge"] for l in do_csv}):
+        if linha["url_producao"] or linha["url_homologacao"]:
+            enderecos += ["", "[%s]" % linha["codigo_ibge"]]
+            enderecos += ["%s=%s" % (chave, linha[coluna]) for chave, coluna in
+                          (("Producao", "url_producao"), ("Homologacao", "url_homologacao")) if linha[coluna]]
+    with open(os.path.join(destino, "NFSeMunicipios.ini"), "w", encoding="utf-8", newline="") as f:
+        f.write("\r\n".join(enderecos) + "\r\n")
     manifesto = ["# Pasta de esquemas (em ../shared/schemas/nfse) instalada para cada provedor; gerado por",
                  "# nfse/data/generate/gerar_arqini.py. Provedor sem linha: nenhuma pasta publicada corresponde."]
     for nome, linhas in por_provedor.items():

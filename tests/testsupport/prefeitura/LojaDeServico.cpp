@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace quelvar::testsupport {
@@ -21,20 +22,16 @@ bool gravar(const QString &caminho, const QByteArray &conteudo) {
 }  // namespace
 
 bool instalarProvedorELv2(const QString &dados, const QString &url) {
+  // The ABRASF 2.04 schemas are where scripts/run's NFS-e step installs them for ELv2.
   const QString modeloIni = QStringLiteral(QUELVAR_SOURCE_DIR "/tests/nfse_component/ArqINI/ELv2.ini");
-  const QString esquemasAbrasf2 = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/2.04");
-  const QDir d(dados);
-  const QString tabelas = d.filePath(QStringLiteral("FxDFe/Ini/NFSe/ArqINI"));
-  const QString esquemas = d.filePath(QStringLiteral("FxDFe/Schemas/NFSe/ELv2"));
+  const QString tabelas = QDir(dados).filePath(QStringLiteral("FxDFe/Ini/NFSe/ArqINI"));
   QFile modelo(modeloIni);
-  if (!QDir().mkpath(tabelas) || !QDir().mkpath(esquemas) || !modelo.open(QIODevice::ReadOnly)) return false;
-  if (!gravar(QDir(tabelas).filePath(QStringLiteral("ELv2.ini")), modelo.readAll().replace("%URL%", url.toUtf8())) ||
-      !gravar(QDir(tabelas).filePath(QStringLiteral("Cidades.ini")),
-              "[" + kMunicipioDaLoja.toUtf8() + "]\nProvedor=ELv2\nNome=Sao Paulo\nUF=SP\n"))
+  if (!QFileInfo::exists(QDir(dados).filePath(QStringLiteral("FxDFe/Schemas/NFSe/ELv2/nfse_v2-04.xsd"))) ||
+      !modelo.open(QIODevice::ReadOnly))
     return false;
-  for (const QString &xsd : QDir(esquemasAbrasf2).entryList({QStringLiteral("*.xsd")}, QDir::Files))
-    if (!QFile::copy(QDir(esquemasAbrasf2).filePath(xsd), QDir(esquemas).filePath(xsd))) return false;
-  return true;
+  return gravar(QDir(tabelas).filePath(QStringLiteral("ELv2.ini")), modelo.readAll().replace("%URL%", url.toUtf8())) &&
+         gravar(QDir(tabelas).filePath(QStringLiteral("Cidades.ini")),
+                "[" + kMunicipioDaLoja.toUtf8() + "]\nProvedor=ELv2\nNome=Sao Paulo\nUF=SP\n");
 }
 
 void usarProvedorELv2(const QString &conexao) {
@@ -44,8 +41,43 @@ void usarProvedorELv2(const QString &conexao) {
   c.exec(QStringLiteral("UPDATE clServico SET cdClassificacao = '14.01' WHERE cdCodigo = 2001"));
 }
 
+bool apontarProvedor(const QString &dados, const QString &provedor, const QString &url) {
+  return apontarHomologacao(QDir(dados).filePath(QStringLiteral("FxDFe/Ini/NFSe/ArqINI/") + provedor + QStringLiteral(".ini")), url);
+}
+
+bool apontarHomologacao(const QString &arquivo, const QString &url) {
+  QFile f(arquivo);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  QList<QByteArray> linhas = f.readAll().split('\n');
+  f.close();
+  bool homologacao = false, geral = false;
+  qsizetype secao = -1;
+  for (qsizetype i = 0; i < linhas.size(); ++i) {
+    QByteArray &l = linhas[i];
+    if (l.startsWith('[')) homologacao = l.trimmed() == "[URL_H]";
+    if (homologacao && l.startsWith('[')) secao = i;
+    const qsizetype igual = l.indexOf('=');
+    if (homologacao && igual > 0 && !l.startsWith(';')) {
+      l = l.left(igual + 1) + url.toUtf8() + (l.endsWith('\r') ? "\r" : "");
+      geral = geral || l.startsWith("RecepcaoLoteRPS=");
+    }
+  }
+  // A municipality without a published test address of its own takes the provider's, the double's.
+  if (!geral && secao >= 0) linhas.insert(secao + 1, "RecepcaoLoteRPS=" + url.toUtf8() + "\r");
+  return secao >= 0 && gravar(f.fileName(), linhas.join('\n'));
+}
+
+void usarProvedorGinfes(const QString &conexao) {
+  db::Connection c(conexao);
+  c.open();
+  c.query(QStringLiteral("UPDATE configuracao SET dsProvedorNFSe = 'proGinfes', Codigo_Municipio = :m"))
+      .bind(QStringLiteral("m"), kMunicipioGinfes)
+      .exec();
+}
+
 bool prepararLojaDeServico(const QString &dados, const TestPki &pki, const TestPki::Issued &cliente, const QString &url) {
-  if (!prepararLoja(dados, pki, cliente, url)) return false;
+  // The shop's folder as scripts/run leaves it, then the double's address for the shop's municipality.
+  if (!prepararLoja(dados, pki, cliente, url) || !passoDaPasta(QStringLiteral("install-nfse-data"), dados)) return false;
   QSettings ini(QDir(dados).filePath(QStringLiteral("NFSeMunicipios.ini")), QSettings::IniFormat);
   ini.setValue(kMunicipioDaLoja + QStringLiteral("/Homologacao"), url);
   ini.sync();
@@ -55,8 +87,6 @@ bool prepararLojaDeServico(const QString &dados, const TestPki &pki, const TestP
 void cadastrarServico(const QString &dados, const QString &conexao) {
   confiarNaAutoridade(dados);
   ArquivoIni instalacao(QDir(dados).filePath(QStringLiteral("Instalacao.ini")), ArquivoIni::Acesso::SomenteDono);
-  instalacao.gravarTexto(QStringLiteral("NFSe"), QStringLiteral("PastaSchemas"),
-                         QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/1.00"));
   instalacao.gravarTexto(QStringLiteral("NFSe"), QStringLiteral("PortalWEBISS"), QStringLiteral("https://webiss.exemplo/consulta"));
   db::Connection c(conexao);
   c.open();

@@ -1,7 +1,8 @@
 #pragma once
-// A shop's data folder made ready to issue service notes against the ABRASF 1 municipality double:
-// the shop's folder as for notes (its certificate, the authorities), the installation's address of the
-// sample company's municipality in homologation leading to the double and the ABRASF 1.00 schemas;
+// A shop's data folder made ready to issue service notes against the municipality double: the shop's
+// folder as for notes (its certificate, the authorities) and as scripts/run's NFS-e step leaves it (the
+// provider files, the schemas, the municipalities' addresses), then the homologation address of the
+// sample company's municipality leading to the double;
 // once the first access made the database, the company's municipal registration, no provider, and a
 // service of 150,00. Shared by the journeys and the double's own server for runs by hand.
 #include "https/TestPki.h"
@@ -12,6 +13,7 @@ namespace quelvar::testsupport {
 
 inline const QString kMunicipioDaLoja = QStringLiteral("3550308");  // the sample company's
 inline const QString kCodigoDoServico = QStringLiteral("6");
+inline const QString kMunicipioGinfes = QStringLiteral("3518800");  // Guarulhos, on GINFES's central server
 inline const QString kTituloCnae = QStringLiteral("Escolha o CNAE que deseja utilizar para emitir esta NFS-e.");
 
 // Written before the program's first start in that folder.
@@ -24,5 +26,12 @@ void cadastrarServico(const QString &dados, const QString &conexao);
 // set to that provider and the service item written as the national list does.
 bool instalarProvedorELv2(const QString &dados, const QString &url);
 void usarProvedorELv2(const QString &conexao);
+
+// A GINFES municipality instead: the installed provider file's homologation addresses lead to the double;
+// after `cadastrarServico`, the company in Guarulhos with that provider.
+bool apontarProvedor(const QString &dados, const QString &provedor, const QString &url);
+// Every homologation address of that provider file leads to `url`.
+bool apontarHomologacao(const QString &arquivo, const QString &url);
+void usarProvedorGinfes(const QString &conexao);
 
 }  // namespace quelvar::testsupport

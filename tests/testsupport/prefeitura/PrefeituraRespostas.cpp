@@ -72,6 +72,10 @@ QString PrefeituraSimulada::responderOperacao(const QString &operacao, const QSt
         if (FRespostas.contains(operacao))
             return FRespostas.take(operacao);
     }
+    if (!FOpcoes.servicoGinfes.isEmpty() && operacao == QLatin1String("CancelarNfseEnvio")) {
+        QMutexLocker l(&FMutex);
+        return cancelamentoGinfes(corpo);
+    }
     if (FOpcoes.abrasf1)
         return responderAbrasf1(operacao, corpo);
     if (operacao == QLatin1String("EnviarLoteRpsSincronoEnvio"))

@@ -93,6 +93,33 @@ void coletar(void *ctx, const char *fmt, ...)
     *static_cast<QString *>(ctx) += QString::fromUtf8(buf);
 }
 
+// A signed part taken out of its message, with the default namespace it had there.
+QString isolado(const QString &parte)
+{
+    const qsizetype fim = parte.indexOf(QLatin1Char('>'));
+    if (parte.left(fim).contains(QLatin1String("xmlns=")))
+        return parte;
+    QString r = parte;
+    const qsizetype nome = r.indexOf(QRegularExpression(QStringLiteral("[ >/]")), 1);
+    return r.insert(nome, QStringLiteral(" xmlns=\"") + kNs + QLatin1Char('"'));
+}
+
+// ABRASF answers travel escaped inside outputXML; EL's session answers are elements of their own.
+QString envelopeResposta(const QString &operacao, const QString &xml)
+{
+    const bool el = operacao == QLatin1String("autenticarContribuinte") || operacao == QLatin1String("finalizarSessao");
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap:Envelope "
+                          "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><ns2:") +
+           operacao + QStringLiteral("Response xmlns:ns2=\"http://nfse.abrasf.org.br\">") +
+           (el ? xml : QStringLiteral("<outputXML>") + escapar(xml) + QStringLiteral("</outputXML>")) + QStringLiteral("</ns2:") +
+           operacao + QStringLiteral("Response></soap:Body></soap:Envelope>");
+}
+
+
+} // namespace
+
+namespace prefeitura {
+
 QString validar(const QString &xml, const QString &arquivoSchema)
 {
     QString erros;
@@ -131,30 +158,7 @@ QPair<QString, QString> raiz(const QString &corpo)
             r->ns ? QString::fromUtf8(reinterpret_cast<const char *>(r->ns->href)) : QString()};
 }
 
-// A signed part taken out of its message, with the default namespace it had there.
-QString isolado(const QString &parte)
-{
-    const qsizetype fim = parte.indexOf(QLatin1Char('>'));
-    if (parte.left(fim).contains(QLatin1String("xmlns=")))
-        return parte;
-    QString r = parte;
-    const qsizetype nome = r.indexOf(QRegularExpression(QStringLiteral("[ >/]")), 1);
-    return r.insert(nome, QStringLiteral(" xmlns=\"") + kNs + QLatin1Char('"'));
-}
-
-// ABRASF answers travel escaped inside outputXML; EL's session answers are elements of their own.
-QString envelopeResposta(const QString &operacao, const QString &xml)
-{
-    const bool el = operacao == QLatin1String("autenticarContribuinte") || operacao == QLatin1String("finalizarSessao");
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap:Envelope "
-                          "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><ns2:") +
-           operacao + QStringLiteral("Response xmlns:ns2=\"http://nfse.abrasf.org.br\">") +
-           (el ? xml : QStringLiteral("<outputXML>") + escapar(xml) + QStringLiteral("</outputXML>")) + QStringLiteral("</ns2:") +
-           operacao + QStringLiteral("Response></soap:Body></soap:Envelope>");
-}
-
-
-} // namespace
+} // namespace prefeitura
 
 PrefeituraSimulada::PrefeituraSimulada(const Opcoes &opcoes) : FOpcoes(opcoes) {}
 
@@ -224,32 +228,26 @@ HttpsTestServer::Response PrefeituraSimulada::responder(const HttpsTestServer::R
         r.body = "<erro/>";
         return r;
     }
-    const QString corpo = dadosMsg(pedido.body);
+    const Pedido p = FOpcoes.servicoGinfes.isEmpty() ? pedidoAbrasf(pedido.body) : pedidoGinfes(pedido.body);
+    const auto envelope = [&](const QString &operacao, const QString &xml) {
+        return (FOpcoes.servicoGinfes.isEmpty() ? envelopeResposta(operacao, xml) : respostaGinfes(p, xml)).toUtf8();
+    };
     {
         QMutexLocker l(&FMutex);
         if (FRespostas.contains(QStringLiteral("*"))) {
-            FCorpos.append({raiz(corpo).first, corpo});
-            r.body = envelopeResposta(QStringLiteral("Resposta"), FRespostas.take(QStringLiteral("*"))).toUtf8();
+            FCorpos.append({raiz(p.corpo).first, p.corpo});
+            r.body = envelope(QStringLiteral("Resposta"), FRespostas.take(QStringLiteral("*")));
             return r;
         }
+        FCorpos.append({p.operacao, p.corpo});
     }
-    const auto [elemento, ns] = raiz(corpo);
-    const QString operacao = kRespostas.contains(elemento) ? elemento : QString();
-    {
+    if (!p.erro.isEmpty()) {
         QMutexLocker l(&FMutex);
-        FCorpos.append({operacao, corpo});
-    }
-    // Bodies the schema declares are held to it; EL's calls and the view address have none published.
-    const QString erro = operacao.isEmpty()                    ? QStringLiteral("operação desconhecida")
-                         : ns == this->ns() && declarado(elemento) ? conferir(corpo)
-                                                              : QString();
-    if (!erro.isEmpty()) {
-        QMutexLocker l(&FMutex);
-        FErros << erro;
-        fault("soap:Client", erro);
+        FErros << p.erro;
+        fault("soap:Client", p.erro);
         return r;
     }
-    r.body = envelopeResposta(kRespostas.value(operacao), responderOperacao(operacao, corpo)).toUtf8();
+    r.body = envelope(kRespostas.value(p.operacao), responderOperacao(p.operacao, p.corpo));
     if (falha) {
         switch (falha->first) {
         case Falha::RespostaVazia: r.body.clear(); break;
@@ -259,6 +257,19 @@ HttpsTestServer::Response PrefeituraSimulada::responder(const HttpsTestServer::R
         }
     }
     return r;
+}
+
+PrefeituraSimulada::Pedido PrefeituraSimulada::pedidoAbrasf(const QByteArray &envelope) const
+{
+    Pedido p;
+    p.corpo = dadosMsg(envelope);
+    const auto [elemento, ns] = raiz(p.corpo);
+    p.operacao = kRespostas.contains(elemento) ? elemento : QString();
+    // Bodies the schema declares are held to it; EL's calls and the view address have none published.
+    p.erro = p.operacao.isEmpty()                         ? QStringLiteral("operação desconhecida")
+             : ns == this->ns() && declarado(elemento) ? conferir(p.corpo)
+                                                       : QString();
+    return p;
 }
 
 bool PrefeituraSimulada::declarado(const QString &elemento) const

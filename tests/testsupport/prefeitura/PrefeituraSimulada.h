@@ -8,7 +8,8 @@
 // one, or an unknown number, refused with a message), substitution (the new note issued, the old one
 // cancelled), the view address, and EL's session (a hash; finishing it). The tests script what the
 // next call gets: the NFS-e at once, a protocol that stays "2" for a while, refusal messages, a raw
-// answer or the transport faults of the authority double.
+// answer or the transport faults of the authority double. As ABRASF 1 it answers that version's batch
+// cycle; as GINFES (`servicoGinfes`) it also holds the family's v3 envelope, header and split schemas.
 
 #include "https/HttpsTestServer.h"
 
@@ -30,6 +31,9 @@ public:
         // ABRASF 1: its namespace, the batch signed by the LoteRps Id (the RPS unsigned), the answers
         // of version 1 (a batch not yet processed is a message; the situation as scripted).
         bool abrasf1 = false;
+        // A GINFES municipality (with abrasf1): the service namespace its SOAP body is in; the schemas of
+        // `arquivoSchema`'s folder hold each message.
+        QString servicoGinfes = {};
     };
 
     enum class Roteiro { NFSeImediata, Protocolo };
@@ -78,6 +82,16 @@ public:
     QStringList erros() const { QMutexLocker l(&FMutex); return FErros; }
 
 private:
+    // A request as the family's envelope carries it: the message, its root and the SOAP body element,
+    // or what is wrong with it.
+    struct Pedido {
+        QString corpo, operacao, elementoSoap, erro, respostaGinfes;
+    };
+    Pedido pedidoAbrasf(const QByteArray &envelope) const;
+    Pedido pedidoGinfes(const QByteArray &envelope) const;
+    QString respostaGinfes(const Pedido &p, const QString &abrasf1);
+    QString cancelamentoGinfes(const QString &corpo);
+    static QString nomesLocais(const QString &xml);
     QString responderOperacao(const QString &operacao, const QString &corpo);
     QString responderAbrasf1(const QString &operacao, const QString &corpo);
     QString cancelamento1(const QString &corpo);

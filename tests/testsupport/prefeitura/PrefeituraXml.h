@@ -14,5 +14,9 @@ QString escapar(const QString &t);
 QString mensagens(const QList<PrefeituraSimulada::Mensagem> &lista);
 // The RPS of the message (in its batch, or alone for generation and substitution), as written.
 QStringList rpsDoLote(const QString &corpo);
+// The schema's complaints about `xml`, empty when it is valid.
+QString validar(const QString &xml, const QString &arquivoSchema);
+// The document's element and its namespace.
+QPair<QString, QString> raiz(const QString &corpo);
 
 } // namespace quelvar::testsupport::prefeitura

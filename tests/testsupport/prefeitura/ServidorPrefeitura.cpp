@@ -3,7 +3,8 @@
 // required, sets the shop's service data once the first access created the database, and prints
 // each NFS-e it issues. A file "prefeitura-situacao.txt" in the folder scripts the batch situation.
 // With "ELv2" as the second argument the shop sends through the NFS-e component to that ABRASF 2.04
-// provider instead, and the double answers it at once.
+// provider instead, and the double answers it at once; with "Ginfes" the shop is in Guarulhos and the
+// double answers as GINFES.
 #include "https/HttpsTestServer.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -24,24 +25,29 @@ using namespace quelvar::testsupport;
 int main(int argc, char *argv[]) {
   QCoreApplication app(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "uso: %s PASTA_DE_DADOS [ELv2]\n", argv[0]);
+    std::fprintf(stderr, "uso: %s PASTA_DE_DADOS [ELv2|Ginfes]\n", argv[0]);
     return 2;
   }
   const QString dados = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-  const bool provedor = argc > 2 && QByteArray(argv[2]) == "ELv2";
+  const bool elv2 = argc > 2 && QByteArray(argv[2]) == "ELv2";
+  const bool ginfes = argc > 2 && QByteArray(argv[2]) == "Ginfes";
+  const bool provedor = elv2 || ginfes;
   TestPki pki;
   const TestPki::Issued servidor = pki.issueServer({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});
   const TestPki::Issued cliente = pki.issueClient({});
   ConfiguracaoNFSeUtil::instancia().pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/1.00");
   PrefeituraSimulada prefeitura(
-      provedor ? PrefeituraSimulada::Opcoes{QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/2.04/nfse_v2-04.xsd"),
+      elv2     ? PrefeituraSimulada::Opcoes{QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/2.04/nfse_v2-04.xsd"),
                                             pki.caPem(), true}
+      : ginfes ? PrefeituraSimulada::Opcoes{QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/GINFES/3.00/servico_enviar_lote_rps_envio_v03.xsd"),
+                                            pki.caPem(), true, true, QStringLiteral("http://homologacao.ginfes.com.br")}
                : PrefeituraSimulada::Opcoes{NFSe_Util_Interface::esquemaDoLote(), pki.caPem(), true, true});
   prefeitura.setConsultasEmProcessamento(provedor ? 0 : 1);
   HttpsTestServer https({servidor.certPem, servidor.keyPem, pki.caPem(), true});
   https.setHandler([&prefeitura](const HttpsTestServer::Request &r) { return prefeitura.responder(r); });
   if (!prepararLojaDeServico(dados, pki, cliente, https.url())) return 1;
-  if (provedor && !instalarProvedorELv2(dados, https.url())) return 1;
+  if (elv2 && !instalarProvedorELv2(dados, https.url())) return 1;
+  if (ginfes && !apontarProvedor(dados, QStringLiteral("Ginfes"), https.url())) return 1;
   std::printf("Prefeitura simulada em %s; senha do certificado: 1234; serviço: código %s\n", qPrintable(https.url()),
               qPrintable(kCodigoDoServico));
   std::fflush(stdout);
@@ -57,7 +63,8 @@ int main(int argc, char *argv[]) {
         c.open();
         if (c.query(QStringLiteral("SELECT COUNT(*) FROM Produto WHERE cdProduto = 1")).scalar().toInt() == 1) {
           cadastrarServico(dados, conexao);
-          if (provedor) usarProvedorELv2(conexao);
+          if (elv2) usarProvedorELv2(conexao);
+          if (ginfes) usarProvedorGinfes(conexao);
           pronta = true;
         }
       } catch (const std::exception &) {

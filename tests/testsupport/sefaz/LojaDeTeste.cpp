@@ -41,15 +41,17 @@ QByteArray enderecos(const QString &url) {
 
 }  // namespace
 
-bool prepararDados(const QString &dados) {
+bool passoDaPasta(const QString &nome, const QString &dados) {
   QProcess passo;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QUELVAR_SHARED_DIR"), QStringLiteral(QUELVAR_SHARED_DIR));
   passo.setProcessEnvironment(env);
   passo.setProcessChannelMode(QProcess::ForwardedChannels);
-  passo.start(QStringLiteral(QUELVAR_SOURCE_DIR "/scripts/preparar-dados"), {dados});
+  passo.start(QStringLiteral(QUELVAR_SOURCE_DIR "/scripts/") + nome, {dados});
   return passo.waitForFinished(120000) && passo.exitStatus() == QProcess::NormalExit && passo.exitCode() == 0;
 }
+
+bool prepararDados(const QString &dados) { return passoDaPasta(QStringLiteral("preparar-dados"), dados); }
 
 bool prepararLoja(const QString &dados, const TestPki &pki, const TestPki::Issued &cliente, const QString &url,
                   int integrador) {

@@ -15,6 +15,8 @@ inline const QString kSujeitoCertificado = QStringLiteral("EMPRESA TESTE LTDA");
 
 // The data folder's own steps of scripts/run (scripts/preparar-dados): the printer, folders and schemas.
 bool prepararDados(const QString &dados);
+// One of scripts/run's folder steps (`scripts/<passo>`) run on the folder, with the shared data's location.
+bool passoDaPasta(const QString &passo, const QString &dados);
 
 // Written before the program's first start in that folder; `integrador` 1 the closed component's
 // stand-in, 2 the NF-e component.
