@@ -71,6 +71,7 @@ class PeloComponenteNFe : public ServicosManifesto {
   }
 
   RespostaManifesto manifestar(const QString& chave, int indice, const QString& justificativa) override {
+    m_nfe.Configuracoes()->Geral()->SetModeloDF(TpcnModeloDF::moNFe);
     TInfEvento& inf = nfeutil::prepararEvento(
         m_nfe, {kEventos[indice], chave, QDateTime::currentDateTime(), 1, {}, indice == 3 ? justificativa : QString(), {}});
     inf.CNPJ = m_cfg.cnpj;

@@ -184,6 +184,14 @@ QByteArray SefazSimulada::evento(const QString &msg)
             std::none_of(FDocumentos.cbegin(), FDocumentos.cend(),
                          [&](const Documento &d) { return d.xml.contains(chave.toLatin1()); }))
             c = 494;
+        // A note distributed to its recipient is known to the national environment.
+        if (manifesto && !existe && !daChave.cStat && FDistribuidas.contains(chave)) {
+            const bool acesso = tp == QLatin1String("210200") || tp == QLatin1String("210210");
+            c = FManifestadas.contains(chave + marca) ? 573 : 135;
+            FManifestadas.insert(chave + marca);
+            if (acesso)
+                FManifestadas.insert(chave);
+        }
         if (existe && FNotas[chave].eventos.join(QString()).contains(QStringLiteral("<!--") + marca + QStringLiteral("-->")))
             c = 573;
         c = roteiro(Servico::Evento, c);
@@ -241,6 +249,8 @@ QByteArray SefazSimulada::inutilizacao(const QString &msg)
 
 QByteArray SefazSimulada::notaManifestada(const QString &chave) const
 {
+    if (FManifestadas.contains(chave))
+        return FDistribuidas.value(chave);
     const auto n = FNotas.constFind(chave);
     if (n == FNotas.cend() || n->nProt.isEmpty())
         return {};

@@ -153,6 +153,13 @@ void SefazSimulada::publicarDocumento(const QString &schema, const QByteArray &x
     FDocumentos.append({schema, xml});
 }
 
+void SefazSimulada::distribuirNota(const QString &chave, const QByteArray &resumo, const QByteArray &nfeProc)
+{
+    QMutexLocker l(&FMutex);
+    FDocumentos.append({QStringLiteral("resNFe_v1.01.xsd"), resumo});
+    FDistribuidas.insert(chave, nfeProc);
+}
+
 void SefazSimulada::cadastrar(const QString &uf, const QString &cnpj, const QString &ie, const QString &xNome)
 {
     QMutexLocker l(&FMutex);

@@ -85,6 +85,9 @@ public:
     // Documents offered by the distribution service (NSU in order of addition).
     void publicarDocumento(const QString &schema, const QByteArray &xml);
     void setDeflateNaDistribuicao(bool deflate) { FDeflate = deflate; }
+    // A note another issuer sent to the taxpayer: its summary distributed by NSU, its whole nfeProc by
+    // its key once the recipient gave it ciência or confirmation.
+    void distribuirNota(const QString &chave, const QByteArray &resumo, const QByteArray &nfeProc);
     // The NSU of the first published document is this plus one (a company's sequence runs long).
     void setNSUInicial(qint64 nsu) { FNsuBase = nsu; }
     // The authority's clock runs this many seconds ahead of the real one (negative: behind).
@@ -149,6 +152,8 @@ private:
     int FEmProcessamento = 0;
     bool FDeflate = false;
     qint64 FNsuBase = 0;
+    QMap<QString, QByteArray> FDistribuidas;  // by key: the whole note kept for its recipient
+    QSet<QString> FManifestadas;              // distributed notes given ciência or confirmation
     int FDeslocamento = 0;
     QMap<int, QString> FMotivos;
     QMap<QString, QList<std::pair<int, QString>>> FCscs;  // active codes (id, code) by CNPJ root
