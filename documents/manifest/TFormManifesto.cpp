@@ -170,6 +170,8 @@ void TFormManifesto::montarDownload(QWidget* aba) {
                 {QString(), QStringLiteral("Chave de Acesso"), QStringLiteral("Emitente"), QStringLiteral("CNPJ / CPF"),
                  QStringLiteral("Número"), QStringLiteral("Emissão"), QStringLiteral("NSU"), QStringLiteral("Valor"),
                  QStringLiteral("Tipo"), QStringLiteral("Situação")});
+  sGrid->setColumnWidth(0, 40);
+  sGrid->setColumnWidth(1, 330);  // the whole key readable
   sGrid->setToolTip(QStringLiteral("Clique com o botão direito do mouse na chave de acesso da nota fiscal que você deseja fazer o "
                                    "download do XML ou clique no botão Manifestar Ciência para fazer o download de todos os XML."));
   connect(sGrid, &QTableWidget::currentCellChanged, this, [this](int l, int, int, int) { linha = l < 0 ? 0 : l; });
@@ -216,6 +218,7 @@ void TFormManifesto::montarBaixadas(QWidget* aba) {
   DBGrid1 = grade(aba, "DBGrid1",
                   {QStringLiteral("NSU"), QStringLiteral("Número Nota"), QStringLiteral("Chave de Acesso"), QStringLiteral("Valor"),
                    QStringLiteral("Data Emissão"), QStringLiteral("Emitente"), QStringLiteral("CNPJ CPF"), QStringLiteral("xml")});
+  DBGrid1->setColumnWidth(2, 330);
   PopupBaixadas = new QMenu(DBGrid1);
   ReimprimirDanfe1 = PopupBaixadas->addAction(QStringLiteral("Reimprimir Danfe"));
   CopiarachavedeAcesso1 = PopupBaixadas->addAction(QStringLiteral("Copiar a chave de Acesso"));
