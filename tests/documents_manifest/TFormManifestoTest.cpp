@@ -359,6 +359,38 @@ TEST_P(TFormManifestoTest, ARowDownloadedFromTheGridThenReprintedCopiedAndOpened
   EXPECT_TRUE(QFile::exists(temp));
 }
 
+// A failed set-up of the NF-e component on the closed back-end says which step and sends nothing; a
+// query the authority refuses ends the series with its reason, keeps the rows listed before it and
+// leaves "Manifestar Ciência" off.
+TEST_P(TFormManifestoTest, AFailedSetUpOrARefusedQueryEndsTheSeries) {
+  a.prepararComponente.push_back({QStringLiteral("Erro ao configurar o componente FxNFe Certificado Digital."), [] { return false; }});
+  auto j = abrir();
+  aba(*j, 1);
+  roteiro.expectMessage(Button::Yes).textContains("donwload de vários XML");
+  roteiro.expectMessage(Button::Ok)
+      .text("Erro ao configurar o componente FxNFe Certificado Digital.")
+      .caption("Entre en contato com a Vandrel Informática")
+      .icon(ui::Icon::Error);
+  operador::clicar(j->BitBtn2);
+  roteiro.verify();
+  EXPECT_TRUE(i.e.sefaz.servicosChamados().isEmpty());
+  j.reset();
+
+  a.prepararComponente.pop_back();
+  for (int n = 1; n <= 60; ++n) i.e.sefaz.publicarDocumento(QStringLiteral("resNFe_v1.01.xsd"), resumo(chave(2000 + n), 2));
+  i.e.sefaz.roteirizar(SefazSimulada::Servico::Distribuicao, 138);
+  i.e.sefaz.roteirizar(SefazSimulada::Servico::Distribuicao, 656);
+  i.e.sefaz.setMotivo(656, QStringLiteral("Rejeição: Consumo Indevido"));
+  j = abrir();
+  aba(*j, 1);
+  roteiro.expectMessage(Button::Yes).textContains("donwload de vários XML");
+  roteiro.expectMessage(Button::Ok).textContains("Consumo Indevido").icon(ui::Icon::Error);
+  operador::clicar(j->BitBtn2);
+  roteiro.verify();
+  EXPECT_EQ(j->sGrid->rowCount(), 50) << "the rows found before the refusal stay";
+  EXPECT_FALSE(j->btnCiencia->isEnabled());
+}
+
 QUELVAR_BOTH_DATABASES(TFormManifestoTest);
 
 }  // namespace
