@@ -11,6 +11,7 @@
 #include "emission/receipts/EstacaoImpressao.h"
 #include "platform/core/ArquivoIni.h"
 #include "platform/core/DataBr.h"
+#include "platform/db/Query.h"
 #include "platform/nfeutil/NFeUtil.h"
 #include "platform/ui/MessageService.h"
 #include "sale/state/ConfiguracaoInstalacao.h"
@@ -36,15 +37,31 @@ PausasManifesto pausas(const QString& pasta) {
   return p;
 }
 
+// The serial of the certificate the login chose, as the configuration row keeps it now.
+QString numeroSerieCertificado(db::Connection& c) {
+  try {
+    db::Query q(c, QStringLiteral("SELECT nrSerieCertificado FROM configuracao") + c.dialect().noLock());
+    q.exec();
+    return q.next() ? q.text(QStringLiteral("nrSerieCertificado")) : QString();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 // The NF-e component's set-up the login skips on the closed component's back-end, step by step.
-std::vector<PassoComponente> preparacao(ComponentesFiscaisLogin* c, const TConfiguracaoPrincipal& cfg,
+std::vector<PassoComponente> preparacao(ComponentesFiscaisLogin* c, db::Connection* conexao, const TConfiguracaoPrincipal& cfg,
                                         const ConfiguracaoEmissao& e) {
   if (!c) return {{QStringLiteral("Erro ao configurar o componente FxNFe Arquivos."), [] { return false; }}};
   constexpr auto f = ComponenteFiscal::FxNFe;
   return {
       {QStringLiteral("Erro ao configurar o componente FxNFe Arquivos."), [c] { return c->configurarArquivos(f); }},
       {QStringLiteral("Erro ao configurar o componente FxNFe Certificado Digital."),
-       [c, e] { return c->configurarCertificado(f, e.certificadoDigital); }},
+       [c, conexao] {
+         // The login chooses no certificate for the NF-e component on this back-end: chosen here as it would.
+         QString serie = numeroSerieCertificado(*conexao);
+         if (serie.trimmed().isEmpty()) serie = c->SelecionarCertificado();
+         return !serie.trimmed().isEmpty() && c->configurarCertificado(f, serie);
+       }},
       {QStringLiteral("Erro ao configurar o componente FxNFe Geral."),
        [c, e] { return c->configurarGeral(f, e.idTokenCSC, e.tokenCSC); }},
       {QStringLiteral("Erro ao configurar o componente FxNFe WebService."), [c, e, uf = cfg.vEstado, cuf = cfg.cUF] {
@@ -85,7 +102,7 @@ void abrirManifesto(QWidget* dono, const OrigemManifesto& o) {
   EstadoPrincipal* estado = o.estado;
   a.dataServidor = [estado] { return lerData(estado->vDataBanco).value_or(QDate::currentDate()); };
   a.servicos = [s = servicos.get()] { return s; };
-  a.prepararComponente = preparacao(componentes, *cfg, emissao);
+  a.prepararComponente = preparacao(componentes, o.conexao, *cfg, emissao);
   a.imprimirDanfe = [componentes, estado, pasta = o.pasta](const QString& xml) {
     imprimirPeloComponente(componentes, estacaoImpressao(), *estado, pasta, xml, true, false);
   };

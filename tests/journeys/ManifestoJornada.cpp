@@ -34,6 +34,7 @@ protected:
                            "dsBaixa) VALUES ('ADMIN', '550', 'X', 'X', 'X', 'X', 'X', 'X')"))
         .exec();
   }
+  void percorrer(int integrador);
   void responder(Programa &p, const QString &titulo, const QString &trecho, const QString &tecla) {
     const QJsonObject caixa = p.esperarJanela(titulo);
     EXPECT_TRUE(caixa[QStringLiteral("texto")].toString().contains(trecho)) << caixa[QStringLiteral("texto")].toString().toStdString();
@@ -41,8 +42,8 @@ protected:
   }
 };
 
-TEST_P(ManifestoJornada, ADistributedNoteIsManifestedAndDownloaded) {
-  const QString janela = entrarNaLoja(2);
+void ManifestoJornada::percorrer(int integrador) {
+  const QString janela = entrarNaLoja(integrador);
   ASSERT_FALSE(janela.isEmpty());
   // A supplier's NF-e to the shop.
   QString chave = QStringLiteral("352612") + QStringLiteral("11444777000161") + QStringLiteral("55001000000456") +
@@ -96,6 +97,13 @@ TEST_P(ManifestoJornada, ADistributedNoteIsManifestedAndDownloaded) {
                         QDir::Files, QDirIterator::Subdirectories);
   EXPECT_TRUE(arquivos.hasNext()) << "the note's file in the month's folder";
 }
+
+// Through the NF-e component the login set up.
+TEST_P(ManifestoJornada, ADistributedNoteIsManifestedAndDownloaded) { percorrer(2); }
+
+// Through the closed component's stand-in: the NF-e component is set up by the window for the
+// distribution, the event and the download go through the stand-in.
+TEST_P(ManifestoJornada, ADistributedNoteIsManifestedAndDownloadedThroughTheClosedComponent) { percorrer(1); }
 
 } // namespace
 
