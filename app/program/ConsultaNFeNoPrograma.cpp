@@ -72,6 +72,7 @@ void abrirConsultaNFe(QWidget* dono, const OrigemConsultaNFe& o) {
   };
   a.imprimirDanfe = [o, cfg](const QString& xml) { imprimirDanfe(o, *cfg, xml); };
   a.imprimirDanfce = o.reimprimirNFCe;
+  a.imprimirCartaCorrecao = o.imprimirCartaCorrecao;
   QString portal = email.portalNFe;
   a.hostPortalNFe = portal.remove(QRegularExpression(QStringLiteral("^https?://"))).section(QLatin1Char('/'), 0, 0);
   a.conta = email.relay;

@@ -24,6 +24,7 @@ struct OrigemConsultaNFe {
   LoginDaEmissao login;
   EstadoPrincipal* estado = nullptr;  // the main form's
   std::function<void(const QString& xml)> reimprimirNFCe;
+  std::function<void(const QString& xml, const QString& numero)> imprimirCartaCorrecao;  // a stored letter, previewed
 };
 
 void abrirConsultaNFe(QWidget* dono, const OrigemConsultaNFe& o);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QDir>
 
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "app/program/EmailNoPrograma.h"
 #include "app/program/ReciboRPSNoPrograma.h"
 #include "app/program/RodapeNoPrograma.h"
+#include "documents/issued/TFrmConsultaNFe.h"
 #include "domain/model/ChavesInstalacao.h"
 #include "domain/model/DocumentosVenda.h"
 #include "domain/model/ItemNF.h"
@@ -45,6 +47,13 @@ void comprovantesTEF(const VizinhosContinuacao& v, bool vinculado) {
   v.imprimirComprovantesTEFVenda(vinculado);
 }
 
+// The issued-note list on screen: an A4 DANFC-e printed meanwhile keeps its PDF too.
+bool listaDeNotasNaTela() {
+  const QWidgetList janelas = QApplication::topLevelWidgets();
+  return std::any_of(janelas.cbegin(), janelas.cend(),
+                     [](const QWidget* w) { return w->isVisible() && qobject_cast<const TFrmConsultaNFe*>(w); });
+}
+
 }  // namespace
 
 // The note's DANFE or DANFC-e through the NF-e component's printers; the NF-e tab keeps its PDF too.
@@ -69,7 +78,8 @@ void imprimirPeloComponente(ComponentesFiscaisLogin* c, EstacaoImpressao& estaca
   notas.Clear();
   if (!notas.LoadFromString(xml, false)) throw std::runtime_error("O XML não é de uma nota fiscal.");
   notas.Imprimir();
-  if (nfe) notas.ImprimirPDF();
+  // The receipt printer's report writes no PDF.
+  if (nfe || (!naImpressoraDeRecibos && listaDeNotasNaTela())) notas.ImprimirPDF();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "app/program/ConsultaNFeNoPrograma.h"
+#include "app/program/ManifestoNoPrograma.h"
 #include "app/login/principal/EmissaoDoLogin.h"
 #include "app/permissions/Permissoes.h"
 #include "app/shell/TPrincipal.h"
@@ -13,6 +14,7 @@
 #include "platform/helpers/RotinasBanco.h"
 #include "app/program/EmailNoPrograma.h"
 #include "documents/events/TFrmCancelamentoNF.h"
+#include "documents/events/CartaCorrecao.h"
 #include "documents/events/TFrmCartaCorrecao.h"
 #include "documents/events/TFrmInutilizaNF.h"
 #include "documents/nfse/CancelamentoProvedorNFSe.h"
@@ -37,6 +39,7 @@
 #include "platform/mail/TFxMail.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/report/Saida.h"
 #include "platform/ui/MessageDlgDef.h"
 #include "platform/ui/MessageService.h"
 #include "sale/imports/ImportacoesVenda.h"
@@ -63,8 +66,10 @@ OutrasOpcoesNoPrograma::OutrasOpcoesNoPrograma(db::Connection& conexao, const Se
   m_entradas.ambiente().leituraECF = [](EntradaOpcoes entrada, QWidget* janela) { abrirLeituraECF(entrada, janela); };
   m_entradas.consultaNFSe = [this](QWidget* dono) { abrirConsultaNFSe(dono); };
   m_entradas.consultaNFe = [this, &direitos](QWidget* dono) {
-    abrirConsultaNFe(dono, {&m_conexao, m_pasta, &direitos, m_login, m_estado, reimprimirNFCe});
+    abrirConsultaNFe(dono, {&m_conexao, m_pasta, &direitos, m_login, m_estado, reimprimirNFCe,
+                            [this](const QString& xml, const QString& numero) { imprimirCartaCorrecao(xml, numero); }});
   };
+  m_entradas.manifesto = [this](QWidget* dono) { abrirManifesto(dono, {&m_conexao, m_pasta, m_login, m_estado}); };
   m_entradas.cancelamento = [this](QWidget* dono) { abrirCancelamento(dono); };
   m_entradas.inutilizacao = [this](QWidget* dono) { abrirInutilizacao(dono); };
   m_entradas.cartaCorrecao = [this](QWidget* dono) { abrirCartaCorrecao(dono); };
@@ -77,36 +82,50 @@ std::unique_ptr<BackendEventos> OutrasOpcoesNoPrograma::backendEventos(const TCo
   return backendEventosDoLogin(cfg, m_login.componente ? m_login.componente() : nullptr);
 }
 
-void OutrasOpcoesNoPrograma::abrirCartaCorrecao(QWidget* dono) {
-  const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
-  if (!cfg || !m_estado)
-    return ui::warning(QStringLiteral("A carta de correção precisa do login concluído."), ui::captions::atencao());
-  const std::unique_ptr<BackendEventos> backend = backendEventos(*cfg);
+// The printed letter's company: logo, header lines for the installation's listed companies, environment.
+AmbienteCartaCorrecao OutrasOpcoesNoPrograma::cartaDaEmpresa(const TConfiguracaoPrincipal& cfg) const {
   const ArquivoIni instalacao(arquivoDoPrograma(QStringLiteral("Instalacao.ini")));
   const QStringList cabecalho = instalacao.lerTexto(QStringLiteral("Clientes"), QStringLiteral("CabecalhoCCe"), QString())
                                     .split(QLatin1Char(';'), Qt::SkipEmptyParts);
   AmbienteCartaCorrecao a;
   a.conexao = &m_conexao;
   a.pastaPrograma = m_pasta;
+  a.ambienteEmissao = cfg.vAmbienteEmissao;
+  a.vLogoMarca = cfg.vLogoMarca;
+  a.vLogoFormato = cfg.vLogoFormato;
+  for (const QString& k : cabecalho)
+    if (k.trimmed().toUpper() == cfg.vEmpresa.trimmed().toUpper()) a.cabecalhoEmpresa = true;
+  a.razaoSocial = cfg.razaoSocialEmitente;
+  a.endereco = cfg.enderecoEmitente;
+  a.numero = cfg.numeroLogradouroEmitente;
+  a.cep = cfg.cepEmitente;
+  a.bairro = cfg.bairroEmitente;
+  a.cidade = cfg.cidadeEmitente;
+  a.uf = cfg.vEstado;
+  a.fone = cfg.foneEmitente;
+  return a;
+}
+
+void OutrasOpcoesNoPrograma::abrirCartaCorrecao(QWidget* dono) {
+  const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
+  if (!cfg || !m_estado)
+    return ui::warning(QStringLiteral("A carta de correção precisa do login concluído."), ui::captions::atencao());
+  const std::unique_ptr<BackendEventos> backend = backendEventos(*cfg);
+  AmbienteCartaCorrecao a = cartaDaEmpresa(*cfg);
   a.backend = [b = backend.get()] { return b; };
   a.dataServidor = [this] { return lerData(m_estado->vDataBanco).value_or(QDate::currentDate()); };
-  a.ambienteEmissao = cfg->vAmbienteEmissao;
   const int modo = cfg->vAmbienteEmissao;
   a.tpEmis = m_estado->emissao.nfceOffline ? 9 : modo == 4 ? 5 : modo == 6 || modo == 7 ? modo : 1;
-  a.vLogoMarca = cfg->vLogoMarca;
-  a.vLogoFormato = cfg->vLogoFormato;
-  for (const QString& k : cabecalho)
-    if (k.trimmed().toUpper() == cfg->vEmpresa.trimmed().toUpper()) a.cabecalhoEmpresa = true;
-  a.razaoSocial = cfg->razaoSocialEmitente;
-  a.endereco = cfg->enderecoEmitente;
-  a.numero = cfg->numeroLogradouroEmitente;
-  a.cep = cfg->cepEmitente;
-  a.bairro = cfg->bairroEmitente;
-  a.cidade = cfg->cidadeEmitente;
-  a.uf = cfg->vEstado;
-  a.fone = cfg->foneEmitente;
   TFrmCartaCorrecao janela(dono, std::move(a));
   ui::runModal(janela);
+}
+
+// A stored correction letter of the issued-note list, previewed.
+void OutrasOpcoesNoPrograma::imprimirCartaCorrecao(const QString& xml, const QString& numero) {
+  const TConfiguracaoPrincipal* cfg = m_login.configuracao ? m_login.configuracao() : nullptr;
+  if (!cfg) return;
+  relatorio::visualizar(paginasCartaCorrecaoDoXml(cartaDaEmpresa(*cfg), xml, numero), {},
+                        QStringLiteral("Carta de Correção Eletrônica"));
 }
 
 void OutrasOpcoesNoPrograma::abrirInutilizacao(QWidget* dono) {
@@ -401,6 +420,7 @@ void EntradasDoPrograma::abrir(EntradaOpcoes entrada, QWidget* janela) {
   if (entrada == EntradaOpcoes::FechamentoParcial && fechamentoParcial) return fechamentoParcial();
   if (entrada == EntradaOpcoes::RestaurarLote && restaurarLote) return restaurarLote(janela);
   if (entrada == EntradaOpcoes::ConsultaNFe && consultaNFe) return consultaNFe(janela);
+  if (entrada == EntradaOpcoes::Manifesto && manifesto) return manifesto(janela);
   if (entrada == EntradaOpcoes::Cancelamento && cancelamento) return cancelamento(janela);
   if (entrada == EntradaOpcoes::Inutilizacao && inutilizacao) return inutilizacao(janela);
   if (entrada == EntradaOpcoes::CartaCorrecao && cartaCorrecao) return cartaCorrecao(janela);

@@ -14,6 +14,7 @@
 #include "documents/restore/RestauracaoXml.h"
 #include "documents/reprint/ReimpressaoNFContinuo.h"
 
+struct AmbienteCartaCorrecao;
 class BackendEventos;
 struct CancelamentoNFSe;
 struct TConfiguracaoPrincipal;
@@ -31,6 +32,7 @@ class EntradasDoPrograma : public EntradasTEF {
   std::function<void()> fechamentoParcial;
   std::function<void(QWidget*)> restaurarLote;
   std::function<void(QWidget*)> consultaNFe;
+  std::function<void(QWidget*)> manifesto;
   std::function<void(QWidget*)> cancelamento;
   std::function<void(QWidget*)> inutilizacao;
   std::function<void(QWidget*)> cartaCorrecao;
@@ -63,6 +65,8 @@ class OutrasOpcoesNoPrograma {
   void abrirCancelamento(QWidget* dono);
   void abrirInutilizacao(QWidget* dono);
   void abrirCartaCorrecao(QWidget* dono);
+  AmbienteCartaCorrecao cartaDaEmpresa(const TConfiguracaoPrincipal& cfg) const;
+  void imprimirCartaCorrecao(const QString& xml, const QString& numero);
   std::unique_ptr<BackendEventos> backendEventos(const TConfiguracaoPrincipal& cfg);
   // The fiscal printer's day close: the cash opening marked closed and supplies blocked once it printed.
   void emitirReducaoZ(DireitosDoPagamento& direitos);

@@ -7,6 +7,7 @@
 #include "platform/helpers/RotinasTexto.h"
 #include "documents/events/CancelamentoNF.h"
 #include "documents/events/TFrmRelCCe.h"
+#include "nfe/model/NoXml.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/Saida.h"
@@ -86,6 +87,27 @@ std::vector<relatorio::Pagina> paginasCartaCorrecao(const AmbienteCartaCorrecao&
   r.definir(Q("rlProtocolo"), protocolo);
   r.definir(Q("rlMemo"), p.correcao);
   return r.preparar();
+}
+
+std::vector<relatorio::Pagina> paginasCartaCorrecaoDoXml(const AmbienteCartaCorrecao& a, const QString& xml,
+                                                         const QString& numeroNota) {
+  QString erro;
+  const auto doc = TDocumentoXml::Ler(xml, erro);
+  if (!doc) {
+    if (xml.trimmed().isEmpty()) erro = Q("documento vazio");
+    throw std::runtime_error(Q("XML da carta de correção da nota %1 ilegível: %2").arg(numeroNota, erro).toStdString());
+  }
+  const TNoXml raiz = doc->Raiz();
+  const TNoXml evento = raiz.Nome() == QLatin1String("evento") ? raiz : raiz.Grupo(Q("evento"));
+  const TNoXml ret = raiz.Grupo(Q("retEvento")).Grupo(Q("infEvento"));
+  PedidoCartaCorrecao p;
+  p.numeroNota = numeroNota;
+  p.correcao = evento.Grupo(Q("infEvento")).Grupo(Q("detEvento")).Texto(Q("xCorrecao"));
+  p.chave = ret.Texto(Q("chNFe"));
+  p.sequencia = ret.Texto(Q("nSeqEvento")).toInt();
+  const QString dh = ret.Texto(Q("dhRegEvento"));
+  const QString dia = dh.isEmpty() ? QString() : dh.mid(8, 2) + Q("/") + dh.mid(5, 2) + Q("/") + dh.left(4);
+  return paginasCartaCorrecao(a, p, ret.Texto(Q("nProt")), dia);
 }
 
 bool enviarCartaCorrecao(const AmbienteCartaCorrecao& a, const PedidoCartaCorrecao& p) {

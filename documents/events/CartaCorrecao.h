@@ -58,3 +58,7 @@ QString salvarCartaCorrecao(db::Connection& c, const PedidoCartaCorrecao& p, con
 // The printed letter filled as the send leaves it.
 std::vector<relatorio::Pagina> paginasCartaCorrecao(const AmbienteCartaCorrecao& a, const PedidoCartaCorrecao& p,
                                                     const QString& protocolo, const QString& dhRegistro);
+// The printed letter of a stored CC-e event document (its correction, key, sequence, registration day and
+// protocol) of that note number; a document that cannot be read raises with the parser's words.
+std::vector<relatorio::Pagina> paginasCartaCorrecaoDoXml(const AmbienteCartaCorrecao& a, const QString& xml,
+                                                         const QString& numeroNota);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -111,6 +112,11 @@ TFrmConsultaNFe::TFrmConsultaNFe(QWidget* owner, AmbienteConsultaNFe a) : QDialo
   auto* raiz = new QVBoxLayout(this);
   raiz->addWidget(PageControl1, 1);
   raiz->addWidget(Label43);
+  Gauge1 = new QProgressBar(this);
+  Gauge1->setObjectName(QStringLiteral("Gauge1"));
+  Gauge1->setRange(0, 100);
+  Gauge1->setValue(0);
+  raiz->addWidget(Gauge1);
   resize(1000, 640);
 
   connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] { aoMudarData(DateTimePicker1); });

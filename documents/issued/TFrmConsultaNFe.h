@@ -22,6 +22,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -68,6 +69,7 @@ class TFrmConsultaNFe : public QDialog {
   QCheckBox *ckCanceladas = nullptr, *ckbCCe = nullptr, *CkbOffLIne = nullptr, *ckbProtocolo = nullptr;
   QLabel *LblNota = nullptr, *LblAutorizadas = nullptr, *LblTotal = nullptr, *Label43 = nullptr;
   QTableView* DBGrid1 = nullptr;
+  QProgressBar* Gauge1 = nullptr;  // the export's upload
   QMenu* PopupMenu1 = nullptr;
   QAction *ReimprimirDanfe1 = nullptr, *CopiarChavedeAcesso1 = nullptr, *AbrirXML1 = nullptr,
           *ReenviarXMLporEmail1 = nullptr, *ReenviarSEFAZ = nullptr, *EnviarXMLemitidosparaosetorfidscal1 = nullptr,

@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QSet>
 #include <QThread>
+
+#include <limits>
 
 #include "documents/issued/TFrmConsultaNFe.h"
 #include "domain/neg/NEGFtp.h"
@@ -139,6 +142,13 @@ void TFrmConsultaNFe::EnviarXMLemitidosparaosetorfidscal1Click() {
   QString link;
   try {
     TClienteFtp ftp(m_a.ftp);
+    ftp.progresso = [this](qint64 enviados, qint64 total) {
+      constexpr qint64 kMaximo = std::numeric_limits<int>::max();
+      const qint64 escala = total > kMaximo ? total / kMaximo + 1 : 1;  // a file past 2 GB in larger steps
+      Gauge1->setMaximum(int(total / escala));
+      Gauge1->setValue(int(enviados / escala));
+      Gauge1->repaint();
+    };
     link = TNegFtp::UploadXml(*m_a.conexao, ftp, arquivo, soDigitos(m_a.cnpjEmitente), periodo, m_a.enderecoDownload);
   } catch (const ErroFtp& e) {
     // The folder stays for another try; nothing is e-mailed.
@@ -146,6 +156,7 @@ void TFrmConsultaNFe::EnviarXMLemitidosparaosetorfidscal1Click() {
   } catch (const db::DbError& e) {
     return ui::error(e.databaseText(), ui::captions::erro());
   }
+  Gauge1->setValue(0);
   if (!link.isEmpty()) {
     Label43->setText(QStringLiteral("Enviando o email. Aguarde!"));
     if (enviarEmailXML(TipoEmailXML::Periodo, arquivo, link, *destino))

@@ -33,8 +33,15 @@ size_t guardar(char* dados, size_t tamanho, size_t n, void* destino) {
   return tamanho * n;
 }
 
+struct Leitura {
+  QFile* arquivo;
+  const std::function<void(qint64, qint64)>* progresso;
+};
+
 size_t ler(char* buffer, size_t tamanho, size_t n, void* origem) {
-  const qint64 lidos = static_cast<QFile*>(origem)->read(buffer, static_cast<qint64>(tamanho * n));
+  const Leitura& l = *static_cast<Leitura*>(origem);
+  const qint64 lidos = l.arquivo->read(buffer, static_cast<qint64>(tamanho * n));
+  if (lidos > 0 && *l.progresso) (*l.progresso)(l.arquivo->pos(), l.arquivo->size());
   return lidos < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(lidos);
 }
 
@@ -133,12 +140,15 @@ void TClienteFtp::enviar(const QString& arquivoLocal, const QString& pasta, cons
   preparar(c, m_cfg, url(pasta, nomeRemoto), u, us, se, ca);
   curl_easy_setopt(c.h, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(c.h, CURLOPT_READFUNCTION, ler);
-  curl_easy_setopt(c.h, CURLOPT_READDATA, &arquivo);
+  Leitura leitura{&arquivo, &progresso};
+  curl_easy_setopt(c.h, CURLOPT_READDATA, &leitura);
   curl_easy_setopt(c.h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(arquivo.size()));
   curl_easy_setopt(c.h, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
+  if (progresso) progresso(0, arquivo.size());
   const CURLcode r = curl_easy_perform(c.h);
   if (r != CURLE_OK) throw ErroFtp(QStringLiteral("Erro ao enviar o arquivo ao FTP: %1").arg(falha(c, r)));
   m_usouTls = tls(c);
+  if (progresso) progresso(arquivo.size(), arquivo.size());
 }
 
 qint64 TClienteFtp::tamanho(const QString& pasta, const QString& nome) {

@@ -5,6 +5,8 @@
 // allows plain FTP on purpose. Every operation throws ErroFtp with the reason.
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 #include <stdexcept>
 
 class ErroFtp : public std::runtime_error {
@@ -38,6 +40,8 @@ class TClienteFtp {
   qint64 tamanho(const QString& pasta, const QString& nome);
   void renomear(const QString& pasta, const QString& de, const QString& para);
   void excluir(const QString& pasta, const QString& nome);
+  // Told while a file travels: the bytes sent so far and the file's size (0 first, the size once stored).
+  std::function<void(qint64 enviados, qint64 total)> progresso;
   // Whether the last transfer ran under TLS.
   bool usouTls() const { return m_usouTls; }
 

@@ -19,6 +19,12 @@
 #include <gtest/gtest.h>
 
 #include "app/data/ChaveInstalacao.h"
+#include "app/login/ServicosLoginIndisponiveis.h"
+#include "app/login/principal/ComponentesFiscaisLogin.h"
+#include "documents/issued/TFrmConsultaNFe.h"
+#include "domain/schema/Migracoes.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Migration.h"
 #include "emission_followup/ServidorSmtp.h"
 #include "platform_ui/TestApp.h"
 #include "emission/sending/TFrmAguardaNFe.h"
@@ -355,6 +361,42 @@ TEST(ContinuacaoNoPrograma, DanfeProprioDaNotaNaTela) {
   EXPECT_TRUE(QFileInfo::exists(pdf));
   EstadoPrincipal semXml = vendaAutorizada();
   EXPECT_THROW(imprimirDanfeDaNota(semXml, &cfg, pasta.path(), false), std::runtime_error);
+}
+
+// The A4 DANFC-e through the component: its preview, and its PDF in the customer's folder only while
+// the issued-note list is on screen.
+TEST(ContinuacaoNoPrograma, DanfceA4PeloComponenteGuardaOPdfComAListaNaTela) {
+  testsupport::testApp();
+  QTemporaryDir pasta;
+  db::Connection banco(QStringLiteral("Driver=SQLite;Database=") + pasta.filePath(QStringLiteral("q.db")));
+  banco.open();
+  db::MigrationRunner migracoes(banco);
+  migracoes.add(esquema::migracoesDominio());
+  migracoes.run();
+  ServicosLoginIndisponiveis indisponiveis;
+  ComponentesFiscaisLogin componentes{pasta.path(), indisponiveis};
+  EstadoPrincipal e = vendaAutorizada();
+  auto nota = notas::autorizada(2, 123);
+  nota->Ide.modelo = 65;
+  nota->infNFeSupl.qrCode = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=") + notas::chave(123) + "|2|2|1|ABC";
+  nota->infNFeSupl.urlChave = QStringLiteral("https://www.nfce.fazenda.sp.gov.br/consulta");
+  const QString xml = notas::nfeProc(*nota);
+  const QDir reimpressao(QDir(pasta.path()).filePath(QStringLiteral("Nota Fiscal Eletrônica/Reimpressão/12")));
+  for (const bool lista : {false, true}) {
+    SCOPED_TRACE(lista ? "with the list" : "without the list");
+    AmbienteConsultaNFe a;
+    a.conexao = &banco;
+    a.pastaPrograma = pasta.path();
+    TFrmConsultaNFe janela(nullptr, a);
+    if (lista) janela.show();
+    QStringList previas;
+    FecharModais fechar(previas);
+    imprimirPeloComponente(&componentes, estacaoImpressao(), e, pasta.path(), xml, false, true);
+    fechar.parar();
+    EXPECT_EQ(previas.size(), 1);
+    const QStringList pdfs = reimpressao.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    EXPECT_EQ(pdfs.size(), lista ? 1 : 0) << pdfs.join(' ').toStdString();
+  }
 }
 
 // A service note just issued: the continue command prints its RPS from the sale state (the tab's

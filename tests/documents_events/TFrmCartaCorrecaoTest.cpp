@@ -138,6 +138,37 @@ TEST_P(TFrmCartaCorrecaoTest, ARejectedLetterWritesNothingOnEitherBackEnd) {
   EXPECT_TRUE(previas.empty());
 }
 
+// A letter the issued-note list keeps, printed from its event document: the correction under the
+// event, the key, sequence, registration day and protocol of the authority's answer; a document that
+// cannot be read says so and prints nothing.
+TEST_P(TFrmCartaCorrecaoTest, AStoredLetterPrintsFromItsEventDocument) {
+  const QString ch = vendas::Venda{}.chave;
+  const QString xml =
+      QStringLiteral("<procEventoNFe versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><evento versao=\"1.00\"><infEvento "
+                     "Id=\"ID110110%102\"><chNFe>%1</chNFe><tpEvento>110110</tpEvento><nSeqEvento>2</nSeqEvento><detEvento "
+                     "versao=\"1.00\"><descEvento>Carta de Correcao</descEvento><xCorrecao>BAIRRO CENTRO</xCorrecao></detEvento>"
+                     "</infEvento></evento><retEvento versao=\"1.00\"><infEvento><cStat>135</cStat><chNFe>%1</chNFe><tpEvento>110110"
+                     "</tpEvento><nSeqEvento>2</nSeqEvento><dhRegEvento>2026-12-18T15:20:00-03:00</dhRegEvento><nProt>135260000000077"
+                     "</nProt></infEvento></retEvento></procEventoNFe>")
+          .arg(ch);
+  const auto paginas = paginasCartaCorrecaoDoXml(a, xml, QStringLiteral("0000123"));
+  ASSERT_EQ(paginas.size(), 1u);
+  const std::pair<const char*, QString> esperados[] = {
+      {"rlMemo", QStringLiteral("BAIRRO CENTRO")}, {"QRLNFE2", QStringLiteral("N° 0000123")}, {"QrlChave", ch},
+      {"rlSeq", QStringLiteral("2")},              {"rlData", QStringLiteral("18/12/2026")},   {"rlProtocolo", QStringLiteral("135260000000077")},
+      {"rlStat", QStringLiteral("135")}};
+  for (const auto& [elemento, texto] : esperados)
+    EXPECT_EQ(paginas[0].elemento(QString::fromLatin1(elemento))->texto(), texto) << elemento;
+  for (const QString& ruim : {QString(), QStringLiteral("<procEventoNFe><evento>")}) {
+    try {
+      paginasCartaCorrecaoDoXml(a, ruim, QStringLiteral("0000123"));
+      ADD_FAILURE() << "printed from " << ruim.toStdString();
+    } catch (const std::runtime_error& e) {
+      EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("XML da carta de correção da nota 0000123 ilegível"))) << e.what();
+    }
+  }
+}
+
 // The printed letter read back: the homologation notice, the portrait logo's place, the bar code
 // decoded from the PDF's picture.
 TEST_P(TFrmCartaCorrecaoTest, TheReportShowsTheNoticeThePortraitLogoAndTheKeysBarCode) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -87,10 +88,15 @@ TEST_P(ExportacaoXMLTest, MayGoesAsOneZipToTheFtpAndItsLinkToTheAccountant) {
   roteiro.expectMessage(Button::Ok).text("Email enviado com sucesso.");
   roteiro.expectMessage(Button::Ok).text("Arquivo(s) enviado(s) com sucesso.");
   roteiro.expectMessage(Button::Yes).text("Deseja abrir a pasta recipiente?");
+  QList<int> posicoes;  // the upload's gauge
+  QObject::connect(j->Gauge1, &QProgressBar::valueChanged, j.get(), [&posicoes](int v) { posicoes << v; });
   exportar(*j, j->EnviarXMLemitidosparaosetorfidscal1);
   roteiro.verify();
   const QString zip = QDir(pastaExportacao()).filePath(QStringLiteral("01a31-05-2024.zip"));
   EXPECT_EQ(entradasZip(zip), (QStringList{"120.xml", "99.xml"}));  // the NFC-e without protocol stays out
+  EXPECT_EQ(j->Gauge1->maximum(), QFileInfo(zip).size()) << "the archive's bytes";
+  EXPECT_TRUE(posicoes.contains(int(QFileInfo(zip).size())));
+  EXPECT_EQ(posicoes.value(posicoes.size() - 1, -1), 0) << "back to 0 after the upload";
   EXPECT_EQ(ftp.arquivos(QStringLiteral("httpdocs/Arquivos/XML/0")), QStringList{"11222333000181-01a31-05-2024.zip"});
   const QJsonObject m = smtp.recebida(0);
   EXPECT_EQ(m["envelope"].toArray(), QJsonArray{"contador@escritorio.example"});

@@ -1,5 +1,7 @@
 #include "sefaz/SefazSimulada.h"
 
+#include <algorithm>
+
 #include "dfe/util/FxCodificacao.h"
 #include "dfe/util/FxCompactacao.h"
 #include "dfe/util/FxXmlTexto.h"
@@ -176,6 +178,20 @@ QByteArray SefazSimulada::evento(const QString &msg)
         const bool existe = FNotas.contains(chave);
         const Recusa daChave = FOpcoes.regrasPublicadas && !existe ? regraDaChave(chave, relogio().date()) : Recusa{};
         int c = daChave.cStat ? daChave.cStat : (existe ? 135 : 136);
+        // The recipient manifests only a note the national environment knows: stored or distributed.
+        const bool manifesto = tp.startsWith(QLatin1String("2102"));
+        if (manifesto && !existe && !daChave.cStat &&
+            std::none_of(FDocumentos.cbegin(), FDocumentos.cend(),
+                         [&](const Documento &d) { return d.xml.contains(chave.toLatin1()); }))
+            c = 494;
+        // A note distributed to its recipient is known to the national environment.
+        if (manifesto && !existe && !daChave.cStat && FDistribuidas.contains(chave)) {
+            const bool acesso = tp == QLatin1String("210200") || tp == QLatin1String("210210");
+            c = FManifestadas.contains(chave + marca) ? 573 : 135;
+            FManifestadas.insert(chave + marca);
+            if (acesso)
+                FManifestadas.insert(chave);
+        }
         if (existe && FNotas[chave].eventos.join(QString()).contains(QStringLiteral("<!--") + marca + QStringLiteral("-->")))
             c = 573;
         c = roteiro(Servico::Evento, c);
@@ -231,14 +247,36 @@ QByteArray SefazSimulada::inutilizacao(const QString &msg)
         .toUtf8();
 }
 
+QByteArray SefazSimulada::notaManifestada(const QString &chave) const
+{
+    if (FManifestadas.contains(chave))
+        return FDistribuidas.value(chave);
+    const auto n = FNotas.constFind(chave);
+    if (n == FNotas.cend() || n->nProt.isEmpty())
+        return {};
+    const QString eventos = n->eventos.join(QString());
+    if (!eventos.contains(QStringLiteral("<!--210210|")) && !eventos.contains(QStringLiteral("<!--210200|")))
+        return {};
+    return (QStringLiteral("<nfeProc") + kNs + QStringLiteral(" versao=\"4.00\">") + QString::fromUtf8(n->xml) +
+            QStringLiteral("<protNFe versao=\"4.00\"><infProt>") + el(QStringLiteral("tpAmb"), 2) +
+            el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("chNFe"), chave) +
+            el(QStringLiteral("dhRecbto"), agora()) + el(QStringLiteral("nProt"), n->nProt) +
+            el(QStringLiteral("digVal"), campo(QString::fromUtf8(n->xml), QStringLiteral("DigestValue"))) +
+            el(QStringLiteral("cStat"), 100) + el(QStringLiteral("xMotivo"), motivo(100)) +
+            QStringLiteral("</infProt></protNFe></nfeProc>"))
+        .toUtf8();
+}
+
 QByteArray SefazSimulada::distribuicao(const QString &msg)
 {
-    QList<int> escolhidos;  // indexes into FDocumentos (NSU = index + 1)
+    QList<int> escolhidos;  // indexes into FDocumentos (NSU = FNsuBase + index + 1)
     const QString nsu = campo(campo(msg, QStringLiteral("consNSU")), QStringLiteral("NSU"));
     const QString chave = campo(campo(msg, QStringLiteral("consChNFe")), QStringLiteral("chNFe"));
     qint64 ult = campo(msg, QStringLiteral("ultNSU")).toLongLong();
+    // A note of the store the recipient manifested comes whole by its key.
+    const QByteArray manifestada = chave.isEmpty() ? QByteArray() : notaManifestada(chave);
     if (!nsu.isEmpty()) {
-        const qint64 n = nsu.toLongLong();
+        const qint64 n = nsu.toLongLong() - FNsuBase;
         if (n >= 1 && n <= FDocumentos.size())
             escolhidos << int(n - 1);
     } else if (!chave.isEmpty()) {
@@ -246,25 +284,28 @@ QByteArray SefazSimulada::distribuicao(const QString &msg)
             if (FDocumentos[i].xml.contains(chave.toLatin1()))
                 escolhidos << i;
     } else {
-        for (qint64 i = ult; i < FDocumentos.size() && escolhidos.size() < 50; ++i)
+        for (qint64 i = std::max<qint64>(ult - FNsuBase, 0); i < FDocumentos.size() && escolhidos.size() < 50; ++i)
             escolhidos << int(i);
     }
-    const int c = roteiro(Servico::Distribuicao, escolhidos.isEmpty() ? 137 : 138);
+    const int c = roteiro(Servico::Distribuicao, escolhidos.isEmpty() && manifestada.isEmpty() ? 137 : 138);
     if (!escolhidos.isEmpty() && nsu.isEmpty() && chave.isEmpty())
-        ult = escolhidos.last() + 1;
+        ult = FNsuBase + escolhidos.last() + 1;
     const auto nsu15 = [](qint64 n) { return QString::number(n).rightJustified(15, QLatin1Char('0')); };
     QString r = QStringLiteral("<retDistDFeInt") + kNs + QStringLiteral(" versao=\"1.01\">") + el(QStringLiteral("tpAmb"), 2) +
                 el(QStringLiteral("verAplic"), FOpcoes.verAplic) + el(QStringLiteral("cStat"), c) +
                 el(QStringLiteral("xMotivo"), motivo(c)) + el(QStringLiteral("dhResp"), agora()) +
-                el(QStringLiteral("ultNSU"), nsu15(ult)) + el(QStringLiteral("maxNSU"), nsu15(FDocumentos.size()));
-    if (c == 138 && !escolhidos.isEmpty()) {
+                el(QStringLiteral("ultNSU"), nsu15(ult)) + el(QStringLiteral("maxNSU"), nsu15(FNsuBase + FDocumentos.size()));
+    const auto doc = [&](qint64 n, const QString &schema, const QByteArray &xml) {
+        const QByteArray zip = CompactarTexto(xml, FDeflate ? FormatoCompactacao::Deflate : FormatoCompactacao::GZip);
+        return QStringLiteral("<docZip NSU=\"") + nsu15(n) + QStringLiteral("\" schema=\"") + schema + QStringLiteral("\">") +
+               QString::fromLatin1(CodificarBase64(zip)) + QStringLiteral("</docZip>");
+    };
+    if (c == 138 && (!escolhidos.isEmpty() || !manifestada.isEmpty())) {
         r += QStringLiteral("<loteDistDFeInt>");
-        for (const int i : escolhidos) {
-            const QByteArray zip = CompactarTexto(FDocumentos[i].xml, FDeflate ? FormatoCompactacao::Deflate
-                                                                               : FormatoCompactacao::GZip);
-            r += QStringLiteral("<docZip NSU=\"") + nsu15(i + 1) + QStringLiteral("\" schema=\"") + FDocumentos[i].schema +
-                 QStringLiteral("\">") + QString::fromLatin1(CodificarBase64(zip)) + QStringLiteral("</docZip>");
-        }
+        for (const int i : escolhidos)
+            r += doc(FNsuBase + i + 1, FDocumentos[i].schema, FDocumentos[i].xml);
+        if (!manifestada.isEmpty())
+            r += doc(FNsuBase + FDocumentos.size(), QStringLiteral("procNFe_v4.00.xsd"), manifestada);
         r += QStringLiteral("</loteDistDFeInt>");
     }
     return (r + QStringLiteral("</retDistDFeInt>")).toUtf8();

@@ -110,6 +110,7 @@ QString motivoSefaz(int cStat)
     case 303: return QStringLiteral("Uso Denegado: Destinatário não habilitado a operar na UF");
     case 464: return QStringLiteral("Rejeição: Código de Hash no QR-Code difere do calculado");
     case 502: return QStringLiteral("Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação dos campos correspondentes");
+    case 494: return QStringLiteral("Rejeição: Chave de Acesso inexistente");
     case 539: return QStringLiteral("Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso");
     case 563: return QStringLiteral("Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização");
     case 573: return QStringLiteral("Rejeição: Duplicidade de Evento");
@@ -150,6 +151,13 @@ void SefazSimulada::publicarDocumento(const QString &schema, const QByteArray &x
 {
     QMutexLocker l(&FMutex);
     FDocumentos.append({schema, xml});
+}
+
+void SefazSimulada::distribuirNota(const QString &chave, const QByteArray &resumo, const QByteArray &nfeProc)
+{
+    QMutexLocker l(&FMutex);
+    FDocumentos.append({QStringLiteral("resNFe_v1.01.xsd"), resumo});
+    FDistribuidas.insert(chave, nfeProc);
 }
 
 void SefazSimulada::cadastrar(const QString &uf, const QString &cnpj, const QString &ie, const QString &xNome)

@@ -85,6 +85,11 @@ public:
     // Documents offered by the distribution service (NSU in order of addition).
     void publicarDocumento(const QString &schema, const QByteArray &xml);
     void setDeflateNaDistribuicao(bool deflate) { FDeflate = deflate; }
+    // A note another issuer sent to the taxpayer: its summary distributed by NSU, its whole nfeProc by
+    // its key once the recipient gave it ciência or confirmation.
+    void distribuirNota(const QString &chave, const QByteArray &resumo, const QByteArray &nfeProc);
+    // The NSU of the first published document is this plus one (a company's sequence runs long).
+    void setNSUInicial(qint64 nsu) { FNsuBase = nsu; }
     // The authority's clock runs this many seconds ahead of the real one (negative: behind).
     void setDeslocamentoRelogio(int segundos) { FDeslocamento = segundos; }
     void cadastrar(const QString &uf, const QString &cnpj, const QString &ie, const QString &xNome);
@@ -110,6 +115,8 @@ private:
     QByteArray evento(const QString &msg);
     QByteArray inutilizacao(const QString &msg);
     QByteArray distribuicao(const QString &msg);
+    // The stored note's nfeProc for the recipient that gave it ciência or confirmation; empty otherwise.
+    QByteArray notaManifestada(const QString &chave) const;
     QByteArray cadastro(const QString &msg);
     QByteArray cscNFCe(const QString &msg);  // NFC-e security codes (SefazCsc.cpp)
 
@@ -144,6 +151,9 @@ private:
     QStringList FServicos;
     int FEmProcessamento = 0;
     bool FDeflate = false;
+    qint64 FNsuBase = 0;
+    QMap<QString, QByteArray> FDistribuidas;  // by key: the whole note kept for its recipient
+    QSet<QString> FManifestadas;              // distributed notes given ciência or confirmation
     int FDeslocamento = 0;
     QMap<int, QString> FMotivos;
     QMap<QString, QList<std::pair<int, QString>>> FCscs;  // active codes (id, code) by CNPJ root
