@@ -94,6 +94,12 @@ QString GravacaoNota::estoqueDaNota() {
   return textoDoEstoque(ItensLancto(m_c, v).estoqueDaNota());
 }
 
+QString GravacaoNota::financeiroDaNota() {
+  const VendaGravada v(m_ctx);
+  const auto f = FinanceiroVenda(m_c, v).financeiroDaNota();
+  return f ? textoDoFinanceiro(*f) : QString();
+}
+
 double GravacaoNota::calcularComissaoItens() {
   const VendaGravada v(m_ctx);
   return ComissaoVenda(m_c, v).calcularComissaoItens();

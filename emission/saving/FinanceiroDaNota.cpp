@@ -1,0 +1,184 @@
+#include "emission/saving/FinanceiroDaNota.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "domain/schema/Codigos.h"
+#include "platform/db/Query.h"
+
+namespace {
+
+QJsonValue dinheiro(Currency v) { return QString::number(v.raw()); }
+Currency dinheiroDe(const QJsonObject& o, const char* campo) {
+  return Currency::fromRaw(o.value(QLatin1String(campo)).toString().toLongLong());
+}
+QJsonValue data(const QDate& d) { return d.isValid() ? QJsonValue(d.toString(Qt::ISODate)) : QJsonValue(); }
+QDate dataDe(const QJsonObject& o, const char* campo) {
+  return QDate::fromString(o.value(QLatin1String(campo)).toString(), Qt::ISODate);
+}
+QString texto(const QJsonObject& o, const char* campo) { return o.value(QLatin1String(campo)).toString(); }
+int inteiro(const QJsonObject& o, const char* campo) { return o.value(QLatin1String(campo)).toInt(); }
+
+QJsonObject doRecibo(const ReciboDaNota& r) {
+  return {{"pessoa", r.pessoa}, {"vendedor", r.vendedor},     {"emissao", data(r.emissao)},     {"data", data(r.data)},
+          {"valor", dinheiro(r.valor)}, {"lancamento", r.lancamento}, {"documento", r.documento}};
+}
+
+}  // namespace
+
+bool FinanceiroDaNota::daNota(const QString& numero) const {
+  for (const ParcelaDaNota& p : parcelas)
+    if (p.lancamento != numero) return false;
+  for (const CaixaDaNota& l : caixas)
+    if (l.lancamento != numero) return false;
+  for (const ContaDaNota& m : contas)
+    if (m.lancamento != numero) return false;
+  return !recibo || recibo->lancamento == numero;
+}
+
+QString textoDoFinanceiro(const FinanceiroDaNota& f) {
+  QJsonArray parcelas, caixas, contas;
+  for (const ParcelaDaNota& p : f.parcelas)
+    parcelas.append(QJsonObject{{"lancamento", p.lancamento}, {"status", p.status}, {"documento", p.documento},
+                                {"pessoa", p.pessoa}, {"numero", p.numero}, {"valor", dinheiro(p.valor)},
+                                {"amortizado", dinheiro(p.amortizado)}, {"desconto", dinheiro(p.desconto)},
+                                {"pagaAgora", p.pagaAgora}, {"data", data(p.data)},
+                                {"vencimento", p.vencimento.isValid() ? QJsonValue(p.vencimento.toString(Qt::ISODateWithMs)) : QJsonValue()},
+                                {"observacao", p.observacao.isNull() ? QJsonValue() : QJsonValue(p.observacao)}});
+  for (const CaixaDaNota& l : f.caixas)
+    caixas.append(QJsonObject{{"comRecibo", l.comRecibo}, {"lancamento", l.lancamento}, {"status", l.status},
+                              {"debCred", l.debCred}, {"extenso", l.extenso}, {"descricao", l.descricao}, {"tPag", l.tPag},
+                              {"participante", l.participante}, {"pessoa", l.pessoa}, {"operador", l.operador},
+                              {"turno", l.turno}, {"caixa", l.caixa}, {"data", data(l.data)}, {"valor", dinheiro(l.valor)}});
+  for (const ContaDaNota& m : f.contas)
+    contas.append(QJsonObject{{"conta", m.conta}, {"lancamento", m.lancamento}, {"data", data(m.data)}, {"valor", dinheiro(m.valor)}});
+  QJsonObject o{{"parcelas", parcelas}, {"caixas", caixas}, {"contas", contas}};
+  if (f.recibo) o.insert(QStringLiteral("recibo"), doRecibo(*f.recibo));
+  return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+std::optional<FinanceiroDaNota> financeiroDoTexto(const QString& t) {
+  const QJsonDocument d = QJsonDocument::fromJson(t.toUtf8());
+  if (!d.isObject()) return std::nullopt;
+  const QJsonObject o = d.object();
+  FinanceiroDaNota f;
+  for (const QJsonValue& v : o.value(QLatin1String("parcelas")).toArray()) {
+    const QJsonObject x = v.toObject();
+    ParcelaDaNota p;
+    p.lancamento = texto(x, "lancamento");
+    p.status = texto(x, "status");
+    p.documento = texto(x, "documento");
+    p.pessoa = inteiro(x, "pessoa");
+    p.numero = inteiro(x, "numero");
+    p.valor = dinheiroDe(x, "valor");
+    p.amortizado = dinheiroDe(x, "amortizado");
+    p.desconto = dinheiroDe(x, "desconto");
+    p.pagaAgora = x.value(QLatin1String("pagaAgora")).toBool();
+    p.data = dataDe(x, "data");
+    p.vencimento = QDateTime::fromString(texto(x, "vencimento"), Qt::ISODateWithMs);
+    // An empty observation is written as such, not as none.
+    if (x.value(QLatin1String("observacao")).isString())
+      p.observacao = texto(x, "observacao").isEmpty() ? QStringLiteral("") : texto(x, "observacao");
+    f.parcelas.push_back(std::move(p));
+  }
+  for (const QJsonValue& v : o.value(QLatin1String("caixas")).toArray()) {
+    const QJsonObject x = v.toObject();
+    CaixaDaNota l;
+    l.comRecibo = x.value(QLatin1String("comRecibo")).toBool();
+    l.lancamento = texto(x, "lancamento");
+    l.status = texto(x, "status");
+    l.debCred = texto(x, "debCred");
+    l.extenso = texto(x, "extenso");
+    l.descricao = texto(x, "descricao");
+    l.tPag = texto(x, "tPag");
+    l.participante = texto(x, "participante");
+    l.pessoa = inteiro(x, "pessoa");
+    l.operador = inteiro(x, "operador");
+    l.turno = inteiro(x, "turno");
+    l.caixa = inteiro(x, "caixa");
+    l.data = dataDe(x, "data");
+    l.valor = dinheiroDe(x, "valor");
+    f.caixas.push_back(std::move(l));
+  }
+  for (const QJsonValue& v : o.value(QLatin1String("contas")).toArray()) {
+    const QJsonObject x = v.toObject();
+    f.contas.push_back({texto(x, "conta"), texto(x, "lancamento"), dataDe(x, "data"), dinheiroDe(x, "valor")});
+  }
+  if (o.value(QLatin1String("recibo")).isObject()) {
+    const QJsonObject x = o.value(QLatin1String("recibo")).toObject();
+    f.recibo = ReciboDaNota{inteiro(x, "pessoa"), inteiro(x, "vendedor"), dataDe(x, "emissao"), dataDe(x, "data"),
+                            dinheiroDe(x, "valor"), texto(x, "lancamento"), texto(x, "documento")};
+  }
+  return f;
+}
+
+int gravarRecibo(ConsultasPreparadas& q, const ReciboDaNota& r) {
+  db::Query& c = q(QStringLiteral("INSERT INTO Recibo (cdPessoa, dtEmissao, cdPessoa_1, vlValor) VALUES "
+                                  "(:pessoa, :emissao, :vendedor, :valor)"));
+  c.bind(QStringLiteral("pessoa"), r.pessoa).bind(QStringLiteral("emissao"), r.emissao);
+  c.bind(QStringLiteral("vendedor"), r.vendedor).bind(QStringLiteral("valor"), r.valor);
+  const auto id = c.insertReturningId(QStringLiteral("nrRecibo"));
+  const int recibo = id > 0 ? static_cast<int>(id) : 1;
+  db::Query& i = q(QStringLiteral(
+      "INSERT INTO IteRecibo (nrRecibo, dsLancamento, dsDocumento, vlpagamento, vlValorParcela, dtEmissao_Doc, "
+      "dtVencimento_Doc, vlAcrescimo, vlDesconto) VALUES (:recibo, :lancamento, :documento, :valor, :valor, :data, :data, 0, 0)"));
+  i.bind(QStringLiteral("recibo"), recibo).bind(QStringLiteral("lancamento"), r.lancamento);
+  i.bind(QStringLiteral("documento"), r.documento).bind(QStringLiteral("valor"), r.valor);
+  i.bind(QStringLiteral("data"), r.data).exec();
+  return recibo;
+}
+
+void gravarCaixa(db::Connection& c, ConsultasPreparadas& consultas, const CaixaDaNota& l, int recibo) {
+  const bool comRecibo = l.comRecibo && recibo >= 1;
+  db::Query& q = consultas(QStringLiteral(
+                               "INSERT INTO Caixa (dsLancamento, cdPessoa, dtEfetiva, dsStatus, cdPessoa_1, dtData, %1vlValor, "
+                               "dsDeb_Cred, dsExtenso, dsCaixa, cdTurno, cd_Caixa, dsFlag, dstPag, cdParticipante) VALUES "
+                               "(:lancamento, :pessoa, %2, :status, :operador, :data, %3:valor, :debcred, :extenso, :caixa, "
+                               ":turno, :ncaixa, 'F', :tpag, :participante)")
+                               .arg(comRecibo ? QStringLiteral("nrRecibo, ") : QString(), c.dialect().now(),
+                                    comRecibo ? QStringLiteral(":recibo, ") : QString()));
+  q.bind(QStringLiteral("lancamento"), l.lancamento).bind(QStringLiteral("pessoa"), l.pessoa);
+  q.bind(QStringLiteral("status"), l.status).bind(QStringLiteral("operador"), l.operador);
+  q.bind(QStringLiteral("data"), l.data);
+  if (comRecibo) q.bind(QStringLiteral("recibo"), recibo);
+  q.bind(QStringLiteral("valor"), l.valor).bind(QStringLiteral("debcred"), l.debCred);
+  q.bind(QStringLiteral("extenso"), l.extenso).bind(QStringLiteral("caixa"), l.descricao);
+  q.bind(QStringLiteral("turno"), l.turno).bind(QStringLiteral("ncaixa"), l.caixa);
+  if (l.tPag.isEmpty()) q.bind(QStringLiteral("tpag"), db::NullOf::Text);
+  else q.bind(QStringLiteral("tpag"), l.tPag);
+  if (l.participante.isEmpty()) q.bind(QStringLiteral("participante"), db::NullOf::Integer);
+  else q.bind(QStringLiteral("participante"), l.participante.toInt());
+  q.exec();
+}
+
+void gravarFinanceiro(db::Connection& c, const FinanceiroDaNota& f) {
+  ConsultasPreparadas q(c);
+  for (const ParcelaDaNota& p : f.parcelas) {
+    db::Query& i = q(QStringLiteral(
+        "INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, nrParcelas, dsDocumento, vlValor, vlAmortizado, "
+        "dtVencimento, dtPagamento, vlAcrescimo, vlDesconto, dsObservacao) VALUES (:lancamento, :pessoa, :status, :n, "
+        ":documento, :valor, :amortizado, :vencimento, :pagamento, 0, :desconto, :obs)"));
+    i.bind(QStringLiteral("lancamento"), p.lancamento).bind(QStringLiteral("pessoa"), p.pessoa);
+    i.bind(QStringLiteral("status"), p.status).bind(QStringLiteral("n"), p.numero);
+    i.bind(QStringLiteral("documento"), p.documento);
+    i.bind(QStringLiteral("valor"), p.valor).bind(QStringLiteral("amortizado"), p.amortizado);
+    if (p.pagaAgora) i.bind(QStringLiteral("vencimento"), p.data).bind(QStringLiteral("pagamento"), p.data);
+    else i.bind(QStringLiteral("vencimento"), p.vencimento).bind(QStringLiteral("pagamento"), db::NullOf::DateTime);
+    i.bind(QStringLiteral("desconto"), p.desconto);
+    if (p.observacao.isNull()) i.bind(QStringLiteral("obs"), db::NullOf::Text);
+    else i.bind(QStringLiteral("obs"), p.observacao.left(200));
+    i.exec();
+  }
+  const int recibo = f.recibo ? gravarRecibo(q, *f.recibo) : 0;
+  for (const CaixaDaNota& l : f.caixas) gravarCaixa(c, q, l, recibo);
+  for (const ContaDaNota& m : f.contas) {
+    db::Query& i = q(QStringLiteral(
+        "INSERT INTO MovConta (cdlancto, nrConta, dtdata, dstipo, vlValor, dsCheque, dsHistorico, nrRecibo) VALUES "
+        "(:codigo, :conta, :data, 'C', :valor, :lancamento, 'Transferencia/PIX no ato da venda', :recibo)"));
+    i.bind(QStringLiteral("codigo"), esquema::proximoCodigo(c, QStringLiteral("MovConta"), QStringLiteral("cdlancto")));
+    i.bind(QStringLiteral("conta"), m.conta).bind(QStringLiteral("data"), m.data);
+    i.bind(QStringLiteral("valor"), m.valor).bind(QStringLiteral("lancamento"), m.lancamento);
+    i.bind(QStringLiteral("recibo"), recibo).exec();
+  }
+}

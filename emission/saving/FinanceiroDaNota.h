@@ -1,0 +1,64 @@
+#pragma once
+// The receivables phase 2 writes for a note (instalments, the receipt of what was paid at once, the cash
+// rows, the bank movements of transfers) as rows with every value resolved: FinanceiroVenda computes
+// them and phase 2 writes them; the emission journal keeps them with the signed note, so that the
+// recovery of a note authorised while the program stopped writes the very same rows once.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include "emission/saving/ConsultasPreparadas.h"
+#include "platform/core/Currency.h"
+
+struct ParcelaDaNota {
+  QString lancamento, status, documento;
+  int pessoa = 0, numero = 0;
+  Currency valor, amortizado, desconto;
+  bool pagaAgora = false;  // due and paid on `data`
+  QDate data;
+  QDateTime vencimento;
+  QString observacao;  // null: none
+};
+
+struct ReciboDaNota {
+  int pessoa = 0, vendedor = 0;
+  QDate emissao, data;
+  Currency valor;
+  QString lancamento, documento;
+};
+
+struct CaixaDaNota {
+  bool comRecibo = false;  // carries the number of the note's receipt
+  QString lancamento, status, debCred, extenso, descricao, tPag, participante;
+  int pessoa = 0, operador = 0, turno = 0, caixa = 0;
+  QDate data;
+  Currency valor;
+};
+
+struct ContaDaNota {
+  QString conta, lancamento;
+  QDate data;
+  Currency valor;
+};
+
+struct FinanceiroDaNota {
+  std::vector<ParcelaDaNota> parcelas;
+  std::optional<ReciboDaNota> recibo;
+  std::vector<CaixaDaNota> caixas;
+  std::vector<ContaDaNota> contas;
+  // Every row belongs to the sale of that number (what the recovery checks before writing them).
+  bool daNota(const QString& numero) const;
+};
+
+QString textoDoFinanceiro(const FinanceiroDaNota& f);
+// nullopt when the text is empty or unreadable.
+std::optional<FinanceiroDaNota> financeiroDoTexto(const QString& texto);
+
+// The receipt (and its item); its number.
+int gravarRecibo(ConsultasPreparadas& q, const ReciboDaNota& r);
+void gravarCaixa(db::Connection& c, ConsultasPreparadas& q, const CaixaDaNota& l, int recibo);
+// Every row, in phase 2's order of tables; the cash rows and bank movements carry the receipt's number.
+void gravarFinanceiro(db::Connection& c, const FinanceiroDaNota& f);
