@@ -21,27 +21,19 @@ const char kLanctoCartao[] =
 
 }  // namespace
 
-void DemaisPagamentos::salvarCheques() {
-  if (!m_v.temPagamento()) return;
+void DemaisPagamentos::salvarCheques() { gravarCheques(m_c, m_q, chequesDaNota()); }
+
+std::vector<ChequeDaNota> DemaisPagamentos::chequesDaNota() const {
+  std::vector<ChequeDaNota> r;
+  if (!m_v.temPagamento()) return r;
   const IPagamentoEmissao& p = m_v.pagamento();
-  if (!(p.valorCheque() > Currency())) return;
+  if (!(p.valorCheque() > Currency())) return r;
   const QString usuario = (m_v.contexto().codigoUsuarioLogado + QLatin1Char(' ') + m_v.contexto().usuarioPainel).left(10);
-  for (const ChequeEmissao& ch : p.cheques()) {
-    db::Query& q = m_q(QStringLiteral(
-        "INSERT INTO Cheque (nrCodigo, DtCompensacao, dtBompara, vlCheque, dtcadastro, dtAlteracao, dsstatus, dsDeb_Cred, "
-        "dsCheque, nrConta, dsMemo, cdBanco, cdPessoa, dscomp, dsAgencia, CpfCnpj, dsUsuario, dsVendedor, dsCorrentista, "
-        "dsNota, dsTel, dsSitCheque) VALUES (:codigo, :data, :data, :valor, :hoje, :hoje, 'A', 'C', :cheque, :conta, :memo, "
-        ":banco, :pessoa, :comp, :agencia, :cpfcnpj, :usuario, :vendedor, :correntista, :nota, :tel, NULL)"));
-    q.bind(QStringLiteral("codigo"), FinanceiroVenda::proximoCodigo(m_c, QStringLiteral("Cheque"), QStringLiteral("nrCodigo")));
-    q.bind(QStringLiteral("data"), ch.data).bind(QStringLiteral("valor"), ch.valor).bind(QStringLiteral("hoje"), m_v.dataServidor());
-    q.bind(QStringLiteral("cheque"), ch.numeroCheque).bind(QStringLiteral("conta"), ch.numeroConta);
-    q.bind(QStringLiteral("memo"), ch.observacao).bind(QStringLiteral("banco"), ch.numeroBanco);
-    q.bind(QStringLiteral("pessoa"), m_v.codigoPessoa()).bind(QStringLiteral("comp"), ch.compensacao);
-    q.bind(QStringLiteral("agencia"), ch.agencia).bind(QStringLiteral("cpfcnpj"), ch.CnpjTitular);
-    q.bind(QStringLiteral("usuario"), usuario).bind(QStringLiteral("vendedor"), m_v.codigoVendedor());
-    q.bind(QStringLiteral("correntista"), ch.nomeTitular).bind(QStringLiteral("nota"), m_v.numero());
-    q.bind(QStringLiteral("tel"), ch.foneTitular).exec();
-  }
+  for (const ChequeEmissao& ch : p.cheques())
+    r.push_back({ch.data, m_v.dataServidor(), ch.valor, m_v.codigoPessoa(), ch.numeroCheque, ch.numeroConta, ch.observacao,
+                 ch.numeroBanco, ch.compensacao, ch.agencia, ch.CnpjTitular, usuario, m_v.codigoVendedor(), ch.nomeTitular,
+                 m_v.numero(), ch.foneTitular});
+  return r;
 }
 
 void DemaisPagamentos::salvarTabOrcamento() {

@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <array>
+
 #include "domain/schema/Codigos.h"
 #include "platform/db/Query.h"
 
@@ -18,6 +20,21 @@ QDate dataDe(const QJsonObject& o, const char* campo) {
   return QDate::fromString(o.value(QLatin1String(campo)).toString(), Qt::ISODate);
 }
 QString texto(const QJsonObject& o, const char* campo) { return o.value(QLatin1String(campo)).toString(); }
+QJsonValue talvez(const QString& t) { return t.isNull() ? QJsonValue() : QJsonValue(t); }
+// A null text stays none; an empty one stays empty.
+QString talvezDe(const QJsonObject& o, const char* campo) {
+  if (!o.value(QLatin1String(campo)).isString()) return QString();
+  const QString t = texto(o, campo);
+  return t.isEmpty() ? QStringLiteral("") : t;
+}
+
+// The cheque's text columns, in one order for writing and reading.
+constexpr const char* kTextosCheque[] = {"cheque", "conta", "memo", "banco", "compensacao", "agencia",
+                                         "cpfCnpj", "usuario", "vendedor", "correntista", "nota", "telefone"};
+std::array<QString*, 12> textosDoCheque(ChequeDaNota& c) {
+  return {&c.cheque, &c.conta, &c.memo, &c.banco, &c.compensacao, &c.agencia, &c.cpfCnpj, &c.usuario, &c.vendedor,
+          &c.correntista, &c.nota, &c.telefone};
+}
 int inteiro(const QJsonObject& o, const char* campo) { return o.value(QLatin1String(campo)).toInt(); }
 
 QJsonObject doRecibo(const ReciboDaNota& r) {
@@ -34,6 +51,8 @@ bool FinanceiroDaNota::daNota(const QString& numero) const {
     if (l.lancamento != numero) return false;
   for (const ContaDaNota& m : contas)
     if (m.lancamento != numero) return false;
+  for (const ChequeDaNota& ch : cheques)
+    if (ch.nota != numero) return false;
   return !recibo || recibo->lancamento == numero;
 }
 
@@ -53,7 +72,14 @@ QString textoDoFinanceiro(const FinanceiroDaNota& f) {
                               {"turno", l.turno}, {"caixa", l.caixa}, {"data", data(l.data)}, {"valor", dinheiro(l.valor)}});
   for (const ContaDaNota& m : f.contas)
     contas.append(QJsonObject{{"conta", m.conta}, {"lancamento", m.lancamento}, {"data", data(m.data)}, {"valor", dinheiro(m.valor)}});
-  QJsonObject o{{"parcelas", parcelas}, {"caixas", caixas}, {"contas", contas}};
+  QJsonArray cheques;
+  for (ChequeDaNota ch : f.cheques) {
+    QJsonObject x{{"data", data(ch.data)}, {"cadastro", data(ch.cadastro)}, {"valor", dinheiro(ch.valor)}, {"pessoa", ch.pessoa}};
+    const auto textos = textosDoCheque(ch);
+    for (size_t k = 0; k < textos.size(); ++k) x.insert(QLatin1String(kTextosCheque[k]), talvez(*textos[k]));
+    cheques.append(x);
+  }
+  QJsonObject o{{"parcelas", parcelas}, {"caixas", caixas}, {"contas", contas}, {"cheques", cheques}};
   if (f.recibo) o.insert(QStringLiteral("recibo"), doRecibo(*f.recibo));
   return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
@@ -105,6 +131,14 @@ std::optional<FinanceiroDaNota> financeiroDoTexto(const QString& t) {
     const QJsonObject x = v.toObject();
     f.contas.push_back({texto(x, "conta"), texto(x, "lancamento"), dataDe(x, "data"), dinheiroDe(x, "valor")});
   }
+  for (const QJsonValue& v : o.value(QLatin1String("cheques")).toArray()) {
+    const QJsonObject x = v.toObject();
+    ChequeDaNota ch{.data = dataDe(x, "data"), .cadastro = dataDe(x, "cadastro"), .valor = dinheiroDe(x, "valor"),
+                    .pessoa = inteiro(x, "pessoa")};
+    const auto textos = textosDoCheque(ch);
+    for (size_t k = 0; k < textos.size(); ++k) *textos[k] = talvezDe(x, kTextosCheque[k]);
+    f.cheques.push_back(std::move(ch));
+  }
   if (o.value(QLatin1String("recibo")).isObject()) {
     const QJsonObject x = o.value(QLatin1String("recibo")).toObject();
     f.recibo = ReciboDaNota{inteiro(x, "pessoa"), inteiro(x, "vendedor"), dataDe(x, "emissao"), dataDe(x, "data"),
@@ -152,6 +186,25 @@ void gravarCaixa(db::Connection& c, ConsultasPreparadas& consultas, const CaixaD
   q.exec();
 }
 
+void gravarCheques(db::Connection& c, ConsultasPreparadas& consultas, const std::vector<ChequeDaNota>& cheques) {
+  for (const ChequeDaNota& ch : cheques) {
+    db::Query& q = consultas(QStringLiteral(
+        "INSERT INTO Cheque (nrCodigo, DtCompensacao, dtBompara, vlCheque, dtcadastro, dtAlteracao, dsstatus, dsDeb_Cred, "
+        "dsCheque, nrConta, dsMemo, cdBanco, cdPessoa, dscomp, dsAgencia, CpfCnpj, dsUsuario, dsVendedor, dsCorrentista, "
+        "dsNota, dsTel, dsSitCheque) VALUES (:codigo, :data, :data, :valor, :hoje, :hoje, 'A', 'C', :cheque, :conta, :memo, "
+        ":banco, :pessoa, :comp, :agencia, :cpfcnpj, :usuario, :vendedor, :correntista, :nota, :tel, NULL)"));
+    q.bind(QStringLiteral("codigo"), esquema::proximoCodigo(c, QStringLiteral("Cheque"), QStringLiteral("nrCodigo")));
+    q.bind(QStringLiteral("data"), ch.data).bind(QStringLiteral("valor"), ch.valor).bind(QStringLiteral("hoje"), ch.cadastro);
+    q.bind(QStringLiteral("cheque"), ch.cheque).bind(QStringLiteral("conta"), ch.conta);
+    q.bind(QStringLiteral("memo"), ch.memo).bind(QStringLiteral("banco"), ch.banco);
+    q.bind(QStringLiteral("pessoa"), ch.pessoa).bind(QStringLiteral("comp"), ch.compensacao);
+    q.bind(QStringLiteral("agencia"), ch.agencia).bind(QStringLiteral("cpfcnpj"), ch.cpfCnpj);
+    q.bind(QStringLiteral("usuario"), ch.usuario).bind(QStringLiteral("vendedor"), ch.vendedor);
+    q.bind(QStringLiteral("correntista"), ch.correntista).bind(QStringLiteral("nota"), ch.nota);
+    q.bind(QStringLiteral("tel"), ch.telefone).exec();
+  }
+}
+
 void gravarFinanceiro(db::Connection& c, const FinanceiroDaNota& f) {
   ConsultasPreparadas q(c);
   for (const ParcelaDaNota& p : f.parcelas) {
@@ -181,4 +234,5 @@ void gravarFinanceiro(db::Connection& c, const FinanceiroDaNota& f) {
     i.bind(QStringLiteral("valor"), m.valor).bind(QStringLiteral("lancamento"), m.lancamento);
     i.bind(QStringLiteral("recibo"), recibo).exec();
   }
+  gravarCheques(c, q, f.cheques);
 }

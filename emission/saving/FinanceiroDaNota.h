@@ -1,7 +1,7 @@
 #pragma once
 // The receivables phase 2 writes for a note (instalments, the receipt of what was paid at once, the cash
-// rows, the bank movements of transfers) as rows with every value resolved: FinanceiroVenda computes
-// them and phase 2 writes them; the emission journal keeps them with the signed note, so that the
+// rows, the bank movements of transfers, the cheques received) as rows with every value resolved:
+// FinanceiroVenda and DemaisPagamentos compute them and phase 2 writes them; the emission journal keeps them with the signed note, so that the
 // recovery of a note authorised while the program stopped writes the very same rows once.
 #include <QDate>
 #include <QDateTime>
@@ -44,11 +44,20 @@ struct ContaDaNota {
   Currency valor;
 };
 
+struct ChequeDaNota {
+  QDate data, cadastro;
+  Currency valor;
+  int pessoa = 0;
+  // Null ones are written as none.
+  QString cheque, conta, memo, banco, compensacao, agencia, cpfCnpj, usuario, vendedor, correntista, nota, telefone;
+};
+
 struct FinanceiroDaNota {
   std::vector<ParcelaDaNota> parcelas;
   std::optional<ReciboDaNota> recibo;
   std::vector<CaixaDaNota> caixas;
   std::vector<ContaDaNota> contas;
+  std::vector<ChequeDaNota> cheques;
   // Every row belongs to the sale of that number (what the recovery checks before writing them).
   bool daNota(const QString& numero) const;
 };
@@ -60,5 +69,6 @@ std::optional<FinanceiroDaNota> financeiroDoTexto(const QString& texto);
 // The receipt (and its item); its number.
 int gravarRecibo(ConsultasPreparadas& q, const ReciboDaNota& r);
 void gravarCaixa(db::Connection& c, ConsultasPreparadas& q, const CaixaDaNota& l, int recibo);
+void gravarCheques(db::Connection& c, ConsultasPreparadas& q, const std::vector<ChequeDaNota>& cheques);
 // Every row, in phase 2's order of tables; the cash rows and bank movements carry the receipt's number.
 void gravarFinanceiro(db::Connection& c, const FinanceiroDaNota& f);

@@ -96,8 +96,10 @@ QString GravacaoNota::estoqueDaNota() {
 
 QString GravacaoNota::financeiroDaNota() {
   const VendaGravada v(m_ctx);
-  const auto f = FinanceiroVenda(m_c, v).financeiroDaNota();
-  return f ? textoDoFinanceiro(*f) : QString();
+  auto f = FinanceiroVenda(m_c, v).financeiroDaNota();
+  if (!f) return QString();
+  f->cheques = DemaisPagamentos(m_c, v).chequesDaNota();
+  return textoDoFinanceiro(*f);
 }
 
 double GravacaoNota::calcularComissaoItens() {

@@ -4,6 +4,7 @@
 
 #include "GravacaoTestSupport.h"
 #include "emission/saving/DiarioEmissao.h"
+#include "emission/saving/DemaisPagamentos.h"
 #include "emission/saving/FinanceiroVenda.h"
 #include "platform/db/Transaction.h"
 
@@ -20,6 +21,8 @@ const char* const kTabelas[][2] = {
     {"Caixa", "dsLancamento, cdPessoa, dsStatus, cdPessoa_1, dtData, nrRecibo, vlValor, dsDeb_Cred, dsExtenso, dsCaixa, "
               "cdTurno, cd_Caixa, dsFlag, dstPag, cdParticipante"},
     {"MovConta", "nrConta, dtdata, dstipo, vlValor, dsCheque, dsHistorico, nrRecibo"},
+    {"Cheque", "DtCompensacao, dtBompara, vlCheque, dtcadastro, dsstatus, dsDeb_Cred, dsCheque, nrConta, dsMemo, cdBanco, "
+               "cdPessoa, dscomp, dsAgencia, CpfCnpj, dsUsuario, dsVendedor, dsCorrentista, dsNota, dsTel"},
 };
 
 class FinanceiroRecuperado : public testgravacao::VendaDeCem {
@@ -84,6 +87,12 @@ TEST_P(FinanceiroRecuperado, RecuperacaoGravaOFinanceiroDaFase2UmaVez) {
   ChequeEmissao cheque;
   cheque.valor = R(30);
   cheque.data = QDate(2027, 1, 5);
+  cheque.numeroBanco = QStringLiteral("001");
+  cheque.agencia = QStringLiteral("1234");
+  cheque.numeroConta = QStringLiteral("5678");
+  cheque.numeroCheque = QStringLiteral("000123");
+  cheque.nomeTitular = QStringLiteral("FULANO");
+  cheque.compensacao = QStringLiteral("");  // empty, where the observation is none
   const std::vector<Caso> casos = {
       {"cash", false, [](PagamentoFixo& p) { p.dinheiro = R(100); }, 4},
       {"cash and store-credit instalments", false,
@@ -99,7 +108,7 @@ TEST_P(FinanceiroRecuperado, RecuperacaoGravaOFinanceiroDaFase2UmaVez) {
          p.listaCheques = {cheque};
          p.transferencia = R(50);
          p.listaTransferencias = {TransferenciaEmissao{R(50), QStringLiteral("17"), QStringLiteral("9"), QStringLiteral("123")}};
-       }, 7},
+       }, 8},
       {"no payment window: a note without receivables", true, [](PagamentoFixo& p) { p.existente = false; }, 1},
   };
   for (const Caso& c : casos) {
@@ -110,18 +119,19 @@ TEST_P(FinanceiroRecuperado, RecuperacaoGravaOFinanceiroDaFase2UmaVez) {
     else nfce();
     c.pagar(pagamento);
     const VendaGravada v(ctx);
-    const std::optional<FinanceiroDaNota> guardado = FinanceiroVenda(conn(), v).financeiroDaNota();
-    ASSERT_TRUE(guardado.has_value());
+    const QString guardado = gravacao().financeiroDaNota();
+    ASSERT_FALSE(guardado.isEmpty());
     {
       db::Transaction tx(conn(), db::Lock::Write);
       FinanceiroVenda(conn(), v).salvarFinanceiro();
+      DemaisPagamentos(conn(), v).salvarCheques();
       tx.commit();
     }
     const QStringList daFase2 = linhas();
     EXPECT_EQ(daFase2.size(), c.linhas) << daFase2.join(QLatin1Char('\n')).toStdString();
     limpar();
     RegistrosDiario r(conn());
-    const LinhaDiario l = linha(textoDoFinanceiro(*guardado));
+    const LinhaDiario l = linha(guardado);
     EXPECT_EQ(r.completar(l), Completado::Financeiro);
     EXPECT_EQ(r.completar(l), Completado::Fase2) << "the item rows tell it was done";
     EXPECT_EQ(linhas(), daFase2);
