@@ -17,6 +17,8 @@ class DemaisPagamentos {
   std::vector<ChequeDaNota> chequesDaNota() const;
   void salvarTabOrcamento();
   void salvarDemaisCartoes();
+  // The launches, cash rows and instalments salvarDemaisCartoes writes.
+  std::vector<CartaoDaNota> demaisCartoesDaNota() const;
   // After the commit; its own failures are ignored. versao: the program's modification stamp.
   void salvarLogVenda(const QString& cancelado, const QString& versao);
 

@@ -37,6 +37,64 @@ std::array<QString*, 12> textosDoCheque(ChequeDaNota& c) {
 }
 int inteiro(const QJsonObject& o, const char* campo) { return o.value(QLatin1String(campo)).toInt(); }
 
+const char kLanctoCartao[] =
+    "INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, cdTipo, dtEmissao, Dt_Efefiva_E_S, dtMaterial, dsCFOP, "
+    "dsModelo, Codigo_Municipio, dsCancelado, AIDF, CDCOBRANCA, cdMedico, cdConvenio_H, cdPaciente, NRCHVACESSO, "
+    "nrParcelas, vlValor, vlDesconto, vlAcrescimo, nrBaseCalculoIcms, nrValorIcms, nrBaseIcmsSub, nrIcmsSub, vlFrete, "
+    "vlvalorProd, vlIpi_Nota, vlDesPAcessorias, vlSeguro, vlComissao, vlPIS, vlCOFINS, dsUf, nrFrete, dsSerie, "
+    "cdComissao, dsEmitente, CDCONVENIO, cdTipoCartao, IND_PGTO) VALUES (:lancamento, :pessoa, 'B', :tipo, :data, :data, "
+    "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, :parcelas, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+    "0, 0, :uf, 9, '1', :vendedor, 'P', :convenio, :tipoCartao, '2')";
+
+// The card's number is the note's, behind up to four zeros and cut to 10 characters.
+bool lancamentoDoCartao(const QString& lancamento, const QString& numero) {
+  for (int zeros = 0; zeros <= 4; ++zeros)
+    if ((QString(zeros, QLatin1Char('0')) + numero).left(10) == lancamento) return true;
+  return false;
+}
+
+QJsonObject doCaixa(const CaixaDaNota& l) {
+  return {{"comRecibo", l.comRecibo}, {"lancamento", l.lancamento}, {"status", l.status},   {"debCred", l.debCred},
+          {"extenso", l.extenso},     {"descricao", l.descricao},   {"tPag", l.tPag},       {"participante", l.participante},
+          {"pessoa", l.pessoa},       {"operador", l.operador},     {"turno", l.turno},     {"caixa", l.caixa},
+          {"data", data(l.data)},     {"valor", dinheiro(l.valor)}};
+}
+
+CaixaDaNota daCaixa(const QJsonObject& x) {
+  return {.comRecibo = x.value(QLatin1String("comRecibo")).toBool(), .lancamento = texto(x, "lancamento"),
+          .status = texto(x, "status"), .debCred = texto(x, "debCred"), .extenso = texto(x, "extenso"),
+          .descricao = texto(x, "descricao"), .tPag = texto(x, "tPag"), .participante = texto(x, "participante"),
+          .pessoa = inteiro(x, "pessoa"), .operador = inteiro(x, "operador"), .turno = inteiro(x, "turno"),
+          .caixa = inteiro(x, "caixa"), .data = dataDe(x, "data"), .valor = dinheiroDe(x, "valor")};
+}
+
+QJsonArray dasParcelas(const std::vector<ParcelaDaNota>& lista) {
+  QJsonArray a;
+  for (const ParcelaDaNota& p : lista)
+    a.append(QJsonObject{{"lancamento", p.lancamento}, {"status", p.status}, {"documento", p.documento},
+                         {"pessoa", p.pessoa}, {"numero", p.numero}, {"valor", dinheiro(p.valor)},
+                         {"amortizado", dinheiro(p.amortizado)}, {"desconto", dinheiro(p.desconto)},
+                         {"pagaAgora", p.pagaAgora}, {"data", data(p.data)},
+                         {"vencimento", p.vencimento.isValid() ? QJsonValue(p.vencimento.toString(Qt::ISODateWithMs)) : QJsonValue()},
+                         {"observacao", talvez(p.observacao)}});
+  return a;
+}
+
+std::vector<ParcelaDaNota> parcelasDe(const QJsonArray& a) {
+  std::vector<ParcelaDaNota> r;
+  for (const QJsonValue& v : a) {
+    const QJsonObject x = v.toObject();
+    ParcelaDaNota p{.lancamento = texto(x, "lancamento"), .status = texto(x, "status"), .documento = texto(x, "documento"),
+                    .pessoa = inteiro(x, "pessoa"), .numero = inteiro(x, "numero"), .valor = dinheiroDe(x, "valor"),
+                    .amortizado = dinheiroDe(x, "amortizado"), .desconto = dinheiroDe(x, "desconto"),
+                    .pagaAgora = x.value(QLatin1String("pagaAgora")).toBool(), .data = dataDe(x, "data"),
+                    .vencimento = QDateTime::fromString(texto(x, "vencimento"), Qt::ISODateWithMs),
+                    .observacao = talvezDe(x, "observacao")};
+    r.push_back(std::move(p));
+  }
+  return r;
+}
+
 QJsonObject doRecibo(const ReciboDaNota& r) {
   return {{"pessoa", r.pessoa}, {"vendedor", r.vendedor},     {"emissao", data(r.emissao)},     {"data", data(r.data)},
           {"valor", dinheiro(r.valor)}, {"lancamento", r.lancamento}, {"documento", r.documento}};
@@ -53,25 +111,24 @@ bool FinanceiroDaNota::daNota(const QString& numero) const {
     if (m.lancamento != numero) return false;
   for (const ChequeDaNota& ch : cheques)
     if (ch.nota != numero) return false;
+  for (const CartaoDaNota& k : cartoes) {
+    if (!lancamentoDoCartao(k.lancamento, numero) || k.caixa.lancamento != k.lancamento) return false;
+    for (const ParcelaDaNota& p : k.parcelas)
+      if (p.lancamento != k.lancamento) return false;
+  }
   return !recibo || recibo->lancamento == numero;
 }
 
 QString textoDoFinanceiro(const FinanceiroDaNota& f) {
-  QJsonArray parcelas, caixas, contas;
-  for (const ParcelaDaNota& p : f.parcelas)
-    parcelas.append(QJsonObject{{"lancamento", p.lancamento}, {"status", p.status}, {"documento", p.documento},
-                                {"pessoa", p.pessoa}, {"numero", p.numero}, {"valor", dinheiro(p.valor)},
-                                {"amortizado", dinheiro(p.amortizado)}, {"desconto", dinheiro(p.desconto)},
-                                {"pagaAgora", p.pagaAgora}, {"data", data(p.data)},
-                                {"vencimento", p.vencimento.isValid() ? QJsonValue(p.vencimento.toString(Qt::ISODateWithMs)) : QJsonValue()},
-                                {"observacao", p.observacao.isNull() ? QJsonValue() : QJsonValue(p.observacao)}});
-  for (const CaixaDaNota& l : f.caixas)
-    caixas.append(QJsonObject{{"comRecibo", l.comRecibo}, {"lancamento", l.lancamento}, {"status", l.status},
-                              {"debCred", l.debCred}, {"extenso", l.extenso}, {"descricao", l.descricao}, {"tPag", l.tPag},
-                              {"participante", l.participante}, {"pessoa", l.pessoa}, {"operador", l.operador},
-                              {"turno", l.turno}, {"caixa", l.caixa}, {"data", data(l.data)}, {"valor", dinheiro(l.valor)}});
+  QJsonArray caixas, contas, cartoes;
+  for (const CaixaDaNota& l : f.caixas) caixas.append(doCaixa(l));
   for (const ContaDaNota& m : f.contas)
     contas.append(QJsonObject{{"conta", m.conta}, {"lancamento", m.lancamento}, {"data", data(m.data)}, {"valor", dinheiro(m.valor)}});
+  for (const CartaoDaNota& k : f.cartoes)
+    cartoes.append(QJsonObject{{"lancamento", k.lancamento}, {"uf", talvez(k.uf)}, {"vendedor", talvez(k.vendedor)},
+                               {"pessoa", k.pessoa}, {"tipo", k.tipo}, {"numeroParcelas", k.numeroParcelas},
+                               {"convenio", k.convenio}, {"tipoCartao", k.tipoCartao}, {"data", data(k.data)},
+                               {"caixa", doCaixa(k.caixa)}, {"parcelas", dasParcelas(k.parcelas)}});
   QJsonArray cheques;
   for (ChequeDaNota ch : f.cheques) {
     QJsonObject x{{"data", data(ch.data)}, {"cadastro", data(ch.cadastro)}, {"valor", dinheiro(ch.valor)}, {"pessoa", ch.pessoa}};
@@ -79,7 +136,8 @@ QString textoDoFinanceiro(const FinanceiroDaNota& f) {
     for (size_t k = 0; k < textos.size(); ++k) x.insert(QLatin1String(kTextosCheque[k]), talvez(*textos[k]));
     cheques.append(x);
   }
-  QJsonObject o{{"parcelas", parcelas}, {"caixas", caixas}, {"contas", contas}, {"cheques", cheques}};
+  QJsonObject o{{"parcelas", dasParcelas(f.parcelas)}, {"caixas", caixas}, {"contas", contas}, {"cheques", cheques},
+                {"cartoes", cartoes}};
   if (f.recibo) o.insert(QStringLiteral("recibo"), doRecibo(*f.recibo));
   return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
@@ -89,43 +147,16 @@ std::optional<FinanceiroDaNota> financeiroDoTexto(const QString& t) {
   if (!d.isObject()) return std::nullopt;
   const QJsonObject o = d.object();
   FinanceiroDaNota f;
-  for (const QJsonValue& v : o.value(QLatin1String("parcelas")).toArray()) {
+  f.parcelas = parcelasDe(o.value(QLatin1String("parcelas")).toArray());
+  for (const QJsonValue& v : o.value(QLatin1String("caixas")).toArray()) f.caixas.push_back(daCaixa(v.toObject()));
+  for (const QJsonValue& v : o.value(QLatin1String("cartoes")).toArray()) {
     const QJsonObject x = v.toObject();
-    ParcelaDaNota p;
-    p.lancamento = texto(x, "lancamento");
-    p.status = texto(x, "status");
-    p.documento = texto(x, "documento");
-    p.pessoa = inteiro(x, "pessoa");
-    p.numero = inteiro(x, "numero");
-    p.valor = dinheiroDe(x, "valor");
-    p.amortizado = dinheiroDe(x, "amortizado");
-    p.desconto = dinheiroDe(x, "desconto");
-    p.pagaAgora = x.value(QLatin1String("pagaAgora")).toBool();
-    p.data = dataDe(x, "data");
-    p.vencimento = QDateTime::fromString(texto(x, "vencimento"), Qt::ISODateWithMs);
-    // An empty observation is written as such, not as none.
-    if (x.value(QLatin1String("observacao")).isString())
-      p.observacao = texto(x, "observacao").isEmpty() ? QStringLiteral("") : texto(x, "observacao");
-    f.parcelas.push_back(std::move(p));
-  }
-  for (const QJsonValue& v : o.value(QLatin1String("caixas")).toArray()) {
-    const QJsonObject x = v.toObject();
-    CaixaDaNota l;
-    l.comRecibo = x.value(QLatin1String("comRecibo")).toBool();
-    l.lancamento = texto(x, "lancamento");
-    l.status = texto(x, "status");
-    l.debCred = texto(x, "debCred");
-    l.extenso = texto(x, "extenso");
-    l.descricao = texto(x, "descricao");
-    l.tPag = texto(x, "tPag");
-    l.participante = texto(x, "participante");
-    l.pessoa = inteiro(x, "pessoa");
-    l.operador = inteiro(x, "operador");
-    l.turno = inteiro(x, "turno");
-    l.caixa = inteiro(x, "caixa");
-    l.data = dataDe(x, "data");
-    l.valor = dinheiroDe(x, "valor");
-    f.caixas.push_back(std::move(l));
+    CartaoDaNota k{.lancamento = texto(x, "lancamento"), .uf = talvezDe(x, "uf"), .vendedor = talvezDe(x, "vendedor"),
+                   .pessoa = inteiro(x, "pessoa"), .tipo = inteiro(x, "tipo"), .numeroParcelas = inteiro(x, "numeroParcelas"),
+                   .convenio = inteiro(x, "convenio"), .tipoCartao = inteiro(x, "tipoCartao"), .data = dataDe(x, "data"),
+                   .caixa = daCaixa(x.value(QLatin1String("caixa")).toObject()),
+                   .parcelas = parcelasDe(x.value(QLatin1String("parcelas")).toArray())};
+    f.cartoes.push_back(std::move(k));
   }
   for (const QJsonValue& v : o.value(QLatin1String("contas")).toArray()) {
     const QJsonObject x = v.toObject();
@@ -235,4 +266,27 @@ void gravarFinanceiro(db::Connection& c, const FinanceiroDaNota& f) {
     i.bind(QStringLiteral("recibo"), recibo).exec();
   }
   gravarCheques(c, q, f.cheques);
+  gravarDemaisCartoes(c, q, f.cartoes);
+}
+
+void gravarDemaisCartoes(db::Connection& c, ConsultasPreparadas& q, const std::vector<CartaoDaNota>& cartoes) {
+  for (const CartaoDaNota& k : cartoes) {
+    db::Query& l = q(QString::fromLatin1(kLanctoCartao));
+    l.bind(QStringLiteral("lancamento"), k.lancamento).bind(QStringLiteral("pessoa"), k.pessoa);
+    l.bind(QStringLiteral("tipo"), k.tipo).bind(QStringLiteral("data"), k.data);
+    l.bind(QStringLiteral("parcelas"), k.numeroParcelas).bind(QStringLiteral("uf"), k.uf);
+    l.bind(QStringLiteral("vendedor"), k.vendedor).bind(QStringLiteral("convenio"), k.convenio);
+    l.bind(QStringLiteral("tipoCartao"), k.tipoCartao).exec();
+    gravarCaixa(c, q, k.caixa, 0);
+    db::Query& par = q(QStringLiteral(
+        "INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, nrParcelas, dsDocumento, vlValor, dtVencimento, "
+        "vlDesconto, vlAcrescimo, vlAmortizado) VALUES (:lancamento, :pessoa, 'B', :k, :documento, :valor, :vencimento, "
+        ":desconto, 0, 0)"));
+    for (const ParcelaDaNota& p : k.parcelas) {
+      par.bind(QStringLiteral("lancamento"), p.lancamento).bind(QStringLiteral("pessoa"), p.pessoa).bind(QStringLiteral("k"), p.numero);
+      par.bind(QStringLiteral("documento"), p.documento).bind(QStringLiteral("valor"), p.valor);
+      par.bind(QStringLiteral("vencimento"), p.vencimento).bind(QStringLiteral("desconto"), p.desconto);
+      par.exec();
+    }
+  }
 }

@@ -25,6 +25,7 @@ class FinanceiroVenda {
     int pessoa = -1;     // -1: the note's recipient
   };
   void salvarTabCaixa(const LinhaCaixa& linha);
+  CaixaDaNota caixa(const LinhaCaixa& linha) const;
   // Description and debit/credit letter of the cash rows, by tab and nature.
   std::pair<QString, QString> descricaoELetra() const;
 
@@ -34,7 +35,6 @@ class FinanceiroVenda {
  private:
   ParcelaDaNota parcela(int n, int total, Currency valor, const QDateTime& vencimento, Currency desconto,
                         Currency amortizado, const QString& observacao, bool pagaAgora) const;
-  CaixaDaNota caixa(const LinhaCaixa& linha) const;
   void repontarImportados();
   db::Connection& m_c;
   mutable ConsultasPreparadas m_q{m_c};  // each statement prepared once, run per row

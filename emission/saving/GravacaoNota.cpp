@@ -98,7 +98,9 @@ QString GravacaoNota::financeiroDaNota() {
   const VendaGravada v(m_ctx);
   auto f = FinanceiroVenda(m_c, v).financeiroDaNota();
   if (!f) return QString();
-  f->cheques = DemaisPagamentos(m_c, v).chequesDaNota();
+  const DemaisPagamentos demais(m_c, v);
+  f->cheques = demais.chequesDaNota();
+  f->cartoes = demais.demaisCartoesDaNota();
   return textoDoFinanceiro(*f);
 }
 

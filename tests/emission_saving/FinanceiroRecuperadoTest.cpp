@@ -21,6 +21,8 @@ const char* const kTabelas[][2] = {
     {"Caixa", "dsLancamento, cdPessoa, dsStatus, cdPessoa_1, dtData, nrRecibo, vlValor, dsDeb_Cred, dsExtenso, dsCaixa, "
               "cdTurno, cd_Caixa, dsFlag, dstPag, cdParticipante"},
     {"MovConta", "nrConta, dtdata, dstipo, vlValor, dsCheque, dsHistorico, nrRecibo"},
+    {"Lancto", "dsLancamento, cdPessoa, dsStatus, cdTipo, dtEmissao, nrParcelas, dsUf, cdComissao, CDCONVENIO, cdTipoCartao, "
+               "IND_PGTO"},
     {"Cheque", "DtCompensacao, dtBompara, vlCheque, dtcadastro, dsstatus, dsDeb_Cred, dsCheque, nrConta, dsMemo, cdBanco, "
                "cdPessoa, dscomp, dsAgencia, CpfCnpj, dsUsuario, dsVendedor, dsCorrentista, dsNota, dsTel"},
 };
@@ -84,6 +86,15 @@ TEST_P(FinanceiroRecuperado, RecuperacaoGravaOFinanceiroDaFase2UmaVez) {
   credito.valor = R(100);
   credito.numeroParcelas = 2;
   credito.parcelas = {parcela(50, 1), parcela(50, 2)};
+  const auto cartao = [](int codigo, double valor) {
+    CartaoEmissao c;
+    c.codigo = codigo;
+    c.valor = R(valor);
+    c.numeroParcelas = 1;
+    c.tipoTransacao = QStringLiteral("20");
+    c.parcelas = {parcela(valor, 1)};
+    return c;
+  };
   ChequeEmissao cheque;
   cheque.valor = R(30);
   cheque.data = QDate(2027, 1, 5);
@@ -101,6 +112,12 @@ TEST_P(FinanceiroRecuperado, RecuperacaoGravaOFinanceiroDaFase2UmaVez) {
          p.crediario = {R(30), R(30)};
        }, 7},
       {"a card in two instalments", false, [&](PagamentoFixo& p) { p.listaCartoes = {credito}; }, 3},
+      {"three cards", false, [&](PagamentoFixo& p) { p.listaCartoes = {credito, cartao(41, 10), cartao(42, 20)}; }, 9},
+      {"store credit and four cards", true,
+       [&](PagamentoFixo& p) {
+         p.crediario = {R(10)};
+         p.listaCartoes = {cartao(41, 10), cartao(42, 20), cartao(43, 30), cartao(44, 40)};
+       }, 14},
       {"customer credit, a cheque for later and a transfer to an account", true,
        [&](PagamentoFixo& p) {
          p.credito = R(20);
@@ -124,7 +141,9 @@ TEST_P(FinanceiroRecuperado, RecuperacaoGravaOFinanceiroDaFase2UmaVez) {
     {
       db::Transaction tx(conn(), db::Lock::Write);
       FinanceiroVenda(conn(), v).salvarFinanceiro();
-      DemaisPagamentos(conn(), v).salvarCheques();
+      DemaisPagamentos demais(conn(), v);
+      demais.salvarCheques();
+      demais.salvarDemaisCartoes();
       tx.commit();
     }
     const QStringList daFase2 = linhas();
@@ -134,7 +153,7 @@ TEST_P(FinanceiroRecuperado, RecuperacaoGravaOFinanceiroDaFase2UmaVez) {
     const LinhaDiario l = linha(guardado);
     EXPECT_EQ(r.completar(l), Completado::Financeiro);
     EXPECT_EQ(r.completar(l), Completado::Fase2) << "the item rows tell it was done";
-    EXPECT_EQ(linhas(), daFase2);
+    EXPECT_EQ(linhas().join(QLatin1Char('\n')).toStdString(), daFase2.join(QLatin1Char('\n')).toStdString());
   }
 }
 

@@ -98,8 +98,8 @@ void EmissaoMortaJornada::morrerEVoltar(int integrador) {
   bool contou = false;
   for (const QString &a : m_avisos)
     contou = contou || a.contains(QStringLiteral("NFC-e %1 autorizada e gravada na recuperação. O estoque e o financeiro (parcelas, "
-                                                 "recibo, caixa, contas e cheques) desta venda foram gravados na recuperação; "
-                                                 "os demais cartões").arg(numero));
+                                                 "recibo, caixa, contas, cheques e cartões) desta venda foram gravados na "
+                                                 "recuperação; a baixa automática").arg(numero));
   EXPECT_TRUE(contou) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   EXPECT_FALSE(QFileInfo::exists(QDir(m_dados).filePath(QStringLiteral("EspelhoNF.txt")))) << "the sale is offered again";
   const double recuperado = estoque();
