@@ -32,6 +32,10 @@ QList<db::Migration> migracoesDiarioEmissao() {
           // authorisation has it moved by the recovery.
           {2600, QStringLiteral("Estoque da nota no diário de emissão"), [](db::Connection& c) {
              adicionarColunaSeFaltar(c, QStringLiteral("DiarioEmissao"), QStringLiteral("dsEstoque"), QStringLiteral("TEXT"));
+           }},
+          // The receivables phase 2 writes for the note, kept likewise.
+          {2610, QStringLiteral("Financeiro da nota no diário de emissão"), [](db::Connection& c) {
+             adicionarColunaSeFaltar(c, QStringLiteral("DiarioEmissao"), QStringLiteral("dsFinanceiro"), QStringLiteral("TEXT"));
            }}};
 }
 

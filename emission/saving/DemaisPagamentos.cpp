@@ -8,40 +8,19 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
-namespace {
+void DemaisPagamentos::salvarCheques() { gravarCheques(m_c, m_q, chequesDaNota()); }
 
-const char kLanctoCartao[] =
-    "INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, cdTipo, dtEmissao, Dt_Efefiva_E_S, dtMaterial, dsCFOP, "
-    "dsModelo, Codigo_Municipio, dsCancelado, AIDF, CDCOBRANCA, cdMedico, cdConvenio_H, cdPaciente, NRCHVACESSO, "
-    "nrParcelas, vlValor, vlDesconto, vlAcrescimo, nrBaseCalculoIcms, nrValorIcms, nrBaseIcmsSub, nrIcmsSub, vlFrete, "
-    "vlvalorProd, vlIpi_Nota, vlDesPAcessorias, vlSeguro, vlComissao, vlPIS, vlCOFINS, dsUf, nrFrete, dsSerie, "
-    "cdComissao, dsEmitente, CDCONVENIO, cdTipoCartao, IND_PGTO) VALUES (:lancamento, :pessoa, 'B', :tipo, :data, :data, "
-    "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, :parcelas, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
-    "0, 0, :uf, 9, '1', :vendedor, 'P', :convenio, :tipoCartao, '2')";
-
-}  // namespace
-
-void DemaisPagamentos::salvarCheques() {
-  if (!m_v.temPagamento()) return;
+std::vector<ChequeDaNota> DemaisPagamentos::chequesDaNota() const {
+  std::vector<ChequeDaNota> r;
+  if (!m_v.temPagamento()) return r;
   const IPagamentoEmissao& p = m_v.pagamento();
-  if (!(p.valorCheque() > Currency())) return;
+  if (!(p.valorCheque() > Currency())) return r;
   const QString usuario = (m_v.contexto().codigoUsuarioLogado + QLatin1Char(' ') + m_v.contexto().usuarioPainel).left(10);
-  for (const ChequeEmissao& ch : p.cheques()) {
-    db::Query& q = m_q(QStringLiteral(
-        "INSERT INTO Cheque (nrCodigo, DtCompensacao, dtBompara, vlCheque, dtcadastro, dtAlteracao, dsstatus, dsDeb_Cred, "
-        "dsCheque, nrConta, dsMemo, cdBanco, cdPessoa, dscomp, dsAgencia, CpfCnpj, dsUsuario, dsVendedor, dsCorrentista, "
-        "dsNota, dsTel, dsSitCheque) VALUES (:codigo, :data, :data, :valor, :hoje, :hoje, 'A', 'C', :cheque, :conta, :memo, "
-        ":banco, :pessoa, :comp, :agencia, :cpfcnpj, :usuario, :vendedor, :correntista, :nota, :tel, NULL)"));
-    q.bind(QStringLiteral("codigo"), FinanceiroVenda::proximoCodigo(m_c, QStringLiteral("Cheque"), QStringLiteral("nrCodigo")));
-    q.bind(QStringLiteral("data"), ch.data).bind(QStringLiteral("valor"), ch.valor).bind(QStringLiteral("hoje"), m_v.dataServidor());
-    q.bind(QStringLiteral("cheque"), ch.numeroCheque).bind(QStringLiteral("conta"), ch.numeroConta);
-    q.bind(QStringLiteral("memo"), ch.observacao).bind(QStringLiteral("banco"), ch.numeroBanco);
-    q.bind(QStringLiteral("pessoa"), m_v.codigoPessoa()).bind(QStringLiteral("comp"), ch.compensacao);
-    q.bind(QStringLiteral("agencia"), ch.agencia).bind(QStringLiteral("cpfcnpj"), ch.CnpjTitular);
-    q.bind(QStringLiteral("usuario"), usuario).bind(QStringLiteral("vendedor"), m_v.codigoVendedor());
-    q.bind(QStringLiteral("correntista"), ch.nomeTitular).bind(QStringLiteral("nota"), m_v.numero());
-    q.bind(QStringLiteral("tel"), ch.foneTitular).exec();
-  }
+  for (const ChequeEmissao& ch : p.cheques())
+    r.push_back({ch.data, m_v.dataServidor(), ch.valor, m_v.codigoPessoa(), ch.numeroCheque, ch.numeroConta, ch.observacao,
+                 ch.numeroBanco, ch.compensacao, ch.agencia, ch.CnpjTitular, usuario, m_v.codigoVendedor(), ch.nomeTitular,
+                 m_v.numero(), ch.foneTitular});
+  return r;
 }
 
 void DemaisPagamentos::salvarTabOrcamento() {
@@ -67,16 +46,19 @@ void DemaisPagamentos::salvarTabOrcamento() {
   }
 }
 
-void DemaisPagamentos::salvarDemaisCartoes() {
-  if (m_v.classificacao().lancamentoSemFinanceiro() || !m_v.temPagamento()) return;
+void DemaisPagamentos::salvarDemaisCartoes() { gravarDemaisCartoes(m_c, m_q, demaisCartoesDaNota()); }
+
+std::vector<CartaoDaNota> DemaisPagamentos::demaisCartoesDaNota() const {
+  std::vector<CartaoDaNota> r;
+  if (m_v.classificacao().lancamentoSemFinanceiro() || !m_v.temPagamento()) return r;
   const IPagamentoEmissao& p = m_v.pagamento();
   const auto cartoes = p.cartoes();
   const bool crediario = p.valorCrediario() > Currency();
-  if (!(p.valorCartao() > Currency()) || cartoes.isEmpty() || (cartoes.size() == 1 && !crediario)) return;
+  if (!(p.valorCartao() > Currency()) || cartoes.isEmpty() || (cartoes.size() == 1 && !crediario)) return r;
   const int inicio = crediario ? 0 : 1;
   QString prefixo;
   int j = inicio + 1;
-  FinanceiroVenda financeiro(m_c, m_v);
+  const FinanceiroVenda financeiro(m_c, m_v);
   const int fim = std::min<int>(static_cast<int>(cartoes.size()) - 1, 6);
   for (int indice = inicio; indice <= fim; ++indice) {
     const CartaoEmissao& cartao = cartoes.at(indice);
@@ -90,13 +72,16 @@ void DemaisPagamentos::salvarDemaisCartoes() {
       lancamento = prefixo + lancamento;
     }
     lancamento = lancamento.left(10);
-    db::Query& l = m_q(QString::fromLatin1(kLanctoCartao));
-    l.bind(QStringLiteral("lancamento"), lancamento).bind(QStringLiteral("pessoa"), pessoa);
-    l.bind(QStringLiteral("tipo"), m_v.classificacao().getCentroDeCusto()).bind(QStringLiteral("data"), m_v.dataServidor());
-    l.bind(QStringLiteral("parcelas"), cartao.numeroParcelas);
-    l.bind(QStringLiteral("uf"), m_v.estado().dest ? m_v.estado().dest->_UF : QString());
-    l.bind(QStringLiteral("vendedor"), m_v.codigoVendedor()).bind(QStringLiteral("convenio"), cartao.codigo);
-    l.bind(QStringLiteral("tipoCartao"), codigoTipoCartao(cartao.tipoTransacao)).exec();
+    CartaoDaNota k;
+    k.lancamento = lancamento;
+    k.pessoa = pessoa;
+    k.tipo = m_v.classificacao().getCentroDeCusto();
+    k.data = m_v.dataServidor();
+    k.numeroParcelas = cartao.numeroParcelas;
+    k.uf = m_v.estado().dest ? m_v.estado().dest->_UF : QString();
+    k.vendedor = m_v.codigoVendedor();
+    k.convenio = cartao.codigo;
+    k.tipoCartao = codigoTipoCartao(cartao.tipoTransacao);
     FinanceiroVenda::LinhaCaixa c;
     c.lancamento = lancamento;
     c.pessoa = pessoa;
@@ -105,22 +90,24 @@ void DemaisPagamentos::salvarDemaisCartoes() {
     c.debCred = QStringLiteral("C");
     c.extenso = QStringLiteral("Cartão");
     c.descricao = QStringLiteral("Venda de Produtos");
-    financeiro.salvarTabCaixa(c);
-    db::Query& par = m_q(QStringLiteral(
-        "INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, nrParcelas, dsDocumento, vlValor, dtVencimento, "
-        "vlDesconto, vlAcrescimo, vlAmortizado) VALUES (:lancamento, :pessoa, 'B', :k, :documento, :valor, :vencimento, "
-        ":desconto, 0, 0)"));
-    int k = 0;
+    k.caixa = financeiro.caixa(c);
+    int n = 0;
     for (const ParcelaEmissao& parcela : cartao.parcelas) {
-      ++k;
-      QString documento = formatarNumeroDocumento(lancamento, cartao.numeroParcelas, k);
-      if (indice <= 1 && documento.size() > 6) documento = documento.mid(indice, documento.size() - 1);
-      par.bind(QStringLiteral("lancamento"), lancamento).bind(QStringLiteral("pessoa"), pessoa).bind(QStringLiteral("k"), k);
-      par.bind(QStringLiteral("documento"), documento).bind(QStringLiteral("valor"), parcela.valor);
-      par.bind(QStringLiteral("vencimento"), parcela.dataVencimento).bind(QStringLiteral("desconto"), parcela.desconto);
-      par.exec();
+      ParcelaDaNota par;
+      par.lancamento = lancamento;
+      par.pessoa = pessoa;
+      par.status = QStringLiteral("B");
+      par.numero = ++n;
+      par.documento = formatarNumeroDocumento(lancamento, cartao.numeroParcelas, n);
+      if (indice <= 1 && par.documento.size() > 6) par.documento = par.documento.mid(indice, par.documento.size() - 1);
+      par.valor = parcela.valor;
+      par.vencimento = parcela.dataVencimento;
+      par.desconto = parcela.desconto;
+      k.parcelas.push_back(std::move(par));
     }
+    r.push_back(std::move(k));
   }
+  return r;
 }
 
 // The counter's subtotal box as the cancellation row records it ("R$ 1.234,56"); the note's total when

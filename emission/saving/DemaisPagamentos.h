@@ -3,6 +3,7 @@
 // (their restaurant tables freed), a card launch for each card the receivables did not write, and,
 // after the commit, the sale's audit rows.
 #include "emission/saving/ConsultasPreparadas.h"
+#include "emission/saving/FinanceiroDaNota.h"
 #include "emission/saving/VendaGravada.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -12,8 +13,12 @@ class DemaisPagamentos {
   DemaisPagamentos(db::Connection& c, const VendaGravada& v) : m_c(c), m_v(v) {}
 
   void salvarCheques();
+  // The cheque rows salvarCheques writes.
+  std::vector<ChequeDaNota> chequesDaNota() const;
   void salvarTabOrcamento();
   void salvarDemaisCartoes();
+  // The launches, cash rows and instalments salvarDemaisCartoes writes.
+  std::vector<CartaoDaNota> demaisCartoesDaNota() const;
   // After the commit; its own failures are ignored. versao: the program's modification stamp.
   void salvarLogVenda(const QString& cancelado, const QString& versao);
 

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "emission/saving/EstoqueDaNota.h"
+#include "emission/saving/FinanceiroDaNota.h"
 #include "platform/core/Currency.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -36,7 +37,7 @@ constexpr std::array<NomeEstado, 9> kEstados{{
 
 const char kColunas[] =
     "SELECT cdDiario, dsModelo, dsSerie, nrNota, tpAmb, nrModoEmissao, dsEstado, nrChave, cdPessoa, dsStatus, xmlAssinado, "
-    "xmlAutorizado, nrProtocolo, dsMotivo, nrSenhaPainel, dsEstoque FROM DiarioEmissao ";
+    "xmlAutorizado, nrProtocolo, dsMotivo, nrSenhaPainel, dsEstoque, dsFinanceiro FROM DiarioEmissao ";
 
 LinhaDiario lerLinha(const db::Query& q) {
   LinhaDiario l;
@@ -56,6 +57,7 @@ LinhaDiario lerLinha(const db::Query& q) {
   l.motivo = q.text(QStringLiteral("dsMotivo"));
   l.senhaPainel = q.integer(QStringLiteral("nrSenhaPainel"));
   l.estoque = q.text(QStringLiteral("dsEstoque"));
+  l.financeiro = q.text(QStringLiteral("dsFinanceiro"));
   return l;
 }
 
@@ -105,13 +107,15 @@ qint64 DiarioEmissao::reservar(const QString& modelo, const QString& serie, cons
 }
 
 void DiarioEmissao::gravarEnviada(qint64 id, EstadoDiario estado, const QString& chave, const QString& xml, int cdPessoa,
-                                  const QString& status, const QString& estoque) {
+                                  const QString& status, const QString& estoque, const QString& financeiro) {
   db::Transaction tx(m_c, db::Lock::Write);
   db::Query q(m_c, QStringLiteral("UPDATE DiarioEmissao SET dsEstado = :estado, nrChave = :chave, xmlAssinado = :xml, "
-                                  "cdPessoa = :pessoa, dsStatus = :status, dsEstoque = :estoque, dtAlteracao = :agora WHERE cdDiario = :id"));
+                                  "cdPessoa = :pessoa, dsStatus = :status, dsEstoque = :estoque, dsFinanceiro = :financeiro, dtAlteracao = :agora WHERE cdDiario = :id"));
   q.bind(QStringLiteral("estado"), textoDoEstado(estado)).bind(QStringLiteral("chave"), chave);
   if (estoque.isEmpty()) q.bind(QStringLiteral("estoque"), db::NullOf::Text);
   else q.bind(QStringLiteral("estoque"), estoque);
+  if (financeiro.isEmpty()) q.bind(QStringLiteral("financeiro"), db::NullOf::Text);
+  else q.bind(QStringLiteral("financeiro"), financeiro);
   q.bind(QStringLiteral("xml"), xml).bind(QStringLiteral("pessoa"), cdPessoa).bind(QStringLiteral("status"), status);
   q.bind(QStringLiteral("agora"), QDateTime::currentDateTime()).bind(QStringLiteral("id"), static_cast<std::int64_t>(id)).exec();
   exigirUma(q, id);
@@ -119,13 +123,13 @@ void DiarioEmissao::gravarEnviada(qint64 id, EstadoDiario estado, const QString&
 }
 
 void DiarioEmissao::enviando(qint64 id, const QString& chave, const QString& xml, int cdPessoa, const QString& status,
-                             const QString& estoque) {
-  gravarEnviada(id, EstadoDiario::Enviando, chave, xml, cdPessoa, status, estoque);
+                             const QString& estoque, const QString& financeiro) {
+  gravarEnviada(id, EstadoDiario::Enviando, chave, xml, cdPessoa, status, estoque, financeiro);
 }
 
 void DiarioEmissao::contingencia(qint64 id, const QString& chave, const QString& xml, int cdPessoa, const QString& status,
-                                 const QString& estoque) {
-  gravarEnviada(id, EstadoDiario::Contingencia, chave, xml, cdPessoa, status, estoque);
+                                 const QString& estoque, const QString& financeiro) {
+  gravarEnviada(id, EstadoDiario::Contingencia, chave, xml, cdPessoa, status, estoque, financeiro);
 }
 
 void DiarioEmissao::aceitar(qint64 id, bool denegada, const QString& chave, const QString& protocolo,
@@ -142,10 +146,10 @@ void DiarioEmissao::aceitar(qint64 id, bool denegada, const QString& chave, cons
 
 void DiarioEmissao::marcar(qint64 id, EstadoDiario estado, const QString& motivo) {
   db::Transaction tx(m_c, db::Lock::Write);
-  // A number whose note does not stand at the authority drops the stock kept for it.
+  // A number whose note does not stand at the authority drops the stock and receivables kept for it.
   const bool semNota = estado == EstadoDiario::Rejeitado || estado == EstadoDiario::Inutilizar || estado == EstadoDiario::Inutilizado;
   db::Query q(m_c, QStringLiteral("UPDATE DiarioEmissao SET dsEstado = :estado, dsMotivo = :motivo, dtAlteracao = :agora%1 "
-                                  "WHERE cdDiario = :id").arg(semNota ? QStringLiteral(", dsEstoque = NULL") : QString()));
+                                  "WHERE cdDiario = :id").arg(semNota ? QStringLiteral(", dsEstoque = NULL, dsFinanceiro = NULL") : QString()));
   q.bind(QStringLiteral("estado"), textoDoEstado(estado)).bind(QStringLiteral("motivo"), motivo.left(255));
   q.bind(QStringLiteral("agora"), QDateTime::currentDateTime()).bind(QStringLiteral("id"), static_cast<std::int64_t>(id)).exec();
   exigirUma(q, id);
@@ -266,8 +270,11 @@ Completado RegistrosDiario::completar(const LinhaDiario& l) {
   const bool fase2 = itens.scalar().toInt() > 0;
   itens.finish();
   const bool estoque = !fase2 && gravarItensDaNota(l, xml);
+  const bool financeiro = !fase2 && gravarFinanceiroDaNota(l);
   tx.commit();
-  return fase2 ? Completado::Fase2 : estoque ? Completado::Estoque : Completado::Fiscal;
+  if (fase2) return Completado::Fase2;
+  if (estoque) return financeiro ? Completado::EstoqueEFinanceiro : Completado::Estoque;
+  return financeiro ? Completado::Financeiro : Completado::Fiscal;
 }
 
 bool RegistrosDiario::chaveGravada(const QString& chave) {
@@ -309,4 +316,14 @@ bool RegistrosDiario::gravarItensDaNota(const LinhaDiario& l, const QString& xml
   }
   if (mover) moverEstoqueDosItens(m_c, estoque);
   return mover;
+}
+
+// The receivables the row kept, as phase 2 would have written them; none for a denied note (phase 2 writes
+// none), nor when they are not this sale's rows.
+bool RegistrosDiario::gravarFinanceiroDaNota(const LinhaDiario& l) {
+  if (l.estado == EstadoDiario::Denegado) return false;
+  const std::optional<FinanceiroDaNota> f = financeiroDoTexto(l.financeiro);
+  if (!f || !f->daNota(l.numero)) return false;
+  gravarFinanceiro(m_c, *f);
+  return true;
 }

@@ -28,6 +28,8 @@ struct LinhaDiario {
   int senhaPainel = 0;  // the call ticket drawn with an NFC-e; 0 when none
   // The stock phase 2 moves for the note's items (JSON of ItensLancto::estoqueDaNota); empty when none was kept.
   QString estoque;
+  // The receivables phase 2 writes (JSON of FinanceiroVenda::financeiroDaNota); empty when none was kept.
+  QString financeiro;
   // Authorised or denied at the authority: the note stands there, the rows may still be missing.
   bool aceita() const { return estado == EstadoDiario::Autorizado || estado == EstadoDiario::Denegado; }
 };
@@ -43,9 +45,9 @@ class DiarioEmissao {
                   int senhaPainel = 0);
   // Each of these is its own commit; a DbError leaves the row as it was.
   void enviando(qint64 id, const QString& chave, const QString& xmlAssinado, int cdPessoa, const QString& status,
-                const QString& estoque = QString());
+                const QString& estoque = QString(), const QString& financeiro = QString());
   void contingencia(qint64 id, const QString& chave, const QString& xmlAssinado, int cdPessoa, const QString& status,
-                    const QString& estoque = QString());
+                    const QString& estoque = QString(), const QString& financeiro = QString());
   void aceitar(qint64 id, bool denegada, const QString& chave, const QString& protocolo, const QString& xmlAutorizado);
   void marcar(qint64 id, EstadoDiario estado, const QString& motivo = QString());
 
@@ -59,14 +61,14 @@ class DiarioEmissao {
 
  private:
   void gravarEnviada(qint64 id, EstadoDiario estado, const QString& chave, const QString& xml, int cdPessoa,
-                     const QString& status, const QString& estoque);
+                     const QString& status, const QString& estoque, const QString& financeiro);
   db::Connection& m_c;
   QString m_estacao;
 };
 
 // What completing an accepted note's rows wrote: phase 2 had written the sale's rows; or the recovery wrote
-// the item rows and moved the stock the row kept; or only the note's own rows could be written.
-enum class Completado { Fase2, Estoque, Fiscal };
+// the item rows with the stock and/or the receivables the row kept; or only the note's own rows.
+enum class Completado { Fase2, Estoque, Financeiro, EstoqueEFinanceiro, Fiscal };
 
 // What settling a journal row writes besides the row itself.
 class IRegistrosDiario {
@@ -81,7 +83,7 @@ class IRegistrosDiario {
   // In a transaction of its own: the rows of a note accepted at the authority (or kept off-line)
   // completed from its row: key, protocol and situation into the header, the issued-XML row, and the
   // item rows from the note when phase 2 left none, with the stock the row kept moved in the same commit
-  // (so once only: the item rows tell it was done).
+  // and the receivables it kept written (so once only: the item rows tell it was done).
   virtual Completado completar(const LinhaDiario& l) = 0;
   // Whether the program's issued rows hold a note of that key (issued here or restored from its XML).
   virtual bool chaveGravada(const QString& chave) = 0;
@@ -99,5 +101,7 @@ class RegistrosDiario : public IRegistrosDiario {
  private:
   // True when the stock the row kept was moved with them.
   bool gravarItensDaNota(const LinhaDiario& l, const QString& xml);
+  // True when the row kept the receivables and they were written.
+  bool gravarFinanceiroDaNota(const LinhaDiario& l);
   db::Connection& m_c;
 };

@@ -40,72 +40,44 @@ std::pair<QString, QString> FinanceiroVenda::descricaoELetra() const {
   return {QString::fromUtf8(kNaturezas[indice].descricao), QString::fromLatin1(kNaturezas[indice].letra)};
 }
 
-void FinanceiroVenda::salvarTabCaixa(const LinhaCaixa& l) {
-  const bool comRecibo = l.recibo >= 1;
-  db::Query& q = m_q(QStringLiteral(
-                         "INSERT INTO Caixa (dsLancamento, cdPessoa, dtEfetiva, dsStatus, cdPessoa_1, dtData, %1vlValor, "
-                         "dsDeb_Cred, dsExtenso, dsCaixa, cdTurno, cd_Caixa, dsFlag, dstPag, cdParticipante) VALUES "
-                         "(:lancamento, :pessoa, %2, :status, :operador, :data, %3:valor, :debcred, :extenso, :caixa, "
-                         ":turno, :ncaixa, 'F', :tpag, :participante)")
-                         .arg(comRecibo ? QStringLiteral("nrRecibo, ") : QString(), m_c.dialect().now(),
-                              comRecibo ? QStringLiteral(":recibo, ") : QString()));
-  q.bind(QStringLiteral("lancamento"), l.lancamento.isEmpty() ? m_v.numero() : l.lancamento);
-  q.bind(QStringLiteral("pessoa"), l.pessoa >= 0 ? l.pessoa : m_v.codigoPessoa());
-  q.bind(QStringLiteral("status"), l.status.isEmpty() ? m_v.status() : l.status);
-  q.bind(QStringLiteral("operador"), m_v.contexto().codigoUsuarioLogado.toInt());
+CaixaDaNota FinanceiroVenda::caixa(const LinhaCaixa& l) const {
+  CaixaDaNota c;
+  c.comRecibo = l.recibo >= 1;
+  c.lancamento = l.lancamento.isEmpty() ? m_v.numero() : l.lancamento;
+  c.pessoa = l.pessoa >= 0 ? l.pessoa : m_v.codigoPessoa();
+  c.status = l.status.isEmpty() ? m_v.status() : l.status;
+  c.operador = m_v.contexto().codigoUsuarioLogado.toInt();
   const QDate restaurada = m_v.dataRestaurada();
-  q.bind(QStringLiteral("data"), restaurada.isValid() ? restaurada : m_v.dataServidor());
-  if (comRecibo) q.bind(QStringLiteral("recibo"), l.recibo);
-  q.bind(QStringLiteral("valor"), l.valor).bind(QStringLiteral("debcred"), l.debCred);
-  q.bind(QStringLiteral("extenso"), l.extenso).bind(QStringLiteral("caixa"), l.descricao);
-  q.bind(QStringLiteral("turno"), m_v.contexto().vTurno.toInt()).bind(QStringLiteral("ncaixa"), m_v.contexto().numeroDoCaixaECF.toInt());
-  if (l.tPag.isEmpty()) q.bind(QStringLiteral("tpag"), db::NullOf::Text);
-  else q.bind(QStringLiteral("tpag"), l.tPag);
-  if (l.participante.isEmpty()) q.bind(QStringLiteral("participante"), db::NullOf::Integer);
-  else q.bind(QStringLiteral("participante"), l.participante.toInt());
-  q.exec();
+  c.data = restaurada.isValid() ? restaurada : m_v.dataServidor();
+  c.valor = l.valor;
+  c.debCred = l.debCred;
+  c.extenso = l.extenso;
+  c.descricao = l.descricao;
+  c.turno = m_v.contexto().vTurno.toInt();
+  c.caixa = m_v.contexto().numeroDoCaixaECF.toInt();
+  c.tPag = l.tPag;
+  c.participante = l.participante;
+  return c;
 }
 
-int FinanceiroVenda::salvarTabRecibo(const QString& documento) {
-  const IPagamentoEmissao& p = m_v.pagamento();
-  const Currency avista = p.valorPagoAvista();
-  if (!(avista > Currency())) return 0;
-  db::Query& r = m_q(QStringLiteral("INSERT INTO Recibo (cdPessoa, dtEmissao, cdPessoa_1, vlValor) VALUES "
-                                    "(:pessoa, :emissao, :vendedor, :valor)"));
-  r.bind(QStringLiteral("pessoa"), m_v.codigoPessoa());
-  r.bind(QStringLiteral("emissao"), m_v.isNFC() || !m_v.estado().cabecalho.emissao.isValid() ? m_v.dataServidor()
-                                                                                              : m_v.estado().cabecalho.emissao);
-  r.bind(QStringLiteral("vendedor"), m_v.codigoVendedor().toInt()).bind(QStringLiteral("valor"), avista);
-  const auto id = r.insertReturningId(QStringLiteral("nrRecibo"));
-  const int recibo = id > 0 ? static_cast<int>(id) : 1;
-  db::Query& i = m_q(QStringLiteral(
-      "INSERT INTO IteRecibo (nrRecibo, dsLancamento, dsDocumento, vlpagamento, vlValorParcela, dtEmissao_Doc, "
-      "dtVencimento_Doc, vlAcrescimo, vlDesconto) VALUES (:recibo, :lancamento, :documento, :valor, :valor, :data, :data, 0, 0)"));
-  i.bind(QStringLiteral("recibo"), recibo).bind(QStringLiteral("lancamento"), m_v.numero());
-  i.bind(QStringLiteral("documento"), documento).bind(QStringLiteral("valor"), avista);
-  i.bind(QStringLiteral("data"), m_v.dataServidor()).exec();
-  return recibo;
-}
+void FinanceiroVenda::salvarTabCaixa(const LinhaCaixa& l) { gravarCaixa(m_c, m_q, caixa(l), l.recibo); }
 
-void FinanceiroVenda::inserirParcela(int n, int total, Currency valor, const QDateTime& vencimento, Currency desconto,
-                                     Currency amortizado, const QString& observacao, bool pagaAgora) {
-  db::Query& q = m_q(QStringLiteral(
-      "INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, nrParcelas, dsDocumento, vlValor, vlAmortizado, "
-      "dtVencimento, dtPagamento, vlAcrescimo, vlDesconto, dsObservacao) VALUES (:lancamento, :pessoa, :status, :n, "
-      ":documento, :valor, :amortizado, :vencimento, :pagamento, 0, :desconto, :obs)"));
-  q.bind(QStringLiteral("lancamento"), m_v.numero()).bind(QStringLiteral("pessoa"), m_v.codigoPessoa());
-  q.bind(QStringLiteral("status"), m_v.status()).bind(QStringLiteral("n"), n);
-  q.bind(QStringLiteral("documento"), formatarNumeroDocumento(m_v.numero(), total, n));
-  q.bind(QStringLiteral("valor"), valor).bind(QStringLiteral("amortizado"), amortizado);
-  if (pagaAgora) {
-    q.bind(QStringLiteral("vencimento"), m_v.dataServidor()).bind(QStringLiteral("pagamento"), m_v.dataServidor());
-  } else {
-    q.bind(QStringLiteral("vencimento"), vencimento).bind(QStringLiteral("pagamento"), db::NullOf::DateTime);
-  }
-  q.bind(QStringLiteral("desconto"), desconto);
-  if (observacao.isNull()) q.bind(QStringLiteral("obs"), db::NullOf::Text);
-  else q.bind(QStringLiteral("obs"), observacao.left(200));
-  q.exec();
+ParcelaDaNota FinanceiroVenda::parcela(int n, int total, Currency valor, const QDateTime& vencimento, Currency desconto,
+                                       Currency amortizado, const QString& observacao, bool pagaAgora) const {
+  ParcelaDaNota p;
+  p.lancamento = m_v.numero();
+  p.pessoa = m_v.codigoPessoa();
+  p.status = m_v.status();
+  p.numero = n;
+  p.documento = formatarNumeroDocumento(m_v.numero(), total, n);
+  p.valor = valor;
+  p.amortizado = amortizado;
+  p.pagaAgora = pagaAgora;
+  p.data = m_v.dataServidor();
+  if (!pagaAgora) p.vencimento = vencimento;
+  p.desconto = desconto;
+  p.observacao = observacao;
+  return p;
 }
 
 void FinanceiroVenda::repontarImportados() {
@@ -155,82 +127,81 @@ void FinanceiroVenda::repontarImportados() {
 }
 
 void FinanceiroVenda::salvarFinanceiro() {
+  if (const auto f = financeiroDaNota()) gravarFinanceiro(m_c, *f);
+  else repontarImportados();
+}
+
+std::optional<FinanceiroDaNota> FinanceiroVenda::financeiroDaNota() const {
+  FinanceiroDaNota f;
   const ContextoGravacao& ctx = m_v.contexto();
-  if (ctx.regraSemFinanceiroNFeF7 && !m_v.isNFC() && m_v.tipo() == tipo_nota::Natureza) return;
-  if (ctx.classificacao.regraSemFinanceiroNFCe && m_v.isNFC()) return;
+  if (ctx.regraSemFinanceiroNFeF7 && !m_v.isNFC() && m_v.tipo() == tipo_nota::Natureza) return f;
+  if (ctx.classificacao.regraSemFinanceiroNFCe && m_v.isNFC()) return f;
   const auto par = descricaoELetra();
   const QString descricao = par.first, letra = par.second;
   const ClassificacaoVenda cls = m_v.classificacao();
 
   if (cls.lancamentoSemFinanceiro() || !m_v.temPagamento()) {
-    if (m_v.pedidoImportado() || m_v.cupomImportado()) {
-      repontarImportados();
-    } else if (!m_v.isNFC()) {
+    if (m_v.pedidoImportado() || m_v.cupomImportado()) return std::nullopt;
+    if (!m_v.isNFC()) {
       LinhaCaixa l;
       l.descricao = descricao;
       l.debCred = m_v.isNotaDeVenda() ? letra : QStringLiteral("N");
       l.extenso = QStringLiteral("Não");
       l.valor = m_v.totais()._vTotalNF;
-      if (!m_v.isNotaDeVenda() || ctx.classificacao.gerarFinanceiro) salvarTabCaixa(l);
+      if (!m_v.isNotaDeVenda() || ctx.classificacao.gerarFinanceiro) f.caixas.push_back(caixa(l));
     }
-    return;
+    return f;
   }
 
   const IPagamentoEmissao& p = m_v.pagamento();
   const int total = cls.getQtdParcelas();
-  m_v.status();
   int n = 0;
   const Currency zero;
-  int recibo = 0;
-  auto caixa = [&](int nrRecibo, const QString& extenso, Currency valor, const QString& tPag = QString(),
+  auto linha = [&](bool comRecibo, const QString& extenso, Currency valor, const QString& tPag = QString(),
                    const QString& participante = QString(), const QString& desc = QString()) {
     LinhaCaixa l;
-    l.recibo = nrRecibo;
+    l.recibo = comRecibo ? 1 : 0;
     l.debCred = letra;
     l.descricao = desc.isNull() ? descricao : desc;
     l.extenso = extenso;
     l.valor = valor;
     l.tPag = tPag;
     l.participante = participante;
-    salvarTabCaixa(l);
+    f.caixas.push_back(caixa(l));
   };
   if (p.valorPagoAvista() > zero) {
     n = 1;
-    inserirParcela(n, total, p.valorPagoAvista(), {}, zero, p.valorPagoAvista(), QString(), true);
-    recibo = salvarTabRecibo(formatarNumeroDocumento(m_v.numero(), total, n));
-    if (p.valorDinheiro() > zero) caixa(recibo, QStringLiteral("Dinheiro"), p.valorDinheiro());
-    if (p.valorCredito() > zero) caixa(recibo, QStringLiteral("Credito"), p.valorCredito());
+    f.parcelas.push_back(parcela(n, total, p.valorPagoAvista(), {}, zero, p.valorPagoAvista(), QString(), true));
+    const EstadoPrincipal& e = m_v.estado();
+    f.recibo = ReciboDaNota{m_v.codigoPessoa(), m_v.codigoVendedor().toInt(),
+                            m_v.isNFC() || !e.cabecalho.emissao.isValid() ? m_v.dataServidor() : e.cabecalho.emissao,
+                            m_v.dataServidor(), p.valorPagoAvista(), m_v.numero(), formatarNumeroDocumento(m_v.numero(), total, n)};
+    if (p.valorDinheiro() > zero) linha(true, QStringLiteral("Dinheiro"), p.valorDinheiro());
+    if (p.valorCredito() > zero) linha(true, QStringLiteral("Credito"), p.valorCredito());
     if (p.valorTransferencia() > zero)
       for (const TransferenciaEmissao& t : p.transferencias())
-        caixa(recibo, QStringLiteral("Depóst Bancário"), t.valor, t.tPag, t.participante);
+        linha(true, QStringLiteral("Depóst Bancário"), t.valor, t.tPag, t.participante);
     if (p.valorCheque() > zero) {
       const auto cheques = p.cheques();
-      if (cheques.isEmpty()) caixa(recibo, QStringLiteral("Ch a Vista"), p.valorCheque());
+      if (cheques.isEmpty()) linha(true, QStringLiteral("Ch a Vista"), p.valorCheque());
       for (const ChequeEmissao& ch : cheques)
-        caixa(recibo, ch.data == m_v.dataServidor() ? QStringLiteral("Ch a Vista") : QStringLiteral("Ch a Prazo"), ch.valor);
+        linha(true, ch.data == m_v.dataServidor() ? QStringLiteral("Ch a Vista") : QStringLiteral("Ch a Prazo"), ch.valor);
     }
   }
   if (p.valorCrediario() > zero) {
-    caixa(0, m_v.isNotaDeEntrada() ? QStringLiteral("Compra Prazo") : QStringLiteral("Vend Prazo"), p.valorCrediario());
+    linha(false, m_v.isNotaDeEntrada() ? QStringLiteral("Compra Prazo") : QStringLiteral("Vend Prazo"), p.valorCrediario());
     for (const ParcelaEmissao& par : p.parcelasCrediario())
-      inserirParcela(++n, total, par.valor, par.dataVencimento, zero, zero, par.observacao.isNull() ? QStringLiteral("") : par.observacao, false);
+      f.parcelas.push_back(parcela(++n, total, par.valor, par.dataVencimento, zero, zero,
+                                   par.observacao.isNull() ? QStringLiteral("") : par.observacao, false));
   }
   const auto cartoes = p.cartoes();
   if (p.valorCartao() > zero && p.valorCrediario().isZero() && !cartoes.isEmpty()) {
-    caixa(0, QStringLiteral("Cartão"), cartoes.front().valor, QString(), QString(), QStringLiteral("Venda de Produtos"));
+    linha(false, QStringLiteral("Cartão"), cartoes.front().valor, QString(), QString(), QStringLiteral("Venda de Produtos"));
     for (const ParcelaEmissao& par : cartoes.front().parcelas)
-      inserirParcela(++n, total, par.valor, par.dataVencimento, par.desconto, zero, QString(), false);
+      f.parcelas.push_back(parcela(++n, total, par.valor, par.dataVencimento, par.desconto, zero, QString(), false));
   }
-  if (p.valorTransferencia() > zero) {
-    for (const TransferenciaEmissao& t : p.transferencias()) {
-      if (t.conta.isEmpty()) continue;
-      db::Query& q = m_q(QStringLiteral(
-          "INSERT INTO MovConta (cdlancto, nrConta, dtdata, dstipo, vlValor, dsCheque, dsHistorico, nrRecibo) VALUES "
-          "(:codigo, :conta, :data, 'C', :valor, :lancamento, 'Transferencia/PIX no ato da venda', :recibo)"));
-      q.bind(QStringLiteral("codigo"), proximoCodigo(m_c, QStringLiteral("MovConta"), QStringLiteral("cdlancto")));
-      q.bind(QStringLiteral("conta"), t.conta).bind(QStringLiteral("data"), m_v.dataServidor());
-      q.bind(QStringLiteral("valor"), t.valor).bind(QStringLiteral("lancamento"), m_v.numero());
-      q.bind(QStringLiteral("recibo"), recibo).exec();
-    }
-  }
+  if (p.valorTransferencia() > zero)
+    for (const TransferenciaEmissao& t : p.transferencias())
+      if (!t.conta.isEmpty()) f.contas.push_back({t.conta, m_v.numero(), m_v.dataServidor(), t.valor});
+  return f;
 }

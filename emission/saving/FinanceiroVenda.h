@@ -4,6 +4,7 @@
 // to an account (MovConta); or, for a note without receivables, the imported orders' and coupons'
 // instalments re-pointed to the note.
 #include "emission/saving/ConsultasPreparadas.h"
+#include "emission/saving/FinanceiroDaNota.h"
 #include "emission/saving/VendaGravada.h"
 #include "platform/db/Connection.h"
 
@@ -12,8 +13,9 @@ class FinanceiroVenda {
   FinanceiroVenda(db::Connection& c, const VendaGravada& v) : m_c(c), m_v(v) {}
 
   void salvarFinanceiro();
-  // The receipt of valorPagoAvista; 0 (nothing written) when nothing was paid at once.
-  int salvarTabRecibo(const QString& documento);
+  // The rows salvarFinanceiro writes; nullopt when it re-points the imported orders' and coupons'
+  // instalments instead (updates of rows already there, not kept).
+  std::optional<FinanceiroDaNota> financeiroDaNota() const;
   struct LinhaCaixa {
     int recibo = 0;  // written only when at least 1
     QString debCred, participante, tPag, descricao, extenso;
@@ -23,6 +25,7 @@ class FinanceiroVenda {
     int pessoa = -1;     // -1: the note's recipient
   };
   void salvarTabCaixa(const LinhaCaixa& linha);
+  CaixaDaNota caixa(const LinhaCaixa& linha) const;
   // Description and debit/credit letter of the cash rows, by tab and nature.
   std::pair<QString, QString> descricaoELetra() const;
 
@@ -30,8 +33,8 @@ class FinanceiroVenda {
   static int proximoCodigo(db::Connection& c, const QString& tabela, const QString& coluna);
 
  private:
-  void inserirParcela(int n, int total, Currency valor, const QDateTime& vencimento, Currency desconto,
-                      Currency amortizado, const QString& observacao, bool pagaAgora);
+  ParcelaDaNota parcela(int n, int total, Currency valor, const QDateTime& vencimento, Currency desconto,
+                        Currency amortizado, const QString& observacao, bool pagaAgora) const;
   void repontarImportados();
   db::Connection& m_c;
   mutable ConsultasPreparadas m_q{m_c};  // each statement prepared once, run per row

@@ -94,6 +94,16 @@ QString GravacaoNota::estoqueDaNota() {
   return textoDoEstoque(ItensLancto(m_c, v).estoqueDaNota());
 }
 
+QString GravacaoNota::financeiroDaNota() {
+  const VendaGravada v(m_ctx);
+  auto f = FinanceiroVenda(m_c, v).financeiroDaNota();
+  if (!f) return QString();
+  const DemaisPagamentos demais(m_c, v);
+  f->cheques = demais.chequesDaNota();
+  f->cartoes = demais.demaisCartoesDaNota();
+  return textoDoFinanceiro(*f);
+}
+
 double GravacaoNota::calcularComissaoItens() {
   const VendaGravada v(m_ctx);
   return ComissaoVenda(m_c, v).calcularComissaoItens();

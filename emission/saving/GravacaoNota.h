@@ -28,6 +28,10 @@ class GravacaoNota {
   QString salvarTabLancto(double comissao, const QString& cancelado);
   // The stock phase 2 will move, as the journal keeps it with the signed note (textoDoEstoque).
   QString estoqueDaNota();
+  // The receivables phase 2 will write (with the cheques received and the
+  // other cards' launches), kept likewise (textoDoFinanceiro); empty
+  // when they cannot be kept.
+  QString financeiroDaNota();
   // The note's commission, each item's set (before any transaction is opened).
   double calcularComissaoItens();
 

@@ -31,6 +31,8 @@ class IGravacaoEmissao {
   virtual int codigoPessoa() = 0;
   // The stock the second phase will move, kept in the journal with the signed note; empty when none.
   virtual QString estoqueDaNota() { return QString(); }
+  // The receivables the second phase will write, kept likewise; empty when none.
+  virtual QString financeiroDaNota() { return QString(); }
   // Second phase, in its own transaction; denegada stores the note as denied.
   virtual bool salvarNotaFiscal_Fase2(bool denegada) = 0;
 };

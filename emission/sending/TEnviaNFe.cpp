@@ -156,9 +156,9 @@ bool TEnviaNFe::registrarEnvio(Currency comissao, bool semEnvio) {
     db::Transaction t(*m_a.conexao, db::Lock::Write);
     m_p.gravacao->salvarTabLancto(comissao);
     const int pessoa = m_p.gravacao->codigoPessoa();
-    const QString estoque = m_p.gravacao->estoqueDaNota();
-    if (semEnvio) diario().contingencia(m_idDiario, e.chaveAcessoNF, assinada, pessoa, e.statusLancto, estoque);
-    else diario().enviando(m_idDiario, e.chaveAcessoNF, assinada, pessoa, e.statusLancto, estoque);
+    const QString estoque = m_p.gravacao->estoqueDaNota(), financeiro = m_p.gravacao->financeiroDaNota();
+    if (semEnvio) diario().contingencia(m_idDiario, e.chaveAcessoNF, assinada, pessoa, e.statusLancto, estoque, financeiro);
+    else diario().enviando(m_idDiario, e.chaveAcessoNF, assinada, pessoa, e.statusLancto, estoque, financeiro);
     t.commit();
     return true;
   } catch (const std::exception& ex) {

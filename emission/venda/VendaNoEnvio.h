@@ -24,6 +24,7 @@ class VendaNoEnvio : public INumeracaoEmissao, public IGravacaoEmissao, public I
   void salvarTabLancto(Currency comissao) override;
   int codigoPessoa() override;
   QString estoqueDaNota() override { return m_gravacao.estoqueDaNota(); }
+  QString financeiroDaNota() override { return m_gravacao.financeiroDaNota(); }
   bool salvarNotaFiscal_Fase2(bool denegada) override;
 
   bool notaEletronicaFlexDocs() override;

@@ -25,14 +25,8 @@ CartaoEmissao cartao(int codigo, std::initializer_list<double> parcelas) {
   return c;
 }
 
-class DinheiroVenda : public testgravacao::BancoVenda {
+class DinheiroVenda : public testgravacao::VendaDeCem {
  protected:
-  void SetUp() override {
-    BancoVenda::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    item(1, 1, 100);
-    estado.numeroDaNota = "001";
-  }
   void financeiro() {
     db::Transaction tx(conn(), db::Lock::Write);
     const VendaGravada v(ctx);

@@ -115,4 +115,15 @@ class BancoVenda : public testdominio::BancoMigrado {
   ContextoGravacao ctx;
 };
 
+// A sale of one item of product 1 for 100, numbered 001.
+class VendaDeCem : public BancoVenda {
+ protected:
+  void SetUp() override {
+    BancoVenda::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    item(1, 1, 100);
+    estado.numeroDaNota = "001";
+  }
+};
+
 }  // namespace testgravacao

@@ -1,7 +1,8 @@
 // Journey: a counter sale by keys, the program killed the moment the authority double authorised its
 // NFC-e (the answer never reaches it), started again and logged in. The login settles the note from the
-// emission journal: it is on the issued rows with the double's protocol, its stock moved once, the sale is
-// not offered again, the counter moved once, and the next sale takes the next number.
+// emission journal: it is on the issued rows with the double's protocol, its stock moved and its cash
+// receivables written once, the sale is not offered again, the counter moved once, and the next sale takes
+// the next number.
 #include "journeys/LojaJornada.h"
 
 #include <QFileInfo>
@@ -36,6 +37,32 @@ void EmissaoMortaJornada::morrerEVoltar(int integrador) {
     return e.query(QStringLiteral("SELECT nrQtdReal + nrQtdContab * 1000 FROM Produto WHERE cdProduto = 1")).scalar().toDouble();
   };
   const double antes = estoque();
+  // The receivables of a sale: its instalments, receipt and cash rows, the number itself left out.
+  const auto financeiro = [this](const QString &numero) {
+    db::Connection e(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    e.open();
+    QStringList r;
+    db::Query p(e, QStringLiteral("SELECT nrParcelas, dsDocumento, vlValor, vlAmortizado, dtPagamento FROM Parcela "
+                                  "WHERE dsLancamento = :n ORDER BY nrParcelas"));
+    p.bind(QStringLiteral("n"), numero).exec();
+    while (p.next())
+      r << QStringLiteral("Parcela %1 %2 %3 %4 %5").arg(p.text(QStringLiteral("nrParcelas")), p.text(QStringLiteral("dsDocumento")).remove(numero),
+                                                        p.currency(QStringLiteral("vlValor")).toString(2),
+                                                        p.currency(QStringLiteral("vlAmortizado")).toString(2),
+                                                        p.isNull(QStringLiteral("dtPagamento")) ? QStringLiteral("aberta") : QStringLiteral("paga"));
+    p.finish();
+    db::Query c(e, QStringLiteral("SELECT C.dsExtenso, C.dsDeb_Cred, C.vlValor, R.vlValor AS recibo FROM Caixa C LEFT JOIN Recibo R "
+                                  "ON R.nrRecibo = C.nrRecibo WHERE C.dsLancamento = :n ORDER BY C.cdCaixa"));
+    c.bind(QStringLiteral("n"), numero).exec();
+    while (c.next())
+      r << QStringLiteral("Caixa %1 %2 %3 recibo %4").arg(c.text(QStringLiteral("dsExtenso")), c.text(QStringLiteral("dsDeb_Cred")),
+                                                          c.currency(QStringLiteral("vlValor")).toString(2),
+                                                          c.isNull(QStringLiteral("recibo")) ? QStringLiteral("-") : c.currency(QStringLiteral("recibo")).toString(2));
+    c.finish();
+    db::Query i(e, QStringLiteral("SELECT COUNT(*) FROM IteRecibo WHERE dsLancamento = :n"));
+    r << QStringLiteral("IteRecibo %1").arg(i.bind(QStringLiteral("n"), numero).scalar().toInt());
+    return r;
+  };
   // The first authorisation is held at the double until the program is dead.
   std::atomic<bool> parado{false};
   QSemaphore autorizou, liberar;
@@ -70,16 +97,21 @@ void EmissaoMortaJornada::morrerEVoltar(int integrador) {
   const QString numero = QStringLiteral("%1").arg(nota.numero, 3, 10, QLatin1Char('0'));
   bool contou = false;
   for (const QString &a : m_avisos)
-    contou = contou || a.contains(QStringLiteral("NFC-e %1 autorizada e gravada na recuperação. O estoque desta venda foi baixado "
-                                                 "na recuperação; o financeiro").arg(numero));
+    contou = contou || a.contains(QStringLiteral("NFC-e %1 autorizada e gravada na recuperação. O estoque e o financeiro (parcelas, "
+                                                 "recibo, caixa, contas, cheques e cartões) desta venda foram gravados na "
+                                                 "recuperação; a baixa automática").arg(numero));
   EXPECT_TRUE(contou) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   EXPECT_FALSE(QFileInfo::exists(QDir(m_dados).filePath(QStringLiteral("EspelhoNF.txt")))) << "the sale is offered again";
   const double recuperado = estoque();
   EXPECT_NE(recuperado, antes) << "the stock did not move";
+  const QStringList recebido = financeiro(numero);
+  EXPECT_EQ(recebido, (QStringList{QStringLiteral("Parcela 1 -1/1 27,90 27,90 paga"), QStringLiteral("Caixa Dinheiro C 27,90 recibo 27,90"),
+                                   QStringLiteral("IteRecibo 1")}));
   // Another start changes nothing.
   voltar();
   if (HasFatalFailure()) return;
   EXPECT_EQ(estoque(), recuperado);
+  EXPECT_EQ(financeiro(numero), recebido);
 
   db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
   c.open();
@@ -117,6 +149,8 @@ void EmissaoMortaJornada::morrerEVoltar(int integrador) {
   EXPECT_EQ(c.query(QStringLiteral("SELECT nrNFC FROM SequencialNFC WHERE nrSerie = '1'")).scalar().toInt(), nota.numero + 1);
   // The recovery moved the stock as the saved sale of the same item does, and flagged its row alike.
   EXPECT_DOUBLE_EQ(antes - recuperado, recuperado - estoque());
+  // And wrote the receivables the saved sale writes.
+  EXPECT_EQ(financeiro(QStringLiteral("%1").arg(nota.numero + 1, 3, 10, QLatin1Char('0'))), recebido);
   EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(DISTINCT fl_Estoque) FROM IteLcto WHERE dsLancamento IN (:a, :b)"))
                 .bind(QStringLiteral("a"), numero)
                 .bind(QStringLiteral("b"), QStringLiteral("%1").arg(nota.numero + 1, 3, 10, QLatin1Char('0')))
