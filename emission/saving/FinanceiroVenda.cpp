@@ -60,7 +60,6 @@ CaixaDaNota FinanceiroVenda::caixa(const LinhaCaixa& l) const {
   return c;
 }
 
-void FinanceiroVenda::salvarTabCaixa(const LinhaCaixa& l) { gravarCaixa(m_c, m_q, caixa(l), l.recibo); }
 
 ParcelaDaNota FinanceiroVenda::parcela(int n, int total, Currency valor, const QDateTime& vencimento, Currency desconto,
                                        Currency amortizado, const QString& observacao, bool pagaAgora) const {

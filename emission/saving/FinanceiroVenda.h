@@ -24,7 +24,6 @@ class FinanceiroVenda {
     QString lancamento;  // empty: the note's number
     int pessoa = -1;     // -1: the note's recipient
   };
-  void salvarTabCaixa(const LinhaCaixa& linha);
   CaixaDaNota caixa(const LinhaCaixa& linha) const;
   // Description and debit/credit letter of the cash rows, by tab and nature.
   std::pair<QString, QString> descricaoELetra() const;
