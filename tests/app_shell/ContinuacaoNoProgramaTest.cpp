@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "app/data/ChaveInstalacao.h"
-#include "emission_followup/ServidorSmtp.h"
+#include "testsupport/ServidorSmtp.h"
 #include "platform_ui/TestApp.h"
 #include "emission/sending/TFrmAguardaNFe.h"
 #include "app/login/ConfiguracaoPrincipal.h"

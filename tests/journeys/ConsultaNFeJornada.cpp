@@ -4,7 +4,7 @@
 // loopback SMTP server with the note's XML for the consumer.
 #include "journeys/LojaJornada.h"
 
-#include "emission_followup/ServidorSmtp.h"
+#include "testsupport/ServidorSmtp.h"
 #include "platform/core/ArquivoIni.h"
 #include "platform/crypto/SecretCipher.h"
 #include "testsupport/impressora/DecodificadorEscPos.h"

@@ -29,7 +29,7 @@ class ServidorSmtp {
     QDir(m_dir.path()).mkdir(QStringLiteral("caixa"));
     // The distribution's interpreter: the package manager puts the SMTP library there, not in a user's own Python.
     const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
-    m_p.start(python, {QStringLiteral(QUELVAR_SOURCE_DIR "/tests/emission_followup/servidor_smtp.py"),
+    m_p.start(python, {QStringLiteral(QUELVAR_SOURCE_DIR "/tests/testsupport/servidor_smtp.py"),
                                           m_dir.filePath(QStringLiteral("c.pem")), m_dir.filePath(QStringLiteral("k.pem")),
                                           m_dir.filePath(QStringLiteral("caixa")),
                                           r == Resposta::Segurada ? QStringLiteral("segurar") : QString()});
