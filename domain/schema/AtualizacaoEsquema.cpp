@@ -83,6 +83,7 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesDocumentos();
   todas += migracoesDiarioEmissao();
   todas += migracoesEventos();
+  todas += migracoesBoleto();
   return todas;
 }
 

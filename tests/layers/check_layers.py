@@ -24,7 +24,11 @@ allowed = {
 core_only = ["dfe", "nfe", "nfse", "boleto", "tables"]
 # The closed NF-e component's stand-in is the one platform folder built on the fiscal libraries.
 above_libraries = {"platform/nfeutil": ["platform", "nfe", "dfe", "tables"],
-                   "platform/nfseutil": ["platform", "dfe", "tables"]}
+                   "platform/nfseutil": ["platform", "dfe", "tables"],
+                   # The slip records, data access, rules and form sit on the floor of emission/.
+                   "boleto/app": below_app}
+# Folders of a library top that are not libraries themselves (they may use other Qt modules).
+not_core_only = ["boleto/app"]
 include = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 faults = []
 for top in allowed:
@@ -49,7 +53,7 @@ for top in allowed:
                             faults.append(where + " (app/ is above this folder)")
                         elif first in allowed and first not in mayUse:
                             faults.append(where + f" ({first}/ is not below {top}/)")
-                    if kind == "<" and top in core_only and re.match(r"Q[A-Za-z]+$|Qt[A-Za-z]+/", target):
+                    if kind == "<" and top in core_only and sub not in not_core_only and re.match(r"Q[A-Za-z]+$|Qt[A-Za-z]+/", target):
                         header = target.split("/")[-1]
                         if not target.startswith("QtCore/") and not os.path.exists(os.path.join(qt_core, header)):
                             faults.append(where + " (a library folder uses Qt Core only)")
