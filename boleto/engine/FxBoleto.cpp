@@ -32,6 +32,38 @@ QString DecimalSimples(Currency valor)
 
 TFxBoleto::TFxBoleto() = default;
 
+TFxBoleto::~TFxBoleto() { SetFxBoletoFC(nullptr); }
+
+void TFxBoleto::SetFxBoletoFC(TFxBoletoFCClass *fc)
+{
+    if (fc == m_fc)
+        return;
+    TFxBoletoFCClass *antigo = m_fc;
+    m_fc = fc;
+    if (antigo)
+        antigo->Desvincular(this);
+    if (fc)
+        fc->SetFxBoleto(this);
+}
+
+void TFxBoleto::Imprimir()
+{
+    if (!m_fc)
+        throw EFxException(QStringLiteral("Nenhum componente \"FxBoletoFC\" associado"));
+    if (Banco.Numero() == 0)
+        throw EFxException(QStringLiteral("Banco não definido, impossivel listar boleto"));
+    ChecarDadosObrigatorios();
+    m_fc->Imprimir();
+}
+
+void TFxBoleto::GerarPDF()
+{
+    if (!m_fc)
+        throw EFxException(QStringLiteral("Nenhum componente \"FxBoletoFC\" associado"));
+    ChecarDadosObrigatorios();
+    m_fc->GerarPDF();
+}
+
 TFxTitulo *TFxBoleto::CriarTituloNaLista()
 {
     auto *t = new TFxTitulo(this);

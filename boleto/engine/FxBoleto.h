@@ -4,6 +4,7 @@
 // issuer's mandatory data and the remittance file.
 
 #include "boleto/engine/FxBanco.h"
+#include "boleto/engine/FxBoletoFC.h"
 #include "boleto/engine/FxCedente.h"
 #include "boleto/engine/FxTitulo.h"
 #include "dfe/util/FxBase.h"
@@ -22,6 +23,7 @@ struct TFxArquivos {
 class TFxBoleto {
 public:
     TFxBoleto();
+    ~TFxBoleto();
     TFxBoleto(const TFxBoleto &) = delete;
     TFxBoleto &operator=(const TFxBoleto &) = delete;
 
@@ -44,6 +46,14 @@ public:
     std::function<QDateTime()> Relogio;
     QDateTime Agora() const { return Relogio ? Relogio() : QDateTime::currentDateTime(); }
 
+    // The print component (not owned); either side makes the link, and the frame's FxBoleto follows.
+    TFxBoletoFCClass *FxBoletoFC() const { return m_fc; }
+    void SetFxBoletoFC(TFxBoletoFCClass *fc);
+    // Prints or previews every title through the print component, by its settings.
+    void Imprimir();
+    // Writes the titles as PDF to the print component's NomeArquivo (its extension made ".pdf").
+    void GerarPDF();
+
     TFxTitulo *CriarTituloNaLista();
     void AdicionarMensagensPadroes(const TFxTitulo &titulo, QStringList &lista) const;
     void ChecarDadosObrigatorios() const;
@@ -53,4 +63,8 @@ public:
     QString GerarRemessaStream(int numeroRemessa, QIODevice &destino);
     // The encoded lines of the remittance (each without its CR LF), checked for the layout's width.
     QList<QByteArray> MontarLinhasRemessa(int numeroRemessa);
+
+private:
+    friend class TFxBoletoFCClass;
+    TFxBoletoFCClass *m_fc = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "dfe/util/FxNumeros.h"
 #include "dfe/util/FxTexto.h"
 
+#include <QFile>
+
 TFxTitulo::TFxTitulo(TFxBoleto *fxBoleto) : m_boleto(fxBoleto)
 {
     LocalPagamento = m_boleto->Banco.LocalPagamento();
@@ -113,4 +115,14 @@ void TFxTitulo::SetTipoPrazo(Prazo &p, TFxTipoDiasIntrucao tipo)
     if (p.dias > 0)
         p.data = QDate();
     Atualizar(p);
+}
+
+QByteArray TFxTitulo::CarregaLogoEmp() const
+{
+    if (ArquivoLogoEmp.trimmed().isEmpty())
+        return {};
+    QFile f(ArquivoLogoEmp);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
 }

@@ -55,6 +55,8 @@ public:
     TFxTitulo &operator=(const TFxTitulo &) = delete;
 
     TFxBoleto *FxBoleto() const { return m_boleto; }
+    // The bytes of the company logo file ArquivoLogoEmp; empty when it is not set or cannot be read.
+    QByteArray CarregaLogoEmp() const;
 
     // Plain data
     QString LocalPagamento;

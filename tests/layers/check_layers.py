@@ -22,6 +22,8 @@ allowed = {
     "platform": ["platform"],
 }
 core_only = ["dfe", "nfe", "nfse", "boleto", "tables"]
+# Library sub-folders that draw: they sit on platform/report and its Qt modules.
+drawing = ["boleto/print"]
 # The closed NF-e component's stand-in is the one platform folder built on the fiscal libraries.
 above_libraries = {"platform/nfeutil": ["platform", "nfe", "dfe", "tables"],
                    "platform/nfseutil": ["platform", "dfe", "tables"],
@@ -53,7 +55,7 @@ for top in allowed:
                             faults.append(where + " (app/ is above this folder)")
                         elif first in allowed and first not in mayUse:
                             faults.append(where + f" ({first}/ is not below {top}/)")
-                    if kind == "<" and top in core_only and sub not in not_core_only and re.match(r"Q[A-Za-z]+$|Qt[A-Za-z]+/", target):
+                    if kind == "<" and top in core_only and sub not in not_core_only and sub not in drawing and re.match(r"Q[A-Za-z]+$|Qt[A-Za-z]+/", target):
                         header = target.split("/")[-1]
                         if not target.startswith("QtCore/") and not os.path.exists(os.path.join(qt_core, header)):
                             faults.append(where + " (a library folder uses Qt Core only)")
