@@ -218,6 +218,7 @@ void TFormEmissaoBoleto::btnImprimirClick() {
     ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
   }
   btnImprimir->setEnabled(true);
+  activateWindow();  // back in front once the preview and the messages are gone
 }
 
 void TFormEmissaoBoleto::emitir() {
