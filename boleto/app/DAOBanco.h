@@ -27,6 +27,16 @@ class ErroBoleto : public std::runtime_error {
 // The text of any failure, for the prefixed texts the slip steps raise.
 QString textoDoErro(const std::exception& e);
 
+// Runs f; any failure comes back as ErroBoleto with the prefix line, CR LF and the failure's text.
+template <class F>
+auto comPrefixoBoleto(const QString& prefixo, F&& f) {
+  try {
+    return f();
+  } catch (const std::exception& e) {
+    throw ErroBoleto(prefixo + QStringLiteral("\r\n") + textoDoErro(e));
+  }
+}
+
 class TDAOBanco {
  public:
   TDAOBanco() = delete;
@@ -86,7 +96,8 @@ class TDaoParcela {
 class TNegParcela {
  public:
   TNegParcela() = delete;
-  // Errors come back prefixed "Erro ao buscar as parcelas. " and a line break.
+  // Errors come back prefixed "Erro ao buscar as parcelas. " and a line break. The instalments point
+  // at cliente, which must outlive them.
   static Lista<TParcela> getParcelas(db::Connection& c, TPessoa& cliente, const QDate& dtInicial,
                                      const QDate& dtFinal, TTipoParcela tipoParcela, const QString& dsLancamento,
                                      const QString& dsDocumento);

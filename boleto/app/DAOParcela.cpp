@@ -26,15 +26,6 @@ auto comMesmoTexto(F&& f) {
   }
 }
 
-template <class F>
-auto comPrefixo(const QString& prefixo, F&& f) {
-  try {
-    return f();
-  } catch (const std::exception& e) {
-    throw ErroBoleto(prefixo + QStringLiteral("\r\n") + textoDoErro(e));
-  }
-}
-
 }  // namespace
 
 Lista<TParcela> TDaoParcela::getParcelas(db::Connection& c, TPessoa& cliente, const QDate& dtInicial,
@@ -115,13 +106,13 @@ void TDaoParcela::AtualizaNossoNumero(db::Connection& c, const TParcela& parcela
 Lista<TParcela> TNegParcela::getParcelas(db::Connection& c, TPessoa& cliente, const QDate& dtInicial,
                                          const QDate& dtFinal, TTipoParcela tipoParcela, const QString& dsLancamento,
                                          const QString& dsDocumento) {
-  return comPrefixo(QStringLiteral("Erro ao buscar as parcelas. "), [&] {
+  return comPrefixoBoleto(QStringLiteral("Erro ao buscar as parcelas. "), [&] {
     return TDaoParcela::getParcelas(c, cliente, dtInicial, dtFinal, tipoParcela, dsLancamento, dsDocumento);
   });
 }
 
 void TNegParcela::AtualizaNossoNumero(db::Connection& c, const TParcela& parcela, const QString& nossoNumero) {
-  comPrefixo(QStringLiteral("Erro ao atualizar nosso número da parcela. "),
+  comPrefixoBoleto(QStringLiteral("Erro ao atualizar nosso número da parcela. "),
              [&] { TDaoParcela::AtualizaNossoNumero(c, parcela, nossoNumero); });
 }
 

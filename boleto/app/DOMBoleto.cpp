@@ -1,5 +1,7 @@
 #include "boleto/app/DOMBoleto.h"
 
+#include <stdexcept>
+
 TBoleto::TBoleto(TBanco* banco_, TPessoa* cliente_, const QDate& DataVencimento_, const QDate& DataDocumento_,
                  const QDate& DataProcessamento_, const QDate& DataMoraJuros_, const QDate& DataDesconto_,
                  const QDate& DataAbatimento_, const QDate& DataProtesto_, const QString& NumeroDocumento_,
@@ -32,13 +34,15 @@ TBoleto::TBoleto(TBanco* banco_, TPessoa* cliente_, const QDate& DataVencimento_
 
 void TBoleto::setValorMoraJuros(Currency percentual) {
   // percent x value / 100 at four decimals, computed exactly and rounded once, halves to even.
-  const __int128 divisor = static_cast<__int128>(Currency::Escala) * 100;
-  const __int128 produto = static_cast<__int128>(percentual.raw()) * ValorDocumento.raw();
-  __int128 q = produto / divisor;
-  const __int128 r = produto % divisor;
-  const __int128 dobro = (r < 0 ? -r : r) * 2;
+  std::int64_t produto = 0;
+  if (__builtin_mul_overflow(percentual.raw(), ValorDocumento.raw(), &produto))
+    throw std::overflow_error("juros do boleto fora da faixa");
+  const std::int64_t divisor = Currency::Escala * 100;
+  std::int64_t q = produto / divisor;
+  const std::int64_t r = produto % divisor;
+  const std::int64_t dobro = (r < 0 ? -r : r) * 2;
   if (dobro > divisor || (dobro == divisor && q % 2 != 0)) q += produto < 0 ? -1 : 1;
-  m_valorMoraJuros = Currency::fromRaw(static_cast<std::int64_t>(q));
+  m_valorMoraJuros = Currency::fromRaw(q);
 }
 
 void TBoleto::setDocsSelecionados(const QString& docs) { m_docsSelecionados = docs.isEmpty() ? NumeroDocumento : docs; }

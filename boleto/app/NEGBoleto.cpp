@@ -1,6 +1,7 @@
 #include "boleto/app/NEGBoleto.h"
 
 #include "boleto/banks/FxBancos.h"
+#include "dfe/util/FxTexto.h"
 #include "domain/model/ChavesInstalacao.h"
 #include "domain/neg/NEGLoja.h"
 
@@ -9,27 +10,11 @@
 
 namespace {
 
-QString apenasDigitos(const QString& texto) {
-  QString d;
-  for (const QChar ch : texto)
-    if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) d += ch;
-  return d;
-}
-
 int numeroDoBanco(const QString& numero) {
   bool ok = false;
   const int n = numero.trimmed().toInt(&ok);
   if (!ok) throw ErroBoleto(QStringLiteral("'%1' não é um valor inteiro válido").arg(numero));
   return n;
-}
-
-template <class F>
-auto comPrefixo(const QString& prefixo, F&& f) {
-  try {
-    return f();
-  } catch (const std::exception& e) {
-    throw ErroBoleto(prefixo + QStringLiteral("\r\n") + textoDoErro(e));
-  }
 }
 
 void ValidaCamposObrigatorios_Banco(const TBanco* banco) {
@@ -89,7 +74,7 @@ TFxTipoCobranca TNEGBoleto::GetTipoCobranca(const TBanco& banco) {
 
 std::unique_ptr<TFxBoleto> TNEGBoleto::ConfiguraComponenteFxBoleto(db::Connection& c, const TBanco* bancoVosk,
                                                                    int layoutParametro, const AnexarImpressora& anexar) {
-  return comPrefixo(QStringLiteral("Erro ao configurar componente Fx. "), [&] {
+  return comPrefixoBoleto(QStringLiteral("Erro ao configurar componente Fx. "), [&] {
     ValidaCamposObrigatorios_Banco(bancoVosk);
     RegistrarBancosBoleto();
     auto b = std::make_unique<TFxBoleto>();
@@ -128,7 +113,7 @@ void TNEGBoleto::ValidaCamposObrigatorios_Boleto(const TBoleto& b) {
 }
 
 TFxTitulo* TNEGBoleto::GeraBoleto(TFxBoleto& boleto, TBoleto& b, TFxTipoOcorrencia tipoOcorrenciaRemessa) {
-  return comPrefixo(QStringLiteral("Erro ao gerar boleto. "), [&] {
+  return comPrefixoBoleto(QStringLiteral("Erro ao gerar boleto. "), [&] {
     ValidaCamposObrigatorios_Boleto(b);
     if (!b.banco) throw ErroBoleto(QStringLiteral("Selecione um banco!"));
     TBanco& a = *b.banco;
@@ -148,7 +133,7 @@ TFxTitulo* TNEGBoleto::GeraBoleto(TFxBoleto& boleto, TBoleto& b, TFxTipoOcorrenc
     a.nossoNumero = a.numeroBanco == QLatin1String("047") ? t->NossoNumero().mid(1) : t->NossoNumero();
     t->SetValorDocumento(b.ValorDocumento);
     TFxSacado& s = t->Sacado;
-    s.CNPJCPF = apenasDigitos(cli.CPF_CNPJ());
+    s.CNPJCPF = ExtrairDigitos(cli.CPF_CNPJ());
     s.Pessoa = cli.isPessoaFisica ? TFxPessoa::pFisica : TFxPessoa::pJuridica;
     s.NomeSacado = cli.isPessoaFisica || a.tipoNomeClienteBoleto == 0 ? cli.nome : cli.razaoSocial;
     s.Logradouro = end.nmLogradouro;
@@ -156,7 +141,7 @@ TFxTitulo* TNEGBoleto::GeraBoleto(TFxBoleto& boleto, TBoleto& b, TFxTipoOcorrenc
     s.Bairro = end.dsBairro;
     s.Cidade = end.dsCidade;
     s.UF = end.dsUF;
-    s.CEP = apenasDigitos(end.dsCep);
+    s.CEP = ExtrairDigitos(end.dsCep);
     t->ValorAbatimento = b.ValorAbatimento;
     t->LocalPagamento = a.localPgto;
     t->ValorMoraJuros = b.ValorMoraJuros();
@@ -188,7 +173,7 @@ TFxTitulo* TNEGBoleto::GeraBoleto(TFxBoleto& boleto, TBoleto& b, TFxTipoOcorrenc
 }
 
 void TNEGBoleto::SalvaBoleto(db::Connection& c, TBoleto& boleto, int cdOperador) {
-  comPrefixo(QStringLiteral("Erro ao salvar boleto no banco de dados. "), [&] {
+  comPrefixoBoleto(QStringLiteral("Erro ao salvar boleto no banco de dados. "), [&] {
     TDAOBoleto::SalvaBoleto(c, boleto);
     if (cdOperador > 0)
       TNEGLoja::SalvaLogEventos(c, QStringLiteral("Impressão de boleto bancario A4. ") + boleto.banco->nossoNumero,

@@ -35,6 +35,11 @@ struct ConfiguracaoEmailBoleto {
   QString rodape;                    // the footer line; empty: the maker's default
 };
 
+// Section [Boleto] of the installation's settings file: Remetente (the relay's sender when missing),
+// RemetenteAlternativo, CnpjRemetenteAlternativo (digits), Rodape. The relay is the installation's.
+ConfiguracaoEmailBoleto lerConfiguracaoEmailBoleto(const QString& arquivoIni, const ContaEmail& relay,
+                                                   const QString& remetenteDoRelay);
+
 // Installation rules (TChavesInstalacao, section [CNPJs]) the issuing reads.
 inline constexpr const char* kRegraCnpjsVinculada = "BoletoCaracVinculada";   // bank 001 characteristic
 inline constexpr const char* kRegraCnpjsRemessaNossoNumero = "BoletoRemessaNossoNumero";  // file named by the number

@@ -1,8 +1,10 @@
 // The slip's files: the PDF's folder and name, the remittance's folder, names and copy, the e-mail.
 #include "boleto/app/NEGBoleto.h"
 
+#include "dfe/util/FxTexto.h"
 #include "domain/model/ChavesInstalacao.h"
 #include "domain/neg/NEGLoja.h"
+#include "platform/core/ArquivoIni.h"
 #include "platform/mail/TFxMail.h"
 #include "platform/ui/MessageService.h"
 
@@ -10,19 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
-
-template <class F>
-auto comPrefixoArquivo(const QString& prefixo, F&& f) {
-  try {
-    return f();
-  } catch (const std::exception& e) {
-    throw ErroBoleto(prefixo + QStringLiteral("\r\n") + textoDoErro(e));
-  }
-}
 
 // "Boletos/<resto>" in the parent of the program's folder, absolute and with a trailing "/".
 QString pastaBoletos(const QString& pastaPrograma, const QString& resto) {
@@ -67,7 +59,7 @@ QString TNEGBoleto::NomeArquivoPdf(const QString& nomeCliente, const QString& no
 
 QString TNEGBoleto::ImprimirBoleto(TFxBoleto& boleto, bool salvarPDF, const QString& nomeArquivo,
                                    const QString& pastaPrograma, const ImpressaoBoleto& impressao) {
-  return comPrefixoArquivo(QStringLiteral("Erro ao imprimir boleto. "), [&] {
+  return comPrefixoBoleto(QStringLiteral("Erro ao imprimir boleto. "), [&] {
     if (impressao.imprimir) impressao.imprimir(boleto);
     if (!salvarPDF) return QString();
     const QString pasta = PastaPdf(pastaPrograma, boleto);
@@ -113,7 +105,7 @@ QString TNEGBoleto::NomeCopiaRemessa(const TBanco& banco, int n) {
 RemessaGerada TNEGBoleto::GerarArquivoRemessa(db::Connection& c, TFxBoleto& boleto, const TBanco& banco, bool abrirPasta,
                                               bool copiarParaPastaDoBanco, bool incrementarSeqRemessa,
                                               const QString& pastaPrograma, const QDate& hoje) {
-  return comPrefixoArquivo(QStringLiteral("Erro ao gerar arquivo de remessa. "), [&] {
+  return comPrefixoBoleto(QStringLiteral("Erro ao gerar arquivo de remessa. "), [&] {
     RemessaGerada r;
     const QString pasta = PastaRemessa(pastaPrograma, banco);
     boleto.DirArqRemessa = QDir::cleanPath(pasta);
@@ -150,7 +142,7 @@ MensagemEmail TNEGBoleto::MensagemBoleto(db::Connection& c, const ConfiguracaoEm
   MensagemEmail m;
   m.assunto = QStringLiteral("Envio de Boleto");
   const bool alternativo = !cfg.cnpjRemetenteAlternativo.isEmpty() &&
-                           QString(cnpj).remove(QRegularExpression(QStringLiteral("[^0-9]"))) == cfg.cnpjRemetenteAlternativo;
+                           ExtrairDigitos(cnpj) == cfg.cnpjRemetenteAlternativo;
   m.remetente = alternativo ? cfg.remetenteAlternativo : cfg.remetente;
   m.nomeRemetente = razao;
   m.destinatario = emailDestinatario;
@@ -174,4 +166,17 @@ void TNEGBoleto::enviarBoleto_Email(db::Connection& c, TFxMail& mail, const Conf
                                     const QString& arquivo, const QString& emailDestinatario,
                                     const QString& nomeDestinatario) {
   mail.enviar(cfg.relay, MensagemBoleto(c, cfg, arquivo, emailDestinatario, nomeDestinatario));
+}
+
+ConfiguracaoEmailBoleto lerConfiguracaoEmailBoleto(const QString& arquivoIni, const ContaEmail& relay,
+                                                   const QString& remetenteDoRelay) {
+  const ArquivoIni ini(arquivoIni);
+  const QString s = QStringLiteral("Boleto");
+  ConfiguracaoEmailBoleto cfg;
+  cfg.relay = relay;
+  cfg.remetente = ini.lerTexto(s, QStringLiteral("Remetente"), remetenteDoRelay);
+  cfg.remetenteAlternativo = ini.lerTexto(s, QStringLiteral("RemetenteAlternativo"));
+  cfg.cnpjRemetenteAlternativo = ExtrairDigitos(ini.lerTexto(s, QStringLiteral("CnpjRemetenteAlternativo")));
+  cfg.rodape = ini.lerTexto(s, QStringLiteral("Rodape"));
+  return cfg;
 }
