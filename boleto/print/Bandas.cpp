@@ -35,7 +35,8 @@ relatorio::Elemento Controlado(const QString &nome, const QRectF &ret, const Est
     case Controle::LogoEmpresa: el.tipo = relatorio::Tipo::Imagem; break;
     case Controle::Barras: el.tipo = relatorio::Tipo::Barras; break;
     case Controle::Oculto: el.visivel = false; break;
-    case Controle::Rotulo: break;
+    // A label never spills over the next box: its face shrinks to its width.
+    case Controle::Rotulo: el.encolher = true; break;
     }
     return el;
 }

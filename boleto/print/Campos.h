@@ -72,7 +72,7 @@ inline Livre Fixo(const QRectF &r, const QString &texto, double px = 8, bool neg
     l.texto = texto;
     l.estilo = {px, negrito, a};
     if (texto.contains(u'\n'))
-        l.estilo.controle = Controle::Rotulo;
+        l.estilo.controle = Controle::Memo;  // lines as written, never shrunk to one line's width
     return l;
 }
 inline Livre Barras(const QString &controle, double x, double y, double altura, int margem)

@@ -97,7 +97,7 @@ TabelaBanda Ficha()
                         {17, false, Qt::AlignRight | Qt::AlignVCenter}});
     t.livres.push_back(Fixo(QRectF(kDir - 60, kFimGrade + 2, kLargDir + 60, 12),
                             QStringLiteral("Autenticação - Ficha de Compensação"), 8, false, Qt::AlignRight | Qt::AlignTop));
-    t.livres.push_back(Barras(QStringLiteral("imgCodigoBarra"), kEsq, 466 - 58 - 6, 58, 5));
+    t.livres.push_back(Barras(QStringLiteral("imgCodigoBarra"), kEsq, kFimGrade + 18, 58, 5));
     return t;
 }
 
@@ -105,17 +105,17 @@ TabelaBanda Ficha()
 void Entrega(TabelaBanda &t, double y)
 {
     t.blocos.push_back({472, y, 296, {
-        {92, {{QStringLiteral("Motivo de nao entrega. (Para uso da empresa entregadora)"), QString()}}},
-        {30, {{QStringLiteral("Recebemos o Titulo \ncom as características acima"), QString(), 150}, {QStringLiteral("Data"), QString()}}},
-        {30, {{QStringLiteral("Assinatura"), QString(), 150}, {QStringLiteral("Data"), QString()}}},
-        {30, {{QStringLiteral("Assinatura"), QString()}}},
+        {80, {{QStringLiteral("Motivo de nao entrega. (Para uso da empresa entregadora)"), QString()}}},
+        {28, {{QStringLiteral("Recebemos o Titulo \ncom as características acima"), QString(), 150}, {QStringLiteral("Data"), QString()}}},
+        {28, {{QStringLiteral("Assinatura"), QString(), 150}, {QStringLiteral("Data"), QString()}}},
+        {28, {{QStringLiteral("Assinatura"), QString()}}},
     }});
     const QStringList motivos{QStringLiteral("[   ] Mudou-se"), QStringLiteral("[   ] Recusado"), QStringLiteral("[   ] Desconhecido"),
                               QStringLiteral("[   ] Ausente"), QStringLiteral("[   ] Não procurado"), QStringLiteral("[   ] Falecido"),
                               QStringLiteral("[   ] Não existe nº. indicado"), QStringLiteral("[   ] Endereço insuficiente"),
                               QStringLiteral("[   ] Outros (anotar no verso)")};
     for (int i = 0; i < motivos.size(); ++i)
-        t.livres.push_back(Fixo(QRectF(476 + (i % 2) * 146, y + 12 + (i / 2) * 15, 146, 13), motivos.at(i), 8));
+        t.livres.push_back(Fixo(QRectF(476 + (i % 2) * 146, y + 11 + (i / 2) * 13, 146, 12), motivos.at(i), 8));
 }
 
 TabelaBanda Comprovante(bool segundo)

@@ -80,9 +80,9 @@ TabelaBanda Banda3()
     t.livres.push_back({QStringLiteral("txtCidadeSacado"), QRectF(x0 + 2, 270, 450, 8), [](const Contexto &x) {
         const TFxSacado &s = x.titulo->Sacado;
         return QStringList{s.CEP, s.Cidade, s.UF}.join(u' '); }, {8}});
-    t.livres.push_back({QStringLiteral("imgBancoCarne"), QRectF(x0, 2, 130, 30), nullptr, {10, false, Qt::AlignLeft, Controle::LogoBanco}});
-    t.livres.push_back({QStringLiteral("txtNumeroBanco"), QRectF(x0 + 132, 2, 80, 30), &c::CodigoBanco, {24, true, Qt::AlignCenter}});
-    t.livres.push_back({QStringLiteral("txtLinhaDigitavelCarne"), QRectF(x0 + 214, 2, w - 214, 30), &c::LinhaDigitavel,
+    t.livres.push_back({QStringLiteral("imgBancoCarne"), QRectF(x0, 2, 96, 30), nullptr, {10, false, Qt::AlignLeft, Controle::LogoBanco}});
+    t.livres.push_back({QStringLiteral("txtNumeroBanco"), QRectF(x0 + 98, 2, 76, 30), &c::CodigoBanco, {24, true, Qt::AlignCenter}});
+    t.livres.push_back({QStringLiteral("txtLinhaDigitavelCarne"), QRectF(x0 + 176, 2, w - 176, 30), &c::LinhaDigitavel,
                         {15, false, Qt::AlignRight | Qt::AlignVCenter}});
     t.livres.push_back(Barras(QStringLiteral("imgBarrasCarne"), x0, 298, 66, 1));
     t.livres.push_back(Fixo(QRectF(x0 + 440, 298, 166, 12), QStringLiteral("Autenticação Mecânica"), 8, false, Qt::AlignRight | Qt::AlignTop));

@@ -115,7 +115,7 @@ Layout BoletoReciboTopo()
     Inferior(t);
     // An issuer address of 74 characters or more takes the smaller face.
     t.ajustar = [](relatorio::Banda &b, const Contexto &x) {
-        b.elemento(QStringLiteral("txtEndCedenteRecTop1"))->fonte = FontePx(c::EnderecoCedenteCorrido(x).size() >= 74 ? 8 / 0.75 : 9 / 0.75);
+        b.elemento(QStringLiteral("txtEndCedenteRecTop1"))->fonte.tamanho = c::EnderecoCedenteCorrido(x).size() >= 74 ? 8 : 9;
     };
     return {{{210, 297}, false, 4, 5, 3, 5}, {t}, false};
 }
