@@ -15,14 +15,9 @@ ServicosEmissaoBoleto servicosBoletoDoPrograma(db::Connection& c, const QString&
   s.conexao = &c;
   s.pastaDoPrograma = pasta;
   const ConfiguracaoEmail email = lerConfiguracaoEmail(pasta);
-  s.email.relay = email.relay;
-  const ArquivoIni ini(ConfiguracaoInstalacao(pasta).arquivo());
-  const QString secao = QStringLiteral("Boleto");
-  s.email.remetente = ini.lerTexto(secao, QStringLiteral("Remetente"), email.remetente);
-  s.email.remetenteAlternativo = ini.lerTexto(secao, QStringLiteral("RemetenteAlternativo"));
-  s.email.cnpjRemetenteAlternativo = ini.lerTexto(secao, QStringLiteral("CNPJRemetenteAlternativo"));
-  s.email.rodape = ini.lerTexto(secao, QStringLiteral("Rodape"));
-  s.telefoneSuporte = ini.lerTexto(secao, QStringLiteral("Telefone"));
+  const QString ini = ConfiguracaoInstalacao(pasta).arquivo();
+  s.email = lerConfiguracaoEmailBoleto(ini, email.relay, email.remetente);
+  s.telefoneSuporte = ArquivoIni(ini).lerTexto(QStringLiteral("Boleto"), QStringLiteral("Telefone"));
   return s;
 }
 

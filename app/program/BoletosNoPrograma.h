@@ -2,7 +2,8 @@
 // The follow-up's slip step in the running program: the sale customer's open receivable instalments of
 // this sale due in the store credit's range, handed to the slip emission form with the operator, the
 // main connection and the slip e-mail settings of the installation ("Instalacao.ini" [Boleto]: Remetente,
-// RemetenteAlternativo, CNPJRemetenteAlternativo, Rodape, Telefone; the relay is the one of [Email]).
+// RemetenteAlternativo, CnpjRemetenteAlternativo, Rodape, and Telefone for the images-folder message; the
+// relay is the one of [Email]).
 #include <QDate>
 #include <QString>
 

@@ -212,10 +212,8 @@ void TFormEmissaoBoleto::btnImprimirClick() {
   btnImprimir->setEnabled(false);
   try {
     emitir();
-  } catch (const ErroBoleto& e) {
-    ui::error(e.texto(), ui::captions::erro());
   } catch (const std::exception& e) {
-    ui::error(QString::fromUtf8(e.what()), ui::captions::erro());
+    ui::error(textoDoErro(e), ui::captions::erro());
   }
   btnImprimir->setEnabled(true);
   activateWindow();  // back in front once the preview and the messages are gone
@@ -248,15 +246,6 @@ void TFormEmissaoBoleto::emitir() {
                 ui::captions::atencao());
 }
 
-namespace {
-
-QString texto(const std::exception& e) {
-  const auto* b = dynamic_cast<const ErroBoleto*>(&e);
-  return b ? b->texto() : QString::fromUtf8(e.what());
-}
-
-}  // namespace
-
 // Each step after the commit runs whatever the one before it did; what did not happen is told.
 QStringList TFormEmissaoBoleto::depoisDaGravacao(TFxBoleto& boleto, TBoleto& pedido, ImpressoraBoleto& impressora) {
   QStringList faltou;
@@ -267,7 +256,7 @@ QStringList TFormEmissaoBoleto::depoisDaGravacao(TFxBoleto& boleto, TBoleto& ped
     pdf = TNEGBoleto::ImprimirBoleto(boleto, true, TNEGBoleto::NomeArquivoPdf(nome, m_banco->nossoNumero), m_servicos.pastaDoPrograma,
                                      impressora.impressao());
   } catch (const std::exception& e) {
-    faltou << QStringLiteral("- a impressão ou o PDF não foram concluídos: ") + texto(e);
+    faltou << QStringLiteral("- a impressão ou o PDF não foram concluídos: ") + textoDoErro(e);
   }
   const QString email = edtEmail->text().trimmed();
   if (cbxEnviarEmail->isChecked() && !email.isEmpty()) {
@@ -278,7 +267,7 @@ QStringList TFormEmissaoBoleto::depoisDaGravacao(TFxBoleto& boleto, TBoleto& ped
       try {
         motivo = TFxMail::enviarEsperando(m_servicos.email.relay, TNEGBoleto::MensagemBoleto(c, m_servicos.email, pdf, email, nome));
       } catch (const std::exception& e) {
-        motivo = texto(e);
+        motivo = textoDoErro(e);
       }
       if (!motivo.isEmpty()) faltou << QStringLiteral("- o e-mail para ") + email + QStringLiteral(" não foi enviado: ") + motivo;
     }
@@ -290,7 +279,7 @@ QStringList TFormEmissaoBoleto::depoisDaGravacao(TFxBoleto& boleto, TBoleto& ped
       pedido.gerouArquivoRemessa = true;
       TNEGBoleto::AtualizaGerouArquivoBoleto(c, pedido);
     } catch (const std::exception& e) {
-      faltou << QStringLiteral("- o arquivo de remessa não foi gerado: ") + texto(e);
+      faltou << QStringLiteral("- o arquivo de remessa não foi gerado: ") + textoDoErro(e);
     }
   }
   return faltou;
