@@ -106,7 +106,8 @@ void TFormEmissaoBoleto::montarTela() {
   contagem->addWidget(LblListados);
   v->addLayout(contagem);
 
-  auto* campos = new QHBoxLayout;
+  auto* campos = new QGridLayout;
+  campos->setVerticalSpacing(1);
   DtDocumento = seletorData(this, "DtDocumento");
   DtVencimento = seletorData(this, "DtVencimento");
   DtProcessamento = seletorData(this, "DtProcessamento");
@@ -116,12 +117,13 @@ void TFormEmissaoBoleto::montarTela() {
   edtDesconto = caixa(this, "edtDesconto", QStringLiteral("0,00"), false);
   EdtNumLancamento = caixa(this, "EdtNumLancamento", {}, true);
   EdtNumLancamento->hide();
-  campos->addLayout(rotulado(QStringLiteral("Data Documento"), DtDocumento));
-  campos->addLayout(rotulado(QStringLiteral("Data Vencimento"), DtVencimento));
-  campos->addLayout(rotulado(QStringLiteral("Data Processamento"), DtProcessamento));
-  campos->addLayout(rotulado(QStringLiteral("Num. Documento "), edtNumDoc));
-  campos->addLayout(rotulado(QStringLiteral("Valor(R$)"), edtValor));
-  campos->addLayout(rotulado(QStringLiteral("Desconto(R$)"), edtDesconto));
+  // Dates on the left, the slip's document and amounts on the right.
+  campos->addLayout(rotulado(QStringLiteral("Data Documento"), DtDocumento), 0, 0);
+  campos->addLayout(rotulado(QStringLiteral("Data Vencimento"), DtVencimento), 0, 1);
+  campos->addLayout(rotulado(QStringLiteral("Data Processamento"), DtProcessamento), 0, 2);
+  campos->addLayout(rotulado(QStringLiteral("Num. Documento "), edtNumDoc), 0, 3);
+  campos->addLayout(rotulado(QStringLiteral("Valor(R$)"), edtValor), 1, 0);
+  campos->addLayout(rotulado(QStringLiteral("Desconto(R$)"), edtDesconto), 1, 1);
   v->addLayout(campos);
 
   auto* opcoes = new QHBoxLayout;
