@@ -264,6 +264,7 @@ TEST_P(TFormEmissaoBoletoTela, F2IssuesOneSlipForTheTickedBalances) {
   const QString pdf = QDir(pastaPdf()).filePath(QStringLiteral("MARIA DA SILVA ") + numero + QStringLiteral(".pdf"));
   EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
   EXPECT_TRUE(QFile::exists(QDir::cleanPath(m_programa + QStringLiteral("/../Boletos/Remessa/Banco-237/4.rem"))));
+  EXPECT_TRUE(QFile::exists(m_raiz.filePath(QStringLiteral("banco/rem4.rem"))));  // the copy asked for
 
   const QJsonObject m = m_smtp->recebida(0);
   EXPECT_EQ(m[QStringLiteral("subject")].toString(), QStringLiteral("Envio de Boleto"));
