@@ -317,6 +317,28 @@ TEST_P(TFormEmissaoBoletoTela, ARefusedEmailLeavesTheSlipIssuedAndTellsTheClerk)
   EXPECT_EQ(previas.fechadas, 2);
 }
 
+// A PDF that cannot be written (a file stands where its folder goes): the slip stays issued and numbered,
+// and the clerk is told that neither the PDF nor the e-mail that would carry it went out.
+TEST_P(TFormEmissaoBoletoTela, APdfThatCannotBeWrittenLeavesTheSlipIssuedAndSaysTheEmailWasNotSent) {
+  QFile bloqueio(m_raiz.filePath(QStringLiteral("Boletos")));
+  ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
+  bloqueio.close();
+  auto f = abrir();
+  escolherConta(*f, 0);
+  duploClique(*f, 0);
+  FechaPrevias previas;
+  m_msgs.expectMessage(ui::Button::Ok)
+      .textContains(QStringLiteral("foi emitido e gravado, mas:"))
+      .textContains(QStringLiteral("a impressão ou o PDF não foram concluídos"))
+      .textContains(QStringLiteral("o e-mail para maria@cliente.test não foi enviado: o PDF não foi gerado."))
+      .caption(QStringLiteral("Atenção"));
+  QTest::keyClick(f.get(), Qt::Key_F2);
+  EXPECT_EQ(previas.fechadas, 1);
+  EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM boleto")), 1);
+  EXPECT_EQ(contar(QStringLiteral("SELECT NossoNumero FROM BancoBoleto WHERE cdBanco = '237'")), 2);
+  EXPECT_EQ(f->edtValor->text(), QStringLiteral("0,00"));
+}
+
 TEST_P(TFormEmissaoBoletoTela, WithoutTheImagesFolderTheFormWarnsAndOpens) {
   QDir(QDir(m_programa).filePath(QStringLiteral("Imagens"))).removeRecursively();
   m_msgs.expectMessage(ui::Button::Ok)
