@@ -186,6 +186,7 @@ void TFormEmissaoBoleto::SGConsultaDblClick(int r) {
 
 void TFormEmissaoBoleto::BtnCancelarClick() { close(); }
 
+// Nothing to release here: the opener owns the form and destroys it after the modal run.
 void TFormEmissaoBoleto::FormClose() {}
 
 void TFormEmissaoBoleto::closeEvent(QCloseEvent* e) {
