@@ -10,6 +10,7 @@
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "app/login/principal/ComponentesFiscaisLogin.h"
 #include "platform/helpers/RotinasTexto.h"
+#include "app/program/BoletosNoPrograma.h"
 #include "app/program/DanfeNoPrograma.h"
 #include "app/program/EmailNoPrograma.h"
 #include "app/program/ReciboRPSNoPrograma.h"
@@ -144,8 +145,8 @@ class PassosDoPrograma : public PassosContinuacao {
     m_v.imprimirReciboVenda(r);
   }
   void emitirBoletos(const QDate& de, const QDate& ate) override {
-    if (!m_v.emitirBoletos) indisponivel(QStringLiteral("A emissão de boletos bancários"));
-    m_v.emitirBoletos(de, ate);
+    if (!m_a.conexao) throw std::runtime_error("A emissão de boletos não tem a conexão com o banco de dados.");
+    emitirBoletosDaVenda(*m_a.conexao, m_e, m_a.pastaDoPrograma, de, ate);
   }
   void esperar(int) override {}  // the component's print returns when its preview is closed
 

@@ -18,6 +18,9 @@ class TFrmAguardaNFe;
 struct EstadoPrincipal;
 struct TConfiguracaoPrincipal;
 class TPagamentoComposto;
+namespace db {
+class Connection;
+}
 
 struct VizinhosContinuacao {
   std::function<void()> confirmarCartoesDaVenda, imprimirDuplicatasLancamento;
@@ -25,7 +28,6 @@ struct VizinhosContinuacao {
   std::function<void(bool vinculado)> imprimirComprovantesTEFVenda;
   std::function<void(const DevolucaoContinuacao&)> imprimirComprovanteDevolucao;
   std::function<void(const ReciboContinuacao&)> imprimirReciboVenda;
-  std::function<void(const QDate& de, const QDate& ate)> emitirBoletos;
 };
 
 struct ApoioContinuacao {
@@ -38,6 +40,7 @@ struct ApoioContinuacao {
   std::function<bool()> especificacao;  // the sale screen's "Especificação" box is ticked
   const RodapeNoPrograma* rodape = nullptr;  // the DANFC-e footer and the call ticket of the sale
   std::function<bool(const EstadoPrincipal&)> lancamentoSemFinanceiro;  // the sale makes no financial entries
+  db::Connection* conexao = nullptr;  // the main connection: the bank slips read and save through it
 };
 
 class ContinuacaoNoPrograma {

@@ -1,7 +1,6 @@
 #include "app/program/EmailNoPrograma.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -28,26 +27,6 @@ QString senhaGuardada(const QString& pasta, const QString& guardada) {
   } catch (const std::exception&) {
     return {};
   }
-}
-
-// The outcome of one background send ("" accepted); the window keeps painting meanwhile.
-QString enviarEsperando(const ContaEmail& conta, const MensagemEmail& m) {
-  TFxMail mail;
-  QString motivo;
-  bool fim = false;
-  QEventLoop espera;
-  QObject::connect(&mail, &TFxMail::enviado, &espera, [&] {
-    fim = true;
-    espera.quit();
-  });
-  QObject::connect(&mail, &TFxMail::falhou, &espera, [&](const QString& t) {
-    motivo = t.isEmpty() ? QStringLiteral("falha sem descrição") : t;
-    fim = true;
-    espera.quit();
-  });
-  mail.enviar(conta, m);
-  if (!fim) espera.exec();
-  return motivo;
 }
 
 }  // namespace
@@ -129,7 +108,7 @@ void enviaEmailFx(const EstadoPrincipal& e, const TConfiguracaoPrincipal* cfg, c
     janela->lblEmail->setVisible(true);
     janela->informar(QStringLiteral("Processo em andamento:"));
   }
-  const QString motivo = enviarEsperando(email.relay, mensagemEmailNFe(d));
+  const QString motivo = TFxMail::enviarEsperando(email.relay, mensagemEmailNFe(d));
   if (janela) {
     janela->mostrarEnvioEmail(motivo.isEmpty());
     janela->informar(QStringLiteral("Processo finalizado."));
@@ -167,7 +146,7 @@ void enviarXmlNFCeEmail(const EstadoPrincipal& e, const TConfiguracaoPrincipal* 
   else if (conta.host.isEmpty() || d.conta.trimmed().isEmpty())
     motivo = QStringLiteral("A caixa de e-mail da empresa não está configurada.");
   else
-    motivo = enviarEsperando(conta, mensagemEmailNFCe(d));
+    motivo = TFxMail::enviarEsperando(conta, mensagemEmailNFCe(d));
   if (janela) {
     janela->habilitarContinuar(true);
     if (!motivo.isEmpty()) janela->mostrarEnvioEmail(false);

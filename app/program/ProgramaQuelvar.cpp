@@ -222,7 +222,8 @@ int executarEntrada(const EntradaPrograma& entrada) {
                              [&envio] { return envio.servicos().FrmAguardaNFe(); }, [&principal] { return principal.aNotaIsServico(); },
                              [&principal] { return principal.abaAtiva() == EstadoPrincipal::AbaNFC; }, entrada.pasta,
                              [&principal] { return principal.especificacao(); }, &rodape,
-                             [&envio](const EstadoPrincipal& e) { return envio.servicos().lancamentoSemFinanceiro(e); }});
+                             [&envio](const EstadoPrincipal& e) { return envio.servicos().lancamentoSemFinanceiro(e); },
+                             &modulo.Conexao});
     // The one confirmation of the cards of a saved note; what it could not confirm is undone when the sale is cleared.
     continuacao.vizinhos.confirmarCartoesDaVenda = [&pagamento] {
       if (!pagamento.confirmarCartoesDaVenda())

@@ -84,6 +84,7 @@ QList<db::Migration> migracoesDominio() {
   todas += migracoesDiarioEmissao();
   todas += migracoesEventos();
   todas += migracoesBoleto();
+  todas += migracoesTiposLancamento();
   return todas;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/mail/TFxMail.h"
 
+#include <QEventLoop>
 #include <QThread>
 
 #include <curl/curl.h>
@@ -126,4 +127,23 @@ void TFxMail::enviar(const ContaEmail& conta, const MensagemEmail& mensagem) {
   });
   m_threads.push_back(t);
   t->start();
+}
+
+QString TFxMail::enviarEsperando(const ContaEmail& conta, const MensagemEmail& m) {
+  TFxMail mail;
+  QString motivo;
+  bool fim = false;
+  QEventLoop espera;
+  QObject::connect(&mail, &TFxMail::enviado, &espera, [&] {
+    fim = true;
+    espera.quit();
+  });
+  QObject::connect(&mail, &TFxMail::falhou, &espera, [&](const QString& t) {
+    motivo = t.isEmpty() ? QStringLiteral("falha sem descrição") : t;
+    fim = true;
+    espera.quit();
+  });
+  mail.enviar(conta, m);
+  if (!fim) espera.exec();
+  return motivo;
 }

@@ -21,6 +21,9 @@ class TFxMail : public QObject {
   void enviar(const ContaEmail& conta, const MensagemEmail& mensagem);
   // The blocking send the thread runs: empty when the server accepted the message, else why not.
   static QString enviarAgora(const ContaEmail& conta, const MensagemEmail& mensagem);
+  // Sends on the thread and waits in an event loop of the caller's, so its windows keep painting:
+  // empty when the server accepted the message, else why not.
+  static QString enviarEsperando(const ContaEmail& conta, const MensagemEmail& mensagem);
 
  signals:
   void enviado();

@@ -25,7 +25,7 @@
 #include "domain/schema/Migracoes.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Migration.h"
-#include "emission_followup/ServidorSmtp.h"
+#include "testsupport/ServidorSmtp.h"
 #include "platform_ui/TestApp.h"
 #include "emission/sending/TFrmAguardaNFe.h"
 #include "app/login/ConfiguracaoPrincipal.h"

@@ -7,7 +7,7 @@
 
 #include "documents/events/CancelamentoNF.h"
 #include "documents_events/FixtureVendas.h"
-#include "emission_followup/ServidorSmtp.h"
+#include "testsupport/ServidorSmtp.h"
 #include "platform/mail/TFxMail.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "platform_nfeutil/InstalacaoUtil.h"

@@ -9,7 +9,7 @@
 #include "documents/issued/EmailXML.h"
 #include "documents/issued/TFrmConsultaNFe.h"
 #include "documents_issued/NotasEmitidasFixture.h"
-#include "emission_followup/ServidorSmtp.h"
+#include "testsupport/ServidorSmtp.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "platform_ui/TestApp.h"
 #include "windows/Operador.h"

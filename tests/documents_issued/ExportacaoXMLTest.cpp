@@ -17,7 +17,7 @@
 #include "documents/issued/TFrmConsultaNFe.h"
 #include "documents_issued/NotasEmitidasFixture.h"
 #include "domain_ftp/ServidorFtp.h"
-#include "emission_followup/ServidorSmtp.h"
+#include "testsupport/ServidorSmtp.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "windows/Operador.h"
 

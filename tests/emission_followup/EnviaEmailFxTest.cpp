@@ -19,7 +19,7 @@
 #include "PassosGravados.h"
 #include "testsupport/TempoLimite.h"
 #include "testsupport/https/TestPki.h"
-#include "ServidorSmtp.h"
+#include "testsupport/ServidorSmtp.h"
 
 using quelvar::testsupport::TestPki;
 using quelvar::testsupport::ServidorSmtp;

@@ -4,7 +4,7 @@
 // loopback SMTP server with the note's XML for the consumer.
 #include "journeys/LojaJornada.h"
 
-#include "emission_followup/ServidorSmtp.h"
+#include "testsupport/ServidorSmtp.h"
 #include "platform/core/ArquivoIni.h"
 #include "platform/crypto/SecretCipher.h"
 #include "testsupport/impressora/DecodificadorEscPos.h"
@@ -28,15 +28,7 @@ protected:
   }
   // The relay of the installation (its password kept under the installation's key) and the rights.
   void depoisDoPrimeiroAcesso(const QString &conexao) override {
-    ArquivoIni ini(QDir(m_dados).filePath(QStringLiteral("Instalacao.ini")));
-    const QString chave = ini.lerTexto(QStringLiteral("Conexao"), QStringLiteral("Chave"), QString());
-    const QString e = QStringLiteral("Email");
-    ini.gravarTexto(e, QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
-    ini.gravarTexto(e, QStringLiteral("Porta"), QString::number(m_servidor->porta));
-    ini.gravarTexto(e, QStringLiteral("Remetente"), QStringLiteral("nfe@loja.example"));
-    ini.gravarTexto(e, QStringLiteral("Usuario"), QStringLiteral("quelvar"));
-    ini.gravarTexto(e, QStringLiteral("Senha"), quelvar::crypto::SecretCipher(chave.toUtf8()).encrypt("segredo"));
-    ini.gravarTexto(e, QStringLiteral("ArquivoCA"), m_servidor->ca);
+    m_servidor->gravarNaInstalacao(m_dados, QStringLiteral("nfe@loja.example"));
     db::Connection c(conexao);
     c.open();
     for (const char *direito : {"40", "513"})

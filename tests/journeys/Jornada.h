@@ -138,6 +138,10 @@ public:
 
   void teclas(const QString &titulo, const QString &texto) { enviar("teclas", titulo, texto); }
   void tecla(const QString &titulo, const QString &tecla) { enviar("tecla", titulo, tecla); }
+  // A mouse's double-click on that cell of the window's grid (rows and columns from 0).
+  void duploClique(const QString &titulo, const QString &grade, int linha, int coluna) {
+    enviar("duploclique", titulo, QStringLiteral("%1:%2:%3").arg(grade).arg(linha).arg(coluna));
+  }
   // Waits for the window and then types: the usual step of a journey.
   void digitarEm(const QString &titulo, const QString &texto, const QString &depois = QStringLiteral("Return")) {
     esperarJanela(titulo);

@@ -6,6 +6,8 @@
 //   teclas <TAB> título <TAB> texto   types the text into the window's focused widget
 //   tecla <TAB> título <TAB> tecla    one key or combination ("Return", "Tab", "Alt+S", "F12")
 //   texto <TAB> título <TAB> nome     what the window's widget of that object name shows (its text)
+//   duploclique <TAB> título <TAB> nome:linha:coluna   a double-click of the mouse on that cell of the
+//                                 window's grid of that object name (rows and columns from 0)
 // Keys enter through the window system's own path, so a blocked window or a disabled widget takes
 // none, as for a person at the keyboard. The answer comes before the keys are delivered: a key that
 // opens a modal window must not hold the test's reading; the keys before it have all been handled.
@@ -15,6 +17,7 @@
 #include <QJsonObject>
 #include <QKeySequence>
 #include <QPointer>
+#include <QTableWidget>
 #include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
@@ -136,6 +139,7 @@ private:
       if (!texto.isValid()) texto = alvo->property("currentText");
       return QStringLiteral("ok\t") + texto.toString().replace(QLatin1Char('\n'), QChar::LineSeparator);
     }
+    if (comando == QLatin1String("duploclique")) return duploClique(w, valor);
     QList<Tecla> teclas;
     if (comando == QLatin1String("teclas")) teclas = teclasDoTexto(w->windowHandle(), valor);
     else if (comando == QLatin1String("tecla")) teclas = {teclaDoNome(w->windowHandle(), valor)};
@@ -146,6 +150,26 @@ private:
     m_fila.append(teclas);
     if (parada) QTimer::singleShot(0, this, [this] { proxima(); });
     return {}; // answered with the last key
+  }
+
+  // The press, release, press, double-click and release a mouse sends, at the cell's centre of the
+  // viewport's window; a blocked window takes none. Answered first: the click may open a modal window.
+  QString duploClique(QWidget *w, const QString &valor) {
+    const QStringList partes = valor.split(QLatin1Char(':'));
+    auto *grade = partes.size() == 3 ? w->findChild<QTableWidget *>(partes[0]) : nullptr;
+    if (!grade) return QStringLiteral("erro: grade não encontrada");
+    const int linha = partes[1].toInt(), coluna = partes[2].toInt();
+    if (linha < 0 || linha >= grade->rowCount() || coluna < 0 || coluna >= grade->columnCount())
+      return QStringLiteral("erro: célula fora da grade");
+    grade->scrollToItem(grade->item(linha, coluna));
+    const QRect r = grade->visualRect(grade->model()->index(linha, coluna));
+    QPointer<QWindow> janela = w->windowHandle();
+    const QPoint ponto = grade->viewport()->mapTo(w, r.center());
+    responder(QStringLiteral("ok"));
+    QTimer::singleShot(0, this, [janela, ponto] {
+      if (janela) QTest::mouseDClick(janela, Qt::LeftButton, Qt::NoModifier, ponto);
+    });
+    return {};
   }
 
   // One key per turn of the event loop, as between a person's keystrokes. The next turn is asked for before

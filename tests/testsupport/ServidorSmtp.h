@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/core/ArquivoIni.h"
+#include "platform/crypto/SecretCipher.h"
 #include "platform/mail/MensagemEmail.h"
 #include "testsupport/TempoLimite.h"
 #include "testsupport/https/TestPki.h"
@@ -29,7 +31,7 @@ class ServidorSmtp {
     QDir(m_dir.path()).mkdir(QStringLiteral("caixa"));
     // The distribution's interpreter: the package manager puts the SMTP library there, not in a user's own Python.
     const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
-    m_p.start(python, {QStringLiteral(QUELVAR_SOURCE_DIR "/tests/emission_followup/servidor_smtp.py"),
+    m_p.start(python, {QStringLiteral(QUELVAR_SOURCE_DIR "/tests/testsupport/servidor_smtp.py"),
                                           m_dir.filePath(QStringLiteral("c.pem")), m_dir.filePath(QStringLiteral("k.pem")),
                                           m_dir.filePath(QStringLiteral("caixa")),
                                           r == Resposta::Segurada ? QStringLiteral("segurar") : QString()});
@@ -54,6 +56,19 @@ class ServidorSmtp {
     c.senha = QStringLiteral("segredo");
     c.arquivoCA = ca;
     return c;
+  }
+  // This server as the relay of a data folder's installation ("Instalacao.ini" [Email]), its password
+  // kept under the installation's key, as the program reads it.
+  void gravarNaInstalacao(const QString& pasta, const QString& remetente) const {
+    ArquivoIni ini(QDir(pasta).filePath(QStringLiteral("Instalacao.ini")));
+    const QString chave = ini.lerTexto(QStringLiteral("Conexao"), QStringLiteral("Chave"), QString());
+    const QString e = QStringLiteral("Email");
+    ini.gravarTexto(e, QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
+    ini.gravarTexto(e, QStringLiteral("Porta"), QString::number(porta));
+    ini.gravarTexto(e, QStringLiteral("Remetente"), remetente);
+    ini.gravarTexto(e, QStringLiteral("Usuario"), QStringLiteral("quelvar"));
+    ini.gravarTexto(e, QStringLiteral("Senha"), quelvar::crypto::SecretCipher(chave.toUtf8()).encrypt("segredo"));
+    ini.gravarTexto(e, QStringLiteral("ArquivoCA"), ca);
   }
   QJsonObject recebida(int n) const {
     QFile f(m_dir.filePath(QStringLiteral("caixa/%1.json").arg(n, 3, 10, QLatin1Char('0'))));
