@@ -53,7 +53,12 @@ public:
 
   // The sale screen back cleared once the one sale row is saved.
   void esperarVendaGravada(const QString &modelo = QStringLiteral("65")) {
-    if (!ate(*m_programa, [&](const QJsonObject &o) { return vendaPronta(o) && linhas(modelo).size() == 1; }, true).isEmpty()) return;
+    // Saved is not finished: the emission may still ask or print after the row is written, so the main
+    // window has to be the only one left.
+    if (!ate(*m_programa, [&](const QJsonObject &o) {
+          return vendaPronta(o) && linhas(modelo).size() == 1 && m_programa->janelas().size() == 1;
+        }, true).isEmpty())
+      return;
     // What the emission window shows, when it is still up.
     FAIL() << m_programa->texto(kEmissao, QStringLiteral("lblInfo")).toStdString() << " / "
            << m_programa->texto(kEmissao, QStringLiteral("memoErro")).toStdString() << " / " << m_avisos.join(QStringLiteral(" | ")).toStdString();
