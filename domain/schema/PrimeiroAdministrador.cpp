@@ -9,9 +9,11 @@
 namespace esquema {
 
 QStringList direitosDoAdministrador() {
-  return {QStringLiteral("11"),  QStringLiteral("22"),  QStringLiteral("514"), QStringLiteral("612"),
-          QStringLiteral("613"), QStringLiteral("615"), QStringLiteral("617"), QStringLiteral("627"),
-          QStringLiteral("631"), QStringLiteral("632"), QStringLiteral("852")};
+  return {QStringLiteral("11"), QStringLiteral("22"), QStringLiteral("26"), QStringLiteral("40"), QStringLiteral("60"),
+          QStringLiteral("111"), QStringLiteral("513"), QStringLiteral("514"), QStringLiteral("550"), QStringLiteral("612"),
+          QStringLiteral("613"), QStringLiteral("614"), QStringLiteral("615"), QStringLiteral("616"), QStringLiteral("617"),
+          QStringLiteral("627"), QStringLiteral("628"), QStringLiteral("629"), QStringLiteral("631"), QStringLiteral("632"),
+          QStringLiteral("832"), QStringLiteral("834"), QStringLiteral("852")};
 }
 
 bool existeUsuario(db::Connection& c) { return c.query(QStringLiteral("SELECT COUNT(*) FROM Senha")).scalar().toInt() > 0; }

@@ -17,13 +17,6 @@ const QString kJustificativa = QStringLiteral("VENDA REGISTRADA EM DUPLICIDADE")
 
 class CancelamentoJornada : public LojaJornada {
 public:
-  void depoisDoPrimeiroAcesso(const QString &conexao) override {
-    db::Connection c(conexao);
-    c.open();
-    c.exec(QStringLiteral("INSERT INTO Permissao (dsNome, nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, dsBaixa) "
-                          "VALUES ('ADMIN', '616', 'X', 'X', 'X', 'X', 'X', 'X')"));
-  }
-
   // From the sale screen: F9, the cancellation entry, the NFC-e of that number found and cancelled.
   void cancelar(const QString &janela, const QString &numero) {
     Programa &p = *m_programa;

@@ -26,15 +26,9 @@ protected:
     testdb::ensureApplication();  // the server's process is read through the application's loop
     m_servidor = std::make_unique<quelvar::testsupport::ServidorSmtp>();
   }
-  // The relay of the installation (its password kept under the installation's key) and the rights.
-  void depoisDoPrimeiroAcesso(const QString &conexao) override {
+  // The relay of the installation (its password kept under the installation's key).
+  void depoisDoPrimeiroAcesso(const QString &) override {
     m_servidor->gravarNaInstalacao(m_dados, QStringLiteral("nfe@loja.example"));
-    db::Connection c(conexao);
-    c.open();
-    for (const char *direito : {"40", "513"})
-      c.query(QStringLiteral("INSERT INTO Permissao (dsNome, nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, "
-                             "dsBaixa) VALUES ('ADMIN', :t, 'X', 'X', 'X', 'X', 'X', 'X')"))
-          .bind(QStringLiteral("t"), QLatin1String(direito)).exec();
   }
   // The list's quick menu from its button, the entry chosen by the keys.
   void menu(Programa &p, int entrada) {

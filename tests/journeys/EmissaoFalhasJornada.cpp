@@ -163,15 +163,9 @@ TEST_P(EmissaoFalhasJornada, UnreachableAuthorityTurnsTheNoteOffLineAndItIsSentA
   reenviadaNoProximoInicio(guardada);
 }
 
-// The administrator may set the counter off-line (right 628).
+// The first administrator may set the counter off-line (right 628).
 class OffLineDoOperadorJornada : public EmissaoFalhasJornada {
 public:
-  void depoisDoPrimeiroAcesso(const QString &conexao) override {
-    db::Connection c(conexao);
-    c.open();
-    c.exec(QStringLiteral("INSERT INTO Permissao (dsNome, nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, dsBaixa) "
-                          "VALUES ('ADMIN', '628', 'X', 'X', 'X', 'X', 'X', 'X')"));
-  }
   // F9, that button of the other options pressed, its box answered; the options closed again.
   void nasOpcoes(const QString &janela, const QString &botao, const QString &aviso) {
     Programa &p = *m_programa;

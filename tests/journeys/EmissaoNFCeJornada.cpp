@@ -210,9 +210,6 @@ public:
     db::Connection c(conexao);
     c.open();
     c.exec(QStringLiteral("UPDATE configuracao SET Campo_15 = '0'"));
-    // The administrator may reach the notes from the other options (right 40).
-    c.exec(QStringLiteral("INSERT INTO Permissao (dsNome, nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, dsBaixa) "
-                          "VALUES ('ADMIN', '40', 'X', 'X', 'X', 'X', 'X', 'X')"));
   }
 };
 

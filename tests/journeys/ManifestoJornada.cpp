@@ -24,15 +24,10 @@ protected:
     ASSERT_TRUE(f.open(QIODevice::Append));
     f.write(("\n[NFe_AN_H]\nNFeDistribuicaoDFe_1.01=" + m_https->url() + "\nRecepcaoEvento_1.00=" + m_https->url() + "\n").toUtf8());
   }
-  void depoisDoPrimeiroAcesso(const QString &conexao) override {
+  void depoisDoPrimeiroAcesso(const QString &) override {
     ArquivoIni ini(QDir(m_dados).filePath(QStringLiteral("Instalacao.ini")));
     for (const char *pausa : {"PausaDocumento", "PausaCiencia", "PausaErro", "PausaAutomatica", "PausaArquivo"})
       ini.gravarTexto(QStringLiteral("Manifesto"), QLatin1String(pausa), QStringLiteral("0"));
-    db::Connection c(conexao);
-    c.open();
-    c.query(QStringLiteral("INSERT INTO Permissao (dsNome, nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, "
-                           "dsBaixa) VALUES ('ADMIN', '550', 'X', 'X', 'X', 'X', 'X', 'X')"))
-        .exec();
   }
   void percorrer(int integrador);
   void responder(Programa &p, const QString &titulo, const QString &trecho, const QString &tecla) {

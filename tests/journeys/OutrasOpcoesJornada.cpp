@@ -39,13 +39,6 @@ protected:
         .bind(QStringLiteral("doc"), lancamento + QStringLiteral("/1"))
         .bind(QStringLiteral("v"), *Currency::fromString(valor)).bind(QStringLiteral("d"), ontem).exec();
   }
-  // The shop's registry grants the administrator the settlement (26, "Baixa") and the supply (834).
-  static void direitos(db::Connection &c) {
-    for (const char *direito : {"26", "834"})
-      c.query(QStringLiteral("INSERT INTO Permissao (dsNome, nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, "
-                             "dsBaixa) VALUES ('ADMIN', :t, 'X', 'X', 'X', 'X', 'X', 'X')"))
-          .bind(QStringLiteral("t"), QLatin1String(direito)).exec();
-  }
   // From the options, "Baixar Crediário…", the customer by code, every line ticked and paid in cash (and
   // by card) with F2.
   static void baixarTudo(Programa &p, int cliente, const QString &valor, const QString &dinheiro, const QString &cartao = {},
@@ -122,7 +115,6 @@ TEST_P(OutrasOpcoesJornada, InstalmentSettledAndCashSuppliedFromTheOtherOptions)
     db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
     c.open();
     cliente = parcelaDeExemplo(c);
-    direitos(c);
   }
   const QJsonObject principal = login(p);
   ASSERT_FALSE(principal.isEmpty());
@@ -183,7 +175,6 @@ TEST_P(OutrasOpcoesJornada, SettlementReceiptsOnTheReceiptPrinterAndOnHalfAPage)
     maria = parcelaDeExemplo(c);
     c.exec(QStringLiteral("INSERT INTO Pessoa (cdPessoa, nmPessoa, Ser, Existir) VALUES (9100, 'JOSE PEREIRA', 'C', 'F')"));
     parcela(c, jose, QStringLiteral("9002"), QStringLiteral("40,00"));
-    direitos(c);
     // the shop's card administrator and its network card at a 2 % fee
     c.exec(QStringLiteral("INSERT INTO Pessoa (cdPessoa, nmPessoa, dsAtivo) VALUES (9050, 'ADM CARTOES', 'S')"));
     c.exec(QStringLiteral("INSERT INTO admCartao (cdPessoa, Prioridade) VALUES (9050, 1)"));
@@ -254,7 +245,6 @@ TEST_P(OutrasOpcoesJornada, SettlementByChequeRegistersTheChequeReadFromTheReade
     db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
     c.open();
     cliente = parcelaDeExemplo(c);
-    direitos(c);
     c.exec(QStringLiteral("UPDATE configuracao SET Campo_4 = 'S'"));
     c.exec(QStringLiteral("INSERT INTO Banco (cdBanco, nmBanco) VALUES ('237', 'Bradesco')"));
   }
@@ -293,13 +283,6 @@ TEST_P(OutrasOpcoesJornada, PartialCloseAfterASupplyPrintsItsReceiptAndEndsThePr
   Programa p(m_dados);
   conectar(p, GetParam(), *m_banco);
   primeiroAcesso(p);
-  {
-    db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
-    c.open();
-    direitos(c);
-    c.exec(QStringLiteral("INSERT INTO Permissao (dsNome, nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, "
-                          "dsBaixa) VALUES ('ADMIN', '832', 'X', 'X', 'X', 'X', 'X', 'X')"));
-  }
   p.teclas(kLogin, QStringLiteral("admin"));
   p.tecla(kLogin, QStringLiteral("Tab"));
   p.teclas(kLogin, QStringLiteral("abc123"));

@@ -108,16 +108,6 @@ QString ServicoNFSeJornada::entrarNaLoja(Provedor qual, const QByteArray &versao
   primeiroAcesso(p);
   const QString banco = bancoDoPrograma(GetParam(), *m_banco, m_dados);
   quelvar::testsupport::cadastrarServico(m_dados, banco);
-  {
-    // The administrator may open the issued-NFS-e list (right 40).
-    db::Connection c(banco);
-    c.open();
-    c.exec(QStringLiteral("INSERT INTO Permissao (dsNome, nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, dsBaixa) "
-                          "VALUES ('ADMIN', '40', 'X', 'X', 'X', 'X', 'X', 'X')"));
-    // ... and cancel issued notes (right 616).
-    c.exec(QStringLiteral("INSERT INTO Permissao (dsNome, nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, dsBaixa) "
-                          "VALUES ('ADMIN', '616', 'X', 'X', 'X', 'X', 'X', 'X')"));
-  }
   // The station's receipt printer opens where an NFC-e security code is configured.
   quelvar::testsupport::definirCsc(banco);
   if (qual == Provedor::ELv2) quelvar::testsupport::usarProvedorELv2(banco);
