@@ -289,6 +289,23 @@ TEST_P(RegeracaoNFCeTest, RowsTheNoteCannotBeMadeFromWriteNothing) {
   nadaGravado();
 }
 
+// The sale header refuses the new key: the issued-XML row and the journal row of the same commit are
+// rolled back with it, nothing is sent and the counter is cleared.
+TEST_P(RegeracaoNFCeTest, AFailedStoreRollsTheJournalBackAndSendsNothing) {
+  if (GetParam() == db::Driver::SQLite) {
+    exec(QStringLiteral("CREATE TRIGGER falhaLancto BEFORE UPDATE ON Lancto BEGIN SELECT RAISE(ABORT, 'falha de teste'); END"));
+  } else {
+    exec(QStringLiteral("CREATE FUNCTION falha_lancto() RETURNS trigger AS $f$ BEGIN RAISE EXCEPTION 'falha de teste'; END $f$ "
+                        "LANGUAGE plpgsql"));
+    exec(QStringLiteral("CREATE TRIGGER falhaLancto BEFORE UPDATE ON Lancto FOR EACH ROW EXECUTE FUNCTION falha_lancto()"));
+  }
+  roteiro.expectMessage(Button::Ok).text("Ocorreu algum erro ao enviar essa Nfc-e.").caption("Aviso").icon(ui::Icon::Warning);
+  gerar();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(balcao.passos.last(), "abandonar");
+  nadaGravado();
+}
+
 QUELVAR_BOTH_DATABASES(RegeracaoNFCeTest);
 
 }  // namespace
