@@ -4,6 +4,7 @@
 // the same number, stored with its new key and sent. The number gets a new key only once every key
 // it was known by is proven absent at the authority; the journal holds the new key before it leaves.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 // Journey: an off-line NFC-e whose stored XML was lost, made again from the issued-note list. The
 // counter is set off-line (right 628), a sale kept off-line, its issued-XML row emptied; then F9,
 // "Consultar NF-e NFC-e..." (40, 513), the row and "Gerar xml NFC-e contingência off line": the number's
-// key is consulted at the double, the sale rebuilt on the counter and sent. A note the double
+// key is consulted at the double, the sale rebuilt on the counter and sent, through either back-end. A note the double
 // authorised under the number's key is refused and left as it is.
 #include "journeys/LojaJornada.h"
 
@@ -75,10 +75,16 @@ protected:
     p.tecla(kListaDaRegeracao, QStringLiteral("Return"));
     return ate(p, [](const QJsonObject &o) { return o[QStringLiteral("classe")].toString() == QStringLiteral("QMessageBox"); });
   }
+  // The whole road on the sending back-end `integrador` (1 the closed component, 2 the NF-e component).
+  void regenerarPor(int integrador);
 };
 
-TEST_P(RegeracaoNFCeJornada, AnOffLineNFCeWithoutXmlIsMadeAgainAndSent) {
-  const QString janela = entrarNaLoja(2);
+TEST_P(RegeracaoNFCeJornada, AnOffLineNFCeWithoutXmlIsMadeAgainAndSent) { regenerarPor(2); }
+
+TEST_P(RegeracaoNFCeJornada, AnOffLineNFCeWithoutXmlIsMadeAgainAndSentThroughTheClosedComponent) { regenerarPor(1); }
+
+void RegeracaoNFCeJornada::regenerarPor(int integrador) {
+  const QString janela = entrarNaLoja(integrador);
   ASSERT_FALSE(janela.isEmpty());
   offLine(janela);
   if (HasFatalFailure()) return;
