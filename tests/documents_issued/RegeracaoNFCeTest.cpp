@@ -2,6 +2,7 @@
 // databases: an off-line NFC-e whose XML is empty is made again from its sale rows on a recording
 // counter, its earlier keys consulted first at the authority double over loopback HTTPS. A key the
 // double holds, or sale rows the note cannot be made from, stop it with nothing written.
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
@@ -128,6 +129,10 @@ class RegeracaoNFCeTest : public notasemitidas::Base {
     ASSERT_GE(linha, 0);
     const QRect r = j->DBGrid1->visualRect(j->DBGrid1->model()->index(linha, 0));
     QTest::mouseClick(j->DBGrid1->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(j->GerarxmlNFCecongingnciaoffline1->text(), "Gerar xml NFC-e contingência off line");
+    EXPECT_EQ(j->GerarxmlNFCecongingnciaoffline1->toolTip(),
+              "Utilizar quando o xml da NFC-e em congingencia offline estiver em branco. Será gerado um novo XML e a nota será "
+              "reenviada para a SEFAZ.");
     operador::clicar(j->SpeedButton2);
     ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 60000));
     auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());

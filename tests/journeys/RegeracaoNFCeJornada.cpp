@@ -1,8 +1,8 @@
 // Journey: an off-line NFC-e whose stored XML was lost, made again from the issued-note list. The
 // counter is set off-line (right 628), a sale kept off-line, its issued-XML row emptied; then F9,
 // "Consultar NF-e NFC-e..." (40, 513), the row and "Gerar xml NFC-e contingência off line": the number's
-// key is consulted at the double, the sale rebuilt on the counter and sent, through either back-end. A note the double
-// authorised under the number's key is refused and left as it is.
+// key is consulted at the double, the sale rebuilt on the counter and sent, through either back-end. A
+// note the double authorised under the number's key is refused and left as it is.
 #include "journeys/LojaJornada.h"
 
 namespace {
