@@ -225,6 +225,16 @@ qint64 RegeracaoNFCe::gravar(const NotaEmitida& n, int cdPessoa, const NotaReger
   db::Connection& c = *m_a.conexao;
   try {
     db::Transaction tx(c, db::Lock::Write);
+    // Read under the lock: another station may have made this note again meanwhile.
+    db::Query atual(c, QStringLiteral("SELECT arquivo FROM xml_emitidos WHERE cdPessoa = :CODIGO AND dsLancamento = :NUMERO AND "
+                                      "dsModelo = '65'") + c.dialect().forUpdate());
+    atual.bind(QStringLiteral("CODIGO"), cdPessoa).bind(QStringLiteral("NUMERO"), n.numero).exec();
+    if (!atual.next() || !atual.text(QStringLiteral("arquivo")).isEmpty()) {
+      atual.finish();
+      ui::warning(kJaPossuiXml, ui::captions::atencao());
+      return 0;
+    }
+    atual.finish();
     DiarioEmissao diario(c, DiarioEmissao::estacaoDaPasta(m_a.pastaPrograma));
     const QString serie = QString::number(campoXml(nota.xml, QStringLiteral("serie")).toInt());
     const qint64 id = diario.reservar(QStringLiteral("65"), serie, n.numero, campoXml(nota.xml, QStringLiteral("tpAmb")).toInt(), 9);

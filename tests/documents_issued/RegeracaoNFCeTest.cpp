@@ -43,11 +43,13 @@ class BalcaoGravado : public BalcaoRegeracao {
   }
   NotaRegerada montar(const QString& numero) override {
     passos << QStringLiteral("montar ") + numero;
+    if (aoMontar) aoMontar();
     return nota;
   }
   void abandonar() override { passos << QStringLiteral("abandonar"); }
 
   bool vazio = true, aceitarItens = true;
+  std::function<void()> aoMontar;
   NotaRegerada nota;
   QStringList passos;
 };
@@ -309,6 +311,20 @@ TEST_P(RegeracaoNFCeTest, AFailedStoreRollsTheJournalBackAndSendsNothing) {
   if (HasFatalFailure()) return;
   EXPECT_EQ(balcao.passos.last(), "abandonar");
   nadaGravado();
+}
+
+// Another station stored the note again while this one was building it: under the lock the row is no
+// longer empty, so the guard refuses and this note is neither stored, journalled nor sent.
+TEST_P(RegeracaoNFCeTest, ANoteMadeMeanwhileByAnotherStationIsNotStoredAgain) {
+  balcao.aoMontar = [this] { exec(QStringLiteral("UPDATE xml_emitidos SET arquivo = '<NFe/>' WHERE dsLancamento = '120' AND dsModelo = '65'")); };
+  roteiro.expectMessage(Button::Ok).text("Esse lancamento já possui xml, ou modelo diferente de 65").caption("Atenção");
+  gerar();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(balcao.passos.last(), "abandonar");
+  EXPECT_EQ(gravado().chave, kAnterior);
+  EXPECT_EQ(gravado().arquivo, "<NFe/>");
+  EXPECT_EQ(gravado().diario, 0);
+  EXPECT_TRUE(enviados.isEmpty());
 }
 
 QUELVAR_BOTH_DATABASES(RegeracaoNFCeTest);
