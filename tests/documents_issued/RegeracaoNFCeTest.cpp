@@ -92,6 +92,9 @@ class RegeracaoNFCeTest : public notasemitidas::Base {
     // The stored note to the double, as the off-line resend transmits it.
     a.carregarNFCeOffLine = [this](const QString& xml, const QString& ch, int pessoa) {
       enviados << ch + QLatin1Char(' ') + QString::number(pessoa);
+      // What a crash right now would leave: the journal and the rows under the key being sent.
+      antesDoEnvio = conn().query(QStringLiteral("SELECT dsEstado FROM DiarioEmissao WHERE nrChave = :c")).bind(QStringLiteral("c"), ch)
+                         .scalar().toString() + QLatin1Char(' ') + gravado().chave;
       QString msg, motivo, protocolo, dh, enviado, autorizado;
       return CoUtil::Create()->EnviaNFeSinc2G(QStringLiteral("SP"), xml, pki().cliente.serial, QStringLiteral("4.00"), {}, {}, {}, msg,
                                               motivo, protocolo, dh, enviado, autorizado) == 100;
@@ -181,6 +184,7 @@ class RegeracaoNFCeTest : public notasemitidas::Base {
   BalcaoGravado balcao;
   ui::testing::ScriptedMessageService roteiro;
   QStringList consultadas, enviados;
+  QString antesDoEnvio;
 };
 
 // Never at the authority: the sale's items and payments go on the counter (the card and the cash rows
@@ -197,6 +201,7 @@ TEST_P(RegeracaoNFCeTest, AKeyTheAuthorityLacksGivesTheNumberANewKeyThatIsSent) 
       << balcao.passos.join(" | ").toStdString();
   const QString nova = chave(121);
   EXPECT_EQ(enviados, QStringList{nova + " 1"});
+  EXPECT_EQ(antesDoEnvio, "contingencia " + nova);
   const Gravado g = gravado();
   EXPECT_EQ(g.chave, nova);
   EXPECT_EQ(g.arquivo, balcao.nota.xml);
