@@ -161,9 +161,12 @@ bool RegeracaoNFCe::gerar(const NotaEmitida& n) {
         db::Query q(c, QStringLiteral("SELECT nrProtocolo, nrCod_Sit, arquivo FROM xml_emitidos WHERE dsLancamento = :n AND "
                                       "dsModelo = '65' AND cdPessoa = :p"));
         q.bind(QStringLiteral("n"), n.numero).bind(QStringLiteral("p"), v.destinatario.codigo).exec();
-        if (q.next())
-          diario.aceitar(id, q.integer(QStringLiteral("nrCod_Sit")) == 4, nota.chave, q.text(QStringLiteral("nrProtocolo")),
-                         q.text(QStringLiteral("arquivo")));
+        if (q.next()) {
+          const bool denegada = q.integer(QStringLiteral("nrCod_Sit")) == 4;
+          const QString protocolo = q.text(QStringLiteral("nrProtocolo")), autorizado = q.text(QStringLiteral("arquivo"));
+          q.finish();
+          diario.aceitar(id, denegada, nota.chave, protocolo, autorizado);
+        }
       }
       // Stored either way: an unsent note waits in the off-line queue under its new key.
       diario.marcar(id, EstadoDiario::Gravado);
@@ -191,6 +194,11 @@ bool RegeracaoNFCe::chavesAusentes(const NotaEmitida& n, const QStringList& chav
     QStringList todas = chaves;
     for (const QString& s : series)
       for (const LinhaDiario& l : diario.doNumero(QStringLiteral("65"), s, n.numero)) {
+        if (l.estado == EstadoDiario::Inutilizar || l.estado == EstadoDiario::Inutilizado) {
+          ui::warning(QStringLiteral("O número da NFC-e %1 foi inutilizado na SEFAZ, ou será. Nada foi gerado.").arg(n.numero),
+                      ui::captions::atencao());
+          return false;
+        }
         const bool assentada = l.estado == EstadoDiario::Gravado || l.estado == EstadoDiario::Rejeitado;
         if (!assentada) {
           ui::warning(QStringLiteral("A NFC-e %1 ainda está em andamento no diário de emissão (%2). Entre novamente no sistema para "

@@ -266,6 +266,10 @@ TEST_P(RegeracaoNFCeTest, RowsTheNoteCannotBeMadeFromWriteNothing) {
        {"INSERT INTO DiarioEmissao (dsEstacao, dsModelo, dsSerie, nrNota, tpAmb, nrModoEmissao, dsEstado, nrChave) VALUES "
         "('outra', '65', '1', '120', 2, 1, 'enviando', '" + chave(500) + "')"},
        {"DELETE FROM DiarioEmissao"}, "A NFC-e 120 ainda está em andamento no diário de emissão (enviando).", false},
+      {"número inutilizado",
+       {"INSERT INTO DiarioEmissao (dsEstacao, dsModelo, dsSerie, nrNota, tpAmb, nrModoEmissao, dsEstado) VALUES "
+        "('outra', '65', '1', '120', 2, 1, 'inutilizado')"},
+       {"DELETE FROM DiarioEmissao"}, "O número da NFC-e 120 foi inutilizado na SEFAZ, ou será.", false},
       {"venda na tela", {}, {}, "Há uma venda em andamento na tela principal.", false, true},
   };
   for (const CasoRecusa& c : casos) {
