@@ -82,6 +82,17 @@ void abrirConsultaNFe(QWidget* dono, const OrigemConsultaNFe& o) {
     if (!nfe) return false;
     return ReenvioNoLogin(*o.conexao, *cfg, *nfe, o.pasta).carregarNFCeOffLine(xml, chave, cdPessoa);
   };
+  a.balcao = o.balcao;
+  a.consultarChave = [o, cfg](const QString& chave) {
+    SituacaoChave s;
+    TFxNFe* nfe = o.login.componente ? o.login.componente() : nullptr;
+    if (!nfe) return s;
+    const RespostaConsulta r = ReenvioNoLogin(*o.conexao, *cfg, *nfe, o.pasta).consultarChave(chave);
+    s.respondeu = r.respondeu;
+    s.cStat = r.cStat;
+    s.motivo = r.motivo;
+    return s;
+  };
   a.limparNotaAtual = [estado] {
     estado->numeroDaNota.clear();
     estado->emissao.chaveAcessoNF.clear();

@@ -26,6 +26,7 @@
 #include "platform/nfeutil/NFeUtil.h"
 #include "platform/nfseutil/NFSeUtil.h"
 #include "emission/state/EstadoEmissao.h"
+#include "emission/state/IJanelaEmissao.h"
 #include "sale/state/EstadoPrincipal.h"
 
 namespace {
@@ -141,6 +142,45 @@ QString EmissaoNoPrograma::xmlDaPrevia(EstadoPrincipal& estado) {
   MontagemNota montagem(rascunho, tela);
   montagem.notaEletronicaFlexDocs();
   return rascunho.xmlNotaGerada;
+}
+
+namespace {
+
+// The validation's lines, for the operator's message.
+class ErrosDaValidacao : public IJanelaEmissao {
+ public:
+  void informar(const QString&) override {}
+  void marcarEtapa(EtapaEmissao) override {}
+  void adicionarErro(const QString& linha) override { linhas << linha; }
+  void mostrarRelatorio() override {}
+  void habilitarContinuar(bool) override {}
+  void definirUrlConsulta(const QString&) override {}
+  QStringList linhas;
+};
+
+}  // namespace
+
+QString EmissaoNoPrograma::notaOffLineAssinada(EstadoPrincipal& estado, QString& erro) {
+  erro.clear();
+  const PassosDoEnvio p = passos(estado);
+  if (!p.construcao || !p.transmissor) throw std::runtime_error("A configuração da empresa não foi carregada pelo login.");
+  EstadoEmissao& e = estado.emissao;
+  const bool offLine = e.nfceOffline;
+  e.nfceOffline = true;
+  if (!e.dataEntradaContingencia.isValid()) e.dataEntradaContingencia = QDateTime::currentDateTime();
+  QString xml;
+  try {
+    ErrosDaValidacao validacao;
+    if (p.construcao->notaEletronicaFlexDocs()) {
+      if (p.transmissor->ValidarXML(e, &validacao)) xml = p.transmissor->notaAssinada(e);
+      else erro = validacao.linhas.isEmpty() ? QStringLiteral("a nota não passou na validação.") : validacao.linhas.join(QLatin1Char(' '));
+    }
+  } catch (const std::exception& ex) {
+    xml.clear();
+    erro = QString::fromUtf8(ex.what());
+  }
+  e.nfceOffline = offLine;
+  return xml;
 }
 
 TelaIdentificacao EmissaoNoPrograma::identificacao(EstadoPrincipal& estado) {

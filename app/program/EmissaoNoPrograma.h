@@ -49,6 +49,11 @@ class EmissaoNoPrograma {
   // The note on screen built as it stands, for a preview: its XML, or empty when it could not be
   // built (the assembly said why). No number is drawn and the sale's emission state is untouched.
   QString xmlDaPrevia(EstadoPrincipal& estado);
+  // The sale on screen built off-line under its number (estado.numeroDaNota) and signed by the login's
+  // back-end, as an off-line note is kept: its XML (the key in the sale's emission state), empty when it
+  // could not be (erro: the validation's reason; empty when the assembly told the operator). No number
+  // is drawn and nothing is saved; the station's off-line switch is left as it was.
+  QString notaOffLineAssinada(EstadoPrincipal& estado, QString& erro);
   // The note's series, model and emission form by the settings the login loaded; throws without them.
   TelaIdentificacao identificacao(EstadoPrincipal& estado);
   // The paper note of the note state on screen, with those dates, each page previewed (the reprint's print).

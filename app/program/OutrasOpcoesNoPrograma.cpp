@@ -67,7 +67,8 @@ OutrasOpcoesNoPrograma::OutrasOpcoesNoPrograma(db::Connection& conexao, const Se
   m_entradas.consultaNFSe = [this](QWidget* dono) { abrirConsultaNFSe(dono); };
   m_entradas.consultaNFe = [this, &direitos](QWidget* dono) {
     abrirConsultaNFe(dono, {&m_conexao, m_pasta, &direitos, m_login, m_estado, reimprimirNFCe,
-                            [this](const QString& xml, const QString& numero) { imprimirCartaCorrecao(xml, numero); }});
+                            [this](const QString& xml, const QString& numero) { imprimirCartaCorrecao(xml, numero); },
+                            balcaoRegeracao});
   };
   m_entradas.manifesto = [this](QWidget* dono) { abrirManifesto(dono, {&m_conexao, m_pasta, m_login, m_estado}); };
   m_entradas.cancelamento = [this](QWidget* dono) { abrirCancelamento(dono); };

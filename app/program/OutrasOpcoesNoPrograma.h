@@ -16,6 +16,7 @@
 
 struct AmbienteCartaCorrecao;
 class BackendEventos;
+class BalcaoRegeracao;
 struct CancelamentoNFSe;
 struct TConfiguracaoPrincipal;
 class TFxMail;
@@ -54,6 +55,8 @@ class OutrasOpcoesNoPrograma {
   void definirLote(std::function<bool()> salvarNota, std::function<void(bool itens, bool financeiro, bool xml)> salvarPartes);
   // The receipt printer's DANFC-e reprint of one stored NFC-e, for the issued-note list.
   std::function<void(const QString& xml)> reimprimirNFCe;
+  // The main form's counter an off-line NFC-e of the issued-note list is made again on.
+  std::function<BalcaoRegeracao*()> balcaoRegeracao;
 
  private:
   ContextoOpcoes contexto() const;

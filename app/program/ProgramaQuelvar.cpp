@@ -22,6 +22,7 @@
 #include "app/program/JanelasItemPrograma.h"
 #include "app/program/LiberacaoNoPrograma.h"
 #include "app/program/OutrasOpcoesNoPrograma.h"
+#include "app/program/RegeracaoNoPrograma.h"
 #include "app/program/PagamentoNoPrograma.h"
 #include "payment/model/PagamentoEmissao.h"
 #include "payment/windows/ServicosPagamentoJanelas.h"
@@ -256,6 +257,8 @@ int executarEntrada(const EntradaPrograma& entrada) {
                              [&envio, &principal](bool itens, bool financeiro, bool xml) {
                                envio.salvarPartesFaltantes(principal.estado, itens, financeiro, xml);
                              });
+    BalcaoDoPrincipal balcaoRegeracao(principal, envio, modulo.Conexao);
+    outrasOpcoes.balcaoRegeracao = [&balcaoRegeracao] { return &balcaoRegeracao; };
     envio.servicos().definirContinuar(continuacao.comando());
     login->mostrar();
     if (sobre) sobre->close();

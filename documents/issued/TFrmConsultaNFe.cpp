@@ -327,6 +327,11 @@ void TFrmConsultaNFe::montarMenu() {
   ReenviarSEFAZ = entrada("ReenviarSEFAZ", QStringLiteral("Reenviar NFC-e off line para a Sefaz"),
                           QStringLiteral("Reenviar NFC-e off line para a sefaz. Refazendo as tags do grupo produto."),
                           &TFrmConsultaNFe::ReenviarSEFAZClick);
+  GerarxmlNFCecongingnciaoffline1 =
+      entrada("GerarxmlNFCecongingnciaoffline1", QStringLiteral("Gerar xml NFC-e contingência off line"),
+              QStringLiteral("Utilizar quando o xml da NFC-e em congingencia offline estiver em branco. Será gerado um novo XML e a "
+                             "nota será reenviada para a SEFAZ."),
+              &TFrmConsultaNFe::GerarxmlNFCecongingnciaoffline1Click);
   setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // "Consulta de NF-e e NFC-e emitidas pelo sistema": the NF-e and NFC-e of a period (or of one number)
 // with their counters; from the selected row the summary tab, the reprint, the access key copied, the
-// XML opened or e-mailed to its recipient, and the off-line NFC-e still without protocol sent again.
-// Nothing here writes to the database but the sending it calls.
+// XML opened or e-mailed to its recipient, the off-line NFC-e still without protocol sent again, and one
+// whose XML is empty made again from its sale. Nothing here writes to the database but those two.
 #include <QDate>
 #include <QDialog>
 #include <QUrl>
@@ -12,6 +12,7 @@
 
 #include "documents/issued/EmailXML.h"
 #include "documents/issued/NFeEmitidas.h"
+#include "documents/issued/RegeracaoNFCe.h"
 #include "domain/neg/ClienteFtp.h"
 
 class QAction;
@@ -47,6 +48,10 @@ struct AmbienteConsultaNFe {
   // The stored off-line NFC-e sent again; true when the authority took it.
   std::function<bool(const QString& xml, const QString& chave, int cdPessoa)> carregarNFCeOffLine;
   std::function<void()> limparNotaAtual;  // the main form's number, key and protocol cleared
+  // The regeneration of an off-line NFC-e from its sale: the main form's counter (none: not available)
+  // and what the authority says of a key.
+  std::function<BalcaoRegeracao*()> balcao;
+  std::function<SituacaoChave(const QString& chave)> consultarChave;
   // The period's export: the company's FTP account, the issuer's CNPJ, the download server's address
   // ("http://host/Arquivos/XML/"), the prompt's example address, and the pauses while the old
   // folder goes (real ones unless replaced).
@@ -72,7 +77,8 @@ class TFrmConsultaNFe : public QDialog {
   QProgressBar* Gauge1 = nullptr;  // the export's upload
   QMenu* PopupMenu1 = nullptr;
   QAction *ReimprimirDanfe1 = nullptr, *CopiarChavedeAcesso1 = nullptr, *AbrirXML1 = nullptr,
-          *ReenviarXMLporEmail1 = nullptr, *ReenviarSEFAZ = nullptr, *EnviarXMLemitidosparaosetorfidscal1 = nullptr,
+          *ReenviarXMLporEmail1 = nullptr, *ReenviarSEFAZ = nullptr,
+          *GerarxmlNFCecongingnciaoffline1 = nullptr, *EnviarXMLemitidosparaosetorfidscal1 = nullptr,
           *SalvarosXMLdasnotasfiscaislistadasviaemail1 = nullptr;
   std::map<QString, QLineEdit*> resumo;  // the summary's boxes by name
 
@@ -84,6 +90,7 @@ class TFrmConsultaNFe : public QDialog {
   void AbrirXML1Click();
   void ReenviarXMLporEmail1Click();
   void ReenviarSEFAZClick();
+  void GerarxmlNFCecongingnciaoffline1Click();
   void SalvarosXMLdasnotasfiscaislistadasviaemail1Click();
   void EnviarXMLemitidosparaosetorfidscal1Click();
   QString pastaExportacao() const;

@@ -134,3 +134,12 @@ void TFrmConsultaNFe::ReenviarSEFAZClick() {
   if (m_a.limparNotaAtual) m_a.limparNotaAtual();
   ui::showMessage(QStringLiteral("Processo de envio de NFC-e finalizado."), ui::captions::atencao(), ui::Icon::Information);
 }
+
+void TFrmConsultaNFe::GerarxmlNFCecongingnciaoffline1Click() {
+  const NotaEmitida* atualNaLista = atual();
+  if (!atualNaLista) return;
+  const NotaEmitida n = *atualNaLista;  // the refresh below replaces the rows
+  RegeracaoNFCe({m_a.conexao, m_a.pastaPrograma, m_a.balcao ? m_a.balcao() : nullptr, m_a.consultarChave, m_a.carregarNFCeOffLine})
+      .gerar(n);
+  consultarNotas();
+}

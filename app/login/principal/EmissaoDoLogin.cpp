@@ -113,6 +113,25 @@ bool ReenvioNoLogin::carregarNFCeOffLine(const QString &xml, const QString &chav
   });
 }
 
+RespostaConsulta ReenvioNoLogin::consultarChave(const QString &chave) {
+  const ConfiguracaoEmissao cfg = configuracaoEmissao(m_cfg);
+  EstadoEmissao estado;
+  estado.dataServidorTexto = m_cfg.vDataBanco;
+  if (cfg.dllEnvio == 1) {
+    if (ConfiguracaoNFeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
+    ConfiguracaoNFeUtil::instancia().tpAmb = cfg.modoEmissao == 2 ? 2 : 1;
+  }
+  TransmissorFxNFe componente(m_nfe, m_pasta);
+  TransmissorFlexDocs fechado(cfg, m_pasta, m_cfg.vEstado, true);
+  ITransmissorNota &transmissor = cfg.dllEnvio == 2 ? static_cast<ITransmissorNota &>(componente) : fechado;
+  try {
+    return transmissor.consultarChave(estado, servicoDoEnvio(UsoServico::Reenvio, true, cfg.modoEmissao, cfg.siglaAutorizador, m_cfg.vEstado),
+                                      chave);
+  } catch (const std::exception &) {
+    return {};  // not answered: nothing is proven
+  }
+}
+
 void ReenvioNoLogin::recuperarEmissoes() {
   const ConfiguracaoEmissao cfg = configuracaoEmissao(m_cfg);
   if (cfg.dllEnvio != 1 && cfg.dllEnvio != 2) return;

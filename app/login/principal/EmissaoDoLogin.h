@@ -6,6 +6,7 @@
 
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "app/login/ServicosLogin.h"
+#include "emission/sending/PassosEmissao.h"
 #include "emission/state/ConfiguracaoEmissao.h"
 
 class TFxNFe;
@@ -30,6 +31,8 @@ public:
   void ConsultarNFSePendentes() override;
   // One stored off-line NFC-e of the issued-note list sent again, its products as registered today.
   bool carregarNFCeOffLine(const QString &xml, const QString &chave, int cdPessoa);
+  // What the authority holds under that key, asked through the installation's back-end.
+  RespostaConsulta consultarChave(const QString &chave);
   void recuperarEmissoes() override;
 
 private:
