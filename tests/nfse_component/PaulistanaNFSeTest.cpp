@@ -92,6 +92,21 @@ TEST(PaulistanaNFSe, NotaEmitidaCanceladaUmaVez)
     notaEmitidaCanceladaUmaVez<Paulistana>(QStringLiteral("PedidoCancelamentoNFe"));
 }
 
+// An RPS whose Assinatura was made over another text (its value changed after signing) is refused by the
+// municipality although the message itself is signed rightly, and nothing is issued.
+TEST(PaulistanaNFSe, RpsAssinadoSobreOutroTextoRecusado)
+{
+    Paulistana i;
+    NotaFiscal &n = i.adicionarRps(47);
+    i.nfse.NotasFiscais().Assinar(false);
+    n.NFSe().Servico.Valores.ValorServicos = Currency::fromInt(999);
+    n.GerarXML();
+    EXPECT_FALSE(erroDe([&] { i.nfse.WebServices().EnviaSincrono(QStringLiteral("16")); }).isEmpty());
+    ASSERT_EQ(i.prefeitura.erros().size(), 1);
+    EXPECT_TRUE(i.prefeitura.erros().at(0).startsWith("assinatura do RPS: ")) << i.erros().toStdString();
+    EXPECT_TRUE(i.prefeitura.rps().isEmpty());
+}
+
 // A provider file that strays from what São Paulo publishes gets the request refused, and nothing is kept.
 TEST(PaulistanaNFSe, PrefeituraRecusaOQueFogeDoPublicado)
 {
