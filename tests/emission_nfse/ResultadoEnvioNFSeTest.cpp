@@ -133,7 +133,8 @@ TEST(ResultadoEnvioGinfes, DesfechoSegueOLoteEnviado) {
 }
 
 // São Paulo answers the batch at once: the key is the note (issued, with its number and code, its answer
-// kept), an error is a refusal with nothing issued, and a time-out after the request left is pending.
+// kept), an error is a refusal with nothing issued, and an answer lost after the request left is pending
+// until the consultation by the RPS brings the note.
 TEST(ResultadoEnvioPaulistana, DesfechoSegueARespostaDoLote) {
   using quelvar::nfse::teste::Paulistana;
   const auto rpsSP = [](TNFSe &n) {
@@ -168,7 +169,14 @@ TEST(ResultadoEnvioPaulistana, DesfechoSegueARespostaDoLote) {
     ComponenteNFSe c(i.nfse);
     const EnvioNFSe e = c.EnviarSincrono(rpsSP, QStringLiteral("9"));
     EXPECT_EQ(e.resultado, ResultadoEnvioNFSe::Pendente) << e.mensagem.toStdString();
-    EXPECT_EQ(i.prefeitura.rps().size(), 1);
+    ASSERT_EQ(i.prefeitura.rps().size(), 1);
+    // The consultation by the RPS brings the note São Paulo issued.
+    const EnvioNFSe depois = c.ConsultarRps(e.xmlRps, QStringLiteral("90"), QStringLiteral("A"));
+    EXPECT_EQ(depois.resultado, ResultadoEnvioNFSe::Emitido) << depois.mensagem.toStdString() << i.erros().toStdString();
+    EXPECT_EQ(depois.numero, i.prefeitura.rps().at(0).numeroNfse);
+    EXPECT_EQ(depois.codigoVerificacao, i.prefeitura.rps().at(0).codigoVerificacao);
+    EXPECT_EQ(i.prefeitura.corpos(QStringLiteral("PedidoConsultaNFe")).size(), 1);
+    EXPECT_TRUE(i.prefeitura.erros().isEmpty()) << i.erros().toStdString();
   }
 }
 

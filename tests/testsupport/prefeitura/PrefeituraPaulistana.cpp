@@ -3,7 +3,8 @@
 // held to its published schema, its signature (the whole message, empty reference) verified by xmlsec1,
 // and each RPS's Assinatura (RSA-SHA1 of the RPS's fixed-width text) and each cancellation's verified with
 // the key of the certificate that signed the message. Answers: RetornoXML inside <Op>Response, each held
-// to its published answer schema; the batch answers at once with the NFS-e keys.
+// to its published answer schema; the batch answers at once with the NFS-e keys, and the consultations by
+// key or by batch list the notes.
 
 #include "prefeitura/PrefeituraXml.h"
 
@@ -204,7 +205,8 @@ PrefeituraSimulada::Pedido PrefeituraSimulada::pedidoPaulistana(const QByteArray
         for (const QString &rps : elementos(p.corpo, QStringLiteral("RPS")))
             if (!assinado(textoDoRps(rps), campo(rps, QStringLiteral("Assinatura")), certificado))
                 p.erro = QStringLiteral("assinatura do RPS: não confere com ") + textoDoRps(rps);
-        for (const QString &detalhe : elementos(p.corpo, QStringLiteral("Detalhe"))) {
+        const bool cancelamento = QLatin1String(o->soap) == QLatin1String("CancelamentoNFe");
+        for (const QString &detalhe : cancelamento ? elementos(p.corpo, QStringLiteral("Detalhe")) : QStringList()) {
             const QString chave = campo(detalhe, QStringLiteral("ChaveNFe"));
             const QString texto = zeros(campo(chave, QStringLiteral("InscricaoPrestador")), 8) +
                                   zeros(campo(chave, QStringLiteral("NumeroNFe")), 12);
@@ -275,6 +277,55 @@ QString PrefeituraSimulada::envioPaulistana(const QString &corpo, bool teste)
     return cabecalho(true, informacoes) + avisos + chaves;
 }
 
+// The note as São Paulo lists it in a consultation, from the RPS it came from.
+QString PrefeituraSimulada::nfePaulistana(const Rps &r) const
+{
+    const auto copia = [&r](const char *tag) {
+        const QString t = QString::fromLatin1(tag);
+        const QString v = campo(r.xml, t);
+        return v.isEmpty() ? QString() : QLatin1Char('<') + t + QLatin1Char('>') + v + QStringLiteral("</") + t + QLatin1Char('>');
+    };
+    return QStringLiteral("<NFe xmlns=\"\">") + copia("Assinatura") + QStringLiteral("<ChaveNFe><InscricaoPrestador>") + r.inscricao +
+           QStringLiteral("</InscricaoPrestador><NumeroNFe>") + r.numeroNfse + QStringLiteral("</NumeroNFe><CodigoVerificacao>") +
+           r.codigoVerificacao + QStringLiteral("</CodigoVerificacao></ChaveNFe><DataEmissaoNFe>") +
+           QDateTime::currentDateTime().toString(Qt::ISODate) + QStringLiteral("</DataEmissaoNFe><NumeroLote>") + r.protocolo +
+           QStringLiteral("</NumeroLote>") + copia("ChaveRPS") + copia("TipoRPS") + QStringLiteral("<DataEmissaoRPS>") +
+           campo(r.xml, QStringLiteral("DataEmissao")) + QStringLiteral("</DataEmissaoRPS><CPFCNPJPrestador><CNPJ>") + r.cnpj +
+           QStringLiteral("</CNPJ></CPFCNPJPrestador><RazaoSocialPrestador>EMPRESA TESTE LTDA</RazaoSocialPrestador>"
+                          "<EnderecoPrestador/><StatusNFe>") +
+           (r.cancelada ? QStringLiteral("C") : QStringLiteral("N")) + QStringLiteral("</StatusNFe><TributacaoNFe>") +
+           campo(r.xml, QStringLiteral("TributacaoRPS")) + QStringLiteral("</TributacaoNFe><OpcaoSimples>0</OpcaoSimples>") +
+           copia("ValorServicos") + copia("ValorDeducoes") + copia("CodigoServico") + copia("AliquotaServicos") +
+           QStringLiteral("<ValorISS>0</ValorISS><ValorCredito>0</ValorCredito>") + copia("ISSRetido") + copia("CPFCNPJTomador") +
+           copia("RazaoSocialTomador") + copia("Discriminacao") + QStringLiteral("</NFe>");
+}
+
+// The notes asked for by their RPS or NFS-e keys (ConsultaNFe) or by their batch (ConsultaLote); one not
+// found is an alert of its own. Called under the lock.
+QString PrefeituraSimulada::consultaPaulistana(const QString &corpo)
+{
+    QString notas, alertas;
+    const auto mesma = [](const QString &a, const QString &b) { return !a.isEmpty() && a.toULongLong() == b.toULongLong(); };
+    if (const QString lote = campo(campo(corpo, QStringLiteral("Cabecalho")), QStringLiteral("NumeroLote")); !lote.isEmpty())
+        for (const Rps &r : std::as_const(FRps))
+            if (mesma(lote, r.protocolo))
+                notas += nfePaulistana(r);
+    for (const QString &detalhe : elementos(corpo, QStringLiteral("Detalhe"))) {
+        const QString rps = campo(detalhe, QStringLiteral("ChaveRPS")), nfe = campo(detalhe, QStringLiteral("ChaveNFe"));
+        const Rps *achado = nullptr;
+        for (const Rps &r : std::as_const(FRps))
+            if (rps.isEmpty() ? mesma(campo(nfe, QStringLiteral("NumeroNFe")), r.numeroNfse)
+                              : mesma(campo(rps, QStringLiteral("NumeroRPS")), r.numero) &&
+                                    campo(rps, QStringLiteral("SerieRPS")) == r.serie)
+                achado = &r;
+        if (achado)
+            notas += nfePaulistana(*achado);
+        else
+            alertas += eventos("Alerta", {{QStringLiteral("221"), QStringLiteral("NFS-e não encontrada."), {}}});
+    }
+    return cabecalho(true) + alertas + notas;
+}
+
 // A note it issued is cancelled once; an unknown or cancelled one is an error. Called under the lock.
 QString PrefeituraSimulada::cancelamentoPaulistana(const QString &corpo)
 {
@@ -332,7 +383,10 @@ QString PrefeituraSimulada::responderPaulistana(const Pedido &p)
         return envioPaulistana(corpo, operacaoSoap == QLatin1String("TesteEnvioLoteRPS"));
     if (operacaoSoap == QLatin1String("CancelamentoNFe"))
         return cancelamentoPaulistana(corpo);
-    // The double keeps no full NFS-e to consult: it says so as the service says a refusal.
+    if (operacaoSoap == QLatin1String("ConsultaNFe") || operacaoSoap == QLatin1String("ConsultaLote"))
+        return consultaPaulistana(corpo);
+    // What else São Paulo offers (the batch's information, the direct RPS) the double refuses as the service
+    // refuses.
     return cabecalho(false) + eventos("Erro", {{QStringLiteral("999"), QStringLiteral("Operação não atendida por esta prefeitura de testes."), {}}});
 }
 

@@ -100,6 +100,8 @@ private:
     QString responderPaulistana(const Pedido &p);
     QString envioPaulistana(const QString &corpo, bool teste);
     QString cancelamentoPaulistana(const QString &corpo);
+    QString consultaPaulistana(const QString &corpo);
+    QString nfePaulistana(const Rps &r) const;
     static QString nomesLocais(const QString &xml);
     QString responderOperacao(const QString &operacao, const QString &corpo);
     QString responderAbrasf1(const QString &operacao, const QString &corpo);
