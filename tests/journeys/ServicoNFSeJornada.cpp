@@ -68,6 +68,9 @@ public:
   // The note 00001 left pending by the municipality: "[F2] &Continuar", its sale saved without the NFS-e
   // (the issued-XML row keyed `chave`).
   void deixarPendente(const QString &janela, db::Connection &c, const QString &chave);
+  // The provider's answer cut: the note pending, the program closed; at the next login the consultation
+  // `consulta` by the RPS completes it with the NFS-e the municipality issued.
+  void pendenteCompletadoNoLogin(Provedor qual, const QString &consulta);
 
   TestPki m_pki;
   testsupport::ImpressoraDeTeste m_impressora;
@@ -342,7 +345,17 @@ TEST_P(ServicoNFSeJornada, PendingServiceNoteIsCompletedBeforeTheNextOne) {
 // Through the provider the answer to the batch comes cut: the note is pending, its sale saved. The
 // program stops; at the next login the component asks for the RPS, which the municipality had issued.
 TEST_P(ServicoNFSeJornada, PendingNoteThroughTheProviderIsCompletedAtTheNextLogin) {
-  const QString janela = entrarNaLoja(Provedor::ELv2);
+  pendenteCompletadoNoLogin(Provedor::ELv2, QStringLiteral("ConsultarNfseRpsEnvio"));
+}
+
+// The same through São Paulo: its answer cut, the note pending; at the next login the consultation by the
+// RPS brings the note São Paulo issued.
+TEST_P(ServicoNFSeJornada, PendingNoteThroughSaoPauloIsCompletedAtTheNextLogin) {
+  pendenteCompletadoNoLogin(Provedor::Paulistana, QStringLiteral("PedidoConsultaNFe"));
+}
+
+void ServicoNFSeJornada::pendenteCompletadoNoLogin(Provedor qual, const QString &consulta) {
+  const QString janela = entrarNaLoja(qual);
   ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   m_prefeitura->falhar(PrefeituraSimulada::Falha::RespostaTruncada);
   db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
@@ -351,7 +364,8 @@ TEST_P(ServicoNFSeJornada, PendingNoteThroughTheProviderIsCompletedAtTheNextLogi
   m_programa.reset();  // closed with the note pending
   m_programa = std::make_unique<Programa>(m_dados);
   ASSERT_FALSE(login(*m_programa, &m_avisos).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
-  EXPECT_FALSE(m_prefeitura->corpos(QStringLiteral("ConsultarNfseRpsEnvio")).isEmpty());
+  EXPECT_FALSE(m_prefeitura->corpos(consulta).isEmpty());
+  EXPECT_TRUE(m_prefeitura->erros().isEmpty()) << m_prefeitura->erros().join(u'\n').toStdString();
   ASSERT_EQ(m_prefeitura->rps().size(), 1);
   const PrefeituraSimulada::Rps nota = m_prefeitura->rps().first();
   EXPECT_TRUE(m_avisos.join(u'|').contains(QStringLiteral("A NFS-e pendente do RPS número 00001 foi emitida pelo município: NFS-e número ") +
