@@ -107,6 +107,20 @@ TEST(PaulistanaNFSe, RpsAssinadoSobreOutroTextoRecusado)
     EXPECT_TRUE(i.prefeitura.rps().isEmpty());
 }
 
+// A batch whose header does not add up to its RPS (the note's value changed after its RPS was written) is
+// refused with that reason, and nothing is issued.
+TEST(PaulistanaNFSe, CabecalhoQueNaoSomaORpsRecusado)
+{
+    Paulistana i;
+    NotaFiscal &n = i.adicionarRps(48);
+    i.nfse.NotasFiscais().Assinar(false);
+    n.NFSe().Servico.Valores.ValorServicos = Currency::fromInt(999);
+    const QString erro = erroDe([&] { i.nfse.WebServices().EnviaSincrono(QStringLiteral("17")); });
+    EXPECT_TRUE(erro.contains("Valor total dos servicos do cabecalho difere da soma dos RPS.")) << erro.toStdString();
+    EXPECT_TRUE(i.prefeitura.erros().isEmpty()) << i.erros().toStdString();
+    EXPECT_TRUE(i.prefeitura.rps().isEmpty());
+}
+
 // A provider file that strays from what São Paulo publishes gets the request refused, and nothing is kept.
 TEST(PaulistanaNFSe, PrefeituraRecusaOQueFogeDoPublicado)
 {

@@ -161,6 +161,31 @@ QString chaveRps(const PrefeituraSimulada::Rps &r)
            r.serie + QStringLiteral("</SerieRPS><NumeroRPS>") + r.numero + QStringLiteral("</NumeroRPS></ChaveRPS>");
 }
 
+// The batch header agrees with its RPS: their count, the sum of their values and deductions, and their
+// dates inside the period it states. (The codes are the double's own.)
+QString conferirCabecalhoDoLote(const QString &cabecalhoLote, const QStringList &lista)
+{
+    qint64 servicos = 0, deducoes = 0;
+    bool foraDoPeriodo = false;
+    const QString inicio = campo(cabecalhoLote, QStringLiteral("dtInicio")), fim = campo(cabecalhoLote, QStringLiteral("dtFim"));
+    for (const QString &x : lista) {
+        servicos += centavos(campo(x, QStringLiteral("ValorServicos"))).toLongLong();
+        deducoes += centavos(campo(x, QStringLiteral("ValorDeducoes"))).toLongLong();
+        const QString data = campo(x, QStringLiteral("DataEmissao"));
+        foraDoPeriodo = foraDoPeriodo || data < inicio || data > fim;
+    }
+    QList<PrefeituraSimulada::Mensagem> erros;
+    if (campo(cabecalhoLote, QStringLiteral("QtdRPS")).toInt() != lista.size())
+        erros << PrefeituraSimulada::Mensagem{QStringLiteral("1601"), QStringLiteral("Quantidade de RPS do cabeçalho difere da do lote."), {}};
+    if (centavos(campo(cabecalhoLote, QStringLiteral("ValorTotalServicos"))).toLongLong() != servicos)
+        erros << PrefeituraSimulada::Mensagem{QStringLiteral("1602"), QStringLiteral("Valor total dos serviços do cabeçalho difere da soma dos RPS."), {}};
+    if (const QString d = campo(cabecalhoLote, QStringLiteral("ValorTotalDeducoes")); !d.isEmpty() && centavos(d).toLongLong() != deducoes)
+        erros << PrefeituraSimulada::Mensagem{QStringLiteral("1603"), QStringLiteral("Valor total das deduções do cabeçalho difere da soma dos RPS."), {}};
+    if (foraDoPeriodo)
+        erros << PrefeituraSimulada::Mensagem{QStringLiteral("1604"), QStringLiteral("RPS emitido fora do período do cabeçalho."), {}};
+    return eventos("Erro", erros);
+}
+
 } // namespace
 
 PrefeituraSimulada::Pedido PrefeituraSimulada::pedidoPaulistana(const QByteArray &envelope) const
@@ -231,7 +256,7 @@ QString PrefeituraSimulada::envioPaulistana(const QString &corpo, bool teste)
         return r;
     }
     QList<Rps> novos;
-    QString erros;
+    QString erros = conferirCabecalhoDoLote(cabecalhoLote, lista);
     for (const QString &x : lista) {
         Rps r;
         r.xml = x;
