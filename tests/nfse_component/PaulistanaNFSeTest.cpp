@@ -121,6 +121,18 @@ TEST(PaulistanaNFSe, CabecalhoQueNaoSomaORpsRecusado)
     EXPECT_TRUE(i.prefeitura.rps().isEmpty());
 }
 
+// São Paulo publishes no test address: in homologation the shipped file stops the send before anything
+// leaves, saying so.
+TEST(PaulistanaNFSe, SemEnderecoDeTesteNadaSai)
+{
+    Paulistana i;
+    i.gravar(QStringLiteral("SP.ini"), i.ini);
+    i.nfse.Configuracoes()->Geral()->SetCodigoMunicipio(kSaoPaulo);
+    i.adicionarRps(49);
+    EXPECT_TRUE(erroDe([&] { i.nfse.EnviarSincrono(18, false); }).contains("URL não definida"));
+    EXPECT_TRUE(i.server.received().isEmpty());
+}
+
 // A provider file that strays from what São Paulo publishes gets the request refused, and nothing is kept.
 TEST(PaulistanaNFSe, PrefeituraRecusaOQueFogeDoPublicado)
 {
