@@ -42,6 +42,7 @@ void TNFSeEnviarSincrono::DefinirDadosMsg()
             g.NumeroLote = NumeroLote;
             g.QtdeNotas = quantidade;
             g.Notas = vNotas;
+            PreencherCabecalhoDoLote(g, *FNotasFiscais);
         },
         [](TNFSeG &g) { return g.Gera_DadosMsgEnviarSincrono(); });
     if (Provedor == P::proAEG)
@@ -72,6 +73,8 @@ bool TNFSeEnviarSincrono::TratarResposta()
     if (NotaRetornada)
         return AplicarNotasRetornadas();
     const TInfRec &inf = LerReciboDoLote(FRetEnvLote);
+    if (em(Provedor, {P::proSP, P::proNotaBlu}))
+        return NotasPorChave();
     if (!Protocolo.isEmpty()) {
         for (int i = 0; i < FNotasFiscais->Count(); ++i) {
             FNotasFiscais->Items(i).NFSe().Protocolo = Protocolo;
@@ -82,6 +85,29 @@ bool TNFSeEnviarSincrono::TratarResposta()
     for (qsizetype i = 0; i < inf.MsgRetorno.Count(); ++i)
         AdicionarMensagem(*inf.MsgRetorno.Items(i));
     return !inf.Protocolo.isEmpty() && Msg.isEmpty();
+}
+
+// The São Paulo family answers the batch at once: each issued note is a key (number, verification code,
+// the RPS it came from) beside the alerts and errors, and no consultation follows. The answer that names
+// the note is what is kept of it.
+bool TNFSeEnviarSincrono::NotasPorChave()
+{
+    const bool sucesso = AplicarNotasRetornadas();
+    for (int i = 0; i < FNotasFiscais->Count(); ++i) {
+        NotaFiscal &n = FNotasFiscais->Items(i);
+        if (!n.Confirmada || !n.XMLNFSe.isEmpty())
+            continue;
+        NotaRetornada = true;
+        TNFSe &nfse = n.NFSe();
+        const QString pasta = Cfg()->Arquivos()->GetPathNFSe(QDateTime::currentDateTime(), ExtrairDigitos(nfse.Prestador.Cnpj),
+                                                             ExtrairDigitos(nfse.Prestador.InscricaoEstadual));
+        const QString nome = NomeArquivoNFSe(nfse);
+        n.NomeArq = pasta + QLatin1Char('/') + nome;
+        n.XMLNFSe = RetWS;
+        if (Cfg()->Arquivos()->Salvar)
+            FxNFSe->Gravar(nome, RetWS, pasta);
+    }
+    return sucesso;
 }
 
 TNFSeConsultarSituacaoLoteRPS::TNFSeConsultarSituacaoLoteRPS(TFxNFSe *dono, TNotasFiscais *notas)

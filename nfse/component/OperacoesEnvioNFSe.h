@@ -23,6 +23,7 @@ protected:
     bool TratarResposta() override;
 
 private:
+    bool NotasPorChave();
     std::unique_ptr<TretEnvLote> FRetEnvLote;
 };
 

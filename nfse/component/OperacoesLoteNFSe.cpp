@@ -53,6 +53,16 @@ TotaisLote totais(const TNotasFiscais &notas)
 
 } // namespace
 
+void PreencherCabecalhoDoLote(TNFSeG &g, const TNotasFiscais &notas)
+{
+    const TotaisLote t = totais(notas);
+    g.Transacao = notas.Transacao;
+    g.DataInicial = t.inicial;
+    g.DataFinal = t.final;
+    g.ValorTotalServicos = t.servicos;
+    g.ValorTotalDeducoes = t.deducoes;
+}
+
 void TNFSeEnviarLoteRPS::Clear()
 {
     TNFSeWebService::Clear();
@@ -75,11 +85,7 @@ void TNFSeEnviarLoteRPS::DefinirDadosMsg()
             g.NumeroLote = NumeroLote;
             g.QtdeNotas = quantidade;
             g.Notas = vNotas;
-            g.Transacao = FNotasFiscais->Transacao;
-            g.DataInicial = t.inicial;
-            g.DataFinal = t.final;
-            g.ValorTotalServicos = t.servicos;
-            g.ValorTotalDeducoes = t.deducoes;
+            PreencherCabecalhoDoLote(g, *FNotasFiscais);
             g.NumeroRps = n.IdentificacaoRps.Numero;
             g.SerieRps = n.IdentificacaoRps.Serie;
             g.OptanteSimples = n.OptanteSimplesNacional;

@@ -9,6 +9,10 @@
 
 namespace quelvar::nfse {
 
+// The batch header's fields of the layouts that carry them (São Paulo's, DSF's): the transaction flag,
+// the first and last emission dates and the totals, the same in every operation that sends a batch.
+void PreencherCabecalhoDoLote(TNFSeG &g, const TNotasFiscais &notas);
+
 class TNFSeEnviarLoteRPS : public TNFSeWebService {
 public:
     TNFSeEnviarLoteRPS(TFxNFSe *dono, TNotasFiscais *notas) : TNFSeEnviarLoteRPS(dono, notas, operacoes::EnviarLote()) {}

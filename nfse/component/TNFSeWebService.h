@@ -138,11 +138,11 @@ protected:
     const TParamEnvelope &Envelope() const { return Geral().ConfigEnvelope().*D.Envelope; }
     bool Homologacao() const;
     void Aguardar(int ms) const;
+    QString NomeArquivoNFSe(const TNFSe &n) const;
 
 private:
     QString Usuario() const;
     QString Senha() const;
-    QString NomeArquivoNFSe(const TNFSe &n) const;
     void AplicarNota(TNFSe &destino, const TNFSe &origem) const;
     std::unique_ptr<TRetornoNFSe> FRetornoNFSe;
 };

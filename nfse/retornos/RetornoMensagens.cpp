@@ -97,7 +97,8 @@ void TRetornoNFSe::lerBlocosProvedor(bool &resultado)
 
     if (em(p, {P::proIssDSF, P::proSP, P::proNotaBlu, P::proSiat})
         && (!L.rExtrai(1, S("RetornoConsulta")).isEmpty() || !L.rExtrai(1, S("RetornoConsultaLote")).isEmpty()
-            || !L.rExtrai(1, S("RetornoEnvioRPS")).isEmpty() || !L.rExtrai(1, S("EnvioRPSResult")).isEmpty())) {
+            || !L.rExtrai(1, S("RetornoEnvioRPS")).isEmpty() || !L.rExtrai(1, S("EnvioRPSResult")).isEmpty()
+            || !L.rExtrai(1, S("RetornoEnvioLoteRPS")).isEmpty())) {
         ListaNFSe.Sucesso = campo("Sucesso");
         ParaCada(L, 2, S("ChaveNFeRPS"), [&](const QString &) { lerChave(ListaNFSe.MsgRetorno.New()->ChaveNFeRPS, 3, "Numero", "NumeroNFe"); });
         for (const char *tag : {"Alerta", "Erro"})

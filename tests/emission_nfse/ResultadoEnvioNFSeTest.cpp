@@ -132,4 +132,52 @@ TEST(ResultadoEnvioGinfes, DesfechoSegueOLoteEnviado) {
   }
 }
 
+// São Paulo answers the batch at once: the key is the note (issued, with its number and code, its answer
+// kept), an error is a refusal with nothing issued, and an answer lost after the request left is pending
+// until the consultation by the RPS brings the note.
+TEST(ResultadoEnvioPaulistana, DesfechoSegueARespostaDoLote) {
+  using quelvar::nfse::teste::Paulistana;
+  const auto rpsSP = [](TNFSe &n) {
+    rps(n, 90);
+    n.Prestador.InscricaoMunicipal = QStringLiteral("12345678");
+    n.Tomador.IdentificacaoTomador.CpfCnpj = QStringLiteral("111.444.777-35");
+    n.Servico.ItemListaServico = QStringLiteral("02658");
+    n.Servico.CodigoMunicipio = QString::number(quelvar::nfse::teste::kSaoPaulo);
+  };
+  {
+    Paulistana i;
+    ComponenteNFSe c(i.nfse);
+    const EnvioNFSe e = c.EnviarSincrono(rpsSP, QStringLiteral("7"));
+    ASSERT_EQ(e.resultado, ResultadoEnvioNFSe::Emitido) << e.mensagem.toStdString() << i.erros().toStdString();
+    ASSERT_EQ(i.prefeitura.rps().size(), 1);
+    EXPECT_EQ(e.numero, i.prefeitura.rps().at(0).numeroNfse);
+    EXPECT_EQ(e.codigoVerificacao, i.prefeitura.rps().at(0).codigoVerificacao);
+    EXPECT_TRUE(e.xmlNFSe.contains(QStringLiteral("<CodigoVerificacao>") + e.codigoVerificacao)) << e.xmlNFSe.toStdString();
+    EXPECT_FALSE(e.arquivoNFSe.isEmpty());
+  }
+  {
+    Paulistana i;
+    i.prefeitura.recusar({{"1206", "Inscrição Municipal do prestador não cadastrada.", ""}});
+    ComponenteNFSe c(i.nfse);
+    const EnvioNFSe e = c.EnviarSincrono(rpsSP, QStringLiteral("8"));
+    EXPECT_EQ(e.resultado, ResultadoEnvioNFSe::Recusado) << e.mensagem.toStdString();
+    EXPECT_TRUE(i.prefeitura.rps().isEmpty());
+  }
+  {
+    Paulistana i;
+    i.prefeitura.falhar(PrefeituraSimulada::Falha::RespostaVazia);
+    ComponenteNFSe c(i.nfse);
+    const EnvioNFSe e = c.EnviarSincrono(rpsSP, QStringLiteral("9"));
+    EXPECT_EQ(e.resultado, ResultadoEnvioNFSe::Pendente) << e.mensagem.toStdString();
+    ASSERT_EQ(i.prefeitura.rps().size(), 1);
+    // The consultation by the RPS brings the note São Paulo issued.
+    const EnvioNFSe depois = c.ConsultarRps(e.xmlRps, QStringLiteral("90"), QStringLiteral("A"));
+    EXPECT_EQ(depois.resultado, ResultadoEnvioNFSe::Emitido) << depois.mensagem.toStdString() << i.erros().toStdString();
+    EXPECT_EQ(depois.numero, i.prefeitura.rps().at(0).numeroNfse);
+    EXPECT_EQ(depois.codigoVerificacao, i.prefeitura.rps().at(0).codigoVerificacao);
+    EXPECT_EQ(i.prefeitura.corpos(QStringLiteral("PedidoConsultaNFe")).size(), 1);
+    EXPECT_TRUE(i.prefeitura.erros().isEmpty()) << i.erros().toStdString();
+  }
+}
+
 } // namespace

@@ -6,7 +6,8 @@
 // store and the note's rows agree. With a provider (ELv2, ABRASF 2.04, its files among the NFS-e
 // component's tables) the login's NFS-e component fills, signs and sends the RPS at once, and the note is
 // saved once the NFS-e came; through a GINFES municipality (the installed provider file) it sends the
-// batch and consults it.
+// batch and consults it; through São Paulo (its own layout, the installed provider file) the batch is
+// answered at once with the note's key.
 // The station's receipt printer (the loopback double) gets the RPS receipt when asked, and its A4 form
 // is kept as a PDF named by the NFS-e number.
 #include "journeys/JornadaComCertificado.h"
@@ -42,6 +43,7 @@ using quelvar::testsupport::TestPki;
 const QString kSchemasAbrasf1 = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/1.00");
 const QString kSchemasAbrasf2 = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ABRASF/2.04");
 const QString kSchemasGinfes = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/GINFES/3.00");
+const QString kSchemasPaulistana = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/SP/1.00");
 
 class ServicoNFSeJornada : public JornadaComCertificado {
 public:
@@ -49,7 +51,7 @@ public:
   // service notes is set as its registry leaves it; the login: the main window's title, empty when it
   // never came. `provedor`: the municipality's provider through the NFS-e component, else none.
   // `versaoXml`: the provider file's XML version, when not the one of its layout.
-  enum class Provedor { Nenhum, ELv2, Ginfes };
+  enum class Provedor { Nenhum, ELv2, Ginfes, Paulistana };
   QString entrarNaLoja(Provedor provedor = Provedor::Nenhum, const QByteArray &versaoXml = {});
   // F5, the service kind with its CNAE, the sample customer, one service, F2; true once the note is
   // saved and the screen cleared.
@@ -66,10 +68,13 @@ public:
   // The note 00001 left pending by the municipality: "[F2] &Continuar", its sale saved without the NFS-e
   // (the issued-XML row keyed `chave`).
   void deixarPendente(const QString &janela, db::Connection &c, const QString &chave);
+  // The provider's answer cut: the note pending, the program closed; at the next login the consultation
+  // `consulta` by the RPS completes it with the NFS-e the municipality issued.
+  void pendenteCompletadoNoLogin(Provedor qual, const QString &consulta);
 
   TestPki m_pki;
   testsupport::ImpressoraDeTeste m_impressora;
-  bool m_sincrono = false;  // the provider answers the batch at once
+  QString m_envio;  // the request after which the note is known: the batch answered at once, or its consultation
   std::unique_ptr<Programa> m_programa;
   std::unique_ptr<PrefeituraSimulada> m_prefeitura;
   std::unique_ptr<HttpsTestServer> m_https;
@@ -77,7 +82,9 @@ public:
 
 QString ServicoNFSeJornada::entrarNaLoja(Provedor qual, const QByteArray &versaoXml) {
   const bool provedor = qual != Provedor::Nenhum;
-  m_sincrono = qual == Provedor::ELv2;
+  m_envio = qual == Provedor::ELv2         ? QStringLiteral("EnviarLoteRpsSincronoEnvio")
+            : qual == Provedor::Paulistana ? QStringLiteral("PedidoEnvioLoteRPS")
+                                           : QStringLiteral("ConsultarLoteRpsEnvio");
   const TestPki::Issued servidor = m_pki.issueServer({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});
   const TestPki::Issued cliente = m_pki.issueClient({});
   ConfiguracaoNFSeUtil::instancia().pastaSchemas = kSchemasAbrasf1;
@@ -86,6 +93,9 @@ QString ServicoNFSeJornada::entrarNaLoja(Provedor qual, const QByteArray &versao
       : qual == Provedor::Ginfes
           ? PrefeituraSimulada::Opcoes{kSchemasGinfes + QStringLiteral("/servico_enviar_lote_rps_envio_v03.xsd"), m_pki.caPem(),
                                        true, true, QStringLiteral("http://homologacao.ginfes.com.br")}
+      : qual == Provedor::Paulistana
+          ? PrefeituraSimulada::Opcoes{kSchemasPaulistana + QStringLiteral("/PedidoEnvioLoteRPS_v01.xsd"), m_pki.caPem(), true,
+                                       false, {}, true}
           : PrefeituraSimulada::Opcoes{NFSe_Util_Interface::esquemaDoLote(), m_pki.caPem(), true, true});
   m_prefeitura->setConsultasEmProcessamento(provedor ? 0 : 1);
   m_https = std::make_unique<HttpsTestServer>(HttpsTestServer::Options{servidor.certPem, servidor.keyPem, m_pki.caPem(), true});
@@ -94,6 +104,8 @@ QString ServicoNFSeJornada::entrarNaLoja(Provedor qual, const QByteArray &versao
   ligarImpressoraDeRede(m_dados, m_impressora);
   if (qual == Provedor::ELv2 && !quelvar::testsupport::instalarProvedorELv2(m_dados, m_https->url())) return {};
   if (qual == Provedor::Ginfes && !quelvar::testsupport::apontarProvedor(m_dados, QStringLiteral("Ginfes"), m_https->url()))
+    return {};
+  if (qual == Provedor::Paulistana && !quelvar::testsupport::apontarProvedor(m_dados, QStringLiteral("SP"), m_https->url()))
     return {};
   if (!versaoXml.isEmpty()) {
     QFile ini(QDir(m_dados).filePath(QStringLiteral("FxDFe/Ini/NFSe/ArqINI/ELv2.ini")));
@@ -112,6 +124,7 @@ QString ServicoNFSeJornada::entrarNaLoja(Provedor qual, const QByteArray &versao
   quelvar::testsupport::definirCsc(banco);
   if (qual == Provedor::ELv2) quelvar::testsupport::usarProvedorELv2(banco);
   if (qual == Provedor::Ginfes) quelvar::testsupport::usarProvedorGinfes(banco);
+  if (qual == Provedor::Paulistana) quelvar::testsupport::usarProvedorPaulistana(banco);
   return entrar(p, vendaPronta)[QStringLiteral("titulo")].toString();
 }
 
@@ -141,7 +154,6 @@ bool ServicoNFSeJornada::emitirServico(const QString &janela) {
   if (!p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("150,00"))) return false;
   p.tecla(janela, QStringLiteral("F2"));
   // The emission window closes once the note is saved and the screen is cleared.
-  const QString operacao = m_sincrono ? QStringLiteral("EnviarLoteRpsSincronoEnvio") : QStringLiteral("ConsultarLoteRpsEnvio");
   // A failed emission stops the wait at once, with the window's error lines among the messages.
   bool falhou = false;
   const bool pronto = !ate(p, [&](const QJsonObject &o) {
@@ -150,7 +162,7 @@ bool ServicoNFSeJornada::emitirServico(const QString &janela) {
                            m_avisos << QStringLiteral("falha: ") + p.texto(o[QStringLiteral("titulo")].toString(), QStringLiteral("memoErro"));
                            return falhou = true;
                          }
-                         return !m_prefeitura->corpos(operacao).isEmpty() && vendaPronta(o) && p.janelas().size() == 1;
+                         return !m_prefeitura->corpos(m_envio).isEmpty() && vendaPronta(o) && p.janelas().size() == 1;
                        }, true).isEmpty();
   return pronto && !falhou;
 }
@@ -323,7 +335,17 @@ TEST_P(ServicoNFSeJornada, PendingServiceNoteIsCompletedBeforeTheNextOne) {
 // Through the provider the answer to the batch comes cut: the note is pending, its sale saved. The
 // program stops; at the next login the component asks for the RPS, which the municipality had issued.
 TEST_P(ServicoNFSeJornada, PendingNoteThroughTheProviderIsCompletedAtTheNextLogin) {
-  const QString janela = entrarNaLoja(Provedor::ELv2);
+  pendenteCompletadoNoLogin(Provedor::ELv2, QStringLiteral("ConsultarNfseRpsEnvio"));
+}
+
+// The same through São Paulo: its answer cut, the note pending; at the next login the consultation by the
+// RPS brings the note São Paulo issued.
+TEST_P(ServicoNFSeJornada, PendingNoteThroughSaoPauloIsCompletedAtTheNextLogin) {
+  pendenteCompletadoNoLogin(Provedor::Paulistana, QStringLiteral("PedidoConsultaNFe"));
+}
+
+void ServicoNFSeJornada::pendenteCompletadoNoLogin(Provedor qual, const QString &consulta) {
+  const QString janela = entrarNaLoja(qual);
   ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   m_prefeitura->falhar(PrefeituraSimulada::Falha::RespostaTruncada);
   db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
@@ -332,7 +354,8 @@ TEST_P(ServicoNFSeJornada, PendingNoteThroughTheProviderIsCompletedAtTheNextLogi
   m_programa.reset();  // closed with the note pending
   m_programa = std::make_unique<Programa>(m_dados);
   ASSERT_FALSE(login(*m_programa, &m_avisos).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
-  EXPECT_FALSE(m_prefeitura->corpos(QStringLiteral("ConsultarNfseRpsEnvio")).isEmpty());
+  EXPECT_FALSE(m_prefeitura->corpos(consulta).isEmpty());
+  EXPECT_TRUE(m_prefeitura->erros().isEmpty()) << m_prefeitura->erros().join(u'\n').toStdString();
   ASSERT_EQ(m_prefeitura->rps().size(), 1);
   const PrefeituraSimulada::Rps nota = m_prefeitura->rps().first();
   EXPECT_TRUE(m_avisos.join(u'|').contains(QStringLiteral("A NFS-e pendente do RPS número 00001 foi emitida pelo município: NFS-e número ") +
@@ -416,7 +439,10 @@ void ServicoNFSeJornada::cancelarPeloComponente(Provedor qual) {
   ASSERT_FALSE(fim.isEmpty()) << avisos.toStdString();
   EXPECT_TRUE(m_avisos.contains(QStringLiteral("Cancelamento homologado com sucesso."))) << avisos.toStdString();
   EXPECT_TRUE(m_prefeitura->rps().first().cancelada);
-  EXPECT_EQ(m_prefeitura->corpos(QStringLiteral("CancelarNfseEnvio")).size(), 1);
+  EXPECT_EQ(m_prefeitura->corpos(qual == Provedor::Paulistana ? QStringLiteral("PedidoCancelamentoNFe")
+                                                               : QStringLiteral("CancelarNfseEnvio"))
+                .size(),
+            1);
   EXPECT_TRUE(m_prefeitura->erros().isEmpty()) << m_prefeitura->erros().join(u'\n').toStdString();
   db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
   c.open();
@@ -428,6 +454,33 @@ TEST_P(ServicoNFSeJornada, ServiceNoteThroughTheProviderIsCancelledThroughTheCom
 // The same through a GINFES municipality: the version 2 cancellation GINFES still takes.
 TEST_P(ServicoNFSeJornada, ServiceNoteThroughAGinfesMunicipalityIsCancelledThroughTheComponent) {
   cancelarPeloComponente(Provedor::Ginfes);
+}
+
+// São Paulo through the provider file scripts/run installs, its test address leading to the double as São
+// Paulo: one batch, answered at once with the note's key, and the note saved with the number and code
+// the municipality gave, nothing consulted.
+TEST_P(ServicoNFSeJornada, ServiceNoteThroughSaoPauloIsAnsweredWithItsKeyAndSaved) {
+  const QString janela = entrarNaLoja(Provedor::Paulistana);
+  ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  ASSERT_TRUE(emitirServico(janela)) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  PrefeituraSimulada::Rps nota;
+  conferirNotaDoProvedor(QStringLiteral("PedidoEnvioLoteRPS"), nota);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(m_https->received().size(), 1);
+  EXPECT_EQ(nota.inscricao, QStringLiteral("12345678"));
+  EXPECT_TRUE(nota.xml.contains(QStringLiteral("<CodigoServico>1401</CodigoServico>"))) << nota.xml.toStdString();
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  db::Query xml(c, QStringLiteral("SELECT arquivo FROM xml_emitidos WHERE dsLancamento = '00001'"));
+  xml.exec();
+  ASSERT_TRUE(xml.next());
+  EXPECT_TRUE(xml.text(QStringLiteral("arquivo")).contains(QStringLiteral("<NumeroNFe>") + nota.numeroNfse + QStringLiteral("</NumeroNFe>")));
+  conferirTelaLimpa(janela);
+}
+
+// The same São Paulo note cancelled by keys: São Paulo's cancellation, its text signed with the key.
+TEST_P(ServicoNFSeJornada, ServiceNoteThroughSaoPauloIsCancelledThroughTheComponent) {
+  cancelarPeloComponente(Provedor::Paulistana);
 }
 
 // A provider file whose version does not match its RPS layout: the RPS lacks what the body cuts out,

@@ -79,19 +79,7 @@ TEST(GinfesNFSe, LoteRecusadoDizOMotivoSemNota)
 
 // A note it issued is cancelled once, in the version 2 message GINFES still takes (signed whole, alone in
 // arg0); a second time the municipality says it is cancelled already.
-TEST(GinfesNFSe, NotaEmitidaCanceladaUmaVez)
-{
-    Ginfes i;
-    i.adicionarRps(45);
-    ASSERT_TRUE(i.nfse.EnviarSincrono(14, false)) << i.erros().toStdString();
-    const QString numero = i.nfse.NotasFiscais().Items(0).NFSe().Numero;
-    ASSERT_FALSE(numero.isEmpty());
-    ASSERT_TRUE(i.nfse.CancelarNFSe(QStringLiteral("1"), numero)) << i.erros().toStdString();
-    EXPECT_TRUE(i.prefeitura.erros().isEmpty()) << i.erros().toStdString();
-    EXPECT_TRUE(i.prefeitura.rps().at(0).cancelada);
-    EXPECT_EQ(i.prefeitura.corpos(QStringLiteral("CancelarNfseEnvio")).size(), 1);
-    EXPECT_TRUE(erroDe([&] { i.nfse.CancelarNFSe(QStringLiteral("1"), numero); }).contains("cancelada")) << i.erros().toStdString();
-}
+TEST(GinfesNFSe, NotaEmitidaCanceladaUmaVez) { notaEmitidaCanceladaUmaVez<Ginfes>(QStringLiteral("CancelarNfseEnvio")); }
 
 // The municipality's note comes with one field that is no date: the note is kept with the rest of
 // what it says, and the field is named in the operation's messages.

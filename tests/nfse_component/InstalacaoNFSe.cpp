@@ -170,6 +170,21 @@ Ginfes::Ginfes() : Familia(QStringLiteral("Ginfes"), kGuarulhos, kEsquemasGinfes
     server.setHandler([this](const testsupport::HttpsTestServer::Request &r) { return prefeitura.responder(r); });
 }
 
+Paulistana::Paulistana() : Familia(QStringLiteral("SP"), kSaoPaulo, kEsquemasPaulistana)
+{
+    nfse.Configuracoes()->Geral()->Emitente().InscMun = QStringLiteral("12345678");
+    server.setHandler([this](const testsupport::HttpsTestServer::Request &r) { return prefeitura.responder(r); });
+}
+
+NotaFiscal &Paulistana::adicionarRps(int numero)
+{
+    NotaFiscal &n = Familia::adicionarRps(numero);
+    n.NFSe().Prestador.InscricaoMunicipal = QStringLiteral("12345678");
+    n.NFSe().Tomador.IdentificacaoTomador.CpfCnpj = QStringLiteral("111.444.777-35");
+    n.NFSe().Servico.ItemListaServico = QStringLiteral("02658");
+    return n;
+}
+
 QString erroDe(const std::function<void()> &chamada)
 {
     try {

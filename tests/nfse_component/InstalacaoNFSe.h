@@ -11,6 +11,8 @@
 
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -85,7 +87,38 @@ struct Ginfes : Familia {
     QString erros() const { return prefeitura.erros().join(QLatin1Char('\n')); }
 };
 
+inline const QString kEsquemasPaulistana = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/SP/1.00");
+constexpr int kSaoPaulo = 3550308;
+
+// São Paulo's Nota Fiscal Paulistana, answered by the double in that service's form. The municipal
+// registration has the eight digits its schema asks.
+struct Paulistana : Familia {
+    testsupport::PrefeituraSimulada prefeitura{{kEsquemasPaulistana + QStringLiteral("/PedidoEnvioLoteRPS_v01.xsd"),
+                                                pkiNFSe().pki.caPem(), true, false, {}, true}};
+
+    Paulistana();
+    NotaFiscal &adicionarRps(int numero);
+    QString erros() const { return prefeitura.erros().join(QLatin1Char('\n')); }
+};
+
 // The message the call raised, empty when it raised none.
 QString erroDe(const std::function<void()> &chamada);
+
+// A family's municipality issues one note, which is then cancelled once in the message `pedido`; a second
+// time the municipality says it is cancelled already.
+template <class Municipio>
+void notaEmitidaCanceladaUmaVez(const QString &pedido)
+{
+    Municipio i;
+    i.adicionarRps(45);
+    ASSERT_TRUE(i.nfse.EnviarSincrono(14, false)) << i.erros().toStdString();
+    const QString numero = i.nfse.NotasFiscais().Items(0).NFSe().Numero;
+    ASSERT_FALSE(numero.isEmpty());
+    ASSERT_TRUE(i.nfse.CancelarNFSe(QStringLiteral("1"), numero)) << i.erros().toStdString();
+    EXPECT_TRUE(i.prefeitura.erros().isEmpty()) << i.erros().toStdString();
+    EXPECT_TRUE(i.prefeitura.rps().at(0).cancelada);
+    EXPECT_EQ(i.prefeitura.corpos(pedido).size(), 1);
+    EXPECT_TRUE(erroDe([&] { i.nfse.CancelarNFSe(QStringLiteral("1"), numero); }).contains("cancelada")) << i.erros().toStdString();
+}
 
 } // namespace quelvar::nfse::teste

@@ -286,10 +286,49 @@ def curitiba():
                    nota=["Não confirmadas: as assinaturas (as fontes não as dão)."], texto=False)
 
 
+# São Paulo's operations: project operation -> (the service's operation, its SOAP action, the message's
+# root and schema, the signing switch).
+OPERACOES_SP = [("Recepcionar", "EnvioLoteRPS", "envioLoteRPS", "PedidoEnvioLoteRPS", "ServicoEnviar", "Lote"),
+                ("Teste", "TesteEnvioLoteRPS", "testeenvio", "PedidoEnvioLoteRPS", "ServicoTeste", None),
+                ("RecSincrono", "EnvioLoteRPS", "envioLoteRPS", "PedidoEnvioLoteRPS", "ServicoEnviarSincrono", None),
+                ("Gerar", "EnvioRPS", "envioRPS", "PedidoEnvioRPS", "ServicoGerar", "LoteGerar"),
+                ("ConsSit", "ConsultaInformacoesLote", "consultaInformacoesLote", "PedidoInformacoesLote",
+                 "ServicoConSit", "ConsSit"),
+                ("ConsLote", "ConsultaLote", "consultaLote", "PedidoConsultaLote", "ServicoConLot", "ConsLote"),
+                ("ConsNFSeRps", "ConsultaNFe", "consultaNFe", "PedidoConsultaNFe", "ServicoConRps", "ConsNFSeRps"),
+                ("ConsNFSe", "ConsultaNFe", "consultaNFe", "PedidoConsultaNFe", "ServicoConNfse", "ConsNFSe"),
+                ("Cancelar", "CancelamentoNFe", "cancelamentoNFe", "PedidoCancelamentoNFe", "ServicoCancelar", "Cancelar")]
+
+
+def sp():
+    """Nota Fiscal Paulistana (provedores/SP.md): <Op>Request with VersaoSchema and the message as text in
+    MensagemXML; every message signed whole (the RPS carry their own signature text)."""
+    ns = "http://www.prefeitura.sp.gov.br/nfe"
+    saida = ["", "; Envelopes, ações, esquemas e assinatura: shared/data/nfse/provedores/SP.md (SOAP 1.1, corpo",
+             "; <Op>Request com VersaoSchema 1 e a mensagem como texto escapado em MensagemXML; toda mensagem",
+             "; assinada por inteiro, referência vazia; cada RPS com a sua Assinatura).",
+             "; Não confirmada pelas fontes (usada assim): a ação SOAP (uma fonte só).",
+             "; Sem servidor de homologação: o teste é TesteEnvioLoteRPS no endereço de produção; o envio",
+             "; síncrono é o EnvioLoteRPS, que responde com as chaves das NFS-e.",
+             "; UseCertificado: as fontes não dizem; o certificado é oferecido ao servidor.",
+             "[Geral]", "VersaoSoap=1.1", "Identificador=", "UseCertificado=1",
+             "", "[XML]", "Layout=SP", "VersaoXML=1.00", "VersaoDados=1", "NameSpace=" + ns, "Dados=1",
+             "", "[NameSpace]", "Producao=" + ns, "Homologacao=" + ns,
+             "", "[Assinar]", "Lote=1"] + ["%s=1" % a for _, _, _, _, _, a in OPERACOES_SP if a and a != "Lote"]
+    saida += ["", "[Schemas]", "DefTipos="] + ["%s=%s_v01.xsd" % (chave, raiz) for _, _, _, raiz, chave, _ in OPERACOES_SP]
+    saida += ["", "[SoapAction]"] + ["%s=%s/ws/%s" % (op, ns, acao) for op, _, acao, _, _, _ in OPERACOES_SP]
+    for op, nome, _, raiz, _, _ in OPERACOES_SP:
+        saida += ["", "[%s]" % op, "TagGrupo=" + raiz, "TagElemento=", "DocElemento=" + raiz, "InfElemento=",
+                  'Texto1=<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body>',
+                  "Texto2=<%sRequest xmlns=\"%%NameSpace%%\"><VersaoSchema>1</VersaoSchema><MensagemXML>%%DadosMsg%%"
+                  "</MensagemXML></%sRequest>" % (nome, nome), "Texto3=</soap:Body></soap:Envelope>"]
+    return saida
+
+
 # Recife speaks Tiplan v1 too, but its own schema (the RPS carries ValorTotalRecebido) is not published
 # here: its file keeps the addresses only.
 FAMILIAS = {"Ginfes": ginfes, "RJ": rj, "BHISS": bhiss, "Tiplan": tiplan1("http://www.nfe.com.br/"), "Publica": publica,
-            "Salvador": salvador, "ISSCuritiba": curitiba}
+            "Salvador": salvador, "ISSCuritiba": curitiba, "SP": sp}
 
 
 def sem_secoes(saida, secoes):

@@ -75,6 +75,12 @@ void usarProvedorGinfes(const QString &conexao) {
       .exec();
 }
 
+void usarProvedorPaulistana(const QString &conexao) {
+  db::Connection c(conexao);
+  c.open();
+  c.exec(QStringLiteral("UPDATE configuracao SET dsProvedorNFSe = 'proSP', IEMunicipal = '12345678'"));
+}
+
 bool prepararLojaDeServico(const QString &dados, const TestPki &pki, const TestPki::Issued &cliente, const QString &url) {
   // The shop's folder as scripts/run leaves it, then the double's address for the shop's municipality.
   if (!prepararLoja(dados, pki, cliente, url) || !passoDaPasta(QStringLiteral("install-nfse-data"), dados)) return false;

@@ -33,5 +33,9 @@ bool apontarProvedor(const QString &dados, const QString &provedor, const QStrin
 // Every homologation address of that provider file leads to `url`.
 bool apontarHomologacao(const QString &arquivo, const QString &url);
 void usarProvedorGinfes(const QString &conexao);
+// São Paulo's own service instead (the installed SP.ini, its test address at the double): after
+// `cadastrarServico`, the company in its municipality on that provider, with the eight-digit municipal
+// registration São Paulo's schema asks.
+void usarProvedorPaulistana(const QString &conexao);
 
 }  // namespace quelvar::testsupport

@@ -228,9 +228,14 @@ HttpsTestServer::Response PrefeituraSimulada::responder(const HttpsTestServer::R
         r.body = "<erro/>";
         return r;
     }
-    const Pedido p = FOpcoes.servicoGinfes.isEmpty() ? pedidoAbrasf(pedido.body) : pedidoGinfes(pedido.body);
+    const Pedido p = FOpcoes.paulistana               ? pedidoPaulistana(pedido.body)
+                     : FOpcoes.servicoGinfes.isEmpty() ? pedidoAbrasf(pedido.body)
+                                                       : pedidoGinfes(pedido.body);
     const auto envelope = [&](const QString &operacao, const QString &xml) {
-        return (FOpcoes.servicoGinfes.isEmpty() ? envelopeResposta(operacao, xml) : respostaGinfes(p, xml)).toUtf8();
+        return (FOpcoes.paulistana               ? respostaPaulistana(p, xml)
+                : FOpcoes.servicoGinfes.isEmpty() ? envelopeResposta(operacao, xml)
+                                                  : respostaGinfes(p, xml))
+            .toUtf8();
     };
     {
         QMutexLocker l(&FMutex);
@@ -247,7 +252,8 @@ HttpsTestServer::Response PrefeituraSimulada::responder(const HttpsTestServer::R
         fault("soap:Client", p.erro);
         return r;
     }
-    r.body = envelope(kRespostas.value(p.operacao), responderOperacao(p.operacao, p.corpo));
+    r.body = envelope(kRespostas.value(p.operacao),
+                      FOpcoes.paulistana ? responderPaulistana(p) : responderOperacao(p.operacao, p.corpo));
     if (falha) {
         switch (falha->first) {
         case Falha::RespostaVazia: r.body.clear(); break;

@@ -9,7 +9,8 @@
 // cancelled), the view address, and EL's session (a hash; finishing it). The tests script what the
 // next call gets: the NFS-e at once, a protocol that stays "2" for a while, refusal messages, a raw
 // answer or the transport faults of the authority double. As ABRASF 1 it answers that version's batch
-// cycle; as GINFES (`servicoGinfes`) it also holds the family's v3 envelope, header and split schemas.
+// cycle; as GINFES (`servicoGinfes`) it also holds the family's v3 envelope, header and split schemas; as
+// São Paulo (`paulistana`) that service's envelope, messages, signatures and answers.
 
 #include "https/HttpsTestServer.h"
 
@@ -34,6 +35,9 @@ public:
         // A GINFES municipality (with abrasf1): the service namespace its SOAP body is in; the schemas of
         // `arquivoSchema`'s folder hold each message.
         QString servicoGinfes = {};
+        // São Paulo's Nota Fiscal Paulistana instead: `arquivoSchema`'s folder holds each message's schema
+        // and each answer's.
+        bool paulistana = false;
     };
 
     enum class Roteiro { NFSeImediata, Protocolo };
@@ -44,7 +48,7 @@ public:
     };
 
     struct Rps {
-        QString cnpj, serie, numero, numeroNfse, codigoVerificacao, protocolo;
+        QString cnpj, inscricao, serie, numero, numeroNfse, codigoVerificacao, protocolo;
         QString xml; // the signed RPS as received
         bool cancelada = false;
         QString substituta; // number of the NFS-e that replaced it
@@ -85,12 +89,19 @@ private:
     // A request as the family's envelope carries it: the message, its root and the SOAP body element,
     // or what is wrong with it.
     struct Pedido {
-        QString corpo, operacao, elementoSoap, erro, respostaGinfes;
+        QString corpo, operacao, elementoSoap, erro, respostaGinfes, operacaoSoap;
     };
     Pedido pedidoAbrasf(const QByteArray &envelope) const;
     Pedido pedidoGinfes(const QByteArray &envelope) const;
     QString respostaGinfes(const Pedido &p, const QString &abrasf1);
     QString cancelamentoGinfes(const QString &corpo);
+    Pedido pedidoPaulistana(const QByteArray &envelope) const;
+    QString respostaPaulistana(const Pedido &p, const QString &conteudo);
+    QString responderPaulistana(const Pedido &p);
+    QString envioPaulistana(const QString &corpo, bool teste);
+    QString cancelamentoPaulistana(const QString &corpo);
+    QString consultaPaulistana(const QString &corpo);
+    QString nfePaulistana(const Rps &r) const;
     static QString nomesLocais(const QString &xml);
     QString responderOperacao(const QString &operacao, const QString &corpo);
     QString responderAbrasf1(const QString &operacao, const QString &corpo);

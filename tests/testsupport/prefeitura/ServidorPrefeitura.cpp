@@ -4,7 +4,7 @@
 // each NFS-e it issues. A file "prefeitura-situacao.txt" in the folder scripts the batch situation.
 // With "ELv2" as the second argument the shop sends through the NFS-e component to that ABRASF 2.04
 // provider instead, and the double answers it at once; with "Ginfes" the shop is in Guarulhos and the
-// double answers as GINFES.
+// double answers as GINFES; with "SP" the shop issues through São Paulo's own service.
 #include "https/HttpsTestServer.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -25,13 +25,14 @@ using namespace quelvar::testsupport;
 int main(int argc, char *argv[]) {
   QCoreApplication app(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "uso: %s PASTA_DE_DADOS [ELv2|Ginfes]\n", argv[0]);
+    std::fprintf(stderr, "uso: %s PASTA_DE_DADOS [ELv2|Ginfes|SP]\n", argv[0]);
     return 2;
   }
   const QString dados = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
   const bool elv2 = argc > 2 && QByteArray(argv[2]) == "ELv2";
   const bool ginfes = argc > 2 && QByteArray(argv[2]) == "Ginfes";
-  const bool provedor = elv2 || ginfes;
+  const bool sp = argc > 2 && QByteArray(argv[2]) == "SP";
+  const bool provedor = elv2 || ginfes || sp;
   TestPki pki;
   const TestPki::Issued servidor = pki.issueServer({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});
   const TestPki::Issued cliente = pki.issueClient({});
@@ -41,6 +42,8 @@ int main(int argc, char *argv[]) {
                                             pki.caPem(), true}
       : ginfes ? PrefeituraSimulada::Opcoes{QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/GINFES/3.00/servico_enviar_lote_rps_envio_v03.xsd"),
                                             pki.caPem(), true, true, QStringLiteral("http://homologacao.ginfes.com.br")}
+      : sp     ? PrefeituraSimulada::Opcoes{QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/SP/1.00/PedidoEnvioLoteRPS_v01.xsd"),
+                                            pki.caPem(), true, false, {}, true}
                : PrefeituraSimulada::Opcoes{NFSe_Util_Interface::esquemaDoLote(), pki.caPem(), true, true});
   prefeitura.setConsultasEmProcessamento(provedor ? 0 : 1);
   HttpsTestServer https({servidor.certPem, servidor.keyPem, pki.caPem(), true});
@@ -48,6 +51,7 @@ int main(int argc, char *argv[]) {
   if (!prepararLojaDeServico(dados, pki, cliente, https.url())) return 1;
   if (elv2 && !instalarProvedorELv2(dados, https.url())) return 1;
   if (ginfes && !apontarProvedor(dados, QStringLiteral("Ginfes"), https.url())) return 1;
+  if (sp && !apontarProvedor(dados, QStringLiteral("SP"), https.url())) return 1;
   std::printf("Prefeitura simulada em %s; senha do certificado: 1234; serviço: código %s\n", qPrintable(https.url()),
               qPrintable(kCodigoDoServico));
   std::fflush(stdout);
@@ -65,6 +69,7 @@ int main(int argc, char *argv[]) {
           cadastrarServico(dados, conexao);
           if (elv2) usarProvedorELv2(conexao);
           if (ginfes) usarProvedorGinfes(conexao);
+          if (sp) usarProvedorPaulistana(conexao);
           pronta = true;
         }
       } catch (const std::exception &) {
