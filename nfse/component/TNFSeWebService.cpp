@@ -183,6 +183,9 @@ void TNFSeWebService::DefinirServicoEAction()
     SoapAction = Geral().ConfigSoapAction().*D.SoapAction;
     const bool h = Homologacao();
     SoapAction.replace(QStringLiteral("%NomeURL_HP%"), h ? Geral().xNomeURL_H() : Geral().xNomeURL_P());
+    // Some services name the action by the operation's address or by the environment's namespace.
+    SoapAction = SubstituirMarcadores(SoapAction, {{QStringLiteral("URL"), URL},
+        {QStringLiteral("NameSpace"), h ? Geral().ConfigNameSpace().Homologacao : Geral().ConfigNameSpace().Producao}});
     if (Provedor == P::proActcon)
         SoapAction.replace(QStringLiteral("%Ambiente%"), h ? QStringLiteral("homologacao") : QStringLiteral("nfseserv"));
     if (em(Provedor, {P::proActconv202, P::proActconv204}))

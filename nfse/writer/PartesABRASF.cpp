@@ -135,7 +135,8 @@ void EscreverCondicaoPagamentoABRASFv1(TGerador &g, const ContextoEscrita &c)
                 const auto *parcela = cp.Parcelas.Items(i);
                 g.wGrupo(QStringLiteral("Parcelas"));
                 g.wCampo(tcInt, QStringLiteral("#55"), QStringLiteral("Parcela"), 1, 3, 1, parcela->Parcela);
-                g.wCampo(tcDatVcto, QStringLiteral("#55"), QStringLiteral("DataVencimento"), 10, 10, 1,
+                // The provider's schema types the due date as a date (yyyy-mm-dd).
+                g.wCampo(tcDat, QStringLiteral("#55"), QStringLiteral("DataVencimento"), 10, 10, 1,
                          parcela->DataVencimento.date());
                 g.wCampo(tcDe2, QStringLiteral("#55"), QStringLiteral("Valor"), 1, 18, 1, Moeda(parcela->Valor));
                 g.wGrupo(QStringLiteral("/Parcelas"));

@@ -147,6 +147,69 @@ TEST(GinfesNFSe, PrefeituraRecusaOQueFogeDoPublicado)
     }
 }
 
+// What a request carries under its SOAP body: the namespace of the element at `corpo` (its path, "/"
+// between levels), the names of that element's children and each one's text, or the child itself as it
+// stands in the request when the message travels as XML.
+struct Pedido {
+    QString ns;
+    QStringList nomes, textos;
+    QString erro;
+};
+
+Pedido lerPedido(const QByteArray &corpoSoap, const QString &caminhoCorpo, bool mensagemXml)
+{
+    const QStringList corpo = caminhoCorpo.isEmpty() ? QStringList() : caminhoCorpo.split(QLatin1Char('/'));
+    const QString texto = QString::fromUtf8(corpoSoap);
+    QXmlStreamReader x(corpoSoap);
+    Pedido r;
+    QStringList caminho;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            caminho << x.name().toString();
+            const QStringList abaixoDoCorpo = caminho.mid(2);
+            if (abaixoDoCorpo == corpo)
+                r.ns = x.namespaceUri().toString();
+            if (abaixoDoCorpo.size() == corpo.size() + 1 && abaixoDoCorpo.mid(0, corpo.size()) == corpo) {
+                r.nomes << x.name().toString();
+                if (mensagemXml) {
+                    const qsizetype inicio = x.characterOffset();
+                    const qsizetype abertura = texto.lastIndexOf(QLatin1Char('<') + r.nomes.last(), inicio);
+                    x.skipCurrentElement();
+                    r.textos << texto.mid(abertura, x.characterOffset() - abertura);
+                } else {
+                    r.textos << x.readElementText();
+                }
+                caminho.removeLast();
+            }
+        } else if (x.isEndElement()) {
+            caminho.removeLast();
+        }
+    }
+    if (x.hasError())
+        r.erro = x.errorString();
+    return r;
+}
+
+// A double that answers every request with a SOAP fault: the request is only looked at.
+void foraDoAr(HttpsTestServer &server)
+{
+    server.setHandler([](const HttpsTestServer::Request &) {
+        HttpsTestServer::Response r;
+        r.status = 500;
+        r.contentType = "text/xml; charset=utf-8";
+        r.body = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><soap:Fault>"
+                 "<faultcode>soap:Server</faultcode><faultstring>fora do ar</faultstring></soap:Fault></soap:Body></soap:Envelope>";
+        return r;
+    });
+}
+
+void validarMensagem(const QString &mensagem, const QString &esquema)
+{
+    const auto v = quelvar::crypto::validateAgainstSchema(mensagem.toUtf8(), esquema);
+    EXPECT_TRUE(v.valid) << v.errors.toStdString() << mensagem.toStdString();
+}
+
 // The batch request of each family, as the municipality would receive it: the SOAP body element in the
 // service's namespace, its text arguments, the message valid against the family's published schema.
 TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
@@ -158,6 +221,7 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
         QStringList argumentos;  // the body element's children; the last one holds the message
         const char *esquemaCabecalho;
         bool mensagemXml = false;  // the message travels as the argument element itself, not as its text
+        bool parcelado = false;  // the note is paid in one instalment (the schema wants the instalments)
     };
     const QString pasta = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/");
     for (const Caso &c : {Caso{"Ginfes", kGuarulhos, "GINFES/3.00", "http://homologacao.ginfes.com.br", "RecepcionarLoteRpsV3",
@@ -175,6 +239,9 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
                           Caso{"ISSCuritiba", 4106902, "ISSCuritiba/1.00", "http://www.e-governeapps2.com.br/",
                                "RecepcionarLoteRps", "http://www.e-governeapps2.com.br/RecepcionarLoteRps",
                                {"EnviarLoteRpsEnvio"}, "", true},
+                          // The message element itself is the body.
+                          Caso{"Betha", 3170701, "Betha/1.00", "", "", "#RecepcionarLoteRpsService", {"EnviarLoteRpsEnvio"},
+                               "", true, true},
                           // ABRASF 2: the synchronous batch, as the national WSDL names it and the facts wrap it.
                           Caso{"ELv2", 1100205, "ABRASF/2.04", "http://nfse.abrasf.org.br",
                                "RecepcionarLoteRpsSincrono/RecepcionarLoteRpsSincronoRequest",
@@ -185,65 +252,100 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
                                {"nfseCabecMsg", "nfseDadosMsg"}, "nfse_v2-03.xsd"}}) {
         SCOPED_TRACE(c.provedor);
         Familia i(QString::fromLatin1(c.provedor), c.municipio, pasta + QLatin1String(c.esquemas));
-        i.server.setHandler([](const HttpsTestServer::Request &) {
-            HttpsTestServer::Response r;
-            r.status = 500;
-            r.contentType = "text/xml; charset=utf-8";
-            r.body = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><soap:Fault>"
-                     "<faultcode>soap:Server</faultcode><faultstring>fora do ar</faultstring></soap:Fault></soap:Body></soap:Envelope>";
-            return r;
-        });
-        i.adicionarRps(51);
+        foraDoAr(i.server);
+        TNFSe &n = i.adicionarRps(51).NFSe();
+        if (c.parcelado) {
+            n.CondicaoPagamento.Condicao = TnfseCondicaoPagamento::cpAPrazo;
+            n.CondicaoPagamento.QtdParcela = 1;
+            auto *parcela = n.CondicaoPagamento.Parcelas.New();
+            parcela->Parcela = 1;
+            parcela->DataVencimento = QDateTime(QDate(2027, 1, 20), QTime(0, 0));
+            parcela->Valor = n.Servico.Valores.ValorServicos;
+        }
         const QString erro = erroDe([&] { i.nfse.EnviarSincrono(13, false); });
         EXPECT_FALSE(erro.isEmpty());
         ASSERT_EQ(i.server.received().size(), 1) << erro.toStdString();
         const HttpsTestServer::Request &pedido = i.server.received().at(0);
         EXPECT_TRUE(pedido.headers.value("soapaction").contains(c.acao)) << pedido.headers.value("soapaction").toStdString();
-        // The elements under the SOAP body down to the request (`corpo`, "/" between levels), and its arguments.
-        const QStringList corpo = QString::fromLatin1(c.corpo).split(QLatin1Char('/'));
-        QXmlStreamReader x(pedido.body);
-        QString ns;
-        QStringList caminho, nomes, textos;
-        while (!x.atEnd()) {
-            x.readNext();
-            if (x.isStartElement()) {
-                caminho << x.name().toString();
-                const QStringList abaixoDoCorpo = caminho.mid(2);
-                if (abaixoDoCorpo == corpo)
-                    ns = x.namespaceUri().toString();
-                if (abaixoDoCorpo.size() == corpo.size() + 1 && abaixoDoCorpo.mid(0, corpo.size()) == corpo) {
-                    nomes << x.name().toString();
-                    if (c.mensagemXml) {
-                        // The element as it stands in the request, which declares its own namespace.
-                        const QString texto = QString::fromUtf8(pedido.body);
-                        const QString fim = QStringLiteral("</") + nomes.last() + QLatin1Char('>');
-                        const qsizetype inicio = texto.indexOf(QLatin1Char('<') + nomes.last());
-                        textos << texto.mid(inicio, texto.indexOf(fim) + fim.size() - inicio);
-                        x.skipCurrentElement();
-                    } else {
-                        textos << x.readElementText();
-                    }
-                    caminho.removeLast();
-                }
-            } else if (x.isEndElement()) {
-                caminho.removeLast();
-            }
-        }
-        EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
-        EXPECT_EQ(ns, QLatin1String(c.servico));
-        ASSERT_EQ(nomes, c.argumentos);
-        const auto mensagem = quelvar::crypto::validateAgainstSchema(
-            textos.last().toUtf8(), pasta + QLatin1String(c.esquemas) + QLatin1Char('/') +
-                                        (QLatin1String(c.provedor) == QLatin1String("Ginfes")
-                                             ? QStringLiteral("servico_enviar_lote_rps_envio_v03.xsd")
-                                             : i.nfse.Configuracoes()->Geral()->ConfigSchemas().ServicoEnviar));
+        const Pedido p = lerPedido(pedido.body, QString::fromLatin1(c.corpo), c.mensagemXml);
+        EXPECT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
+        if (*c.corpo)
+            EXPECT_EQ(p.ns, QLatin1String(c.servico));
+        ASSERT_EQ(p.nomes, c.argumentos);
         // (ABRASF 2 names one schema file for every message.)
-        EXPECT_TRUE(mensagem.valid) << mensagem.errors.toStdString() << textos.last().toStdString();
-        EXPECT_TRUE(textos.last().contains(QLatin1String("<Signature"))) << textos.last().toStdString();
-        if (*c.esquemaCabecalho) {
-            const auto cabecalho = quelvar::crypto::validateAgainstSchema(
-                textos.first().toUtf8(), pasta + QLatin1String(c.esquemas) + QLatin1Char('/') + QLatin1String(c.esquemaCabecalho));
-            EXPECT_TRUE(cabecalho.valid) << cabecalho.errors.toStdString() << textos.first().toStdString();
+        validarMensagem(p.textos.last(), pasta + QLatin1String(c.esquemas) + QLatin1Char('/') +
+                                             (QLatin1String(c.provedor) == QLatin1String("Ginfes")
+                                                  ? QStringLiteral("servico_enviar_lote_rps_envio_v03.xsd")
+                                                  : i.nfse.Configuracoes()->Geral()->ConfigSchemas().ServicoEnviar));
+        EXPECT_TRUE(p.textos.last().contains(QLatin1String("<Signature"))) << p.textos.last().toStdString();
+        if (*c.esquemaCabecalho)
+            validarMensagem(p.textos.first(), pasta + QLatin1String(c.esquemas) + QLatin1Char('/') + QLatin1String(c.esquemaCabecalho));
+    }
+}
+
+// The consultations and the cancellation of each family written from its facts: each in the body
+// element and with the action the facts give, its message valid against the family's published schema
+// where one is stored.
+TEST(FamiliasNFSe, ConsultasECancelamentoNoEnvelopeDosFatosPublicos)
+{
+    enum Op { ConsSit, ConsLote, ConsNFSeRps, ConsNFSe, Cancelar };
+    struct Operacao {
+        Op op;
+        const char *corpo, *acao, *esquema;  // esquema: the message's schema file; empty: none stored
+        QStringList argumentos;  // the body element's children; the last one holds the message
+    };
+    struct Caso {
+        const char *provedor;
+        int municipio;
+        const char *esquemas, *servico;
+        std::vector<Operacao> operacoes;
+        bool mensagemXml = false;
+    };
+    const QString pasta = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/");
+    const std::vector<Caso> casos{
+        Caso{"Betha", 3170701, "Betha/1.00", "",
+             {{ConsSit, "", "#ConsultarSituacaoLoteRpsService", "nfse_v01.xsd", {"ConsultarSituacaoLoteRpsEnvio"}},
+              {ConsLote, "", "#ConsultarLoteRpsService", "nfse_v01.xsd", {"ConsultarLoteRpsEnvio"}},
+              {ConsNFSeRps, "", "#ConsultarNfsePorRpsService", "nfse_v01.xsd",
+               {"ConsultarNfseRpsEnvio"}},
+              {ConsNFSe, "", "#ConsultarNfseService", "nfse_v01.xsd", {"ConsultarNfseEnvio"}},
+              {Cancelar, "", "#CancelarNEV01Service", "nfse_v01.xsd", {"CancelarNfseEnvio"}}},
+             true},
+    };
+    for (const Caso &c : casos) {
+        for (const Operacao &o : c.operacoes) {
+            SCOPED_TRACE(std::string(c.provedor) + " " + o.acao + " " + o.corpo);
+            Familia i(QString::fromLatin1(c.provedor), c.municipio, pasta + QLatin1String(c.esquemas));
+            foraDoAr(i.server);
+            const QString erro = erroDe([&] {
+                switch (o.op) {
+                case ConsSit: i.nfse.ConsultarSituacao(QStringLiteral("123"), QStringLiteral("51")); break;
+                case ConsLote: i.nfse.ConsultarLoteRps(QStringLiteral("123"), QStringLiteral("51")); break;
+                case ConsNFSeRps: i.nfse.ConsultarNFSeporRps(QStringLiteral("51"), QStringLiteral("A"), QStringLiteral("1")); break;
+                case ConsNFSe: {
+                    FiltroConsultaNFSe f;
+                    f.NumeroNFSe = QStringLiteral("7");
+                    i.nfse.ConsultarNFSe(f);
+                    break;
+                }
+                case Cancelar: i.nfse.CancelarNFSe(QStringLiteral("1"), QStringLiteral("7")); break;
+                }
+            });
+            EXPECT_FALSE(erro.isEmpty());
+            ASSERT_EQ(i.server.received().size(), 1) << erro.toStdString();
+            const HttpsTestServer::Request &pedido = i.server.received().at(0);
+            const QByteArray acao = pedido.headers.value("soapaction");
+            if (*o.acao)
+                EXPECT_TRUE(acao.contains(o.acao)) << acao.toStdString();
+            else
+                EXPECT_TRUE(acao.isEmpty() || acao == "\"\"") << acao.toStdString();
+            const Pedido p = lerPedido(pedido.body, QString::fromLatin1(o.corpo), c.mensagemXml);
+            EXPECT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
+            if (*o.corpo)
+                EXPECT_EQ(p.ns, QLatin1String(c.servico));
+            ASSERT_EQ(p.nomes, o.argumentos) << pedido.body.toStdString();
+            if (*o.esquema)
+                validarMensagem(p.textos.last(), pasta + QLatin1String(c.esquemas) + QLatin1Char('/') + QLatin1String(o.esquema));
         }
     }
 }

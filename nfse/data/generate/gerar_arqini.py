@@ -184,24 +184,34 @@ OPERACOES_1 = [("Recepcionar", "ServicoEnviar"), ("Gerar", "ServicoGerar"), ("Co
 
 
 def abrasf1(fonte, servico, operacoes, corpo, acao, esquema, namespace, identificador, assinar, cabecalho=None,
-            nota=(), texto=True):
+            nota=(), texto=True, homologacao=None, senha=None):
     """An ABRASF 1 service whose messages travel as text in one SOAP body element per operation.
 
     `operacoes`: project operation -> the service's operation name (the ones the facts give); `corpo`: the
-    body element's text with %s for the operation; `acao`: the SOAP action with %s; `cabecalho`: the header
-    text when the service takes one."""
+    body element's text with %s for the operation; `acao`: the SOAP action with %s; `esquema`: the schema
+    file of every message, or one per schema key; `cabecalho`: the header text when the service takes
+    one; `homologacao`: the service namespace of homologation when it is not production's; `senha`: the
+    credentials' text (%SenhaMsg% of the envelope)."""
     saida = ["", "; Envelopes, ações, esquemas e assinatura: shared/data/nfse/provedores/%s." % fonte] + [
         "; " + linha for linha in nota] + [
              "; UseCertificado: as fontes não dizem; o certificado é oferecido ao servidor.",
              "[Geral]", "VersaoSoap=1.1", "Identificador=" + identificador, "UseCertificado=1",
              "", "[XML]", "Layout=ABRASF", "VersaoXML=1.00", "VersaoDados=1.00", "NameSpace=" + namespace,
              "Cabecalho=1", "Dados=%d" % texto,
-             "", "[NameSpace]", "Producao=" + servico, "Homologacao=" + servico,
+             "", "[NameSpace]", "Producao=" + servico, "Homologacao=" + (homologacao or servico),
              "", "[Assinar]"] + ["%s=1" % a for a in assinar]
-    saida += ["", "[Schemas]"] + ["%s=%s" % (chave, esquema) for op, chave in OPERACOES_1 if op in operacoes]
+    if esquema is None:
+        saida += ["", "; Nenhum esquema publicado desta família está guardado: o lote não é validado antes do envio.",
+                  "[Schemas]", "Validar=0"]
+        esquema = {}
+    elif isinstance(esquema, str):
+        esquema = {chave: esquema for op, chave in OPERACOES_1 if op in operacoes}
+    saida += ["", "[Schemas]"] + ["%s=%s" % (chave, esquema[chave]) for op, chave in OPERACOES_1 if chave in esquema]
+    if senha:
+        saida += ["", "[DadosSenha]", "Texto1=" + senha]
     # An operation given as (name, action part, argument) has an action and an argument of its own.
     partes = {op: v if isinstance(v, tuple) else (v, v, None) for op, v in operacoes.items()}
-    saida += ["", "[SoapAction]"] + ["%s=%s" % (op, acao % p[1]) for op, p in partes.items()]
+    saida += ["", "[SoapAction]"] + ["%s=%s" % (op, acao.replace("%s", p[1]) if p[1] else "") for op, p in partes.items()]
     if cabecalho:
         saida += ["", "[CabecalhoMsg]", "Texto1=" + cabecalho]
     for op, (nome, _, argumento) in partes.items():
@@ -286,10 +296,53 @@ def curitiba():
                    nota=["Não confirmadas: as assinaturas (as fontes não as dão)."], texto=False)
 
 
+def betha1():
+    """Betha v1 (provedores/Betha.md): the message element itself in the SOAP body, one address per operation."""
+    # The provider's single schema file (qualified, as the program writes); the split files of the same
+    # folder leave the messages' children unqualified and name another consultation root.
+    return abrasf1("Betha.md", "http://www.betha.com.br/e-nota-contribuinte-ws",
+                   {"Recepcionar": ("", "RecepcionarLoteRpsService", None),
+                    "ConsSit": ("", "ConsultarSituacaoLoteRpsService", None),
+                    "ConsLote": ("", "ConsultarLoteRpsService", None),
+                    "ConsNFSeRps": ("", "ConsultarNfsePorRpsService", None),
+                    "ConsNFSe": ("", "ConsultarNfseService", None),
+                    "Cancelar": ("", "CancelarNEV01Service", None)},
+                   "%DadosMsg%", "%URL%#%s", "nfse_v01.xsd", "http://www.betha.com.br/e-nota-contribuinte-ws", "Id",
+                   ["RPS", "Lote", "Cancelar"],
+                   nota=["Não confirmados (uma fonte só): a ação SOAP (<endereço da operação>#<serviço>), a consulta",
+                         "de situação e o seu endereço, e o SOAP 1.1 (a fonte marca soap12 mas manda o envelope 1.1).",
+                         "A ação da consulta de situação nenhuma fonte dá: segue a forma das outras operações.",
+                         "Esquema: o arquivo único do provedor (nfse_v01.xsd, elementos qualificados, como o programa",
+                         "escreve); ele pede QtdParcela e Parcelas em CondicaoPagamento, que uma nota à vista sem",
+                         "parcelas não tem."],
+                   texto=False)
+
+
+# The families whose addresses are the same for every municipality (rows "*" of enderecos.csv): the
+# family text and version of those rows.
+CENTRAIS = {"Betha": ("Betha", "1.00")}
+
+
+def enderecos_centrais(dados, familia, versao):
+    """The [URL_H] and [URL_P] sections of a family's central server, by operation."""
+    with open(os.path.join(dados, "provedores", "enderecos.csv"), newline="", encoding="utf-8") as f:
+        linhas = [l for l in csv.DictReader(f, delimiter=";")
+                  if l["codigo_ibge"] == "*" and l["familia"] == familia and l["versao"] == versao]
+    saida = []
+    for secao, coluna in (("URL_H", "url_homologacao"), ("URL_P", "url_producao")):
+        saida += ["", "[%s]" % secao]
+        for l in linhas:
+            chaves = [c for c in l["operacao_ou_todas"].split("/") if c != "todas"] or ["RecepcaoLoteRPS"]
+            # The reception's address first: the others default to it.
+            saida += ["%s=%s" % (c, l[coluna]) for c in sorted(chaves, key=lambda c: c != "RecepcaoLoteRPS")
+                      if l[coluna]]
+    return saida
+
+
 # Recife speaks Tiplan v1 too, but its own schema (the RPS carries ValorTotalRecebido) is not published
 # here: its file keeps the addresses only.
 FAMILIAS = {"Ginfes": ginfes, "RJ": rj, "BHISS": bhiss, "Tiplan": tiplan1("http://www.nfe.com.br/"), "Publica": publica,
-            "Salvador": salvador, "ISSCuritiba": curitiba}
+            "Salvador": salvador, "ISSCuritiba": curitiba, "Betha": betha1}
 
 
 def sem_secoes(saida, secoes):
@@ -321,7 +374,7 @@ def comum(valores):
     return distintos.pop() if len(distintos) == 1 else None
 
 
-def arquivo_provedor(nome, linhas, wsdl, esquemas):
+def arquivo_provedor(nome, linhas, wsdl, esquemas, dados):
     saida = list(AVISO)
     saida.append("; Municípios: " + ", ".join("%s (%s)" % (l["municipio"], l["codigo_ibge"]) for l in linhas))
     saida.append("; As fontes não dão envelopes, ações SOAP, prefixos, esquemas nem regras de assinatura deste")
@@ -373,6 +426,8 @@ def arquivo_provedor(nome, linhas, wsdl, esquemas):
                           for operacao, urls in sorted(l.get("operacoes", {}).items()) if urls[indice]]
     if nome in FAMILIAS:
         proprias = FAMILIAS[nome]()
+        if nome in CENTRAIS:
+            proprias = enderecos_centrais(dados, *CENTRAIS[nome]) + proprias
         secoes = {l.strip("[]") for l in proprias if l.startswith("[")}
         saida = sem_secoes(saida, secoes)
         saida[5:7] = ["; Os envelopes e as regras deste provedor vêm dos fatos públicos da sua família (abaixo)."]
@@ -495,7 +550,7 @@ def main(dados, esquemas):
                  "# nfse/data/generate/gerar_arqini.py. Provedor sem linha: nenhuma pasta publicada corresponde."]
     for nome, linhas in por_provedor.items():
         with open(os.path.join(arqini, nome + ".ini"), "w", encoding="cp1252", newline="") as f:
-            f.write(arquivo_provedor(nome, linhas, wsdl, esquemas))
+            f.write(arquivo_provedor(nome, linhas, wsdl, esquemas, dados))
         pasta = pasta_de_esquemas(nome, linhas, esquemas)
         if pasta:
             manifesto.append("%s=%s" % (nome, pasta))
