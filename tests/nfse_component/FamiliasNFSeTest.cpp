@@ -239,6 +239,17 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
                           Caso{"ISSCuritiba", 4106902, "ISSCuritiba/1.00", "http://www.e-governeapps2.com.br/",
                                "RecepcionarLoteRps", "http://www.e-governeapps2.com.br/RecepcionarLoteRps",
                                {"EnviarLoteRpsEnvio"}, "", true},
+                          // The service's namespace is the environment's host, and the action is made of it.
+                          Caso{"Natal", 2408102, "Natal/1.00", "https://wsnfsev1homologacao.natal.rn.gov.br:8443",
+                               "RecepcionarLoteRpsRequest",
+                               "https://wsnfsev1homologacao.natal.rn.gov.br:8443/axis2/services/RecepcionarLoteRps",
+                               {"nfseCabecMsg", "nfseDadosMsg"}, ""},
+                          // No schema of Recife's is stored: the message is not validated.
+                          Caso{"Recife", 2611606, "", "http://nfse.recife.pe.gov.br/", "RecepcionarLoteRpsRequest",
+                               "http://nfse.recife.pe.gov.br/RecepcionarLoteRps", {"inputXML"}, ""},
+                          // A batch of up to three RPS goes through the limited reception.
+                          Caso{"Thema", 4311403, "ABRASF/1.00", "http://server.nfse.thema.inf.br", "recepcionarLoteRpsLimitado",
+                               "urn:recepcionarLoteRpsLimitado", {"xml"}, ""},
                           // The message element itself is the body.
                           Caso{"Betha", 3170701, "Betha/1.00", "", "", "#RecepcionarLoteRpsService", {"EnviarLoteRpsEnvio"},
                                "", true, true},
@@ -273,7 +284,8 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
             EXPECT_EQ(p.ns, QLatin1String(c.servico));
         ASSERT_EQ(p.nomes, c.argumentos);
         // (ABRASF 2 names one schema file for every message.)
-        validarMensagem(p.textos.last(), pasta + QLatin1String(c.esquemas) + QLatin1Char('/') +
+        if (*c.esquemas)
+            validarMensagem(p.textos.last(), pasta + QLatin1String(c.esquemas) + QLatin1Char('/') +
                                              (QLatin1String(c.provedor) == QLatin1String("Ginfes")
                                                   ? QStringLiteral("servico_enviar_lote_rps_envio_v03.xsd")
                                                   : i.nfse.Configuracoes()->Geral()->ConfigSchemas().ServicoEnviar));
@@ -311,6 +323,31 @@ TEST(FamiliasNFSe, ConsultasECancelamentoNoEnvelopeDosFatosPublicos)
               {ConsNFSe, "", "#ConsultarNfseService", "nfse_v01.xsd", {"ConsultarNfseEnvio"}},
               {Cancelar, "", "#CancelarNEV01Service", "nfse_v01.xsd", {"CancelarNfseEnvio"}}},
              true},
+        Caso{"Natal", 2408102, "Natal/1.00", "https://wsnfsev1homologacao.natal.rn.gov.br:8443",
+             {{ConsSit, "ConsultarSituacaoLoteRpsRequest", "natal.rn.gov.br:8443/axis2/services/ConsultarSituacaoLoteRps",
+               "nfse.xsd", {"nfseCabecMsg", "nfseDadosMsg"}},
+              {ConsLote, "ConsultarLoteRpsRequest", "natal.rn.gov.br:8443/axis2/services/ConsultarLoteRps", "nfse.xsd",
+               {"nfseCabecMsg", "nfseDadosMsg"}},
+              {ConsNFSeRps, "ConsultarNfsePorRpsRequest", "natal.rn.gov.br:8443/axis2/services/ConsultarNfsePorRps",
+               "nfse.xsd", {"nfseCabecMsg", "nfseDadosMsg"}},
+              {ConsNFSe, "ConsultarNfseRequest", "natal.rn.gov.br:8443/axis2/services/ConsultarNfse", "nfse.xsd",
+               {"nfseCabecMsg", "nfseDadosMsg"}},
+              {Cancelar, "CancelarNfseRequest", "natal.rn.gov.br:8443/axis2/services/CancelarNfse", "nfse.xsd",
+               {"nfseCabecMsg", "nfseDadosMsg"}}}},
+        Caso{"Recife", 2611606, "", "http://nfse.recife.pe.gov.br/",
+             {{ConsSit, "ConsultarSituacaoLoteRpsRequest", "http://nfse.recife.pe.gov.br/ConsultarSituacaoLoteRps", "",
+               {"inputXML"}},
+              {ConsLote, "ConsultarLoteRpsRequest", "http://nfse.recife.pe.gov.br/ConsultarLoteRps", "", {"inputXML"}},
+              {ConsNFSeRps, "ConsultarNfsePorRpsRequest", "http://nfse.recife.pe.gov.br/ConsultarNfsePorRps", "",
+               {"inputXML"}},
+              {ConsNFSe, "ConsultarNfseRequest", "http://nfse.recife.pe.gov.br/ConsultarNfse", "", {"inputXML"}},
+              {Cancelar, "CancelarNfseRequest", "http://nfse.recife.pe.gov.br/CancelarNfse", "", {"inputXML"}}}},
+        Caso{"Thema", 4311403, "ABRASF/1.00", "http://server.nfse.thema.inf.br",
+             {{ConsSit, "consultarSituacaoLoteRps", "urn:consultarSituacaoLoteRps", "nfse.xsd", {"xml"}},
+              {ConsLote, "consultarLoteRps", "urn:consultarLoteRps", "nfse.xsd", {"xml"}},
+              {ConsNFSeRps, "consultarNfsePorRps", "urn:consultarNfsePorRps", "nfse.xsd", {"xml"}},
+              {ConsNFSe, "consultarNfse", "urn:consultarNfse", "nfse.xsd", {"xml"}},
+              {Cancelar, "cancelarNfse", "urn:cancelarNfse", "nfse.xsd", {"xml"}}}},
     };
     for (const Caso &c : casos) {
         for (const Operacao &o : c.operacoes) {

@@ -34,7 +34,7 @@ MetropolisWeb SilTecnologia DSFSJC geNFe SmarAPDv1""".split())
 NAO_ABRASF = set("""Nenhum Prodam Betim Freire EgoverneISS EL Equiplano Infisc Infisc-v11 IssDSF CTA Governa SP NotaBlu
 CONAM Agili Agiliv2 Smarapd IPM Giap AssessorPublico SigIss WEBFISCO Lencois Siat GeisWeb""".split())
 # Schema folders whose name is not the provider's.
-PASTAS = {"DSFv2": "ABRASF", "Ginfes": "GINFES", "ISSFortaleza": "GINFES", "IssDSF": "ISSDSF", "Smarapd": "SMARAPD", "SigIss": "SigISS",
+PASTAS = {"Thema": "ABRASF/1.00", "DSFv2": "ABRASF", "Ginfes": "GINFES", "ISSFortaleza": "GINFES", "IssDSF": "ISSDSF", "Smarapd": "SMARAPD", "SigIss": "SigISS",
           "Abacov2": "ABRASF", "ELv2": "ABRASF", "Tiplanv2": "Tiplanv2", "WebISSv2": "ABRASF"}
 FORTALEZA = "2304400"
 AVISO = ["; Gerado por nfse/data/generate/gerar_arqini.py a partir de municipios-provedores.csv. Não edite:",
@@ -318,6 +318,51 @@ def betha1():
                    texto=False)
 
 
+def recife():
+    """Recife (provedores/Tiplan.md, v1): the Nota Carioca's shape on Recife's namespace; its own schema
+    (the RPS carries ValorTotalRecebido) is not published here."""
+    return abrasf1("Tiplan.md (Recife)", "http://nfse.recife.pe.gov.br/",
+                   {"Recepcionar": "RecepcionarLoteRps", "Gerar": "GerarNfse", "ConsSit": "ConsultarSituacaoLoteRps",
+                    "ConsLote": "ConsultarLoteRps", "ConsNFSeRps": "ConsultarNfsePorRps", "ConsNFSe": "ConsultarNfse",
+                    "Cancelar": "CancelarNfse"},
+                   '<%sRequest xmlns="%NameSpace%"><inputXML>%DadosMsg%</inputXML></%sRequest>',
+                   "http://nfse.recife.pe.gov.br/%s", None,
+                   "http://www.nfe.com.br/WSNacional/XSD/1/nfse_municipal_v01.xsd", "Id", ["RPS", "Lote", "Cancelar"],
+                   nota=["Não confirmados (uma fonte só): GerarNfse, as assinaturas e o namespace das mensagens."])
+
+
+def thema():
+    """Thema (provedores/Thema.md): <ns1:op> with the message as text in ns1:xml, three services per city."""
+    return abrasf1("Thema.md", "http://server.nfse.thema.inf.br",
+                   {"Recepcionar": "recepcionarLoteRps", "ConsSit": "consultarSituacaoLoteRps",
+                    "ConsLote": "consultarLoteRps", "ConsNFSeRps": "consultarNfsePorRps", "ConsNFSe": "consultarNfse",
+                    "Cancelar": "cancelarNfse"},
+                   '<ns1:%s xmlns:ns1="%NameSpace%"><ns1:xml>%DadosMsg%</ns1:xml></ns1:%s>', "urn:%s", "nfse.xsd",
+                   "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd", "id", ["RPS", "Lote", "Cancelar"],
+                   nota=["Não confirmados: a ação SOAP e o SOAP 1.1 (uma fonte só); as assinaturas as fontes não dão.",
+                         "A mensagem vai como texto escapado (a fonte a põe em CDATA, o mesmo para um xs:string), sem",
+                         "a declaração ISO-8859-1 que a fonte põe antes dela. O lote de até três RPS vai pela operação",
+                         "recepcionarLoteRpsLimitado (o programa troca o nome), que é a recepção síncrona limitada."])
+
+
+def natal():
+    """Natal (provedores/outros.md): <Op>Request with header and message as text; the service's namespace is
+    the environment's host, and its SOAP action is made of it."""
+    return abrasf1("outros.md (Natal)", "https://wsnfsev1.natal.rn.gov.br:8444",
+                   {"Recepcionar": "RecepcionarLoteRps", "ConsSit": "ConsultarSituacaoLoteRps",
+                    "ConsLote": "ConsultarLoteRps", "ConsNFSeRps": "ConsultarNfsePorRps", "ConsNFSe": "ConsultarNfse",
+                    "Cancelar": "CancelarNfse"},
+                   '<wsn:%sRequest xmlns:wsn="%NameSpace%"><nfseCabecMsg>%CabMsg%</nfseCabecMsg>'
+                   '<nfseDadosMsg>%DadosMsg%</nfseDadosMsg></wsn:%sRequest>',
+                   "%NameSpace%/axis2/services/%s", "nfse.xsd", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd", "Id",
+                   ["RPS", "Lote", "Cancelar"],
+                   '<cabecalho versao="1" xmlns="http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"><versaoDados>1'
+                   '</versaoDados></cabecalho>',
+                   nota=["Não confirmados (uma fonte só): o namespace de cada ambiente (o cliente usa o de homologação),",
+                         "o texto do cabeçalho; as assinaturas as fontes não dão."],
+                   homologacao="https://wsnfsev1homologacao.natal.rn.gov.br:8443")
+
+
 # The families whose addresses are the same for every municipality (rows "*" of enderecos.csv): the
 # family text and version of those rows.
 CENTRAIS = {"Betha": ("Betha", "1.00")}
@@ -342,7 +387,8 @@ def enderecos_centrais(dados, familia, versao):
 # Recife speaks Tiplan v1 too, but its own schema (the RPS carries ValorTotalRecebido) is not published
 # here: its file keeps the addresses only.
 FAMILIAS = {"Ginfes": ginfes, "RJ": rj, "BHISS": bhiss, "Tiplan": tiplan1("http://www.nfe.com.br/"), "Publica": publica,
-            "Salvador": salvador, "ISSCuritiba": curitiba, "Betha": betha1}
+            "Salvador": salvador, "ISSCuritiba": curitiba, "Betha": betha1,
+            "Natal": natal, "Recife": recife, "Thema": thema}
 
 
 def sem_secoes(saida, secoes):
@@ -451,6 +497,8 @@ def pasta_de_esquemas(nome, linhas, esquemas):
     if not os.path.isdir(os.path.join(esquemas, pasta)):
         return None
     disponiveis = sorted(os.listdir(os.path.join(esquemas, pasta)))
+    if any(n.endswith(".xsd") for n in disponiveis):
+        return pasta
     versao = comum([l["versao"] for l in linhas])
     if versao in disponiveis:
         return pasta + "/" + versao
