@@ -204,6 +204,28 @@ void foraDoAr(HttpsTestServer &server)
     });
 }
 
+// SimplISS's messages travel in the service's namespace, as the operation's parameter; its schema
+// describes them in the types' namespace.
+const QString kTiposSimplISS = QStringLiteral("http://www.sistema.com.br/Nfse/arquivos/nfse_3.xsd");
+
+// The message among a request's arguments (the one before the credentials, if any) as its schema
+// describes it.
+QString mensagemDe(const Pedido &p)
+{
+    if (p.nomes.last() != QLatin1String("pParam"))
+        return p.textos.last();
+    QString m = p.textos.at(p.textos.size() - 2);
+    return m.insert(m.indexOf(QLatin1Char('>')), QStringLiteral(" xmlns=\"") + kTiposSimplISS + QLatin1Char('"'));
+}
+
+// The credentials SimplISS's messages carry.
+void credenciaisSimplISS(const Pedido &p)
+{
+    EXPECT_EQ(p.textos.last(), QStringLiteral("<pParam><P1 xmlns=\"http://www.sistema.com.br/Sistema.Ws.Nfse.Cn\">"
+                                              "11222333000181</P1><P2 xmlns=\"http://www.sistema.com.br/Sistema.Ws.Nfse.Cn\">"
+                                              "s3&lt;nh@%Municipio%</P2></pParam>"));
+}
+
 void validarMensagem(const QString &mensagem, const QString &esquema)
 {
     const auto v = quelvar::crypto::validateAgainstSchema(mensagem.toUtf8(), esquema);
@@ -221,7 +243,22 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
         QStringList argumentos;  // the body element's children; the last one holds the message
         const char *esquemaCabecalho;
         bool mensagemXml = false;  // the message travels as the argument element itself, not as its text
-        bool parcelado = false;  // the note is paid in one instalment (the schema wants the instalments)
+        std::function<void(TNFSe &)> completar = {};  // what the family's schema requires beyond the sample note
+    };
+    // Betha's schema wants the instalments; SimplISS's the service's items.
+    const auto parcelada = [](TNFSe &n) {
+        n.CondicaoPagamento.Condicao = TnfseCondicaoPagamento::cpAPrazo;
+        n.CondicaoPagamento.QtdParcela = 1;
+        auto *parcela = n.CondicaoPagamento.Parcelas.New();
+        parcela->Parcela = 1;
+        parcela->DataVencimento = QDateTime(QDate(2027, 1, 20), QTime(0, 0));
+        parcela->Valor = n.Servico.Valores.ValorServicos;
+    };
+    const auto comItens = [](TNFSe &n) {
+        auto *item = n.Servico.ItemServico.New();
+        item->Descricao = QStringLiteral("Desenvolvimento");
+        item->Quantidade = Currency::fromInt(1);
+        item->ValorUnitario = Currency::fromInt(100);
     };
     const QString pasta = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/");
     for (const Caso &c : {Caso{"Ginfes", kGuarulhos, "GINFES/3.00", "http://homologacao.ginfes.com.br", "RecepcionarLoteRpsV3",
@@ -250,9 +287,13 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
                           // A batch of up to three RPS goes through the limited reception.
                           Caso{"Thema", 4311403, "ABRASF/1.00", "http://server.nfse.thema.inf.br", "recepcionarLoteRpsLimitado",
                                "urn:recepcionarLoteRpsLimitado", {"xml"}, ""},
+                          // The message as XML in the operation, then the credentials.
+                          Caso{"SimplISS", 3148103, "SimplISS/1.00", "http://www.sistema.com.br/Sistema.Ws.Nfse",
+                               "RecepcionarLoteRps", "http://www.sistema.com.br/Sistema.Ws.Nfse/INfseService/RecepcionarLoteRps",
+                               {"EnviarLoteRpsEnvio", "pParam"}, "", true, comItens},
                           // The message element itself is the body.
                           Caso{"Betha", 3170701, "Betha/1.00", "", "", "#RecepcionarLoteRpsService", {"EnviarLoteRpsEnvio"},
-                               "", true, true},
+                               "", true, parcelada},
                           // ABRASF 2: the synchronous batch, as the national WSDL names it and the facts wrap it.
                           Caso{"ELv2", 1100205, "ABRASF/2.04", "http://nfse.abrasf.org.br",
                                "RecepcionarLoteRpsSincrono/RecepcionarLoteRpsSincronoRequest",
@@ -265,14 +306,8 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
         Familia i(QString::fromLatin1(c.provedor), c.municipio, pasta + QLatin1String(c.esquemas));
         foraDoAr(i.server);
         TNFSe &n = i.adicionarRps(51).NFSe();
-        if (c.parcelado) {
-            n.CondicaoPagamento.Condicao = TnfseCondicaoPagamento::cpAPrazo;
-            n.CondicaoPagamento.QtdParcela = 1;
-            auto *parcela = n.CondicaoPagamento.Parcelas.New();
-            parcela->Parcela = 1;
-            parcela->DataVencimento = QDateTime(QDate(2027, 1, 20), QTime(0, 0));
-            parcela->Valor = n.Servico.Valores.ValorServicos;
-        }
+        if (c.completar)
+            c.completar(n);
         const QString erro = erroDe([&] { i.nfse.EnviarSincrono(13, false); });
         EXPECT_FALSE(erro.isEmpty());
         ASSERT_EQ(i.server.received().size(), 1) << erro.toStdString();
@@ -283,13 +318,16 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
         if (*c.corpo)
             EXPECT_EQ(p.ns, QLatin1String(c.servico));
         ASSERT_EQ(p.nomes, c.argumentos);
+        const QString mensagem = mensagemDe(p);
+        if (p.nomes.last() == QLatin1String("pParam"))
+            credenciaisSimplISS(p);
         // (ABRASF 2 names one schema file for every message.)
         if (*c.esquemas)
-            validarMensagem(p.textos.last(), pasta + QLatin1String(c.esquemas) + QLatin1Char('/') +
+            validarMensagem(mensagem, pasta + QLatin1String(c.esquemas) + QLatin1Char('/') +
                                              (QLatin1String(c.provedor) == QLatin1String("Ginfes")
                                                   ? QStringLiteral("servico_enviar_lote_rps_envio_v03.xsd")
                                                   : i.nfse.Configuracoes()->Geral()->ConfigSchemas().ServicoEnviar));
-        EXPECT_TRUE(p.textos.last().contains(QLatin1String("<Signature"))) << p.textos.last().toStdString();
+        EXPECT_TRUE(mensagem.contains(QLatin1String("<Signature"))) << mensagem.toStdString();
         if (*c.esquemaCabecalho)
             validarMensagem(p.textos.first(), pasta + QLatin1String(c.esquemas) + QLatin1Char('/') + QLatin1String(c.esquemaCabecalho));
     }
@@ -322,6 +360,15 @@ TEST(FamiliasNFSe, ConsultasECancelamentoNoEnvelopeDosFatosPublicos)
                {"ConsultarNfseRpsEnvio"}},
               {ConsNFSe, "", "#ConsultarNfseService", "nfse_v01.xsd", {"ConsultarNfseEnvio"}},
               {Cancelar, "", "#CancelarNEV01Service", "nfse_v01.xsd", {"CancelarNfseEnvio"}}},
+             true},
+        Caso{"SimplISS", 3148103, "SimplISS/1.00", "http://www.sistema.com.br/Sistema.Ws.Nfse",
+             {{ConsSit, "ConsultarSituacaoLoteRps", "/INfseService/ConsultarSituacaoLoteRps", "nfse_3.xsd",
+               {"ConsultarSituacaoLoteRpsEnvio", "pParam"}},
+              {ConsLote, "ConsultarLoteRps", "/INfseService/ConsultarLoteRps", "nfse_3.xsd", {"ConsultarLoteRpsEnvio", "pParam"}},
+              {ConsNFSeRps, "ConsultarNfsePorRps", "/INfseService/ConsultarNfsePorRps", "nfse_3.xsd",
+               {"ConsultarNfseRpsEnvio", "pParam"}},
+              {ConsNFSe, "ConsultarNfse", "/INfseService/ConsultarNfse", "nfse_3.xsd", {"ConsultarNfseEnvio", "pParam"}},
+              {Cancelar, "CancelarNfse", "/INfseService/CancelarNfse", "nfse_3.xsd", {"CancelarNfseEnvio", "pParam"}}},
              true},
         Caso{"Natal", 2408102, "Natal/1.00", "https://wsnfsev1homologacao.natal.rn.gov.br:8443",
              {{ConsSit, "ConsultarSituacaoLoteRpsRequest", "natal.rn.gov.br:8443/axis2/services/ConsultarSituacaoLoteRps",
@@ -381,8 +428,10 @@ TEST(FamiliasNFSe, ConsultasECancelamentoNoEnvelopeDosFatosPublicos)
             if (*o.corpo)
                 EXPECT_EQ(p.ns, QLatin1String(c.servico));
             ASSERT_EQ(p.nomes, o.argumentos) << pedido.body.toStdString();
+            if (p.nomes.last() == QLatin1String("pParam"))
+                credenciaisSimplISS(p);
             if (*o.esquema)
-                validarMensagem(p.textos.last(), pasta + QLatin1String(c.esquemas) + QLatin1Char('/') + QLatin1String(o.esquema));
+                validarMensagem(mensagemDe(p), pasta + QLatin1String(c.esquemas) + QLatin1Char('/') + QLatin1String(o.esquema));
         }
     }
 }

@@ -138,6 +138,9 @@ Familia::Familia(const QString &provedor, int codigo, const QString &esquemas) :
     g.Emitente().CNPJ = QStringLiteral("11222333000181");
     g.Emitente().InscMun = QStringLiteral("12345");
     g.Emitente().RazSocial = QStringLiteral("EMPRESA TESTE LTDA");
+    // For the families whose messages carry the issuer's credentials.
+    g.Emitente().WebUser = QStringLiteral("11222333000181");
+    g.Emitente().WebSenha = kSenhaWeb;
     g.ConsultaLoteAposEnvio = true;
     g.ExibirErroSchema = true;  // a refusal of the component's own validation says why
     c.Arquivos()->SetPathSalvar(dir.filePath(QStringLiteral("salvar")));

@@ -184,7 +184,7 @@ OPERACOES_1 = [("Recepcionar", "ServicoEnviar"), ("Gerar", "ServicoGerar"), ("Co
 
 
 def abrasf1(fonte, servico, operacoes, corpo, acao, esquema, namespace, identificador, assinar, cabecalho=None,
-            nota=(), texto=True, homologacao=None, senha=None):
+            nota=(), texto=True, homologacao=None, senha=None, validar=True, versao="1.00"):
     """An ABRASF 1 service whose messages travel as text in one SOAP body element per operation.
 
     `operacoes`: project operation -> the service's operation name (the ones the facts give); `corpo`: the
@@ -196,8 +196,8 @@ def abrasf1(fonte, servico, operacoes, corpo, acao, esquema, namespace, identifi
         "; " + linha for linha in nota] + [
              "; UseCertificado: as fontes não dizem; o certificado é oferecido ao servidor.",
              "[Geral]", "VersaoSoap=1.1", "Identificador=" + identificador, "UseCertificado=1",
-             "", "[XML]", "Layout=ABRASF", "VersaoXML=1.00", "VersaoDados=1.00", "NameSpace=" + namespace,
-             "Cabecalho=1", "Dados=%d" % texto,
+             "", "[XML]", "Layout=ABRASF", "VersaoXML=1.00"] + (["VersaoDados=" + versao] if versao else []) + [
+             "NameSpace=" + namespace, "Cabecalho=1", "Dados=%d" % texto,
              "", "[NameSpace]", "Producao=" + servico, "Homologacao=" + (homologacao or servico),
              "", "[Assinar]"] + ["%s=1" % a for a in assinar]
     if esquema is None:
@@ -206,7 +206,9 @@ def abrasf1(fonte, servico, operacoes, corpo, acao, esquema, namespace, identifi
         esquema = {}
     elif isinstance(esquema, str):
         esquema = {chave: esquema for op, chave in OPERACOES_1 if op in operacoes}
-    saida += ["", "[Schemas]"] + ["%s=%s" % (chave, esquema[chave]) for op, chave in OPERACOES_1 if chave in esquema]
+    if esquema:
+        saida += ["", "[Schemas]"] + ([] if validar else ["Validar=0"]) + [
+            "%s=%s" % (chave, esquema[chave]) for op, chave in OPERACOES_1 if chave in esquema]
     if senha:
         saida += ["", "[DadosSenha]", "Texto1=" + senha]
     # An operation given as (name, action part, argument) has an action and an argument of its own.
@@ -345,6 +347,26 @@ def thema():
                          "recepcionarLoteRpsLimitado (o programa troca o nome), que é a recepção síncrona limitada."])
 
 
+def simpliss1():
+    """SimplISS v1 (provedores/SimplISS.md): the message as XML inside the operation, in the service's
+    namespace, then the credentials in pParam."""
+    return abrasf1("SimplISS.md", "http://www.sistema.com.br/Sistema.Ws.Nfse",
+                   {"Recepcionar": "RecepcionarLoteRps", "Gerar": "GerarNfse", "ConsSit": "ConsultarSituacaoLoteRps",
+                    "ConsLote": "ConsultarLoteRps", "ConsNFSeRps": "ConsultarNfsePorRps", "ConsNFSe": "ConsultarNfse",
+                    "Cancelar": "CancelarNfse"},
+                   '<%s xmlns="%NameSpace%">%DadosMsg%%SenhaMsg%</%s>',
+                   "http://www.sistema.com.br/Sistema.Ws.Nfse/INfseService/%s", "nfse_3.xsd",
+                   "http://www.sistema.com.br/Nfse/arquivos/nfse_3.xsd", "id", ["Lote"],
+                   nota=["Não confirmados (uma fonte só): a assinatura do LoteRps pelo id; as outras assinaturas as",
+                         "fontes não dão.",
+                         "A mensagem vai no namespace do serviço (o parâmetro da operação) com o conteúdo no do",
+                         "nfse_3.xsd: como documento, o esquema não a valida; o lote não é validado antes do envio.",
+                         "Sem VersaoDados: o LoteRps do nfse_3.xsd não tem o atributo versao."],
+                   texto=False, validar=False, versao=None,
+                   senha='<pParam><P1 xmlns="http://www.sistema.com.br/Sistema.Ws.Nfse.Cn">%Usuario%</P1>'
+                         '<P2 xmlns="http://www.sistema.com.br/Sistema.Ws.Nfse.Cn">%Senha%</P2></pParam>')
+
+
 def natal():
     """Natal (provedores/outros.md): <Op>Request with header and message as text; the service's namespace is
     the environment's host, and its SOAP action is made of it."""
@@ -388,7 +410,8 @@ def enderecos_centrais(dados, familia, versao):
 # here: its file keeps the addresses only.
 FAMILIAS = {"Ginfes": ginfes, "RJ": rj, "BHISS": bhiss, "Tiplan": tiplan1("http://www.nfe.com.br/"), "Publica": publica,
             "Salvador": salvador, "ISSCuritiba": curitiba, "Betha": betha1,
-            "Natal": natal, "Recife": recife, "Thema": thema}
+            "Natal": natal, "Recife": recife, "Thema": thema,
+            "SimplISS": simpliss1}
 
 
 def sem_secoes(saida, secoes):
