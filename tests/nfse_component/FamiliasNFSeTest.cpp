@@ -152,7 +152,7 @@ TEST(GinfesNFSe, PrefeituraRecusaOQueFogeDoPublicado)
 // stands in the request when the message travels as XML.
 struct Pedido {
     QString ns;
-    QStringList nomes, textos;
+    QStringList nomes, textos, namespaces;  // namespaces: each child's
     QString erro;
 };
 
@@ -172,6 +172,7 @@ Pedido lerPedido(const QByteArray &corpoSoap, const QString &caminhoCorpo, bool 
                 r.ns = x.namespaceUri().toString();
             if (abaixoDoCorpo.size() == corpo.size() + 1 && abaixoDoCorpo.mid(0, corpo.size()) == corpo) {
                 r.nomes << x.name().toString();
+                r.namespaces << x.namespaceUri().toString();
                 if (mensagemXml) {
                     const qsizetype inicio = x.characterOffset();
                     const qsizetype abertura = texto.lastIndexOf(QLatin1Char('<') + r.nomes.last(), inicio);
@@ -208,14 +209,28 @@ void foraDoAr(HttpsTestServer &server)
 // describes them in the types' namespace.
 const QString kTiposSimplISS = QStringLiteral("http://www.sistema.com.br/Nfse/arquivos/nfse_3.xsd");
 
-// The message among a request's arguments (the one before the credentials, if any) as its schema
-// describes it.
+// The message among a request's arguments (the request element, else the last argument) as its schema
+// describes it: a message that takes its namespace from the body declares it itself.
 QString mensagemDe(const Pedido &p)
 {
-    if (p.nomes.last() != QLatin1String("pParam"))
-        return p.textos.last();
-    QString m = p.textos.at(p.textos.size() - 2);
-    return m.insert(m.indexOf(QLatin1Char('>')), QStringLiteral(" xmlns=\"") + kTiposSimplISS + QLatin1Char('"'));
+    qsizetype i = p.nomes.size() - 1;
+    for (qsizetype j = 0; j < p.nomes.size(); ++j)
+        if (p.nomes.at(j).endsWith(QLatin1String("Envio")))
+            i = j;
+    QString m = p.textos.at(i);
+    const qsizetype fimDaAbertura = m.indexOf(QLatin1Char('>'));
+    if (!m.startsWith(QLatin1Char('<')) || m.left(fimDaAbertura).contains(QLatin1String("xmlns=")))
+        return m;
+    const QString ns = p.nomes.last() == QLatin1String("pParam") ? kTiposSimplISS : p.namespaces.at(i);
+    return m.insert(fimDaAbertura, QStringLiteral(" xmlns=\"") + ns + QLatin1Char('"'));
+}
+
+// The credentials Fiorilli's messages carry after the message.
+void credenciaisFiorilli(const Pedido &p)
+{
+    EXPECT_EQ(p.textos.mid(p.textos.size() - 2),
+              QStringList({QStringLiteral("<username>11222333000181</username>"),
+                           QStringLiteral("<password>s3&lt;nh@%Municipio%</password>")}));
 }
 
 // The credentials SimplISS's messages carry.
@@ -224,6 +239,16 @@ void credenciaisSimplISS(const Pedido &p)
     EXPECT_EQ(p.textos.last(), QStringLiteral("<pParam><P1 xmlns=\"http://www.sistema.com.br/Sistema.Ws.Nfse.Cn\">"
                                               "11222333000181</P1><P2 xmlns=\"http://www.sistema.com.br/Sistema.Ws.Nfse.Cn\">"
                                               "s3&lt;nh@%Municipio%</P2></pParam>"));
+}
+
+// The request's SOAP action holds `acao`; an empty `acao`: the request names none.
+void acaoDoPedido(const HttpsTestServer::Request &pedido, const char *acao)
+{
+    const QByteArray a = pedido.headers.value("soapaction");
+    if (*acao)
+        EXPECT_TRUE(a.contains(acao)) << a.toStdString();
+    else
+        EXPECT_TRUE(a.isEmpty() || a == "\"\"") << a.toStdString();
 }
 
 void validarMensagem(const QString &mensagem, const QString &esquema)
@@ -299,6 +324,12 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
                                "RecepcionarLoteRpsSincrono/RecepcionarLoteRpsSincronoRequest",
                                "http://nfse.abrasf.org.br/RecepcionarLoteRpsSincrono", {"nfseCabecMsg", "nfseDadosMsg"},
                                "nfse_v2-04.xsd"},
+                          // The message as XML in the bare operation, in the namespace the body declares.
+                          Caso{"DSFv2", 3552205, "ABRASF/2.03", "http://nfse.abrasf.org.br", "RecepcionarLoteRpsSincrono",
+                               "", {"EnviarLoteRpsSincronoEnvio"}, "", true},
+                          Caso{"Fiorilli", 4321667, "ABRASF/2.01", "http://ws.issweb.fiorilli.com.br/",
+                               "recepcionarLoteRpsSincrono", "", {"EnviarLoteRpsSincronoEnvio", "username", "password"}, "",
+                               true},
                           Caso{"Tiplanv2", 3303302, "Tiplanv2/2.03", "http://nfse.abrasf.org.br/",
                                "RecepcionarLoteRpsSincronoRequest", "http://nfse.abrasf.org.br/RecepcionarLoteRpsSincrono",
                                {"nfseCabecMsg", "nfseDadosMsg"}, "nfse_v2-03.xsd"}}) {
@@ -312,7 +343,7 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
         EXPECT_FALSE(erro.isEmpty());
         ASSERT_EQ(i.server.received().size(), 1) << erro.toStdString();
         const HttpsTestServer::Request &pedido = i.server.received().at(0);
-        EXPECT_TRUE(pedido.headers.value("soapaction").contains(c.acao)) << pedido.headers.value("soapaction").toStdString();
+        acaoDoPedido(pedido, c.acao);
         const Pedido p = lerPedido(pedido.body, QString::fromLatin1(c.corpo), c.mensagemXml);
         EXPECT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
         if (*c.corpo)
@@ -321,6 +352,8 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
         const QString mensagem = mensagemDe(p);
         if (p.nomes.last() == QLatin1String("pParam"))
             credenciaisSimplISS(p);
+        if (p.nomes.last() == QLatin1String("password"))
+            credenciaisFiorilli(p);
         // (ABRASF 2 names one schema file for every message.)
         if (*c.esquemas)
             validarMensagem(mensagem, pasta + QLatin1String(c.esquemas) + QLatin1Char('/') +
@@ -389,6 +422,19 @@ TEST(FamiliasNFSe, ConsultasECancelamentoNoEnvelopeDosFatosPublicos)
                {"inputXML"}},
               {ConsNFSe, "ConsultarNfseRequest", "http://nfse.recife.pe.gov.br/ConsultarNfse", "", {"inputXML"}},
               {Cancelar, "CancelarNfseRequest", "http://nfse.recife.pe.gov.br/CancelarNfse", "", {"inputXML"}}}},
+        Caso{"DSFv2", 3552205, "ABRASF/2.03", "http://nfse.abrasf.org.br",
+             {{ConsLote, "ConsultarLoteRps", "", "nfse_v2-03.xsd", {"ConsultarLoteRpsEnvio"}},
+              {ConsNFSeRps, "ConsultarNfsePorRps", "", "nfse_v2-03.xsd", {"ConsultarNfseRpsEnvio"}},
+              {ConsNFSe, "ConsultarNfseServicoPrestado", "", "nfse_v2-03.xsd", {"ConsultarNfseServicoPrestadoEnvio"}},
+              {Cancelar, "CancelarNfse", "", "nfse_v2-03.xsd", {"CancelarNfseEnvio"}}},
+             true},
+        Caso{"Fiorilli", 4321667, "ABRASF/2.01", "http://ws.issweb.fiorilli.com.br/",
+             {{ConsLote, "consultarLoteRps", "", "nfse_v2-01.xsd", {"ConsultarLoteRpsEnvio", "username", "password"}},
+              {ConsNFSeRps, "consultarNfsePorRps", "", "nfse_v2-01.xsd", {"ConsultarNfseRpsEnvio", "username", "password"}},
+              {ConsNFSe, "consultarNfseServicoPrestado", "", "nfse_v2-01.xsd",
+               {"ConsultarNfseServicoPrestadoEnvio", "username", "password"}},
+              {Cancelar, "cancelarNfse", "", "nfse_v2-01.xsd", {"CancelarNfseEnvio", "username", "password"}}},
+             true},
         Caso{"Thema", 4311403, "ABRASF/1.00", "http://server.nfse.thema.inf.br",
              {{ConsSit, "consultarSituacaoLoteRps", "urn:consultarSituacaoLoteRps", "nfse.xsd", {"xml"}},
               {ConsLote, "consultarLoteRps", "urn:consultarLoteRps", "nfse.xsd", {"xml"}},
@@ -412,17 +458,17 @@ TEST(FamiliasNFSe, ConsultasECancelamentoNoEnvelopeDosFatosPublicos)
                     i.nfse.ConsultarNFSe(f);
                     break;
                 }
-                case Cancelar: i.nfse.CancelarNFSe(QStringLiteral("1"), QStringLiteral("7")); break;
+                case Cancelar:
+                    // The note issued (some families read it to cancel it).
+                    i.adicionarRps(51).NFSe().Numero = QStringLiteral("7");
+                    i.nfse.CancelarNFSe(QStringLiteral("1"), QStringLiteral("7"));
+                    break;
                 }
             });
             EXPECT_FALSE(erro.isEmpty());
             ASSERT_EQ(i.server.received().size(), 1) << erro.toStdString();
             const HttpsTestServer::Request &pedido = i.server.received().at(0);
-            const QByteArray acao = pedido.headers.value("soapaction");
-            if (*o.acao)
-                EXPECT_TRUE(acao.contains(o.acao)) << acao.toStdString();
-            else
-                EXPECT_TRUE(acao.isEmpty() || acao == "\"\"") << acao.toStdString();
+            acaoDoPedido(pedido, o.acao);
             const Pedido p = lerPedido(pedido.body, QString::fromLatin1(o.corpo), c.mensagemXml);
             EXPECT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
             if (*o.corpo)
@@ -430,6 +476,8 @@ TEST(FamiliasNFSe, ConsultasECancelamentoNoEnvelopeDosFatosPublicos)
             ASSERT_EQ(p.nomes, o.argumentos) << pedido.body.toStdString();
             if (p.nomes.last() == QLatin1String("pParam"))
                 credenciaisSimplISS(p);
+            if (p.nomes.last() == QLatin1String("password"))
+                credenciaisFiorilli(p);
             if (*o.esquema)
                 validarMensagem(mensagemDe(p), pasta + QLatin1String(c.esquemas) + QLatin1Char('/') + QLatin1String(o.esquema));
         }

@@ -34,7 +34,7 @@ MetropolisWeb SilTecnologia DSFSJC geNFe SmarAPDv1""".split())
 NAO_ABRASF = set("""Nenhum Prodam Betim Freire EgoverneISS EL Equiplano Infisc Infisc-v11 IssDSF CTA Governa SP NotaBlu
 CONAM Agili Agiliv2 Smarapd IPM Giap AssessorPublico SigIss WEBFISCO Lencois Siat GeisWeb""".split())
 # Schema folders whose name is not the provider's.
-PASTAS = {"Thema": "ABRASF/1.00", "DSFv2": "ABRASF", "Ginfes": "GINFES", "ISSFortaleza": "GINFES", "IssDSF": "ISSDSF", "Smarapd": "SMARAPD", "SigIss": "SigISS",
+PASTAS = {"Thema": "ABRASF/1.00", "Fiorilli": "ABRASF/2.01", "DSFv2": "ABRASF", "Ginfes": "GINFES", "ISSFortaleza": "GINFES", "IssDSF": "ISSDSF", "Smarapd": "SMARAPD", "SigIss": "SigISS",
           "Abacov2": "ABRASF", "ELv2": "ABRASF", "Tiplanv2": "Tiplanv2", "WebISSv2": "ABRASF"}
 FORTALEZA = "2304400"
 AVISO = ["; Gerado por nfse/data/generate/gerar_arqini.py a partir de municipios-provedores.csv. Não edite:",
@@ -180,11 +180,13 @@ def ginfes():
 # The project's operations of an ABRASF 1 service and the schema key of each message.
 OPERACOES_1 = [("Recepcionar", "ServicoEnviar"), ("Gerar", "ServicoGerar"), ("ConsSit", "ServicoConSit"),
                ("ConsLote", "ServicoConLot"), ("ConsNFSeRps", "ServicoConRps"), ("ConsNFSe", "ServicoConNfse"),
-               ("Cancelar", "ServicoCancelar")]
+               ("Cancelar", "ServicoCancelar"), ("RecSincrono", "ServicoEnviarSincrono"),
+               ("Substituir", "ServicoSubstituir")]
 
 
 def abrasf1(fonte, servico, operacoes, corpo, acao, esquema, namespace, identificador, assinar, cabecalho=None,
-            nota=(), texto=True, homologacao=None, senha=None, validar=True, versao="1.00"):
+            nota=(), texto=True, homologacao=None, senha=None, validar=True, versao="1.00", versao_xml="1.00",
+            grupos=None):
     """An ABRASF 1 service whose messages travel as text in one SOAP body element per operation.
 
     `operacoes`: project operation -> the service's operation name (the ones the facts give); `corpo`: the
@@ -196,7 +198,7 @@ def abrasf1(fonte, servico, operacoes, corpo, acao, esquema, namespace, identifi
         "; " + linha for linha in nota] + [
              "; UseCertificado: as fontes não dizem; o certificado é oferecido ao servidor.",
              "[Geral]", "VersaoSoap=1.1", "Identificador=" + identificador, "UseCertificado=1",
-             "", "[XML]", "Layout=ABRASF", "VersaoXML=1.00"] + (["VersaoDados=" + versao] if versao else []) + [
+             "", "[XML]", "Layout=ABRASF", "VersaoXML=" + versao_xml] + (["VersaoDados=" + versao] if versao else []) + [
              "NameSpace=" + namespace, "Cabecalho=1", "Dados=%d" % texto,
              "", "[NameSpace]", "Producao=" + servico, "Homologacao=" + (homologacao or servico),
              "", "[Assinar]"] + ["%s=1" % a for a in assinar]
@@ -221,7 +223,13 @@ def abrasf1(fonte, servico, operacoes, corpo, acao, esquema, namespace, identifi
         saida += ["", "[%s]" % op,
                   'Texto1=<soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/"><soapenv:Body>',
                   "Texto2=" + texto, "Texto3=</soapenv:Body></soapenv:Envelope>"]
+        if op in (grupos or {}):
+            saida.append("TagGrupo=" + grupos[op])
     return saida
+
+
+# The ABRASF 2 consultation of notes the program sends is the one of the services rendered.
+GRUPOS_2 = {"ConsNFSe": "ConsultarNfseServicoPrestadoEnvio"}
 
 
 def rj():
@@ -367,6 +375,37 @@ def simpliss1():
                          '<P2 xmlns="http://www.sistema.com.br/Sistema.Ws.Nfse.Cn">%Senha%</P2></pParam>')
 
 
+# The operations of an ABRASF 2 service by the names of the national WSDL.
+OPERACOES_2 = {"Recepcionar": "RecepcionarLoteRps", "RecSincrono": "RecepcionarLoteRpsSincrono", "Gerar": "GerarNfse",
+               "Cancelar": "CancelarNfse", "Substituir": "SubstituirNfse", "ConsLote": "ConsultarLoteRps",
+               "ConsNFSeRps": "ConsultarNfsePorRps", "ConsNFSe": "ConsultarNfseServicoPrestado"}
+
+
+def dsfv2():
+    """DSF's ABRASF 2.03 service (provedores/ISSDSF.md): the message as XML in the bare operation, no
+    header, no SOAP action."""
+    return abrasf1("ISSDSF.md (DSF ABRASF 2.03)", "http://nfse.abrasf.org.br", OPERACOES_2,
+                   '<nfse:%s xmlns:nfse="%NameSpace%" xmlns="http://www.abrasf.org.br/nfse.xsd">%DadosMsg%</nfse:%s>',
+                   "*", "nfse_v2-03.xsd", "http://www.abrasf.org.br/nfse.xsd", "Id", ["RPS", "Lote", "RpsGerar", "Cancelar"],
+                   nota=["Não confirmados (uma fonte só): tudo o que está aqui; as assinaturas as fontes não dão.",
+                         "O programa escreve a mensagem sem namespace; o corpo declara o das mensagens ABRASF como",
+                         "padrão, que ela herda. Sem declaração própria, o esquema não a valida como documento: o",
+                         "lote não é validado antes do envio."],
+                   texto=False, validar=False, versao="2.03", versao_xml="2.00", grupos=GRUPOS_2)
+
+
+def fiorilli():
+    """Fiorilli (provedores/Fiorilli.md): <ws:op> with the message as XML and the credentials after it."""
+    operacoes = {op: nome[0].lower() + nome[1:] for op, nome in OPERACOES_2.items()}
+    operacoes["ConsNFSe"] = "consultarNfseServicoPrestado"
+    return abrasf1("Fiorilli.md", "http://ws.issweb.fiorilli.com.br/", operacoes,
+                   '<ws:%s xmlns:ws="%NameSpace%">%DadosMsg%%SenhaMsg%</ws:%s>', "*", "nfse_v2-01.xsd",
+                   "http://www.abrasf.org.br/nfse.xsd", "Id", ["RPS", "Lote", "RpsGerar", "Cancelar"],
+                   nota=["Não confirmados (uma fonte só): tudo o que está aqui."],
+                   texto=False, versao="2.01", versao_xml="2.00", grupos=GRUPOS_2,
+                   senha="<username>%Usuario%</username><password>%Senha%</password>")
+
+
 def natal():
     """Natal (provedores/outros.md): <Op>Request with header and message as text; the service's namespace is
     the environment's host, and its SOAP action is made of it."""
@@ -411,7 +450,7 @@ def enderecos_centrais(dados, familia, versao):
 FAMILIAS = {"Ginfes": ginfes, "RJ": rj, "BHISS": bhiss, "Tiplan": tiplan1("http://www.nfe.com.br/"), "Publica": publica,
             "Salvador": salvador, "ISSCuritiba": curitiba, "Betha": betha1,
             "Natal": natal, "Recife": recife, "Thema": thema,
-            "SimplISS": simpliss1}
+            "SimplISS": simpliss1, "DSFv2": dsfv2, "Fiorilli": fiorilli}
 
 
 def sem_secoes(saida, secoes):
@@ -536,7 +575,8 @@ FAMILIAS_ENDERECOS = {"GINFES": ("Ginfes", "3"), "Thema": ("Thema", "1.00"), "Si
                       "SimplISS": ("SimplISS", "1.00"), "EL": ("EL", "1.00"), "IssDSF": ("IssDSF", "1.00"),
                       "WebISS": ("WebISS", "1.00"), "Betha": ("Betha", "1.00"), "Salvador": ("Salvador", "1.00"),
                       "Abaco": ("Abaco", "2.01"), "ELv2": ("ELv2", "2.04"), "Tiplanv2": ("Tiplanv2", "2.03"),
-                      "BHISS": ("BHISS", "1.00"), "Tiplan": ("Tiplan", "1.00"), "RJ": ("RJ", "1.00")}
+                      "BHISS": ("BHISS", "1.00"), "Tiplan": ("Tiplan", "1.00"), "RJ": ("RJ", "1.00"),
+                      "Fiorilli": ("Fiorilli", "2.01")}
 
 
 def enderecos_das_familias(dados, conhecidos):
