@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 namespace quelvar::nfse::teste {
@@ -154,6 +156,7 @@ struct Pedido {
     QString ns;
     QStringList nomes, textos, namespaces;  // namespaces: each child's
     QString erro;
+    bool mensagemXml = false;
 };
 
 Pedido lerPedido(const QByteArray &corpoSoap, const QString &caminhoCorpo, bool mensagemXml)
@@ -162,6 +165,7 @@ Pedido lerPedido(const QByteArray &corpoSoap, const QString &caminhoCorpo, bool 
     const QString texto = QString::fromUtf8(corpoSoap);
     QXmlStreamReader x(corpoSoap);
     Pedido r;
+    r.mensagemXml = mensagemXml;
     QStringList caminho;
     while (!x.atEnd()) {
         x.readNext();
@@ -219,7 +223,7 @@ QString mensagemDe(const Pedido &p)
             i = j;
     QString m = p.textos.at(i);
     const qsizetype fimDaAbertura = m.indexOf(QLatin1Char('>'));
-    if (!m.startsWith(QLatin1Char('<')) || m.left(fimDaAbertura).contains(QLatin1String("xmlns=")))
+    if (!p.mensagemXml || m.left(fimDaAbertura).contains(QLatin1String("xmlns")))
         return m;
     const QString ns = p.nomes.last() == QLatin1String("pParam") ? kTiposSimplISS : p.namespaces.at(i);
     return m.insert(fimDaAbertura, QStringLiteral(" xmlns=\"") + ns + QLatin1Char('"'));
@@ -249,6 +253,36 @@ void acaoDoPedido(const HttpsTestServer::Request &pedido, const char *acao)
         EXPECT_TRUE(a.contains(acao)) << a.toStdString();
     else
         EXPECT_TRUE(a.isEmpty() || a == "\"\"") << a.toStdString();
+}
+
+// The published ISSNet types hold one pattern in a syntax XSD does not have, which libxml2 cannot read; a
+// copy with that one pattern written in XSD syntax checks the rest of each message.
+QString esquemasISSNetLegiveis()
+{
+    static QTemporaryDir copia;
+    static const bool feita = [] {
+        const QDir origem(QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/ISSNet/1.00"));
+        for (const QString &nome : origem.entryList({QStringLiteral("*.xsd")}, QDir::Files)) {
+            QFile f(origem.filePath(nome));
+            if (!f.open(QIODevice::ReadOnly))
+                return false;
+            QFile c(copia.filePath(nome));
+            if (!c.open(QIODevice::WriteOnly))
+                return false;
+            c.write(f.readAll().replace("^20(?:09|[1-9]\\d)(?:0[1-9]|1[0-2])$", "20(09|[1-9]\\d)(0[1-9]|1[0-2])"));
+        }
+        return true;
+    }();
+    EXPECT_TRUE(feita);
+    return copia.path();
+}
+
+// Where a family's schemas are read for the check.
+QString pastaDosEsquemas(const char *esquemas)
+{
+    if (QLatin1String(esquemas) == QLatin1String("ISSNet/1.00"))
+        return esquemasISSNetLegiveis();
+    return QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/") + QLatin1String(esquemas);
 }
 
 void validarMensagem(const QString &mensagem, const QString &esquema)
@@ -316,6 +350,9 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
                           Caso{"SimplISS", 3148103, "SimplISS/1.00", "http://www.sistema.com.br/Sistema.Ws.Nfse",
                                "RecepcionarLoteRps", "http://www.sistema.com.br/Sistema.Ws.Nfse/INfseService/RecepcionarLoteRps",
                                {"EnviarLoteRpsEnvio", "pParam"}, "", true, comItens},
+                          Caso{"ISSNet", 3301702, "ISSNet/1.00", "http://www.issnetonline.com.br/webservice/nfd",
+                               "RecepcionarLoteRps", "http://www.issnetonline.com.br/webservice/nfd/RecepcionarLoteRps",
+                               {"xml"}, ""},
                           // The message element itself is the body.
                           Caso{"Betha", 3170701, "Betha/1.00", "", "", "#RecepcionarLoteRpsService", {"EnviarLoteRpsEnvio"},
                                "", true, parcelada},
@@ -356,7 +393,7 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
             credenciaisFiorilli(p);
         // (ABRASF 2 names one schema file for every message.)
         if (*c.esquemas)
-            validarMensagem(mensagem, pasta + QLatin1String(c.esquemas) + QLatin1Char('/') +
+            validarMensagem(mensagem, pastaDosEsquemas(c.esquemas) + QLatin1Char('/') +
                                              (QLatin1String(c.provedor) == QLatin1String("Ginfes")
                                                   ? QStringLiteral("servico_enviar_lote_rps_envio_v03.xsd")
                                                   : i.nfse.Configuracoes()->Geral()->ConfigSchemas().ServicoEnviar));
@@ -403,6 +440,13 @@ TEST(FamiliasNFSe, ConsultasECancelamentoNoEnvelopeDosFatosPublicos)
               {ConsNFSe, "ConsultarNfse", "/INfseService/ConsultarNfse", "nfse_3.xsd", {"ConsultarNfseEnvio", "pParam"}},
               {Cancelar, "CancelarNfse", "/INfseService/CancelarNfse", "nfse_3.xsd", {"CancelarNfseEnvio", "pParam"}}},
              true},
+        Caso{"ISSNet", 3301702, "ISSNet/1.00", "http://www.issnetonline.com.br/webservice/nfd",
+             {{ConsSit, "ConsultarSituacaoLoteRPS", "/nfd/ConsultarSituacaoLoteRPS",
+               "servico_consultar_situacao_lote_rps_envio.xsd", {"xml"}},
+              {ConsLote, "ConsultarLoteRps", "/nfd/ConsultarLoteRps", "servico_consultar_lote_rps_envio.xsd", {"xml"}},
+              {ConsNFSeRps, "ConsultarNFSePorRPS", "/nfd/ConsultarNFSePorRPS", "servico_consultar_nfse_rps_envio.xsd", {"xml"}},
+              {ConsNFSe, "ConsultarNfse", "/nfd/ConsultarNfse", "servico_consultar_nfse_envio.xsd", {"xml"}},
+              {Cancelar, "CancelarNfse", "/nfd/CancelarNfse", "servico_cancelar_nfse_envio.xsd", {"xml"}}}},
         Caso{"Natal", 2408102, "Natal/1.00", "https://wsnfsev1homologacao.natal.rn.gov.br:8443",
              {{ConsSit, "ConsultarSituacaoLoteRpsRequest", "natal.rn.gov.br:8443/axis2/services/ConsultarSituacaoLoteRps",
                "nfse.xsd", {"nfseCabecMsg", "nfseDadosMsg"}},
@@ -479,7 +523,7 @@ TEST(FamiliasNFSe, ConsultasECancelamentoNoEnvelopeDosFatosPublicos)
             if (p.nomes.last() == QLatin1String("password"))
                 credenciaisFiorilli(p);
             if (*o.esquema)
-                validarMensagem(mensagemDe(p), pasta + QLatin1String(c.esquemas) + QLatin1Char('/') + QLatin1String(o.esquema));
+                validarMensagem(mensagemDe(p), pastaDosEsquemas(c.esquemas) + QLatin1Char('/') + QLatin1String(o.esquema));
         }
     }
 }

@@ -336,9 +336,12 @@ def recife():
                     "ConsLote": "ConsultarLoteRps", "ConsNFSeRps": "ConsultarNfsePorRps", "ConsNFSe": "ConsultarNfse",
                     "Cancelar": "CancelarNfse"},
                    '<%sRequest xmlns="%NameSpace%"><inputXML>%DadosMsg%</inputXML></%sRequest>',
-                   "http://nfse.recife.pe.gov.br/%s", None,
+                   "http://nfse.recife.pe.gov.br/%s", "Tipos_NFSe_v01.xsd",
                    "http://www.nfe.com.br/WSNacional/XSD/1/nfse_municipal_v01.xsd", "Id", ["RPS", "Lote", "Cancelar"],
-                   nota=["Não confirmados (uma fonte só): GerarNfse, as assinaturas e o namespace das mensagens."])
+                   nota=["Não confirmados (uma fonte só): GerarNfse, as assinaturas e o namespace das mensagens.",
+                         "O esquema de Recife (Tipos_NFSe_v01.xsd, o nome que a fonte dá) não está publicado aqui: as",
+                         "chaves dão o namespace das mensagens, que não são validadas antes do envio."],
+                   validar=False)
 
 
 def thema():
@@ -406,6 +409,33 @@ def fiorilli():
                    senha="<username>%Usuario%</username><password>%Senha%</password>")
 
 
+def issnet1():
+    """ISSNet v1 (provedores/ISSNet.md): <Op> with the message as text in xml."""
+    esquemas = {"ServicoEnviar": "servico_enviar_lote_rps_envio.xsd",
+                "ServicoConSit": "servico_consultar_situacao_lote_rps_envio.xsd",
+                "ServicoConLot": "servico_consultar_lote_rps_envio.xsd",
+                "ServicoConRps": "servico_consultar_nfse_rps_envio.xsd",
+                "ServicoConNfse": "servico_consultar_nfse_envio.xsd",
+                "ServicoCancelar": "servico_cancelar_nfse_envio.xsd"}
+    saida = abrasf1("ISSNet.md (v1)", "http://www.issnetonline.com.br/webservice/nfd",
+                    {"Recepcionar": "RecepcionarLoteRps", "ConsSit": "ConsultarSituacaoLoteRPS",
+                     "ConsLote": "ConsultarLoteRps", "ConsNFSeRps": "ConsultarNFSePorRPS", "ConsNFSe": "ConsultarNfse",
+                     "Cancelar": "CancelarNfse"},
+                    '<%s xmlns="%NameSpace%"><xml>%DadosMsg%</xml></%s>',
+                    "http://www.issnetonline.com.br/webservice/nfd/%s", esquemas,
+                    "http://www.issnetonline.com.br/webserviceabrasf/vsd/", "id", ["Lote"],
+                    nota=["Não confirmados: a consulta de situação (uma fonte só) e a assinatura do lote (uma fonte",
+                          "só); as outras assinaturas as fontes não dão.",
+                          "O tipos_complexos.xsd publicado traz um padrão (tsCompetencia) que não é da sintaxe XSD e",
+                          "que a libxml2 não lê: o lote não é validado antes do envio."],
+                    validar=False)
+    i = saida.index("[Schemas]")
+    saida[i + 1:i + 1] = ["DefTipos=tipos_complexos.xsd"]
+    i = saida.index("[Geral]")
+    saida[i + 1:i + 1] = ["Prefixo4=tc:"]
+    return saida
+
+
 def natal():
     """Natal (provedores/outros.md): <Op>Request with header and message as text; the service's namespace is
     the environment's host, and its SOAP action is made of it."""
@@ -450,7 +480,8 @@ def enderecos_centrais(dados, familia, versao):
 FAMILIAS = {"Ginfes": ginfes, "RJ": rj, "BHISS": bhiss, "Tiplan": tiplan1("http://www.nfe.com.br/"), "Publica": publica,
             "Salvador": salvador, "ISSCuritiba": curitiba, "Betha": betha1,
             "Natal": natal, "Recife": recife, "Thema": thema,
-            "SimplISS": simpliss1, "DSFv2": dsfv2, "Fiorilli": fiorilli}
+            "SimplISS": simpliss1, "DSFv2": dsfv2, "Fiorilli": fiorilli,
+            "ISSNet": issnet1}
 
 
 def sem_secoes(saida, secoes):
@@ -480,6 +511,12 @@ def comum(valores):
     """The one value the sources give for all of the provider's municipalities, or None."""
     distintos = {v for v in valores if v}
     return distintos.pop() if len(distintos) == 1 else None
+
+
+# Providers whose file holds the envelopes of one version, and the other version some of their
+# municipalities are on (the program has no provider for it): those municipalities get no address, so
+# nothing is sent to them in the wrong envelope.
+OUTRA_VERSAO = {"ISSNet": "2.04"}
 
 
 def arquivo_provedor(nome, linhas, wsdl, esquemas, dados):
@@ -523,6 +560,10 @@ def arquivo_provedor(nome, linhas, wsdl, esquemas, dados):
             saida.append("%s=%s" % (chave, partilhado))
             continue
         for l in linhas:
+            if OUTRA_VERSAO.get(nome) == l["versao"]:
+                saida.append("; %s (%s): na versão %s deste provedor, cujo envelope é outro: sem endereço aqui."
+                             % (l["municipio"], l["codigo_ibge"], l["versao"]))
+                continue
             if l[coluna] or (por_operacao and partilhado):
                 saida.append("%s_%s=%s" % (chave, l["codigo_ibge"], l[coluna] or partilhado))
             else:
