@@ -7,6 +7,7 @@
 #include "nfse/conversao/EFxNFSeException.h"
 #include "nfse/retornos/LimpezaRetornoNFSe.h"
 #include "nfse/writer/TNFSeW.h"
+#include "tables/Municipios.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -491,7 +492,9 @@ void TNFSeWebService::MontarEnvelopeSoap()
         const QString B = QString::number(QRandomGenerator::global()->bounded(0x7FFFFFFF), 16).toUpper().rightJustified(8, '0') +
                           QStringLiteral("_Quelvar_boundary");
         const QString parte = "--" + B + kCRLF + "Content-Disposition: form-data; name=" + Q;
+        // The upload names the municipality by its TOM (SIAFI) code.
         E += parte + "login" + Q + kCRLF + kCRLF + usuario + kCRLF + parte + "senha" + Q + kCRLF + kCRLF + senha + kCRLF +
+             parte + "cidade" + Q + kCRLF + kCRLF + tables::MunicipioIBGEToSiafi(Geral().CodigoMunicipio()) + kCRLF +
              parte + "f1" + Q + "; filename=" + Q + PrefixoArquivo() + '-' + ArqEnv + ".xml" + Q + kCRLF +
              "Content-Type: text/xml" + kCRLF + kCRLF + DadosMsg + kCRLF + "--" + B + "--" + kCRLF;
         MimeType = "multipart/form-data; boundary=" + QString(Q) + B + Q;

@@ -528,6 +528,26 @@ TEST(FamiliasNFSe, ConsultasECancelamentoNoEnvelopeDosFatosPublicos)
     }
 }
 
+// IPM's note goes up as a file by an HTTP form to the one address of every operation, with the
+// municipality named by its TOM code; with no test server, a homologation note says so in the file
+// itself. (No municipality of the data is on IPM: Palhoça is put on it here.)
+TEST(FamiliasNFSe, IpmEnviaOArquivoPeloFormulario)
+{
+    Familia i(QStringLiteral("IPM"), 4211900, QString(), "\r\n[4211900]\r\nProvedor=IPM\r\nNome=Palhoca\r\nUF=SC\r\n");
+    ASSERT_EQ(i.nfse.Configuracoes()->Geral()->Provedor(), TnfseProvedor::proIPM);
+    foraDoAr(i.server);
+    i.adicionarRps(52).NFSe().Producao = TnfseSimNao::snNao;
+    const QString erro = erroDe([&] { i.nfse.Gerar(QStringLiteral("52"), QStringLiteral("15"), false); });
+    EXPECT_FALSE(erro.isEmpty());
+    ASSERT_EQ(i.server.received().size(), 1) << erro.toStdString();
+    const HttpsTestServer::Request &pedido = i.server.received().at(0);
+    EXPECT_TRUE(pedido.headers.value("content-type").startsWith("multipart/form-data; boundary="));
+    const QString corpo = QString::fromUtf8(pedido.body);
+    for (const char *campo : {"name=\"login\"\r\n\r\n11222333000181\r\n", "name=\"senha\"\r\n\r\ns3<nh@%Municipio%\r\n",
+                              "name=\"cidade\"\r\n\r\n8233\r\n", "name=\"f1\"; filename=", "<nfse_teste>1</nfse_teste>"})
+        EXPECT_TRUE(corpo.contains(QLatin1String(campo))) << campo << "\n" << corpo.toStdString();
+}
+
 } // namespace
 
 } // namespace quelvar::nfse::teste

@@ -454,13 +454,33 @@ def natal():
                    homologacao="https://wsnfsev1homologacao.natal.rn.gov.br:8443")
 
 
+def ipm():
+    """IPM v1 (provedores/IPM.md): the file uploaded by an HTTP form to one address for every operation."""
+    return ["", "; Transporte, endereço e campos do formulário: shared/data/nfse/provedores/IPM.md (versão 1, envio",
+            "; do arquivo por formulário HTTP: login, senha, cidade = código TOM do município, f1 = o arquivo; o",
+            "; programa monta o formulário). Não confirmados (uma fonte só): tudo o que está aqui.",
+            "; Homologação: não há servidor de teste; o mesmo endereço, com a marca de teste no arquivo.",
+            "; Esquema: nenhum publicado; assinatura: opcional por município na fonte, não feita.",
+            "; A versão 2.04 (SOAP em <cidade>.atende.net, Biguaçu) não entra: o elemento do corpo não é público.",
+            "; UseCertificado: as fontes não dizem; o certificado é oferecido ao servidor.",
+            "[Geral]", "VersaoSoap=", "UseCertificado=1", "", "[NameSpace]",
+            "", "[XML]", "Layout=IPM", "VersaoXML=1.00",
+            "", "[Schemas]", "Validar=0"]
+
+
+# Providers with a file of their own although no municipality of the data names them (their municipalities
+# are not in any list read here).
+SEM_MUNICIPIOS = ["IPM"]
+
+
 # The families whose addresses are the same for every municipality (rows "*" of enderecos.csv): the
 # family text and version of those rows.
-CENTRAIS = {"Betha": ("Betha", "1.00")}
+CENTRAIS = {"Betha": ("Betha", "1.00"), "IPM": ("IPM", "1.x", True)}
 
 
-def enderecos_centrais(dados, familia, versao):
-    """The [URL_H] and [URL_P] sections of a family's central server, by operation."""
+def enderecos_centrais(dados, familia, versao, teste_na_producao=False):
+    """The [URL_H] and [URL_P] sections of a family's central server, by operation; `teste_na_producao`:
+    the family has no test server, its tests go to the production address marked in the message."""
     with open(os.path.join(dados, "provedores", "enderecos.csv"), newline="", encoding="utf-8") as f:
         linhas = [l for l in csv.DictReader(f, delimiter=";")
                   if l["codigo_ibge"] == "*" and l["familia"] == familia and l["versao"] == versao]
@@ -470,8 +490,8 @@ def enderecos_centrais(dados, familia, versao):
         for l in linhas:
             chaves = [c for c in l["operacao_ou_todas"].split("/") if c != "todas"] or ["RecepcaoLoteRPS"]
             # The reception's address first: the others default to it.
-            saida += ["%s=%s" % (c, l[coluna]) for c in sorted(chaves, key=lambda c: c != "RecepcaoLoteRPS")
-                      if l[coluna]]
+            endereco = l[coluna] or (l["url_producao"] if teste_na_producao else "")
+            saida += ["%s=%s" % (c, endereco) for c in sorted(chaves, key=lambda c: c != "RecepcaoLoteRPS") if endereco]
     return saida
 
 
@@ -481,7 +501,7 @@ FAMILIAS = {"Ginfes": ginfes, "RJ": rj, "BHISS": bhiss, "Tiplan": tiplan1("http:
             "Salvador": salvador, "ISSCuritiba": curitiba, "Betha": betha1,
             "Natal": natal, "Recife": recife, "Thema": thema,
             "SimplISS": simpliss1, "DSFv2": dsfv2, "Fiorilli": fiorilli,
-            "ISSNet": issnet1}
+            "ISSNet": issnet1, "IPM": ipm}
 
 
 def sem_secoes(saida, secoes):
@@ -521,7 +541,8 @@ OUTRA_VERSAO = {"ISSNet": "2.04"}
 
 def arquivo_provedor(nome, linhas, wsdl, esquemas, dados):
     saida = list(AVISO)
-    saida.append("; Municípios: " + ", ".join("%s (%s)" % (l["municipio"], l["codigo_ibge"]) for l in linhas))
+    saida.append("; Municípios: " + (", ".join("%s (%s)" % (l["municipio"], l["codigo_ibge"]) for l in linhas) or
+                                      "nenhum dos dados (a lista pública das cidades do IPM não foi lida aqui)."))
     saida.append("; As fontes não dão envelopes, ações SOAP, prefixos, esquemas nem regras de assinatura deste")
     saida.append("; provedor: essas chaves ficam vazias até serem conferidas com o manual do provedor.")
     soap = comum([l["soap"].split("/")[0] for l in linhas])
@@ -706,6 +727,10 @@ def main(dados, esquemas):
         pasta = pasta_de_esquemas(nome, linhas, esquemas)
         if pasta:
             manifesto.append("%s=%s" % (nome, pasta))
+    for nome in SEM_MUNICIPIOS:
+        if nome not in por_provedor:
+            with open(os.path.join(arqini, nome + ".ini"), "w", encoding="cp1252", newline="") as f:
+                f.write(arquivo_provedor(nome, [], wsdl, esquemas, dados))
     with open(os.path.join(destino, "schemas-provedores.txt"), "w", encoding="utf-8") as f:
         f.write("\n".join(manifesto) + "\n")
 
