@@ -528,6 +528,20 @@ TEST(FamiliasNFSe, ConsultasECancelamentoNoEnvelopeDosFatosPublicos)
     }
 }
 
+// Brasília is on ISSNet's 2.04 service, whose envelope is not the v1 one the file holds: the file gives it
+// no address, and nothing is sent in the wrong envelope.
+TEST(FamiliasNFSe, MunicipioDeOutraVersaoNadaEnvia)
+{
+    Familia i(QStringLiteral("ISSNet"), 5300108, QString());
+    foraDoAr(i.server);
+    // (In homologation the test's set-up gives every municipality the double's address.)
+    i.nfse.Configuracoes()->WebServices()->Ambiente = TpcnTipoAmbiente::taProducao;
+    i.adicionarRps(53);
+    const QString erro = erroDe([&] { i.nfse.EnviarSincrono(16, false); });
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("URL não definida"))) << erro.toStdString();
+    EXPECT_TRUE(i.server.received().isEmpty());
+}
+
 // IPM's note goes up as a file by an HTTP form to the one address of every operation, with the
 // municipality named by its TOM code; with no test server, a homologation note says so in the file
 // itself. (No municipality of the data is on IPM: Palhoça is put on it here.)
