@@ -285,6 +285,9 @@ QString pastaDosEsquemas(const char *esquemas)
     return QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/") + QLatin1String(esquemas);
 }
 
+// No municipality of the data is on Betha's 2.02 service (no source lists them): Timbó is put on it.
+const QByteArray kTimboNaBetha = "\r\n[4218202]\r\nProvedor=Bethav2\r\nNome=Timbo\r\nUF=SC\r\n";
+
 void validarMensagem(const QString &mensagem, const QString &esquema)
 {
     const auto v = quelvar::crypto::validateAgainstSchema(mensagem.toUtf8(), esquema);
@@ -303,6 +306,7 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
         const char *esquemaCabecalho;
         bool mensagemXml = false;  // the message travels as the argument element itself, not as its text
         std::function<void(TNFSe &)> completar = {};  // what the family's schema requires beyond the sample note
+        QByteArray cidade = {};  // a municipality put on the provider (none of the data is)
     };
     // Betha's schema wants the instalments; SimplISS's the service's items.
     const auto parcelada = [](TNFSe &n) {
@@ -367,11 +371,14 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
                           Caso{"Fiorilli", 4321667, "ABRASF/2.01", "http://ws.issweb.fiorilli.com.br/",
                                "recepcionarLoteRpsSincrono", "", {"EnviarLoteRpsSincronoEnvio", "username", "password"}, "",
                                true},
+                          Caso{"Bethav2", 4218202, "Bethav2/2.02", "http://www.betha.com.br/e-nota-contribuinte-ws",
+                               "RecepcionarLoteRpsSincrono", "RecepcionarLoteRpsSincrono", {"nfseCabecMsg", "nfseDadosMsg"},
+                               "", false, {}, kTimboNaBetha},
                           Caso{"Tiplanv2", 3303302, "Tiplanv2/2.03", "http://nfse.abrasf.org.br/",
                                "RecepcionarLoteRpsSincronoRequest", "http://nfse.abrasf.org.br/RecepcionarLoteRpsSincrono",
                                {"nfseCabecMsg", "nfseDadosMsg"}, "nfse_v2-03.xsd"}}) {
         SCOPED_TRACE(c.provedor);
-        Familia i(QString::fromLatin1(c.provedor), c.municipio, pasta + QLatin1String(c.esquemas));
+        Familia i(QString::fromLatin1(c.provedor), c.municipio, pasta + QLatin1String(c.esquemas), c.cidade);
         foraDoAr(i.server);
         TNFSe &n = i.adicionarRps(51).NFSe();
         if (c.completar)
@@ -420,6 +427,7 @@ TEST(FamiliasNFSe, ConsultasECancelamentoNoEnvelopeDosFatosPublicos)
         const char *esquemas, *servico;
         std::vector<Operacao> operacoes;
         bool mensagemXml = false;
+        QByteArray cidade = {};
     };
     const QString pasta = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/");
     const std::vector<Caso> casos{
@@ -479,6 +487,13 @@ TEST(FamiliasNFSe, ConsultasECancelamentoNoEnvelopeDosFatosPublicos)
                {"ConsultarNfseServicoPrestadoEnvio", "username", "password"}},
               {Cancelar, "cancelarNfse", "", "nfse_v2-01.xsd", {"CancelarNfseEnvio", "username", "password"}}},
              true},
+        Caso{"Bethav2", 4218202, "Bethav2/2.02", "http://www.betha.com.br/e-nota-contribuinte-ws",
+             {{ConsLote, "ConsultarLoteRps", "ConsultarLoteRps", "nfse_v202.xsd", {"nfseCabecMsg", "nfseDadosMsg"}},
+              {ConsNFSeRps, "ConsultarNfsePorRps", "ConsultarNfsePorRps", "nfse_v202.xsd", {"nfseCabecMsg", "nfseDadosMsg"}},
+              {ConsNFSe, "ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestado", "nfse_v202.xsd",
+               {"nfseCabecMsg", "nfseDadosMsg"}},
+              {Cancelar, "CancelarNfse", "CancelarNfse", "nfse_v202.xsd", {"nfseCabecMsg", "nfseDadosMsg"}}},
+             false, kTimboNaBetha},
         Caso{"Thema", 4311403, "ABRASF/1.00", "http://server.nfse.thema.inf.br",
              {{ConsSit, "consultarSituacaoLoteRps", "urn:consultarSituacaoLoteRps", "nfse.xsd", {"xml"}},
               {ConsLote, "consultarLoteRps", "urn:consultarLoteRps", "nfse.xsd", {"xml"}},
@@ -489,7 +504,7 @@ TEST(FamiliasNFSe, ConsultasECancelamentoNoEnvelopeDosFatosPublicos)
     for (const Caso &c : casos) {
         for (const Operacao &o : c.operacoes) {
             SCOPED_TRACE(std::string(c.provedor) + " " + o.acao + " " + o.corpo);
-            Familia i(QString::fromLatin1(c.provedor), c.municipio, pasta + QLatin1String(c.esquemas));
+            Familia i(QString::fromLatin1(c.provedor), c.municipio, pasta + QLatin1String(c.esquemas), c.cidade);
             foraDoAr(i.server);
             const QString erro = erroDe([&] {
                 switch (o.op) {

@@ -454,6 +454,20 @@ def natal():
                    homologacao="https://wsnfsev1homologacao.natal.rn.gov.br:8443")
 
 
+def bethav2():
+    """Betha 2.02 (provedores/Betha.md): <e:Op> with header and message as text, on the central server."""
+    return abrasf1("Betha.md (2.02)", "http://www.betha.com.br/e-nota-contribuinte-ws", OPERACOES_2,
+                   '<e:%s xmlns:e="%NameSpace%"><nfseCabecMsg>%CabMsg%</nfseCabecMsg>'
+                   '<nfseDadosMsg>%DadosMsg%</nfseDadosMsg></e:%s>',
+                   "%s", "nfse_v202.xsd", "http://www.betha.com.br/e-nota-contribuinte-ws", "Id",
+                   ["RPS", "Lote", "RpsGerar", "Cancelar"],
+                   '<cabecalho xmlns="http://www.betha.com.br/e-nota-contribuinte-ws" versao="2.02"><versaoDados>2.02'
+                   '</versaoDados></cabecalho>',
+                   nota=["Não confirmada: a ação SOAP (uma fonte dá o nome da operação, outra <endereço>#<Op>Envio;",
+                         "ao que parece o servidor não a confere)."],
+                   versao="2.02", versao_xml="2.00", grupos=GRUPOS_2)
+
+
 def ipm():
     """IPM v1 (provedores/IPM.md): the file uploaded by an HTTP form to one address for every operation."""
     return ["", "; Transporte, endereço e campos do formulário: shared/data/nfse/provedores/IPM.md (versão 1, envio",
@@ -470,12 +484,12 @@ def ipm():
 
 # Providers with a file of their own although no municipality of the data names them (their municipalities
 # are not in any list read here).
-SEM_MUNICIPIOS = ["IPM"]
+SEM_MUNICIPIOS = ["IPM", "Bethav2"]
 
 
 # The families whose addresses are the same for every municipality (rows "*" of enderecos.csv): the
 # family text and version of those rows.
-CENTRAIS = {"Betha": ("Betha", "1.00"), "IPM": ("IPM", "1.x", True)}
+CENTRAIS = {"Betha": ("Betha", "1.00"), "Bethav2": ("Betha", "2.02"), "IPM": ("IPM", "1.x", True)}
 
 
 def enderecos_centrais(dados, familia, versao, teste_na_producao=False):
@@ -501,7 +515,7 @@ FAMILIAS = {"Ginfes": ginfes, "RJ": rj, "BHISS": bhiss, "Tiplan": tiplan1("http:
             "Salvador": salvador, "ISSCuritiba": curitiba, "Betha": betha1,
             "Natal": natal, "Recife": recife, "Thema": thema,
             "SimplISS": simpliss1, "DSFv2": dsfv2, "Fiorilli": fiorilli,
-            "ISSNet": issnet1, "IPM": ipm}
+            "ISSNet": issnet1, "IPM": ipm, "Bethav2": bethav2}
 
 
 def sem_secoes(saida, secoes):
@@ -542,7 +556,7 @@ OUTRA_VERSAO = {"ISSNet": "2.04"}
 def arquivo_provedor(nome, linhas, wsdl, esquemas, dados):
     saida = list(AVISO)
     saida.append("; Municípios: " + (", ".join("%s (%s)" % (l["municipio"], l["codigo_ibge"]) for l in linhas) or
-                                      "nenhum dos dados (a lista pública das cidades do IPM não foi lida aqui)."))
+                                      "nenhum dos dados (a lista pública das cidades desta família não foi lida aqui)."))
     saida.append("; As fontes não dão envelopes, ações SOAP, prefixos, esquemas nem regras de assinatura deste")
     saida.append("; provedor: essas chaves ficam vazias até serem conferidas com o manual do provedor.")
     soap = comum([l["soap"].split("/")[0] for l in linhas])
@@ -731,6 +745,9 @@ def main(dados, esquemas):
         if nome not in por_provedor:
             with open(os.path.join(arqini, nome + ".ini"), "w", encoding="cp1252", newline="") as f:
                 f.write(arquivo_provedor(nome, [], wsdl, esquemas, dados))
+            pasta = pasta_de_esquemas(nome, [], esquemas)
+            if pasta:
+                manifesto.append("%s=%s" % (nome, pasta))
     with open(os.path.join(destino, "schemas-provedores.txt"), "w", encoding="utf-8") as f:
         f.write("\n".join(manifesto) + "\n")
 
