@@ -308,7 +308,7 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
         std::function<void(TNFSe &)> completar = {};  // what the family's schema requires beyond the sample note
         QByteArray cidade = {};  // a municipality put on the provider (none of the data is)
     };
-    // Betha's schema wants the instalments; SimplISS's the service's items.
+    // A Betha note in instalments; SimplISS's schema wants the service's items.
     const auto parcelada = [](TNFSe &n) {
         n.CondicaoPagamento.Condicao = TnfseCondicaoPagamento::cpAPrazo;
         n.CondicaoPagamento.QtdParcela = 1;
@@ -358,6 +358,8 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
                                "RecepcionarLoteRps", "http://www.issnetonline.com.br/webservice/nfd/RecepcionarLoteRps",
                                {"xml"}, ""},
                           // The message element itself is the body.
+                          Caso{"Betha", 3170701, "Betha/1.00", "", "", "#RecepcionarLoteRpsService", {"EnviarLoteRpsEnvio"},
+                               "", true},
                           Caso{"Betha", 3170701, "Betha/1.00", "", "", "#RecepcionarLoteRpsService", {"EnviarLoteRpsEnvio"},
                                "", true, parcelada},
                           // ABRASF 2: the synchronous batch, as the national WSDL names it and the facts wrap it.

@@ -323,8 +323,8 @@ def betha1():
                          "de situação e o seu endereço, e o SOAP 1.1 (a fonte marca soap12 mas manda o envelope 1.1).",
                          "A ação da consulta de situação nenhuma fonte dá: segue a forma das outras operações.",
                          "Esquema: o arquivo único do provedor (nfse_v01.xsd, elementos qualificados, como o programa",
-                         "escreve); ele pede QtdParcela e Parcelas em CondicaoPagamento, que uma nota à vista sem",
-                         "parcelas não tem."],
+                         "escreve); ele pede QtdParcela e Parcelas em CondicaoPagamento: uma nota sem parcelas vai",
+                         "sem CondicaoPagamento."],
                    texto=False)
 
 
