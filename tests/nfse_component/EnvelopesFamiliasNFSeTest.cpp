@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <optional>
+
 namespace quelvar::nfse::teste {
 
 namespace {
@@ -160,6 +162,32 @@ QString pastaDosEsquemas(const char *esquemas)
 // No municipality of the data is on Betha's 2.02 service (no source lists them): Timbó is put on it.
 const QByteArray kTimboNaBetha = "\r\n[4218202]\r\nProvedor=Bethav2\r\nNome=Timbo\r\nUF=SC\r\n";
 
+// The one request the double received, after a call that failed with `erro` (the double answers a fault):
+// its action, the body element at `corpo` in the service's namespace, its arguments and the credentials
+// they carry; nothing when it is not the request expected.
+std::optional<Pedido> pedidoUnico(const HttpsTestServer &server, const QString &erro, const char *acao, const char *corpo,
+                                  const char *servico, bool mensagemXml, const QStringList &argumentos)
+{
+    EXPECT_FALSE(erro.isEmpty());
+    EXPECT_EQ(server.received().size(), 1) << erro.toStdString();
+    if (server.received().size() != 1)
+        return std::nullopt;
+    const HttpsTestServer::Request &pedido = server.received().at(0);
+    acaoDoPedido(pedido, acao);
+    const Pedido p = lerPedido(pedido.body, QString::fromLatin1(corpo), mensagemXml);
+    EXPECT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
+    if (*corpo)
+        EXPECT_EQ(p.ns, QLatin1String(servico));
+    EXPECT_EQ(p.nomes, argumentos) << pedido.body.toStdString();
+    if (p.nomes != argumentos)
+        return std::nullopt;
+    if (p.nomes.last() == QLatin1String("pParam"))
+        credenciaisSimplISS(p);
+    if (p.nomes.last() == QLatin1String("password"))
+        credenciaisFiorilli(p);
+    return p;
+}
+
 void validarMensagem(const QString &mensagem, const QString &esquema)
 {
     const auto v = quelvar::crypto::validateAgainstSchema(mensagem.toUtf8(), esquema);
@@ -258,20 +286,11 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
         if (c.completar)
             c.completar(n);
         const QString erro = erroDe([&] { i.nfse.EnviarSincrono(13, false); });
-        EXPECT_FALSE(erro.isEmpty());
-        ASSERT_EQ(i.server.received().size(), 1) << erro.toStdString();
-        const HttpsTestServer::Request &pedido = i.server.received().at(0);
-        acaoDoPedido(pedido, c.acao);
-        const Pedido p = lerPedido(pedido.body, QString::fromLatin1(c.corpo), c.mensagemXml);
-        EXPECT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
-        if (*c.corpo)
-            EXPECT_EQ(p.ns, QLatin1String(c.servico));
-        ASSERT_EQ(p.nomes, c.argumentos);
+        const std::optional<Pedido> pedido = pedidoUnico(i.server, erro, c.acao, c.corpo, c.servico, c.mensagemXml, c.argumentos);
+        if (!pedido)
+            continue;
+        const Pedido &p = *pedido;
         const QString mensagem = mensagemDe(p);
-        if (p.nomes.last() == QLatin1String("pParam"))
-            credenciaisSimplISS(p);
-        if (p.nomes.last() == QLatin1String("password"))
-            credenciaisFiorilli(p);
         // (ABRASF 2 names one schema file for every message.)
         if (*c.esquemas)
             validarMensagem(mensagem, pastaDosEsquemas(c.esquemas) + QLatin1Char('/') +
@@ -398,21 +417,9 @@ TEST(FamiliasNFSe, ConsultasECancelamentoNoEnvelopeDosFatosPublicos)
                     break;
                 }
             });
-            EXPECT_FALSE(erro.isEmpty());
-            ASSERT_EQ(i.server.received().size(), 1) << erro.toStdString();
-            const HttpsTestServer::Request &pedido = i.server.received().at(0);
-            acaoDoPedido(pedido, o.acao);
-            const Pedido p = lerPedido(pedido.body, QString::fromLatin1(o.corpo), c.mensagemXml);
-            EXPECT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
-            if (*o.corpo)
-                EXPECT_EQ(p.ns, QLatin1String(c.servico));
-            ASSERT_EQ(p.nomes, o.argumentos) << pedido.body.toStdString();
-            if (p.nomes.last() == QLatin1String("pParam"))
-                credenciaisSimplISS(p);
-            if (p.nomes.last() == QLatin1String("password"))
-                credenciaisFiorilli(p);
-            if (*o.esquema)
-                validarMensagem(mensagemDe(p), pastaDosEsquemas(c.esquemas) + QLatin1Char('/') + QLatin1String(o.esquema));
+            const std::optional<Pedido> p = pedidoUnico(i.server, erro, o.acao, o.corpo, c.servico, c.mensagemXml, o.argumentos);
+            if (p && *o.esquema)
+                validarMensagem(mensagemDe(*p), pastaDosEsquemas(c.esquemas) + QLatin1Char('/') + QLatin1String(o.esquema));
         }
     }
 }
