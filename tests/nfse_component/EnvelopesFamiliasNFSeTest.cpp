@@ -440,22 +440,54 @@ TEST(FamiliasNFSe, MunicipioDeOutraVersaoNadaEnvia)
 
 // IPM's note goes up as a file by an HTTP form to the one address of every operation, with the
 // municipality named by its TOM code; with no test server, a homologation note says so in the file
-// itself. (No municipality of the data is on IPM: Palhoça is put on it here.)
+// itself. The emission's send takes that path, and the municipality's answer confirms the note. (No
+// municipality of the data is on IPM: Palhoça is put on it here.)
 TEST(FamiliasNFSe, IpmEnviaOArquivoPeloFormulario)
 {
     Familia i(QStringLiteral("IPM"), 4211900, QString(), "\r\n[4211900]\r\nProvedor=IPM\r\nNome=Palhoca\r\nUF=SC\r\n");
     ASSERT_EQ(i.nfse.Configuracoes()->Geral()->Provedor(), TnfseProvedor::proIPM);
-    foraDoAr(i.server);
+    i.server.setHandler([](const HttpsTestServer::Request &) {
+        HttpsTestServer::Response r;
+        r.contentType = "text/xml; charset=iso-8859-1";
+        r.body = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><retorno><mensagem><codigo>00001 - Sucesso</codigo>"
+                 "</mensagem><numero_nfse>77</numero_nfse><serie_nfse>1</serie_nfse><data_nfse>19/12/2026</data_nfse>"
+                 "<hora_nfse>10:00:00</hora_nfse><cod_verificador_autenticidade>ABC123</cod_verificador_autenticidade>"
+                 "<link_nfse>https://nfse.example/77</link_nfse></retorno>";
+        return r;
+    });
     i.adicionarRps(52).NFSe().Producao = TnfseSimNao::snNao;
-    const QString erro = erroDe([&] { i.nfse.Gerar(QStringLiteral("52"), QStringLiteral("15"), false); });
-    EXPECT_FALSE(erro.isEmpty());
+    const QString erro = erroDe([&] { i.nfse.EnviarSincrono(15, false); });
+    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
     ASSERT_EQ(i.server.received().size(), 1) << erro.toStdString();
+    const NotaFiscal &n = i.nfse.NotasFiscais().Items(0);
+    EXPECT_TRUE(n.Confirmada);
+    EXPECT_EQ(n.NFSe().Numero, "77");
+    EXPECT_EQ(n.NFSe().CodigoVerificacao, "ABC123");
     const HttpsTestServer::Request &pedido = i.server.received().at(0);
     EXPECT_TRUE(pedido.headers.value("content-type").startsWith("multipart/form-data; boundary="));
     const QString corpo = QString::fromUtf8(pedido.body);
     for (const char *campo : {"name=\"login\"\r\n\r\n11222333000181\r\n", "name=\"senha\"\r\n\r\ns3<nh@%Municipio%\r\n",
                               "name=\"cidade\"\r\n\r\n8233\r\n", "name=\"f1\"; filename=", "<nfse_teste>1</nfse_teste>"})
         EXPECT_TRUE(corpo.contains(QLatin1String(campo))) << campo << "\n" << corpo.toStdString();
+}
+
+// A refusal of IPM's (its answer's code other than 00001) is the send's error, and no note is confirmed.
+TEST(FamiliasNFSe, IpmRecusaDizOMotivoSemNota)
+{
+    Familia i(QStringLiteral("IPM"), 4211900, QString(), "\r\n[4211900]\r\nProvedor=IPM\r\nNome=Palhoca\r\nUF=SC\r\n");
+    i.server.setHandler([](const HttpsTestServer::Request &) {
+        HttpsTestServer::Response r;
+        r.contentType = "text/xml; charset=iso-8859-1";
+        r.body = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><retorno><mensagem><codigo>00099 - Prestador nao"
+                 " autorizado</codigo></mensagem><numero_nfse></numero_nfse><cod_verificador_autenticidade>"
+                 "</cod_verificador_autenticidade></retorno>";
+        return r;
+    });
+    i.adicionarRps(54);
+    const QString erro = erroDe([&] { i.nfse.EnviarSincrono(17, false); });
+    EXPECT_TRUE(erro.contains(QLatin1String("Prestador nao autorizado"))) << erro.toStdString();
+    EXPECT_FALSE(i.nfse.NotasFiscais().Items(0).Confirmada);
+    EXPECT_TRUE(i.nfse.NotasFiscais().Items(0).NFSe().Numero.isEmpty());
 }
 
 } // namespace
