@@ -47,7 +47,8 @@ void TNFSeEnviarSincrono::DefinirDadosMsg()
         [](TNFSeG &g) { return g.Gera_DadosMsgEnviarSincrono(); });
     if (Provedor == P::proAEG)
         DadosMsg.insert(DadosMsg.size() - TagF.size(), DadosSenha);
-    if (DadosMsg.isEmpty() || DadosEnvelope.isEmpty())
+    // IPM's file goes up by a form the program builds, without an envelope.
+    if (DadosMsg.isEmpty() || (DadosEnvelope.isEmpty() && Provedor != P::proIPM))
         Indisponivel();
     DefinirNoAssinatura(TagGrupo);
     if (Provedor == P::proActcon) {
@@ -69,7 +70,9 @@ bool TNFSeEnviarSincrono::TratarResposta()
     Msg.clear();
     aMsg.clear();
     RetWS = RecortarRetorno(Geral().ConfigGrupoMsgRet().GrupoMsg, Geral().ConfigGrupoMsgRet().RecSincrono);
-    NotaRetornada = RetWS.contains(QStringLiteral("CompNfse"));
+    // IPM answers the upload with the note's number itself.
+    NotaRetornada = RetWS.contains(QStringLiteral("CompNfse")) ||
+                    (Provedor == P::proIPM && RetWS.contains(QStringLiteral("<numero_nfse>")));
     if (NotaRetornada)
         return AplicarNotasRetornadas();
     const TInfRec &inf = LerReciboDoLote(FRetEnvLote);

@@ -7,6 +7,7 @@
 #include "nfse/conversao/EFxNFSeException.h"
 #include "nfse/retornos/LimpezaRetornoNFSe.h"
 #include "nfse/writer/TNFSeW.h"
+#include "tables/Municipios.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -183,6 +184,9 @@ void TNFSeWebService::DefinirServicoEAction()
     SoapAction = Geral().ConfigSoapAction().*D.SoapAction;
     const bool h = Homologacao();
     SoapAction.replace(QStringLiteral("%NomeURL_HP%"), h ? Geral().xNomeURL_H() : Geral().xNomeURL_P());
+    // Some services name the action by the operation's address or by the environment's namespace.
+    SoapAction = SubstituirMarcadores(SoapAction, {{QStringLiteral("URL"), URL},
+        {QStringLiteral("NameSpace"), h ? Geral().ConfigNameSpace().Homologacao : Geral().ConfigNameSpace().Producao}});
     if (Provedor == P::proActcon)
         SoapAction.replace(QStringLiteral("%Ambiente%"), h ? QStringLiteral("homologacao") : QStringLiteral("nfseserv"));
     if (em(Provedor, {P::proActconv202, P::proActconv204}))
@@ -488,7 +492,9 @@ void TNFSeWebService::MontarEnvelopeSoap()
         const QString B = QString::number(QRandomGenerator::global()->bounded(0x7FFFFFFF), 16).toUpper().rightJustified(8, '0') +
                           QStringLiteral("_Quelvar_boundary");
         const QString parte = "--" + B + kCRLF + "Content-Disposition: form-data; name=" + Q;
+        // The upload names the municipality by its TOM (SIAFI) code.
         E += parte + "login" + Q + kCRLF + kCRLF + usuario + kCRLF + parte + "senha" + Q + kCRLF + kCRLF + senha + kCRLF +
+             parte + "cidade" + Q + kCRLF + kCRLF + tables::MunicipioIBGEToSiafi(Geral().CodigoMunicipio()) + kCRLF +
              parte + "f1" + Q + "; filename=" + Q + PrefixoArquivo() + '-' + ArqEnv + ".xml" + Q + kCRLF +
              "Content-Type: text/xml" + kCRLF + kCRLF + DadosMsg + kCRLF + "--" + B + "--" + kCRLF;
         MimeType = "multipart/form-data; boundary=" + QString(Q) + B + Q;

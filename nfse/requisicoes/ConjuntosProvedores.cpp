@@ -71,10 +71,11 @@ const ConjuntoProvedores &FaixaNaConsulta()
     return c;
 }
 
+// (The ABRASF 2.03 schema of DSF and the 2.02 schema of Betha require the page too.)
 const ConjuntoProvedores &PaginaNaConsulta()
 {
     static const ConjuntoProvedores c{P::proWebISSv2, P::profintelISS, P::proDigifred, P::proFiorilli,
-        P::proPVH, P::ProTecnos, P::proSisPMJP, P::proSystemPro, P::proPronimv2, P::proRLZ};
+        P::proPVH, P::ProTecnos, P::proSisPMJP, P::proSystemPro, P::proPronimv2, P::proRLZ, P::proDSFv2, P::proBethav2};
     return c;
 }
 

@@ -123,23 +123,20 @@ bool TomadorVazio(const TDadosTomador &t)
 void EscreverCondicaoPagamentoABRASFv1(TGerador &g, const ContextoEscrita &c)
 {
     const TCondicaoPagamento &cp = c.nfse.CondicaoPagamento;
-    if (c.provedor == P::proBetha) {
+    // Betha's schema wants the instalments in every payment condition (optional as a whole): a note
+    // without instalments carries none.
+    if (c.provedor == P::proBetha && cp.QtdParcela > 0) {
         g.wGrupo(QStringLiteral("CondicaoPagamento"));
-        if (cp.QtdParcela <= 0) {
-            g.wCampo(tcStr, QStringLiteral("#53"), QStringLiteral("Condicao"), 1, 15, 1, QStringLiteral("A_VISTA"));
-        } else {
-            g.wCampo(tcStr, QStringLiteral("#53"), QStringLiteral("Condicao"), 1, 15, 1,
-                     NfseCondicaoPagamentoParaTexto(cp.Condicao));
-            g.wCampo(tcInt, QStringLiteral("#54"), QStringLiteral("QtdParcela"), 1, 3, 1, cp.QtdParcela);
-            for (int i = 0; i < cp.Parcelas.Count(); ++i) {
-                const auto *parcela = cp.Parcelas.Items(i);
-                g.wGrupo(QStringLiteral("Parcelas"));
-                g.wCampo(tcInt, QStringLiteral("#55"), QStringLiteral("Parcela"), 1, 3, 1, parcela->Parcela);
-                g.wCampo(tcDatVcto, QStringLiteral("#55"), QStringLiteral("DataVencimento"), 10, 10, 1,
-                         parcela->DataVencimento.date());
-                g.wCampo(tcDe2, QStringLiteral("#55"), QStringLiteral("Valor"), 1, 18, 1, Moeda(parcela->Valor));
-                g.wGrupo(QStringLiteral("/Parcelas"));
-            }
+        g.wCampo(tcStr, QStringLiteral("#53"), QStringLiteral("Condicao"), 1, 15, 1, NfseCondicaoPagamentoParaTexto(cp.Condicao));
+        g.wCampo(tcInt, QStringLiteral("#54"), QStringLiteral("QtdParcela"), 1, 3, 1, cp.QtdParcela);
+        for (int i = 0; i < cp.Parcelas.Count(); ++i) {
+            const auto *parcela = cp.Parcelas.Items(i);
+            g.wGrupo(QStringLiteral("Parcelas"));
+            g.wCampo(tcInt, QStringLiteral("#55"), QStringLiteral("Parcela"), 1, 3, 1, parcela->Parcela);
+            // The provider's schema types the due date as a date (yyyy-mm-dd).
+            g.wCampo(tcDat, QStringLiteral("#55"), QStringLiteral("DataVencimento"), 10, 10, 1, parcela->DataVencimento.date());
+            g.wCampo(tcDe2, QStringLiteral("#55"), QStringLiteral("Valor"), 1, 18, 1, Moeda(parcela->Valor));
+            g.wGrupo(QStringLiteral("/Parcelas"));
         }
         g.wGrupo(QStringLiteral("/CondicaoPagamento"));
     } else if (c.provedor == P::proPublica && cp.QtdParcela > 0) {

@@ -180,4 +180,42 @@ TEST(ResultadoEnvioPaulistana, DesfechoSegueARespostaDoLote) {
   }
 }
 
+// An IPM municipality takes the note's file by an upload and answers with the note's number: issued, or
+// refused with the municipality's reason. (Palhoça is put on IPM; no municipality of the data is.)
+TEST(ResultadoEnvioIpm, DesfechoSegueARespostaDoUpload) {
+  using quelvar::nfse::teste::Familia;
+  using quelvar::testsupport::HttpsTestServer;
+  const auto responder = [](const char *corpo) {
+    return [corpo](const HttpsTestServer::Request &) {
+      HttpsTestServer::Response r;
+      r.contentType = "text/xml; charset=iso-8859-1";
+      r.body = QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><retorno>") + corpo + "</retorno>";
+      return r;
+    };
+  };
+  const auto rpsIpm = [](TNFSe &n) {
+    rps(n, 81);
+    n.Servico.CodigoMunicipio = QStringLiteral("4211900");
+  };
+  const QByteArray palhoca = "\r\n[4211900]\r\nProvedor=IPM\r\nNome=Palhoca\r\nUF=SC\r\n";
+  {
+    Familia i(QStringLiteral("IPM"), 4211900, QString(), palhoca);
+    i.server.setHandler(responder("<mensagem><codigo>00001 - Sucesso</codigo></mensagem><numero_nfse>77</numero_nfse>"
+                                  "<cod_verificador_autenticidade>ABC123</cod_verificador_autenticidade>"));
+    ComponenteNFSe c(i.nfse);
+    const EnvioNFSe e = c.EnviarSincrono(rpsIpm, QStringLiteral("10"));
+    ASSERT_EQ(e.resultado, ResultadoEnvioNFSe::Emitido) << e.mensagem.toStdString();
+    EXPECT_EQ(e.numero, "77");
+    EXPECT_EQ(e.codigoVerificacao, "ABC123");
+  }
+  {
+    Familia i(QStringLiteral("IPM"), 4211900, QString(), palhoca);
+    i.server.setHandler(responder("<mensagem><codigo>00099 - Prestador nao autorizado</codigo></mensagem>"));
+    ComponenteNFSe c(i.nfse);
+    const EnvioNFSe e = c.EnviarSincrono(rpsIpm, QStringLiteral("11"));
+    EXPECT_EQ(e.resultado, ResultadoEnvioNFSe::Recusado) << e.mensagem.toStdString();
+    EXPECT_TRUE(e.mensagem.contains(QLatin1String("Prestador nao autorizado"))) << e.mensagem.toStdString();
+  }
+}
+
 } // namespace

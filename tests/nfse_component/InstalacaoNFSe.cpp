@@ -117,13 +117,15 @@ NotaFiscal &Instalacao::adicionarRps(int numero)
     return n;
 }
 
-Familia::Familia(const QString &provedor, int codigo, const QString &esquemas) : municipio(codigo)
+Familia::Familia(const QString &provedor, int codigo, const QString &esquemas, const QByteArray &cidade) : municipio(codigo)
 {
     const QString enviados = QStringLiteral(QUELVAR_SOURCE_DIR "/nfse/data/ArqINI/");
     QFile enviado(enviados + provedor + QStringLiteral(".ini"));
     enviado.open(QIODevice::ReadOnly);
     ini = enviado.readAll();
-    QFile::copy(enviados + QStringLiteral("Cidades.ini"), dir.filePath(QStringLiteral("Cidades.ini")));
+    QFile cidades(enviados + QStringLiteral("Cidades.ini"));
+    cidades.open(QIODevice::ReadOnly);
+    gravar(QStringLiteral("Cidades.ini"), cidades.readAll() + cidade);
     gravar(provedor + QStringLiteral(".ini"), ini);
     testsupport::apontarHomologacao(dir.filePath(provedor + QStringLiteral(".ini")), server.url());
     TConfiguracoesNFSe &c = *nfse.Configuracoes();
@@ -138,6 +140,9 @@ Familia::Familia(const QString &provedor, int codigo, const QString &esquemas) :
     g.Emitente().CNPJ = QStringLiteral("11222333000181");
     g.Emitente().InscMun = QStringLiteral("12345");
     g.Emitente().RazSocial = QStringLiteral("EMPRESA TESTE LTDA");
+    // For the families whose messages carry the issuer's credentials.
+    g.Emitente().WebUser = QStringLiteral("11222333000181");
+    g.Emitente().WebSenha = kSenhaWeb;
     g.ConsultaLoteAposEnvio = true;
     g.ExibirErroSchema = true;  // a refusal of the component's own validation says why
     c.Arquivos()->SetPathSalvar(dir.filePath(QStringLiteral("salvar")));

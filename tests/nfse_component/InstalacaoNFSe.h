@@ -72,7 +72,8 @@ struct Familia {
     QByteArray ini;  // the provider file as shipped
     int municipio;
 
-    Familia(const QString &provedor, int codigo, const QString &esquemas);
+    // `cidade`: a municipality section added to the shipped municipality file.
+    Familia(const QString &provedor, int codigo, const QString &esquemas, const QByteArray &cidade = {});
     void gravar(const QString &nome, const QByteArray &conteudo) const;
     // One RPS of the sample issuer with this number, in the municipality.
     NotaFiscal &adicionarRps(int numero);

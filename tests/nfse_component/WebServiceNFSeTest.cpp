@@ -295,8 +295,8 @@ TEST(RespostaNFSe, DocumentosDeEquiplanoEEL)
 }
 
 // IPM posts a form as the transport receives it: the configured envelope text, then the login, the password
-// as typed and the signed body as a file; the key goes in the authorization header. Without a user nothing
-// leaves.
+// as typed, the municipality's TOM code (Porto Velho: 0003) and the signed body as a file; the key goes in
+// the authorization header. Without a user nothing leaves.
 TEST(WebServiceNFSe, FormularioDoIpmComoChegaAoTransporte)
 {
     Instalacao i(QStringLiteral("IPM"), QStringLiteral("2.04"), QStringLiteral("ELv2"));
@@ -315,7 +315,7 @@ TEST(WebServiceNFSe, FormularioDoIpmComoChegaAoTransporte)
     const QString B = m.captured(1), parte = "--" + B + "\r\nContent-Disposition: form-data; name=\"";
     const QString corpo = QString::fromUtf8(r.body);
     const QString inicio = g.DadosEnvelope + parte + "login\"\r\n\r\nempresa\r\n" + parte + "senha\"\r\n\r\n" + kSenhaWeb +
-                           "\r\n" + parte + "f1\"; filename=\"";
+                           "\r\n" + parte + "cidade\"\r\n\r\n0003\r\n" + parte + "f1\"; filename=\"";
     EXPECT_TRUE(corpo.startsWith(inicio)) << corpo.left(600).toStdString();
     const QString arquivo = corpo.mid(inicio.size()).section('"', 0, 0);
     EXPECT_TRUE(corpo.endsWith("\"\r\nContent-Type: text/xml\r\n\r\n" + g.DadosMsg + "\r\n--" + B + "--\r\n"));

@@ -122,8 +122,8 @@ TEST(NFSeWABRASFv1, ProviderEdgeCases)
         {"tc prefix and namespace", P::proGINFES, [](TNFSe &n) { n.OptanteSimplesNacional = TnfseSimNao::snSim; }, "tc:", url, "tipos_v03.xsd", ";",
          {"<Rps xmlns:tc=\"http://www.ginfes.com.br/tipos_v03.xsd\">", "<tc:InfRps>", "<tc:Aliquota>0.0500</tc:Aliquota>"},
          {"<InfRps>"}, true},
-        {"Betha root and cash", P::proBetha, {}, "", url, "", ";",
-         {"<Rps><InfRps>", "<CondicaoPagamento><Condicao>A_VISTA</Condicao></CondicaoPagamento>"}, {"xmlns"}, true},
+        // Betha's schema wants instalments in a payment condition: a cash note carries none.
+        {"Betha root and cash", P::proBetha, {}, "", url, "", ";", {"<Rps><InfRps>"}, {"xmlns", "<CondicaoPagamento>"}, true},
         {"empty taker", P::proABRASFv1, [](TNFSe &n) { n.Tomador = TDadosTomador(); }, "", url, "", ";",
          {"<Tomador/>"}, {"<RazaoSocial>"}, true},
         {"foreign taker", P::proABRASFv1, [](TNFSe &n) { n.Tomador.Endereco.UF = "EX"; }, "", url, "", ";", {},

@@ -2,9 +2,12 @@
 """Builds the municipality and provider files shipped beside the program (ArqINI/).
 
 Reads municipios-provedores.csv (which provider and version each municipality uses, with the
-addresses a public source held) and provedores/enderecos.csv (the other municipalities of each family) and writes ../ArqINI/Cidades.ini, one <Provedor>.ini per provider
-that file names, ../schemas-provedores.txt (the schema folder installed for each provider) and
-../NFSeMunicipios.ini (each municipality's batch address, for the closed component's own path).
+addresses a public source held), provedores/enderecos.csv (the other municipalities of each family,
+and the central servers of some) and the families' envelopes that familias_nfse.py restates from
+provedores/<familia>.md, and writes ../ArqINI/Cidades.ini, one <Provedor>.ini per provider that file
+names (and the providers of SEM_MUNICIPIOS), ../schemas-provedores.txt (the schema folder installed
+for each provider) and ../NFSeMunicipios.ini (each municipality's batch address, for the closed
+component's own path).
 Only what the data gives is written; every other key stays empty and the file says so. Every
 address is a snapshot: an installation confirms provider, version and addresses with the
 municipality before use. Run it again when the data changes:
@@ -16,6 +19,8 @@ import os
 import sys
 import xml.etree.ElementTree as ET
 from collections import OrderedDict
+
+from familias_nfse import CENTRAIS, FAMILIAS, SEM_MUNICIPIOS, enderecos_centrais
 
 # Provider names the program knows (the text a municipality file holds).
 PROVEDORES = """Nenhum Tiplan ISSNet WebISS WebISSv2 Ginfes IssDSF Prodemge Abaco Betha Equiplano ISSIntel Prodam GovBR
@@ -34,7 +39,7 @@ MetropolisWeb SilTecnologia DSFSJC geNFe SmarAPDv1""".split())
 NAO_ABRASF = set("""Nenhum Prodam Betim Freire EgoverneISS EL Equiplano Infisc Infisc-v11 IssDSF CTA Governa SP NotaBlu
 CONAM Agili Agiliv2 Smarapd IPM Giap AssessorPublico SigIss WEBFISCO Lencois Siat GeisWeb""".split())
 # Schema folders whose name is not the provider's.
-PASTAS = {"DSFv2": "ABRASF", "Ginfes": "GINFES", "ISSFortaleza": "GINFES", "IssDSF": "ISSDSF", "Smarapd": "SMARAPD", "SigIss": "SigISS",
+PASTAS = {"Thema": "ABRASF/1.00", "Fiorilli": "ABRASF/2.01", "DSFv2": "ABRASF", "Ginfes": "GINFES", "ISSFortaleza": "GINFES", "IssDSF": "ISSDSF", "Smarapd": "SMARAPD", "SigIss": "SigISS",
           "Abacov2": "ABRASF", "ELv2": "ABRASF", "Tiplanv2": "Tiplanv2", "WebISSv2": "ABRASF"}
 FORTALEZA = "2304400"
 AVISO = ["; Gerado por nfse/data/generate/gerar_arqini.py a partir de municipios-provedores.csv. Não edite:",
@@ -80,9 +85,7 @@ ABRASF2_PROPRIOS = {
     "ELv2": {"fonte": "EL.md", "duplo": True, "assinar": ["RPS", "Lote", "RpsGerar"]},
 }
 # Municipalities whose provider moved since the CSV's source: the family, version and the enderecos.csv row
-# (by its family text) that say where they are now. (DSF's ABRASF 2.03 service takes the message as XML in
-# the bare operation; the program's DSFv2 batch has no namespace, which the 2.03 schema refuses, so its file
-# keeps the addresses only.)
+# (by its family text) that say where they are now.
 MUDANCAS = {"3552205": ("DSFv2", "2.03", "DSF ABRASF 2.03", "")}
 
 
@@ -132,205 +135,6 @@ def secoes_abrasf2(wsdl, esquemas, pasta, nome=None):
     return saida
 
 
-# Families whose envelopes the provider facts (../shared/data/nfse/provedores/<familia>.md) give: the
-# sections written as they stand, after the addresses. Each value names its source in the comment.
-ENVELOPE_1_1 = ('Texto1=<soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/" '
-                'xmlns:ns1="%NameSpace%"><soapenv:Body>')
-FIM_1_1 = "Texto3=</soapenv:Body></soapenv:Envelope>"
-
-
-def ginfes():
-    """GINFES v3 on the central server (provedores/GINFES.md)."""
-    operacoes = [("Recepcionar", "RecepcionarLoteRpsV3", "servico_enviar_lote_rps_envio_v03.xsd"),
-                 ("ConsSit", "ConsultarSituacaoLoteRpsV3", "servico_consultar_situacao_lote_rps_envio_v03.xsd"),
-                 ("ConsLote", "ConsultarLoteRpsV3", "servico_consultar_lote_rps_envio_v03.xsd"),
-                 ("ConsNFSeRps", "ConsultarNfsePorRpsV3", "servico_consultar_nfse_rps_envio_v03.xsd"),
-                 ("ConsNFSe", "ConsultarNfseV3", "servico_consultar_nfse_envio_v03.xsd")]
-    esquemas = {"Recepcionar": "ServicoEnviar", "ConsSit": "ServicoConSit", "ConsLote": "ServicoConLot",
-                "ConsNFSeRps": "ServicoConRps", "ConsNFSe": "ServicoConNfse"}
-    saida = ["", "; Envelopes, ações, esquemas e assinatura: shared/data/nfse/provedores/GINFES.md (SOAP 1.1, corpo",
-             "; <Op>V3 com arg0 = cabeçalho v3 e arg1 = mensagem, ambos texto escapado; lote assinado no LoteRps Id;",
-             "; consultas assinadas por inteiro; cancelamento da versão 2, a mensagem sozinha em arg0).",
-             "; Não confirmados pelas fontes (usados assim): a ação SOAP (uma fonte dá o nome da operação, outra",
-             "; nenhuma) e o envio síncrono RecepcionarLoteRpsSincronoV3 (uma fonte só), que fica de fora: o",
-             "; programa envia o lote e consulta.",
-             "; UseCertificado: as fontes não dizem; o certificado é oferecido ao servidor.",
-             "; Prefixo4: o das mensagens de tipos; ns4:, o que o cancelamento da versão 2 declara.",
-             "[Geral]", "VersaoSoap=1.1", "Prefixo4=ns4:", "Identificador=Id", "UseCertificado=1",
-             "", "[XML]", "Layout=ABRASF", "VersaoXML=1.00", "VersaoDados=3", "NameSpace=http://www.ginfes.com.br/",
-             "Cabecalho=1", "Dados=1",
-             "", "[NameSpace]", "Producao=http://producao.ginfes.com.br", "Homologacao=http://homologacao.ginfes.com.br",
-             "", "[Assinar]", "Lote=1", "ConsSit=1", "ConsLote=1", "ConsNFSeRps=1", "ConsNFSe=1", "Cancelar=1",
-             "", "[Schemas]", "DefTipos=tipos_v03.xsd", "Cabecalho=cabecalho_v03.xsd"]
-    saida += ["%s=%s" % (esquemas[chave], xsd) for chave, _, xsd in operacoes]
-    saida += ["ServicoCancelar=servico_cancelar_nfse_envio_v02.xsd"]
-    saida += ["", "[SoapAction]"] + ["%s=%s" % (chave, op) for chave, op, _ in operacoes] + ["Cancelar=CancelarNfse"]
-    saida += ["", "[CabecalhoMsg]",
-              'Texto1=<ns2:cabecalho versao="3" xmlns:ns2="http://www.ginfes.com.br/cabecalho_v03.xsd">'
-              '<versaoDados>3</versaoDados></ns2:cabecalho>']
-    for chave, op, _ in operacoes:
-        saida += ["", "[%s]" % chave, ENVELOPE_1_1,
-                  "Texto2=<ns1:%s><arg0>%%CabMsg%%</arg0><arg1>%%DadosMsg%%</arg1></ns1:%s>" % (op, op), FIM_1_1]
-    # The version 2 cancellation is signed whole.
-    saida += ["", "[Cancelar]", "DocElemento=CancelarNfseEnvio", "InfElemento=", ENVELOPE_1_1,
-              "Texto2=<ns1:CancelarNfse><arg0>%DadosMsg%</arg0></ns1:CancelarNfse>", FIM_1_1]
-    return saida
-
-
-# The project's operations of an ABRASF 1 service and the schema key of each message.
-OPERACOES_1 = [("Recepcionar", "ServicoEnviar"), ("Gerar", "ServicoGerar"), ("ConsSit", "ServicoConSit"),
-               ("ConsLote", "ServicoConLot"), ("ConsNFSeRps", "ServicoConRps"), ("ConsNFSe", "ServicoConNfse"),
-               ("Cancelar", "ServicoCancelar")]
-
-
-def abrasf1(fonte, servico, operacoes, corpo, acao, esquema, namespace, identificador, assinar, cabecalho=None,
-            nota=(), texto=True):
-    """An ABRASF 1 service whose messages travel as text in one SOAP body element per operation.
-
-    `operacoes`: project operation -> the service's operation name (the ones the facts give); `corpo`: the
-    body element's text with %s for the operation; `acao`: the SOAP action with %s; `cabecalho`: the header
-    text when the service takes one."""
-    saida = ["", "; Envelopes, ações, esquemas e assinatura: shared/data/nfse/provedores/%s." % fonte] + [
-        "; " + linha for linha in nota] + [
-             "; UseCertificado: as fontes não dizem; o certificado é oferecido ao servidor.",
-             "[Geral]", "VersaoSoap=1.1", "Identificador=" + identificador, "UseCertificado=1",
-             "", "[XML]", "Layout=ABRASF", "VersaoXML=1.00", "VersaoDados=1.00", "NameSpace=" + namespace,
-             "Cabecalho=1", "Dados=%d" % texto,
-             "", "[NameSpace]", "Producao=" + servico, "Homologacao=" + servico,
-             "", "[Assinar]"] + ["%s=1" % a for a in assinar]
-    saida += ["", "[Schemas]"] + ["%s=%s" % (chave, esquema) for op, chave in OPERACOES_1 if op in operacoes]
-    # An operation given as (name, action part, argument) has an action and an argument of its own.
-    partes = {op: v if isinstance(v, tuple) else (v, v, None) for op, v in operacoes.items()}
-    saida += ["", "[SoapAction]"] + ["%s=%s" % (op, acao % p[1]) for op, p in partes.items()]
-    if cabecalho:
-        saida += ["", "[CabecalhoMsg]", "Texto1=" + cabecalho]
-    for op, (nome, _, argumento) in partes.items():
-        texto = corpo.replace("%s", nome).replace("%arg%", argumento or "")
-        saida += ["", "[%s]" % op,
-                  'Texto1=<soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/"><soapenv:Body>',
-                  "Texto2=" + texto, "Texto3=</soapenv:Body></soapenv:Envelope>"]
-    return saida
-
-
-def rj():
-    """Nota Carioca (provedores/RJ.md): <Op>Request with the message in inputXML, no header."""
-    return abrasf1("RJ.md", "http://notacarioca.rio.gov.br/",
-                   {"Recepcionar": "RecepcionarLoteRps", "Gerar": "GerarNfse", "ConsSit": "ConsultarSituacaoLoteRps",
-                    "ConsLote": "ConsultarLoteRps", "ConsNFSeRps": "ConsultarNfsePorRps", "ConsNFSe": "ConsultarNfse",
-                    "Cancelar": "CancelarNfse"},
-                   '<%sRequest xmlns="%NameSpace%"><inputXML>%DadosMsg%</inputXML></%sRequest>',
-                   "http://notacarioca.rio.gov.br/%s", "tipos_nfse_v01.xsd",
-                   "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd", "Id", ["RPS", "Lote", "RpsGerar", "Cancelar"])
-
-
-def bhiss():
-    """BHISS (provedores/BHISS.md): <Op>Request with header and message as text, the ABRASF 1.00 header."""
-    return abrasf1("BHISS.md", "http://ws.bhiss.pbh.gov.br",
-                   {"Recepcionar": "RecepcionarLoteRps", "Gerar": "GerarNfse", "ConsSit": "ConsultarSituacaoLoteRps",
-                    "ConsLote": "ConsultarLoteRps", "ConsNFSeRps": "ConsultarNfsePorRps", "ConsNFSe": "ConsultarNfse",
-                    "Cancelar": "CancelarNfse"},
-                   '<%sRequest xmlns="%NameSpace%"><nfseCabecMsg xmlns="">%CabMsg%</nfseCabecMsg>'
-                   '<nfseDadosMsg xmlns="">%DadosMsg%</nfseDadosMsg></%sRequest>',
-                   "http://ws.bhiss.pbh.gov.br/%s", "nfse.xsd", "http://www.abrasf.org.br/nfse.xsd", "Id",
-                   ["RPS", "Lote", "RpsGerar", "LoteGerar", "Cancelar"],
-                   '<cabecalho xmlns="http://www.abrasf.org.br/nfse.xsd" versao="1.00"><versaoDados>1.00'
-                   '</versaoDados></cabecalho>')
-
-
-def tiplan1(servico):
-    """Tiplan v1 (provedores/Tiplan.md): the Nota Carioca's shape on the municipality's namespace."""
-    return lambda: abrasf1("Tiplan.md", servico,
-                           {"Recepcionar": "RecepcionarLoteRps", "Gerar": "GerarNfse", "ConsSit": "ConsultarSituacaoLoteRps",
-                            "ConsLote": "ConsultarLoteRps", "ConsNFSeRps": "ConsultarNfsePorRps", "ConsNFSe": "ConsultarNfse",
-                            "Cancelar": "CancelarNfse"},
-                           '<%sRequest xmlns="%NameSpace%"><inputXML>%DadosMsg%</inputXML></%sRequest>',
-                           servico + "%s", "tipos_nfse_v01.xsd", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd", "Id",
-                           ["RPS", "Lote", "RpsGerar", "Cancelar"],
-                           nota=["Não confirmados (uma fonte só): GerarNfse e as assinaturas."])
-
-
-def publica():
-    """Publica (provedores/Publica.md): <e:Op> with the message in XML, no header."""
-    return abrasf1("Publica.md", "http://service.nfse.integracao.ws.publica/",
-                   {"Recepcionar": "RecepcionarLoteRps", "Gerar": "GerarNfse", "ConsSit": "ConsultarSituacaoLoteRps",
-                    "ConsLote": "ConsultarLoteRps", "ConsNFSeRps": "ConsultarNfsePorRps", "ConsNFSe": "ConsultarNfseFaixa",
-                    "Cancelar": "CancelarNfse"},
-                   '<e:%s xmlns:e="%NameSpace%"><XML>%DadosMsg%</XML></e:%s>', "%s", "schema_nfse_v03.xsd",
-                   "http://www.publica.inf.br", "id", ["RPS", "Lote", "RpsGerar", "Cancelar"],
-                   nota=["Não confirmados: a ação SOAP (as fontes divergem: vazia, o nome da operação ou outra forma)",
-                         "e as assinaturas (as fontes não as dão)."])
-
-
-def salvador():
-    """Salvador (provedores/Salvador.md): one WCF service per operation, the message as text in loteXML or
-    consultaxml."""
-    return abrasf1("Salvador.md", "http://tempuri.org/",
-                   {"Recepcionar": ("EnviarLoteRPS", "IEnvioLoteRPS/EnviarLoteRPS", "loteXML"),
-                    "ConsSit": ("ConsultarSituacaoLoteRPS", "IConsultaSituacaoLoteRPS/ConsultarSituacaoLoteRPS", "loteXML"),
-                    "ConsLote": ("ConsultarLoteRPS", "IConsultaLoteRPS/ConsultarLoteRPS", "loteXML"),
-                    "ConsNFSeRps": ("ConsultarNfseRPS", "IConsultaNfseRPS/ConsultarNfseRPS", "consultaxml"),
-                    "ConsNFSe": ("ConsultarNfse", "IConsultaNfse/ConsultarNfse", "consultaxml")},
-                   '<%s xmlns="%NameSpace%"><%arg%>%DadosMsg%</%arg%></%s>', "http://tempuri.org/%s",
-                   "nfse_salvador.xsd", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd", "id", ["RPS", "Lote"],
-                   nota=["Não confirmados (uma fonte só): os nomes dos argumentos e as assinaturas."])
-
-
-def curitiba():
-    """ISS Curitiba (provedores/EGoverne.md): the message itself, as XML, inside the bare operation."""
-    return abrasf1("EGoverne.md", "http://www.e-governeapps2.com.br/",
-                   {"Recepcionar": "RecepcionarLoteRps", "ConsSit": "ConsultarSituacaoLoteRps",
-                    "ConsLote": "ConsultarLoteRps", "ConsNFSeRps": "ConsultarNfsePorRps", "ConsNFSe": "ConsultarNfse",
-                    "Cancelar": "CancelarNfse"},
-                   '<%s xmlns="%NameSpace%">%DadosMsg%</%s>', "http://www.e-governeapps2.com.br/%s", "nfse.xsd",
-                   "http://isscuritiba.curitiba.pr.gov.br/iss/nfse.xsd", "id", ["RPS", "Lote", "Cancelar"],
-                   nota=["Não confirmadas: as assinaturas (as fontes não as dão)."], texto=False)
-
-
-# São Paulo's operations: project operation -> (the service's operation, its SOAP action, the message's
-# root and schema, the signing switch).
-OPERACOES_SP = [("Recepcionar", "EnvioLoteRPS", "envioLoteRPS", "PedidoEnvioLoteRPS", "ServicoEnviar", "Lote"),
-                ("Teste", "TesteEnvioLoteRPS", "testeenvio", "PedidoEnvioLoteRPS", "ServicoTeste", None),
-                ("RecSincrono", "EnvioLoteRPS", "envioLoteRPS", "PedidoEnvioLoteRPS", "ServicoEnviarSincrono", None),
-                ("Gerar", "EnvioRPS", "envioRPS", "PedidoEnvioRPS", "ServicoGerar", "LoteGerar"),
-                ("ConsSit", "ConsultaInformacoesLote", "consultaInformacoesLote", "PedidoInformacoesLote",
-                 "ServicoConSit", "ConsSit"),
-                ("ConsLote", "ConsultaLote", "consultaLote", "PedidoConsultaLote", "ServicoConLot", "ConsLote"),
-                ("ConsNFSeRps", "ConsultaNFe", "consultaNFe", "PedidoConsultaNFe", "ServicoConRps", "ConsNFSeRps"),
-                ("ConsNFSe", "ConsultaNFe", "consultaNFe", "PedidoConsultaNFe", "ServicoConNfse", "ConsNFSe"),
-                ("Cancelar", "CancelamentoNFe", "cancelamentoNFe", "PedidoCancelamentoNFe", "ServicoCancelar", "Cancelar")]
-
-
-def sp():
-    """Nota Fiscal Paulistana (provedores/SP.md): <Op>Request with VersaoSchema and the message as text in
-    MensagemXML; every message signed whole (the RPS carry their own signature text)."""
-    ns = "http://www.prefeitura.sp.gov.br/nfe"
-    saida = ["", "; Envelopes, ações, esquemas e assinatura: shared/data/nfse/provedores/SP.md (SOAP 1.1, corpo",
-             "; <Op>Request com VersaoSchema 1 e a mensagem como texto escapado em MensagemXML; toda mensagem",
-             "; assinada por inteiro, referência vazia; cada RPS com a sua Assinatura).",
-             "; Não confirmada pelas fontes (usada assim): a ação SOAP (uma fonte só).",
-             "; Sem servidor de homologação: o teste é TesteEnvioLoteRPS no endereço de produção; o envio",
-             "; síncrono é o EnvioLoteRPS, que responde com as chaves das NFS-e.",
-             "; UseCertificado: as fontes não dizem; o certificado é oferecido ao servidor.",
-             "[Geral]", "VersaoSoap=1.1", "Identificador=", "UseCertificado=1",
-             "", "[XML]", "Layout=SP", "VersaoXML=1.00", "VersaoDados=1", "NameSpace=" + ns, "Dados=1",
-             "", "[NameSpace]", "Producao=" + ns, "Homologacao=" + ns,
-             "", "[Assinar]", "Lote=1"] + ["%s=1" % a for _, _, _, _, _, a in OPERACOES_SP if a and a != "Lote"]
-    saida += ["", "[Schemas]", "DefTipos="] + ["%s=%s_v01.xsd" % (chave, raiz) for _, _, _, raiz, chave, _ in OPERACOES_SP]
-    saida += ["", "[SoapAction]"] + ["%s=%s/ws/%s" % (op, ns, acao) for op, _, acao, _, _, _ in OPERACOES_SP]
-    for op, nome, _, raiz, _, _ in OPERACOES_SP:
-        saida += ["", "[%s]" % op, "TagGrupo=" + raiz, "TagElemento=", "DocElemento=" + raiz, "InfElemento=",
-                  'Texto1=<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body>',
-                  "Texto2=<%sRequest xmlns=\"%%NameSpace%%\"><VersaoSchema>1</VersaoSchema><MensagemXML>%%DadosMsg%%"
-                  "</MensagemXML></%sRequest>" % (nome, nome), "Texto3=</soap:Body></soap:Envelope>"]
-    return saida
-
-
-# Recife speaks Tiplan v1 too, but its own schema (the RPS carries ValorTotalRecebido) is not published
-# here: its file keeps the addresses only.
-FAMILIAS = {"Ginfes": ginfes, "RJ": rj, "BHISS": bhiss, "Tiplan": tiplan1("http://www.nfe.com.br/"), "Publica": publica,
-            "Salvador": salvador, "ISSCuritiba": curitiba, "SP": sp}
-
-
 def sem_secoes(saida, secoes):
     """The lines of `saida` without the sections named (the family's own take their place)."""
     r, fora = [], False
@@ -360,9 +164,16 @@ def comum(valores):
     return distintos.pop() if len(distintos) == 1 else None
 
 
-def arquivo_provedor(nome, linhas, wsdl, esquemas):
+# Providers whose file holds the envelopes of one version, and the other version some of their
+# municipalities are on (the program has no provider for it): those municipalities get no address, so
+# nothing is sent to them in the wrong envelope.
+OUTRA_VERSAO = {"ISSNet": "2.04"}
+
+
+def arquivo_provedor(nome, linhas, wsdl, esquemas, dados):
     saida = list(AVISO)
-    saida.append("; Municípios: " + ", ".join("%s (%s)" % (l["municipio"], l["codigo_ibge"]) for l in linhas))
+    saida.append("; Municípios: " + (", ".join("%s (%s)" % (l["municipio"], l["codigo_ibge"]) for l in linhas) or
+                                      "nenhum dos dados (a lista pública das cidades desta família não foi lida aqui)."))
     saida.append("; As fontes não dão envelopes, ações SOAP, prefixos, esquemas nem regras de assinatura deste")
     saida.append("; provedor: essas chaves ficam vazias até serem conferidas com o manual do provedor.")
     soap = comum([l["soap"].split("/")[0] for l in linhas])
@@ -401,6 +212,10 @@ def arquivo_provedor(nome, linhas, wsdl, esquemas):
             saida.append("%s=%s" % (chave, partilhado))
             continue
         for l in linhas:
+            if OUTRA_VERSAO.get(nome) == l["versao"]:
+                saida.append("; %s (%s): na versão %s deste provedor, cujo envelope é outro: sem endereço aqui."
+                             % (l["municipio"], l["codigo_ibge"], l["versao"]))
+                continue
             if l[coluna] or (por_operacao and partilhado):
                 saida.append("%s_%s=%s" % (chave, l["codigo_ibge"], l[coluna] or partilhado))
             else:
@@ -412,6 +227,8 @@ def arquivo_provedor(nome, linhas, wsdl, esquemas):
                           for operacao, urls in sorted(l.get("operacoes", {}).items()) if urls[indice]]
     if nome in FAMILIAS:
         proprias = FAMILIAS[nome]()
+        if nome in CENTRAIS:
+            proprias = enderecos_centrais(dados, *CENTRAIS[nome]) + proprias
         secoes = {l.strip("[]") for l in proprias if l.startswith("[")}
         saida = sem_secoes(saida, secoes)
         saida[5:7] = ["; Os envelopes e as regras deste provedor vêm dos fatos públicos da sua família (abaixo)."]
@@ -435,6 +252,8 @@ def pasta_de_esquemas(nome, linhas, esquemas):
     if not os.path.isdir(os.path.join(esquemas, pasta)):
         return None
     disponiveis = sorted(os.listdir(os.path.join(esquemas, pasta)))
+    if any(n.endswith(".xsd") for n in disponiveis):
+        return pasta
     versao = comum([l["versao"] for l in linhas])
     if versao in disponiveis:
         return pasta + "/" + versao
@@ -449,7 +268,8 @@ FAMILIAS_ENDERECOS = {"GINFES": ("Ginfes", "3"), "Thema": ("Thema", "1.00"), "Si
                       "SimplISS": ("SimplISS", "1.00"), "EL": ("EL", "1.00"), "IssDSF": ("IssDSF", "1.00"),
                       "WebISS": ("WebISS", "1.00"), "Betha": ("Betha", "1.00"), "Salvador": ("Salvador", "1.00"),
                       "Abaco": ("Abaco", "2.01"), "ELv2": ("ELv2", "2.04"), "Tiplanv2": ("Tiplanv2", "2.03"),
-                      "BHISS": ("BHISS", "1.00"), "Tiplan": ("Tiplan", "1.00"), "RJ": ("RJ", "1.00")}
+                      "BHISS": ("BHISS", "1.00"), "Tiplan": ("Tiplan", "1.00"), "RJ": ("RJ", "1.00"),
+                      "Fiorilli": ("Fiorilli", "2.01")}
 
 
 def enderecos_das_familias(dados, conhecidos):
@@ -534,10 +354,17 @@ def main(dados, esquemas):
                  "# nfse/data/generate/gerar_arqini.py. Provedor sem linha: nenhuma pasta publicada corresponde."]
     for nome, linhas in por_provedor.items():
         with open(os.path.join(arqini, nome + ".ini"), "w", encoding="cp1252", newline="") as f:
-            f.write(arquivo_provedor(nome, linhas, wsdl, esquemas))
+            f.write(arquivo_provedor(nome, linhas, wsdl, esquemas, dados))
         pasta = pasta_de_esquemas(nome, linhas, esquemas)
         if pasta:
             manifesto.append("%s=%s" % (nome, pasta))
+    for nome in SEM_MUNICIPIOS:
+        if nome not in por_provedor:
+            with open(os.path.join(arqini, nome + ".ini"), "w", encoding="cp1252", newline="") as f:
+                f.write(arquivo_provedor(nome, [], wsdl, esquemas, dados))
+            pasta = pasta_de_esquemas(nome, [], esquemas)
+            if pasta:
+                manifesto.append("%s=%s" % (nome, pasta))
     with open(os.path.join(destino, "schemas-provedores.txt"), "w", encoding="utf-8") as f:
         f.write("\n".join(manifesto) + "\n")
 
