@@ -100,6 +100,16 @@ QByteArray cancelamento(const QString &chave)
     return assinar(ev.Gerador.ArquivoFormatoXML.toUtf8(), "evento", item.InfEvento.id.toUtf8());
 }
 
+// The status request of the sample issuer's state, as the component writes it.
+QByteArray pedidoDeStatus()
+{
+    TConsStatServ st(QStringLiteral("4.00"), AtributoNamespaceNFe(), QString(), true);
+    st.cUF = 35;
+    st.tpAmb = TpcnTipoAmbiente::taHomologacao;
+    st.GerarXML();
+    return st.Gerador.ArquivoFormatoXML.toUtf8();
+}
+
 TRetConsSitNFe protocoloSincrono(const QString &resposta)
 {
     TRetConsSitNFe r;
@@ -115,12 +125,8 @@ TRetConsSitNFe protocoloSincrono(const QString &resposta)
 TEST(SefazSimulada, StatusEMensagemForaDoSchema)
 {
     SefazSimulada sefaz(opcoes());
-    TConsStatServ st(QStringLiteral("4.00"), AtributoNamespaceNFe(), QString(), true);
-    st.cUF = 35;
-    st.tpAmb = TpcnTipoAmbiente::taHomologacao;
-    st.GerarXML();
     TRetConsStatServ r;
-    r.Leitor.Arquivo = resultado(sefaz.responder(soap(st.Gerador.ArquivoFormatoXML.toUtf8(), QStringLiteral("NFeStatusServico4"))));
+    r.Leitor.Arquivo = resultado(sefaz.responder(soap(pedidoDeStatus(), QStringLiteral("NFeStatusServico4"))));
     ASSERT_TRUE(r.LerXml());
     EXPECT_EQ(r.cStat, 107);
 
@@ -142,11 +148,7 @@ TEST(SefazSimulada, StatusEMensagemForaDoSchema)
 TEST(SefazSimulada, AreaDeDadosRecusadaAntesDoSchema)
 {
     SefazSimulada sefaz(opcoes());
-    TConsStatServ st(QStringLiteral("4.00"), AtributoNamespaceNFe(), QString(), true);
-    st.cUF = 35;
-    st.tpAmb = TpcnTipoAmbiente::taHomologacao;
-    st.GerarXML();
-    const QByteArray status = st.Gerador.ArquivoFormatoXML.toUtf8();
+    const QByteArray status = pedidoDeStatus();
     QByteArray prefixado = status;
     prefixado.replace("<", "<nfe:").replace("<nfe:/", "</nfe:").replace(" xmlns=", " xmlns:nfe=");
     QByteArray iso = soap(status, QStringLiteral("NFeStatusServico4")).body;
