@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace {
 
 const QString declaracaoUTF8 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
@@ -49,25 +51,29 @@ QString converterEntidadesDeLetras(const QString &xml)
     return inicio == 0 ? xml : r + xml.mid(inicio);
 }
 
-// Where the first document of a text holding "</NFe>" ends: after the closing tag of its own root
-// (nfeProc, procNFe or a lone NFe), so that a lone note followed by an authorised one is not taken
-// as one document. A root without its closing tag ends at the first closing tag of the three kinds.
-qsizetype fimDoPrimeiroDocumento(const QString &texto)
+// The first document of a text holding "</NFe>": its own root (nfeProc, procNFe or a lone NFe) through
+// that root's closing tag, so that a lone note followed by an authorised one is not taken as one
+// document. A note inside other elements (a SOAP message, a batch) starts at its root: the elements
+// around it are not closed within it. A root without its closing tag ends at the first closing tag of
+// the three kinds.
+std::pair<qsizetype, qsizetype> primeiroDocumento(const QString &texto)
 {
     static const QRegularExpression raiz(QStringLiteral("<(nfeProc|procNFe|NFe)[\\s/>]"));
+    static const QRegularExpression abertura(QStringLiteral("<[A-Za-z_]"));
     const QRegularExpressionMatch m = raiz.match(texto);
     if (m.hasMatch()) {
         const QString fecha = QStringLiteral("</") + m.captured(1) + QLatin1Char('>');
         const qsizetype p = texto.indexOf(fecha, m.capturedEnd());
+        const qsizetype inicio = QStringView(texto).left(m.capturedStart()).contains(abertura) ? m.capturedStart() : 0;
         if (p >= 0)
-            return p + fecha.size();
+            return {inicio, p + fecha.size()};
     }
     for (const QLatin1String marca : {QLatin1String("</nfeProc>"), QLatin1String("</procNFe>"), QLatin1String("</NFe>")}) {
         const qsizetype p = texto.indexOf(marca);
         if (p >= 0)
-            return p + marca.size();
+            return {0, p + marca.size()};
     }
-    return texto.size();
+    return {0, texto.size()};
 }
 
 TpcnModeloDF ModeloDaNota(const TNFe &nfe) { return nfe.Ide.modelo == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe; }
@@ -357,8 +363,8 @@ bool TNotasFiscais::LoadFromString(const QString &AXMLString, bool AGerarNFe)
 {
     QString resto = DecodificarXmlUTF8(AXMLString);
     while (resto.contains(QLatin1String("</NFe>"))) {
-        const qsizetype fim = fimDoPrimeiroDocumento(resto);
-        const QString peca = resto.left(fim);
+        const auto [inicio, fim] = primeiroDocumento(resto);
+        const QString peca = resto.mid(inicio, fim - inicio);
         resto = resto.mid(fim).trimmed();
         NotaFiscal *n = Add();
         try {

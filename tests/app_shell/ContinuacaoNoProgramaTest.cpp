@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -397,6 +399,42 @@ TEST(ContinuacaoNoPrograma, DanfceA4PeloComponenteGuardaOPdfComAListaNaTela) {
     const QStringList pdfs = reimpressao.entryList({QStringLiteral("*.pdf")}, QDir::Files);
     EXPECT_EQ(pdfs.size(), lista ? 1 : 0) << pdfs.join(' ').toStdString();
   }
+}
+
+// The reprint of a listed NF-e through the component (the issued-note list's and the manifest's path)
+// of a row that holds the SOAP request the note went in: the note is read from it, previewed, and its
+// PDF carries its key. It was refused as "XML mal formado" (the piece read ran from the envelope's start).
+TEST(ContinuacaoNoPrograma, DanfePeloComponenteDaMensagemSoapQueLevaANota) {
+  testsupport::testApp();
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext";
+  QTemporaryDir pasta;
+  ServicosLoginIndisponiveis indisponiveis;
+  ComponentesFiscaisLogin componentes{pasta.path(), indisponiveis};
+  EstadoPrincipal e = vendaAutorizada();
+  auto nota = notas::autorizada(2, 123);
+  const QString proc = notas::nfeProc(*nota);
+  const qsizetype ini = proc.indexOf(QStringLiteral("<NFe"));
+  const QString nfe = proc.mid(ini, proc.indexOf(QStringLiteral("</NFe>")) + 6 - ini);
+  const QString soap = QStringLiteral(
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
+                           "<soap12:Body><nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4\">"
+                           "<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><idLote>1</idLote><indSinc>1</indSinc>") +
+                       nfe + QStringLiteral("</enviNFe></nfeDadosMsg></soap12:Body></soap12:Envelope>");
+  QStringList previas;
+  FecharModais fechar(previas);
+  ASSERT_NO_THROW(imprimirPeloComponente(&componentes, estacaoImpressao(), e, pasta.path(), soap, true, false));
+  fechar.parar();
+  EXPECT_EQ(previas.size(), 1);
+  const QString pdf = componentes.FxNFeDANFeRL.ArquivoPDF();
+  ASSERT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString();
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  QString chaveEmBlocos;
+  const QString chave = nota->infNFe.ID.right(44);
+  for (int i = 0; i < 44; i += 4) chaveEmBlocos += chave.mid(i, 4) + (i < 40 ? QStringLiteral(" ") : QString());
+  const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(texto.contains(chaveEmBlocos)) << chaveEmBlocos.toStdString() << "\n" << texto.toStdString();
 }
 
 // A service note just issued: the continue command prints its RPS from the sale state (the tab's

@@ -12,6 +12,21 @@ using namespace jornada;
 
 const QString kReferencias = QStringLiteral("Referenciamento de notas para devolução ou complemento");
 const QString kConsignadas = QStringLiteral("Referenciamento notas consignadas");
+// The quantity cell of the consignment note's line.
+const QString kQuantidade = QStringLiteral("sgDados:0:9");
+
+// Whether the typed quantity reached its cell (as typed, or formatted once the grid was left).
+bool quantidadeNaGrade(Programa &p) {
+  const QDeadlineTimer prazo(kLimiteMs);
+  QString visto;
+  while (!prazo.hasExpired() && !p.terminou()) {
+    visto = p.texto(kConsignadas, kQuantidade);
+    if (QString(visto).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() > 0) return true;
+    QThread::msleep(50);
+  }
+  ADD_FAILURE() << "the quantity never reached the grid; its cell shows \"" << visto.toStdString() << "\"";
+  return false;
+}
 // A key with its check digit: the authority refuses a reference to one without (547).
 const QString kChaveConsignacao = QStringLiteral("13261211222333000181550010000000501000000503");
 
@@ -95,10 +110,16 @@ TEST_P(DevolucaoConsignadaJornada, ConsignedReturnOpensTheCustomersPreSale) {
   p.esperarJanela(kConsignadas);
   tabularAte(p, kConsignadas, QStringLiteral("BtnDestinatario"));
   p.tecla(kConsignadas, QStringLiteral("Space"));
+  // Each step waits for what the window shows: the note's line, then the quantity in its cell, then the
+  // window in front again (a box its checks raised answered), so F2 never reaches a window that cannot
+  // take it and leaves it open over the main window.
+  ASSERT_TRUE(p.esperarTexto(kConsignadas, kQuantidade, QStringLiteral("0,00")));
   tabularAte(p, kConsignadas, QStringLiteral("sgDados"));
   p.tecla(kConsignadas, QStringLiteral("End"));  // the quantity, the last column
   p.teclas(kConsignadas, QStringLiteral("1"));
   p.tecla(kConsignadas, QStringLiteral("Return"));
+  ASSERT_TRUE(quantidadeNaGrade(p));
+  ASSERT_FALSE(ate(p, [](const QJsonObject &o) { return o[QStringLiteral("titulo")].toString() == kConsignadas; }).isEmpty());
   p.tecla(kConsignadas, QStringLiteral("F2"));
   ASSERT_FALSE(ate(p, vendaPronta, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
 

@@ -349,3 +349,44 @@ TEST(FxNFe, EnvioEInutilizacaoDoConjuntoDeServicos)
     EXPECT_EQ(e.server->received().size(), pedidos);
     conferirHttps(e, pedidos);
 }
+
+// A note is read from whatever holds it whole: the SOAP request the component sent (as a program's
+// log keeps it), its batch, the authorised nfeProc. Each gives the note of its key, and nothing else.
+TEST(FxNFe, NotaLidaDaMensagemQueALeva)
+{
+    EmissaoComponente e;
+    carregar(e.Notas(), 2);
+    ASSERT_TRUE(e.nfe.Enviar(QStringLiteral("3"), false)) << e.Servicos().Retorno.Msg.toStdString();
+    const QString soap = QString::fromUtf8(e.server->received().first().body);
+    ASSERT_TRUE(soap.contains(QStringLiteral("<enviNFe")));
+    const QString lote = soap.mid(soap.indexOf(QStringLiteral("<enviNFe")),
+                                  soap.indexOf(QStringLiteral("</enviNFe>")) + 10 - soap.indexOf(QStringLiteral("<enviNFe")));
+    const QString proc = e.Notas().Items(1)->XMLOriginal();
+    const struct {
+        const char *nome;
+        QString texto;
+        QStringList chaves;
+    } casos[] = {
+        {"pedido SOAP", soap, {chave(1), chave(2)}},
+        {"pedido SOAP com declaração", QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + soap, {chave(1), chave(2)}},
+        {"lote enviNFe", lote, {chave(1), chave(2)}},
+        {"nfeProc", proc, {chave(2)}},
+    };
+    for (const auto &c : casos) {
+        EmissaoComponente leitor;
+        try {
+            ASSERT_TRUE(leitor.Notas().LoadFromString(c.texto, false)) << c.nome;
+        } catch (const EFxException &ex) {
+            ADD_FAILURE() << c.nome << ": " << ex.Message().toStdString();
+            continue;
+        }
+        QStringList lidas;
+        for (qsizetype i = 0; i < leitor.Notas().Count(); ++i)
+            lidas << leitor.Notas().Items(i)->NFe.infNFe.ID.mid(3);
+        EXPECT_EQ(lidas, c.chaves) << c.nome;
+        // Each note as it was signed, so that it can be printed or sent again.
+        for (qsizetype i = 0; i < leitor.Notas().Count(); ++i)
+            EXPECT_EQ(leitor.Notas().Items(i)->NFe.signature.DigestValue, e.Notas().Items(i + 2 - lidas.size())->NFe.signature.DigestValue)
+                << c.nome;
+    }
+}

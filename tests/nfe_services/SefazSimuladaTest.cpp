@@ -11,6 +11,8 @@
 #include "nfe/messages/RetEventoNFe.h"
 #include "nfe/messages/RetornosNFe.h"
 #include "platform/crypto/XmlSigner.h"
+#include "sefaz/SefazRegras.h"
+#include "sefaz/SefazXml.h"
 
 #include <QTemporaryDir>
 
@@ -98,6 +100,16 @@ QByteArray cancelamento(const QString &chave)
     return assinar(ev.Gerador.ArquivoFormatoXML.toUtf8(), "evento", item.InfEvento.id.toUtf8());
 }
 
+// The status request of the sample issuer's state, as the component writes it.
+QByteArray pedidoDeStatus()
+{
+    TConsStatServ st(QStringLiteral("4.00"), AtributoNamespaceNFe(), QString(), true);
+    st.cUF = 35;
+    st.tpAmb = TpcnTipoAmbiente::taHomologacao;
+    st.GerarXML();
+    return st.Gerador.ArquivoFormatoXML.toUtf8();
+}
+
 TRetConsSitNFe protocoloSincrono(const QString &resposta)
 {
     TRetConsSitNFe r;
@@ -113,12 +125,8 @@ TRetConsSitNFe protocoloSincrono(const QString &resposta)
 TEST(SefazSimulada, StatusEMensagemForaDoSchema)
 {
     SefazSimulada sefaz(opcoes());
-    TConsStatServ st(QStringLiteral("4.00"), AtributoNamespaceNFe(), QString(), true);
-    st.cUF = 35;
-    st.tpAmb = TpcnTipoAmbiente::taHomologacao;
-    st.GerarXML();
     TRetConsStatServ r;
-    r.Leitor.Arquivo = resultado(sefaz.responder(soap(st.Gerador.ArquivoFormatoXML.toUtf8(), QStringLiteral("NFeStatusServico4"))));
+    r.Leitor.Arquivo = resultado(sefaz.responder(soap(pedidoDeStatus(), QStringLiteral("NFeStatusServico4"))));
     ASSERT_TRUE(r.LerXml());
     EXPECT_EQ(r.cStat, 107);
 
@@ -131,6 +139,46 @@ TEST(SefazSimulada, StatusEMensagemForaDoSchema)
     HttpsTestServer::Request semSoap;
     semSoap.body = "<consStatServ/>";
     EXPECT_EQ(sefaz.responder(semSoap).status, 500);
+}
+
+// The data area as the authority reads it before any schema, each refusal with its code and the text
+// the rules file publishes: a note sent as escaped text (243), an envelope in another encoding (402),
+// a prefix (404), another namespace (587), line breaks around or between the tags (588). A declaration
+// inside the body breaks the envelope itself.
+TEST(SefazSimulada, AreaDeDadosRecusadaAntesDoSchema)
+{
+    SefazSimulada sefaz(opcoes());
+    const QByteArray status = pedidoDeStatus();
+    QByteArray prefixado = status;
+    prefixado.replace("<", "<nfe:").replace("<nfe:/", "</nfe:").replace(" xmlns=", " xmlns:nfe=");
+    QByteArray iso = soap(status, QStringLiteral("NFeStatusServico4")).body;
+    iso.replace("encoding=\"utf-8\"", "encoding=\"ISO-8859-1\"");
+    const QByteArray nota = lote(notaAssinada(), true);
+    const struct {
+        const char *nome;
+        QByteArray corpo;
+        int cStat;
+    } casos[] = {
+        {"como sai do programa", soap(status).body, 107},
+        {"mensagem em texto escapado", soap(QString::fromUtf8(status).toHtmlEscaped().toUtf8()).body, 243},
+        {"envelope em ISO-8859-1", iso, 402},
+        {"prefixo", soap(prefixado).body, 404},
+        {"outro namespace", soap(QByteArray(status).replace("portalfiscal.inf.br/nfe\"", "portalfiscal.inf.br/nfe/v2\"")).body, 587},
+        {"quebra de linha antes", soap("\r\n" + status).body, 588},
+        {"lote com a nota recuada", soap(QByteArray(nota).replace("</indSinc><NFe", "</indSinc>\n  <NFe")).body, 588},
+    };
+    for (const auto &c : casos) {
+        HttpsTestServer::Request p;
+        p.body = c.corpo;
+        const QString r = resultado(sefaz.responder(p));
+        EXPECT_EQ(campo(r, QStringLiteral("cStat")).toInt(), c.cStat) << c.nome << "\n" << r.toStdString();
+        if (c.cStat != 107)
+            EXPECT_EQ(campo(r, QStringLiteral("xMotivo")), textoDaRegra(c.cStat)) << c.nome;
+    }
+    HttpsTestServer::Request declaracaoDentro = soap("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + status);
+    const HttpsTestServer::Response quebrado = sefaz.responder(declaracaoDentro);
+    EXPECT_EQ(quebrado.status, 500);
+    EXPECT_TRUE(quebrado.body.contains("Mensagem SOAP 1.2 inválida"));
 }
 
 TEST(SefazSimulada, AutorizacaoSincronaDuplicidadeEConsulta)

@@ -5,7 +5,8 @@
 //                                 state, focus, text)
 //   teclas <TAB> título <TAB> texto   types the text into the window's focused widget
 //   tecla <TAB> título <TAB> tecla    one key or combination ("Return", "Tab", "Alt+S", "F12")
-//   texto <TAB> título <TAB> nome     what the window's widget of that object name shows (its text)
+//   texto <TAB> título <TAB> nome     what the window's widget of that object name shows (its text);
+//                                 "nome:linha:coluna" names a cell of the window's grid of that name
 //   duploclique <TAB> título <TAB> nome:linha:coluna   a double-click of the mouse on that cell of the
 //                                 window's grid of that object name (rows and columns from 0)
 // Keys enter through the window system's own path, so a blocked window or a disabled widget takes
@@ -130,6 +131,13 @@ private:
     if (!w) return QStringLiteral("erro: janela não encontrada");
     const QString comando = campos[0], valor = campos[2];
     if (comando == QLatin1String("texto")) {
+      // A grid's cell: "nome:linha:coluna" (rows and columns from 0); empty when the cell does not exist.
+      if (const QStringList partes = valor.split(QLatin1Char(':')); partes.size() == 3) {
+        auto *grade = w->findChild<QTableWidget *>(partes[0]);
+        if (!grade) return QStringLiteral("erro: grade não encontrada");
+        const QTableWidgetItem *celula = grade->item(partes[1].toInt(), partes[2].toInt());
+        return QStringLiteral("ok\t") + (celula ? celula->text() : QString());
+      }
       QWidget *alvo = w->findChild<QWidget *>(valor);
       if (!alvo) return QStringLiteral("erro: campo não encontrado");
       // Multi-line boxes show theirs as plainText, their line breaks going as U+2028, one answer a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -26,6 +27,12 @@ Recusa regraQuebrada(const QString &nfe, const ContextoRegras &contexto);
 bool foraDePrazo(const QString &nfe, const ContextoRegras &contexto);
 // The rules of the batch as a whole (one or several notes, models, issuers).
 Recusa regraDoLote(const QString &enviNFe);
+// The rules of the data area as it travels (`dados`, the text inside nfeDadosMsg, untouched) in its
+// `envelope`: a document of its own (243), in UTF-8 (402), no prefix (404), the NF-e namespace only
+// (587), nothing between its tags nor around it (588).
+Recusa regraDaAreaDeDados(const QByteArray &envelope, const QString &dados);
+// Whether the text is one well-formed document (without DTD).
+bool documentoBemFormado(const QByteArray &xml);
 // The rules of an access key a consultation or an event names (code 0: none broken).
 Recusa regraDaChave(const QString &chave, const QDate &hoje);
 // The published text of a rejection code, or empty when the rules table does not list it.

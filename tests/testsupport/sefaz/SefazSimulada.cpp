@@ -225,13 +225,21 @@ HttpsTestServer::Response SefazSimulada::responder(const HttpsTestServer::Reques
     const qsizetype ini = corpo.indexOf(QLatin1String("<nfeDadosMsg"));
     const qsizetype abre = ini < 0 ? -1 : corpo.indexOf(QLatin1Char('>'), ini);
     const qsizetype fim = corpo.lastIndexOf(QLatin1String("</nfeDadosMsg>"));
-    if (!corpo.contains(QLatin1String("http://www.w3.org/2003/05/soap-envelope")) || abre < 0 || fim < abre) {
+    if (!corpo.contains(QLatin1String("http://www.w3.org/2003/05/soap-envelope")) || abre < 0 || fim < abre ||
+        !documentoBemFormado(pedido.body)) {
         r.status = 500;
         r.body = soapFault(QStringLiteral("Mensagem SOAP 1.2 inválida"));
         return r;
     }
-    const QString msg = corpo.mid(abre + 1, fim - abre - 1).trimmed();
-    const QString raiz = raizDe(msg);
+    const QString dados = corpo.mid(abre + 1, fim - abre - 1);
+    const QString msg = dados.trimmed();
+    const Recusa area = regraDaAreaDeDados(pedido.body, dados);
+    QString raiz = raizDe(msg);
+    // A message that cannot be read is answered by the service of its address (the element's namespace).
+    if (area.cStat && !infoDe(raiz))
+        for (const InfoServico &s : kServicos)
+            if (corpo.mid(ini, abre - ini).contains(QStringLiteral("/wsdl/") + QLatin1String(s.wsdl) + QLatin1Char('"')))
+                raiz = QLatin1String(s.raiz);
     FServicos << raiz;
     if (falha && falha->first == Falha::Http500SoapFault) {
         r.status = 500;
@@ -243,7 +251,7 @@ HttpsTestServer::Response SefazSimulada::responder(const HttpsTestServer::Reques
         r.body = soapFault(QStringLiteral("Tempo esgotado"));
         return r;
     }
-    r.body = processar(raiz, msg);
+    r.body = processar(raiz, msg, area);
     if (falha) {
         switch (falha->first) {
         case Falha::RespostaVazia: r.body.clear(); break;
@@ -292,16 +300,16 @@ QString SefazSimulada::erroDeValidacao(const QString &raiz, const QString &msg) 
     return erroDeAssinatura(raiz, msg, FOpcoes.caPem);  // its reasons start with "assinatura"
 }
 
-QByteArray SefazSimulada::processar(const QString &raiz, const QString &msg)
+QByteArray SefazSimulada::processar(const QString &raiz, const QString &msg, const Recusa &areaDeDados)
 {
     if (raiz == QLatin1String("admCscNFCe"))  // no official schema: checked by its handler
         return envelope(QStringLiteral("CscNFCe"), QString::fromUtf8(cscNFCe(msg)));
     const InfoServico *info = infoDe(raiz);
     if (!info)
         return soapFault(QStringLiteral("Serviço desconhecido: ") + raiz);
-    const QString erro = erroDeValidacao(raiz, msg);
-    if (!erro.isEmpty()) {
-        const int cStat = erro.startsWith(QLatin1String("assinatura")) ? 297 : 225;
+    const QString erro = areaDeDados.cStat ? QString() : erroDeValidacao(raiz, msg);
+    if (areaDeDados.cStat || !erro.isEmpty()) {
+        const int cStat = areaDeDados.cStat ? areaDeDados.cStat : erro.startsWith(QLatin1String("assinatura")) ? 297 : 225;
         const QString ret = QLatin1Char('<') + QLatin1String(info->retorno) + QStringLiteral(" xmlns=\"") + kNs +
                             QStringLiteral("\" versao=\"") + QLatin1String(info->versao) +
                             QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>") + FOpcoes.verAplic +

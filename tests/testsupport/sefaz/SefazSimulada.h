@@ -107,7 +107,7 @@ private:
         QString uf, cnpj, ie, xNome;
     };
 
-    QByteArray processar(const QString &raiz, const QString &msg);
+    QByteArray processar(const QString &raiz, const QString &msg, const Recusa &areaDeDados);
     QByteArray status(const QString &msg);
     QByteArray autorizacao(const QString &msg);
     QByteArray recibo(const QString &msg);
