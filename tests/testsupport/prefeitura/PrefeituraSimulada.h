@@ -34,6 +34,8 @@ public:
         // A GINFES municipality (with abrasf1): the service namespace its SOAP body is in; the schemas of
         // `arquivoSchema`'s folder hold each message.
         QString servicoGinfes = {};
+        // Its store: the notes it issued outlive a restart of the double (empty: kept in memory only).
+        QString arquivoDados = {};
     };
 
     enum class Roteiro { NFSeImediata, Protocolo };
@@ -82,6 +84,9 @@ public:
     QStringList erros() const { QMutexLocker l(&FMutex); return FErros; }
 
 private:
+    HttpsTestServer::Response responderPedido(const HttpsTestServer::Request &pedido);
+    void carregar();
+    void guardar() const;
     // A request as the family's envelope carries it: the message, its root and the SOAP body element,
     // or what is wrong with it.
     struct Pedido {
