@@ -558,6 +558,15 @@ void ServicoNFSeJornada::emitirNaDemonstracao(bool ginfes) {
   const QString municipio = ginfes ? quelvar::testsupport::kMunicipioGinfes : quelvar::testsupport::kMunicipioDaLoja;
   EXPECT_TRUE(rpsDaDemonstracao().first().toObject()[QStringLiteral("xml")].toString().contains(
       QStringLiteral("<CodigoMunicipio>") + municipio));
+  // The address files it pointed at itself are kept as scripts/run installed them.
+  const auto ler = [](const QString &arquivo) {
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QDir instalados(QDir(m_dados).filePath(QStringLiteral("prefeitura-simulada/instalados")));
+  const QDir dados(QStringLiteral(QUELVAR_SOURCE_DIR "/nfse/data"));
+  EXPECT_EQ(ler(instalados.filePath(QStringLiteral("NFSeMunicipios.ini"))), ler(dados.filePath(QStringLiteral("NFSeMunicipios.ini"))));
+  EXPECT_EQ(ler(instalados.filePath(QStringLiteral("Ginfes.ini"))), ler(dados.filePath(QStringLiteral("ArqINI/Ginfes.ini"))));
 }
 
 TEST_P(ServicoNFSeJornada, TheDemonstrationIssuesAServiceNoteAtItsMunicipality) { emitirNaDemonstracao(false); }

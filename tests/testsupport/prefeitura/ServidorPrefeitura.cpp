@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <utility>
 
 using namespace quelvar::testsupport;
 
@@ -52,7 +53,8 @@ struct Relato {
 // the demonstration's authority left it at this start: the shop's certificate is that authority's, whose
 // authority file the station trusts; this double's own authority is added to that file. The sample
 // company's municipality and GINFES's homologation addresses lead here, and the mark names the service
-// the sample company renders (`ginfes`: from Guarulhos, on GINFES). Its store is in the folder.
+// the sample company renders (`ginfes`: from Guarulhos, on GINFES); the files it points are kept as
+// installed, which the station takes back when it leaves the demonstration. Its store is in the folder.
 int demonstracao(const QString &dados, bool ginfes) {
   const QDir pasta(dados);
   QFile autoridades(pasta.filePath(QStringLiteral("autoridades.pem")));
@@ -81,6 +83,14 @@ int demonstracao(const QString &dados, bool ginfes) {
   } catch (const std::exception &) {
     return 1;
   }
+  // What it points at itself is kept first as it was installed, for a station that leaves the demonstration.
+  const QDir instalados(pasta.filePath(QStringLiteral("prefeitura-simulada/instalados")));
+  instalados.mkpath(QStringLiteral("."));
+  const std::pair<const char *, const char *> enderecos[] = {{"NFSeMunicipios.ini", "NFSeMunicipios.ini"},
+                                                             {"Ginfes.ini", "FxDFe/Ini/NFSe/ArqINI/Ginfes.ini"}};
+  for (const auto &[guardado, arquivo] : enderecos)
+    if (!QFileInfo::exists(instalados.filePath(QLatin1String(guardado))))
+      QFile::copy(pasta.filePath(QLatin1String(arquivo)), instalados.filePath(QLatin1String(guardado)));
   if (!apontarMunicipio(dados, https.url()) || !apontarProvedor(dados, QStringLiteral("Ginfes"), httpsGinfes.url()) ||
       !marcarDemonstracaoDeServico(dados, ginfes))
     return 1;
