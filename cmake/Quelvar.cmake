@@ -11,7 +11,7 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 option(QUELVAR_BUILD_TESTS "Build the tests" ON)
 option(QUELVAR_BUILD_BENCH "Build the benchmarks" ON)
-option(QUELVAR_BUILD_DEMONSTRACAO "Build the local authority double without the tests (the demonstration of scripts/run)" OFF)
+option(QUELVAR_BUILD_DEMONSTRACAO "Build the local authority and municipality doubles without the tests (the demonstration of scripts/run)" OFF)
 option(QUELVAR_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(QUELVAR_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 option(QUELVAR_WERROR "Warnings are errors (CI and the scripts turn it on)" OFF)

@@ -112,4 +112,27 @@ void criarDadosDemonstracao(db::Connection& c) {
   t.commit();
 }
 
+void criarServicoDemonstracao(db::Connection& c, const QString& inscricaoMunicipal) {
+  db::Transaction t(c, db::Lock::Write);
+  c.query(QStringLiteral("UPDATE configuracao SET IEMunicipal = :im WHERE cdConfiguracao = 1"))
+      .bind(QStringLiteral("im"), inscricaoMunicipal)
+      .exec();
+  c.exec(QStringLiteral("INSERT INTO clServico (cdCodigo, cdClassificacao, dsClassificacao) VALUES (2001, '1401', "
+                        "'Lubrificação, limpeza, lustração, revisão, carga e recarga, conserto, restauração')"));
+  // The CFOPs of a service taxed by the ISSQN; its supplier is the sample products'.
+  c.query(QStringLiteral(
+              "INSERT INTO Produto (cdProduto, nmProduto, dsProdutoNota, dsUnidade, dsAtivo, dsTIPO_ITEM, tipoComposicao, "
+              "cdGrupo, cdPessoa, cdPessoa_1, cdClassificacaoFiscal, dsCodTributacao, dsSituacaoTributaria, dsCFOPD, dsCFOPF, "
+              "vlPreco, vlAtacado, vlCompra, nrCustoFinal_v, dtCadastro, dsDadosExemplo) SELECT 6, 'MANUTENCAO DE COMPUTADOR', "
+              "'MANUTENCAO DE COMPUTADOR', 'UN', 'S', '09', 0, 1, cdPessoa, cdPessoa_1, 2001, 'S05', '0102', '5933', '6933', "
+              "150, 150, 0, 0, :agora, 'S' FROM Produto WHERE cdProduto = 1"))
+      .bind(QStringLiteral("agora"), dataHoraServidor(c))
+      .exec();
+  c.exec(QStringLiteral("INSERT INTO ItePromocao (cdProduto, dsPromocao, dsPromocaoAtacado) VALUES (6, 'N', 'N')"));
+  // Two codes a service note may take, one it may not.
+  c.exec(QStringLiteral("INSERT INTO CNAE (cdCnae, dsCnae, dsFlag) VALUES ('6209-1/00', 'SUPORTE TECNICO EM INFORMATICA', 1), "
+                        "('9511-8/00', 'REPARACAO DE COMPUTADORES', 1), ('0111-3/01', 'CULTIVO DE ARROZ', 0)"));
+  t.commit();
+}
+
 }  // namespace esquema

@@ -11,13 +11,19 @@ namespace {
 
 struct MarcaDemonstracao {
   QString csc, idToken, certificado, serie;
+  // Where the demonstration's municipality serves: the company's registration there, its municipality and
+  // the provider it issues through (empty: no municipality in the demonstration).
+  QString inscricaoMunicipal, municipio, provedorNFSe;
 };
 
 MarcaDemonstracao marcaDaPasta() {
   const ArquivoIni ini(arquivoDoPrograma(QStringLiteral("Demonstracao.ini")));
   const QString secao = QStringLiteral("Demonstracao");
-  return {ini.lerTexto(secao, QStringLiteral("CSC")), ini.lerTexto(secao, QStringLiteral("IdToken")),
-          ini.lerTexto(secao, QStringLiteral("Certificado")), ini.lerTexto(secao, QStringLiteral("NumeroSerie"))};
+  const QString nfse = QStringLiteral("NFSe");
+  return {ini.lerTexto(secao, QStringLiteral("CSC")),          ini.lerTexto(secao, QStringLiteral("IdToken")),
+          ini.lerTexto(secao, QStringLiteral("Certificado")),  ini.lerTexto(secao, QStringLiteral("NumeroSerie")),
+          ini.lerTexto(nfse, QStringLiteral("InscricaoMunicipal")), ini.lerTexto(nfse, QStringLiteral("Municipio")),
+          ini.lerTexto(nfse, QStringLiteral("Provedor"))};
 }
 
 }  // namespace
@@ -33,6 +39,16 @@ void preencherEmpresaDemonstracao(db::Connection &c) {
         .bind(QStringLiteral("token"), m.idToken)
         .bind(QStringLiteral("certificado"), m.certificado)
         .exec();
+  if (!m.inscricaoMunicipal.isEmpty()) {
+    esquema::criarServicoDemonstracao(c, m.inscricaoMunicipal);
+    c.query(QStringLiteral("UPDATE configuracao SET dsProvedorNFSe = :provedor WHERE cdConfiguracao = 1"))
+        .bind(QStringLiteral("provedor"), m.provedorNFSe.isEmpty() ? QStringLiteral("NENHUM") : m.provedorNFSe)
+        .exec();
+    if (!m.municipio.isEmpty())
+      c.query(QStringLiteral("UPDATE configuracao SET Codigo_Municipio = :municipio WHERE cdConfiguracao = 1"))
+          .bind(QStringLiteral("municipio"), m.municipio)
+          .exec();
+  }
   t.commit();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The sample company, and on a data folder the demonstration's set-up marked ("Demonstracao.ini") the
-// security code and certificate its local authority accepts. A real station has no such file: nothing
-// here reaches an authority.
+// security code and certificate its local authority accepts and, where a local municipality serves it too,
+// the service the company renders there. A real station has no such file: nothing here reaches an authority.
 #include <QString>
 
 namespace db {

@@ -30,5 +30,8 @@ void tornarVendedor(db::Connection& c, int cdPessoa);
 // A sample company in the homologation environment with a few products and customers, marked
 // as sample data. Refuses a database that already has products (std::invalid_argument).
 void criarDadosDemonstracao(db::Connection& c);
+// The sample company also renders a service (code 6, "MANUTENCAO DE COMPUTADOR", item 14.01, ISS at 5 %,
+// the CNAE codes a service note offers) under that municipal registration; after criarDadosDemonstracao.
+void criarServicoDemonstracao(db::Connection& c, const QString& inscricaoMunicipal);
 
 }  // namespace esquema

@@ -29,6 +29,8 @@ using quelvar::testsupport::TestPki;
 
 const QString kCscDemonstracao = QStringLiteral("A3D5F1C7E9B2468013579BDF02468ACE1357");
 const QString kCscLoja = QStringLiteral("LOJA0123456789ABCDEF");
+const QByteArray kMunicipiosInstalados = "[3550308]\nHomologacao=https://nfe.prefeitura.sp.gov.br/ws/lotenfe.asmx\n";
+const QByteArray kGinfesInstalado = "[URL_H]\nRecepcaoLoteRPS=https://homologacao.ginfes.com.br/ServiceGinfesImpl\n";
 
 QByteArray ler(const QString &arquivo) {
   QFile f(arquivo);
@@ -55,6 +57,13 @@ protected:
     gravar(p.filePath("autoridades.pem"), pki.caPem());
     ArquivoIni(p.filePath("Instalacao.ini"), ArquivoIni::Acesso::SomenteDono).gravarTexto("Certificado", "ArquivoCAs", p.filePath("autoridades.pem"));
     configurar(QStringLiteral("dsCSC = '%1', dsIdToken = '1', Campo_17 = '2'").arg(kCscDemonstracao));
+    // ... and as its municipality leaves it: the NFS-e addresses pointed at it, kept as they were installed.
+    ASSERT_TRUE(QDir().mkpath(p.filePath("prefeitura-simulada/instalados")));
+    ASSERT_TRUE(QDir().mkpath(p.filePath("FxDFe/Ini/NFSe/ArqINI")));
+    gravar(p.filePath("NFSeMunicipios.ini"), "[3550308]\nHomologacao=https://127.0.0.1:3/demo\n");
+    gravar(p.filePath("prefeitura-simulada/instalados/NFSeMunicipios.ini"), kMunicipiosInstalados);
+    gravar(p.filePath("FxDFe/Ini/NFSe/ArqINI/Ginfes.ini"), "[URL_H]\nRecepcaoLoteRPS=https://127.0.0.1:4/demo\n");
+    gravar(p.filePath("prefeitura-simulada/instalados/Ginfes.ini"), kGinfesInstalado);
     // The shop's own: its A1 file, its service addresses and the authorities it trusts, outside the folder.
     loja = pki.issueClient({});
     TestPki::write(fora("empresa.pfx"), loja.pfx);
@@ -110,6 +119,9 @@ TEST_P(ConfiguracaoFiscalTest, StoringTheShopsOwnChoiceLeavesTheDemonstration) {
   EXPECT_FALSE(QFile::exists(p.filePath("autoridades.pem")));
   EXPECT_EQ(ler(p.filePath("Certificados/empresa.pfx")), loja.pfx);
   EXPECT_EQ(ler(p.filePath("FxNFeServicos.ini")), ler(fora("servicos.ini")));
+  EXPECT_EQ(ler(p.filePath("NFSeMunicipios.ini")), kMunicipiosInstalados);
+  EXPECT_EQ(ler(p.filePath("FxDFe/Ini/NFSe/ArqINI/Ginfes.ini")), kGinfesInstalado);
+  EXPECT_FALSE(QFile::exists(p.filePath("prefeitura-simulada/instalados")));
   EXPECT_EQ(CertificadoInstalacao(pastaPrograma()).arquivoCAs(), fora("cas.pem"));
   EXPECT_EQ(CertificadoInstalacao(pastaPrograma()).senha(), "1234");
   EXPECT_EQ(estacao.csc(), kCscLoja);

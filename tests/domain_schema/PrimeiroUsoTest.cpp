@@ -41,6 +41,18 @@ TEST_P(PrimeiroUso, DemonstrationDataIsReadyForASale) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM Produto"), 5);
 }
 
+TEST_P(PrimeiroUso, DemonstrationServiceIsReadyForAServiceNote) {
+  esquema::criarDadosDemonstracao(conn());
+  esquema::criarServicoDemonstracao(conn(), "123456");
+  EXPECT_EQ(conn().query("SELECT IEMunicipal FROM configuracao").scalar().toString(), "123456");
+  auto q = esquema::VND_Consultar_Produto_Quelvar(conn(), "6", 3, "00,01,04,09,", "S");
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(conn().query("SELECT S.cdClassificacao FROM Produto P JOIN clServico S ON S.cdCodigo = P.cdClassificacaoFiscal "
+                         "WHERE P.cdProduto = 6 AND P.dsTIPO_ITEM = '09' AND P.dsDadosExemplo = 'S'").scalar().toString(),
+            "1401");
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM CNAE WHERE dsFlag = 1"), 2);
+}
+
 QUELVAR_BOTH_DATABASES(PrimeiroUso);
 
 }  // namespace

@@ -9,10 +9,12 @@
 // batch and consults it; through São Paulo (its own layout, the installed provider file) the batch is
 // answered at once with the note's key.
 // The station's receipt printer (the loopback double) gets the RPS receipt when asked, and its A4 form
-// is kept as a PDF named by the NFS-e number.
+// is kept as a PDF named by the NFS-e number. The demonstration of scripts/run issues service notes too:
+// its doubles started by the script on the folder its steps made, nothing pointed by the test.
 #include "journeys/JornadaComCertificado.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -71,6 +73,19 @@ public:
   // The provider's answer cut: the note pending, the program closed; at the next login the consultation
   // `consulta` by the RPS completes it with the NFS-e the municipality issued.
   void pendenteCompletadoNoLogin(Provedor qual, const QString &consulta);
+  // The demonstration as scripts/run starts it on a new folder (`ginfes`: its GINFES municipality), the
+  // first access with the sample company and the login: the main window's title, empty when it never came.
+  QString entrarNaDemonstracao(bool ginfes);
+  // scripts/demonstracao started on the folder and waited for until its doubles listen.
+  bool iniciarDemonstracao(bool ginfes);
+  // The program ended and the script stopped its doubles, as scripts/run leaves them.
+  void pararDemonstracao();
+  // The RPS in the store of the demonstration's municipality, as it keeps them.
+  QJsonArray rpsDaDemonstracao() const;
+  // The demonstration's one note: in its municipality's store, and saved with its code.
+  void conferirNotaDaDemonstracao();
+  void emitirNaDemonstracao(bool ginfes);
+  void TearDown() override { pararDemonstracao(); }
 
   TestPki m_pki;
   testsupport::ImpressoraDeTeste m_impressora;
@@ -78,6 +93,9 @@ public:
   std::unique_ptr<Programa> m_programa;
   std::unique_ptr<PrefeituraSimulada> m_prefeitura;
   std::unique_ptr<HttpsTestServer> m_https;
+  std::unique_ptr<QProcess> m_demonstracao;
+  QString m_arquivoDemonstracao;  // the store of the municipality the sample company issues at
+  int m_rpsAntes = 0;             // the RPS it held before this note
 };
 
 QString ServicoNFSeJornada::entrarNaLoja(Provedor qual, const QByteArray &versaoXml) {
@@ -162,7 +180,9 @@ bool ServicoNFSeJornada::emitirServico(const QString &janela) {
                            m_avisos << QStringLiteral("falha: ") + p.texto(o[QStringLiteral("titulo")].toString(), QStringLiteral("memoErro"));
                            return falhou = true;
                          }
-                         return !m_prefeitura->corpos(m_envio).isEmpty() && vendaPronta(o) && p.janelas().size() == 1;
+                         const bool enviado =
+                             m_prefeitura ? !m_prefeitura->corpos(m_envio).isEmpty() : rpsDaDemonstracao().size() > m_rpsAntes;
+                         return enviado && vendaPronta(o) && p.janelas().size() == 1;
                        }, true).isEmpty();
   return pronto && !falhou;
 }
@@ -497,6 +517,130 @@ TEST_P(ServicoNFSeJornada, ServiceNoteWhoseRpsTheProviderCannotTakeIsRefusedUnse
   db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
   c.open();
   EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM xml_emitidos")).scalar().toInt(), 0);
+}
+
+QString ServicoNFSeJornada::entrarNaDemonstracao(bool ginfes) {
+  passosDoScriptsRun(m_dados);
+  if (HasFatalFailure() || !iniciarDemonstracao(ginfes)) return {};
+  m_programa = std::make_unique<Programa>(m_dados);
+  Programa &p = *m_programa;
+  conectar(p, GetParam(), *m_banco);
+  primeiroAcesso(p);
+  return entrar(p, vendaPronta)[QStringLiteral("titulo")].toString();
+}
+
+bool ServicoNFSeJornada::iniciarDemonstracao(bool ginfes) {
+  m_arquivoDemonstracao = QDir(m_dados).filePath(ginfes ? QStringLiteral("prefeitura-simulada/ginfes.json")
+                                                        : QStringLiteral("prefeitura-simulada/abrasf1.json"));
+  m_demonstracao = std::make_unique<QProcess>();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QUELVAR_HOME"), m_dados);
+  env.insert(QStringLiteral("QUELVAR_DEMONSTRACAO_NFSE"), ginfes ? QStringLiteral("ginfes") : QString());
+  m_demonstracao->setProcessEnvironment(env);
+  m_demonstracao->setProcessChannelMode(QProcess::MergedChannels);
+  m_demonstracao->start(QStringLiteral(QUELVAR_SOURCE_DIR "/scripts/demonstracao"), {QStringLiteral(QUELVAR_BUILD_DIR)});
+  QString saida;
+  const QDeadlineTimer prazo(kLimiteMs);
+  while (!prazo.hasExpired() && m_demonstracao->state() != QProcess::NotRunning && !saida.contains(QStringLiteral("Demonstração pronta")))
+    if (m_demonstracao->waitForReadyRead(100)) saida += QString::fromUtf8(m_demonstracao->readAll());
+  if (!saida.contains(QStringLiteral("Demonstração pronta"))) m_avisos << saida;
+  return saida.contains(QStringLiteral("Demonstração pronta"));
+}
+
+void ServicoNFSeJornada::pararDemonstracao() {
+  m_programa.reset();
+  if (!m_demonstracao) return;
+  m_demonstracao->terminate();  // the script stops its doubles
+  m_demonstracao->waitForFinished(kLimiteMs);
+  m_demonstracao.reset();
+  m_respondidas.clear();  // the next program numbers its windows from one again
+}
+
+QJsonArray ServicoNFSeJornada::rpsDaDemonstracao() const {
+  QFile f(m_arquivoDemonstracao);
+  return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object()[QStringLiteral("rps")].toArray() : QJsonArray();
+}
+
+void ServicoNFSeJornada::conferirNotaDaDemonstracao() {
+  const QString avisos = m_avisos.join(QStringLiteral(" | "));
+  QFile registro(QDir(m_dados).filePath(QStringLiteral("prefeitura-simulada.log")));
+  ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(registro.readAll().contains("erro:"));
+  const QJsonArray notas = rpsDaDemonstracao();
+  ASSERT_EQ(notas.size(), 1) << avisos.toStdString();
+  const QJsonObject nota = notas.first().toObject();
+  const QString codigo = nota[QStringLiteral("codigoVerificacao")].toString();
+  EXPECT_EQ(nota[QStringLiteral("cnpj")].toString(), QStringLiteral("11222333000181"));
+  EXPECT_FALSE(nota[QStringLiteral("numeroNfse")].toString().isEmpty());
+  EXPECT_FALSE(codigo.isEmpty());
+  EXPECT_TRUE(nota[QStringLiteral("xml")].toString().contains(QStringLiteral("MARIA DA SILVA"))) << avisos.toStdString();
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  // The header keeps the verification code as its protocol, with the one service line.
+  db::Query lancto(c, QStringLiteral("SELECT dsLancamento FROM Lancto WHERE NRPROTOCOLO = :codigo"));
+  lancto.bind(QStringLiteral("codigo"), codigo).exec();
+  ASSERT_TRUE(lancto.next()) << avisos.toStdString();
+  db::Query itens(c, QStringLiteral("SELECT COUNT(*) FROM IteLcto WHERE dsLancamento = :n"));
+  itens.bind(QStringLiteral("n"), lancto.text(QStringLiteral("dsLancamento"))).exec();
+  EXPECT_EQ(itens.scalar().toInt(), 1);
+  db::Query xml(c, QStringLiteral("SELECT arquivo FROM xml_emitidos"));
+  xml.exec();
+  ASSERT_TRUE(xml.next());
+  EXPECT_TRUE(xml.text(QStringLiteral("arquivo")).contains(codigo));
+}
+
+// A new folder of scripts/run: the service note typed by keys is issued by the demonstration's
+// municipality (`ginfes`: its GINFES one, the sample company in Guarulhos through the installed provider
+// file), which keeps it in its store.
+void ServicoNFSeJornada::emitirNaDemonstracao(bool ginfes) {
+  const QString janela = entrarNaDemonstracao(ginfes);
+  ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  ASSERT_TRUE(emitirServico(janela)) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  conferirNotaDaDemonstracao();
+  if (HasFatalFailure()) return;
+  const QString municipio = ginfes ? quelvar::testsupport::kMunicipioGinfes : quelvar::testsupport::kMunicipioDaLoja;
+  EXPECT_TRUE(rpsDaDemonstracao().first().toObject()[QStringLiteral("xml")].toString().contains(
+      QStringLiteral("<CodigoMunicipio>") + municipio));
+  // The address files it pointed at itself are kept as scripts/run installed them.
+  const auto ler = [](const QString &arquivo) {
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QDir instalados(QDir(m_dados).filePath(QStringLiteral("prefeitura-simulada/instalados")));
+  const QDir dados(QStringLiteral(QUELVAR_SOURCE_DIR "/nfse/data"));
+  EXPECT_EQ(ler(instalados.filePath(QStringLiteral("NFSeMunicipios.ini"))), ler(dados.filePath(QStringLiteral("NFSeMunicipios.ini"))));
+  EXPECT_EQ(ler(instalados.filePath(QStringLiteral("Ginfes.ini"))), ler(dados.filePath(QStringLiteral("ArqINI/Ginfes.ini"))));
+}
+
+TEST_P(ServicoNFSeJornada, TheDemonstrationIssuesAServiceNoteAtItsMunicipality) { emitirNaDemonstracao(false); }
+
+TEST_P(ServicoNFSeJornada, TheDemonstrationIssuesAServiceNoteThroughItsGinfesMunicipality) { emitirNaDemonstracao(true); }
+
+// The operator leaves and starts scripts/run again on that folder: the municipality kept the note it
+// issued, and the next one gets the next NFS-e number.
+TEST_P(ServicoNFSeJornada, TheDemonstrationStartedAgainKeepsItsNotesAndIssuesTheNext) {
+  emitirNaDemonstracao(false);
+  if (HasFatalFailure()) return;
+  pararDemonstracao();
+  ASSERT_TRUE(iniciarDemonstracao(false)) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  m_programa = std::make_unique<Programa>(m_dados);
+  m_programa->esperarJanela(kLogin);
+  const QString janela = entrar(*m_programa, vendaPronta)[QStringLiteral("titulo")].toString();
+  ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  m_rpsAntes = 1;
+  ASSERT_TRUE(emitirServico(janela)) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  const QJsonArray notas = rpsDaDemonstracao();
+  ASSERT_EQ(notas.size(), 2);
+  const QJsonObject primeira = notas[0].toObject(), segunda = notas[1].toObject();
+  EXPECT_NE(primeira[QStringLiteral("numeroNfse")].toString(), segunda[QStringLiteral("numeroNfse")].toString());
+  EXPECT_NE(primeira[QStringLiteral("numero")].toString(), segunda[QStringLiteral("numero")].toString());
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  for (const QJsonObject &nota : {primeira, segunda}) {
+    db::Query xml(c, QStringLiteral("SELECT COUNT(*) FROM xml_emitidos WHERE chaveacesso = :nfse"));
+    xml.bind(QStringLiteral("nfse"), nota[QStringLiteral("numeroNfse")].toString()).exec();
+    EXPECT_EQ(xml.scalar().toInt(), 1) << nota[QStringLiteral("numeroNfse")].toString().toStdString();
+  }
 }
 
 } // namespace

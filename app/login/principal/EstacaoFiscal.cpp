@@ -22,6 +22,12 @@ const QString kSecaoCertificado = QStringLiteral("Certificado");
 const QString kSecaoNFCe = QStringLiteral("NFCe");
 const QString kMarca = QStringLiteral("Demonstracao.ini");
 const QString kServicos = QStringLiteral("FxNFeServicos.ini");
+// The demonstration's municipality points these installed NFS-e address files at itself and keeps them, as
+// they were installed, under these names.
+const QString kInstaladosNFSe = QStringLiteral("prefeitura-simulada/instalados");
+const struct {
+  const char *guardado, *arquivo;
+} kEnderecosNFSe[] = {{"NFSeMunicipios.ini", "NFSeMunicipios.ini"}, {"Ginfes.ini", "FxDFe/Ini/NFSe/ArqINI/Ginfes.ini"}};
 
 bool mesmoArquivo(const QString &a, const QString &b) {
   return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
@@ -124,6 +130,11 @@ void EstacaoFiscal::deixarDemonstracao(db::Connection &conexao) const {
         .bind(QStringLiteral("csc"), cscDemonstracao)
         .exec();
   QFile::remove(CertificadoInstalacao(m_pasta).pasta() + QStringLiteral("/a1.pfx")); // the demonstration's
+  QDir instalados(caminho(kInstaladosNFSe));
+  for (const auto &e : kEnderecosNFSe)
+    if (QFileInfo::exists(instalados.filePath(QLatin1String(e.guardado))))
+      copiar(instalados.filePath(QLatin1String(e.guardado)), caminho(QLatin1String(e.arquivo)));
+  instalados.removeRecursively();
 }
 
 QString EstacaoFiscal::gravar(db::Connection &conexao, const EscolhaFiscal &escolha) const {

@@ -1,5 +1,6 @@
 #include "prefeitura/LojaDeServico.h"
 
+#include "domain/schema/PrimeiroUso.h"
 #include "platform/core/ArquivoIni.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -83,7 +84,11 @@ void usarProvedorPaulistana(const QString &conexao) {
 
 bool prepararLojaDeServico(const QString &dados, const TestPki &pki, const TestPki::Issued &cliente, const QString &url) {
   // The shop's folder as scripts/run leaves it, then the double's address for the shop's municipality.
-  if (!prepararLoja(dados, pki, cliente, url) || !passoDaPasta(QStringLiteral("install-nfse-data"), dados)) return false;
+  return prepararLoja(dados, pki, cliente, url) && passoDaPasta(QStringLiteral("install-nfse-data"), dados) &&
+         apontarMunicipio(dados, url);
+}
+
+bool apontarMunicipio(const QString &dados, const QString &url) {
   QSettings ini(QDir(dados).filePath(QStringLiteral("NFSeMunicipios.ini")), QSettings::IniFormat);
   ini.setValue(kMunicipioDaLoja + QStringLiteral("/Homologacao"), url);
   ini.sync();
@@ -96,26 +101,20 @@ void cadastrarServico(const QString &dados, const QString &conexao) {
   instalacao.gravarTexto(QStringLiteral("NFSe"), QStringLiteral("PortalWEBISS"), QStringLiteral("https://webiss.exemplo/consulta"));
   db::Connection c(conexao);
   c.open();
-  c.exec(QStringLiteral("UPDATE configuracao SET IEMunicipal = '123456', dsProvedorNFSe = 'NENHUM', "
-                        "Certificado = 'EMPRESA TESTE LTDA'"));
-  // "MANUTENCAO DE COMPUTADOR", item 14.01 of the service list, ISS at 5 %, the CFOPs of a service
-  // taxed by the ISSQN.
-  c.exec(QStringLiteral("INSERT INTO clServico (cdCodigo, cdClassificacao, dsClassificacao) VALUES (2001, '1401', "
-                        "'Lubrificação, limpeza, lustração, revisão, carga e recarga, conserto, restauração')"));
-  c.query(QStringLiteral(
-              "INSERT INTO Produto (cdProduto, nmProduto, dsProdutoNota, dsUnidade, dsAtivo, dsTIPO_ITEM, tipoComposicao, "
-              "cdGrupo, cdPessoa, cdPessoa_1, cdClassificacaoFiscal, dsCodTributacao, dsSituacaoTributaria, dsCFOPD, dsCFOPF, "
-              "vlPreco, vlAtacado, vlCompra, nrCustoFinal_v) SELECT :cd, 'MANUTENCAO DE COMPUTADOR', "
-              "'MANUTENCAO DE COMPUTADOR', 'UN', 'S', '09', 0, 1, cdPessoa, cdPessoa_1, 2001, 'S05', '0102', '5933', '6933', "
-              "150, 150, 0, 0 FROM Produto WHERE cdProduto = 1"))
-      .bind(QStringLiteral("cd"), kCodigoDoServico.toInt())
-      .exec();
-  c.query(QStringLiteral("INSERT INTO ItePromocao (cdProduto, dsPromocao, dsPromocaoAtacado) VALUES (:cd, 'N', 'N')"))
-      .bind(QStringLiteral("cd"), kCodigoDoServico.toInt())
-      .exec();
-  // The CNAE codes a service note may take: two offered, one not.
-  c.exec(QStringLiteral("INSERT INTO CNAE (cdCnae, dsCnae, dsFlag) VALUES ('6209-1/00', 'SUPORTE TECNICO EM INFORMATICA', 1), "
-                        "('9511-8/00', 'REPARACAO DE COMPUTADORES', 1), ('0111-3/01', 'CULTIVO DE ARROZ', 0)"));
+  c.exec(QStringLiteral("UPDATE configuracao SET dsProvedorNFSe = 'NENHUM', Certificado = 'EMPRESA TESTE LTDA'"));
+  esquema::criarServicoDemonstracao(c, kInscricaoMunicipal);
+}
+
+bool marcarDemonstracaoDeServico(const QString &dados, bool ginfes) {
+  try {
+    ArquivoIni ini(QDir(dados).filePath(QStringLiteral("Demonstracao.ini")), ArquivoIni::Acesso::SomenteDono);
+    ini.gravarTexto(QStringLiteral("NFSe"), QStringLiteral("InscricaoMunicipal"), kInscricaoMunicipal);
+    ini.gravarTexto(QStringLiteral("NFSe"), QStringLiteral("Municipio"), ginfes ? kMunicipioGinfes : kMunicipioDaLoja);
+    ini.gravarTexto(QStringLiteral("NFSe"), QStringLiteral("Provedor"), ginfes ? QStringLiteral("proGinfes") : QStringLiteral("NENHUM"));
+  } catch (const ErroIni &) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace quelvar::testsupport

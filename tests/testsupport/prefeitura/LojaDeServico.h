@@ -13,13 +13,20 @@ namespace quelvar::testsupport {
 
 inline const QString kMunicipioDaLoja = QStringLiteral("3550308");  // the sample company's
 inline const QString kCodigoDoServico = QStringLiteral("6");
+inline const QString kInscricaoMunicipal = QStringLiteral("123456");
 inline const QString kMunicipioGinfes = QStringLiteral("3518800");  // Guarulhos, on GINFES's central server
 inline const QString kTituloCnae = QStringLiteral("Escolha o CNAE que deseja utilizar para emitir esta NFS-e.");
 
 // Written before the program's first start in that folder.
 bool prepararLojaDeServico(const QString &dados, const TestPki &pki, const TestPki::Issued &cliente, const QString &url);
+// The sample company's municipality's homologation address leads to `url` (the folder's NFSeMunicipios.ini).
+bool apontarMunicipio(const QString &dados, const QString &url);
 // Once the first access made them: the installation's schemas and authorities, and the company's data.
 void cadastrarServico(const QString &dados, const QString &conexao);
+
+// The demonstration's mark names the service the sample company renders when the first access fills it:
+// its municipal registration, no provider in its municipality or, with `ginfes`, Guarulhos on GINFES.
+bool marcarDemonstracaoDeServico(const QString &dados, bool ginfes);
 
 // The NFS-e component's path instead: provider ELv2 (ABRASF 2.04) of the shop's municipality at the
 // double's address, with its schemas, before the first start; after `cadastrarServico`, the company

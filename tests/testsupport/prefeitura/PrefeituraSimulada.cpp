@@ -160,7 +160,7 @@ QPair<QString, QString> raiz(const QString &corpo)
 
 } // namespace prefeitura
 
-PrefeituraSimulada::PrefeituraSimulada(const Opcoes &opcoes) : FOpcoes(opcoes) {}
+PrefeituraSimulada::PrefeituraSimulada(const Opcoes &opcoes) : FOpcoes(opcoes) { carregar(); }
 
 QStringList PrefeituraSimulada::corpos(const QString &operacao) const
 {
@@ -202,6 +202,13 @@ QString PrefeituraSimulada::conferir(const QString &corpo) const
 }
 
 HttpsTestServer::Response PrefeituraSimulada::responder(const HttpsTestServer::Request &pedido)
+{
+    const HttpsTestServer::Response r = responderPedido(pedido);
+    guardar();
+    return r;
+}
+
+HttpsTestServer::Response PrefeituraSimulada::responderPedido(const HttpsTestServer::Request &pedido)
 {
     std::optional<std::pair<Falha, int>> falha;
     {

@@ -38,6 +38,8 @@ public:
         // São Paulo's Nota Fiscal Paulistana instead: `arquivoSchema`'s folder holds each message's schema
         // and each answer's.
         bool paulistana = false;
+        // Its store: the notes it issued outlive a restart of the double (empty: kept in memory only).
+        QString arquivoDados = {};
     };
 
     enum class Roteiro { NFSeImediata, Protocolo };
@@ -86,6 +88,9 @@ public:
     QStringList erros() const { QMutexLocker l(&FMutex); return FErros; }
 
 private:
+    HttpsTestServer::Response responderPedido(const HttpsTestServer::Request &pedido);
+    void carregar();
+    void guardar() const;
     // A request as the family's envelope carries it: the message, its root and the SOAP body element,
     // or what is wrong with it.
     struct Pedido {
