@@ -2,7 +2,8 @@
 // NFC-e (the answer never reaches it), started again and logged in. The login settles the note from the
 // emission journal: it is on the issued rows with the double's protocol, its stock moved and its cash
 // receivables written once, the sale is not offered again, the counter moved once, and the next sale takes
-// the next number.
+// the next number. A sale of a pre-sale has the pre-sale closed, one of an order has the order and its
+// instalments pointed at the note, once, as a sale saved normally has them.
 #include "journeys/LojaJornada.h"
 
 #include <QFileInfo>
@@ -19,6 +20,7 @@ class EmissaoMortaJornada : public LojaJornada {
 public:
   void morrerEVoltar(int integrador);
   void prevendaMortaEVolta(int integrador);
+  void pedidoMortoEVolta(int integrador);
   void inutilizarNoLogin(int integrador);
   // The sale `vender` confirms, its first authorisation held at the double until the program is killed as in
   // a power cut: the note the double holds.
@@ -27,6 +29,10 @@ public:
   void gravarPrevenda(const QString &numero);
   // Its state, closed and pointed at the note or not: printed flag, delivery date set, the note.
   QString prevenda(const QString &numero);
+  // An order of one rice (27,90) for the sample consumer in two instalments, as the ERP writes it.
+  void gravarPedido(const QString &numero);
+  // Its launch's link and its instalments' documents.
+  QStringList pedido(const QString &numero);
 
   std::atomic<bool> m_parado{false};
   QSemaphore m_autorizou, m_liberar;
@@ -93,6 +99,91 @@ QString EmissaoMortaJornada::prevenda(const QString &numero) {
   return QStringLiteral("%1 %2 %3").arg(q.text(QStringLiteral("dsImpresso")),
                                         q.isNull(QStringLiteral("dtEntrega")) ? QStringLiteral("sem entrega") : QStringLiteral("entregue"),
                                         q.text(QStringLiteral("dsLancamento_1")));
+}
+
+void EmissaoMortaJornada::gravarPedido(const QString &numero) {
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  const int cliente = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'CONSUMIDOR FINAL (EXEMPLO)'")).scalar().toInt();
+  const int vendedor = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'VENDEDOR (EXEMPLO)'")).scalar().toInt();
+  c.query(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dtEmissao, vlValor, vlDesconto, vlAcrescimo, "
+                         "cdComissao) VALUES (:n, :c, 'F', :dt, 27.9, 0, 0, :v)"))
+      .bind(QStringLiteral("n"), numero).bind(QStringLiteral("c"), cliente).bind(QStringLiteral("dt"), QDateTime::currentDateTime())
+      .bind(QStringLiteral("v"), QString::number(vendedor)).exec();
+  c.query(QStringLiteral("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto, nrQtd, vlUnitario, vlUnitario_Bruto, "
+                         "vlUnitario_Desc) VALUES (:n, :c, 'F', 1, 1, 27.9, 27.9, 27.9)"))
+      .bind(QStringLiteral("n"), numero).bind(QStringLiteral("c"), cliente).exec();
+  for (int k = 1; k <= 2; ++k)
+    c.query(QStringLiteral("INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, nrParcelas, dsDocumento, vlValor, dtVencimento) "
+                           "VALUES (:n, :c, 'F', :k, :d, 13.95, :vence)"))
+        .bind(QStringLiteral("n"), numero).bind(QStringLiteral("c"), cliente).bind(QStringLiteral("k"), k)
+        .bind(QStringLiteral("d"), QStringLiteral("%1-%2/2").arg(numero).arg(k))
+        .bind(QStringLiteral("vence"), QDateTime(QDate::currentDate().addMonths(k), QTime(0, 0))).exec();
+}
+
+QStringList EmissaoMortaJornada::pedido(const QString &numero) {
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  QStringList r{c.query(QStringLiteral("SELECT COALESCE(dsLancamento_1, '-') FROM Lancto WHERE dsLancamento = :n AND dsStatus = 'F'"))
+                    .bind(QStringLiteral("n"), numero).scalar().toString()};
+  db::Query q(c, QStringLiteral("SELECT dsDocumento FROM Parcela WHERE dsLancamento = :n AND dsStatus = 'F' ORDER BY nrParcelas"));
+  q.bind(QStringLiteral("n"), numero).exec();
+  while (q.next()) r << q.text(QStringLiteral("dsDocumento"));
+  return r;
+}
+
+// An order brought into the counter sale by F8 and confirmed: its instalments are the sale's, no payment is asked.
+void EmissaoMortaJornada::pedidoMortoEVolta(int integrador) {
+  // Such an NFC-e goes out with tPag 90 ("sem pagamento"), which the authority refuses (899): a fault of the
+  // note's payment group still to mend; the double takes it here so that the links are what this checks.
+  m_regrasPublicadas = false;
+  const QString janela = entrarNaLoja(integrador);
+  ASSERT_FALSE(janela.isEmpty());
+  const auto trazerEConfirmar = [&](const QString &numero) {
+    gravarPedido(numero);
+    Programa &p = *m_programa;
+    if (p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("edtCodigoC")) p.tecla(janela, QStringLiteral("F10"));
+    ASSERT_TRUE(focoEm(p, janela, QStringLiteral("edtCodigoC")));
+    p.tecla(janela, QStringLiteral("F8"));
+    p.esperarJanela(QStringLiteral("Consultar Pedidos"));
+    p.tecla(QStringLiteral("Consultar Pedidos"), QStringLiteral("F2"));
+    p.esperarJanela(QStringLiteral("Identificação do destinatário"));
+    p.tecla(QStringLiteral("Identificação do destinatário"), QStringLiteral("F2"));
+    ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 27,90")));
+    ASSERT_TRUE(focoEm(p, janela, QStringLiteral("edtCodigoC")));
+    p.tecla(janela, QStringLiteral("F2"));
+  };
+  const std::optional<SefazSimulada::Nota> nota = morrerNaAutorizacao([&] { trazerEConfirmar(QStringLiteral("9401")); });
+  ASSERT_TRUE(nota);
+  EXPECT_EQ(pedido(QStringLiteral("9401")), (QStringList{QStringLiteral("-"), QStringLiteral("9401-1/2"), QStringLiteral("9401-2/2")}));
+
+  // Started again: the login points the order at the note and its instalments to the note's number.
+  voltar();
+  if (HasFatalFailure()) return;
+  const QString numero = QStringLiteral("%1").arg(nota->numero, 3, 10, QLatin1Char('0'));
+  bool contou = false;
+  for (const QString &a : m_avisos)
+    contou = contou || (a.contains(QStringLiteral("NFC-e %1 autorizada e gravada na recuperação.").arg(numero)) &&
+                        a.contains(QStringLiteral("o financeiro (parcelas, recibo, caixa, contas, cheques e cartões) desta venda")) &&
+                        a.contains(QStringLiteral("os vínculos (devoluções, créditos) e a fidelidade dela não foram gravados")));
+  EXPECT_TRUE(contou) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  const QStringList ligado = pedido(QStringLiteral("9401"));
+  EXPECT_EQ(ligado, (QStringList{numero, numero + QStringLiteral("-1/2"), numero + QStringLiteral("-2/2")}));
+  // Another start changes nothing.
+  voltar();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(pedido(QStringLiteral("9401")), ligado);
+
+  // The next order, saved normally, is linked the same way.
+  trazerEConfirmar(QStringLiteral("9402"));
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(principalPronta(*m_programa, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  const QDeadlineTimer prazo(kLimiteMs);
+  while (m_sefaz->notas().size() < 2 && !prazo.hasExpired()) QThread::msleep(50);
+  ASSERT_EQ(m_sefaz->notas().size(), 2);
+  ASSERT_FALSE(principalPronta(*m_programa).isEmpty());
+  const QString seguinte = QStringLiteral("%1").arg(nota->numero + 1, 3, 10, QLatin1Char('0'));
+  EXPECT_EQ(pedido(QStringLiteral("9402")), (QStringList{seguinte, seguinte + QStringLiteral("-1/2"), seguinte + QStringLiteral("-2/2")}));
 }
 
 // A pre-sale brought into the counter sale by F5 and its number, then paid in cash and confirmed.
@@ -304,6 +395,7 @@ TEST_P(EmissaoMortaJornada, MortoDepoisDaAutorizacaoGravadaNaVoltaPeloComponente
 TEST_P(EmissaoMortaJornada, MortoDepoisDaAutorizacaoGravadaNaVoltaPeloComponenteFechado) { morrerEVoltar(1); }
 TEST_P(EmissaoMortaJornada, PrevendaDaVendaMortaFechadaNaVoltaPeloComponenteNFe) { prevendaMortaEVolta(2); }
 TEST_P(EmissaoMortaJornada, PrevendaDaVendaMortaFechadaNaVoltaPeloComponenteFechado) { prevendaMortaEVolta(1); }
+TEST_P(EmissaoMortaJornada, PedidoDaVendaMortaLigadoNaVoltaPeloComponenteNFe) { pedidoMortoEVolta(2); }
 
 QUELVAR_BOTH_DATABASES(EmissaoMortaJornada);
 
