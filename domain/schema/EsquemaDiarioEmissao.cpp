@@ -36,6 +36,10 @@ QList<db::Migration> migracoesDiarioEmissao() {
           // The receivables phase 2 writes for the note, kept likewise.
           {2610, QStringLiteral("Financeiro da nota no diário de emissão"), [](db::Connection& c) {
              adicionarColunaSeFaltar(c, QStringLiteral("DiarioEmissao"), QStringLiteral("dsFinanceiro"), QStringLiteral("TEXT"));
+           }},
+          // The links to the sale's pre-sales, comandas, orders and coupons, kept likewise.
+          {2620, QStringLiteral("Vínculos das origens da nota no diário de emissão"), [](db::Connection& c) {
+             adicionarColunaSeFaltar(c, QStringLiteral("DiarioEmissao"), QStringLiteral("dsOrigens"), QStringLiteral("TEXT"));
            }}};
 }
 

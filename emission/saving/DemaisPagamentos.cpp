@@ -23,27 +23,19 @@ std::vector<ChequeDaNota> DemaisPagamentos::chequesDaNota() const {
   return r;
 }
 
-void DemaisPagamentos::salvarTabOrcamento() {
+void DemaisPagamentos::salvarTabOrcamento() { gravarPrevendas(m_q, m_v.numero(), m_v.dataServidor(), prevendasDaNota()); }
+
+std::vector<PrevendaDaNota> DemaisPagamentos::prevendasDaNota() const {
+  std::vector<PrevendaDaNota> r;
   const auto& lista = m_v.estado().listas.listaDePrevendas;
-  if (!lista) return;
+  if (!lista) return r;
   for (const auto& pv : *lista) {
-    if (!pv->_cdMesa.isEmpty() && pv->_cdMesa != QLatin1String("0")) {
-      db::Query& aberta = m_q(QStringLiteral("SELECT COUNT(*) FROM comanda C JOIN Orcamento O ON O.nrOrcamento = "
-                                             "C.nrOrcamento WHERE C.finalizada = 0 AND O.cdMesa = :mesa"));
-      aberta.bind(QStringLiteral("mesa"), pv->_cdMesa);
-      if (aberta.scalar().toInt() == 0) {
-        db::Query& livre = m_q(QStringLiteral("UPDATE Mesa SET EmUso = 0 WHERE cdMesa = :mesa"));
-        livre.bind(QStringLiteral("mesa"), pv->_cdMesa).exec();
-      }
-    }
     bool ok = false;
     const int numero = pv->_numero.toInt(&ok);
-    db::Query& u = m_q(QStringLiteral("UPDATE Orcamento SET dsImpresso = 'S', dtEntrega = :data, dsLancamento_1 = :nota "
-                                      "WHERE nrOrcamento = :orcamento"));
-    u.bind(QStringLiteral("data"), m_v.dataServidor()).bind(QStringLiteral("nota"), m_v.numero());
     // The pre-sale key is text; its number written back the way the pre-sale screen keys it.
-    u.bind(QStringLiteral("orcamento"), QString::number(ok ? numero : 0)).exec();
+    r.push_back({QString::number(ok ? numero : 0), pv->_cdMesa});
   }
+  return r;
 }
 
 void DemaisPagamentos::salvarDemaisCartoes() { gravarDemaisCartoes(m_c, m_q, demaisCartoesDaNota()); }

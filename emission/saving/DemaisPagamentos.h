@@ -4,6 +4,7 @@
 // after the commit, the sale's audit rows.
 #include "emission/saving/ConsultasPreparadas.h"
 #include "emission/saving/FinanceiroDaNota.h"
+#include "emission/saving/OrigensDaNota.h"
 #include "emission/saving/VendaGravada.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -16,6 +17,8 @@ class DemaisPagamentos {
   // The cheque rows salvarCheques writes.
   std::vector<ChequeDaNota> chequesDaNota() const;
   void salvarTabOrcamento();
+  // The imported pre-sales salvarTabOrcamento closes.
+  std::vector<PrevendaDaNota> prevendasDaNota() const;
   void salvarDemaisCartoes();
   // The launches, cash rows and instalments salvarDemaisCartoes writes.
   std::vector<CartaoDaNota> demaisCartoesDaNota() const;

@@ -10,6 +10,7 @@
 
 #include "emission/saving/EstoqueDaNota.h"
 #include "emission/saving/FinanceiroDaNota.h"
+#include "emission/saving/OrigensDaNota.h"
 #include "platform/core/Currency.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -37,7 +38,7 @@ constexpr std::array<NomeEstado, 9> kEstados{{
 
 const char kColunas[] =
     "SELECT cdDiario, dsModelo, dsSerie, nrNota, tpAmb, nrModoEmissao, dsEstado, nrChave, cdPessoa, dsStatus, xmlAssinado, "
-    "xmlAutorizado, nrProtocolo, dsMotivo, nrSenhaPainel, dsEstoque, dsFinanceiro FROM DiarioEmissao ";
+    "xmlAutorizado, nrProtocolo, dsMotivo, nrSenhaPainel, dsEstoque, dsFinanceiro, dsOrigens FROM DiarioEmissao ";
 
 LinhaDiario lerLinha(const db::Query& q) {
   LinhaDiario l;
@@ -58,6 +59,7 @@ LinhaDiario lerLinha(const db::Query& q) {
   l.senhaPainel = q.integer(QStringLiteral("nrSenhaPainel"));
   l.estoque = q.text(QStringLiteral("dsEstoque"));
   l.financeiro = q.text(QStringLiteral("dsFinanceiro"));
+  l.origens = q.text(QStringLiteral("dsOrigens"));
   return l;
 }
 
@@ -107,15 +109,18 @@ qint64 DiarioEmissao::reservar(const QString& modelo, const QString& serie, cons
 }
 
 void DiarioEmissao::gravarEnviada(qint64 id, EstadoDiario estado, const QString& chave, const QString& xml, int cdPessoa,
-                                  const QString& status, const QString& estoque, const QString& financeiro) {
+                                  const QString& status, const QString& estoque, const QString& financeiro,
+                                  const QString& origens) {
   db::Transaction tx(m_c, db::Lock::Write);
   db::Query q(m_c, QStringLiteral("UPDATE DiarioEmissao SET dsEstado = :estado, nrChave = :chave, xmlAssinado = :xml, "
-                                  "cdPessoa = :pessoa, dsStatus = :status, dsEstoque = :estoque, dsFinanceiro = :financeiro, dtAlteracao = :agora WHERE cdDiario = :id"));
+                                  "cdPessoa = :pessoa, dsStatus = :status, dsEstoque = :estoque, dsFinanceiro = :financeiro, dsOrigens = :origens, dtAlteracao = :agora WHERE cdDiario = :id"));
   q.bind(QStringLiteral("estado"), textoDoEstado(estado)).bind(QStringLiteral("chave"), chave);
   if (estoque.isEmpty()) q.bind(QStringLiteral("estoque"), db::NullOf::Text);
   else q.bind(QStringLiteral("estoque"), estoque);
   if (financeiro.isEmpty()) q.bind(QStringLiteral("financeiro"), db::NullOf::Text);
   else q.bind(QStringLiteral("financeiro"), financeiro);
+  if (origens.isEmpty()) q.bind(QStringLiteral("origens"), db::NullOf::Text);
+  else q.bind(QStringLiteral("origens"), origens);
   q.bind(QStringLiteral("xml"), xml).bind(QStringLiteral("pessoa"), cdPessoa).bind(QStringLiteral("status"), status);
   q.bind(QStringLiteral("agora"), QDateTime::currentDateTime()).bind(QStringLiteral("id"), static_cast<std::int64_t>(id)).exec();
   exigirUma(q, id);
@@ -123,13 +128,13 @@ void DiarioEmissao::gravarEnviada(qint64 id, EstadoDiario estado, const QString&
 }
 
 void DiarioEmissao::enviando(qint64 id, const QString& chave, const QString& xml, int cdPessoa, const QString& status,
-                             const QString& estoque, const QString& financeiro) {
-  gravarEnviada(id, EstadoDiario::Enviando, chave, xml, cdPessoa, status, estoque, financeiro);
+                             const QString& estoque, const QString& financeiro, const QString& origens) {
+  gravarEnviada(id, EstadoDiario::Enviando, chave, xml, cdPessoa, status, estoque, financeiro, origens);
 }
 
 void DiarioEmissao::contingencia(qint64 id, const QString& chave, const QString& xml, int cdPessoa, const QString& status,
-                                 const QString& estoque, const QString& financeiro) {
-  gravarEnviada(id, EstadoDiario::Contingencia, chave, xml, cdPessoa, status, estoque, financeiro);
+                                 const QString& estoque, const QString& financeiro, const QString& origens) {
+  gravarEnviada(id, EstadoDiario::Contingencia, chave, xml, cdPessoa, status, estoque, financeiro, origens);
 }
 
 void DiarioEmissao::aceitar(qint64 id, bool denegada, const QString& chave, const QString& protocolo,
@@ -149,7 +154,7 @@ void DiarioEmissao::marcar(qint64 id, EstadoDiario estado, const QString& motivo
   // A number whose note does not stand at the authority drops the stock and receivables kept for it.
   const bool semNota = estado == EstadoDiario::Rejeitado || estado == EstadoDiario::Inutilizar || estado == EstadoDiario::Inutilizado;
   db::Query q(m_c, QStringLiteral("UPDATE DiarioEmissao SET dsEstado = :estado, dsMotivo = :motivo, dtAlteracao = :agora%1 "
-                                  "WHERE cdDiario = :id").arg(semNota ? QStringLiteral(", dsEstoque = NULL, dsFinanceiro = NULL") : QString()));
+                                  "WHERE cdDiario = :id").arg(semNota ? QStringLiteral(", dsEstoque = NULL, dsFinanceiro = NULL, dsOrigens = NULL") : QString()));
   q.bind(QStringLiteral("estado"), textoDoEstado(estado)).bind(QStringLiteral("motivo"), motivo.left(255));
   q.bind(QStringLiteral("agora"), QDateTime::currentDateTime()).bind(QStringLiteral("id"), static_cast<std::int64_t>(id)).exec();
   exigirUma(q, id);
@@ -270,7 +275,16 @@ Completado RegistrosDiario::completar(const LinhaDiario& l) {
   const bool fase2 = itens.scalar().toInt() > 0;
   itens.finish();
   const bool estoque = !fase2 && gravarItensDaNota(l, xml);
-  const bool financeiro = !fase2 && gravarFinanceiroDaNota(l);
+  bool financeiro = !fase2 && gravarFinanceiroDaNota(l);
+  // The links the row kept, none for a denied note (phase 2 writes none); re-pointing the imported
+  // instalments is the receivables of such a sale.
+  const std::optional<OrigensDaNota> origens =
+      fase2 || l.estado == EstadoDiario::Denegado ? std::nullopt : origensDoTexto(l.origens);
+  m_origens = origens && origens->nota == l.numero;
+  if (m_origens) {
+    gravarOrigens(m_c, *origens);
+    financeiro = financeiro || origens->repontamento;
+  }
   tx.commit();
   if (fase2) return Completado::Fase2;
   if (estoque) return financeiro ? Completado::EstoqueEFinanceiro : Completado::Estoque;

@@ -30,6 +30,9 @@ struct LinhaDiario {
   QString estoque;
   // The receivables phase 2 writes (JSON of FinanceiroVenda::financeiroDaNota); empty when none was kept.
   QString financeiro;
+  // The links to the sale's pre-sales, comandas, orders and coupons phase 2 writes (JSON of
+  // GravacaoNota::origensDaNota); empty when none was kept.
+  QString origens;
   // Authorised or denied at the authority: the note stands there, the rows may still be missing.
   bool aceita() const { return estado == EstadoDiario::Autorizado || estado == EstadoDiario::Denegado; }
 };
@@ -45,9 +48,11 @@ class DiarioEmissao {
                   int senhaPainel = 0);
   // Each of these is its own commit; a DbError leaves the row as it was.
   void enviando(qint64 id, const QString& chave, const QString& xmlAssinado, int cdPessoa, const QString& status,
-                const QString& estoque = QString(), const QString& financeiro = QString());
+                const QString& estoque = QString(), const QString& financeiro = QString(),
+                    const QString& origens = QString());
   void contingencia(qint64 id, const QString& chave, const QString& xmlAssinado, int cdPessoa, const QString& status,
-                    const QString& estoque = QString(), const QString& financeiro = QString());
+                    const QString& estoque = QString(), const QString& financeiro = QString(),
+                    const QString& origens = QString());
   void aceitar(qint64 id, bool denegada, const QString& chave, const QString& protocolo, const QString& xmlAutorizado);
   void marcar(qint64 id, EstadoDiario estado, const QString& motivo = QString());
 
@@ -61,7 +66,7 @@ class DiarioEmissao {
 
  private:
   void gravarEnviada(qint64 id, EstadoDiario estado, const QString& chave, const QString& xml, int cdPessoa,
-                     const QString& status, const QString& estoque, const QString& financeiro);
+                     const QString& status, const QString& estoque, const QString& financeiro, const QString& origens);
   db::Connection& m_c;
   QString m_estacao;
 };
@@ -87,6 +92,9 @@ class IRegistrosDiario {
   virtual Completado completar(const LinhaDiario& l) = 0;
   // Whether the program's issued rows hold a note of that key (issued here or restored from its XML).
   virtual bool chaveGravada(const QString& chave) = 0;
+  // Whether the last completar wrote the links to the sale's pre-sales, comandas, orders and coupons the
+  // row kept (also when the sale had none).
+  virtual bool origensGravadas() const { return false; }
 };
 
 // The shared counters and the sale tables of the program.
@@ -97,6 +105,7 @@ class RegistrosDiario : public IRegistrosDiario {
   void excluirCabecalho(const LinhaDiario& l) override;
   Completado completar(const LinhaDiario& l) override;
   bool chaveGravada(const QString& chave) override;
+  bool origensGravadas() const override { return m_origens; }
 
  private:
   // True when the stock the row kept was moved with them.
@@ -104,4 +113,5 @@ class RegistrosDiario : public IRegistrosDiario {
   // True when the row kept the receivables and they were written.
   bool gravarFinanceiroDaNota(const LinhaDiario& l);
   db::Connection& m_c;
+  bool m_origens = false;
 };

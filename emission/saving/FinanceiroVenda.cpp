@@ -19,12 +19,6 @@ const Natureza kNaturezas[] = {
     {"", ""},
 };
 
-QString documentoRenumerado(const QString& numeroNota, const QString& documento) {
-  const int traco = documento.indexOf(QLatin1Char('-'));
-  const QString novo = (numeroNota + (traco >= 0 ? documento.mid(traco) : QString())).left(40);
-  return novo.right(10);
-}
-
 }  // namespace
 
 int FinanceiroVenda::proximoCodigo(db::Connection& c, const QString& tabela, const QString& coluna) {
@@ -79,55 +73,33 @@ ParcelaDaNota FinanceiroVenda::parcela(int n, int total, Currency valor, const Q
   return p;
 }
 
-void FinanceiroVenda::repontarImportados() {
+RepontamentoDaNota FinanceiroVenda::repontamento() const {
   const EstadoPrincipal& e = m_v.estado();
   const TImpostosNF& t = m_v.totais();
+  const bool pedido = m_v.pedidoImportado();
+  RepontamentoDaNota r;
+  r.pessoa = m_v.codigoPessoa();
   if (!m_v.isNFC()) {
-    Currency acrescimo = t._vSeg + t._vOutrasDespAcessoria;
-    if (m_v.contexto().indiceFrete != 5) acrescimo += t._vFrete;
-    if (acrescimo > Currency()) {
-      const bool pedido = m_v.pedidoImportado();
-      db::Query& u = m_q(QStringLiteral(
-          "UPDATE Parcela SET dtPagamento = NULL, vlAcrescimo = vlAcrescimo + :acrescimo WHERE nrParcelas = 1 AND "
-          "cdPessoa = :pessoa AND dsLancamento = :lancamento AND dsStatus = :status"));
-      u.bind(QStringLiteral("acrescimo"), acrescimo).bind(QStringLiteral("pessoa"), m_v.codigoPessoa());
-      u.bind(QStringLiteral("lancamento"), pedido ? e.listas.listaDePedidos->front()->_numero : m_v.numero());
-      u.bind(QStringLiteral("status"), pedido ? QStringLiteral("F") : m_v.status()).exec();
-    }
+    r.acrescimo = t._vSeg + t._vOutrasDespAcessoria;
+    if (m_v.contexto().indiceFrete != 5) r.acrescimo += t._vFrete;
+    r.lancamentoAcrescimo = pedido ? e.listas.listaDePedidos->front()->_numero : m_v.numero();
+    r.statusAcrescimo = pedido ? QStringLiteral("F") : m_v.status();
   }
-  QList<std::pair<QString, QString>> lancamentos;
-  if (m_v.pedidoImportado())
-    for (const auto& p : *e.listas.listaDePedidos) lancamentos.append({p->_numero, QStringLiteral("F")});
+  if (pedido)
+    for (const auto& p : *e.listas.listaDePedidos) r.lancamentos.emplace_back(p->_numero, QStringLiteral("F"));
   if (m_v.cupomImportado())
-    for (const auto& c : *e.listas.listaDeCupons) lancamentos.append({c->_numero, QStringLiteral("E")});
-  for (const auto& [lancamento, status] : lancamentos) {
-    db::Query& sel = m_q(QStringLiteral("SELECT cdParcela, dsDocumento FROM Parcela WHERE dsLancamento = :l AND "
-                                        "dsStatus = :s AND cdPessoa = :p"));
-    sel.bind(QStringLiteral("l"), lancamento).bind(QStringLiteral("s"), status).bind(QStringLiteral("p"), m_v.codigoPessoa()).exec();
-    QList<std::pair<qint64, QString>> parcelas;
-    while (sel.next()) parcelas.append({sel.int64(QStringLiteral("cdParcela")), sel.text(QStringLiteral("dsDocumento"))});
-    sel.finish();
-    for (const auto& [id, doc] : parcelas) {
-      db::Query& u = m_q(QStringLiteral("UPDATE Parcela SET dsDocumento = :d WHERE cdParcela = :id"));
-      u.bind(QStringLiteral("d"), documentoRenumerado(m_v.numero(), doc)).bind(QStringLiteral("id"), static_cast<std::int64_t>(id)).exec();
-    }
-    db::Query& itens = m_q(QStringLiteral(
-        "SELECT I.cdIteRecibo, I.dsDocumento FROM IteRecibo I WHERE I.nrRecibo IN (SELECT R.nrRecibo FROM Recibo R "
-        "JOIN IteRecibo X ON X.nrRecibo = R.nrRecibo WHERE R.cdPessoa = :p AND X.dsLancamento = :l)"));
-    itens.bind(QStringLiteral("p"), m_v.codigoPessoa()).bind(QStringLiteral("l"), lancamento).exec();
-    QList<std::pair<qint64, QString>> linhas;
-    while (itens.next()) linhas.append({itens.int64(QStringLiteral("cdIteRecibo")), itens.text(QStringLiteral("dsDocumento"))});
-    itens.finish();
-    for (const auto& [id, doc] : linhas) {
-      db::Query& u = m_q(QStringLiteral("UPDATE IteRecibo SET dsDocumento = :d WHERE cdIteRecibo = :id"));
-      u.bind(QStringLiteral("d"), documentoRenumerado(m_v.numero(), doc)).bind(QStringLiteral("id"), static_cast<std::int64_t>(id)).exec();
-    }
-  }
+    for (const auto& c : *e.listas.listaDeCupons) r.lancamentos.emplace_back(c->_numero, QStringLiteral("E"));
+  return r;
+}
+
+std::optional<RepontamentoDaNota> FinanceiroVenda::repontamentoDaNota() const {
+  if (financeiroDaNota()) return std::nullopt;
+  return repontamento();
 }
 
 void FinanceiroVenda::salvarFinanceiro() {
   if (const auto f = financeiroDaNota()) gravarFinanceiro(m_c, *f);
-  else repontarImportados();
+  else repontarParcelas(m_q, m_v.numero(), repontamento());
 }
 
 std::optional<FinanceiroDaNota> FinanceiroVenda::financeiroDaNota() const {

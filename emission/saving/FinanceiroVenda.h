@@ -5,6 +5,7 @@
 // instalments re-pointed to the note.
 #include "emission/saving/ConsultasPreparadas.h"
 #include "emission/saving/FinanceiroDaNota.h"
+#include "emission/saving/OrigensDaNota.h"
 #include "emission/saving/VendaGravada.h"
 #include "platform/db/Connection.h"
 
@@ -16,6 +17,8 @@ class FinanceiroVenda {
   // The rows salvarFinanceiro writes; nullopt when it re-points the imported orders' and coupons'
   // instalments instead (updates of rows already there, not kept).
   std::optional<FinanceiroDaNota> financeiroDaNota() const;
+  // The re-pointing salvarFinanceiro does instead; nullopt when it writes rows.
+  std::optional<RepontamentoDaNota> repontamentoDaNota() const;
   struct LinhaCaixa {
     int recibo = 0;  // written only when at least 1
     QString debCred, participante, tPag, descricao, extenso;
@@ -34,7 +37,7 @@ class FinanceiroVenda {
  private:
   ParcelaDaNota parcela(int n, int total, Currency valor, const QDateTime& vencimento, Currency desconto,
                         Currency amortizado, const QString& observacao, bool pagaAgora) const;
-  void repontarImportados();
+  RepontamentoDaNota repontamento() const;
   db::Connection& m_c;
   mutable ConsultasPreparadas m_q{m_c};  // each statement prepared once, run per row
   const VendaGravada& m_v;

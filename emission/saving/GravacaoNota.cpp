@@ -104,6 +104,20 @@ QString GravacaoNota::financeiroDaNota() {
   return textoDoFinanceiro(*f);
 }
 
+QString GravacaoNota::origensDaNota() {
+  const VendaGravada v(m_ctx);
+  const VinculosImportados vinculos(m_c, v);
+  OrigensDaNota o;
+  o.nota = v.numero();
+  o.data = v.dataServidor();
+  o.prevendas = DemaisPagamentos(m_c, v).prevendasDaNota();
+  o.comandas = vinculos.comandasDaNota();
+  o.lancamentos = vinculos.pedidosDaNota();
+  for (LancamentoDaNota& c : vinculos.cuponsDaNota()) o.lancamentos.push_back(std::move(c));
+  o.repontamento = FinanceiroVenda(m_c, v).repontamentoDaNota();
+  return textoDasOrigens(o);
+}
+
 double GravacaoNota::calcularComissaoItens() {
   const VendaGravada v(m_ctx);
   return ComissaoVenda(m_c, v).calcularComissaoItens();

@@ -32,6 +32,9 @@ class GravacaoNota {
   // other cards' launches), kept likewise (textoDoFinanceiro); empty
   // when they cannot be kept.
   QString financeiroDaNota();
+  // The links to the sale's pre-sales, comandas, orders and coupons phase 2 will write, kept likewise
+  // (textoDasOrigens).
+  QString origensDaNota();
   // The note's commission, each item's set (before any transaction is opened).
   double calcularComissaoItens();
 

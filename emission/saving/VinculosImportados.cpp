@@ -14,29 +14,28 @@ bool VinculosImportados::notaDeDevolucao() const {
   return tipo == kDevolucaoCliente || tipo == kDevolucaoFornecedor;
 }
 
-void VinculosImportados::ligarAoLancamento(const QString& numero, const QString& status, int pessoa,
-                                           const QString& filtroExtra) {
-  db::Query& q = m_q(QStringLiteral("UPDATE Lancto SET dsLancamento_1 = :nota, cdTipo = 3 WHERE dsLancamento = :numero AND "
-                                    "dsStatus = :status AND cdPessoa = :pessoa") +
-                     filtroExtra);
-  q.bind(QStringLiteral("nota"), m_v.numero()).bind(QStringLiteral("numero"), numero);
-  q.bind(QStringLiteral("status"), status).bind(QStringLiteral("pessoa"), pessoa).exec();
-}
+void VinculosImportados::salvarUpdateCupom() { ligarLancamentos(m_q, m_v.numero(), cuponsDaNota()); }
 
-void VinculosImportados::salvarUpdateCupom() {
+std::vector<LancamentoDaNota> VinculosImportados::cuponsDaNota() const {
+  std::vector<LancamentoDaNota> r;
   const auto& cupons = m_v.estado().listas.listaDeCupons;
-  if (!cupons) return;
-  for (const auto& c : *cupons) ligarAoLancamento(c->_numero, QStringLiteral("E"), c->_codigoCliente);
+  if (!cupons) return r;
+  for (const auto& c : *cupons) r.push_back({c->_numero, QStringLiteral("E"), c->_codigoCliente});
+  return r;
 }
 
-void VinculosImportados::salvarUpdatePedidos() {
+void VinculosImportados::salvarUpdatePedidos() { ligarLancamentos(m_q, m_v.numero(), pedidosDaNota()); }
+
+std::vector<LancamentoDaNota> VinculosImportados::pedidosDaNota() const {
+  std::vector<LancamentoDaNota> r;
   const auto& pedidos = m_v.estado().listas.listaDePedidos;
-  if (!pedidos) return;
+  if (!pedidos) return r;
   for (const auto& p : *pedidos) {
-    ligarAoLancamento(p->_numero, QStringLiteral("F"), p->_codigoPessoa);
+    r.push_back({p->_numero, QStringLiteral("F"), p->_codigoPessoa});
     // The order's agreement launch, when it has one.
-    ligarAoLancamento(p->_numero, QStringLiteral("B"), p->_codigoPessoa, QStringLiteral(" AND cdConvenio IS NOT NULL"));
+    r.push_back({p->_numero, QStringLiteral("B"), p->_codigoPessoa, true});
   }
+  return r;
 }
 
 void VinculosImportados::salvarUpdateDevolucao() {
@@ -86,10 +85,18 @@ void VinculosImportados::salvarCreditoCliente() {
 }
 
 void VinculosImportados::finalizarComandas() {
+  if (const auto comandas = comandasDaNota())
+    for (const int orcamento : comandas->orcamentos) m_v.contexto().finalizarComanda(orcamento);
+}
+
+std::optional<ComandasDaNota> VinculosImportados::comandasDaNota() const {
   const auto& prevendas = m_v.estado().listas.listaDePrevendas;
-  const auto& finalizar = m_v.contexto().finalizarComanda;
-  if (!m_v.estado().UsaVoskDelivery || !prevendas || !finalizar) return;
-  for (const auto& p : *prevendas) finalizar(p->_numero.toInt());  // 0 when it is not a number
+  if (!m_v.estado().UsaVoskDelivery || !prevendas || !m_v.contexto().finalizarComanda) return std::nullopt;
+  ComandasDaNota k;
+  for (const auto& p : *prevendas) k.orcamentos.push_back(p->_numero.toInt());  // 0 when it is not a number
+  if (m_v.estado().listaDeMesas) k.mesas = *m_v.estado().listaDeMesas;
+  k.momento = QDateTime::currentDateTime();
+  return k;
 }
 
 void VinculosImportados::registrarUsoPontosFidelidade() {

@@ -150,13 +150,16 @@ QString RecuperacaoEmissao::concluir(const LinhaDiario& l) {
   QString t = l.estado == EstadoDiario::Denegado
                   ? QStringLiteral("%1 %2 denegada pela SEFAZ e gravada na recuperação.").arg(nome, l.numero)
                   : QStringLiteral("%1 %2 autorizada e gravada na recuperação.").arg(nome, l.numero);
+  // The links still to check: the origins' ones are written when the row kept them.
+  const QString vinculos = m_a.registros->origensGravadas() ? QStringLiteral("devoluções, créditos")
+                                                            : QStringLiteral("pré-vendas, pedidos, comandas, cupons, devoluções, créditos");
   // What the recovery cannot rebuild of a sale whose receivables it wrote.
-  const QString resto = QStringLiteral("a baixa automática de crédito, os vínculos (pré-vendas, pedidos, comandas, cupons, "
-                                       "devoluções, créditos) e a fidelidade dela não foram gravados: confira-os.");
+  const QString resto = QStringLiteral("a baixa automática de crédito, os vínculos (%1) e a fidelidade dela não foram gravados: "
+                                       "confira-os.").arg(vinculos);
   const QString financeiro = QStringLiteral("o financeiro (parcelas, recibo, caixa, contas, cheques e cartões) desta venda");
   if (feito == Completado::Estoque)
-    t += QStringLiteral(" O estoque desta venda foi baixado na recuperação; o financeiro, os vínculos (pré-vendas, pedidos, "
-                        "comandas, cupons, devoluções, créditos) e a fidelidade dela não foram gravados: confira-os.");
+    t += QStringLiteral(" O estoque desta venda foi baixado na recuperação; o financeiro, os vínculos (%1) e a fidelidade "
+                        "dela não foram gravados: confira-os.").arg(vinculos);
   else if (feito == Completado::EstoqueEFinanceiro)
     t += QStringLiteral(" O estoque e %1 foram gravados na recuperação; %2").arg(financeiro, resto);
   else if (feito == Completado::Financeiro)

@@ -157,8 +157,9 @@ bool TEnviaNFe::registrarEnvio(Currency comissao, bool semEnvio) {
     m_p.gravacao->salvarTabLancto(comissao);
     const int pessoa = m_p.gravacao->codigoPessoa();
     const QString estoque = m_p.gravacao->estoqueDaNota(), financeiro = m_p.gravacao->financeiroDaNota();
-    if (semEnvio) diario().contingencia(m_idDiario, e.chaveAcessoNF, assinada, pessoa, e.statusLancto, estoque, financeiro);
-    else diario().enviando(m_idDiario, e.chaveAcessoNF, assinada, pessoa, e.statusLancto, estoque, financeiro);
+    const QString origens = m_p.gravacao->origensDaNota();
+    if (semEnvio) diario().contingencia(m_idDiario, e.chaveAcessoNF, assinada, pessoa, e.statusLancto, estoque, financeiro, origens);
+    else diario().enviando(m_idDiario, e.chaveAcessoNF, assinada, pessoa, e.statusLancto, estoque, financeiro, origens);
     t.commit();
     return true;
   } catch (const std::exception& ex) {

@@ -30,20 +30,10 @@ const char* const kTabelas[][2] = {
 class FinanceiroRecuperado : public testgravacao::VendaDeCem {
  protected:
   QStringList linhas() {
-    QStringList r;
-    for (const auto& t : kTabelas) {
-      const QStringList colunas = QString::fromLatin1(t[1]).split(QStringLiteral(", "));
-      auto q = conn().query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(QString::fromLatin1(t[1]), QString::fromLatin1(t[0])));
-      q.exec();
-      while (q.next()) {
-        QStringList v{QString::fromLatin1(t[0])};
-        for (const QString& c : colunas)
-          v << (c == QLatin1String("nrRecibo") ? (q.isNull(c) || q.text(c) == QLatin1String("0") ? QStringLiteral("-") : QStringLiteral("R"))
-                                               : q.isNull(c) ? QStringLiteral("∅") : q.text(c));
-        r << v.join(QLatin1Char('|'));
-      }
-    }
-    return r;
+    return testgravacao::linhasDasTabelas(conn(), kTabelas, [](const QString& c, const db::Query& q) {
+      if (c != QLatin1String("nrRecibo")) return QString();
+      return q.isNull(c) || q.text(c) == QLatin1String("0") ? QStringLiteral("-") : QStringLiteral("R");
+    });
   }
   void limpar() {
     for (const auto& t : kTabelas) exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t[0])));
@@ -52,18 +42,7 @@ class FinanceiroRecuperado : public testgravacao::VendaDeCem {
   }
   // The journal row of the note, with what it kept of the receivables.
   LinhaDiario linha(const QString& financeiro, EstadoDiario estadoDiario = EstadoDiario::Autorizado) {
-    const VendaGravada v(ctx);
-    LinhaDiario l;
-    l.modelo = QStringLiteral("65");
-    l.serie = QStringLiteral("1");
-    l.numero = estado.numeroDaNota;
-    l.cdPessoa = v.codigoPessoa();
-    l.status = v.status();
-    l.estado = estadoDiario;
-    l.chave = QString(44, QLatin1Char('1'));
-    l.protocolo = QStringLiteral("135260000000001");
-    l.xmlAssinado = QStringLiteral("<NFe><infNFe><det nItem=\"1\"><prod><cProd>1</cProd><CFOP>5102</CFOP><qCom>1.0000</qCom>"
-                                   "<vUnCom>100.0000000000</vUnCom></prod></det></infNFe></NFe>");
+    LinhaDiario l = linhaDoDiario(estadoDiario);
     l.financeiro = financeiro;
     return l;
   }

@@ -3,10 +3,13 @@
 // two products with stock and a batch, a pre-sale, and the emission context of an NF-e or NFC-e.
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include "domain_schema/EsquemaTestSupport.h"
+#include "emission/saving/DiarioEmissao.h"
 #include "emission/saving/GravacaoNota.h"
+#include "emission/saving/VendaGravada.h"
 #include "emission_rules/PagamentoFixo.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "sale/state/EstadoPrincipal.h"
@@ -14,6 +17,28 @@
 namespace testgravacao {
 
 inline Currency R(double v) { return Currency::fromDouble(v); }
+
+// Every row of each table ({name, "column, column"}), sorted, one line "Table|value|value" each: a null reads
+// "∅"; `valor` may render a column its own way (an empty text: as it stands).
+template <size_t N>
+QStringList linhasDasTabelas(db::Connection& c, const char* const (&tabelas)[N][2],
+                             const std::function<QString(const QString& coluna, const db::Query& q)>& valor = {}) {
+  QStringList r;
+  for (const auto& t : tabelas) {
+    const QStringList colunas = QString::fromLatin1(t[1]).split(QStringLiteral(", "));
+    auto q = c.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(QString::fromLatin1(t[1]), QString::fromLatin1(t[0])));
+    q.exec();
+    while (q.next()) {
+      QStringList v{QString::fromLatin1(t[0])};
+      for (const QString& coluna : colunas) {
+        const QString proprio = valor ? valor(coluna, q) : QString();
+        v << (!proprio.isEmpty() ? proprio : q.isNull(coluna) ? QStringLiteral("∅") : q.text(coluna));
+      }
+      r << v.join(QLatin1Char('|'));
+    }
+  }
+  return r;
+}
 
 class BancoVenda : public testdominio::BancoMigrado {
  protected:
@@ -123,6 +148,22 @@ class VendaDeCem : public BancoVenda {
     if (IsSkipped() || HasFatalFailure()) return;
     item(1, 1, 100);
     estado.numeroDaNota = "001";
+  }
+  // The journal row of its NFC-e as the authority accepted it, with nothing of phase 2 kept yet.
+  LinhaDiario linhaDoDiario(EstadoDiario estadoDiario = EstadoDiario::Autorizado) {
+    const VendaGravada v(ctx);
+    LinhaDiario l;
+    l.modelo = QStringLiteral("65");
+    l.serie = QStringLiteral("1");
+    l.numero = estado.numeroDaNota;
+    l.cdPessoa = v.codigoPessoa();
+    l.status = v.status();
+    l.estado = estadoDiario;
+    l.chave = QString(44, QLatin1Char('1'));
+    l.protocolo = QStringLiteral("135260000000001");
+    l.xmlAssinado = QStringLiteral("<NFe><infNFe><det nItem=\"1\"><prod><cProd>1</cProd><CFOP>5102</CFOP><qCom>1.0000</qCom>"
+                                   "<vUnCom>100.0000000000</vUnCom></prod></det></infNFe></NFe>");
+    return l;
   }
 };
 
