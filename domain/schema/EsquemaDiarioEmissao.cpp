@@ -36,6 +36,10 @@ QList<db::Migration> migracoesDiarioEmissao() {
           // The receivables phase 2 writes for the note, kept likewise.
           {2610, QStringLiteral("Financeiro da nota no diário de emissão"), [](db::Connection& c) {
              adicionarColunaSeFaltar(c, QStringLiteral("DiarioEmissao"), QStringLiteral("dsFinanceiro"), QStringLiteral("TEXT"));
+           }},
+          // The rest phase 2 writes (returns, credits, consignment, loyalty, audit rows), kept likewise.
+          {2630, QStringLiteral("Complemento da nota no diário de emissão"), [](db::Connection& c) {
+             adicionarColunaSeFaltar(c, QStringLiteral("DiarioEmissao"), QStringLiteral("dsComplemento"), QStringLiteral("TEXT"));
            }}};
 }
 

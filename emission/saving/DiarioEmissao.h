@@ -30,6 +30,8 @@ struct LinhaDiario {
   QString estoque;
   // The receivables phase 2 writes (JSON of FinanceiroVenda::financeiroDaNota); empty when none was kept.
   QString financeiro;
+  // The rest phase 2 writes (JSON of complementoDaNota); empty when none was kept.
+  QString complemento;
   // Authorised or denied at the authority: the note stands there, the rows may still be missing.
   bool aceita() const { return estado == EstadoDiario::Autorizado || estado == EstadoDiario::Denegado; }
 };
@@ -50,6 +52,8 @@ class DiarioEmissao {
                     const QString& estoque = QString(), const QString& financeiro = QString());
   void aceitar(qint64 id, bool denegada, const QString& chave, const QString& protocolo, const QString& xmlAutorizado);
   void marcar(qint64 id, EstadoDiario estado, const QString& motivo = QString());
+  // Inside the caller's transaction that records the note as sending (or kept off-line).
+  void guardarComplemento(qint64 id, const QString& complemento);
 
   std::optional<LinhaDiario> linha(qint64 id) const;
   // This workstation's rows still to settle (not saved, refused nor waiting to be voided), oldest first.

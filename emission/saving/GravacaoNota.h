@@ -32,6 +32,9 @@ class GravacaoNota {
   // other cards' launches), kept likewise (textoDoFinanceiro); empty
   // when they cannot be kept.
   QString financeiroDaNota();
+  // The rest phase 2 writes besides them (returns, customer credit, reference, carrier, consignment, credit
+  // write-off, loyalty, audit rows), kept likewise (textoDoComplemento).
+  QString complementoDaNota();
   // The note's commission, each item's set (before any transaction is opened).
   double calcularComissaoItens();
 

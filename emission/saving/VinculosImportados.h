@@ -22,8 +22,6 @@ class VinculosImportados {
   void salvarOrcamentoConsignado();
 
  private:
-  bool notaDeDevolucao() const;
-  int proximaPrevenda();
   void ligarAoLancamento(const QString& numero, const QString& status, int pessoa, const QString& filtroExtra = {});
   db::Connection& m_c;
   mutable ConsultasPreparadas m_q{m_c};  // each statement prepared once, run per row

@@ -33,6 +33,8 @@ class IGravacaoEmissao {
   virtual QString estoqueDaNota() { return QString(); }
   // The receivables the second phase will write, kept likewise; empty when none.
   virtual QString financeiroDaNota() { return QString(); }
+  // The rest the second phase will write (returns, credits, consignment, loyalty, audit rows), kept likewise.
+  virtual QString complementoDaNota() { return QString(); }
   // Second phase, in its own transaction; denegada stores the note as denied.
   virtual bool salvarNotaFiscal_Fase2(bool denegada) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "emission/saving/ComplementoDaNota.h"
 #include "emission/sending/DesfechoEnvio.h"
 #include "emission/state/EstadoEmissao.h"
 #include "platform/db/Transaction.h"
@@ -150,13 +151,18 @@ QString RecuperacaoEmissao::concluir(const LinhaDiario& l) {
   QString t = l.estado == EstadoDiario::Denegado
                   ? QStringLiteral("%1 %2 denegada pela SEFAZ e gravada na recuperação.").arg(nome, l.numero)
                   : QStringLiteral("%1 %2 autorizada e gravada na recuperação.").arg(nome, l.numero);
-  // What the recovery cannot rebuild of a sale whose receivables it wrote.
-  const QString resto = QStringLiteral("a baixa automática de crédito, os vínculos (pré-vendas, pedidos, comandas, cupons, "
-                                       "devoluções, créditos) e a fidelidade dela não foram gravados: confira-os.");
+  // What the recovery cannot rebuild of a sale whose receivables it wrote; with the rest it kept written
+  // (returns, credits, write-off, loyalty), only the sale's origins.
+  const bool complemento = feito != Completado::Fase2 && complementoGravavel(l);
+  const QString resto = complemento ? QStringLiteral("os vínculos (pré-vendas, pedidos, comandas, cupons) dela não foram gravados: confira-os.")
+                                    : QStringLiteral("a baixa automática de crédito, os vínculos (pré-vendas, pedidos, comandas, cupons, "
+                                                     "devoluções, créditos) e a fidelidade dela não foram gravados: confira-os.");
   const QString financeiro = QStringLiteral("o financeiro (parcelas, recibo, caixa, contas, cheques e cartões) desta venda");
   if (feito == Completado::Estoque)
-    t += QStringLiteral(" O estoque desta venda foi baixado na recuperação; o financeiro, os vínculos (pré-vendas, pedidos, "
-                        "comandas, cupons, devoluções, créditos) e a fidelidade dela não foram gravados: confira-os.");
+    t += complemento ? QStringLiteral(" O estoque desta venda foi baixado na recuperação; o financeiro e os vínculos (pré-vendas, "
+                                      "pedidos, comandas, cupons) dela não foram gravados: confira-os.")
+                     : QStringLiteral(" O estoque desta venda foi baixado na recuperação; o financeiro, os vínculos (pré-vendas, pedidos, "
+                                      "comandas, cupons, devoluções, créditos) e a fidelidade dela não foram gravados: confira-os.");
   else if (feito == Completado::EstoqueEFinanceiro)
     t += QStringLiteral(" O estoque e %1 foram gravados na recuperação; %2").arg(financeiro, resto);
   else if (feito == Completado::Financeiro)

@@ -159,6 +159,7 @@ bool TEnviaNFe::registrarEnvio(Currency comissao, bool semEnvio) {
     const QString estoque = m_p.gravacao->estoqueDaNota(), financeiro = m_p.gravacao->financeiroDaNota();
     if (semEnvio) diario().contingencia(m_idDiario, e.chaveAcessoNF, assinada, pessoa, e.statusLancto, estoque, financeiro);
     else diario().enviando(m_idDiario, e.chaveAcessoNF, assinada, pessoa, e.statusLancto, estoque, financeiro);
+    diario().guardarComplemento(m_idDiario, m_p.gravacao->complementoDaNota());
     t.commit();
     return true;
   } catch (const std::exception& ex) {

@@ -25,6 +25,7 @@ class VendaNoEnvio : public INumeracaoEmissao, public IGravacaoEmissao, public I
   int codigoPessoa() override;
   QString estoqueDaNota() override { return m_gravacao.estoqueDaNota(); }
   QString financeiroDaNota() override { return m_gravacao.financeiroDaNota(); }
+  QString complementoDaNota() override { return m_gravacao.complementoDaNota(); }
   bool salvarNotaFiscal_Fase2(bool denegada) override;
 
   bool notaEletronicaFlexDocs() override;

@@ -52,18 +52,7 @@ class FinanceiroRecuperado : public testgravacao::VendaDeCem {
   }
   // The journal row of the note, with what it kept of the receivables.
   LinhaDiario linha(const QString& financeiro, EstadoDiario estadoDiario = EstadoDiario::Autorizado) {
-    const VendaGravada v(ctx);
-    LinhaDiario l;
-    l.modelo = QStringLiteral("65");
-    l.serie = QStringLiteral("1");
-    l.numero = estado.numeroDaNota;
-    l.cdPessoa = v.codigoPessoa();
-    l.status = v.status();
-    l.estado = estadoDiario;
-    l.chave = QString(44, QLatin1Char('1'));
-    l.protocolo = QStringLiteral("135260000000001");
-    l.xmlAssinado = QStringLiteral("<NFe><infNFe><det nItem=\"1\"><prod><cProd>1</cProd><CFOP>5102</CFOP><qCom>1.0000</qCom>"
-                                   "<vUnCom>100.0000000000</vUnCom></prod></det></infNFe></NFe>");
+    LinhaDiario l = linhaDaNota(estadoDiario);
     l.financeiro = financeiro;
     return l;
   }

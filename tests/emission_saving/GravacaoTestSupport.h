@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "domain_schema/EsquemaTestSupport.h"
+#include "emission/saving/DiarioEmissao.h"
 #include "emission/saving/GravacaoNota.h"
+#include "emission/saving/VendaGravada.h"
 #include "emission_rules/PagamentoFixo.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "sale/state/EstadoPrincipal.h"
@@ -123,6 +125,22 @@ class VendaDeCem : public BancoVenda {
     if (IsSkipped() || HasFatalFailure()) return;
     item(1, 1, 100);
     estado.numeroDaNota = "001";
+  }
+  // The journal row of the note accepted at the authority, its one item in the signed note.
+  LinhaDiario linhaDaNota(EstadoDiario estadoDiario) {
+    const VendaGravada v(ctx);
+    LinhaDiario l;
+    l.modelo = QStringLiteral("65");
+    l.serie = QStringLiteral("1");
+    l.numero = estado.numeroDaNota;
+    l.cdPessoa = v.codigoPessoa();
+    l.status = v.status();
+    l.estado = estadoDiario;
+    l.chave = QString(44, QLatin1Char('1'));
+    l.protocolo = QStringLiteral("135260000000001");
+    l.xmlAssinado = QStringLiteral("<NFe><infNFe><det nItem=\"1\"><prod><cProd>1</cProd><CFOP>5102</CFOP><qCom>1.0000</qCom>"
+                                   "<vUnCom>100.0000000000</vUnCom></prod></det></infNFe></NFe>");
+    return l;
   }
 };
 

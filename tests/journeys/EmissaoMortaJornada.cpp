@@ -2,7 +2,8 @@
 // NFC-e (the answer never reaches it), started again and logged in. The login settles the note from the
 // emission journal: it is on the issued rows with the double's protocol, its stock moved and its cash
 // receivables written once, the sale is not offered again, the counter moved once, and the next sale takes
-// the next number.
+// the next number. Paid with the customer's credit in a shop that writes it off automatically, the login
+// writes the credit off and the sale's audit row once, as the next sale saved normally does.
 #include "journeys/LojaJornada.h"
 
 #include <QFileInfo>
@@ -18,6 +19,8 @@ class EmissaoMortaJornada : public LojaJornada {
 public:
   void morrerEVoltar(int integrador);
   void inutilizarNoLogin(int integrador);
+  // The sale paid by `pagamento` and confirmed; the program killed the moment the double authorised its note.
+  std::optional<SefazSimulada::Nota> mortoNaAutorizacao(const QString &janela, const std::function<void(Programa &)> &pagamento);
   // The program started again on the same folder and logged in.
   void voltar() {
     m_programa = std::make_unique<Programa>(m_dados);
@@ -25,6 +28,10 @@ public:
     m_programa->esperarJanela(kLogin);
     ASSERT_FALSE(entrar(*m_programa).isEmpty());
   }
+
+private:
+  std::atomic<bool> m_parado{false};
+  QSemaphore m_autorizou, m_liberar;
 };
 
 void EmissaoMortaJornada::morrerEVoltar(int integrador) {
@@ -63,33 +70,12 @@ void EmissaoMortaJornada::morrerEVoltar(int integrador) {
     r << QStringLiteral("IteRecibo %1").arg(i.bind(QStringLiteral("n"), numero).scalar().toInt());
     return r;
   };
-  // The first authorisation is held at the double until the program is dead.
-  std::atomic<bool> parado{false};
-  QSemaphore autorizou, liberar;
-  m_https->setHandler([&](const HttpsTestServer::Request &r) {
-    const HttpsTestServer::Response resposta = m_sefaz->responder(r);
-    if (!m_sefaz->notas().isEmpty() && !parado.exchange(true)) {
-      autorizou.release();
-      liberar.acquire();
-    }
-    return resposta;
-  });
-  struct Liberar {
-    QSemaphore &s;
-    ~Liberar() { s.release(); }
-  } sempre{liberar};
-
-  // Paid in cash and confirmed: the note goes to the double.
-  venderNoBalcao(janela, [this](Programa &p) {
+  const std::optional<SefazSimulada::Nota> morta = mortoNaAutorizacao(janela, [this](Programa &p) {
     informarDinheiro(p);
     if (!HasFatalFailure()) p.tecla(kPagamento, QStringLiteral("F2"));
   });
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(autorizou.tryAcquire(1, kLimiteMs)) << "the note never reached the double";
-  m_programa.reset();  // killed as in a power cut
-  liberar.release();
-  ASSERT_EQ(m_sefaz->notas().size(), 1);
-  const SefazSimulada::Nota nota = m_sefaz->notas().first();
+  if (!morta) return;
+  const SefazSimulada::Nota nota = *morta;
 
   // Started again: the login settles the note and tells so.
   voltar();
@@ -99,7 +85,8 @@ void EmissaoMortaJornada::morrerEVoltar(int integrador) {
   for (const QString &a : m_avisos)
     contou = contou || a.contains(QStringLiteral("NFC-e %1 autorizada e gravada na recuperação. O estoque e o financeiro (parcelas, "
                                                  "recibo, caixa, contas, cheques e cartões) desta venda foram gravados na "
-                                                 "recuperação; a baixa automática").arg(numero));
+                                                 "recuperação; os vínculos (pré-vendas, pedidos, comandas, cupons) dela não "
+                                                 "foram gravados: confira-os.").arg(numero));
   EXPECT_TRUE(contou) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   EXPECT_FALSE(QFileInfo::exists(QDir(m_dados).filePath(QStringLiteral("EspelhoNF.txt")))) << "the sale is offered again";
   const double recuperado = estoque();
@@ -159,6 +146,31 @@ void EmissaoMortaJornada::morrerEVoltar(int integrador) {
             1);
 }
 
+std::optional<SefazSimulada::Nota> EmissaoMortaJornada::mortoNaAutorizacao(const QString &janela,
+                                                                          const std::function<void(Programa &)> &pagamento) {
+  // The first authorisation is held at the double until the program is dead.
+  m_https->setHandler([this](const HttpsTestServer::Request &r) {
+    const HttpsTestServer::Response resposta = m_sefaz->responder(r);
+    if (!m_sefaz->notas().isEmpty() && !m_parado.exchange(true)) {
+      m_autorizou.release();
+      m_liberar.acquire();
+    }
+    return resposta;
+  });
+  struct Liberar {
+    QSemaphore &s;
+    ~Liberar() { s.release(); }
+  } sempre{m_liberar};
+  venderNoBalcao(janela, pagamento);
+  if (HasFatalFailure()) return std::nullopt;
+  EXPECT_TRUE(m_autorizou.tryAcquire(1, kLimiteMs)) << "the note never reached the double";
+  m_programa.reset();  // killed as in a power cut
+  m_liberar.release();
+  EXPECT_EQ(m_sefaz->notas().size(), 1);
+  if (m_sefaz->notas().size() != 1) return std::nullopt;
+  return m_sefaz->notas().first();
+}
+
 // A number refused after another station had drawn the next one cannot be given back: this station's journal
 // left it to be voided. The next login voids it at the authority and records it.
 void EmissaoMortaJornada::inutilizarNoLogin(int integrador) {
@@ -193,6 +205,97 @@ void EmissaoMortaJornada::inutilizarNoLogin(int integrador) {
   EXPECT_EQ(m_sefaz->servicosChamados().count(QStringLiteral("inutNFe")), 1);
   EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM Lancto WHERE dsLancamento = '002' AND dsModelo = '65'")).scalar().toInt(), 1);
 }
+
+// The shop writes the customer's credit off automatically, and the counter consumer has 100,00 of credit.
+class EmissaoMortaCreditoJornada : public EmissaoMortaJornada {
+protected:
+  void depoisDoPrimeiroAcesso(const QString &conexao) override {
+    db::Connection c(conexao);
+    c.open();
+    c.exec(QStringLiteral("UPDATE configuracao SET Campo_27 = 'S'"));
+    c.exec(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus) VALUES ('7001', 4, 'Y')"));
+    c.query(QStringLiteral("INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, nrParcelas, dsDocumento, vlValor, "
+                           "dtVencimento) VALUES ('7001', 4, 'Y', 1, '7001/1', 100, :d)"))
+        .bind(QStringLiteral("d"), QDateTime(QDate::currentDate().addDays(-3), QTime(0, 0)))
+        .exec();
+  }
+  // F9, the credit window's own value (the sale's 27,90), F2 and the sale confirmed.
+  static void pagarComCredito(Programa &p) {
+    const QString credito = QStringLiteral("Pagamento com Crédito");
+    p.esperarJanela(kPagamento);
+    p.tecla(kPagamento, QStringLiteral("F9"));
+    p.esperarJanela(credito);
+    p.tecla(credito, QStringLiteral("F2"));
+    p.esperarJanela(kPagamento);
+    ASSERT_TRUE(p.esperarTexto(kPagamento, QStringLiteral("lblRecebido"), QStringLiteral("27,90")));
+    p.tecla(kPagamento, QStringLiteral("F2"));
+  }
+  // The credit written off (amortised, and each receipt line with its receipt's value) and a note's audit rows.
+  QStringList baixas(const QString &numero) {
+    db::Connection e(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    e.open();
+    db::Query a(e, QStringLiteral("SELECT vlAmortizado FROM Parcela WHERE dsLancamento = '7001'"));
+    a.exec();
+    QStringList r{QStringLiteral("amortizado %1").arg(a.next() ? a.currency(QStringLiteral("vlAmortizado")).toString(2) : QString())};
+    a.finish();
+    db::Query i(e, QStringLiteral("SELECT I.vlpagamento, R.vlValor FROM IteRecibo I INNER JOIN Recibo R ON R.nrRecibo = I.nrRecibo "
+                                  "WHERE I.dsLancamento = '7001' ORDER BY I.nrRecibo"));
+    i.exec();
+    while (i.next()) r << QStringLiteral("recibo %1 de %2").arg(i.currency(QStringLiteral("vlpagamento")).toString(2),
+                                                              i.currency(QStringLiteral("vlValor")).toString(2));
+    i.finish();
+    db::Query l(e, QStringLiteral("SELECT dsEvento, dsDocumento, vlValor, cdUsuario, cdOpcao FROM LogEventos WHERE dsLancamento = :n"));
+    l.bind(QStringLiteral("n"), numero).exec();
+    while (l.next())
+      r << QStringLiteral("log %1|%2|%3|%4|%5").arg(l.text(QStringLiteral("dsEvento")), l.text(QStringLiteral("dsDocumento")),
+                                                     l.currency(QStringLiteral("vlValor")).toString(2), l.text(QStringLiteral("cdUsuario")),
+                                                     l.text(QStringLiteral("cdOpcao")));
+    return r;
+  }
+};
+
+TEST_P(EmissaoMortaCreditoJornada, MortoDepoisDaAutorizacaoBaixaOCreditoNaVolta) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  const std::optional<SefazSimulada::Nota> morta = mortoNaAutorizacao(janela, [](Programa &p) { pagarComCredito(p); });
+  ASSERT_TRUE(morta.has_value());
+  const QString numero = QStringLiteral("%1").arg(morta->numero, 3, 10, QLatin1Char('0'));
+  const QString proxima = QStringLiteral("%1").arg(morta->numero + 1, 3, 10, QLatin1Char('0'));
+  EXPECT_EQ(baixas(numero), QStringList{QStringLiteral("amortizado 0,00")}) << "written off before the note was saved";
+
+  voltar();
+  if (HasFatalFailure()) return;
+  bool contou = false;
+  for (const QString &a : m_avisos)
+    contou = contou || (a.contains(QStringLiteral("NFC-e %1 autorizada e gravada na recuperação.").arg(numero)) &&
+                        a.contains(QStringLiteral("os vínculos (pré-vendas, pedidos, comandas, cupons) dela não foram gravados")) &&
+                        !a.contains(QStringLiteral("baixa automática")));
+  EXPECT_TRUE(contou) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  const QStringList recuperada = baixas(numero);
+  ASSERT_EQ(recuperada.size(), 3) << recuperada.join(QStringLiteral(" / ")).toStdString();
+  EXPECT_EQ(recuperada[0], QStringLiteral("amortizado 27,90"));
+  EXPECT_EQ(recuperada[1], QStringLiteral("recibo 27,90 de 27,90"));
+  EXPECT_TRUE(recuperada[2].startsWith(QStringLiteral("log NFC-e ("))) << recuperada[2].toStdString();
+  // Another start writes nothing more.
+  voltar();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(baixas(numero), recuperada);
+
+  // The next sale, saved as usual, writes off its own 27,90 and an audit row like the recovered one.
+  venderNoBalcao(janela, [](Programa &p) { pagarComCredito(p); });
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(principalPronta(*m_programa, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  ASSERT_EQ(m_sefaz->notas().size(), 2);
+  EXPECT_EQ(m_sefaz->notas().last().numero, morta->numero + 1);
+  const QStringList salva = baixas(proxima);
+  ASSERT_EQ(salva.size(), 4) << salva.join(QStringLiteral(" / ")).toStdString();
+  EXPECT_EQ(salva[0], QStringLiteral("amortizado 55,80"));
+  EXPECT_EQ(salva[1], recuperada[1]);
+  EXPECT_EQ(salva[2], recuperada[1]);
+  EXPECT_EQ(salva[3], recuperada[2]);
+}
+
+QUELVAR_BOTH_DATABASES(EmissaoMortaCreditoJornada);
 
 TEST_P(EmissaoMortaJornada, NumeroDeixadoParaInutilizarInutilizadoNoLoginPeloComponenteNFe) { inutilizarNoLogin(2); }
 TEST_P(EmissaoMortaJornada, NumeroDeixadoParaInutilizarInutilizadoNoLoginPeloComponenteFechado) { inutilizarNoLogin(1); }
