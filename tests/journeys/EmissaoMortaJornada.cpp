@@ -284,8 +284,10 @@ TEST_P(EmissaoMortaCreditoJornada, MortoDepoisDaAutorizacaoBaixaOCreditoNaVolta)
   // The next sale, saved as usual, writes off its own 27,90 and an audit row like the recovered one.
   venderNoBalcao(janela, [](Programa &p) { pagarComCredito(p); });
   if (HasFatalFailure()) return;
+  const QDeadlineTimer prazo(kLimiteMs);
+  while (m_sefaz->notas().size() < 2 && !prazo.hasExpired()) QThread::msleep(50);
+  ASSERT_EQ(m_sefaz->notas().size(), 2) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   ASSERT_FALSE(principalPronta(*m_programa, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
-  ASSERT_EQ(m_sefaz->notas().size(), 2);
   EXPECT_EQ(m_sefaz->notas().last().numero, morta->numero + 1);
   const QStringList salva = baixas(proxima);
   ASSERT_EQ(salva.size(), 4) << salva.join(QStringLiteral(" / ")).toStdString();
