@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "domain/neg/NEGFidelidade.h"
+#include "domain/schema/Codigos.h"
 #include "domain/schema/ProcedimentosCredito.h"
 #include "emission/saving/DiarioEmissao.h"
 #include "platform/core/NumeroBr.h"
@@ -18,8 +19,8 @@ namespace {
 constexpr int kDevolucaoCliente = 4, kDevolucaoFornecedor = 5;
 
 // The statements phase 2 runs for these pieces; the journal names them, never carries their text. `nota`: the
-// value that holds the note's number, when the statement names one. ":prevenda" takes the number drawn by
-// "prevenda"; "{agora}" the database's clock.
+// value that holds the note's number, when the statement names one. ":prevenda" and ":informacao" take the numbers
+// drawn by "prevenda" and "codigoInformacao" when written; "{agora}" the database's clock.
 struct Comando {
   const char* nome;
   const char* nota;
@@ -47,6 +48,13 @@ const std::vector<Comando>& comandos() {
       {"transportadora", "numero",
        {"INSERT INTO ITETRANSPORTADORA (DSLANCAMENTO, DSSTATUS, CDPESSOA, VEIC_ID, QTD_VOL, PESO_BRT, PESO_LIQ, UF_ID, CDCODIGO) "
         "VALUES (:numero, :status, :pessoa, :placa, :volumes, :bruto, :liquido, :uf, :codigo)"}},
+      {"codigoInformacao", nullptr, {}},
+      {"informacao", "numero",
+       {"INSERT INTO TB_INFCOMPL_SPED (COD_INF, TXT) VALUES (:informacao, :txt)",
+        "INSERT INTO TB_DADOS_COMP_SPED (dsLancamento, dsStatus, cdPessoa, COD_INF, TXT_COMPL) VALUES (:numero, :status, "
+        ":pessoa, :informacao, :txt)"}},
+      {"ativarDestinatario", nullptr,
+       {"UPDATE Pessoa SET dsAtivo = 'S' WHERE cdPessoa = :pessoa AND (dsAtivo IS NULL OR dsAtivo <> 'S')"}},
       {"prevenda", nullptr, {}},
       {"orcamentoConsignado", nullptr,
        {"INSERT INTO Orcamento (nrOrcamento, cdPessoa, dsFlag, dtEmissao, nrDesconto, dsImpresso, cdCliente, vlValor, "
@@ -154,6 +162,20 @@ std::vector<ComandoDaNota> transportadoraDaNota(const VendaGravada& v) {
                                  {"uf", e.cabecalho.ufPlaca.left(2)}, {"codigo", codigo}})};
 }
 
+std::vector<ComandoDaNota> informacoesDaNota(const VendaGravada& v) {
+  std::vector<ComandoDaNota> r;
+  if (v.isNFC() || !v.contexto().dialogoObs) return r;
+  for (const QString& linha : v.contexto().memoAdicional) {
+    const QString texto = linha.trimmed();
+    if (texto.isEmpty()) continue;
+    r.push_back(cmd("codigoInformacao", {}));
+    r.push_back(cmd("informacao", {{"txt", texto}, {"numero", v.numero()}, {"status", v.status()}, {"pessoa", v.codigoPessoa()}}));
+  }
+  return r;
+}
+
+std::vector<ComandoDaNota> ativacaoDaNota(const VendaGravada& v) { return {cmd("ativarDestinatario", {{"pessoa", v.codigoPessoa()}})}; }
+
 QString linhaMemoConsignado(const VendaGravada& v) { return QStringLiteral("Prevenda retorno de CONSIGNAÇÃO NF: ") + v.numero(); }
 
 std::vector<ComandoDaNota> consignadoDaNota(const VendaGravada& v) {
@@ -260,7 +282,8 @@ std::vector<ComandoDaNota> logDaNota(const VendaGravada& v, const QString& cance
 ComplementoDaNota complementoDaNota(const VendaGravada& v, const QString& versao) {
   ComplementoDaNota c;
   c.numero = v.numero();
-  for (auto&& parte : {devolucoesDaNota(v), creditoClienteDaNota(v), referenciaDaNota(v), transportadoraDaNota(v), consignadoDaNota(v)})
+  for (auto&& parte : {devolucoesDaNota(v), creditoClienteDaNota(v), referenciaDaNota(v), transportadoraDaNota(v),
+                       informacoesDaNota(v), ativacaoDaNota(v), consignadoDaNota(v)})
     c.comandos.insert(c.comandos.end(), parte.begin(), parte.end());
   c.baixaCredito = baixaCreditoDaNota(v);
   c.fidelidade = fidelidadeDaNota(v);
@@ -389,6 +412,16 @@ std::optional<ComplementoDaNota> complementoDoTexto(const QString& texto) {
 
 namespace {
 
+// Whether the statement has the parameter (":nome" as a whole word).
+bool nomeia(const QString& sql, const QString& nome) {
+  const QString marca = QLatin1Char(':') + nome;
+  for (qsizetype i = sql.indexOf(marca); i >= 0; i = sql.indexOf(marca, i + 1)) {
+    const qsizetype fim = i + marca.size();
+    if (fim >= sql.size() || !(sql.at(fim).isLetterOrNumber() || sql.at(fim) == QLatin1Char('_'))) return true;
+  }
+  return false;
+}
+
 int proximaPrevenda(db::Connection& c, ConsultasPreparadas& q) {
   db::Query& s = q(QStringLiteral("SELECT nrPedidos FROM Sequencial WHERE cdCodigo = 1") + c.dialect().forUpdate());
   s.exec();
@@ -403,16 +436,20 @@ int proximaPrevenda(db::Connection& c, ConsultasPreparadas& q) {
 
 void gravarComandos(db::Connection& c, ConsultasPreparadas& q, const std::vector<ComandoDaNota>& lista) {
   QString prevenda;
+  int informacao = 0;
   for (const ComandoDaNota& cd : lista) {
     const Comando* def = comando(cd.comando);
     if (!def) throw db::DbError(QStringLiteral("Comando desconhecido: ") + cd.comando);
     if (cd.comando == QLatin1String("prevenda")) prevenda = QString::number(proximaPrevenda(c, q));
+    if (cd.comando == QLatin1String("codigoInformacao"))
+      informacao = esquema::proximoCodigo(c, QStringLiteral("TB_INFCOMPL_SPED"), QStringLiteral("COD_INF"));
     for (const char* texto : def->sql) {
       const QString sql = QString::fromUtf8(texto).replace(QStringLiteral("{agora}"), c.dialect().now());
       db::Query& s = q(sql);
       for (const auto& par : cd.valores)
-        if (sql.contains(QLatin1Char(':') + par.first)) std::visit([&](const auto& x) { s.bind(par.first, x); }, par.second);
-      if (sql.contains(QLatin1String(":prevenda"))) s.bind(QStringLiteral("prevenda"), prevenda);
+        if (nomeia(sql, par.first)) std::visit([&](const auto& x) { s.bind(par.first, x); }, par.second);
+      if (nomeia(sql, QStringLiteral("prevenda"))) s.bind(QStringLiteral("prevenda"), prevenda);
+      if (nomeia(sql, QStringLiteral("informacao"))) s.bind(QStringLiteral("informacao"), informacao);
       s.exec();
     }
   }

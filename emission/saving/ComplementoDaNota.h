@@ -1,6 +1,7 @@
 #pragma once
 // What phase 2 writes for a note besides its items, stock and receivables, and what it consumes: the
-// customer returns closed, a return note's customer credit, the referenced document, the carrier row,
+// customer returns closed, a return note's customer credit, the referenced document, the carrier row, the
+// additional-information lines, the recipient made active again,
 // the consigned goods' new pre-sale, the automatic write-off of the customer credit used, the loyalty
 // prize's use and the sale's audit rows. Each is computed as a value first (statements of a fixed table with
 // their values, or the write-off's figures) and then written, by phase 2 and, from the copy the emission
@@ -60,6 +61,9 @@ std::vector<ComandoDaNota> devolucoesDaNota(const VendaGravada& v);
 std::vector<ComandoDaNota> creditoClienteDaNota(const VendaGravada& v);
 std::vector<ComandoDaNota> referenciaDaNota(const VendaGravada& v);
 std::vector<ComandoDaNota> transportadoraDaNota(const VendaGravada& v);
+// The note's additional-information lines (each under a code drawn when written) and the recipient made active again.
+std::vector<ComandoDaNota> informacoesDaNota(const VendaGravada& v);
+std::vector<ComandoDaNota> ativacaoDaNota(const VendaGravada& v);
 std::vector<ComandoDaNota> consignadoDaNota(const VendaGravada& v);
 // The line the consigned pre-sale's memo ends with.
 QString linhaMemoConsignado(const VendaGravada& v);

@@ -68,26 +68,8 @@ void RegistrosNota::excluirXmlTemp() {
 
 void RegistrosNota::salvarReferenciamento() { gravarComandos(m_c, m_q, referenciaDaNota(m_v)); }
 
-void RegistrosNota::salvarInformacoesNF() {
-  const ContextoGravacao& ctx = m_v.contexto();
-  if (m_v.isNFC() || !ctx.dialogoObs) return;
-  for (const QString& linha : ctx.memoAdicional) {
-    const QString texto = linha.trimmed();
-    if (texto.isEmpty()) continue;
-    const int cod = esquema::proximoCodigo(m_c, QStringLiteral("TB_INFCOMPL_SPED"), QStringLiteral("COD_INF"));
-    db::Query& i = m_q(QStringLiteral("INSERT INTO TB_INFCOMPL_SPED (COD_INF, TXT) VALUES (:cod, :txt)"));
-    i.bind(QStringLiteral("cod"), cod).bind(QStringLiteral("txt"), texto).exec();
-    db::Query& d = m_q(QStringLiteral("INSERT INTO TB_DADOS_COMP_SPED (dsLancamento, dsStatus, cdPessoa, COD_INF, TXT_COMPL) "
-                                      "VALUES (:numero, :status, :pessoa, :cod, :txt)"));
-    d.bind(QStringLiteral("numero"), m_v.numero()).bind(QStringLiteral("status"), m_v.status());
-    d.bind(QStringLiteral("pessoa"), m_v.codigoPessoa()).bind(QStringLiteral("cod"), cod).bind(QStringLiteral("txt"), texto).exec();
-  }
-}
+void RegistrosNota::salvarInformacoesNF() { gravarComandos(m_c, m_q, informacoesDaNota(m_v)); }
 
-void RegistrosNota::ativarDestinatario() {
-  db::Query& q = m_q(QStringLiteral("UPDATE Pessoa SET dsAtivo = 'S' WHERE cdPessoa = :pessoa AND "
-                                    "(dsAtivo IS NULL OR dsAtivo <> 'S')"));
-  q.bind(QStringLiteral("pessoa"), m_v.codigoPessoa()).exec();
-}
+void RegistrosNota::ativarDestinatario() { gravarComandos(m_c, m_q, ativacaoDaNota(m_v)); }
 
 void RegistrosNota::salvarIteTransportadora() { gravarComandos(m_c, m_q, transportadoraDaNota(m_v)); }

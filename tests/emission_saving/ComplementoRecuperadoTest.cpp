@@ -1,5 +1,5 @@
-// A note authorised while the program stopped: the returns, credits, reference, carrier, consignment, credit
-// write-off, loyalty use and audit rows phase 2 would have written, kept in the emission journal with the signed
+// A note authorised while the program stopped: the returns, credits, reference, carrier, additional information,
+// recipient activation, consignment, credit write-off, loyalty use and audit rows phase 2 would have written, kept in the emission journal with the signed
 // note, are written by the recovery as phase 2 writes them, once, on both databases.
 #include <functional>
 
@@ -33,6 +33,8 @@ const char* const kTabelasDoComplemento[][2] = {
     {"IteOrcamento", "nrItem, nrOrcamento, cdProduto, NrQtd, vlPreco, nrLote"},
     {"UsoPontos", "idPremio, cdPessoa, dsLancamento, dsStatus"},
     {"LogEventos", "dtEvento, dsEvento, dsLancamento, dsDocumento, vlValor, cdUsuario, cdOpcao"},
+    {"TB_INFCOMPL_SPED", "TXT"},
+    {"TB_DADOS_COMP_SPED", "dsLancamento, dsStatus, cdPessoa, TXT_COMPL"},
 };
 
 class ComplementoRecuperado : public testgravacao::VendaDeCem {
@@ -50,6 +52,7 @@ class ComplementoRecuperado : public testgravacao::VendaDeCem {
       }
     }
     r << QStringLiteral("pré-vendas %1").arg(contar("SELECT nrPedidos FROM Sequencial WHERE cdCodigo = 1"));
+    r << QStringLiteral("ativo ") + conn().query("SELECT dsAtivo FROM Pessoa WHERE cdPessoa = 5").scalar().toString();
     return r;
   }
   // The customer's open credits, a return with its cash row, and the counters as each case starts.
@@ -58,6 +61,7 @@ class ComplementoRecuperado : public testgravacao::VendaDeCem {
     exec("DELETE FROM IteLcto");
     exec("DELETE FROM xml_emitidos");
     exec("UPDATE Sequencial SET nrPedidos = 7 WHERE cdCodigo = 1");
+    exec("UPDATE Pessoa SET dsAtivo = 'N' WHERE cdPessoa = 5");
     exec("INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, dsDocumento, vlValor, dtVencimento) VALUES "
          "('C1', 5, 'Y', 'C1-1/1', 40, '2026-10-01')");
     exec("INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, dsDocumento, vlValor, dtVencimento) VALUES "
@@ -81,6 +85,8 @@ class ComplementoRecuperado : public testgravacao::VendaDeCem {
       vinculos.salvarCreditoCliente();
       registros.salvarReferenciamento();
       registros.salvarIteTransportadora();
+      registros.salvarInformacoesNF();
+      registros.ativarDestinatario();
       if (baixaCreditoDaNota(v)) CreditoVenda(conn(), v).salvarBaixaAutomaticaCredito(v.pagamento().valorCredito().toDouble());
       vinculos.salvarOrcamentoConsignado();
       vinculos.registrarUsoPontosFidelidade();
@@ -112,7 +118,7 @@ TEST_P(ComplementoRecuperado, RecuperacaoGravaOComplementoDaFase2UmaVez) {
   struct Caso {
     const char* nome;
     std::function<void()> preparar;
-    int linhas;  // rows these pieces leave, the fixture's five and the counter's included
+    int linhas;  // rows these pieces leave, the fixture's four, the counter and the recipient's activation included
   };
   const auto devolucao = [&] {
     nfe(1);
@@ -127,22 +133,22 @@ TEST_P(ComplementoRecuperado, RecuperacaoGravaOComplementoDaFase2UmaVez) {
       {"cash: the audit rows alone", [&] {
          pagamento.dinheiro = R(100);
          estado.descontosAuditar = {{QStringLiteral("Desconto liberado"), 5.0}};
-       }, 7},
+       }, 8},
       {"customer credit written off automatically", [&] {
          ctx.vBaixaAutomatica_Credito = "S";
          pagamento.dinheiro = R(40);
          pagamento.credito = R(60);
-       }, 9},
+       }, 10},
       {"the credit entries the operator chose", [&] {
          ctx.vBaixaAutomatica_Credito = "D";
          pagamento.credito = R(30);
          pagamento.listaCreditos = {CreditoEmissao{"C2", "C2-1/1", QDateTime(QDate(2026, 11, 1), QTime()), R(30), false}};
-       }, 8},
+       }, 9},
       {"a return note: the return closed, the customer credit and the reference", [&] {
          devolucao();
          item(1, 1, 100);
          referencia("100", true);
-       }, 8},
+       }, 9},
       {"consigned goods back awaiting sale", [&] {
          devolucao();
          estado.listas.listaDeDevCliente.reset();
@@ -150,7 +156,7 @@ TEST_P(ComplementoRecuperado, RecuperacaoGravaOComplementoDaFase2UmaVez) {
          item(2, 1, 5.5, "1918");
          ctx.regraConsignacao = ctx.consignacaoAguardandoVenda = ctx.dialogoObs = true;
          ctx.memoAdicional = {"LINHA 1"};
-       }, 10},
+       }, 13},
       {"an NF-e with its carrier", [&] {
          nfe();
          item(1, 1, 100);
@@ -158,14 +164,20 @@ TEST_P(ComplementoRecuperado, RecuperacaoGravaOComplementoDaFase2UmaVez) {
          estado.cabecalho.placa = "ABC1234";
          estado.cabecalho.ufPlaca = "SE";
          ctx.quantidadeVolumes = 3;
-       }, 7},
+       }, 8},
       {"a loyalty prize", [&] {
          item(1, 1, 100);
          estado.premioFidelidade = std::make_unique<TPremio>();
          estado.premioFidelidade->idPremio = 9;
          estado.clienteSelecionado = std::make_unique<TCliente>();
          estado.clienteSelecionado->codigo = 5;
-       }, 7},
+       }, 8},
+      {"an NF-e with its additional information", [&] {
+         nfe();
+         item(1, 1, 100);
+         ctx.dialogoObs = true;
+         ctx.memoAdicional = {"LINHA 1", " ", "LINHA 2"};
+       }, 11},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
