@@ -1,8 +1,8 @@
 #include "emission/saving/CreditoVenda.h"
 
 #include "domain/schema/ProcedimentosCredito.h"
-#include "emission/saving/ComplementoDaNota.h"
 #include "emission/classification/ClassificacaoDaTela.h"
+#include "emission/saving/ComplementoDaNota.h"
 #include "platform/ui/MessageService.h"
 #include "platform/db/Query.h"
 
