@@ -246,6 +246,21 @@ TEST_P(ComplementoRecuperado, SemComplementoGuardadoNadaSeGrava) {
   EXPECT_TRUE(d.linha(id)->complemento.isEmpty()) << "a refused note drops what it kept";
 }
 
+// The automatic write-off kept for the recovery is written against the customer's credits as they stand then: a
+// credit used up meanwhile (at another till) is not written off twice.
+TEST_P(ComplementoRecuperado, BaixaNaRecuperacaoPeloSaldoDeAgora) {
+  ctx.vBaixaAutomatica_Credito = "S";
+  pagamento.credito = R(60);
+  const VendaGravada v(ctx);
+  const QString guardado = textoDoComplemento(complementoDaNota(v, QStringLiteral("V")));
+  preparar();
+  exec("UPDATE Parcela SET vlAmortizado = 40, dtPagamento = '2026-12-16' WHERE dsLancamento = 'C1'");
+  EXPECT_EQ(RegistrosDiario(conn()).completar(linha(guardado)), Completado::Fiscal);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Parcela WHERE dsLancamento = 'C1' AND vlAmortizado = 40"), 1) << "written off twice";
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Parcela WHERE dsLancamento = 'C2' AND vlAmortizado = 60 AND dtPagamento IS NULL"), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM IteRecibo"), 1);
+}
+
 QUELVAR_BOTH_DATABASES(ComplementoRecuperado);
 
 }  // namespace
