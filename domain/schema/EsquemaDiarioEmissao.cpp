@@ -40,6 +40,10 @@ QList<db::Migration> migracoesDiarioEmissao() {
           // The links to the sale's pre-sales, comandas, orders and coupons, kept likewise.
           {2620, QStringLiteral("Vínculos das origens da nota no diário de emissão"), [](db::Connection& c) {
              adicionarColunaSeFaltar(c, QStringLiteral("DiarioEmissao"), QStringLiteral("dsOrigens"), QStringLiteral("TEXT"));
+           }},
+          // The rest phase 2 writes (returns, credits, consignment, loyalty, audit rows), kept likewise.
+          {2630, QStringLiteral("Complemento da nota no diário de emissão"), [](db::Connection& c) {
+             adicionarColunaSeFaltar(c, QStringLiteral("DiarioEmissao"), QStringLiteral("dsComplemento"), QStringLiteral("TEXT"));
            }}};
 }
 

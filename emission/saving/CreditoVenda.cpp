@@ -2,6 +2,7 @@
 
 #include "domain/schema/ProcedimentosCredito.h"
 #include "emission/classification/ClassificacaoDaTela.h"
+#include "emission/saving/ComplementoDaNota.h"
 #include "platform/ui/MessageService.h"
 #include "platform/db/Query.h"
 
@@ -66,72 +67,8 @@ bool CreditoVenda::usuarioSemRestrincoesFinanceiras(double valorAFaturar,
   }
 }
 
-int CreditoVenda::inserirRecibo(Currency valor, bool automatico) {
-  db::Query& r = m_q(QStringLiteral("INSERT INTO Recibo (cdPessoa, dtEmissao, cdPessoa_1, vlValor, dsObs) VALUES "
-                                    "(:pessoa, :data, :vendedor, :valor, :obs)"));
-  r.bind(QStringLiteral("pessoa"), m_v.codigoPessoa()).bind(QStringLiteral("data"), m_v.dataServidor());
-  r.bind(QStringLiteral("vendedor"), m_v.codigoVendedor().toInt()).bind(QStringLiteral("valor"), valor);
-  if (automatico) r.bind(QStringLiteral("obs"), QStringLiteral(""));
-  else r.bind(QStringLiteral("obs"), db::NullOf::Text);
-  const auto id = r.insertReturningId(QStringLiteral("nrRecibo"));
-  return id > 0 ? static_cast<int>(id) : 1;
-}
-
-void CreditoVenda::linha(int recibo, const QString& lancamento, const QString& documento, const QDateTime& vencimento,
-                         Currency pagamento, Currency valorParcela) {
-  db::Query& i = m_q(QStringLiteral(
-      "INSERT INTO IteRecibo (nrRecibo, dsLancamento, dsDocumento, vlpagamento, dtEmissao_Doc, dtVencimento_Doc, "
-      "vlAcrescimo, vlDesconto, vlValorParcela) VALUES (:recibo, :lancamento, :documento, :pagamento, :emissao, "
-      ":vencimento, 0, 0, :parcela)"));
-  i.bind(QStringLiteral("recibo"), recibo).bind(QStringLiteral("lancamento"), lancamento);
-  i.bind(QStringLiteral("documento"), documento).bind(QStringLiteral("pagamento"), pagamento);
-  i.bind(QStringLiteral("emissao"), m_v.dataServidor()).bind(QStringLiteral("vencimento"), vencimento.date());
-  i.bind(QStringLiteral("parcela"), valorParcela).exec();
-}
-
-void CreditoVenda::amortizar(const QString& lancamento, const QString& documento, Currency valor, bool quitada) {
-  db::Query& u = m_q(QStringLiteral("UPDATE Parcela SET dtPagamento = :pagamento, vlAmortizado = vlAmortizado + :valor "
-                                    "WHERE dsLancamento = :lancamento AND cdPessoa = :pessoa AND dsDocumento = :documento "
-                                    "AND dsStatus = 'Y'"));
-  if (quitada) u.bind(QStringLiteral("pagamento"), m_v.dataServidor());
-  else u.bind(QStringLiteral("pagamento"), db::NullOf::DateTime);
-  u.bind(QStringLiteral("valor"), valor).bind(QStringLiteral("lancamento"), lancamento);
-  u.bind(QStringLiteral("pessoa"), m_v.codigoPessoa()).bind(QStringLiteral("documento"), documento).exec();
-}
-
 void CreditoVenda::salvarBaixaAutomaticaCredito(double valorCredito) {
-  const QString modo = m_v.contexto().vBaixaAutomatica_Credito;
-  if (modo == QLatin1String("D")) {
-    const int recibo = inserirRecibo(m_v.pagamento().valorCredito(), false);
-    for (const CreditoEmissao& c : m_v.pagamento().creditos()) {
-      linha(recibo, c.lancamento, c.documento, c.vencimento, c.valor, c.valor);
-      amortizar(c.lancamento, c.documento, c.valor, c.usouTotal);
-    }
-    return;
-  }
-  const Currency valor = Currency::fromDouble(valorCredito);
-  if (!(valor > Currency())) return;
-  struct Entrada {
-    QString lancamento, documento;
-    QDateTime vencimento;
-    Currency saldo;
-  };
-  QList<Entrada> entradas;
-  auto q = esquema::SP_CONSULTA_CREDITO(m_c, QStringLiteral("P"), m_v.codigoPessoa());
-  while (q.next())
-    entradas.append({q.text(QStringLiteral("Lançamento")), q.text(QStringLiteral("Documento")),
-                     q.dateTime(QStringLiteral("Vencimento")), q.currency(QStringLiteral("Saldo"))});
-  q.finish();
-  Currency restante = valor;
-  int recibo = 0;
-  for (const Entrada& e : entradas) {
-    if (!(restante > Currency())) break;
-    if (recibo == 0) recibo = inserirRecibo(valor, true);
-    const bool inteira = e.saldo <= restante;
-    linha(recibo, e.lancamento, e.documento, e.vencimento, inteira ? e.saldo : restante, e.saldo);
-    amortizar(e.lancamento, e.documento, inteira ? e.saldo : restante, inteira);
-    restante -= e.saldo;
-  }
+  gravarBaixaCredito(m_c, m_q, baixaDoCredito(m_v, Currency::fromDouble(valorCredito)));
 }
 
 bool baixarCreditoComSavepoint(db::Connection& c, const std::function<void()>& baixa, QString* erro) {

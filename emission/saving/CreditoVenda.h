@@ -44,10 +44,6 @@ class CreditoVenda {
   void salvarBaixaAutomaticaCredito(double valor);
 
  private:
-  int inserirRecibo(Currency valor, bool automatico);
-  void linha(int recibo, const QString& lancamento, const QString& documento, const QDateTime& vencimento,
-             Currency pagamento, Currency valorParcela);
-  void amortizar(const QString& lancamento, const QString& documento, Currency valor, bool quitada);
   db::Connection& m_c;
   mutable ConsultasPreparadas m_q{m_c};  // each statement prepared once, run per row
   const VendaGravada& m_v;

@@ -1,9 +1,6 @@
 #include "emission/saving/DemaisPagamentos.h"
 
-#include "platform/core/NumeroBr.h"
-
-#include <QTime>
-
+#include "emission/saving/ComplementoDaNota.h"
 #include "emission/saving/FinanceiroVenda.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -102,81 +99,10 @@ std::vector<CartaoDaNota> DemaisPagamentos::demaisCartoesDaNota() const {
   return r;
 }
 
-// The counter's subtotal box as the cancellation row records it ("R$ 1.234,56"); the note's total when
-// the box holds no number.
-double DemaisPagamentos::subtotalDoBalcao() const {
-  QString texto = m_v.contexto().subtotalBalcao;
-  texto = texto.remove(QStringLiteral("R$")).remove(QLatin1Char('.')).trimmed();
-  return lerNumeroBr(texto).value_or(m_v.totais()._vTotalNF.toDouble());
-}
-
-// The audit rows the sale kept for its save (discounts given and released): each with its own text,
-// time, kind and user, under the note's number and with the note's discount as its value.
-void DemaisPagamentos::salvarLogsPendentes(db::Query& q) {
-  const EstadoPrincipal& e = m_v.estado();
-  const double desconto = m_v.totais()._vDesconto.toDouble();
-  if (e.listas.listaDeLogEventos) {
-    for (const auto& l : *e.listas.listaDeLogEventos) {
-      q.bind(QStringLiteral("data"), l->dtEvento.isValid() ? l->dtEvento.date() : m_v.dataServidor());
-      q.bind(QStringLiteral("hora"), l->hrEvento).bind(QStringLiteral("evento"), l->dsEvento.left(180));
-      q.bind(QStringLiteral("lancamento"), m_v.numero()).bind(QStringLiteral("documento"), QString());
-      q.bind(QStringLiteral("valor"), desconto).bind(QStringLiteral("usuario"), l->cdUsuario);
-      q.bind(QStringLiteral("opcao"), l->cdOpcao).exec();
-    }
-  }
-  for (const auto& [texto, valor] : e.descontosAuditar) {
-    (void)valor;
-    q.bind(QStringLiteral("data"), m_v.dataServidor()).bind(QStringLiteral("hora"), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-    q.bind(QStringLiteral("evento"), texto.left(180)).bind(QStringLiteral("lancamento"), m_v.numero());
-    q.bind(QStringLiteral("documento"), QString()).bind(QStringLiteral("valor"), desconto);
-    q.bind(QStringLiteral("usuario"), m_v.contexto().codigoUsuarioLogado.toInt()).bind(QStringLiteral("opcao"), QStringLiteral("18"));
-    q.exec();
-  }
-}
-
 void DemaisPagamentos::salvarLogVenda(const QString& cancelado, const QString& versao) {
-  const EstadoPrincipal& e = m_v.estado();
-  QString documento, evento;
-  if (m_v.isNFC()) {
-    documento = e.isECF ? QStringLiteral("Cupom Fiscal ") : QStringLiteral("NFC-e ");
-    evento = documento + (m_v.prevendaImportada() ? QStringLiteral("c/ Pré-Venda(s) (")
-                          : m_v.pedidoImportado() ? QStringLiteral("c/ Pedido(s) (")
-                                                  : QStringLiteral("("));
-  } else {
-    documento = m_v.contexto().textoOpcoesNFe;
-    evento = m_v.contexto().vTipoNF == QLatin1String("0") ? QStringLiteral("NF ") : QStringLiteral("NF-e ");
-    const bool devCliente = m_v.natureza() == natureza_nota::DevolucaoCliente;
-    const bool devFornecedor = m_v.natureza() == natureza_nota::DevolucaoFornecedor;
-    const bool referenciada = e.listas.listaDeReferenciamento && !e.listas.listaDeReferenciamento->empty();
-    if (m_v.prevendaImportada()) evento += QStringLiteral("c/ Pré-Venda (");
-    else if (m_v.cupomImportado()) evento += QStringLiteral("c/ Cupm Fiscal (");
-    else if (m_v.pedidoImportado()) evento += QStringLiteral("c/ Pedido (");
-    else if (devCliente) evento += referenciada ? QStringLiteral("Devolução cliente com referenciamento (")
-                                                : QStringLiteral("Devolução cliente sem Referenciamento (");
-    else if (devFornecedor) evento += referenciada ? QStringLiteral("Devolução fornecedor com referenciamento (")
-                                                   : QStringLiteral("Devolução fornecedor sem Referenciamento (");
-    else evento += QStringLiteral("(");
-    evento += versao + QStringLiteral(")");
-    if ((devCliente || devFornecedor) && e.gerouCreditoNaDevolucao) evento += QStringLiteral(" gerou crédito");
-  }
-  if (m_v.isNFC()) evento += versao + QStringLiteral(")");
   try {
     db::Transaction tx(m_c);
-    db::Query& q = m_q(QStringLiteral("INSERT INTO LogEventos (dtEvento, hrEvento, dsEvento, dsLancamento, dsDocumento, "
-                                      "vlValor, cdUsuario, cdOpcao) VALUES (:data, :hora, :evento, :lancamento, :documento, "
-                                      ":valor, :usuario, :opcao)"));
-    q.bind(QStringLiteral("data"), m_v.dataServidor()).bind(QStringLiteral("hora"), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-    q.bind(QStringLiteral("lancamento"), m_v.numero()).bind(QStringLiteral("documento"), documento.left(12));
-    if (cancelado == QLatin1String("N")) {
-      q.bind(QStringLiteral("evento"), evento.left(180)).bind(QStringLiteral("valor"), m_v.totais()._vTotalNF.toDouble());
-      q.bind(QStringLiteral("usuario"), m_v.contexto().codigoUsuarioLogado.toInt()).bind(QStringLiteral("opcao"), QStringLiteral("8"));
-    } else {
-      q.bind(QStringLiteral("evento"), QStringLiteral("Cancelamento de Cupom Fiscal, dest: ") + QString::number(m_v.codigoPessoa()));
-      q.bind(QStringLiteral("valor"), subtotalDoBalcao());
-      q.bind(QStringLiteral("usuario"), e.cdOperadorCancelamento).bind(QStringLiteral("opcao"), QStringLiteral("9"));
-    }
-    q.exec();
-    salvarLogsPendentes(q);
+    gravarComandos(m_c, m_q, logDaNota(m_v, cancelado, versao));
     tx.commit();
   } catch (const std::exception&) {
     // The sale is saved; a lost audit row does not undo it.

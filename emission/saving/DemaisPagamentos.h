@@ -26,8 +26,6 @@ class DemaisPagamentos {
   void salvarLogVenda(const QString& cancelado, const QString& versao);
 
  private:
-  double subtotalDoBalcao() const;
-  void salvarLogsPendentes(db::Query& q);
   db::Connection& m_c;
   mutable ConsultasPreparadas m_q{m_c};  // each statement prepared once, run per row
   const VendaGravada& m_v;

@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "emission/saving/ComplementoDaNota.h"
 #include "emission/saving/EstoqueDaNota.h"
 #include "emission/saving/FinanceiroDaNota.h"
 #include "emission/saving/OrigensDaNota.h"
@@ -38,7 +39,7 @@ constexpr std::array<NomeEstado, 9> kEstados{{
 
 const char kColunas[] =
     "SELECT cdDiario, dsModelo, dsSerie, nrNota, tpAmb, nrModoEmissao, dsEstado, nrChave, cdPessoa, dsStatus, xmlAssinado, "
-    "xmlAutorizado, nrProtocolo, dsMotivo, nrSenhaPainel, dsEstoque, dsFinanceiro, dsOrigens FROM DiarioEmissao ";
+    "xmlAutorizado, nrProtocolo, dsMotivo, nrSenhaPainel, dsEstoque, dsFinanceiro, dsOrigens, dsComplemento FROM DiarioEmissao ";
 
 LinhaDiario lerLinha(const db::Query& q) {
   LinhaDiario l;
@@ -60,6 +61,7 @@ LinhaDiario lerLinha(const db::Query& q) {
   l.estoque = q.text(QStringLiteral("dsEstoque"));
   l.financeiro = q.text(QStringLiteral("dsFinanceiro"));
   l.origens = q.text(QStringLiteral("dsOrigens"));
+  l.complemento = q.text(QStringLiteral("dsComplemento"));
   return l;
 }
 
@@ -154,11 +156,19 @@ void DiarioEmissao::marcar(qint64 id, EstadoDiario estado, const QString& motivo
   // A number whose note does not stand at the authority drops the stock and receivables kept for it.
   const bool semNota = estado == EstadoDiario::Rejeitado || estado == EstadoDiario::Inutilizar || estado == EstadoDiario::Inutilizado;
   db::Query q(m_c, QStringLiteral("UPDATE DiarioEmissao SET dsEstado = :estado, dsMotivo = :motivo, dtAlteracao = :agora%1 "
-                                  "WHERE cdDiario = :id").arg(semNota ? QStringLiteral(", dsEstoque = NULL, dsFinanceiro = NULL, dsOrigens = NULL") : QString()));
+                                  "WHERE cdDiario = :id").arg(semNota ? QStringLiteral(", dsEstoque = NULL, dsFinanceiro = NULL, dsOrigens = NULL, dsComplemento = NULL") : QString()));
   q.bind(QStringLiteral("estado"), textoDoEstado(estado)).bind(QStringLiteral("motivo"), motivo.left(255));
   q.bind(QStringLiteral("agora"), QDateTime::currentDateTime()).bind(QStringLiteral("id"), static_cast<std::int64_t>(id)).exec();
   exigirUma(q, id);
   tx.commit();
+}
+
+void DiarioEmissao::guardarComplemento(qint64 id, const QString& complemento) {
+  db::Query q(m_c, QStringLiteral("UPDATE DiarioEmissao SET dsComplemento = :complemento WHERE cdDiario = :id"));
+  if (complemento.isEmpty()) q.bind(QStringLiteral("complemento"), db::NullOf::Text);
+  else q.bind(QStringLiteral("complemento"), complemento);
+  q.bind(QStringLiteral("id"), static_cast<std::int64_t>(id)).exec();
+  exigirUma(q, id);
 }
 
 std::optional<LinhaDiario> DiarioEmissao::linha(qint64 id) const {
@@ -285,6 +295,7 @@ Completado RegistrosDiario::completar(const LinhaDiario& l) {
     gravarOrigens(m_c, *origens);
     financeiro = financeiro || origens->repontamento;
   }
+  if (!fase2) gravarComplementoDaNota(m_c, l);
   tx.commit();
   if (fase2) return Completado::Fase2;
   if (estoque) return financeiro ? Completado::EstoqueEFinanceiro : Completado::Estoque;

@@ -33,6 +33,8 @@ struct LinhaDiario {
   // The links to the sale's pre-sales, comandas, orders and coupons phase 2 writes (JSON of
   // GravacaoNota::origensDaNota); empty when none was kept.
   QString origens;
+  // The rest phase 2 writes (JSON of complementoDaNota); empty when none was kept.
+  QString complemento;
   // Authorised or denied at the authority: the note stands there, the rows may still be missing.
   bool aceita() const { return estado == EstadoDiario::Autorizado || estado == EstadoDiario::Denegado; }
 };
@@ -55,6 +57,8 @@ class DiarioEmissao {
                     const QString& origens = QString());
   void aceitar(qint64 id, bool denegada, const QString& chave, const QString& protocolo, const QString& xmlAutorizado);
   void marcar(qint64 id, EstadoDiario estado, const QString& motivo = QString());
+  // Inside the caller's transaction that records the note as sending (or kept off-line).
+  void guardarComplemento(qint64 id, const QString& complemento);
 
   std::optional<LinhaDiario> linha(qint64 id) const;
   // This workstation's rows still to settle (not saved, refused nor waiting to be voided), oldest first.

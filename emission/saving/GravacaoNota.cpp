@@ -7,6 +7,7 @@
 
 #include "emission/saving/CabecalhoLancto.h"
 #include "emission/saving/ComissaoVenda.h"
+#include "emission/saving/ComplementoDaNota.h"
 #include "emission/saving/CreditoVenda.h"
 #include "emission/saving/DemaisPagamentos.h"
 #include "emission/saving/EtapasFase2.h"
@@ -118,6 +119,11 @@ QString GravacaoNota::origensDaNota() {
   return textoDasOrigens(o);
 }
 
+QString GravacaoNota::complementoDaNota() {
+  const VendaGravada v(m_ctx);
+  return textoDoComplemento(::complementoDaNota(v, versaoPrograma()));
+}
+
 double GravacaoNota::calcularComissaoItens() {
   const VendaGravada v(m_ctx);
   return ComissaoVenda(m_c, v).calcularComissaoItens();
@@ -226,11 +232,7 @@ bool GravacaoNota::salvarNotaFiscal_Fase2(const QString& cancelado) {
       {QStringLiteral("Erro ao salvar ProdutosCompostos"), seCompleta,
        [&](QString&) { itens.salvarProdutosCompostos(v.totais()._pDesconto); }},
       {QStringLiteral("Erro ao salvar baixa automatica de crédito "),
-       [&] {
-         const QString modo = m_ctx.vBaixaAutomatica_Credito;
-         return completa && (modo == QLatin1String("S") || modo == QLatin1String("D")) && !v.pedidoImportado() &&
-                v.temPagamento() && v.pagamento().valorCredito() > Currency();
-       },
+       [&] { return completa && baixaCreditoDaNota(v).has_value(); },
        [&](QString&) {
          QString erro;
          if (!baixarCreditoComSavepoint(

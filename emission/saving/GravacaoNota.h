@@ -35,6 +35,9 @@ class GravacaoNota {
   // The links to the sale's pre-sales, comandas, orders and coupons phase 2 will write, kept likewise
   // (textoDasOrigens).
   QString origensDaNota();
+  // The rest phase 2 writes besides them (returns, customer credit, reference, carrier, consignment, credit
+  // write-off, loyalty, audit rows), kept likewise (textoDoComplemento).
+  QString complementoDaNota();
   // The note's commission, each item's set (before any transaction is opened).
   double calcularComissaoItens();
 

@@ -4,6 +4,7 @@
 
 #include "domain/neg/NEGQuelvar.h"
 #include "domain/schema/Codigos.h"
+#include "emission/saving/ComplementoDaNota.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
@@ -65,55 +66,10 @@ void RegistrosNota::excluirXmlTemp() {
                               getModeloNF(m_v.contexto().identificacao));
 }
 
-void RegistrosNota::salvarReferenciamento() {
-  const auto& lista = m_v.estado().listas.listaDeReferenciamento;
-  if (!lista || lista->empty()) return;
-  const TNotaReferenciada& r = *lista->front();
-  db::Query& q = m_q(QStringLiteral(
-      "INSERT INTO Doc_Referenciado (cdPessoa, dslancamento, dstatus, Ind_Oper, Ind_Emit, Cod_Part, Cod_Mod, Ser, Sub, "
-      "Num_Doc, Dt_doc) VALUES (:pessoa, :lancamento, :status, :oper, :emit, :part, :modelo, :serie, '', :numero, :data)"));
-  q.bind(QStringLiteral("pessoa"), m_v.codigoPessoa()).bind(QStringLiteral("lancamento"), m_v.numero());
-  q.bind(QStringLiteral("status"), m_v.status()).bind(QStringLiteral("oper"), r._tipoOperacao);
-  q.bind(QStringLiteral("emit"), r._tipoEmitente).bind(QStringLiteral("part"), r._codigoPessoa);
-  q.bind(QStringLiteral("modelo"), r._modelo).bind(QStringLiteral("serie"), r._serie).bind(QStringLiteral("numero"), r._numero);
-  QDate data = QDate::fromString(r._emissao.left(10), QStringLiteral("dd/MM/yyyy"));
-  if (!data.isValid()) data = QDate::fromString(r._emissao.left(10), Qt::ISODate);
-  q.bind(QStringLiteral("data"), data.isValid() ? data : QDate::currentDate()).exec();
-}
+void RegistrosNota::salvarReferenciamento() { gravarComandos(m_c, m_q, referenciaDaNota(m_v)); }
 
-void RegistrosNota::salvarInformacoesNF() {
-  const ContextoGravacao& ctx = m_v.contexto();
-  if (m_v.isNFC() || !ctx.dialogoObs) return;
-  for (const QString& linha : ctx.memoAdicional) {
-    const QString texto = linha.trimmed();
-    if (texto.isEmpty()) continue;
-    const int cod = esquema::proximoCodigo(m_c, QStringLiteral("TB_INFCOMPL_SPED"), QStringLiteral("COD_INF"));
-    db::Query& i = m_q(QStringLiteral("INSERT INTO TB_INFCOMPL_SPED (COD_INF, TXT) VALUES (:cod, :txt)"));
-    i.bind(QStringLiteral("cod"), cod).bind(QStringLiteral("txt"), texto).exec();
-    db::Query& d = m_q(QStringLiteral("INSERT INTO TB_DADOS_COMP_SPED (dsLancamento, dsStatus, cdPessoa, COD_INF, TXT_COMPL) "
-                                      "VALUES (:numero, :status, :pessoa, :cod, :txt)"));
-    d.bind(QStringLiteral("numero"), m_v.numero()).bind(QStringLiteral("status"), m_v.status());
-    d.bind(QStringLiteral("pessoa"), m_v.codigoPessoa()).bind(QStringLiteral("cod"), cod).bind(QStringLiteral("txt"), texto).exec();
-  }
-}
+void RegistrosNota::salvarInformacoesNF() { gravarComandos(m_c, m_q, informacoesDaNota(m_v)); }
 
-void RegistrosNota::ativarDestinatario() {
-  db::Query& q = m_q(QStringLiteral("UPDATE Pessoa SET dsAtivo = 'S' WHERE cdPessoa = :pessoa AND "
-                                    "(dsAtivo IS NULL OR dsAtivo <> 'S')"));
-  q.bind(QStringLiteral("pessoa"), m_v.codigoPessoa()).exec();
-}
+void RegistrosNota::ativarDestinatario() { gravarComandos(m_c, m_q, ativacaoDaNota(m_v)); }
 
-void RegistrosNota::salvarIteTransportadora() {
-  const EstadoPrincipal& e = m_v.estado();
-  bool ok = false;
-  const int codigo = e.cabecalho.transportador.codigo.section(QLatin1Char('|'), -1).trimmed().toInt(&ok);
-  if (!m_v.contexto().classificacao.janelaDestinatario || m_v.status() != QLatin1String("E") || !ok || codigo == 0) return;
-  db::Query& q = m_q(QStringLiteral(
-      "INSERT INTO ITETRANSPORTADORA (DSLANCAMENTO, DSSTATUS, CDPESSOA, VEIC_ID, QTD_VOL, PESO_BRT, PESO_LIQ, UF_ID, CDCODIGO) "
-      "VALUES (:numero, :status, :pessoa, :placa, :volumes, :bruto, :liquido, :uf, :codigo)"));
-  q.bind(QStringLiteral("numero"), m_v.numero()).bind(QStringLiteral("status"), m_v.status());
-  q.bind(QStringLiteral("pessoa"), m_v.codigoPessoa()).bind(QStringLiteral("placa"), e.cabecalho.placa.left(8));
-  q.bind(QStringLiteral("volumes"), m_v.contexto().quantidadeVolumes);
-  q.bind(QStringLiteral("bruto"), m_v.totais()._vPesoBruto).bind(QStringLiteral("liquido"), m_v.totais()._vPesoLiquido);
-  q.bind(QStringLiteral("uf"), e.cabecalho.ufPlaca.left(2)).bind(QStringLiteral("codigo"), codigo).exec();
-}
+void RegistrosNota::salvarIteTransportadora() { gravarComandos(m_c, m_q, transportadoraDaNota(m_v)); }

@@ -28,8 +28,6 @@ class VinculosImportados {
   void salvarOrcamentoConsignado();
 
  private:
-  bool notaDeDevolucao() const;
-  int proximaPrevenda();
   db::Connection& m_c;
   mutable ConsultasPreparadas m_q{m_c};  // each statement prepared once, run per row
   const VendaGravada& m_v;

@@ -35,6 +35,8 @@ class IGravacaoEmissao {
   virtual QString financeiroDaNota() { return QString(); }
   // The links to the sale's pre-sales, comandas, orders and coupons it will write, kept likewise.
   virtual QString origensDaNota() { return QString(); }
+  // The rest the second phase will write (returns, credits, consignment, loyalty, audit rows), kept likewise.
+  virtual QString complementoDaNota() { return QString(); }
   // Second phase, in its own transaction; denegada stores the note as denied.
   virtual bool salvarNotaFiscal_Fase2(bool denegada) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "emission/saving/ComplementoDaNota.h"
 #include "emission/sending/DesfechoEnvio.h"
 #include "emission/state/EstadoEmissao.h"
 #include "platform/db/Transaction.h"
@@ -150,20 +151,32 @@ QString RecuperacaoEmissao::concluir(const LinhaDiario& l) {
   QString t = l.estado == EstadoDiario::Denegado
                   ? QStringLiteral("%1 %2 denegada pela SEFAZ e gravada na recuperação.").arg(nome, l.numero)
                   : QStringLiteral("%1 %2 autorizada e gravada na recuperação.").arg(nome, l.numero);
-  // The links still to check: the origins' ones are written when the row kept them.
-  const QString vinculos = m_a.registros->origensGravadas() ? QStringLiteral("devoluções, créditos")
-                                                            : QStringLiteral("pré-vendas, pedidos, comandas, cupons, devoluções, créditos");
-  // What the recovery cannot rebuild of a sale whose receivables it wrote.
-  const QString resto = QStringLiteral("a baixa automática de crédito, os vínculos (%1) e a fidelidade dela não foram gravados: "
-                                       "confira-os.").arg(vinculos);
+  // What the recovery could not rebuild of a sale whose receivables it wrote: the origins' links and the
+  // rest (returns, credits, write-off, loyalty) are written when the row kept them.
+  const bool origens = m_a.registros->origensGravadas();
+  const bool complemento = feito != Completado::Fase2 && complementoGravavel(l);
+  QStringList vinculos;
+  if (!origens) vinculos << QStringLiteral("pré-vendas, pedidos, comandas, cupons");
+  if (!complemento) vinculos << QStringLiteral("devoluções, créditos");
+  QStringList itens;
+  if (!complemento) itens << QStringLiteral("a baixa automática de crédito");
+  if (!vinculos.isEmpty()) itens << QStringLiteral("os vínculos (%1)").arg(vinculos.join(QStringLiteral(", ")));
+  if (!complemento) itens << QStringLiteral("a fidelidade");
+  // "a, b e c dela não foram gravados: confira-os." (one item: "não foi gravado: confira-o.")
+  const auto faltam = [](QStringList l) {
+    const bool um = l.size() == 1;
+    const QString ultimo = l.takeLast();
+    const QString lista = l.isEmpty() ? ultimo : l.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
+    return lista + (um ? QStringLiteral(" dela não foi gravado: confira-o.") : QStringLiteral(" dela não foram gravados: confira-os."));
+  };
   const QString financeiro = QStringLiteral("o financeiro (parcelas, recibo, caixa, contas, cheques e cartões) desta venda");
   if (feito == Completado::Estoque)
-    t += QStringLiteral(" O estoque desta venda foi baixado na recuperação; o financeiro, os vínculos (%1) e a fidelidade "
-                        "dela não foram gravados: confira-os.").arg(vinculos);
+    t += QStringLiteral(" O estoque desta venda foi baixado na recuperação; %1").arg(faltam(QStringList{QStringLiteral("o financeiro")} + itens));
   else if (feito == Completado::EstoqueEFinanceiro)
-    t += QStringLiteral(" O estoque e %1 foram gravados na recuperação; %2").arg(financeiro, resto);
+    t += itens.isEmpty() ? QStringLiteral(" O estoque e %1 foram gravados na recuperação.").arg(financeiro)
+                         : QStringLiteral(" O estoque e %1 foram gravados na recuperação; %2").arg(financeiro, faltam(itens));
   else if (feito == Completado::Financeiro)
-    t += QStringLiteral(" O %1 foi gravado na recuperação; o estoque, %2").arg(financeiro.mid(2), resto);
+    t += QStringLiteral(" O %1 foi gravado na recuperação; %2").arg(financeiro.mid(2), faltam(QStringList{QStringLiteral("o estoque")} + itens));
   else if (feito == Completado::Fiscal)
     t += QStringLiteral(" O estoque e o financeiro desta venda não foram gravados: confira-os.");
   return t;

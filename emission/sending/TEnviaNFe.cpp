@@ -160,6 +160,7 @@ bool TEnviaNFe::registrarEnvio(Currency comissao, bool semEnvio) {
     const QString origens = m_p.gravacao->origensDaNota();
     if (semEnvio) diario().contingencia(m_idDiario, e.chaveAcessoNF, assinada, pessoa, e.statusLancto, estoque, financeiro, origens);
     else diario().enviando(m_idDiario, e.chaveAcessoNF, assinada, pessoa, e.statusLancto, estoque, financeiro, origens);
+    diario().guardarComplemento(m_idDiario, m_p.gravacao->complementoDaNota());
     t.commit();
     return true;
   } catch (const std::exception& ex) {

@@ -26,6 +26,7 @@ class VendaNoEnvio : public INumeracaoEmissao, public IGravacaoEmissao, public I
   QString estoqueDaNota() override { return m_gravacao.estoqueDaNota(); }
   QString financeiroDaNota() override { return m_gravacao.financeiroDaNota(); }
   QString origensDaNota() override { return m_gravacao.origensDaNota(); }
+  QString complementoDaNota() override { return m_gravacao.complementoDaNota(); }
   bool salvarNotaFiscal_Fase2(bool denegada) override;
 
   bool notaEletronicaFlexDocs() override;

@@ -3,7 +3,9 @@
 // emission journal: it is on the issued rows with the double's protocol, its stock moved and its cash
 // receivables written once, the sale is not offered again, the counter moved once, and the next sale takes
 // the next number. A sale of a pre-sale has the pre-sale closed, one of an order has the order and its
-// instalments pointed at the note, once, as a sale saved normally has them.
+// instalments pointed at the note, once, as a sale saved normally has them. Paid with
+// the customer's credit in a shop that writes it off automatically, the login writes the credit off and the
+// sale's audit row once, as the next sale saved normally does.
 #include "journeys/LojaJornada.h"
 
 #include <QFileInfo>
@@ -33,9 +35,10 @@ public:
   void gravarPedido(const QString &numero);
   // Its launch's link and its instalments' documents.
   QStringList pedido(const QString &numero);
-
-  std::atomic<bool> m_parado{false};
-  QSemaphore m_autorizou, m_liberar;
+  // The same for a counter sale paid by `pagamento` and confirmed.
+  std::optional<SefazSimulada::Nota> mortoNaAutorizacao(const QString &janela, const std::function<void(Programa &)> &pagamento) {
+    return morrerNaAutorizacao([&] { venderNoBalcao(janela, pagamento); });
+  }
   // The program started again on the same folder and logged in.
   void voltar() {
     m_programa = std::make_unique<Programa>(m_dados);
@@ -43,6 +46,10 @@ public:
     m_programa->esperarJanela(kLogin);
     ASSERT_FALSE(entrar(*m_programa).isEmpty());
   }
+
+private:
+  std::atomic<bool> m_parado{false};
+  QSemaphore m_autorizou, m_liberar;
 };
 
 std::optional<SefazSimulada::Nota> EmissaoMortaJornada::morrerNaAutorizacao(const std::function<void()> &vender) {
@@ -165,7 +172,7 @@ void EmissaoMortaJornada::pedidoMortoEVolta(int integrador) {
   for (const QString &a : m_avisos)
     contou = contou || (a.contains(QStringLiteral("NFC-e %1 autorizada e gravada na recuperação.").arg(numero)) &&
                         a.contains(QStringLiteral("o financeiro (parcelas, recibo, caixa, contas, cheques e cartões) desta venda")) &&
-                        a.contains(QStringLiteral("os vínculos (devoluções, créditos) e a fidelidade dela não foram gravados")));
+                        !a.contains(QStringLiteral("confira")));
   EXPECT_TRUE(contou) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   const QStringList ligado = pedido(QStringLiteral("9401"));
   EXPECT_EQ(ligado, (QStringList{numero, numero + QStringLiteral("-1/2"), numero + QStringLiteral("-2/2")}));
@@ -222,7 +229,7 @@ void EmissaoMortaJornada::prevendaMortaEVolta(int integrador) {
   bool contou = false;
   for (const QString &a : m_avisos)
     contou = contou || (a.contains(QStringLiteral("NFC-e %1 autorizada e gravada na recuperação.").arg(numero)) &&
-                        a.contains(QStringLiteral("os vínculos (devoluções, créditos) e a fidelidade dela não foram gravados")));
+                        !a.contains(QStringLiteral("confira")));
   EXPECT_TRUE(contou) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   const QString fechada = prevenda(QStringLiteral("700"));
   EXPECT_EQ(fechada, QStringLiteral("S entregue %1").arg(numero));
@@ -294,7 +301,8 @@ void EmissaoMortaJornada::morrerEVoltar(int integrador) {
   for (const QString &a : m_avisos)
     contou = contou || a.contains(QStringLiteral("NFC-e %1 autorizada e gravada na recuperação. O estoque e o financeiro (parcelas, "
                                                  "recibo, caixa, contas, cheques e cartões) desta venda foram gravados na "
-                                                 "recuperação; a baixa automática").arg(numero));
+                                                 "recuperação; os vínculos (pré-vendas, pedidos, comandas, cupons) dela não "
+                                                 "foram gravados: confira-os.").arg(numero));
   EXPECT_TRUE(contou) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   EXPECT_FALSE(QFileInfo::exists(QDir(m_dados).filePath(QStringLiteral("EspelhoNF.txt")))) << "the sale is offered again";
   const double recuperado = estoque();
@@ -388,6 +396,98 @@ void EmissaoMortaJornada::inutilizarNoLogin(int integrador) {
   EXPECT_EQ(m_sefaz->servicosChamados().count(QStringLiteral("inutNFe")), 1);
   EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM Lancto WHERE dsLancamento = '002' AND dsModelo = '65'")).scalar().toInt(), 1);
 }
+
+// The shop writes the customer's credit off automatically, and the counter consumer has 100,00 of credit.
+class EmissaoMortaCreditoJornada : public EmissaoMortaJornada {
+protected:
+  void depoisDoPrimeiroAcesso(const QString &conexao) override {
+    db::Connection c(conexao);
+    c.open();
+    c.exec(QStringLiteral("UPDATE configuracao SET Campo_27 = 'S'"));
+    c.exec(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus) VALUES ('7001', 4, 'Y')"));
+    c.query(QStringLiteral("INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, nrParcelas, dsDocumento, vlValor, "
+                           "dtVencimento) VALUES ('7001', 4, 'Y', 1, '7001/1', 100, :d)"))
+        .bind(QStringLiteral("d"), QDateTime(QDate::currentDate().addDays(-3), QTime(0, 0)))
+        .exec();
+  }
+  // F9, the credit window's own value (the sale's 27,90), F2 and the sale confirmed.
+  static void pagarComCredito(Programa &p) {
+    const QString credito = QStringLiteral("Pagamento com Crédito");
+    p.esperarJanela(kPagamento);
+    p.tecla(kPagamento, QStringLiteral("F9"));
+    p.esperarJanela(credito);
+    p.tecla(credito, QStringLiteral("F2"));
+    p.esperarJanela(kPagamento);
+    ASSERT_TRUE(p.esperarTexto(kPagamento, QStringLiteral("lblRecebido"), QStringLiteral("27,90")));
+    p.tecla(kPagamento, QStringLiteral("F2"));
+  }
+  // The credit written off (amortised, and each receipt line with its receipt's value) and a note's audit rows.
+  QStringList baixas(const QString &numero) {
+    db::Connection e(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    e.open();
+    db::Query a(e, QStringLiteral("SELECT vlAmortizado FROM Parcela WHERE dsLancamento = '7001'"));
+    a.exec();
+    QStringList r{QStringLiteral("amortizado %1").arg(a.next() ? a.currency(QStringLiteral("vlAmortizado")).toString(2) : QString())};
+    a.finish();
+    db::Query i(e, QStringLiteral("SELECT I.vlpagamento, R.vlValor FROM IteRecibo I INNER JOIN Recibo R ON R.nrRecibo = I.nrRecibo "
+                                  "WHERE I.dsLancamento = '7001' ORDER BY I.nrRecibo"));
+    i.exec();
+    while (i.next()) r << QStringLiteral("recibo %1 de %2").arg(i.currency(QStringLiteral("vlpagamento")).toString(2),
+                                                              i.currency(QStringLiteral("vlValor")).toString(2));
+    i.finish();
+    db::Query l(e, QStringLiteral("SELECT dsEvento, dsDocumento, vlValor, cdUsuario, cdOpcao FROM LogEventos WHERE dsLancamento = :n"));
+    l.bind(QStringLiteral("n"), numero).exec();
+    while (l.next())
+      r << QStringLiteral("log %1|%2|%3|%4|%5").arg(l.text(QStringLiteral("dsEvento")), l.text(QStringLiteral("dsDocumento")),
+                                                     l.currency(QStringLiteral("vlValor")).toString(2), l.text(QStringLiteral("cdUsuario")),
+                                                     l.text(QStringLiteral("cdOpcao")));
+    return r;
+  }
+};
+
+TEST_P(EmissaoMortaCreditoJornada, MortoDepoisDaAutorizacaoBaixaOCreditoNaVolta) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  const std::optional<SefazSimulada::Nota> morta = mortoNaAutorizacao(janela, [](Programa &p) { pagarComCredito(p); });
+  ASSERT_TRUE(morta.has_value());
+  const QString numero = QStringLiteral("%1").arg(morta->numero, 3, 10, QLatin1Char('0'));
+  const QString proxima = QStringLiteral("%1").arg(morta->numero + 1, 3, 10, QLatin1Char('0'));
+  EXPECT_EQ(baixas(numero), QStringList{QStringLiteral("amortizado 0,00")}) << "written off before the note was saved";
+
+  voltar();
+  if (HasFatalFailure()) return;
+  bool contou = false;
+  for (const QString &a : m_avisos)
+    contou = contou || (a.contains(QStringLiteral("NFC-e %1 autorizada e gravada na recuperação.").arg(numero)) &&
+                        !a.contains(QStringLiteral("confira")));
+  EXPECT_TRUE(contou) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  const QStringList recuperada = baixas(numero);
+  ASSERT_EQ(recuperada.size(), 3) << recuperada.join(QStringLiteral(" / ")).toStdString();
+  EXPECT_EQ(recuperada[0], QStringLiteral("amortizado 27,90"));
+  EXPECT_EQ(recuperada[1], QStringLiteral("recibo 27,90 de 27,90"));
+  EXPECT_TRUE(recuperada[2].startsWith(QStringLiteral("log NFC-e ("))) << recuperada[2].toStdString();
+  // Another start writes nothing more.
+  voltar();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(baixas(numero), recuperada);
+
+  // The next sale, saved as usual, writes off its own 27,90 and an audit row like the recovered one.
+  venderNoBalcao(janela, [](Programa &p) { pagarComCredito(p); });
+  if (HasFatalFailure()) return;
+  const QDeadlineTimer prazo(kLimiteMs);
+  while (m_sefaz->notas().size() < 2 && !prazo.hasExpired()) QThread::msleep(50);
+  ASSERT_EQ(m_sefaz->notas().size(), 2) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  ASSERT_FALSE(principalPronta(*m_programa, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(m_sefaz->notas().last().numero, morta->numero + 1);
+  const QStringList salva = baixas(proxima);
+  ASSERT_EQ(salva.size(), 4) << salva.join(QStringLiteral(" / ")).toStdString();
+  EXPECT_EQ(salva[0], QStringLiteral("amortizado 55,80"));
+  EXPECT_EQ(salva[1], recuperada[1]);
+  EXPECT_EQ(salva[2], recuperada[1]);
+  EXPECT_EQ(salva[3], recuperada[2]);
+}
+
+QUELVAR_BOTH_DATABASES(EmissaoMortaCreditoJornada);
 
 TEST_P(EmissaoMortaJornada, NumeroDeixadoParaInutilizarInutilizadoNoLoginPeloComponenteNFe) { inutilizarNoLogin(2); }
 TEST_P(EmissaoMortaJornada, NumeroDeixadoParaInutilizarInutilizadoNoLoginPeloComponenteFechado) { inutilizarNoLogin(1); }
