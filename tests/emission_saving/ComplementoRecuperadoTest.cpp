@@ -70,7 +70,7 @@ class ComplementoRecuperado : public testgravacao::VendaDeCem {
     exec("INSERT INTO Caixa (dsLancamento, cdPessoa, dsStatus, vlValor) VALUES ('D1', 5, 'D', 10)");
   }
   LinhaDiario linha(const QString& complemento, EstadoDiario estadoDiario = EstadoDiario::Autorizado) {
-    LinhaDiario l = linhaDaNota(estadoDiario);
+    LinhaDiario l = linhaDoDiario(estadoDiario);
     l.complemento = complemento;
     return l;
   }
