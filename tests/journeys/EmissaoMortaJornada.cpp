@@ -301,8 +301,7 @@ void EmissaoMortaJornada::morrerEVoltar(int integrador) {
   for (const QString &a : m_avisos)
     contou = contou || a.contains(QStringLiteral("NFC-e %1 autorizada e gravada na recuperação. O estoque e o financeiro (parcelas, "
                                                  "recibo, caixa, contas, cheques e cartões) desta venda foram gravados na "
-                                                 "recuperação; os vínculos (pré-vendas, pedidos, comandas, cupons) dela não "
-                                                 "foram gravados: confira-os.").arg(numero));
+                                                 "recuperação.").arg(numero));
   EXPECT_TRUE(contou) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   EXPECT_FALSE(QFileInfo::exists(QDir(m_dados).filePath(QStringLiteral("EspelhoNF.txt")))) << "the sale is offered again";
   const double recuperado = estoque();

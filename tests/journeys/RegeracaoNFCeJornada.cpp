@@ -14,14 +14,6 @@ const QString kListaDaRegeracao = QStringLiteral("Consulta de NF-e e NFC-e emiti
 
 class RegeracaoNFCeJornada : public LojaJornada {
 protected:
-  void depoisDoPrimeiroAcesso(const QString &conexao) override {
-    db::Connection c(conexao);
-    c.open();
-    for (const char *direito : {"40", "513", "628"})
-      c.query(QStringLiteral("INSERT INTO Permissao (dsNome, nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, "
-                             "dsBaixa) VALUES ('ADMIN', :t, 'X', 'X', 'X', 'X', 'X', 'X')"))
-          .bind(QStringLiteral("t"), QLatin1String(direito)).exec();
-  }
   std::unique_ptr<db::Connection> banco() {
     auto c = std::make_unique<db::Connection>(bancoDoPrograma(GetParam(), *m_banco, m_dados));
     c->open();
