@@ -2,6 +2,7 @@
 
 #include "dfe/ssl/TDFeSSL.h"
 #include "dfe/util/FxErros.h"
+#include "dfe/util/FxXmlTexto.h"
 
 namespace {
 
@@ -56,10 +57,11 @@ void TDFeSSLHttpClass::PrepararEnvio(const QString& conteudoXML, const QString& 
                                      const QString& authorizationHeader)
 {
     DataReq.clear();
-    // The body goes as UTF-8, which is what the content type declares.
+    // The body goes in the charset the content type declares: UTF-8 unless it says ISO-8859-1.
     Method = conteudoXML.isEmpty() ? QStringLiteral("GET") : QStringLiteral("POST");
     if (!conteudoXML.isEmpty())
-        DataReq = conteudoXML.toUtf8();
+        DataReq = mimeType.contains(QLatin1String("charset=iso-8859-1"), Qt::CaseInsensitive) ? XmlEmLatin1(conteudoXML)
+                                                                                                  : conteudoXML.toUtf8();
     HeaderReq.clear();
     if (!authorizationHeader.isEmpty())
         HeaderReq.AddHeader(QStringLiteral("Authorization"), authorizationHeader);
