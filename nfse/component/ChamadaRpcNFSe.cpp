@@ -19,7 +19,7 @@ QString local(QStringView nome)
 }
 
 // Whether each parameter (a child of the root) holds elements, in their order.
-std::optional<QList<bool>> parametrosComposto(const QString &mensagem)
+std::optional<QList<bool>> parametrosCompostos(const QString &mensagem)
 {
     QXmlStreamReader x(mensagem);
     x.setNamespaceProcessing(false);
@@ -46,7 +46,7 @@ std::optional<QList<bool>> parametrosComposto(const QString &mensagem)
 
 QString ChamadaRpcCodificada(const QString &mensagem, const QString &servico)
 {
-    const std::optional<QList<bool>> compostos = parametrosComposto(mensagem);
+    const std::optional<QList<bool>> compostos = parametrosCompostos(mensagem);
     if (!compostos)
         return {};
     QString r;
