@@ -218,4 +218,49 @@ TEST(ResultadoEnvioIpm, DesfechoSegueARespostaDoUpload) {
   }
 }
 
+// A SigISS municipality answers the note's call with the note's number, or refuses it with its reason:
+// issued with number, code and link, or refused.
+TEST(ResultadoEnvioSigIss, DesfechoSegueARespostaDaChamada) {
+  using quelvar::nfse::teste::Familia;
+  using quelvar::testsupport::HttpsTestServer;
+  const auto responder = [](const char *retorno) {
+    return [retorno](const HttpsTestServer::Request &) {
+      HttpsTestServer::Response r;
+      r.contentType = "text/xml; charset=iso-8859-1";
+      r.body = QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="
+                          "\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><ns1:GerarNotaResponse "
+                          "xmlns:ns1=\"urn:sigiss_ws\">") + retorno + "</ns1:GerarNotaResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+      return r;
+    };
+  };
+  const auto rpsSigIss = [](TNFSe &n) {
+    rps(n, 91);
+    n.Servico.CodigoMunicipio = QStringLiteral("3305109");
+    n.Prestador.Usuario = 4321;
+    n.Prestador.Senha = QStringLiteral("segredo");
+  };
+  {
+    Familia i(QStringLiteral("SigIss"), 3305109, QString());
+    i.server.setHandler(responder("<RetornoNota><Resultado>1</Resultado><Nota>123</Nota><autenticidade>AB12CD"
+                                  "</autenticidade><LinkImpressao>https://nota.example/123</LinkImpressao></RetornoNota>"));
+    ComponenteNFSe c(i.nfse);
+    const EnvioNFSe e = c.EnviarSincrono(rpsSigIss, QStringLiteral("12"));
+    ASSERT_EQ(e.resultado, ResultadoEnvioNFSe::Emitido) << e.mensagem.toStdString();
+    EXPECT_EQ(e.numero, "123");
+    EXPECT_EQ(e.codigoVerificacao, "AB12CD");
+    EXPECT_EQ(e.link, "https://nota.example/123");
+    EXPECT_EQ(i.server.received().size(), 1);
+  }
+  {
+    Familia i(QStringLiteral("SigIss"), 3305109, QString());
+    i.server.setHandler(responder("<RetornoNota><Resultado>2</Resultado></RetornoNota><DescricaoErros><item><id>107</id>"
+                                  "<DescricaoProcesso>GerarNota</DescricaoProcesso><DescricaoErro>Senha invalida"
+                                  "</DescricaoErro></item></DescricaoErros>"));
+    ComponenteNFSe c(i.nfse);
+    const EnvioNFSe e = c.EnviarSincrono(rpsSigIss, QStringLiteral("13"));
+    EXPECT_EQ(e.resultado, ResultadoEnvioNFSe::Recusado) << e.mensagem.toStdString();
+    EXPECT_TRUE(e.mensagem.contains(QLatin1String("Senha invalida"))) << e.mensagem.toStdString();
+  }
+}
+
 } // namespace

@@ -615,6 +615,57 @@ TEST(FamiliasNFSe, IpmRecusaDizOMotivoSemNota)
     EXPECT_TRUE(i.nfse.NotasFiscais().Items(0).NFSe().Numero.isEmpty());
 }
 
+// SigISS answers GerarNota with the note itself (RPC/encoded, ISO-8859-1): the send confirms it with its
+// number, code and link and asks nothing more; a refusal is the send's error, with no note.
+TEST(FamiliasNFSe, SigIssRespondeComANotaOuORecusa)
+{
+    const QByteArray inicio = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="
+                              "\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                              "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><SOAP-ENV:Body><ns1:GerarNotaResponse "
+                              "xmlns:ns1=\"urn:sigiss_ws\"><RetornoNota xsi:type=\"tns:tcRetornoNota\">";
+    const QByteArray fim = "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    struct Caso {
+        QByteArray retorno;
+        bool emitida;
+        const char *numero, *codigo, *link, *erro;
+    };
+    for (const Caso &c :
+         {Caso{"<Resultado xsi:type=\"xsd:int\">1</Resultado><Nota xsi:type=\"xsd:int\">123</Nota><autenticidade "
+               "xsi:type=\"xsd:string\">AB12CD</autenticidade><LinkImpressao xsi:type=\"xsd:string\">"
+               "https://saojoaodemeriti.sigiss.com.br/nota?n=123&amp;c=AB12CD</LinkImpressao></RetornoNota>"
+               "<DescricaoErros xsi:type=\"tns:tcListaErrosAlertas\"></DescricaoErros></ns1:GerarNotaResponse>",
+               true, "123", "AB12CD", "https://saojoaodemeriti.sigiss.com.br/nota?n=123&c=AB12CD", ""},
+          Caso{"<Resultado xsi:type=\"xsd:int\">2</Resultado><Nota xsi:type=\"xsd:int\"></Nota></RetornoNota>"
+               "<DescricaoErros xsi:type=\"tns:tcListaErrosAlertas\"><item xsi:type=\"tns:tcEstruturaDescricaoErros\">"
+               "<id xsi:type=\"xsd:string\">107</id><DescricaoProcesso xsi:type=\"xsd:string\">GerarNota</DescricaoProcesso>"
+               "<DescricaoErro xsi:type=\"xsd:string\">Senha inv\xE1lida</DescricaoErro></item></DescricaoErros>"
+               "</ns1:GerarNotaResponse>",
+               // (Read as ISO-8859-1 the letter stays a letter; the default setting then drops its accent.)
+               false, "", "", "", "Senha invalida"}}) {
+        SCOPED_TRACE(c.numero);
+        Familia i(QStringLiteral("SigIss"), 3305109, QString());
+        const QByteArray corpo = inicio + c.retorno + fim;
+        i.server.setHandler([corpo](const HttpsTestServer::Request &) {
+            HttpsTestServer::Response r;
+            r.contentType = "text/xml; charset=iso-8859-1";
+            r.body = corpo;
+            return r;
+        });
+        credenciaisSigISS(i.adicionarRps(61).NFSe());
+        const QString erro = erroDe([&] { i.nfse.EnviarSincrono(19, false); });
+        EXPECT_EQ(i.server.received().size(), 1);
+        const NotaFiscal &n = i.nfse.NotasFiscais().Items(0);
+        EXPECT_EQ(n.Confirmada, c.emitida);
+        EXPECT_EQ(n.NFSe().Numero, QLatin1String(c.numero));
+        EXPECT_EQ(n.NFSe().CodigoVerificacao, QLatin1String(c.codigo));
+        EXPECT_EQ(n.NFSe().Link, QLatin1String(c.link));
+        if (c.emitida)
+            EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+        else
+            EXPECT_TRUE(erro.contains(QString::fromUtf8(c.erro))) << erro.toStdString();
+    }
+}
+
 } // namespace
 
 } // namespace quelvar::nfse::teste
