@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using quelvar::nfse::TNFSe;
@@ -180,19 +182,22 @@ TEST(ResultadoEnvioPaulistana, DesfechoSegueARespostaDoLote) {
   }
 }
 
+// A double's answer in ISO-8859-1, as IPM and SigISS send theirs.
+std::function<quelvar::testsupport::HttpsTestServer::Response(const quelvar::testsupport::HttpsTestServer::Request &)>
+respostaLatin1(const QByteArray &xml) {
+  return [xml](const quelvar::testsupport::HttpsTestServer::Request &) {
+    quelvar::testsupport::HttpsTestServer::Response r;
+    r.contentType = "text/xml; charset=iso-8859-1";
+    r.body = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + xml;
+    return r;
+  };
+}
+
 // An IPM municipality takes the note's file by an upload and answers with the note's number: issued, or
 // refused with the municipality's reason. (Palhoça is put on IPM; no municipality of the data is.)
 TEST(ResultadoEnvioIpm, DesfechoSegueARespostaDoUpload) {
   using quelvar::nfse::teste::Familia;
-  using quelvar::testsupport::HttpsTestServer;
-  const auto responder = [](const char *corpo) {
-    return [corpo](const HttpsTestServer::Request &) {
-      HttpsTestServer::Response r;
-      r.contentType = "text/xml; charset=iso-8859-1";
-      r.body = QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><retorno>") + corpo + "</retorno>";
-      return r;
-    };
-  };
+  const auto responder = [](const char *corpo) { return respostaLatin1(QByteArray("<retorno>") + corpo + "</retorno>"); };
   const auto rpsIpm = [](TNFSe &n) {
     rps(n, 81);
     n.Servico.CodigoMunicipio = QStringLiteral("4211900");
@@ -222,16 +227,10 @@ TEST(ResultadoEnvioIpm, DesfechoSegueARespostaDoUpload) {
 // issued with number, code and link, or refused.
 TEST(ResultadoEnvioSigIss, DesfechoSegueARespostaDaChamada) {
   using quelvar::nfse::teste::Familia;
-  using quelvar::testsupport::HttpsTestServer;
   const auto responder = [](const char *retorno) {
-    return [retorno](const HttpsTestServer::Request &) {
-      HttpsTestServer::Response r;
-      r.contentType = "text/xml; charset=iso-8859-1";
-      r.body = QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="
-                          "\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><ns1:GerarNotaResponse "
-                          "xmlns:ns1=\"urn:sigiss_ws\">") + retorno + "</ns1:GerarNotaResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
-      return r;
-    };
+    return respostaLatin1(QByteArray("<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                                     "<SOAP-ENV:Body><ns1:GerarNotaResponse xmlns:ns1=\"urn:sigiss_ws\">") +
+                          retorno + "</ns1:GerarNotaResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>");
   };
   const auto rpsSigIss = [](TNFSe &n) {
     rps(n, 91);
