@@ -238,27 +238,28 @@ TEST(ResultadoEnvioSigIss, DesfechoSegueARespostaDaChamada) {
     n.Prestador.Usuario = 4321;
     n.Prestador.Senha = QStringLiteral("segredo");
   };
-  {
+  struct Caso {
+    const char *retorno;
+    ResultadoEnvioNFSe resultado;
+    const char *numero, *codigo, *link, *mensagem;
+  };
+  for (const Caso &caso :
+       {Caso{"<RetornoNota><Resultado>1</Resultado><Nota>123</Nota><autenticidade>AB12CD</autenticidade>"
+             "<LinkImpressao>https://nota.example/123</LinkImpressao></RetornoNota>",
+             ResultadoEnvioNFSe::Emitido, "123", "AB12CD", "https://nota.example/123", ""},
+        Caso{"<RetornoNota><Resultado>2</Resultado></RetornoNota><DescricaoErros><item><id>107</id><DescricaoProcesso>"
+             "GerarNota</DescricaoProcesso><DescricaoErro>Senha invalida</DescricaoErro></item></DescricaoErros>",
+             ResultadoEnvioNFSe::Recusado, "", "", "", "Senha invalida"}}) {
     Familia i(QStringLiteral("SigIss"), 3305109, QString());
-    i.server.setHandler(responder("<RetornoNota><Resultado>1</Resultado><Nota>123</Nota><autenticidade>AB12CD"
-                                  "</autenticidade><LinkImpressao>https://nota.example/123</LinkImpressao></RetornoNota>"));
+    i.server.setHandler(responder(caso.retorno));
     ComponenteNFSe c(i.nfse);
     const EnvioNFSe e = c.EnviarSincrono(rpsSigIss, QStringLiteral("12"));
-    ASSERT_EQ(e.resultado, ResultadoEnvioNFSe::Emitido) << e.mensagem.toStdString();
-    EXPECT_EQ(e.numero, "123");
-    EXPECT_EQ(e.codigoVerificacao, "AB12CD");
-    EXPECT_EQ(e.link, "https://nota.example/123");
-    EXPECT_EQ(i.server.received().size(), 1);
-  }
-  {
-    Familia i(QStringLiteral("SigIss"), 3305109, QString());
-    i.server.setHandler(responder("<RetornoNota><Resultado>2</Resultado></RetornoNota><DescricaoErros><item><id>107</id>"
-                                  "<DescricaoProcesso>GerarNota</DescricaoProcesso><DescricaoErro>Senha invalida"
-                                  "</DescricaoErro></item></DescricaoErros>"));
-    ComponenteNFSe c(i.nfse);
-    const EnvioNFSe e = c.EnviarSincrono(rpsSigIss, QStringLiteral("13"));
-    EXPECT_EQ(e.resultado, ResultadoEnvioNFSe::Recusado) << e.mensagem.toStdString();
-    EXPECT_TRUE(e.mensagem.contains(QLatin1String("Senha invalida"))) << e.mensagem.toStdString();
+    EXPECT_EQ(e.resultado, caso.resultado) << e.mensagem.toStdString();
+    EXPECT_EQ(e.numero, QLatin1String(caso.numero));
+    EXPECT_EQ(e.codigoVerificacao, QLatin1String(caso.codigo));
+    EXPECT_EQ(e.link, QLatin1String(caso.link));
+    EXPECT_TRUE(e.mensagem.contains(QLatin1String(caso.mensagem))) << e.mensagem.toStdString();
+    EXPECT_EQ(i.server.received().size(), 1);  // no consultation follows
   }
 }
 
