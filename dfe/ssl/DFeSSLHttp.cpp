@@ -2,6 +2,7 @@
 
 #include "dfe/ssl/TDFeSSL.h"
 #include "dfe/util/FxErros.h"
+#include "dfe/util/FxXmlTexto.h"
 
 namespace {
 
@@ -56,10 +57,11 @@ void TDFeSSLHttpClass::PrepararEnvio(const QString& conteudoXML, const QString& 
                                      const QString& authorizationHeader)
 {
     DataReq.clear();
-    // The body goes as UTF-8, which is what the content type declares.
+    // The body goes in the charset the content type declares: UTF-8 unless it says ISO-8859-1.
     Method = conteudoXML.isEmpty() ? QStringLiteral("GET") : QStringLiteral("POST");
     if (!conteudoXML.isEmpty())
-        DataReq = conteudoXML.toUtf8();
+        DataReq = mimeType.contains(QLatin1String("charset=iso-8859-1"), Qt::CaseInsensitive) ? XmlEmLatin1(conteudoXML)
+                                                                                                  : conteudoXML.toUtf8();
     HeaderReq.clear();
     if (!authorizationHeader.isEmpty())
         HeaderReq.AddHeader(QStringLiteral("Authorization"), authorizationHeader);
@@ -77,8 +79,18 @@ QString TDFeSSLHttpClass::ConcluirEnvio(bool falhou)
                                   .arg(HTTPResultCode)
                                   .arg(URL)
                               + QStringLiteral("\r\n") + LastErrorDesc() + QStringLiteral("\r\n")
-                              + QString::fromUtf8(DataResp.left(kTrechoDaRespostaNoErro)));
-    return QString::fromUtf8(DataResp);
+                              + TextoDaResposta(DataResp.left(kTrechoDaRespostaNoErro)));
+    return TextoDaResposta(DataResp);
+}
+
+QString TDFeSSLHttpClass::TextoDaResposta(const QByteArray &corpo) const
+{
+    // An answer in ISO-8859-1 says so in its declaration or its content type; any other is UTF-8.
+    const QString tipo = (HeaderResp.GetHeaderValue(QStringLiteral("Content-Type")) +
+                          HeaderResp.GetHeaderValue(QStringLiteral("content-type"))).toLower();
+    const bool latin1 = XmlDeclaraLatin1(QString::fromLatin1(corpo.left(60))) ||
+                        (tipo.contains(QLatin1String("charset=iso-8859-1")) && !corpo.trimmed().startsWith("<?xml"));
+    return latin1 ? QString::fromLatin1(corpo) : QString::fromUtf8(corpo);
 }
 
 QString TDFeSSLHttpClass::Enviar(const QString& conteudoXML, const QString& url, const QString& soapAction,

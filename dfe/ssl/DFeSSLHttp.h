@@ -58,6 +58,8 @@ public:
     void HTTPMethod(const QString& metodo, const QString& url);
 
 protected:
+    // The answer's bytes as text, in the charset it declares.
+    QString TextoDaResposta(const QByteArray& corpo) const;
     TDFeSSL* FpDFeSSL;
 };
 

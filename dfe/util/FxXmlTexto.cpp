@@ -249,6 +249,31 @@ bool XmlDeclaraUTF8(const QString &xml)
     return e >= 0 && inicio.indexOf(QLatin1String("utf-8"), e) >= 0;
 }
 
+bool XmlDeclaraLatin1(const QString &xml)
+{
+    const QString inicio = xml.left(50).toLower();
+    const qsizetype e = inicio.indexOf(QLatin1String("encoding"));
+    return inicio.startsWith(QLatin1String("<?xml")) && e >= 0 && inicio.indexOf(QLatin1String("iso-8859-1"), e) >= 0;
+}
+
+QByteArray XmlEmLatin1(const QString &xml)
+{
+    QByteArray r;
+    r.reserve(xml.size());
+    for (qsizetype i = 0; i < xml.size(); ++i) {
+        const char32_t c = xml.at(i).isHighSurrogate() && i + 1 < xml.size()
+                               ? QChar::surrogateToUcs4(xml.at(i), xml.at(i + 1))
+                               : xml.at(i).unicode();
+        if (c > 0xFFFF)
+            ++i;
+        if (c <= 0xFF)
+            r += char(c);
+        else
+            r += "&#" + QByteArray::number(quint32(c)) + ';';
+    }
+    return r;
+}
+
 QString GarantirXmlUTF8(const QString &xml)
 {
     if (XmlDeclaraUTF8(xml))

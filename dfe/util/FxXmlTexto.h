@@ -25,6 +25,10 @@ QString ConverterEntidadesHTML(const QByteArray &bytes, bool decodificar = true,
 QString XmlDaResposta(const QString &resposta);
 
 bool XmlDeclaraUTF8(const QString &xml);
+bool XmlDeclaraLatin1(const QString &xml);
+// An XML text in ISO-8859-1 bytes: a character outside it goes as a character reference (in text and
+// attribute values, the only places such a character can be).
+QByteArray XmlEmLatin1(const QString &xml);
 QString GarantirXmlUTF8(const QString &xml);
 QString DecodificarXmlUTF8(const QString &xml);
 QString ObterDeclaracaoXml(const QString &xml);

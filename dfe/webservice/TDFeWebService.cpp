@@ -137,10 +137,13 @@ void TDFeWebService::Transmitir()
         if (vencimento < QDateTime::currentDateTime())
             throw EFxDFeException(QStringLiteral("Data de Validade do Certificado já expirou: ") + FormatarData(vencimento.date()));
     }
-    // The body travels as UTF-8 (the transport encodes the text); a signed envelope is not
-    // touched, since its signature covers its bytes.
-    if ((MimeType.isEmpty() || MimeType.contains(QStringLiteral("xml"), Qt::CaseInsensitive)) && !XmlAssinado(EnvelopeSoap)
-        && !XmlDeclaraUTF8(EnvelopeSoap))
+    // The body travels as UTF-8 (the transport encodes the text), or as ISO-8859-1 where the envelope
+    // declares it (a service that reads only that); a signed envelope is not touched, since its
+    // signature covers its bytes.
+    const bool xml = MimeType.isEmpty() || MimeType.contains(QStringLiteral("xml"), Qt::CaseInsensitive);
+    if (xml && XmlDeclaraLatin1(EnvelopeSoap) && !MimeType.contains(QLatin1String("charset")))
+        MimeType += QStringLiteral("; charset=iso-8859-1");
+    else if (xml && !XmlAssinado(EnvelopeSoap) && !XmlDeclaraUTF8(EnvelopeSoap))
         EnvelopeSoap = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + ApagarDeclaracaoXml(EnvelopeSoap);
     bool retentar = true;
     while (retentar) {

@@ -1,6 +1,7 @@
 #include "nfse/component/OperacoesEnvioNFSe.h"
 
 #include "dfe/util/FxTexto.h"
+#include "dfe/util/FxXmlTexto.h"
 #include "nfse/component/NotasFiscaisNFSe.h"
 #include "nfse/component/TFxNFSe.h"
 #include "nfse/requisicoes/ConjuntosProvedores.h"
@@ -78,6 +79,8 @@ bool TNFSeEnviarSincrono::TratarResposta()
     const TInfRec &inf = LerReciboDoLote(FRetEnvLote);
     if (em(Provedor, {P::proSP, P::proNotaBlu}))
         return NotasPorChave();
+    if (Provedor == P::proSigIss && inf.Sucesso == QLatin1String("1"))
+        return NotaDoRetornoSigISS(inf);
     if (!Protocolo.isEmpty()) {
         for (int i = 0; i < FNotasFiscais->Count(); ++i) {
             FNotasFiscais->Items(i).NFSe().Protocolo = Protocolo;
@@ -88,6 +91,27 @@ bool TNFSeEnviarSincrono::TratarResposta()
     for (qsizetype i = 0; i < inf.MsgRetorno.Count(); ++i)
         AdicionarMensagem(*inf.MsgRetorno.Items(i));
     return !inf.Protocolo.isEmpty() && Msg.isEmpty();
+}
+
+// SigISS answers the note's call with the note: its number (read as the receipt's protocol), its
+// verification code and its link; no consultation follows. A refusal's messages are the send's error.
+bool TNFSeEnviarSincrono::NotaDoRetornoSigISS(const TInfRec &inf)
+{
+    TNFSe r;
+    r.Numero = inf.Protocolo;
+    r.Protocolo = inf.Protocolo;
+    r.dhRecebimento = inf.DataRecebimento;
+    const auto campo = [this](const char *tag) {
+        return ConverterEntidadesHTML(ExtrairConteudoTag(RetWS, QString::fromLatin1(tag)).trimmed().toUtf8());
+    };
+    r.CodigoVerificacao = campo("autenticidade");
+    r.Link = campo("LinkImpressao");
+    r.XML = RetWS;
+    CopiarNotaUnica(r);
+    NotaRetornada = FNotasFiscais->Items(0).Confirmada;
+    for (qsizetype i = 0; i < inf.MsgRetorno.Count(); ++i)
+        AdicionarMensagem(*inf.MsgRetorno.Items(i));
+    return NotaRetornada;
 }
 
 // The São Paulo family answers the batch at once: each issued note is a key (number, verification code,

@@ -24,6 +24,7 @@ protected:
 
 private:
     bool NotasPorChave();
+    bool NotaDoRetornoSigISS(const TInfRec &inf);
     std::unique_ptr<TretEnvLote> FRetEnvLote;
 };
 

@@ -177,7 +177,7 @@ void TNFSeWebService::AplicarChaveSP(const TChaveNFeRPS &chave)
 
 void TNFSeWebService::CopiarNotaUnica(const TNFSe &R0)
 {
-    // These two answer for the one RPS sent and say nothing that could match it: the first item takes it.
+    // These answer for the one RPS sent and say nothing that could match it: the first item takes it.
     if (FNotasFiscais->Count() == 0)
         FNotasFiscais->Add();
     NotaFiscal &N = FNotasFiscais->Items(0);
@@ -185,7 +185,7 @@ void TNFSeWebService::CopiarNotaUnica(const TNFSe &R0)
     n.Autenticador = R0.Autenticador;
     n.Link = R0.Link;
     n.Numero = R0.Numero;
-    if (Provedor == P::proIPM) {
+    if (em(Provedor, {P::proIPM, P::proSigIss})) {
         n.dhRecebimento = R0.dhRecebimento;
         n.CodigoVerificacao = R0.CodigoVerificacao;
         n.Protocolo = R0.Protocolo;

@@ -1,6 +1,7 @@
 #include "nfse/component/TNFSeWebService.h"
 
 #include "dfe/util/FxXmlTexto.h"
+#include "nfse/component/ChamadaRpcNFSe.h"
 #include "nfse/component/NameSpacesNFSe.h"
 #include "nfse/component/NotasFiscaisNFSe.h"
 #include "nfse/component/TFxNFSe.h"
@@ -517,8 +518,13 @@ void TNFSeWebService::MontarEnvelopeSoap()
         dados.remove(" xmlns=" + QString(Q) + ns::kABRASFv1 + Q);
     if (Provedor == P::proPronimv2)
         dados.remove(" xmlns=" + QString(Q) + ns::kABRASFv2 + Q);
+    // An RPC/encoded service takes the message as its operation's call.
+    const QString chamada = E.contains(QLatin1String("%ChamadaRPC%")) ? ChamadaRpcCodificada(DadosMsg, N) : QString();
+    if (E.contains(QLatin1String("%ChamadaRPC%")) && chamada.isEmpty())
+        LevantarErroServico(QStringLiteral("A mensagem não é um XML bem formado: não pode ser enviada como chamada RPC."));
     E = SubstituirMarcadores(E, {{QStringLiteral("SenhaMsg"), DadosSenha}, {QStringLiteral("NameSpace"), N},
                                  {QStringLiteral("CabMsg"), H}, {QStringLiteral("DadosMsg"), dados},
+                                 {QStringLiteral("ChamadaRPC"), chamada},
                                  {QStringLiteral("inscricaoMunicipal"), EscaparValorXml(e.InscMun)}});
     if (Provedor == P::proIssDSF && Homologacao())
         E.replace(QStringLiteral("dsf:enviar"), QStringLiteral("dsf:testeEnviar"));

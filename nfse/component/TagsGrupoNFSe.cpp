@@ -67,7 +67,7 @@ const FormaTags *forma(L layout)
         {L::LayNfseGerar, {P::proSimplISS, P::proEgoverneISS, P::proTinus, P::proDSFv2},
             {P::proIPM, P::proAssessorPublico, P::proSigIss, P::proWebFisco}, {P::proSMARAPD, P::proGiap, P::proLencois},
             {}, {}},
-        {L::LayNfseRecepcaoLoteSincrono, {P::proDSFv2}, {P::proAssessorPublico, P::proIPM}, {}, {}, {}},
+        {L::LayNfseRecepcaoLoteSincrono, {P::proDSFv2}, {P::proAssessorPublico, P::proIPM, P::proSigIss}, {}, {}, {}},
         {L::LayNfseSubstituiNfse, {P::proDSFv2}, {P::proSMARAPD, P::proIPM, P::proGiap, P::proAssessorPublico}, {}, {},
             {}},
     };

@@ -254,7 +254,8 @@ const TabelaFormas &formasLote()
         {{P::proCONAM}, loteCONAM},
         {{P::proGoverna}, loteGoverna},
         {{P::proSP, P::proNotaBlu}, loteSP},
-        {{P::proSMARAPD, P::proIPM, P::proGiap}, somenteNotas},
+        // SigISS has no batch: its send is the note's own call.
+        {{P::proSMARAPD, P::proIPM, P::proGiap, P::proSigIss}, somenteNotas},
         {{P::proSmarAPDABRASF, P::proActconv204, P::proELv2, P::proGiss, P::proTcheInfov2}, lotePrestador204},
         {{P::proISSJoinville, P::proAbacov2}, loteJoinville},
         {{P::proAssessorPublico}, loteAssessor},

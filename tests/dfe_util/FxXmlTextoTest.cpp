@@ -58,6 +58,18 @@ TEST(FxXmlTexto, Declarations)
     EXPECT_EQ(IncluirDeclaracaoXmlSeFaltar("<a/>", "xml"), "<a/>");
 }
 
+// A body in ISO-8859-1: its own characters as single bytes, the others (a BMP one and one beyond it)
+// as references a reader turns back into them.
+TEST(FxXmlTexto, Latin1)
+{
+    const QString decl = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+    EXPECT_TRUE(XmlDeclaraLatin1(decl + "<a/>"));
+    EXPECT_FALSE(XmlDeclaraLatin1("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>iso-8859-1</a>"));
+    EXPECT_FALSE(XmlDeclaraLatin1("<a>iso-8859-1 encoding</a>"));
+    EXPECT_EQ(XmlEmLatin1(QStringLiteral("<a b=\"ç\">é € \U0001F600</a>")),
+              QByteArray("<a b=\"\xE7\">\xE9 &#8364; &#128512;</a>"));
+}
+
 TEST(FxXmlTexto, PreparingFieldText)
 {
     EXPECT_EQ(PrepararTextoXml(true, "a    b"), "a b");

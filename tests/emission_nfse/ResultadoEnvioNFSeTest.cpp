@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using quelvar::nfse::TNFSe;
@@ -180,19 +182,22 @@ TEST(ResultadoEnvioPaulistana, DesfechoSegueARespostaDoLote) {
   }
 }
 
+// A double's answer in ISO-8859-1, as IPM and SigISS send theirs.
+std::function<quelvar::testsupport::HttpsTestServer::Response(const quelvar::testsupport::HttpsTestServer::Request &)>
+respostaLatin1(const QByteArray &xml) {
+  return [xml](const quelvar::testsupport::HttpsTestServer::Request &) {
+    quelvar::testsupport::HttpsTestServer::Response r;
+    r.contentType = "text/xml; charset=iso-8859-1";
+    r.body = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + xml;
+    return r;
+  };
+}
+
 // An IPM municipality takes the note's file by an upload and answers with the note's number: issued, or
 // refused with the municipality's reason. (Palhoça is put on IPM; no municipality of the data is.)
 TEST(ResultadoEnvioIpm, DesfechoSegueARespostaDoUpload) {
   using quelvar::nfse::teste::Familia;
-  using quelvar::testsupport::HttpsTestServer;
-  const auto responder = [](const char *corpo) {
-    return [corpo](const HttpsTestServer::Request &) {
-      HttpsTestServer::Response r;
-      r.contentType = "text/xml; charset=iso-8859-1";
-      r.body = QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><retorno>") + corpo + "</retorno>";
-      return r;
-    };
-  };
+  const auto responder = [](const char *corpo) { return respostaLatin1(QByteArray("<retorno>") + corpo + "</retorno>"); };
   const auto rpsIpm = [](TNFSe &n) {
     rps(n, 81);
     n.Servico.CodigoMunicipio = QStringLiteral("4211900");
@@ -215,6 +220,46 @@ TEST(ResultadoEnvioIpm, DesfechoSegueARespostaDoUpload) {
     const EnvioNFSe e = c.EnviarSincrono(rpsIpm, QStringLiteral("11"));
     EXPECT_EQ(e.resultado, ResultadoEnvioNFSe::Recusado) << e.mensagem.toStdString();
     EXPECT_TRUE(e.mensagem.contains(QLatin1String("Prestador nao autorizado"))) << e.mensagem.toStdString();
+  }
+}
+
+// A SigISS municipality answers the note's call with the note's number, or refuses it with its reason:
+// issued with number, code and link, or refused.
+TEST(ResultadoEnvioSigIss, DesfechoSegueARespostaDaChamada) {
+  using quelvar::nfse::teste::Familia;
+  const auto responder = [](const char *retorno) {
+    return respostaLatin1(QByteArray("<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                                     "<SOAP-ENV:Body><ns1:GerarNotaResponse xmlns:ns1=\"urn:sigiss_ws\">") +
+                          retorno + "</ns1:GerarNotaResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>");
+  };
+  const auto rpsSigIss = [](TNFSe &n) {
+    rps(n, 91);
+    n.Servico.CodigoMunicipio = QStringLiteral("3305109");
+    n.Prestador.Usuario = 4321;
+    n.Prestador.Senha = QStringLiteral("segredo");
+  };
+  struct Caso {
+    const char *retorno;
+    ResultadoEnvioNFSe resultado;
+    const char *numero, *codigo, *link, *mensagem;
+  };
+  for (const Caso &caso :
+       {Caso{"<RetornoNota><Resultado>1</Resultado><Nota>123</Nota><autenticidade>AB12CD</autenticidade>"
+             "<LinkImpressao>https://nota.example/123</LinkImpressao></RetornoNota>",
+             ResultadoEnvioNFSe::Emitido, "123", "AB12CD", "https://nota.example/123", ""},
+        Caso{"<RetornoNota><Resultado>2</Resultado></RetornoNota><DescricaoErros><item><id>107</id><DescricaoProcesso>"
+             "GerarNota</DescricaoProcesso><DescricaoErro>Senha invalida</DescricaoErro></item></DescricaoErros>",
+             ResultadoEnvioNFSe::Recusado, "", "", "", "Senha invalida"}}) {
+    Familia i(QStringLiteral("SigIss"), 3305109, QString());
+    i.server.setHandler(responder(caso.retorno));
+    ComponenteNFSe c(i.nfse);
+    const EnvioNFSe e = c.EnviarSincrono(rpsSigIss, QStringLiteral("12"));
+    EXPECT_EQ(e.resultado, caso.resultado) << e.mensagem.toStdString();
+    EXPECT_EQ(e.numero, QLatin1String(caso.numero));
+    EXPECT_EQ(e.codigoVerificacao, QLatin1String(caso.codigo));
+    EXPECT_EQ(e.link, QLatin1String(caso.link));
+    EXPECT_TRUE(e.mensagem.contains(QLatin1String(caso.mensagem))) << e.mensagem.toStdString();
+    EXPECT_EQ(i.server.received().size(), 1);  // no consultation follows
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -36,7 +37,8 @@ struct Pedido {
 Pedido lerPedido(const QByteArray &corpoSoap, const QString &caminhoCorpo, bool mensagemXml)
 {
     const QStringList corpo = caminhoCorpo.isEmpty() ? QStringList() : caminhoCorpo.split(QLatin1Char('/'));
-    const QString texto = QString::fromUtf8(corpoSoap);
+    const bool latin1 = corpoSoap.left(60).toLower().contains("iso-8859-1");
+    const QString texto = latin1 ? QString::fromLatin1(corpoSoap) : QString::fromUtf8(corpoSoap);
     QXmlStreamReader x(corpoSoap);
     Pedido r;
     r.mensagemXml = mensagemXml;
@@ -188,6 +190,101 @@ std::optional<Pedido> pedidoUnico(const HttpsTestServer &server, const QString &
     return p;
 }
 
+// SigISS's password (at most ten characters) and a service text with characters inside ISO-8859-1 and
+// outside it.
+const QString kSenhaSigISS = QStringLiteral("s3<nhá");
+const QString kDescricaoSigISS = QStringLiteral("Manutenção – 2 € & <peças>");
+
+void credenciaisSigISS(TNFSe &n)
+{
+    n.Prestador.Usuario = 4321;
+    n.Prestador.Senha = kSenhaSigISS;
+    n.Servico.Discriminacao = kDescricaoSigISS;
+    n.DataEmissaoRps = QDateTime(QDate(2026, 12, 19), QTime(10, 0));
+}
+
+// The declared type of each element of the stored SigISS type `tcDescricaoRps`, as published.
+QHash<QString, QString> tiposDescricaoRps()
+{
+    QFile f(QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfse/SigISS/1.00/tcDescricaoRps.xsd"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader x(&f);
+    QHash<QString, QString> r;
+    bool dentro = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("complexType"))
+            dentro = x.attributes().value(QLatin1String("name")) == QLatin1String("tcDescricaoRps");
+        else if (x.isStartElement() && dentro && x.name() == QLatin1String("element"))
+            r.insert(x.attributes().value(QLatin1String("name")).toString(), x.attributes().value(QLatin1String("type")).toString());
+        else if (x.isEndElement() && x.name() == QLatin1String("complexType"))
+            dentro = false;
+    }
+    EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
+    return r;
+}
+
+// A SigISS request as the service's RPC/encoded WSDL wants it: ISO-8859-1 on the wire, the operation in
+// the service's namespace with the SOAP encoding style, each parameter with its type (tc + its name, a
+// text parameter a string), no signature. The note's text arrives whole, characters outside ISO-8859-1
+// as references; every element the stored tcDescricaoRps declares as an integer holds one.
+void chamadaSigISS(const HttpsTestServer::Request &pedido, const char *servico, const QStringList &parametros)
+{
+    EXPECT_EQ(pedido.headers.value("content-type").toLower(), QByteArray("text/xml; charset=iso-8859-1"));
+    EXPECT_TRUE(pedido.body.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")) << pedido.body.toStdString();
+    EXPECT_FALSE(pedido.body.contains("Signature"));
+    EXPECT_TRUE(pedido.clientSubject.isEmpty()) << pedido.clientSubject.toStdString();
+    const QString xsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+    const QHash<QString, QString> tipos = tiposDescricaoRps();
+    QXmlStreamReader x(pedido.body);
+    QStringList caminho, tiposVistos;
+    QString descricao, senha;
+    int inteiros = 0;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement()) {
+            if (x.isEndElement())
+                caminho.removeLast();
+            continue;
+        }
+        caminho << x.name().toString();
+        if (caminho.size() == 3) {
+            EXPECT_EQ(x.namespaceUri(), QLatin1String(servico));
+            EXPECT_EQ(x.attributes().value(QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/"), QStringLiteral("encodingStyle")),
+                      QLatin1String("http://schemas.xmlsoap.org/soap/encoding/"));
+        } else if (caminho.size() == 4) {
+            EXPECT_TRUE(x.namespaceUri().isEmpty());
+            tiposVistos << x.attributes().value(xsi, QStringLiteral("type")).toString();
+            EXPECT_EQ(x.namespaceDeclarations().size(), 0);
+        } else if (caminho.size() == 5) {
+            const QString nome = caminho.last();
+            const QString valor = x.readElementText();
+            caminho.removeLast();
+            if (nome == QLatin1String("descricaoNF"))
+                descricao = valor;
+            if (nome == QLatin1String("senha"))
+                senha = valor;
+            if (parametros.contains(QLatin1String("DescricaoRps")) && tipos.value(nome) == QLatin1String("xsd:int")) {
+                bool ok = false;
+                valor.toInt(&ok);
+                EXPECT_TRUE(ok) << nome.toStdString() << "=" << valor.toStdString();
+                ++inteiros;
+            }
+        }
+    }
+    EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
+    QStringList esperados;
+    for (const QString &p : parametros)
+        esperados << (p == QLatin1String("nota") ? QStringLiteral("xsd:string") : QStringLiteral("urn:tc") + p);
+    EXPECT_EQ(tiposVistos, esperados);
+    if (parametros.contains(QLatin1String("DescricaoRps"))) {
+        EXPECT_TRUE(pedido.body.contains("&#8364;")) << pedido.body.toStdString();
+        EXPECT_EQ(descricao, kDescricaoSigISS);
+        EXPECT_EQ(senha, kSenhaSigISS);
+        EXPECT_GE(inteiros, 7);  // ccm, servico, tomador_tipo, rps_num and the RPS date at least
+    }
+}
+
 void validarMensagem(const QString &mensagem, const QString &esquema)
 {
     const auto v = quelvar::crypto::validateAgainstSchema(mensagem.toUtf8(), esquema);
@@ -207,6 +304,7 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
         bool mensagemXml = false;  // the message travels as the argument element itself, not as its text
         std::function<void(TNFSe &)> completar = {};  // what the family's schema requires beyond the sample note
         QByteArray cidade = {};  // a municipality put on the provider (none of the data is)
+        bool assinado = true;
     };
     // A Betha note in instalments; SimplISS's schema wants the service's items.
     const auto parcelada = [](TNFSe &n) {
@@ -278,10 +376,28 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
                                "", false, {}, kTimboNaBetha},
                           Caso{"Tiplanv2", 3303302, "Tiplanv2/2.03", "http://nfse.abrasf.org.br/",
                                "RecepcionarLoteRpsSincronoRequest", "http://nfse.abrasf.org.br/RecepcionarLoteRpsSincrono",
-                               {"nfseCabecMsg", "nfseDadosMsg"}, "nfse_v2-03.xsd"}}) {
+                               {"nfseCabecMsg", "nfseDadosMsg"}, "nfse_v2-03.xsd"},
+                          // RPC/encoded, unsigned; the service namespace is the municipality's where it has
+                          // its own server (Londrina). Governador Valadares takes the issuer's elements
+                          // inside the description.
+                          Caso{"SigIss", 3305109, "", "urn:sigiss_ws", "GerarNota", "urn:sigiss_ws#GerarNota",
+                               {"DadosPrestador", "DescricaoRps"}, "", true, credenciaisSigISS, {}, false},
+                          Caso{"SigIss", 4113700, "", "http://iss.londrina.pr.gov.br/ws/v1_03", "GerarNota",
+                               "http://iss.londrina.pr.gov.br/ws/v1_03#GerarNota", {"DadosPrestador", "DescricaoRps"}, "",
+                               true, credenciaisSigISS, {}, false},
+                          Caso{"SigIss", 3127701, "", "urn:sigiss_ws", "GerarNota", "urn:sigiss_ws#GerarNota",
+                               {"DescricaoRps"}, "", true,
+                               [](TNFSe &n) {
+                                   credenciaisSigISS(n);
+                                   n.Prestador.Endereco.CodigoMunicipio = QStringLiteral("3127701");
+                               },
+                               {}, false}}) {
         SCOPED_TRACE(c.provedor);
         Familia i(QString::fromLatin1(c.provedor), c.municipio, pasta + QLatin1String(c.esquemas), c.cidade);
         foraDoAr(i.server);
+        // SigISS's text as typed, to see it cross in ISO-8859-1.
+        if (!c.assinado)
+            i.nfse.Configuracoes()->Geral()->RetirarAcentos = false;
         TNFSe &n = i.adicionarRps(51).NFSe();
         if (c.completar)
             c.completar(n);
@@ -297,7 +413,10 @@ TEST(FamiliasNFSe, LoteNoEnvelopeDosFatosPublicos)
                                              (QLatin1String(c.provedor) == QLatin1String("Ginfes")
                                                   ? QStringLiteral("servico_enviar_lote_rps_envio_v03.xsd")
                                                   : i.nfse.Configuracoes()->Geral()->ConfigSchemas().ServicoEnviar));
-        EXPECT_TRUE(mensagem.contains(QLatin1String("<Signature"))) << mensagem.toStdString();
+        if (c.assinado)
+            EXPECT_TRUE(mensagem.contains(QLatin1String("<Signature"))) << mensagem.toStdString();
+        else
+            chamadaSigISS(i.server.received().at(0), c.servico, c.argumentos);
         if (*c.esquemaCabecalho)
             validarMensagem(p.textos.first(), pasta + QLatin1String(c.esquemas) + QLatin1Char('/') + QLatin1String(c.esquemaCabecalho));
     }
@@ -393,6 +512,10 @@ TEST(FamiliasNFSe, ConsultasECancelamentoNoEnvelopeDosFatosPublicos)
               {ConsNFSeRps, "consultarNfsePorRps", "urn:consultarNfsePorRps", "nfse.xsd", {"xml"}},
               {ConsNFSe, "consultarNfse", "urn:consultarNfse", "nfse.xsd", {"xml"}},
               {Cancelar, "cancelarNfse", "urn:cancelarNfse", "nfse.xsd", {"xml"}}}},
+        Caso{"SigIss", 3305109, "", "urn:sigiss_ws",
+             {{ConsNFSe, "ConsultarNotaPrestador", "urn:sigiss_ws#ConsultarNotaPrestador", "", {"DadosPrestador", "nota"}},
+              {Cancelar, "CancelarNota", "urn:sigiss_ws#CancelarNota", "", {"DadosPrestador", "DescricaoCancelaNota"}}},
+             true},
     };
     for (const Caso &c : casos) {
         for (const Operacao &o : c.operacoes) {
@@ -420,6 +543,8 @@ TEST(FamiliasNFSe, ConsultasECancelamentoNoEnvelopeDosFatosPublicos)
             const std::optional<Pedido> p = pedidoUnico(i.server, erro, o.acao, o.corpo, c.servico, c.mensagemXml, o.argumentos);
             if (p && *o.esquema)
                 validarMensagem(mensagemDe(*p), pastaDosEsquemas(c.esquemas) + QLatin1Char('/') + QLatin1String(o.esquema));
+            if (p && QLatin1String(c.provedor) == QLatin1String("SigIss"))
+                chamadaSigISS(i.server.received().at(0), c.servico, o.argumentos);
         }
     }
 }
@@ -488,6 +613,57 @@ TEST(FamiliasNFSe, IpmRecusaDizOMotivoSemNota)
     EXPECT_TRUE(erro.contains(QLatin1String("Prestador nao autorizado"))) << erro.toStdString();
     EXPECT_FALSE(i.nfse.NotasFiscais().Items(0).Confirmada);
     EXPECT_TRUE(i.nfse.NotasFiscais().Items(0).NFSe().Numero.isEmpty());
+}
+
+// SigISS answers GerarNota with the note itself (RPC/encoded, ISO-8859-1): the send confirms it with its
+// number, code and link and asks nothing more; a refusal is the send's error, with no note.
+TEST(FamiliasNFSe, SigIssRespondeComANotaOuORecusa)
+{
+    const QByteArray inicio = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="
+                              "\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                              "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><SOAP-ENV:Body><ns1:GerarNotaResponse "
+                              "xmlns:ns1=\"urn:sigiss_ws\"><RetornoNota xsi:type=\"tns:tcRetornoNota\">";
+    const QByteArray fim = "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    struct Caso {
+        QByteArray retorno;
+        bool emitida;
+        const char *numero, *codigo, *link, *erro;
+    };
+    for (const Caso &c :
+         {Caso{"<Resultado xsi:type=\"xsd:int\">1</Resultado><Nota xsi:type=\"xsd:int\">123</Nota><autenticidade "
+               "xsi:type=\"xsd:string\">AB12CD</autenticidade><LinkImpressao xsi:type=\"xsd:string\">"
+               "https://saojoaodemeriti.sigiss.com.br/nota?n=123&amp;c=AB12CD</LinkImpressao></RetornoNota>"
+               "<DescricaoErros xsi:type=\"tns:tcListaErrosAlertas\"></DescricaoErros></ns1:GerarNotaResponse>",
+               true, "123", "AB12CD", "https://saojoaodemeriti.sigiss.com.br/nota?n=123&c=AB12CD", ""},
+          Caso{"<Resultado xsi:type=\"xsd:int\">2</Resultado><Nota xsi:type=\"xsd:int\"></Nota></RetornoNota>"
+               "<DescricaoErros xsi:type=\"tns:tcListaErrosAlertas\"><item xsi:type=\"tns:tcEstruturaDescricaoErros\">"
+               "<id xsi:type=\"xsd:string\">107</id><DescricaoProcesso xsi:type=\"xsd:string\">GerarNota</DescricaoProcesso>"
+               "<DescricaoErro xsi:type=\"xsd:string\">Senha inv\xE1lida</DescricaoErro></item></DescricaoErros>"
+               "</ns1:GerarNotaResponse>",
+               // (Read as ISO-8859-1 the letter stays a letter; the default setting then drops its accent.)
+               false, "", "", "", "Senha invalida"}}) {
+        SCOPED_TRACE(c.numero);
+        Familia i(QStringLiteral("SigIss"), 3305109, QString());
+        const QByteArray corpo = inicio + c.retorno + fim;
+        i.server.setHandler([corpo](const HttpsTestServer::Request &) {
+            HttpsTestServer::Response r;
+            r.contentType = "text/xml; charset=iso-8859-1";
+            r.body = corpo;
+            return r;
+        });
+        credenciaisSigISS(i.adicionarRps(61).NFSe());
+        const QString erro = erroDe([&] { i.nfse.EnviarSincrono(19, false); });
+        EXPECT_EQ(i.server.received().size(), 1);
+        const NotaFiscal &n = i.nfse.NotasFiscais().Items(0);
+        EXPECT_EQ(n.Confirmada, c.emitida);
+        EXPECT_EQ(n.NFSe().Numero, QLatin1String(c.numero));
+        EXPECT_EQ(n.NFSe().CodigoVerificacao, QLatin1String(c.codigo));
+        EXPECT_EQ(n.NFSe().Link, QLatin1String(c.link));
+        if (c.emitida)
+            EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+        else
+            EXPECT_TRUE(erro.contains(QString::fromUtf8(c.erro))) << erro.toStdString();
+    }
 }
 
 } // namespace

@@ -117,12 +117,23 @@ NotaFiscal &Instalacao::adicionarRps(int numero)
     return n;
 }
 
-Familia::Familia(const QString &provedor, int codigo, const QString &esquemas, const QByteArray &cidade) : municipio(codigo)
+namespace {
+
+QByteArray arquivoEnviado(const QString &provedor)
+{
+    QFile enviado(QStringLiteral(QUELVAR_SOURCE_DIR "/nfse/data/ArqINI/") + provedor + QStringLiteral(".ini"));
+    enviado.open(QIODevice::ReadOnly);
+    return enviado.readAll();
+}
+
+} // namespace
+
+Familia::Familia(const QString &provedor, int codigo, const QString &esquemas, const QByteArray &cidade)
+    : server({pkiNFSe().servidor.certPem, pkiNFSe().servidor.keyPem, pkiNFSe().pki.caPem(),
+              !arquivoEnviado(provedor).contains("\nUseCertificado=0")}),
+      ini(arquivoEnviado(provedor)), municipio(codigo)
 {
     const QString enviados = QStringLiteral(QUELVAR_SOURCE_DIR "/nfse/data/ArqINI/");
-    QFile enviado(enviados + provedor + QStringLiteral(".ini"));
-    enviado.open(QIODevice::ReadOnly);
-    ini = enviado.readAll();
     QFile cidades(enviados + QStringLiteral("Cidades.ini"));
     cidades.open(QIODevice::ReadOnly);
     gravar(QStringLiteral("Cidades.ini"), cidades.readAll() + cidade);

@@ -67,7 +67,8 @@ constexpr int kGuarulhos = 3518800;
 // homologation addresses leading to `server`.
 struct Familia {
     QTemporaryDir dir;
-    testsupport::HttpsTestServer server{{pkiNFSe().servidor.certPem, pkiNFSe().servidor.keyPem, pkiNFSe().pki.caPem(), true}};
+    // Asks the client's certificate unless the family's file sends none (as its servers ask none).
+    testsupport::HttpsTestServer server;
     TFxNFSe nfse;
     QByteArray ini;  // the provider file as shipped
     int municipio;

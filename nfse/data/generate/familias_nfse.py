@@ -354,6 +354,39 @@ def ipm():
             "", "[Schemas]", "Validar=0"]
 
 
+# SigISS's operations the program writes: project operation -> the service's operation.
+OPERACOES_SIGISS = [("RecSincrono", "GerarNota"), ("Gerar", "GerarNota"), ("Cancelar", "CancelarNota"),
+                    ("ConsNFSe", "ConsultarNotaPrestador")]
+
+
+def sigiss():
+    """SigISS (provedores/SigISS.md): an RPC/encoded SOAP 1.1 call in ISO-8859-1, the credentials in the
+    message, no signature and no certificate."""
+    londrina = "http://iss.londrina.pr.gov.br/ws/v1_03"
+    saida = ["", "; Envelopes, ações e namespaces: shared/data/nfse/provedores/SigISS.md (SOAP 1.1 RPC/encoded em",
+             "; ISO-8859-1: <urn:Op> no namespace do serviço com soapenv:encodingStyle, cada parâmetro com o seu",
+             "; xsi:type; ccm, cnpj e senha na mensagem; sem assinatura e sem certificado).",
+             "; Não confirmados pelas fontes (usados assim): a ação SOAP (fontes diferem: urn:sigiss_ws#<Op>,",
+             "; <endereço>#<Op>; aqui <namespace>#<Op>, que é a de Londrina também); o corpo e os nomes dos",
+             "; parâmetros (uma fonte só); o tipo de cada parâmetro, tc + o seu nome (a fonte dá tcDescricaoRps e",
+             "; tcDadosPrestador; DescricaoCancelaNota -> tcDescricaoCancelaNota e nota -> xsd:string seguem a",
+             "; regra); o namespace de homologação (o de produção); o de Londrina (o seu servidor próprio, v1_03).",
+             "; ConsultarNotaValida e as consultas por RPS e de lote não entram: o programa não as escreve.",
+             "; Esquema: só os tipos de Londrina (tcDescricaoRps.xsd), sem elemento de mensagem: nada a validar.",
+             "[Geral]", "VersaoSoap=1.1", "Identificador=", "UseCertificado=0",
+             "", "[XML]", "Layout=SigIss", "VersaoXML=1.00",
+             "", "[NameSpace]", "Producao=urn:sigiss_ws", "Homologacao=urn:sigiss_ws",
+             "Producao_4113700=" + londrina, "Homologacao_4113700=" + londrina,
+             "", "[Schemas]", "Validar=0",
+             "", "[SoapAction]"] + ["%s=%%NameSpace%%#%s" % (chave, op) for chave, op in OPERACOES_SIGISS]
+    for chave, _ in OPERACOES_SIGISS:
+        saida += ["", "[%s]" % chave,
+                  'Texto1=<?xml version="1.0" encoding="ISO-8859-1"?><soapenv:Envelope '
+                  'xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/"><soapenv:Body>',
+                  "Texto2=%ChamadaRPC%", FIM_1_1]
+    return saida
+
+
 # Providers with a file of their own although no municipality of the data names them (their municipalities
 # are not in any list read here).
 SEM_MUNICIPIOS = ["IPM", "Bethav2"]
@@ -382,9 +415,8 @@ def enderecos_centrais(dados, familia, versao, teste_na_producao=False):
 
 
 # The families whose files are written from their facts. Still addresses only, for what the facts lack:
-# WebISS v1 and EL v1 (request elements defined on the live servers only), EgoverneISS/Osasco (no public
-# schema or sample of its request, three bodies not public) and SigIss (its RPC call wants the service's
-# namespace and encoding on the operation element the program's own message writes).
+# WebISS v1 and EL v1 (request elements defined on the live servers only) and EgoverneISS/Osasco (no
+# public schema or sample of its request, three bodies not public).
 # São Paulo's operations: project operation -> (the service's operation, its SOAP action, the message's
 # root and schema, the signing switch).
 OPERACOES_SP = [("Recepcionar", "EnvioLoteRPS", "envioLoteRPS", "PedidoEnvioLoteRPS", "ServicoEnviar", "Lote"),
@@ -428,4 +460,4 @@ FAMILIAS = {"Ginfes": ginfes, "RJ": rj, "BHISS": bhiss, "Tiplan": tiplan1("http:
             "Salvador": salvador, "ISSCuritiba": curitiba, "Betha": betha1,
             "Natal": natal, "Recife": recife, "Thema": thema,
             "SimplISS": simpliss1, "DSFv2": dsfv2, "Fiorilli": fiorilli,
-            "ISSNet": issnet1, "IPM": ipm, "Bethav2": bethav2, "SP": sp}
+            "ISSNet": issnet1, "IPM": ipm, "Bethav2": bethav2, "SP": sp, "SigIss": sigiss}
