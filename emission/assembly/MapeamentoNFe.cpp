@@ -339,7 +339,13 @@ void mapearPagamentos(TNFe& n, const nota::TNota& nt, const QList<nota::Ref<nota
       }
       case 99:
         p->tPag = TpcnFormaPagamento::fpOutro;
-        p->indPag = comCredito ? TpcnIndicadorPagamento::ipVista : TpcnIndicadorPagamento::ipOutras;
+        // Layout 4.00 knows no indicator "2": a line other than store credit keeps its own.
+        if (comCredito) p->indPag = TpcnIndicadorPagamento::ipVista;
+        else {
+          bool ok = false;
+          p->indPag = d->_indPag_Opc.isEmpty() ? TpcnIndicadorPagamento::ipNenhum
+                                               : TextoParaIndicadorPagamento(ok, d->_indPag_Opc);
+        }
         p->xPag = d->_xPag_Opc;
         break;
       default: {

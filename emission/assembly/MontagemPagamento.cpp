@@ -38,6 +38,34 @@ Tipo tipoDaLinha(const QString& extenso) {
   return Tipo::Desconhecido;
 }
 
+struct ParcelaEmAberto {
+  Currency valor;  // with its additions, less its discount
+  QDateTime vencimento;
+  Currency venda;  // the sale's total less its discount
+};
+
+// A sale's unpaid instalments, earliest first; `filtro` narrows the sale (binding :status when given one).
+QList<ParcelaEmAberto> parcelasEmAberto(db::Connection& c, const QString& numero, const QString& status,
+                                        const QString& filtro) {
+  db::Query q(c, QStringLiteral("SELECT P.vlValor, P.vlAcrescimo, P.vlDesconto, P.dtVencimento, L.vlValor AS totalVenda, "
+                                "L.vlDesconto AS descontoVenda FROM Parcela P JOIN Lancto L ON L.dsLancamento = "
+                                "P.dsLancamento AND L.cdPessoa = P.cdPessoa AND L.dsStatus = P.dsStatus JOIN Pessoa A ON "
+                                "A.cdPessoa = L.cdPessoa WHERE P.dsLancamento = :numero AND P.dtPagamento IS NULL AND ") +
+                     filtro + QStringLiteral(" ORDER BY P.dtVencimento, P.nrParcelas"));
+  q.bind(QStringLiteral("numero"), numero);
+  if (!status.isEmpty()) q.bind(QStringLiteral("status"), status);
+  q.exec();
+  QList<ParcelaEmAberto> parcelas;
+  while (q.next())
+    parcelas << ParcelaEmAberto{q.currency(QStringLiteral("vlValor")) + q.currency(QStringLiteral("vlAcrescimo")) -
+                                    q.currency(QStringLiteral("vlDesconto")),
+                                q.dateTime(QStringLiteral("dtVencimento")),
+                                q.currency(QStringLiteral("totalVenda")) - q.currency(QStringLiteral("descontoVenda"))};
+  return parcelas;
+}
+
+const QString kFiltroPedido = QStringLiteral("L.cdConvenio IS NULL AND L.dsStatus = :status");
+
 }  // namespace
 
 QString MontagemPagamento::gePagamentoFD() {
@@ -72,8 +100,18 @@ QString MontagemPagamento::gePagamentoFD() {
 }
 
 QString MontagemPagamento::doPedidoImportado() {
-  const QList<LinhaCaixaPedido> linhas = m_t.caixaDoPedido ? m_t.caixaDoPedido() : QList<LinhaCaixaPedido>();
-  if (linhas.isEmpty()) return QString();
+  QList<LinhaCaixaPedido> linhas = m_t.caixaDoPedido ? m_t.caixaDoPedido() : QList<LinhaCaixaPedido>();
+  // An order sold on instalments alone has no cash rows: its open instalments pay the note, as store-credit
+  // instalments. They stay the order's (saving re-points them to the note), so the sale's payment is left alone.
+  const bool soParcelas = linhas.isEmpty();
+  if (soParcelas) {
+    const Currency parcelas = m_t.parcelasDoPedido ? m_t.parcelasDoPedido() : Currency();
+    if (parcelas <= Currency()) return QString();
+    LinhaCaixaPedido prazo;
+    prazo.valor = parcelas;
+    prazo.extenso = QStringLiteral("VEND PRAZO");
+    linhas << prazo;
+  }
   Currency s1;
   for (const auto& l : linhas) s1 += l.valor;
   const Currency total = m_t.totalNota;
@@ -87,7 +125,7 @@ QString MontagemPagamento::doPedidoImportado() {
   Currency resto = fator < 1.0 && total != s2 ? total - s2 : Currency();
   if (resto > Currency() && resto < Currency::fromDouble(0.01)) resto = Currency::fromDouble(-0.01);
 
-  IPagamentoEmissao* p = m_t.pagamento;
+  IPagamentoEmissao* p = soParcelas ? nullptr : m_t.pagamento;
   if (p) p->reiniciar(total);
   m_lista.clear();
   for (const auto& l : linhas) {
@@ -143,6 +181,7 @@ QString MontagemPagamento::doPedidoImportado() {
   } else if (s3 > total) {
     diferenca = s3 - total;
   }
+  if (soParcelas) return Tpagamento400::Novo(juntar(m_lista), s3 > total ? diferenca : Currency())->getXML();
   const Currency troco = p ? p->getTrocoEmDinheiro() : Currency::fromInt(-1);
   return Tpagamento400::Novo(juntar(m_lista), troco >= Currency() ? troco : diferenca)->getXML();
 }
@@ -165,7 +204,7 @@ QList<Ref<TDup>> MontagemPagamento::duplicatasDoBanco() const {
   QList<Ref<TDup>> dups;
   if (!m_t.conexao) return dups;
   db::Connection& c = *m_t.conexao;
-  QString numero, status, filtro = QStringLiteral("L.cdConvenio IS NULL AND L.dsStatus = :status");
+  QString numero, status, filtro = kFiltroPedido;
   if (!m_t.cupom.isEmpty()) numero = m_t.cupom, status = QStringLiteral("E");
   else if (m_t.pedidosImportados == 1 && !m_t.pedido.isEmpty()) numero = m_t.pedido, status = QStringLiteral("F");
   else if (m_t.notaPapelSemFormulario) numero = m_t.numeroDaNota, filtro = QStringLiteral("L.dsEmitente = 'P'");
@@ -180,25 +219,16 @@ QList<Ref<TDup>> MontagemPagamento::duplicatasDoBanco() const {
     n.bind(QStringLiteral("numero"), numero).exec();
     sinalizados = n.scalar().toInt();
   }
-  db::Query q(c, QStringLiteral("SELECT P.vlValor, P.vlAcrescimo, P.vlDesconto, P.dtVencimento, L.vlValor AS totalVenda, "
-                                "L.vlDesconto AS descontoVenda FROM Parcela P JOIN Lancto L ON L.dsLancamento = "
-                                "P.dsLancamento AND L.cdPessoa = P.cdPessoa AND L.dsStatus = P.dsStatus JOIN Pessoa A ON "
-                                "A.cdPessoa = L.cdPessoa WHERE P.dsLancamento = :numero AND P.dtPagamento IS NULL AND ") +
-                     filtro + QStringLiteral(" ORDER BY P.dtVencimento, P.nrParcelas"));
-  q.bind(QStringLiteral("numero"), numero);
-  if (!status.isEmpty()) q.bind(QStringLiteral("status"), status);
-  q.exec();
   int k = 0;
-  while (q.next()) {
-    double valor = (q.currency(QStringLiteral("vlValor")) + q.currency(QStringLiteral("vlAcrescimo")) -
-                    q.currency(QStringLiteral("vlDesconto"))).toDouble();
+  for (const ParcelaEmAberto& parcela : parcelasEmAberto(c, numero, status, filtro)) {
+    double valor = parcela.valor.toDouble();
     if (pedido) {
-      const double venda = (q.currency(QStringLiteral("totalVenda")) - q.currency(QStringLiteral("descontoVenda"))).toDouble();
+      const double venda = parcela.venda.toDouble();
       if (sinalizados > 0 && venda != 0) valor = valor / venda * m_t.totalNota.toDouble();
       valor += (m_t.seguro + m_t.outras + m_t.frete).toDouble();
       if (valor <= 0) continue;
     }
-    dups << TDup::Novo({numeroDuplicata(++k), q.dateTime(QStringLiteral("dtVencimento")), valor});
+    dups << TDup::Novo({numeroDuplicata(++k), parcela.vencimento, valor});
   }
   return dups;
 }
@@ -240,4 +270,10 @@ QList<LinhaCaixaPedido> lerCaixaDoPedido(db::Connection& c, const QString& pedid
     linhas << l;
   }
   return linhas;
+}
+
+Currency somarParcelasDoPedido(db::Connection& c, const QString& pedido) {
+  Currency soma;
+  for (const ParcelaEmAberto& p : parcelasEmAberto(c, pedido, QStringLiteral("F"), kFiltroPedido)) soma += p.valor;
+  return soma;
 }

@@ -23,6 +23,8 @@ namespace db { class Connection; }
 // The settled cash rows of an imported order of that customer ("Venda de Produtos"), with the further
 // card rows of its agreement; highest value first.
 QList<LinhaCaixaPedido> lerCaixaDoPedido(db::Connection& c, const QString& pedido, int cliente);
+// What the imported order's unpaid instalments add up to.
+Currency somarParcelasDoPedido(db::Connection& c, const QString& pedido);
 
 struct PagamentoDaTela {
   IPagamentoEmissao* pagamento = nullptr;
@@ -36,6 +38,8 @@ struct PagamentoDaTela {
   QDateTime agoraServidor;
   // The imported order's cash rows (query of the order and its customer).
   std::function<QList<LinhaCaixaPedido>()> caixaDoPedido;
+  // The sum of its unpaid instalments, which pay an order sold on instalments alone.
+  std::function<Currency()> parcelasDoPedido;
   // Duplicates kept in the database, for a note without store-credit instalments of its own: the first
   // listed coupon's, the one imported order's, or a paper note's own; none without a connection.
   db::Connection* conexao = nullptr;

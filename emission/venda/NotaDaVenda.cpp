@@ -185,6 +185,7 @@ PagamentoDaTela pagamentoDaVenda(const VendaNaTela& v, const TelaClassificacao& 
     p.caixaDoPedido = [c, numero = pedido._numero, cliente = pedido._codigoPessoa] {
       return lerCaixaDoPedido(*c, numero, cliente);
     };
+    p.parcelasDoPedido = [c, numero = pedido._numero] { return somarParcelasDoPedido(*c, numero); };
   }
   return p;
 }

@@ -3,6 +3,7 @@
 // and the NF-e component's mapping of the same model.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -165,6 +166,38 @@ QString assinadaPeloEnvio(int dll, bool nfce, EstadoEmissao& estado, TFxNFe& com
   }
   TransmissorFxNFe envio(componente, pasta);
   return envio.ValidarXML(estado, nullptr) ? estado.xmlEnviado : QString();
+}
+
+// The sale's note built on that back-end, valid against the layout, then signed by its sender (empty when
+// either refused it).
+QString montadaEAssinada(VendaNFe& v, int dll, bool nfce, const Certificado& certificado, TFxNFe& componente,
+                         EstadoEmissao& estado) {
+  v.tela.fechamento.totais = v.totais;
+  v.tela.pagamento.totalNota = v.totais._vTotalNF;
+  v.tela.dllEnvio = dll;
+  certificado.configurar(componente);
+  v.tela.componenteNFe = &componente;
+  MontagemNota m(estado, v.tela);
+  ui::testing::ScriptedMessageService falas;
+  if (!m.notaEletronicaFlexDocs()) {
+    ADD_FAILURE() << m.erro().toStdString();
+    return QString();
+  }
+  QString msg, erros;
+  int qtd = 0;
+  EXPECT_EQ(CoUtil::Create()->ValidaXML(estado.xmlNotaGerada, 68, msg, qtd, erros), 5506)
+      << erros.toStdString() << "\n" << estado.xmlNotaGerada.toStdString();
+  return assinadaPeloEnvio(dll, nfce, estado, componente, certificado.pasta.path(), certificado.a1.serial);
+}
+
+// The authority's published rules let the consumer's note through.
+void passaPelasRegras(const QString& assinada) {
+  quelvar::testsupport::ContextoRegras regras;
+  regras.cUF = 13;
+  regras.csc = kCsc;
+  regras.recebimento = QDateTime(QDate(2021, 6, 15), QTime(14, 6, 0), Qt::UTC);
+  const auto recusa = quelvar::testsupport::regraQuebrada(assinada, regras);
+  EXPECT_EQ(recusa.cStat, 0) << recusa.xMotivo.toStdString() << "\n" << assinada.toStdString();
 }
 
 struct Caso {
@@ -432,32 +465,12 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
       SCOPED_TRACE(dll);
       VendaNFe v;
       caso.preparar(v);
-      v.tela.fechamento.totais = v.totais;
-      v.tela.pagamento.totalNota = v.totais._vTotalNF;
-      v.tela.dllEnvio = dll;
       TFxNFe componente;
-      certificado.configurar(componente);
-      v.tela.componenteNFe = &componente;
       EstadoEmissao estado;
-      MontagemNota m(estado, v.tela);
-      ui::testing::ScriptedMessageService falas;
-      ASSERT_TRUE(m.notaEletronicaFlexDocs()) << m.erro().toStdString();
-      QString msg, erros;
-      int qtd = 0;
-      EXPECT_EQ(CoUtil::Create()->ValidaXML(estado.xmlNotaGerada, 68, msg, qtd, erros), 5506)
-          << erros.toStdString() << "\n" << estado.xmlNotaGerada.toStdString();
-      const QString assinada =
-          assinadaPeloEnvio(dll, caso.nfce, estado, componente, certificado.pasta.path(), certificado.a1.serial);
+      const QString assinada = montadaEAssinada(v, dll, caso.nfce, certificado, componente, estado);
       ASSERT_FALSE(assinada.isEmpty()) << "the sender refused the note";
       ASSERT_TRUE(assinada.contains(QLatin1String("<Signature")));
-      if (caso.nfce) {  // the authority's published rules let the consumer's note through
-        quelvar::testsupport::ContextoRegras regras;
-        regras.cUF = 13;
-        regras.csc = kCsc;
-        regras.recebimento = QDateTime(QDate(2021, 6, 15), QTime(14, 6, 0), Qt::UTC);
-        const auto recusa = quelvar::testsupport::regraQuebrada(assinada, regras);
-        EXPECT_EQ(recusa.cStat, 0) << recusa.xMotivo.toStdString() << "\n" << assinada.toStdString();
-      }
+      if (caso.nfce) passaPelasRegras(assinada);
       const auto verificada = quelvar::testsupport::xmlsecVerify(assinada.toUtf8(), certificado.pki.caPem());
       EXPECT_TRUE(verificada.ok) << verificada.output.toStdString();
       TNFe n;
@@ -533,5 +546,55 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
       EXPECT_EQ(a.Ide.NFref[r]->RefECF.nCOO, b.Ide.NFref[r]->RefECF.nCOO);
     }
   }
+  ConfiguracaoNFeUtil::instancia() = {};
+}
+
+// A counter sale of one order brought in with its instalments and no cash of its own: the instalments pay
+// the note (scaled down to it, or topped up to it), on either model and back-end, and the authority takes the
+// consumer's note.
+TEST(NotaDaVendaEsquema, PedidoImportadoPagoPelasParcelas) {
+  ConfiguracaoNFeUtil::instancia().pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4");
+  const Certificado certificado;
+  struct Parcelas {
+    double soma;
+    const char* pagamentos;  // indPag/tPag/vPag of each detPag, then the change
+  };
+  const Parcelas casos[] = {{20, "1/15/20.00 troco 0.00"},
+                            {27.9, "1/15/20.00 troco 0.00"},
+                            {15, "1/15/15.00 0/99/5.00 troco 0.00"}};
+  const QRegularExpression detPag(QStringLiteral("<detPag>(?:<indPag>(\\d)</indPag>)?<tPag>(\\d+)</tPag>(?:<xPag>[^<]*</xPag>)?"
+                                                 "<vPag>([\\d.]+)</vPag>"));
+  const QRegularExpression troco(QStringLiteral("<vTroco>([\\d.]+)</vTroco>"));
+  for (const bool nfce : {true, false})
+    for (const Parcelas& caso : casos)
+      for (const int dll : {1, 2}) {
+        SCOPED_TRACE(QStringLiteral("%1 parcelas %2 caminho %3").arg(nfce ? "NFC-e" : "NF-e").arg(caso.soma).arg(dll).toStdString());
+        VendaNFe v;
+        if (nfce) {
+          nfceEmDinheiroComTroco(v);
+          v.cliente = TDestinatario2G();
+          v.cliente._idDest = 1;
+          v.cliente._indFinal = 1;
+        }
+        v.pagamento.existente = false;
+        v.tela.pagamento.pedidosImportados = 1;
+        v.tela.pagamento.pedido = QStringLiteral("9401");
+        v.tela.pagamento.caixaDoPedido = [] { return QList<LinhaCaixaPedido>{}; };
+        v.tela.pagamento.parcelasDoPedido = [&caso] { return c(caso.soma); };
+        TFxNFe componente;
+        EstadoEmissao estado;
+        const QString assinada = montadaEAssinada(v, dll, nfce, certificado, componente, estado);
+        ASSERT_FALSE(assinada.isEmpty()) << "the sender refused the note";
+        QStringList pagamentos;
+        for (auto it = detPag.globalMatch(assinada); it.hasNext();) {
+          const auto d = it.next();
+          pagamentos << d.captured(1) + QLatin1Char('/') + d.captured(2) + QLatin1Char('/') + d.captured(3);
+        }
+        const auto t = troco.match(assinada);
+        pagamentos << QStringLiteral("troco ") + (t.hasMatch() ? t.captured(1) : QStringLiteral("0.00"));
+        EXPECT_EQ(pagamentos.join(QLatin1Char(' ')), QString::fromLatin1(caso.pagamentos)) << assinada.toStdString();
+        EXPECT_FALSE(v.pagamento.existente) << "the order's instalments stay its own";
+        if (nfce) passaPelasRegras(assinada);  // the NF-e here is checked against the layout by its sender
+      }
   ConfiguracaoNFeUtil::instancia() = {};
 }

@@ -141,9 +141,6 @@ QStringList EmissaoMortaJornada::pedido(const QString &numero) {
 
 // An order brought into the counter sale by F8 and confirmed: its instalments are the sale's, no payment is asked.
 void EmissaoMortaJornada::pedidoMortoEVolta(int integrador) {
-  // Such an NFC-e goes out with tPag 90 ("sem pagamento"), which the authority refuses (899): a fault of the
-  // note's payment group still to mend; the double takes it here so that the links are what this checks.
-  m_regrasPublicadas = false;
   const QString janela = entrarNaLoja(integrador);
   ASSERT_FALSE(janela.isEmpty());
   const auto trazerEConfirmar = [&](const QString &numero) {
@@ -162,6 +159,8 @@ void EmissaoMortaJornada::pedidoMortoEVolta(int integrador) {
   };
   const std::optional<SefazSimulada::Nota> nota = morrerNaAutorizacao([&] { trazerEConfirmar(QStringLiteral("9401")); });
   ASSERT_TRUE(nota);
+  // The authority took it paid by the order's two instalments.
+  EXPECT_TRUE(nota->xml.contains("<detPag><indPag>1</indPag><tPag>15</tPag><vPag>27.90</vPag></detPag>")) << nota->xml.toStdString();
   EXPECT_EQ(pedido(QStringLiteral("9401")), (QStringList{QStringLiteral("-"), QStringLiteral("9401-1/2"), QStringLiteral("9401-2/2")}));
 
   // Started again: the login points the order at the note and its instalments to the note's number.
@@ -495,6 +494,7 @@ TEST_P(EmissaoMortaJornada, MortoDepoisDaAutorizacaoGravadaNaVoltaPeloComponente
 TEST_P(EmissaoMortaJornada, PrevendaDaVendaMortaFechadaNaVoltaPeloComponenteNFe) { prevendaMortaEVolta(2); }
 TEST_P(EmissaoMortaJornada, PrevendaDaVendaMortaFechadaNaVoltaPeloComponenteFechado) { prevendaMortaEVolta(1); }
 TEST_P(EmissaoMortaJornada, PedidoDaVendaMortaLigadoNaVoltaPeloComponenteNFe) { pedidoMortoEVolta(2); }
+TEST_P(EmissaoMortaJornada, PedidoDaVendaMortaLigadoNaVoltaPeloComponenteFechado) { pedidoMortoEVolta(1); }
 
 QUELVAR_BOTH_DATABASES(EmissaoMortaJornada);
 
