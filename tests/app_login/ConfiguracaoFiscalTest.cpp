@@ -195,6 +195,7 @@ struct Recusa {
   const char *csc;
   bool a3;
   const char *mensagem;
+  const char *senhaNFSe = "";  // the NFS-e portal's, typed without its user
 };
 
 // Each refusal is told, the window stays open and the demonstration is left as it was.
@@ -203,6 +204,8 @@ TEST_P(ConfiguracaoFiscalTest, RefusedInputStoresNothing) {
       {"wrong password", "9999", "LOJA0123456789ABCDEF", false, "A senha informada não abre o certificado digital."},
       {"short CSC", "1234", "CURTO", false, "O CSC tem de 16 a 36 letras e dígitos."},
       {"A3 without its module", "", "LOJA0123456789ABCDEF", true, "Módulo do cartão ou token (PKCS#11) não encontrado: /nao/existe.so"},
+      {"portal password without its user", "1234", "LOJA0123456789ABCDEF", false,
+       "Informe o usuário do portal da NFS-e junto com a senha.", "portal#77"},
   };
   EstacaoFiscal estacao(pastaPrograma());
   for (const Recusa &c : casos) {
@@ -211,6 +214,7 @@ TEST_P(ConfiguracaoFiscalTest, RefusedInputStoresNothing) {
     j.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
     preencher(j, c.senha, c.csc);
+    digitar(j.edtSenhaNFSe, QString::fromUtf8(c.senhaNFSe));
     if (c.a3) {
       QTest::mouseClick(j.rbA3, Qt::LeftButton, {}, QPoint(5, 5));
       EXPECT_FALSE(j.edtArquivoPFX->isEnabled());
@@ -224,6 +228,7 @@ TEST_P(ConfiguracaoFiscalTest, RefusedInputStoresNothing) {
     EXPECT_TRUE(QFile::exists(pastaPrograma() + "/Demonstracao.ini"));
     EXPECT_EQ(coluna("dsCSC"), kCscDemonstracao);
     EXPECT_TRUE(estacao.csc().isEmpty());
+    EXPECT_TRUE(estacao.senhaNFSe().isEmpty());
     QTest::keyClick(&j, Qt::Key_F4);
     EXPECT_FALSE(j.isVisible());
   }
