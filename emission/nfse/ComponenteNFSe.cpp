@@ -45,6 +45,15 @@ QString credenciaisDoPrestador(const TFxNFSe &c, TIdentificacaoPrestador &p) {
       .arg(g.xProvedor());
 }
 
+const QString kMascara = QStringLiteral("********");
+
+// The RPS as the emission keeps it (files, the pending note's row): the portal password does not go with it.
+QString semSenha(const QString &xml, const TIdentificacaoPrestador &p) {
+  if (p.Senha.isEmpty()) return xml;
+  QString r = xml;
+  return r.replace(p.Senha.toHtmlEscaped(), kMascara).replace(p.Senha, kMascara);
+}
+
 } // namespace
 
 EnvioNFSe ComponenteNFSe::EnviarSincrono(const std::function<void(TNFSe &)> &preencherRps, const QString &lote) {
@@ -66,7 +75,7 @@ EnvioNFSe ComponenteNFSe::EnviarSincrono(const std::function<void(TNFSe &)> &pre
   const TNFSeWebService &envio = m_nfse.WebServices().UltimoEnvio();
   r.protocolo = envio.Protocolo;
   if (!envio.NumeroLote.isEmpty()) r.lote = envio.NumeroLote;
-  r.xmlRps = nota.XMLAssinado().isEmpty() ? nota.XMLOriginal() : nota.XMLAssinado();
+  r.xmlRps = semSenha(nota.XMLAssinado().isEmpty() ? nota.XMLOriginal() : nota.XMLAssinado(), nota.NFSe().Prestador);
   if (nota.Confirmada) emitida(nota, r);
   else if (r.mensagem.isEmpty()) r.resultado = ResultadoEnvioNFSe::Pendente; // accepted without a note: only the consultation will tell
   return r;
@@ -93,6 +102,9 @@ EnvioNFSe ComponenteNFSe::ConsultarRps(const QString &xmlRps, const QString &num
     nota.LerXML(xmlRps);
   } catch (const std::exception &) {
   }
+  // The password was kept out of the stored RPS: the station's login stands in for it again.
+  if (nota.NFSe().Prestador.Senha == kMascara) nota.NFSe().Prestador.Senha.clear();
+  credenciaisDoPrestador(m_nfse, nota.NFSe().Prestador);
   nota.NFSe().IdentificacaoRps.Numero = numero;
   nota.NFSe().IdentificacaoRps.Serie = serie;
   nota.NFSe().IdentificacaoRps.Tipo = TnfseTipoRPS::trRPS;

@@ -261,6 +261,8 @@ TEST(ResultadoEnvioSigIss, DesfechoSegueARespostaDaChamada) {
     const QString corpo = QString::fromLatin1(i.server.received().first().body);
     EXPECT_TRUE(corpo.contains(QRegularExpression(QStringLiteral("<ccm[^>]*>4321</ccm>")))) << corpo.toStdString();
     EXPECT_TRUE(corpo.contains(QRegularExpression(QStringLiteral("<senha[^>]*>segredo</senha>")))) << corpo.toStdString();
+    EXPECT_FALSE(e.xmlRps.contains(QLatin1String("segredo"))) << e.xmlRps.toStdString();  // kept without it
+    EXPECT_TRUE(e.xmlRps.contains(QLatin1String("4321"))) << e.xmlRps.toStdString();
     EXPECT_EQ(e.resultado, caso.resultado) << e.mensagem.toStdString();
     EXPECT_EQ(e.numero, QLatin1String(caso.numero));
     EXPECT_EQ(e.codigoVerificacao, QLatin1String(caso.codigo));
