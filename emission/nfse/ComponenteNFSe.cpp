@@ -4,6 +4,8 @@
 #include "nfse/component/OperacoesEnvioNFSe.h"
 #include "nfse/component/TFxNFSe.h"
 
+#include <QRegularExpression>
+
 using namespace quelvar::nfse;
 
 namespace {
@@ -26,6 +28,32 @@ ResultadoEnvioNFSe depoisDoEnvio(TFxNFSe &c, const QString &mensagem) {
   return falhaEscrita || mensagens ? ResultadoEnvioNFSe::Recusado : ResultadoEnvioNFSe::Pendente;
 }
 
+// The providers whose RPS carries the issuer's portal login (SigISS's ccm and senha, ISSDigital's Senha,
+// WebFisco's usuario and pass): the station's login fills what the screen leaves empty. Without a password
+// the municipality would only refuse the note, so it does not leave; the Portuguese reason says where to set it.
+QString credenciaisDoPrestador(const TFxNFSe &c, TIdentificacaoPrestador &p) {
+  const TGeralConfNFSe &g = *c.Configuracoes()->Geral();
+  const auto ou = [](const QString &a, const QString &b) { return a.trimmed().isEmpty() ? b.trimmed() : a.trimmed(); };
+  if (p.Usuario == 0) p.Usuario = ou(g.Emitente().WebUser, g.UserWeb).remove(QRegularExpression(QStringLiteral("[^0-9]"))).toInt();
+  if (p.Senha.isEmpty()) p.Senha = ou(g.Emitente().WebSenha, g.SenhaWeb);
+  using P = TnfseProvedor;
+  const P prov = g.Provedor();
+  if (prov != P::proSigIss && prov != P::proISSDigital && prov != P::proWebFisco) return {};
+  if (!p.Senha.isEmpty()) return {};
+  return QStringLiteral("A prefeitura (provedor %1) exige o usuário e a senha do portal da NFS-e, que não estão "
+                        "configurados nesta estação. Informe-os em \"Certificado, CSC e serviços...\", no menu da tela de entrada (Shift+F10).")
+      .arg(g.xProvedor());
+}
+
+const QString kMascara = QStringLiteral("********");
+
+// The RPS as the emission keeps it (files, the pending note's row): the portal password does not go with it.
+QString semSenha(const QString &xml, const TIdentificacaoPrestador &p) {
+  if (p.Senha.isEmpty()) return xml;
+  QString r = xml;
+  return r.replace(p.Senha.toHtmlEscaped(), kMascara).replace(p.Senha, kMascara);
+}
+
 } // namespace
 
 EnvioNFSe ComponenteNFSe::EnviarSincrono(const std::function<void(TNFSe &)> &preencherRps, const QString &lote) {
@@ -35,6 +63,8 @@ EnvioNFSe ComponenteNFSe::EnviarSincrono(const std::function<void(TNFSe &)> &pre
   notas.Clear();
   NotaFiscal &nota = notas.Add();
   preencherRps(nota.NFSe());
+  r.mensagem = credenciaisDoPrestador(m_nfse, nota.NFSe().Prestador);
+  if (!r.mensagem.isEmpty()) return r;
   try {
     m_nfse.EnviarSincrono(lote, true);  // prints only where a DANFS-e printer is linked; the shop links none
   } catch (const std::exception &e) {
@@ -45,7 +75,7 @@ EnvioNFSe ComponenteNFSe::EnviarSincrono(const std::function<void(TNFSe &)> &pre
   const TNFSeWebService &envio = m_nfse.WebServices().UltimoEnvio();
   r.protocolo = envio.Protocolo;
   if (!envio.NumeroLote.isEmpty()) r.lote = envio.NumeroLote;
-  r.xmlRps = nota.XMLAssinado().isEmpty() ? nota.XMLOriginal() : nota.XMLAssinado();
+  r.xmlRps = semSenha(nota.XMLAssinado().isEmpty() ? nota.XMLOriginal() : nota.XMLAssinado(), nota.NFSe().Prestador);
   if (nota.Confirmada) emitida(nota, r);
   else if (r.mensagem.isEmpty()) r.resultado = ResultadoEnvioNFSe::Pendente; // accepted without a note: only the consultation will tell
   return r;
@@ -72,6 +102,9 @@ EnvioNFSe ComponenteNFSe::ConsultarRps(const QString &xmlRps, const QString &num
     nota.LerXML(xmlRps);
   } catch (const std::exception &) {
   }
+  // The password was kept out of the stored RPS: the station's login stands in for it again.
+  if (nota.NFSe().Prestador.Senha == kMascara) nota.NFSe().Prestador.Senha.clear();
+  credenciaisDoPrestador(m_nfse, nota.NFSe().Prestador);
   nota.NFSe().IdentificacaoRps.Numero = numero;
   nota.NFSe().IdentificacaoRps.Serie = serie;
   nota.NFSe().IdentificacaoRps.Tipo = TnfseTipoRPS::trRPS;

@@ -9,6 +9,7 @@
 #include "platform/core/ArquivoIni.h"
 #include "platform/core/ConfiguracaoVandrel.h"
 #include "app/login/ServicosLoginIndisponiveis.h"
+#include "app/login/principal/ComponenteNFSeLogin.h"
 #include "app/login/principal/ComponentesFiscaisLogin.h"
 #include "testsupport/https/SoftHsmToken.h"
 #include "testsupport/https/TestPki.h"
@@ -107,6 +108,8 @@ TEST_P(ConfiguracaoFiscalTest, StoringTheShopsOwnChoiceLeavesTheDemonstration) {
   EXPECT_EQ(j.edtArquivoServicos->text(), "");
   EXPECT_EQ(j.edtArquivoCAs->text(), "");
   preencher(j, "1234", kCscLoja);
+  digitar(j.edtUsuarioNFSe, "4321");
+  digitar(j.edtSenhaNFSe, "portal#77");
   EXPECT_EQ(j.cbxAmbiente->currentText(), "1 - Produção");
   roteiro.expectMessage(ui::Button::Ok).text("Configuração gravada. A estação deixou a demonstração.");
   QTest::keyClick(&j, Qt::Key_F2);
@@ -128,6 +131,16 @@ TEST_P(ConfiguracaoFiscalTest, StoringTheShopsOwnChoiceLeavesTheDemonstration) {
   const QByteArray instalacao = ler(p.filePath("Instalacao.ini"));
   EXPECT_FALSE(instalacao.contains(kCscLoja.toUtf8()));
   EXPECT_FALSE(instalacao.contains("=1234"));
+  EXPECT_FALSE(instalacao.contains("portal#77"));
+  EXPECT_EQ(estacao.usuarioNFSe(), "4321");
+  EXPECT_EQ(estacao.senhaNFSe(), "portal#77");
+  {
+    // The login's set-up gives the NFS-e component the portal login.
+    ComponenteNFSeLogin nfse(pastaPrograma());
+    nfse.configurarGeral("1100205", "11222333000181", "12345", "EMPRESA TESTE LTDA");
+    EXPECT_EQ(nfse.FxNFSe.Configuracoes()->Geral()->Emitente().WebUser, "4321");
+    EXPECT_EQ(nfse.FxNFSe.Configuracoes()->Geral()->Emitente().WebSenha, "portal#77");
+  }
   EXPECT_TRUE(coluna("dsCSC").isEmpty());  // the demonstration's code is gone from the row
   EXPECT_EQ(coluna("nrSerieCertificado"), loja.serial);
   EXPECT_EQ(coluna("Certificado"), loja.serial);
@@ -143,6 +156,8 @@ TEST_P(ConfiguracaoFiscalTest, StoringTheShopsOwnChoiceLeavesTheDemonstration) {
   EXPECT_EQ(outra.edtArquivoCAs->text(), fora("cas.pem"));
   EXPECT_EQ(outra.edtIdCSC->text(), "000002");
   EXPECT_EQ(outra.edtCSC->text(), "");  // never shown
+  EXPECT_EQ(outra.edtUsuarioNFSe->text(), "4321");
+  EXPECT_EQ(outra.edtSenhaNFSe->text(), "");  // never shown
   // Stored again with the code left empty beside its identifier: the code stays.
   outra.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&outra));
@@ -152,6 +167,7 @@ TEST_P(ConfiguracaoFiscalTest, StoringTheShopsOwnChoiceLeavesTheDemonstration) {
   QTest::keyClick(&outra, Qt::Key_F2);
   roteiro.verify();
   EXPECT_EQ(estacao.csc(), kCscLoja);
+  EXPECT_EQ(estacao.senhaNFSe(), "portal#77");  // left empty beside its user: kept
   EXPECT_EQ(ler(p.filePath("FxNFeServicos.ini")), ler(fora("servicos.ini")));  // kept as it was
 }
 
@@ -179,6 +195,7 @@ struct Recusa {
   const char *csc;
   bool a3;
   const char *mensagem;
+  const char *senhaNFSe = "";  // the NFS-e portal's, typed without its user
 };
 
 // Each refusal is told, the window stays open and the demonstration is left as it was.
@@ -187,6 +204,8 @@ TEST_P(ConfiguracaoFiscalTest, RefusedInputStoresNothing) {
       {"wrong password", "9999", "LOJA0123456789ABCDEF", false, "A senha informada não abre o certificado digital."},
       {"short CSC", "1234", "CURTO", false, "O CSC tem de 16 a 36 letras e dígitos."},
       {"A3 without its module", "", "LOJA0123456789ABCDEF", true, "Módulo do cartão ou token (PKCS#11) não encontrado: /nao/existe.so"},
+      {"portal password without its user", "1234", "LOJA0123456789ABCDEF", false,
+       "Informe o usuário do portal da NFS-e junto com a senha.", "portal#77"},
   };
   EstacaoFiscal estacao(pastaPrograma());
   for (const Recusa &c : casos) {
@@ -195,6 +214,7 @@ TEST_P(ConfiguracaoFiscalTest, RefusedInputStoresNothing) {
     j.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
     preencher(j, c.senha, c.csc);
+    digitar(j.edtSenhaNFSe, QString::fromUtf8(c.senhaNFSe));
     if (c.a3) {
       QTest::mouseClick(j.rbA3, Qt::LeftButton, {}, QPoint(5, 5));
       EXPECT_FALSE(j.edtArquivoPFX->isEnabled());
@@ -208,6 +228,7 @@ TEST_P(ConfiguracaoFiscalTest, RefusedInputStoresNothing) {
     EXPECT_TRUE(QFile::exists(pastaPrograma() + "/Demonstracao.ini"));
     EXPECT_EQ(coluna("dsCSC"), kCscDemonstracao);
     EXPECT_TRUE(estacao.csc().isEmpty());
+    EXPECT_TRUE(estacao.senhaNFSe().isEmpty());
     QTest::keyClick(&j, Qt::Key_F4);
     EXPECT_FALSE(j.isVisible());
   }

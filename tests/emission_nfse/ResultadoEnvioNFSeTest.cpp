@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <functional>
 
 namespace {
@@ -235,8 +237,6 @@ TEST(ResultadoEnvioSigIss, DesfechoSegueARespostaDaChamada) {
   const auto rpsSigIss = [](TNFSe &n) {
     rps(n, 91);
     n.Servico.CodigoMunicipio = QStringLiteral("3305109");
-    n.Prestador.Usuario = 4321;
-    n.Prestador.Senha = QStringLiteral("segredo");
   };
   struct Caso {
     const char *retorno;
@@ -252,8 +252,17 @@ TEST(ResultadoEnvioSigIss, DesfechoSegueARespostaDaChamada) {
              ResultadoEnvioNFSe::Recusado, "", "", "", "Senha invalida"}}) {
     Familia i(QStringLiteral("SigIss"), 3305109, QString());
     i.server.setHandler(responder(caso.retorno));
+    // The portal login as the station's set-up leaves it in the component.
+    i.nfse.Configuracoes()->Geral()->Emitente().WebUser = QStringLiteral(" 4321 ");
+    i.nfse.Configuracoes()->Geral()->Emitente().WebSenha = QStringLiteral("segredo");
     ComponenteNFSe c(i.nfse);
     const EnvioNFSe e = c.EnviarSincrono(rpsSigIss, QStringLiteral("12"));
+    ASSERT_FALSE(i.server.received().isEmpty());
+    const QString corpo = QString::fromLatin1(i.server.received().first().body);
+    EXPECT_TRUE(corpo.contains(QRegularExpression(QStringLiteral("<ccm[^>]*>4321</ccm>")))) << corpo.toStdString();
+    EXPECT_TRUE(corpo.contains(QRegularExpression(QStringLiteral("<senha[^>]*>segredo</senha>")))) << corpo.toStdString();
+    EXPECT_FALSE(e.xmlRps.contains(QLatin1String("segredo"))) << e.xmlRps.toStdString();  // kept without it
+    EXPECT_TRUE(e.xmlRps.contains(QLatin1String("4321"))) << e.xmlRps.toStdString();
     EXPECT_EQ(e.resultado, caso.resultado) << e.mensagem.toStdString();
     EXPECT_EQ(e.numero, QLatin1String(caso.numero));
     EXPECT_EQ(e.codigoVerificacao, QLatin1String(caso.codigo));
@@ -261,6 +270,21 @@ TEST(ResultadoEnvioSigIss, DesfechoSegueARespostaDaChamada) {
     EXPECT_TRUE(e.mensagem.contains(QLatin1String(caso.mensagem))) << e.mensagem.toStdString();
     EXPECT_EQ(i.server.received().size(), 1);  // no consultation follows
   }
+}
+
+// A provider that carries the portal login in the message, with no password set on the station: the note
+// does not leave, and the reason says where to set it.
+TEST(ResultadoEnvioSigIss, SemASenhaDoPortalNadaSai) {
+  using quelvar::nfse::teste::Familia;
+  Familia i(QStringLiteral("SigIss"), 3305109, QString());
+  i.nfse.Configuracoes()->Geral()->Emitente().WebUser = QStringLiteral("4321");
+  i.nfse.Configuracoes()->Geral()->Emitente().WebSenha.clear();
+  ComponenteNFSe c(i.nfse);
+  const EnvioNFSe e = c.EnviarSincrono([](TNFSe &n) { rps(n, 92); }, QStringLiteral("13"));
+  EXPECT_EQ(e.resultado, ResultadoEnvioNFSe::NaoEnviado);
+  EXPECT_TRUE(e.mensagem.contains(QStringLiteral("exige o usuário e a senha do portal da NFS-e"))) << e.mensagem.toStdString();
+  EXPECT_TRUE(e.mensagem.contains(QStringLiteral("Certificado, CSC e serviços..."))) << e.mensagem.toStdString();
+  EXPECT_TRUE(i.server.received().isEmpty());
 }
 
 } // namespace

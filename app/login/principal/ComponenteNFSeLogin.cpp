@@ -1,5 +1,6 @@
 #include "app/login/principal/ComponenteNFSeLogin.h"
 
+#include "app/login/principal/EstacaoFiscal.h"
 #include "app/login/principal/PastaEsquemas.h"
 
 #include <QDir>
@@ -63,6 +64,10 @@ bool ComponenteNFSeLogin::configurarGeral(const QString &cdMunicipio, const QStr
     g.Emitente().CNPJ = cnpj;
     g.Emitente().InscMun = im;
     g.Emitente().RazSocial = razaoSocial;
+    // The municipality's portal login, for the providers that carry it inside the message.
+    const EstacaoFiscal estacao(m_pasta);
+    g.Emitente().WebUser = estacao.usuarioNFSe();
+    g.Emitente().WebSenha = estacao.senhaNFSe();
     g.SetCodigoMunicipio(cdMunicipio.trimmed().toInt());
     return g.Provedor() != TnfseProvedor::proNenhum;
   } catch (const std::exception &) {

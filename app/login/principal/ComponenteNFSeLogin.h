@@ -1,7 +1,7 @@
 #pragma once
 // The login's set-up of the NFS-e component: its folders by month and provider, the certificate of the
-// installation's store, the issuer and municipality (which loads the provider's files) and the
-// environment. Each set-up answers false when its settings failed and never throws.
+// installation's store, the issuer (with the station's NFS-e portal login) and municipality (which loads
+// the provider's files) and the environment. Each set-up answers false when its settings failed and never throws.
 #include "layouts/FxNFSeDANFSeRL.h"
 #include "nfse/component/TFxNFSe.h"
 

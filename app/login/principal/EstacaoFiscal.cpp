@@ -20,6 +20,7 @@ namespace {
 const QString kInstalacao = QStringLiteral("Instalacao.ini");
 const QString kSecaoCertificado = QStringLiteral("Certificado");
 const QString kSecaoNFCe = QStringLiteral("NFCe");
+const QString kSecaoNFSe = QStringLiteral("NFSe");
 const QString kMarca = QStringLiteral("Demonstracao.ini");
 const QString kServicos = QStringLiteral("FxNFeServicos.ini");
 // The demonstration's municipality points these installed NFS-e address files at itself and keeps them, as
@@ -46,14 +47,34 @@ QString EstacaoFiscal::caminho(const QString &nome) const { return QDir(m_pasta)
 
 bool EstacaoFiscal::emDemonstracao() const { return QFileInfo::exists(caminho(kMarca)); }
 
-QString EstacaoFiscal::csc() const {
-  const QString guardado = ArquivoIni(caminho(kInstalacao), ArquivoIni::Acesso::SomenteDono).lerTexto(kSecaoNFCe, QStringLiteral("CSC"));
+QString EstacaoFiscal::decifrado(const QString &secao, const QString &chave) const {
+  const QString guardado = ArquivoIni(caminho(kInstalacao), ArquivoIni::Acesso::SomenteDono).lerTexto(secao, chave);
   if (guardado.isEmpty() || !quelvar::crypto::SecretCipher::isEncrypted(guardado)) return {};
   try {
     return QString::fromUtf8(quelvar::crypto::SecretCipher(ChaveInstalacao::ler(m_pasta).toUtf8()).decrypt(guardado));
   } catch (const std::exception &) {
     return {}; // another installation's key: the shop types it again
   }
+}
+
+// An empty value removes the key.
+void EstacaoFiscal::gravarCifrado(const QString &secao, const QString &chave, const QString &valor) const {
+  ArquivoIni ini(caminho(kInstalacao), ArquivoIni::Acesso::SomenteDono);
+  if (valor.isEmpty()) {
+    ini.apagarChave(secao, chave);
+    return;
+  }
+  ini.gravarTexto(secao, chave, quelvar::crypto::SecretCipher(ChaveInstalacao::ler(m_pasta).toUtf8()).encrypt(valor.toUtf8()));
+}
+
+QString EstacaoFiscal::csc() const { return decifrado(kSecaoNFCe, QStringLiteral("CSC")); }
+
+QString EstacaoFiscal::usuarioNFSe() const {
+  return ArquivoIni(caminho(kInstalacao), ArquivoIni::Acesso::SomenteDono).lerTexto(kSecaoNFSe, QStringLiteral("Usuario"));
+}
+
+QString EstacaoFiscal::senhaNFSe() const {
+  return usuarioNFSe().isEmpty() ? QString() : decifrado(kSecaoNFSe, QStringLiteral("Senha"));
 }
 
 QString EstacaoFiscal::moduloA3() const {
@@ -65,6 +86,7 @@ EscolhaFiscal EstacaoFiscal::atual(db::Connection &conexao) const {
   const ConfiguracaoVandrel vandrel(caminho(ConfiguracaoVandrel::nomeArquivo()));
   e.moduloA3 = moduloA3();
   e.a3 = !e.moduloA3.isEmpty();
+  e.usuarioNFSe = usuarioNFSe();
   if (e.a3) e.serieA3 = vandrel.numeroSerieCertificado();
   db::Query q = conexao.query(QStringLiteral("SELECT Campo_17, dsIdToken FROM configuracao WHERE cdConfiguracao = 1"));
   q.exec();
@@ -112,6 +134,8 @@ QString EstacaoFiscal::recusa(const EscolhaFiscal &e, QString &serie) const {
 
 QString EstacaoFiscal::recusaDosServicos(const EscolhaFiscal &e) const {
   if (e.ambiente != 1 && e.ambiente != 2) return QStringLiteral("Escolha o ambiente de emissão.");
+  if (e.usuarioNFSe.trimmed().isEmpty() && !e.senhaNFSe.isEmpty())
+    return QStringLiteral("Informe o usuário do portal da NFS-e junto com a senha.");
   if (!e.arquivoServicos.isEmpty() && !QFileInfo(e.arquivoServicos).isFile())
     return QStringLiteral("Arquivo de endereços dos serviços não encontrado: %1").arg(e.arquivoServicos);
   if (!e.arquivoCAs.isEmpty() && !QFileInfo(e.arquivoCAs).isFile())
@@ -141,6 +165,9 @@ QString EstacaoFiscal::gravar(db::Connection &conexao, const EscolhaFiscal &esco
   // The stored CSC is never shown: left empty beside its identifier, it stays as it is.
   EscolhaFiscal e = escolha;
   if (e.csc.trimmed().isEmpty() && !e.idCSC.trimmed().isEmpty()) e.csc = csc();
+  // The same for the portal's password beside its user.
+  e.usuarioNFSe = e.usuarioNFSe.trimmed();
+  if (e.senhaNFSe.isEmpty() && !e.usuarioNFSe.isEmpty()) e.senhaNFSe = senhaNFSe();
   QString serie;
   if (const QString r = recusa(e, serie); !r.isEmpty()) return r;
   const bool demonstracao = emDemonstracao();
@@ -184,13 +211,10 @@ QString EstacaoFiscal::gravar(db::Connection &conexao, const EscolhaFiscal &esco
   ArquivoIni(caminho(ConfiguracaoVandrel::nomeArquivo()))
       .gravarTexto(QStringLiteral("numeroTokenCertificado"), QStringLiteral("numeroToken"),
                    e.idCSC.trimmed().isEmpty() ? QString() : e.idCSC.trimmed().rightJustified(6, QLatin1Char('0')));
-  if (e.csc.trimmed().isEmpty()) {
-    instalacao().apagarChave(kSecaoNFCe, QStringLiteral("CSC"));
-  } else {
-    const QString cscCifrado =
-        quelvar::crypto::SecretCipher(ChaveInstalacao::ler(m_pasta).toUtf8()).encrypt(e.csc.trimmed().toUtf8());
-    instalacao().gravarTexto(kSecaoNFCe, QStringLiteral("CSC"), cscCifrado);
-  }
+  gravarCifrado(kSecaoNFCe, QStringLiteral("CSC"), e.csc.trimmed());
+  if (e.usuarioNFSe.isEmpty()) instalacao().apagarChave(kSecaoNFSe, QStringLiteral("Usuario"));
+  else instalacao().gravarTexto(kSecaoNFSe, QStringLiteral("Usuario"), e.usuarioNFSe);
+  gravarCifrado(kSecaoNFSe, QStringLiteral("Senha"), e.usuarioNFSe.isEmpty() ? QString() : e.senhaNFSe);
   if (e.arquivoServicos.isEmpty()) QFile::remove(servicos);
   else {
     QFile::remove(servicos);

@@ -59,6 +59,9 @@ JanelaConfiguracaoFiscal::JanelaConfiguracaoFiscal(db::Connection &conexao, Esta
   edtArquivoServicos->setPlaceholderText(QStringLiteral("vazio: os serviços da SEFAZ"));
   edtArquivoCAs = campo(this, "edtArquivoCAs");
   edtArquivoCAs->setPlaceholderText(QStringLiteral("vazio: as do sistema"));
+  edtUsuarioNFSe = campo(this, "edtUsuarioNFSe");
+  edtUsuarioNFSe->setPlaceholderText(QStringLiteral("vazio: a prefeitura não pede"));
+  edtSenhaNFSe = campo(this, "edtSenhaNFSe", true);
   form->addRow(QStringLiteral("Arquivo do certificado A1:"), edtArquivoPFX);
   form->addRow(QStringLiteral("Senha do certificado A1:"), edtSenhaPFX);
   form->addRow(QStringLiteral("Módulo PKCS#11 do A3:"), edtModuloA3);
@@ -68,6 +71,8 @@ JanelaConfiguracaoFiscal::JanelaConfiguracaoFiscal(db::Connection &conexao, Esta
   form->addRow(QStringLiteral("Ambiente de emissão:"), cbxAmbiente);
   form->addRow(QStringLiteral("Endereços dos serviços (arquivo):"), edtArquivoServicos);
   form->addRow(QStringLiteral("Autoridades confiáveis (arquivo PEM):"), edtArquivoCAs);
+  form->addRow(QStringLiteral("Usuário do portal da NFS-e (prefeitura):"), edtUsuarioNFSe);
+  form->addRow(QStringLiteral("Senha do portal da NFS-e (prefeitura):"), edtSenhaNFSe);
   coluna->addLayout(form);
 
   auto *botoes = new QHBoxLayout;
@@ -99,6 +104,8 @@ JanelaConfiguracaoFiscal::JanelaConfiguracaoFiscal(db::Connection &conexao, Esta
   cbxAmbiente->setCurrentIndex(e.ambiente == 1 ? 0 : 1);
   edtArquivoServicos->setText(e.arquivoServicos);
   edtArquivoCAs->setText(e.arquivoCAs);
+  edtUsuarioNFSe->setText(e.usuarioNFSe);
+  if (!m_estacao.senhaNFSe().isEmpty()) edtSenhaNFSe->setPlaceholderText(QStringLiteral("gravada; vazio a mantém"));
   connect(rbA1, &QRadioButton::toggled, this, [this] { mostrarTipo(); });
   mostrarTipo();
 }
@@ -124,6 +131,8 @@ void JanelaConfiguracaoFiscal::btnGravarClick() {
   e.ambiente = cbxAmbiente->currentIndex() == 0 ? 1 : 2;
   e.arquivoServicos = edtArquivoServicos->text().trimmed();
   e.arquivoCAs = edtArquivoCAs->text().trimmed();
+  e.usuarioNFSe = edtUsuarioNFSe->text().trimmed();
+  e.senhaNFSe = edtSenhaNFSe->text();
   const bool demonstracao = m_estacao.emDemonstracao();
   QString recusa;
   try {

@@ -1,5 +1,5 @@
 #pragma once
-// The station's certificate, NFC-e CSC, environment and service addresses, opened from the login's menu
+// The station's certificate, NFC-e CSC, environment, service addresses and NFS-e portal login, opened from the login's menu
 // ("Certificado, CSC e serviços..."). F2 stores the choice (EstacaoFiscal), F4 leaves without storing.
 #include "app/login/principal/EstacaoFiscal.h"
 
@@ -22,6 +22,7 @@ public:
   QRadioButton *rbA1 = nullptr, *rbA3 = nullptr;
   QLineEdit *edtArquivoPFX = nullptr, *edtSenhaPFX = nullptr, *edtModuloA3 = nullptr, *edtSerieA3 = nullptr;
   QLineEdit *edtIdCSC = nullptr, *edtCSC = nullptr, *edtArquivoServicos = nullptr, *edtArquivoCAs = nullptr;
+  QLineEdit *edtUsuarioNFSe = nullptr, *edtSenhaNFSe = nullptr;
   QComboBox *cbxAmbiente = nullptr;
   QLabel *lblDemonstracao = nullptr;
   QPushButton *btnGravar = nullptr, *btnSair = nullptr;
