@@ -92,7 +92,7 @@ QString GravacaoNota::salvarTabLancto(double comissao, const QString& cancelado)
 
 QString GravacaoNota::estoqueDaNota() {
   const VendaGravada v(m_ctx);
-  return textoDoEstoque(ItensLancto(m_c, v).estoqueDaNota());
+  return textoDoEstoque(ItensLancto(m_c, v).estoqueCompleto(v.totais()._pDesconto));
 }
 
 QString GravacaoNota::financeiroDaNota() {
