@@ -64,10 +64,6 @@ std::vector<EstoqueDoItem> itensDoJson(const QJsonArray& a) {
 
 }  // namespace
 
-QString textoDoEstoque(const std::vector<EstoqueDoItem>& itens) {
-  return QString::fromUtf8(QJsonDocument(itensEmJson(itens)).toJson(QJsonDocument::Compact));
-}
-
 QString textoDoEstoque(const EstoqueDaNota& e) {
   QJsonArray componentes;
   for (const ComponenteDaNota& c : e.componentes)

@@ -54,11 +54,10 @@ struct EstoqueDaNota {
   std::vector<ComponenteDaNota> componentes;
 };
 
-QString textoDoEstoque(const std::vector<EstoqueDoItem>& itens);
 QString textoDoEstoque(const EstoqueDaNota& e);
 // Empty when the text is empty or unreadable.
 std::vector<EstoqueDoItem> estoqueDoTexto(const QString& texto);
-// Only a text kept with its number and composite products (older rows kept the items alone).
+// Only a text kept with its number and composite products (older rows kept the items alone, as an array).
 std::optional<EstoqueDaNota> estoqueDaNotaDoTexto(const QString& texto);
 
 // One product's quantities (tipoBaixa 2 or 3; others move nothing), in or out by the CFOP.

@@ -56,8 +56,6 @@ int ItensLancto::getTipoBaixaEstoque(bool alterarEstoque) const {
   return tipo;
 }
 
-void ItensLancto::calcularCustoVenda(TItemNF& item) const { item._nrCustoVenda = custoVenda(item); }
-
 double ItensLancto::custoVenda(const TItemNF& item) const {
   if (!m_v.isNotaDeVenda() && !m_v.pedidoImportado()) return 0;
   const ContextoGravacao& ctx = m_v.contexto();
@@ -85,7 +83,7 @@ void ItensLancto::salvarTabItelcto(double desconto, const Lista<TItemNF>& itens,
   const bool normal = flagCancelamento == QLatin1String("N");
   for (const auto& ptr : itens) {
     TItemNF& item = *ptr;
-    calcularCustoVenda(item);
+    item._nrCustoVenda = custoVenda(item);
     const int tipoBaixa = m_v.notaDenegada() ? 0 : getTipoBaixaEstoque(item._alterarEstoque);
     const QString cfop = item._CFOP;
     const bool saldoConsignado = ctx.regraConsignacao && (cfop == QLatin1String("5917") || cfop == QLatin1String("6917"));

@@ -12,7 +12,6 @@ class ItensLancto {
 
   // One row per item; flag "N" for a saved note, else the cancellation flag of every row.
   void salvarTabItelcto(double desconto, const Lista<TItemNF>& itens, const QString& flagCancelamento);
-  void calcularCustoVenda(TItemNF& item) const;
   // 0 no stock movement, 2 physical and accounting quantities, 3 the accounting one only.
   int getTipoBaixaEstoque(bool alterarEstoque) const;
 

@@ -2,6 +2,10 @@
 // composite products' components, the purchase data, the cost copied onto the source order, the dealer's
 // vehicle), kept in the emission journal with the signed note, is written by the recovery as phase 2 writes it,
 // once, on both databases.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <functional>
 
 #include "GravacaoTestSupport.h"
@@ -135,6 +139,12 @@ TEST_P(EstoqueRecuperado, RecuperacaoGravaOsCompostosOCustoEOVeiculoUmaVez) {
 
 // Nothing is written for a denied note, for what another number kept, or an unreadable text; a row kept by an
 // older version (the items' stock alone) moves the stock but says the rest was not written.
+// As older versions kept it: the items' array alone.
+QString formaAntiga(const EstoqueDaNota& e) {
+  const QJsonArray itens = QJsonDocument::fromJson(textoDoEstoque(e).toUtf8()).object().value(QLatin1String("itens")).toArray();
+  return QString::fromUtf8(QJsonDocument(itens).toJson(QJsonDocument::Compact));
+}
+
 TEST_P(EstoqueRecuperado, SemEstoqueCompletoGuardadoNadaMaisSeGrava) {
   componente(2, 2, 30);
   const VendaGravada v(ctx);
@@ -150,7 +160,7 @@ TEST_P(EstoqueRecuperado, SemEstoqueCompletoGuardadoNadaMaisSeGrava) {
   for (const Caso& c : {Caso{"denied", EstadoDiario::Denegado, textoDoEstoque(e), Completado::Fiscal},
                         Caso{"another number", EstadoDiario::Autorizado, textoDoEstoque(outra), Completado::Fiscal},
                         Caso{"unreadable", EstadoDiario::Autorizado, QStringLiteral("{não é json"), Completado::Fiscal},
-                        Caso{"the items' stock alone", EstadoDiario::Autorizado, textoDoEstoque(e.itens), Completado::Estoque}}) {
+                        Caso{"the items' stock alone", EstadoDiario::Autorizado, formaAntiga(e), Completado::Estoque}}) {
     SCOPED_TRACE(c.nome);
     exec("DELETE FROM IteLcto WHERE dsLancamento = '001'");
     exec("DELETE FROM xml_emitidos");
@@ -168,7 +178,7 @@ TEST_P(EstoqueRecuperado, SemEstoqueCompletoGuardadoNadaMaisSeGrava) {
   ASSERT_EQ(lido->componentes.size(), 1u);
   EXPECT_EQ(lido->componentes[0].produto, 2);
   EXPECT_EQ(lido->componentes[0].total, Currency::fromDouble(30));
-  EXPECT_FALSE(estoqueDaNotaDoTexto(textoDoEstoque(e.itens)).has_value()) << "the older form names no number";
+  EXPECT_FALSE(estoqueDaNotaDoTexto(formaAntiga(e)).has_value()) << "the older form names no number";
 }
 
 QUELVAR_BOTH_DATABASES(EstoqueRecuperado);
