@@ -3,6 +3,7 @@
 #include "domain/schema/ProcedimentosCredito.h"
 #include "emission/classification/ClassificacaoDaTela.h"
 #include "emission/saving/ComplementoDaNota.h"
+#include "emission/saving/EtapasFase2.h"
 #include "platform/ui/MessageService.h"
 #include "platform/db/Query.h"
 
@@ -72,17 +73,7 @@ void CreditoVenda::salvarBaixaAutomaticaCredito(double valorCredito) {
 }
 
 bool baixarCreditoComSavepoint(db::Connection& c, const std::function<void()>& baixa, QString* erro) {
-  c.exec(QStringLiteral("SAVEPOINT baixa_credito"));
-  try {
-    baixa();
-    c.exec(QStringLiteral("RELEASE SAVEPOINT baixa_credito"));
-    return true;
-  } catch (const std::exception& e) {
-    if (erro) *erro = QString::fromUtf8(e.what());
-    c.exec(QStringLiteral("ROLLBACK TO SAVEPOINT baixa_credito"));
-    c.exec(QStringLiteral("RELEASE SAVEPOINT baixa_credito"));
-    return false;
-  }
+  return gravarComSavepoint(c, QStringLiteral("baixa_credito"), baixa, erro);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "emission/saving/DemaisPagamentos.h"
 
 #include "emission/saving/ComplementoDaNota.h"
+#include "emission/saving/EtapasFase2.h"
 #include "emission/saving/FinanceiroVenda.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -100,11 +101,12 @@ std::vector<CartaoDaNota> DemaisPagamentos::demaisCartoesDaNota() const {
 }
 
 void DemaisPagamentos::salvarLogVenda(const QString& cancelado, const QString& versao) {
+  // Joins phase 2's commit, so no stop after that commit loses the row; the row failing alone never
+  // undoes the sale.
   try {
     db::Transaction tx(m_c);
-    gravarComandos(m_c, m_q, logDaNota(m_v, cancelado, versao));
+    gravarComSavepoint(m_c, QStringLiteral("log_venda"), [&] { gravarComandos(m_c, m_q, logDaNota(m_v, cancelado, versao)); }, nullptr);
     tx.commit();
   } catch (const std::exception&) {
-    // The sale is saved; a lost audit row does not undo it.
   }
 }

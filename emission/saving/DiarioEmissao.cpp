@@ -284,6 +284,7 @@ Completado RegistrosDiario::completar(const LinhaDiario& l) {
   itens.bind(QStringLiteral("numero"), l.numero).bind(QStringLiteral("pessoa"), l.cdPessoa).bind(QStringLiteral("status"), l.status);
   const bool fase2 = itens.scalar().toInt() > 0;
   itens.finish();
+  m_compostos = false;
   const bool estoque = !fase2 && gravarItensDaNota(l, xml);
   bool financeiro = !fase2 && gravarFinanceiroDaNota(l);
   // The links the row kept, none for a denied note (phase 2 writes none); re-pointing the imported
@@ -320,7 +321,11 @@ bool RegistrosDiario::gravarItensDaNota(const LinhaDiario& l, const QString& xml
     if (fim < 0) break;
     dets.push_back(xml.mid(i, fim - i));
   }
-  std::vector<EstoqueDoItem> estoque = l.estado == EstadoDiario::Denegado ? std::vector<EstoqueDoItem>() : estoqueDoTexto(l.estoque);
+  // The full form names its number: another number's is not this note's.
+  const std::optional<EstoqueDaNota> completo = estoqueDaNotaDoTexto(l.estoque);
+  const bool outraNota = completo && completo->nota != l.numero;
+  std::vector<EstoqueDoItem> estoque =
+      l.estado == EstadoDiario::Denegado || outraNota ? std::vector<EstoqueDoItem>() : estoqueDoTexto(l.estoque);
   // Kept for these very items (same count, same products in order), or not used at all.
   bool mover = !estoque.empty() && estoque.size() == dets.size();
   for (size_t k = 0; mover && k < dets.size(); ++k) mover = campoXml(dets[k], QStringLiteral("cProd")).toInt() == estoque[k].codigo;
@@ -339,7 +344,9 @@ bool RegistrosDiario::gravarItensDaNota(const LinhaDiario& l, const QString& xml
     q.bind(QStringLiteral("cfop"), campoXml(det, QStringLiteral("CFOP")));
     q.bind(QStringLiteral("estoque"), mover ? estoque[k].tipo : 0).exec();
   }
-  if (mover) moverEstoqueDosItens(m_c, estoque);
+  m_compostos = mover && completo;
+  if (m_compostos) gravarEstoqueDaNota(m_c, *completo);
+  else if (mover) moverEstoqueDosItens(m_c, estoque);
   return mover;
 }
 

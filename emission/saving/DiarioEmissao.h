@@ -99,6 +99,9 @@ class IRegistrosDiario {
   // Whether the last completar wrote the links to the sale's pre-sales, comandas, orders and coupons the
   // row kept (also when the sale had none).
   virtual bool origensGravadas() const { return false; }
+  // Whether the last completar wrote, with the stock, the composite products' components, the purchase
+  // cost and the dealer's vehicle the row kept.
+  virtual bool compostosGravados() const { return false; }
 };
 
 // The shared counters and the sale tables of the program.
@@ -110,6 +113,7 @@ class RegistrosDiario : public IRegistrosDiario {
   Completado completar(const LinhaDiario& l) override;
   bool chaveGravada(const QString& chave) override;
   bool origensGravadas() const override { return m_origens; }
+  bool compostosGravados() const override { return m_compostos; }
 
  private:
   // True when the stock the row kept was moved with them.
@@ -118,4 +122,5 @@ class RegistrosDiario : public IRegistrosDiario {
   bool gravarFinanceiroDaNota(const LinhaDiario& l);
   db::Connection& m_c;
   bool m_origens = false;
+  bool m_compostos = false;
 };

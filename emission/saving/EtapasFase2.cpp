@@ -6,6 +6,20 @@
 
 #include "platform/db/Transaction.h"
 
+bool gravarComSavepoint(db::Connection& c, const QString& nome, const std::function<void()>& escrita, QString* erro) {
+  c.exec(QStringLiteral("SAVEPOINT ") + nome);
+  try {
+    escrita();
+    c.exec(QStringLiteral("RELEASE SAVEPOINT ") + nome);
+    return true;
+  } catch (const std::exception& e) {
+    if (erro) *erro = QString::fromUtf8(e.what());
+    c.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + nome);
+    c.exec(QStringLiteral("RELEASE SAVEPOINT ") + nome);
+    return false;
+  }
+}
+
 std::optional<FalhaFase2> executarFase2(db::Connection& conexao, const QList<EtapaFase2>& etapas) {
   QString texto;
   try {

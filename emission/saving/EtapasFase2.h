@@ -21,6 +21,10 @@ struct FalhaFase2 {
   QString erro;   // the database's (or the step's) text
 };
 
+// Inside the caller's transaction: a write undone alone to a savepoint when it fails (false, the error in
+// `erro`), the rest of the transaction kept.
+bool gravarComSavepoint(db::Connection& c, const QString& nome, const std::function<void()>& escrita, QString* erro);
+
 // Runs the steps in order in one db::Transaction (db::Lock::Write); commits when all ran.
 std::optional<FalhaFase2> executarFase2(db::Connection& conexao, const QList<EtapaFase2>& etapas);
 

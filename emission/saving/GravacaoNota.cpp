@@ -92,7 +92,7 @@ QString GravacaoNota::salvarTabLancto(double comissao, const QString& cancelado)
 
 QString GravacaoNota::estoqueDaNota() {
   const VendaGravada v(m_ctx);
-  return textoDoEstoque(ItensLancto(m_c, v).estoqueDaNota());
+  return textoDoEstoque(ItensLancto(m_c, v).estoqueCompleto(v.totais()._pDesconto));
 }
 
 QString GravacaoNota::financeiroDaNota() {
@@ -243,6 +243,7 @@ bool GravacaoNota::salvarNotaFiscal_Fase2(const QString& cancelado) {
       {QStringLiteral("Erro ao salvar orçamento consignado"), seCompleta, [&](QString&) { vinculos.salvarOrcamentoConsignado(); }},
       {QStringLiteral("Erro ao salvar uso pontos fidelidade"), seCompleta,
        [&](QString&) { vinculos.registrarUsoPontosFidelidade(); }},
+      {QStringLiteral("Erro ao salvar log venda"), {}, [&](QString&) { demais.salvarLogVenda(cancelado, versaoPrograma()); }},
   };
 
   IJanelaEmissao* janela = e.emissao.janela;
@@ -250,7 +251,6 @@ bool GravacaoNota::salvarNotaFiscal_Fase2(const QString& cancelado) {
   const auto falha = executarFase2(m_c, etapas);
   if (!falha) {
     if (marcaJanela && getModeloNF(m_ctx.identificacao) != QLatin1String("2D")) janela->marcarEtapa(EtapaEmissao::GravacaoBanco);
-    demais.salvarLogVenda(cancelado, versaoPrograma());
     if (marcaJanela) janela->informar(QStringLiteral("Processo finalizado"));
     if (!creditoNaoBaixado.isEmpty())
       ui::warning(QStringLiteral("A nota de número ") + e.numeroDaNota +

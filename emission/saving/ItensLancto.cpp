@@ -56,11 +56,8 @@ int ItensLancto::getTipoBaixaEstoque(bool alterarEstoque) const {
   return tipo;
 }
 
-void ItensLancto::calcularCustoVenda(TItemNF& item) const {
-  if (!m_v.isNotaDeVenda() && !m_v.pedidoImportado()) {
-    item._nrCustoVenda = 0;
-    return;
-  }
+double ItensLancto::custoVenda(const TItemNF& item) const {
+  if (!m_v.isNotaDeVenda() && !m_v.pedidoImportado()) return 0;
   const ContextoGravacao& ctx = m_v.contexto();
   double b = 0;
   if (item._isProduto && ctx.vTipoEmpresa == QLatin1String("S")) {
@@ -73,11 +70,11 @@ void ItensLancto::calcularCustoVenda(TItemNF& item) const {
                                       : ctx.impostosFederais - (ctx.vTipoEmpresa == QLatin1String("R") ? 9.25 : 3.65);
     b = c + ctx.custoFixoVariavel;
   }
-  if (Currency::fromDouble(item._vDesconto).isZero() && !m_v.prevendaImportada() && !m_v.pedidoImportado()) return;
-  if (item._quantidade == 0) return;
+  if (Currency::fromDouble(item._vDesconto).isZero() && !m_v.prevendaImportada() && !m_v.pedidoImportado()) return item._nrCustoVenda;
+  if (item._quantidade == 0) return item._nrCustoVenda;
   double custo = item._vICMS / item._quantidade + item._nrCustoAquisicao + item._vIPI / item._quantidade;
   if (b != 0) custo += b / 100.0 * item._precoUnitario;
-  item._nrCustoVenda = Currency::fromDouble(custo).arredondado(2).toDouble();
+  return Currency::fromDouble(custo).arredondado(2).toDouble();
 }
 
 void ItensLancto::salvarTabItelcto(double desconto, const Lista<TItemNF>& itens, const QString& flagCancelamento) {
@@ -86,7 +83,7 @@ void ItensLancto::salvarTabItelcto(double desconto, const Lista<TItemNF>& itens,
   const bool normal = flagCancelamento == QLatin1String("N");
   for (const auto& ptr : itens) {
     TItemNF& item = *ptr;
-    calcularCustoVenda(item);
+    item._nrCustoVenda = custoVenda(item);
     const int tipoBaixa = m_v.notaDenegada() ? 0 : getTipoBaixaEstoque(item._alterarEstoque);
     const QString cfop = item._CFOP;
     const bool saldoConsignado = ctx.regraConsignacao && (cfop == QLatin1String("5917") || cfop == QLatin1String("6917"));
@@ -182,38 +179,58 @@ std::vector<EstoqueDoItem> ItensLancto::estoqueDaNota() const {
     e.quantidade = quantidadeDeEstoque(*item);
     e.cfop = item->_CFOP;
     if (e.produto && e.tipo > 0) e.lotes = lotesQueMovem(*item);
+    if (e.produto) {
+      e.custo = custoDoProduto(*item);
+      if (item->_numeroPedido > 0) e.pedido = custoDoPedido(*item, custoVenda(*item));
+      e.chassi = chassiVendido();
+    }
     r.push_back(std::move(e));
   }
   return r;
 }
 
-void ItensLancto::salvarCustoProduto(const TItemNF& item) {
-  if (!m_v.estado().salvarPrecoCustoNotaDeEntrada || m_v.isNFC()) return;
-  db::Query& u = m_q(QStringLiteral("UPDATE Produto SET cdPessoa = :fornecedor, vlCompra = :preco, nrIpi = :ipi, "
-                                    "nrIcms = :icms, nrFrete = :frete, dtCompra = :data WHERE cdProduto = :codigo"));
-  u.bind(QStringLiteral("fornecedor"), m_v.codigoPessoa()).bind(QStringLiteral("preco"), item._precoUnitario);
-  u.bind(QStringLiteral("ipi"), item._pIPI).bind(QStringLiteral("icms"), item._pAliquota_ICMS);
-  u.bind(QStringLiteral("frete"), item._vFrete);
+EstoqueDaNota ItensLancto::estoqueCompleto(double percentualDesconto) const {
+  return {m_v.numero(), m_v.status(), m_v.codigoPessoa(), estoqueDaNota(), componentes(percentualDesconto)};
+}
+
+std::vector<ComponenteDaNota> ItensLancto::componentes(double percentualDesconto) const {
+  std::vector<ComponenteDaNota> r;
+  const auto& lista = m_v.estado().listas.listaDeProdutosCompostos;
+  if (!lista || m_v.notaDenegada()) return r;
+  for (const auto& c : *lista)
+    r.push_back({c->_codigo.toInt(), c->_quantidade,
+                 Currency::fromDouble((100.0 - percentualDesconto) / 100.0 * c->_precoTotal).arredondado(2)});
+  return r;
+}
+
+std::optional<EstoqueDoItem::Custo> ItensLancto::custoDoProduto(const TItemNF& item) const {
+  if (!m_v.estado().salvarPrecoCustoNotaDeEntrada || m_v.isNFC()) return std::nullopt;
   // The purchase date is the note's.
-  u.bind(QStringLiteral("data"), m_v.estado().cabecalho.emissao.isValid() ? m_v.estado().cabecalho.emissao : m_v.dataServidor());
-  u.bind(QStringLiteral("codigo"), item._codigo.toInt()).exec();
+  const QDate& emissao = m_v.estado().cabecalho.emissao;
+  return EstoqueDoItem::Custo{m_v.codigoPessoa(), item._precoUnitario, item._pIPI, item._pAliquota_ICMS, item._vFrete,
+                              emissao.isValid() ? emissao : m_v.dataServidor()};
+}
+
+EstoqueDoItem::CustoPedido ItensLancto::custoDoPedido(const TItemNF& item, double custoVenda) {
+  return {QString::number(item._numeroPedido), item._cdItelctoTabela, item._vlCompra, item._nrCustoAquisicao,
+          Currency::fromDouble(custoVenda * item._quantidade)};
+}
+
+QString ItensLancto::chassiVendido() const {
+  return m_v.estado().clienteConserssionaria == QLatin1String("S") ? m_v.contexto().chassiVeiculo : QString();
+}
+
+void ItensLancto::salvarCustoProduto(const TItemNF& item) {
+  if (const auto custo = custoDoProduto(item)) gravarCustoProduto(m_q, item._codigo.toInt(), *custo);
 }
 
 void ItensLancto::salvarUpdateItensPedido(const TItemNF& item) {
-  db::Query& u = m_q(QStringLiteral(
-      "UPDATE IteLcto SET vlCompra = :compra, nrCustoAquisicao = :aquisicao, nrCustoVenda = :venda WHERE dsStatus = 'F' "
-      "AND dsLancamento = :pedido AND cdIteLcto = :chave AND cdPessoa = :pessoa AND cdProduto = :produto"));
-  u.bind(QStringLiteral("compra"), item._vlCompra).bind(QStringLiteral("aquisicao"), item._nrCustoAquisicao);
-  u.bind(QStringLiteral("venda"), Currency::fromDouble(item._nrCustoVenda * item._quantidade));
-  u.bind(QStringLiteral("pedido"), QString::number(item._numeroPedido)).bind(QStringLiteral("chave"), item._cdItelctoTabela);
-  u.bind(QStringLiteral("pessoa"), m_v.codigoPessoa()).bind(QStringLiteral("produto"), item._codigo.toInt()).exec();
+  gravarCustoPedido(m_q, item._codigo.toInt(), m_v.codigoPessoa(), custoDoPedido(item, item._nrCustoVenda));
 }
 
 void ItensLancto::salvarIteVeiculo(const TItemNF& item) {
-  if (m_v.estado().clienteConserssionaria != QLatin1String("S") || m_v.contexto().chassiVeiculo.isEmpty()) return;
-  db::Query& u = m_q(QStringLiteral("UPDATE IteVeiculo SET nfDeVenda = :numero WHERE dsChassi = :chassi AND cdProduto = :produto"));
-  u.bind(QStringLiteral("numero"), m_v.numero()).bind(QStringLiteral("chassi"), m_v.contexto().chassiVeiculo);
-  u.bind(QStringLiteral("produto"), item._codigo.toInt()).exec();
+  const QString chassi = chassiVendido();
+  if (!chassi.isEmpty()) ligarVeiculo(m_q, item._codigo.toInt(), m_v.numero(), chassi);
 }
 
 void ItensLancto::salvarProdutos(QString& etapa) {
@@ -238,15 +255,5 @@ void ItensLancto::salvarProdutos(QString& etapa) {
 }
 
 void ItensLancto::salvarProdutosCompostos(double percentualDesconto) {
-  const auto& lista = m_v.estado().listas.listaDeProdutosCompostos;
-  if (!lista || lista->empty()) return;
-  db::Query& q = m_q(QStringLiteral("INSERT INTO iteComposicao (dsLancamento, dsStatus, cdPessoa, cdProduto, nrQtd, vlTotal) "
-                                    "VALUES (:numero, :status, :pessoa, :produto, :qtd, :total)"));
-  for (const auto& c : *lista) {
-    q.bind(QStringLiteral("numero"), m_v.numero()).bind(QStringLiteral("status"), m_v.status());
-    q.bind(QStringLiteral("pessoa"), m_v.codigoPessoa()).bind(QStringLiteral("produto"), c->_codigo.toInt());
-    q.bind(QStringLiteral("qtd"), c->_quantidade);
-    q.bind(QStringLiteral("total"), Currency::fromDouble((100.0 - percentualDesconto) / 100.0 * c->_precoTotal).arredondado(2));
-    q.exec();
-  }
+  gravarComponentes(m_q, m_v.numero(), m_v.status(), m_v.codigoPessoa(), componentes(percentualDesconto));
 }

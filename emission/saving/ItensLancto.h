@@ -12,7 +12,6 @@ class ItensLancto {
 
   // One row per item; flag "N" for a saved note, else the cancellation flag of every row.
   void salvarTabItelcto(double desconto, const Lista<TItemNF>& itens, const QString& flagCancelamento);
-  void calcularCustoVenda(TItemNF& item) const;
   // 0 no stock movement, 2 physical and accounting quantities, 3 the accounting one only.
   int getTipoBaixaEstoque(bool alterarEstoque) const;
 
@@ -27,10 +26,17 @@ class ItensLancto {
   void salvarProdutosCompostos(double percentualDesconto);
   // What salvarTabItelcto and salvarProdutos would set and move for each item, in list order.
   std::vector<EstoqueDoItem> estoqueDaNota() const;
+  // With the number, the purchase data, order costs, vehicle and composite products' components.
+  EstoqueDaNota estoqueCompleto(double percentualDesconto) const;
 
  private:
   static std::vector<EstoqueDoItem::Lote> lotesQueMovem(const TItemNF& item);
   double quantidadeDeEstoque(const TItemNF& item) const;
+  double custoVenda(const TItemNF& item) const;
+  std::vector<ComponenteDaNota> componentes(double percentualDesconto) const;
+  std::optional<EstoqueDoItem::Custo> custoDoProduto(const TItemNF& item) const;
+  static EstoqueDoItem::CustoPedido custoDoPedido(const TItemNF& item, double custoVenda);
+  QString chassiVendido() const;
   db::Connection& m_c;
   mutable ConsultasPreparadas m_q{m_c};  // each statement prepared once, run per row
   const VendaGravada& m_v;

@@ -159,6 +159,10 @@ QString RecuperacaoEmissao::concluir(const LinhaDiario& l) {
   if (!origens) vinculos << QStringLiteral("pré-vendas, pedidos, comandas, cupons");
   if (!complemento) vinculos << QStringLiteral("devoluções, créditos");
   QStringList itens;
+  // Rows kept before the goods' other writes were: their stock moved, those not.
+  const bool estoque = feito == Completado::Estoque || feito == Completado::EstoqueEFinanceiro;
+  if (estoque && !m_a.registros->compostosGravados())
+    itens << QStringLiteral("os produtos compostos, o custo de compra e o veículo");
   if (!complemento) itens << QStringLiteral("a baixa automática de crédito");
   if (!vinculos.isEmpty()) itens << QStringLiteral("os vínculos (%1)").arg(vinculos.join(QStringLiteral(", ")));
   if (!complemento) itens << QStringLiteral("a fidelidade");

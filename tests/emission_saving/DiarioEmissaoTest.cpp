@@ -209,7 +209,7 @@ TEST_P(DiarioEmissaoTeste, CompletarMoveOEstoqueGuardadoUmaVez) {
     l.protocolo = QStringLiteral("135240000000001");
     l.xmlAssinado = QStringLiteral("<NFe><infNFe><det nItem=\"1\"><prod><cProd>1</cProd><CFOP>5102</CFOP><qCom>2.0000</qCom>"
                                    "<vUnCom>13.9500000000</vUnCom></prod></det></infNFe></NFe>");
-    l.estoque = c.estoque.empty() ? QString() : textoDoEstoque(c.estoque);
+    l.estoque = c.estoque.empty() ? QString() : textoDoEstoque(EstoqueDaNota{QStringLiteral("001"), l.status, l.cdPessoa, c.estoque, {}});
     RegistrosDiario r(conn());
     EXPECT_EQ(r.completar(l), c.feito);
     EXPECT_EQ(r.completar(l), Completado::Fase2) << "the item rows tell it was done";
@@ -228,7 +228,7 @@ TEST_P(DiarioEmissaoTeste, EstoqueGuardadoComANotaEnviada) {
   const qint64 id = d.reservar(QStringLiteral("65"), QStringLiteral("1"), QStringLiteral("001"), 2);
   tx.commit();
   d.enviando(id, QStringLiteral("K"), QStringLiteral("<NFe/>"), 1, QStringLiteral("E"),
-             textoDoEstoque({produto(7, 1.5, QStringLiteral("L9"))}));
+             textoDoEstoque(EstoqueDaNota{QStringLiteral("001"), QStringLiteral("E"), 1, {produto(7, 1.5, QStringLiteral("L9"))}, {}}));
   const std::vector<EstoqueDoItem> lido = estoqueDoTexto(d.linha(id)->estoque);
   ASSERT_EQ(lido.size(), 1u);
   EXPECT_EQ(lido[0].tipo, 2);

@@ -183,6 +183,37 @@ TEST_P(GravacaoFase2, GravacaoFase2Falhas) {
   EXPECT_TRUE(g.salvarNotaFiscal_Fase2("N"));  // once nothing fails, the same sale saves whole
 }
 
+// The sale's audit row is written in phase 2's own commit, so no stop after that commit loses it.
+TEST_P(GravacaoFase2, LogDaVendaNoMesmoCommitDaFase2) {
+  vendaCompleta();
+  ASSERT_EQ(fase1(), "E");
+  if (!sqlite()) {
+    exec("CREATE TABLE SondaTx (tabela VARCHAR(20), tx BIGINT)");
+    exec("CREATE FUNCTION sonda_tx() RETURNS trigger AS $$ BEGIN INSERT INTO SondaTx VALUES (TG_TABLE_NAME, txid_current()); "
+         "RETURN NEW; END $$ LANGUAGE plpgsql");
+    exec("CREATE TRIGGER sonda_itens AFTER INSERT ON IteLcto FOR EACH ROW EXECUTE FUNCTION sonda_tx()");
+    exec("CREATE TRIGGER sonda_log AFTER INSERT ON LogEventos FOR EACH ROW EXECUTE FUNCTION sonda_tx()");
+  }
+  ASSERT_TRUE(gravacao().salvarNotaFiscal_Fase2("N"));
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM LogEventos WHERE cdOpcao = '8' AND dsLancamento = '0000001'"), 1);
+  if (sqlite()) return;
+  EXPECT_EQ(contar("SELECT COUNT(DISTINCT tabela) FROM SondaTx"), 2);
+  EXPECT_EQ(contar("SELECT COUNT(DISTINCT tx) FROM SondaTx"), 1) << "the item rows and the audit row in one transaction";
+}
+
+// The audit row failing alone leaves the sale saved.
+TEST_P(GravacaoFase2, LogDaVendaQueFalhaNaoDesfazAVenda) {
+  vendaCompleta();
+  ASSERT_EQ(fase1(), "E");
+  falharEm(conn(), "LogEventos", "INSERT");
+  ASSERT_TRUE(gravacao().salvarNotaFiscal_Fase2("N"));
+  tirarFalha(conn(), "LogEventos");
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM IteLcto WHERE dsLancamento = '0000001'"), 2);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM xml_emitidos WHERE dsLancamento = '0000001'"), 1);
+  EXPECT_DOUBLE_EQ(qtd("nrQtdReal", 1), 8);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM LogEventos"), 0);
+}
+
 TEST_P(GravacaoFase2, DeniedNoteGetsItemsKeyAndXmlOnly) {
   vendaCompleta();
   ASSERT_EQ(fase1(), "E");
