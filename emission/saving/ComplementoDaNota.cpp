@@ -99,7 +99,7 @@ QString horaAgora() { return QTime::currentTime().toString(QStringLiteral("HH:mm
 
 bool ComplementoDaNota::daNota(const QString& n) const {
   if (numero != n) return false;
-  for (const auto* lista : {&comandos, &log})
+  for (const auto* lista : {&comandos, &log, &logDenegada})
     for (const ComandoDaNota& c : *lista) {
       const Comando* def = comando(c.comando);
       if (!def || !def->nota) continue;
@@ -288,6 +288,7 @@ ComplementoDaNota complementoDaNota(const VendaGravada& v, const QString& versao
   c.baixaCredito = baixaCreditoDaNota(v);
   c.fidelidade = fidelidadeDaNota(v);
   c.log = logDaNota(v, QStringLiteral("N"), versao);
+  c.logDenegada = logDaNota(v, QStringLiteral("S"), versao);
   return c;
 }
 
@@ -355,7 +356,8 @@ QString dataHora(const QDateTime& d) { return d.toString(Qt::ISODateWithMs); }
 }  // namespace
 
 QString textoDoComplemento(const ComplementoDaNota& c) {
-  QJsonObject o{{"numero", c.numero}, {"comandos", dosComandos(c.comandos)}, {"log", dosComandos(c.log)}};
+  QJsonObject o{{"numero", c.numero}, {"comandos", dosComandos(c.comandos)}, {"log", dosComandos(c.log)},
+                  {"logDenegada", dosComandos(c.logDenegada)}};
   if (const auto& b = c.baixaCredito) {
     QJsonArray escolhidas;
     for (const CreditoEmissao& e : b->escolhidas)
@@ -380,6 +382,9 @@ std::optional<ComplementoDaNota> complementoDoTexto(const QString& texto) {
   ComplementoDaNota c;
   c.numero = o.value(QLatin1String("numero")).toString();
   if (!lerComandos(o.value(QLatin1String("comandos")), c.comandos) || !lerComandos(o.value(QLatin1String("log")), c.log))
+    return std::nullopt;
+  // Kept by later versions only: a row kept before has no denied-note variant.
+  if (o.contains(QLatin1String("logDenegada")) && !lerComandos(o.value(QLatin1String("logDenegada")), c.logDenegada))
     return std::nullopt;
   const auto dinheiro = [](const QJsonObject& x, const char* campo) {
     return Currency::fromRaw(x.value(QLatin1String(campo)).toString().toLongLong());
@@ -536,9 +541,9 @@ void gravarFidelidade(db::Connection& c, const std::optional<FidelidadeDaNota>& 
 }
 
 std::optional<ComplementoDaNota> complementoGravavel(const LinhaDiario& l) {
-  if (l.estado == EstadoDiario::Denegado) return std::nullopt;
   std::optional<ComplementoDaNota> c = complementoDoTexto(l.complemento);
   if (!c || !c->daNota(l.numero)) return std::nullopt;
+  if (l.estado == EstadoDiario::Denegado && c->logDenegada.empty()) return std::nullopt;
   return c;
 }
 
@@ -546,6 +551,11 @@ bool gravarComplementoDaNota(db::Connection& c, const LinhaDiario& l) {
   const std::optional<ComplementoDaNota> x = complementoGravavel(l);
   if (!x) return false;
   ConsultasPreparadas q(c);
+  // A denied note gets only its cancellation's audit row, as phase 2 writes for it.
+  if (l.estado == EstadoDiario::Denegado) {
+    gravarComandos(c, q, x->logDenegada);
+    return true;
+  }
   gravarComandos(c, q, x->comandos);
   if (x->baixaCredito) gravarBaixaCredito(c, q, *x->baixaCredito);
   gravarFidelidade(c, x->fidelidade, x->numero);

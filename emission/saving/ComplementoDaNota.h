@@ -52,6 +52,7 @@ struct ComplementoDaNota {
   std::optional<BaixaCreditoDaNota> baixaCredito;
   std::optional<FidelidadeDaNota> fidelidade;
   std::vector<ComandoDaNota> log;
+  std::vector<ComandoDaNota> logDenegada;  // the row a denied note gets instead of all the above
   // Every statement that names a note names this one.
   bool daNota(const QString& numero) const;
 };

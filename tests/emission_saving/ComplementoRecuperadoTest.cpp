@@ -201,7 +201,7 @@ TEST_P(ComplementoRecuperado, RecuperacaoGravaOComplementoDaFase2UmaVez) {
   }
 }
 
-// Nothing is written for a denied note, another number's complement, an unreadable one or a statement the table
+// Nothing is written for another number's complement, an unreadable one or a statement the table
 // does not hold; the journal keeps the text with the sending note and a refused number drops it.
 TEST_P(ComplementoRecuperado, SemComplementoGuardadoNadaSeGrava) {
   ctx.vBaixaAutomatica_Credito = "S";
@@ -220,7 +220,7 @@ TEST_P(ComplementoRecuperado, SemComplementoGuardadoNadaSeGrava) {
     const char* nome;
     LinhaDiario l;
   };
-  for (const Caso& k : {Caso{"denied", linha(kept, EstadoDiario::Denegado)}, Caso{"another number", linha(textoDoComplemento(outro))},
+  for (const Caso& k : {Caso{"another number", linha(textoDoComplemento(outro))},
                         Caso{"a row of another number", linha(textoDoComplemento(logDeOutra))},
                         Caso{"none kept", linha(QString())}, Caso{"unreadable", linha(QStringLiteral("não é json"))},
                         Caso{"a statement of no table", linha(estranho)}}) {
@@ -244,6 +244,37 @@ TEST_P(ComplementoRecuperado, SemComplementoGuardadoNadaSeGrava) {
   EXPECT_EQ(d.linha(id)->complemento, kept);
   d.marcar(id, EstadoDiario::Rejeitado, QStringLiteral("recusada"));
   EXPECT_TRUE(d.linha(id)->complemento.isEmpty()) << "a refused note drops what it kept";
+}
+
+// A denied note gets only the cancellation's audit row phase 2 writes for it, once; a row kept before the
+// denied variant was kept gives nothing.
+TEST_P(ComplementoRecuperado, NotaDenegadaGanhaSoOLogDoCancelamento) {
+  ctx.vBaixaAutomatica_Credito = "S";
+  pagamento.credito = R(60);
+  item(1, 1, 100);
+  preparar();
+  const VendaGravada v(ctx);
+  ComplementoDaNota c = complementoDaNota(v, QStringLiteral("01/12/2026 10:00:00"));
+  ASSERT_FALSE(c.logDenegada.empty());
+  const QString guardado = textoDoComplemento(c);
+  DemaisPagamentos(conn(), v).salvarLogVenda(QStringLiteral("S"), QStringLiteral("01/12/2026 10:00:00"));
+  const QStringList daFase2 = linhas();
+  preparar();
+  const QStringList antes = linhas();
+  ASSERT_NE(daFase2, antes);
+  const LinhaDiario l = linha(guardado, EstadoDiario::Denegado);
+  ASSERT_TRUE(complementoGravavel(l).has_value());
+  RegistrosDiario r(conn());
+  r.completar(l);
+  EXPECT_EQ(linhas().join(QLatin1Char('\n')).toStdString(), daFase2.join(QLatin1Char('\n')).toStdString());
+  r.completar(l);
+  EXPECT_EQ(linhas(), daFase2) << "written once";
+  preparar();
+  c.logDenegada.clear();
+  const LinhaDiario antiga = linha(textoDoComplemento(c).replace(QStringLiteral(",\"logDenegada\":[]"), QString()), EstadoDiario::Denegado);
+  EXPECT_FALSE(complementoGravavel(antiga).has_value());
+  RegistrosDiario(conn()).completar(antiga);
+  EXPECT_EQ(linhas(), antes);
 }
 
 // The automatic write-off kept for the recovery is written against the customer's credits as they stand then: a
