@@ -404,6 +404,11 @@ QString TZEZORAvNFe::gerarNota(TFxNFe& componente, QString numeroDaNota, const Q
       n.exporta.xLocDespacho = nt._exporta->_xLocDspacho;
     }
     notas.GerarNFe();
+    // A group the writer refused leaves no XML: its reason goes to the operator.
+    if (notas.Items(0)->XMLOriginal().isEmpty())
+      throw std::runtime_error((QStringLiteral("Não foi possível gerar o XML da nota ") + numeroDaNota +
+                                QStringLiteral(":\n") + notas.Items(0)->Alertas())
+                                   .toStdString());
     return notas.Items(0)->XMLOriginal();
   } catch (const std::exception& e) {
     ui::messages().message({QString::fromUtf8(e.what()), QString(), ui::Icon::None, {ui::Button::Ok}, ui::Button::None, {}});

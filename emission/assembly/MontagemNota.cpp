@@ -63,7 +63,8 @@ bool MontagemNota::notaEletronicaFlexDocs() {
     m_erro = QString::fromUtf8(e.what());
   }
   if (m_estado.xmlNotaGerada.isEmpty()) {
-    ui::error(kErro, QStringLiteral("Erro"));
+    // The reason (a recipient's missing address, a refused group) goes with it: the operator can mend it.
+    ui::error(m_erro.isEmpty() ? kErro : kErro + QLatin1Char('\n') + m_erro, QStringLiteral("Erro"));
     resultado = false;
   }
   return resultado;

@@ -221,6 +221,16 @@ QString TNota::getXML() const {
       _identificador && _identificador->_mode == 65 && _destinatario && _destinatario->_CNPJ.trimmed().isEmpty() &&
       _destinatario->_CPF.trimmed().isEmpty() && _destinatario->_idEstrangeiro.trimmed().isEmpty() &&
       _destinatario->_UF != QLatin1String("EX");
+  // The group builder writes the address whole or not at all; an NF-e is not sent without it.
+  if (_identificador && _identificador->_mode == 55 && _destinatario) {
+    const QString falta = _destinatario->_xLgr.trimmed().isEmpty() ? QStringLiteral("o logradouro")
+                          : _destinatario->_UF.trimmed().isEmpty()  ? QStringLiteral("a UF")
+                                                                    : QString();
+    if (!falta.isEmpty())
+      throw std::runtime_error(
+          (QStringLiteral("A NF-e exige o endereço do destinatário; falta ") + falta + QStringLiteral(" no cadastro do cliente."))
+              .toStdString());
+  }
   const QString dest = _destinatario && !consumidorSemDocumento ? nota::getXML(*_destinatario) : QString();
   const QString emitente = xmlDe(_emitente);
   const QString ide = xmlDe(_identificador);

@@ -309,7 +309,33 @@ void TNFeW::GerarDest()
     campo(tcStr, QStringLiteral("E04"), QStringLiteral("xNome"), 2, 60, m55 ? 1 : 0, nome,
           QStringLiteral("Razão Social ou Nome"));
     QString uf;
-    if (m55 || !d.EnderDest.xLgr.isEmpty()) {
+    const TenderDest &e = d.EnderDest;
+    // An NFC-e's recipient may go without address, and the counter consumer's goes without its state: the
+    // group is written only whole. An NF-e's recipient must have one, whole, or the note is not sent.
+    const bool temEndereco = !e.xLgr.trimmed().isEmpty() && !e.UF.trimmed().isEmpty();
+    // A recipient without a document is already flagged by its own alerts.
+    if (m55 && !(d.CNPJCPF.trimmed().isEmpty() && d.idEstrangeiro.trimmed().isEmpty())) {
+        int cMun = e.cMun;
+        QString xMun = e.xMun, ufAjustada = e.UF;
+        AjustarMunicipioUF(cMun, xMun, ufAjustada, e.cPais);
+        const struct {
+            const char *id, *tag, *nome;
+            bool falta;
+        } obrigatorios[] = {
+            {"E06", "xLgr", "o logradouro", e.xLgr.trimmed().isEmpty()},
+            {"E07", "nro", "o número", e.nro.trimmed().isEmpty()},
+            {"E09", "xBairro", "o bairro", e.xBairro.trimmed().isEmpty()},
+            {"E10", "cMun", "o código do município", cMun == 0},
+            {"E11", "xMun", "o município", xMun.trimmed().isEmpty()},
+            {"E12", "UF", "a UF", ufAjustada.trimmed().isEmpty()},
+        };
+        for (const auto &o : obrigatorios)
+            if (o.falta)
+                rejeitar(QLatin1String(o.id), QLatin1String(o.tag), QStringLiteral("Endereço do destinatário"),
+                         QStringLiteral("a NF-e exige o endereço do destinatário; falta ") + QString::fromUtf8(o.nome) +
+                             QStringLiteral(" no cadastro do cliente."));
+    }
+    if (m55 || temEndereco) {
         uf = GerarDestEnderDest();
         FGerador.IDNivel = QStringLiteral("E01");
     }

@@ -122,8 +122,9 @@ QString NFe_Util_2G_Interface::GeraDest(const QString& CNPJ, const QString& CPF,
   const QString doc = CNPJ.trimmed().isEmpty() ? CPF.trimmed() : CNPJ.trimmed();
   if (doc.isEmpty() && idEstrangeiro.trimmed().isEmpty() && xLgr.trimmed().isEmpty()) return {};
   TNFe nfe;
-  // Only a consumer at the counter goes without address: the writer asks it of the NF-e alone.
-  nfe.Ide.modelo = xLgr.trimmed().isEmpty() ? 65 : 55;
+  // Only an NFC-e's recipient goes without address (the counter consumer's has no state): the writer asks a
+  // whole one of the NF-e alone, and the note checks that an NF-e's recipient has one.
+  nfe.Ide.modelo = xLgr.trimmed().isEmpty() || UF.trimmed().isEmpty() ? 65 : 55;
   TDest& d = nfe.Dest;
   d.CNPJCPF = doc;
   d.idEstrangeiro = idEstrangeiro;

@@ -130,8 +130,10 @@ TEST(MontagemNota, FalhaDeUmGrupoDaAMensagemDaMontagem) {
   EstadoEmissao estado;
   ui::testing::ScriptedMessageService falas;
   falas.expectMessage(ui::Button::Ok).caption(QStringLiteral("Erro")).icon(ui::Icon::Error)
-      .text(QStringLiteral("Erro ao criar o xml, método: NotaEletronicaFlexDocs"));
-  EXPECT_FALSE(MontagemNota(estado, b.tela).notaEletronicaFlexDocs());
+      .textContains(QStringLiteral("Erro ao criar o xml, método: NotaEletronicaFlexDocs\n"));
+  MontagemNota m(estado, b.tela);
+  EXPECT_FALSE(m.notaEletronicaFlexDocs());
+  EXPECT_FALSE(m.erro().isEmpty()) << "the refused group's reason goes with the message";
   EXPECT_TRUE(estado.xmlNotaGerada.isEmpty());
   EXPECT_FALSE(estado.chaveAcessoNF.isEmpty()) << "the key was created: no number is spent here";
   EXPECT_TRUE(estado.xmlNotaGerada.isEmpty());

@@ -30,6 +30,8 @@ namespace {
 Currency c(double v) { return Currency::fromDouble(v); }
 
 const QString kCsc = QStringLiteral("CSCDETESTE0123456789");
+// The name the sending step gives a named recipient in homologation.
+const QString kNomeEmHomologacao = QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
 
 // A sale on the NF-e tab of a regime-normal issuer in Amazonas to a company in the same state.
 struct VendaNFe {
@@ -243,6 +245,26 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
          nfceEmDinheiroComTroco(v);
          v.cliente._CNPJ.clear();
          v.cliente._CPF.clear();
+         v.cliente._idDest = 1;
+         v.cliente._indFinal = 1;
+       },
+       0, 0, false, false, true},
+      // The counter's consumer named by the CPF with the registry's address, whose state the counter's note leaves
+      // empty: the address group goes whole or not at all, so it stays out.
+      {"NFC-e ao consumidor com CPF e o endereço do cadastro",
+       [](VendaNFe& v) {
+         nfceEmDinheiroComTroco(v);
+         v.cliente._CNPJ.clear();
+         v.cliente._CPF = QStringLiteral("52998224725");
+         v.cliente._xNome = kNomeEmHomologacao;
+       },
+       0, 0, false, false, true},
+      {"NFC-e ao consumidor com CPF e sem endereço",
+       [](VendaNFe& v) {
+         nfceEmDinheiroComTroco(v);
+         v.cliente = *TDestinatario2G::Novo({}, QStringLiteral("52998224725"), {}, kNomeEmHomologacao, {}, {},
+                                            {}, {}, {}, {}, QStringLiteral("AM"), {}, {}, {}, {}, QStringLiteral("9"), {},
+                                            {}, {}, {});
          v.cliente._idDest = 1;
          v.cliente._indFinal = 1;
        },
@@ -597,4 +619,41 @@ TEST(NotaDaVendaEsquema, PedidoImportadoPagoPelasParcelas) {
         if (nfce) passaPelasRegras(assinada);  // the NF-e here is checked against the layout by its sender
       }
   ConfiguracaoNFeUtil::instancia() = {};
+}
+
+// An NF-e's recipient must have an address: neither back-end sends one without, and the message names what is
+// missing in the customer's registry.
+TEST(NotaDaVendaEsquema, NFeSemEnderecoDoDestinatarioNaoSai) {
+  ConfiguracaoNFeUtil::instancia().pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4");
+  const struct {
+    const char* nome;
+    std::function<void(TDestinatario2G&)> tirar;
+    const char* falta;
+  } casos[] = {
+      {"sem endereço", [](TDestinatario2G& d) { d._xLgr = d._nro = d._xBairro = d._cMun = d._xMun = d._UF = QString(); }, "o logradouro"},
+      {"sem UF", [](TDestinatario2G& d) { d._UF.clear(); }, "a UF"},
+      {"sem bairro", [](TDestinatario2G& d) { d._xBairro.clear(); }, "o bairro"},
+  };
+  for (const auto& caso : casos) {
+    for (const int dll : {1, 2}) {
+      SCOPED_TRACE(std::string(caso.nome) + " " + std::to_string(dll));
+      VendaNFe v;
+      caso.tirar(v.cliente);
+      v.tela.fechamento.totais = v.totais;
+      v.tela.pagamento.totalNota = v.totais._vTotalNF;
+      v.tela.dllEnvio = dll;
+      TFxNFe componente;
+      v.tela.componenteNFe = &componente;
+      EstadoEmissao estado;
+      ui::testing::ScriptedMessageService falas;
+      const QString motivo =
+          QStringLiteral("NF-e exige o endereço do destinatário; falta %1 no cadastro do cliente.").arg(QString::fromUtf8(caso.falta));
+      // The NF-e component names it in its own box before the assembly's message.
+      if (dll == 2) falas.expectMessage(ui::Button::Ok).textContains(motivo);
+      auto& erro = falas.expectMessage(ui::Button::Ok).caption(QStringLiteral("Erro")).icon(ui::Icon::Error);
+      if (dll == 1) erro.textContains(motivo);
+      EXPECT_FALSE(MontagemNota(estado, v.tela).notaEletronicaFlexDocs());
+      EXPECT_TRUE(estado.xmlNotaGerada.isEmpty());
+    }
+  }
 }

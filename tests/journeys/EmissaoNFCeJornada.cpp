@@ -21,6 +21,8 @@ class EmissaoNFCeJornada : public LojaJornada {
 public:
   // An NF-e to the sample customer issued by keys, up to the cleared sale screen.
   void emitirNFeAoCliente(const QString &janela);
+  // A counter sale of the rice to the sample customer identified by her CPF, on the back-end `integrador`.
+  void venderAConsumidoraComCpf(int integrador);
   // From the login on, that NF-e issued: the one note the authority double holds.
   void emitirNFeDoInicio(SefazSimulada::Nota &nota) {
     const QString janela = entrarNaLoja(2);
@@ -82,6 +84,39 @@ TEST_P(EmissaoNFCeJornada, CounterSaleIsAuthorisedAndSavedThroughTheClosedCompon
   ASSERT_FALSE(janela.isEmpty());
   venderNoBalcao(janela);
   conferirNota(QStringLiteral("65"), 1);
+}
+
+// The counter's consumer identified by her CPF: the sample customer, whose registered address the counter's
+// note carries without its state. The note goes to her CPF without the address group, and the double with the
+// authority's published rules authorises it.
+void EmissaoNFCeJornada::venderAConsumidoraComCpf(int integrador) {
+  const QString janela = entrarNaLoja(integrador);
+  ASSERT_FALSE(janela.isEmpty());
+  Programa &p = *m_programa;
+  arrozNoBalcao(janela);
+  if (HasFatalFailure()) return;
+  const QString identificacao = QStringLiteral("Identificação do destinatário");
+  p.tecla(identificacao, QStringLiteral("F5"));
+  p.teclas(identificacao, QStringLiteral("52998224725"));
+  p.tecla(identificacao, QStringLiteral("Return"));
+  ASSERT_TRUE(p.esperarTexto(identificacao, QStringLiteral("EdtNome"), QStringLiteral("MARIA DA SILVA (EXEMPLO)")));
+  p.tecla(identificacao, QStringLiteral("F2"));
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("edtCodigoC")));
+  p.tecla(janela, QStringLiteral("F2"));
+  pagar(p);
+  conferirNota(QStringLiteral("65"), 1);
+  if (HasFatalFailure()) return;
+  const QString xml = QString::fromUtf8(m_sefaz->notas().first().xml);
+  EXPECT_TRUE(xml.contains(QStringLiteral("<CPF>52998224725</CPF>"))) << xml.toStdString();
+  EXPECT_FALSE(xml.contains(QStringLiteral("<enderDest>"))) << xml.toStdString();
+}
+
+TEST_P(EmissaoNFCeJornada, CounterSaleToAConsumerIdentifiedByHerCpfIsAuthorisedThroughTheNFeComponent) {
+  venderAConsumidoraComCpf(2);
+}
+
+TEST_P(EmissaoNFCeJornada, CounterSaleToAConsumerIdentifiedByHerCpfIsAuthorisedThroughTheClosedComponent) {
+  venderAConsumidoraComCpf(1);
 }
 
 // An NF-e on its own tab: the header with a customer found by name, one item; no payment window
@@ -307,11 +342,8 @@ TEST_P(PrecoNoBalcaoJornada, CounterAsksThePriceAndTheNoteCarriesIt) {
   const QString janela = entrarNaLoja(2);
   ASSERT_FALSE(janela.isEmpty());
   Programa &p = *m_programa;
-  if (p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("edtCodigoC")) p.tecla(janela, QStringLiteral("F10"));
-  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("edtCodigoC")));
-  p.teclas(janela, QStringLiteral("1"));
-  p.tecla(janela, QStringLiteral("Return"));
-  p.esperarJanela(QStringLiteral("Identificação do destinatário"));
+  arrozNoBalcao(janela);
+  if (HasFatalFailure()) return;
   p.tecla(QStringLiteral("Identificação do destinatário"), QStringLiteral("F2"));
   const QString preco = QStringLiteral("Preço do produto");
   p.esperarJanela(preco);

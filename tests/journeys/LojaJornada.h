@@ -41,6 +41,8 @@ public:
   // Cash 50,00 typed in the payment window, which then offers its confirmation.
   void informarDinheiro(Programa &p);
   using JornadaComCertificado::informarDinheiro;
+  // The rice (27,90) rung up on the counter, up to the consumer's identification window.
+  void arrozNoBalcao(const QString &janela);
   // A counter sale: one item (27,90), the generic consumer, paid by `pagamento` (cash when none).
   void venderNoBalcao(const QString &janela, const std::function<void(Programa &)> &pagamento = {});
 
@@ -178,7 +180,7 @@ inline void LojaJornada::confirmarNFeAoCliente(const QString &janela) {
   m_programa->tecla(janela, QStringLiteral("F2"));
 }
 
-inline void LojaJornada::venderNoBalcao(const QString &janela, const std::function<void(Programa &)> &pagamento) {
+inline void LojaJornada::arrozNoBalcao(const QString &janela) {
   Programa &p = *m_programa;
   // The shop issues NFC-e: the login leaves the counter ready (from the NF-e tab F10 leads there).
   if (p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("edtCodigoC")) p.tecla(janela, QStringLiteral("F10"));
@@ -186,6 +188,12 @@ inline void LojaJornada::venderNoBalcao(const QString &janela, const std::functi
   p.teclas(janela, QStringLiteral("1"));  // the rice, 27,90
   p.tecla(janela, QStringLiteral("Return"));
   p.esperarJanela(QStringLiteral("Identificação do destinatário"));
+}
+
+inline void LojaJornada::venderNoBalcao(const QString &janela, const std::function<void(Programa &)> &pagamento) {
+  Programa &p = *m_programa;
+  arrozNoBalcao(janela);
+  if (HasFatalFailure()) return;
   p.tecla(QStringLiteral("Identificação do destinatário"), QStringLiteral("F2"));
   ASSERT_TRUE(focoEm(p, janela, QStringLiteral("edtCodigoC")));
   p.tecla(janela, QStringLiteral("F2"));
