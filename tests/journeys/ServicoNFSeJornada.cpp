@@ -624,6 +624,7 @@ TEST_P(ServicoNFSeJornada, TheDemonstrationStartedAgainKeepsItsNotesAndIssuesThe
   pararDemonstracao();
   ASSERT_TRUE(iniciarDemonstracao(false)) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   m_programa = std::make_unique<Programa>(m_dados);
+  m_respondidas.clear();  // the new program numbers its windows from 1 again
   m_programa->esperarJanela(kLogin);
   const QString janela = entrar(*m_programa, vendaPronta)[QStringLiteral("titulo")].toString();
   ASSERT_FALSE(janela.isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
