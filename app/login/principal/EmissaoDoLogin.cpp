@@ -26,6 +26,17 @@
 
 #include <stdexcept>
 
+namespace {
+
+// The closed component, set up once, on the environment the station emits in.
+void prepararComponenteFechado(const ConfiguracaoEmissao &cfg) {
+  if (cfg.dllEnvio != 1) return;
+  if (ConfiguracaoNFeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
+  ConfiguracaoNFeUtil::instancia().tpAmb = cfg.modoEmissao == 2 ? 2 : 1;
+}
+
+}  // namespace
+
 ConfiguracaoEmissao configuracaoEmissao(const TConfiguracaoPrincipal &cfg) {
   ConfiguracaoEmissao c;
   c.modoEmissao = cfg.vAmbienteEmissao;
@@ -117,10 +128,7 @@ RespostaConsulta ReenvioNoLogin::consultarChave(const QString &chave) {
   const ConfiguracaoEmissao cfg = configuracaoEmissao(m_cfg);
   EstadoEmissao estado;
   estado.dataServidorTexto = m_cfg.vDataBanco;
-  if (cfg.dllEnvio == 1) {
-    if (ConfiguracaoNFeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
-    ConfiguracaoNFeUtil::instancia().tpAmb = cfg.modoEmissao == 2 ? 2 : 1;
-  }
+  prepararComponenteFechado(cfg);
   TransmissorFxNFe componente(m_nfe, m_pasta);
   TransmissorFlexDocs fechado(cfg, m_pasta, m_cfg.vEstado, true);
   ITransmissorNota &transmissor = cfg.dllEnvio == 2 ? static_cast<ITransmissorNota &>(componente) : fechado;
@@ -142,10 +150,7 @@ void ReenvioNoLogin::recuperarEmissoes() {
     if (diario.pendentes().empty() && diario.aInutilizar().empty()) return;
     EstadoEmissao estado;
     estado.dataServidorTexto = m_cfg.vDataBanco;
-    if (cfg.dllEnvio == 1) {
-      if (ConfiguracaoNFeUtil::instancia().pastaSchemas.isEmpty()) configurarComponenteFechado();
-      ConfiguracaoNFeUtil::instancia().tpAmb = cfg.modoEmissao == 2 ? 2 : 1;
-    }
+    prepararComponenteFechado(cfg);
     TransmissorFxNFe componente(m_nfe, m_pasta);
     TransmissorFlexDocs fechado(cfg, m_pasta, m_cfg.vEstado, true);
     RegistrosDiario registros(m_conexao);
