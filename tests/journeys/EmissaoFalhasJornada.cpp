@@ -18,7 +18,6 @@ using Falha = SefazSimulada::Falha;
 using Servico = SefazSimulada::Servico;
 
 const QString kEmissao = QStringLiteral("Monitoração do status da NF-e");
-const QString kOpcoes = QStringLiteral("Outras opções");
 
 class EmissaoFalhasJornada : public LojaJornada {
 public:
@@ -164,29 +163,12 @@ TEST_P(EmissaoFalhasJornada, UnreachableAuthorityTurnsTheNoteOffLineAndItIsSentA
 }
 
 // The first administrator may set the counter off-line (right 628).
-class OffLineDoOperadorJornada : public EmissaoFalhasJornada {
-public:
-  // F9, that button of the other options pressed, its box answered; the options closed again.
-  void nasOpcoes(const QString &janela, const QString &botao, const QString &aviso) {
-    Programa &p = *m_programa;
-    p.tecla(janela, QStringLiteral("F9"));
-    p.esperarJanela(kOpcoes);
-    ASSERT_EQ(tabularAte(p, kOpcoes, botao)[QStringLiteral("foco")].toString(), botao);
-    p.tecla(kOpcoes, QStringLiteral("Space"));
-    ASSERT_FALSE(ate(p, [&](const QJsonObject &o) { return o[QStringLiteral("titulo")].toString() == kOpcoes && m_avisos.contains(aviso); })
-                     .isEmpty())
-        << m_avisos.join(QStringLiteral(" | ")).toStdString();
-    p.tecla(kOpcoes, QStringLiteral("Escape"));
-    // Offscreen nothing activates the main window under the closed options: it is found ready instead.
-    ASSERT_FALSE(ate(p, [](const QJsonObject &o) { return vendaPronta(o); }, true).isEmpty());
-  }
-};
+class OffLineDoOperadorJornada : public EmissaoFalhasJornada {};
 
 TEST_P(OffLineDoOperadorJornada, CounterSetOffLineKeepsTheNoteAndTheOptionsSendIt) {
   const QString janela = entrarNaLoja(2);
   ASSERT_FALSE(janela.isEmpty());
-  nasOpcoes(janela, QStringLiteral("btnTipoNfc"),
-            QStringLiteral("As NFC-e, serão emitidas em contingencia off-line. Será necessário seu envio em até 24 horas."));
+  balcaoOffLine(janela);
   if (HasFatalFailure()) return;
   const int pedidos = m_sefaz->pedidosRecebidos();
   venderCom(janela, [] {}, [this](Programa &) { esperarVendaGravada(); });

@@ -54,6 +54,36 @@ public:
   // Both of the above, then F2: the NF-e's confirmation asked.
   void confirmarNFeAoCliente(const QString &janela);
 
+  // F9, that button of the other options (by Tab) pressed, its box answered; the options closed again.
+  void nasOpcoes(const QString &janela, const QString &botao, const QString &aviso) {
+    Programa &p = *m_programa;
+    const QString opcoes = QStringLiteral("Outras opções");
+    p.tecla(janela, QStringLiteral("F9"));
+    p.esperarJanela(opcoes);
+    ASSERT_EQ(tabularAte(p, opcoes, botao)[QStringLiteral("foco")].toString(), botao);
+    p.tecla(opcoes, QStringLiteral("Space"));
+    ASSERT_FALSE(ate(p, [&](const QJsonObject &o) { return o[QStringLiteral("titulo")].toString() == opcoes && m_avisos.contains(aviso); })
+                     .isEmpty())
+        << m_avisos.join(QStringLiteral(" | ")).toStdString();
+    p.tecla(opcoes, QStringLiteral("Escape"));
+    // Offscreen nothing activates the main window under the closed options: it is found ready instead.
+    ASSERT_FALSE(ate(p, [](const QJsonObject &o) { return vendaPronta(o); }, true).isEmpty());
+  }
+
+  // The counter set off-line from the other options (right 628), as the box then says.
+  void balcaoOffLine(const QString &janela) {
+    nasOpcoes(janela, QStringLiteral("btnTipoNfc"),
+              QStringLiteral("As NFC-e, serão emitidas em contingencia off-line. Será necessário seu envio em até 24 horas."));
+  }
+  // A counter sale paid in cash and confirmed, whatever becomes of its note.
+  void venderEConfirmar(const QString &janela) {
+    venderNoBalcao(janela, [this](Programa &p) {
+      informarDinheiro(p);
+      if (HasFatalFailure()) return;
+      p.tecla(kPagamento, QStringLiteral("F2"));
+    });
+  }
+
   // The journey's own set-up: of the folder before the first start, of the database after the first access.
   virtual void prepararPasta() {}
   virtual void depoisDoPrimeiroAcesso(const QString & /*conexao*/) {}
@@ -62,7 +92,8 @@ public:
   void conferirNota(const QString &modelo, int itensEsperados) { conferirNota(*m_sefaz, *m_https, modelo, itensEsperados); }
   // The same for the one note of another authority double, behind that server.
   void conferirNota(const SefazSimulada &autoridade, const HttpsTestServer &servidor, const QString &modelo, int itensEsperados);
-  void conferirDocumentoAutorizado(const QByteArray &proc);
+  // `autoridade`: the authority the shop's certificate chains to, when not this journey's own.
+  void conferirDocumentoAutorizado(const QByteArray &proc, const QByteArray &autoridade = {});
 
   TestPki m_pki;
   bool m_regrasPublicadas = true;  // the double applies the authority's published rules
@@ -147,10 +178,10 @@ inline void LojaJornada::conferirNota(const SefazSimulada &autoridade, const Htt
 
 // The stored authorised document: valid against the official schema, its signature accepted by xmlsec1
 // trusting the shop's authority only.
-inline void LojaJornada::conferirDocumentoAutorizado(const QByteArray &proc) {
+inline void LojaJornada::conferirDocumentoAutorizado(const QByteArray &proc, const QByteArray &autoridade) {
   const auto v = quelvar::crypto::validateAgainstSchema(proc, QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4/procNFe_v4.00.xsd"));
   EXPECT_TRUE(v.valid) << v.errors.toStdString();
-  const quelvar::testsupport::CliResult assinatura = quelvar::testsupport::xmlsecVerify(proc, m_pki.caPem());
+  const quelvar::testsupport::CliResult assinatura = quelvar::testsupport::xmlsecVerify(proc, autoridade.isEmpty() ? m_pki.caPem() : autoridade);
   EXPECT_TRUE(assinatura.ok) << assinatura.output.toStdString();
 }
 

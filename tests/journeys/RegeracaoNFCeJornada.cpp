@@ -38,19 +38,6 @@ protected:
                  }, true).isEmpty())
         << m_avisos.join(QStringLiteral(" | ")).toStdString();
   }
-  // F9, that button of the other options, its box answered, the options closed again.
-  void offLine(const QString &janela) {
-    Programa &p = *m_programa;
-    p.tecla(janela, QStringLiteral("F9"));
-    p.esperarJanela(kOpcoesDaRegeracao);
-    ASSERT_EQ(tabularAte(p, kOpcoesDaRegeracao, QStringLiteral("btnTipoNfc"))[QStringLiteral("foco")].toString(), QStringLiteral("btnTipoNfc"));
-    p.tecla(kOpcoesDaRegeracao, QStringLiteral("Space"));
-    const QString aviso = QStringLiteral("As NFC-e, serão emitidas em contingencia off-line. Será necessário seu envio em até 24 horas.");
-    ASSERT_FALSE(ate(p, [&](const QJsonObject &o) { return o[QStringLiteral("titulo")].toString() == kOpcoesDaRegeracao && m_avisos.contains(aviso); })
-                     .isEmpty());
-    p.tecla(kOpcoesDaRegeracao, QStringLiteral("Escape"));
-    ASSERT_FALSE(ate(p, [](const QJsonObject &o) { return vendaPronta(o); }, true).isEmpty());
-  }
   // F9, the issued-note list with today's row, the regeneration from its quick menu: the box it ends with.
   QJsonObject regenerar(const QString &janela) {
     Programa &p = *m_programa;
@@ -78,13 +65,9 @@ TEST_P(RegeracaoNFCeJornada, AnOffLineNFCeWithoutXmlIsMadeAgainAndSentThroughThe
 void RegeracaoNFCeJornada::regenerarPor(int integrador) {
   const QString janela = entrarNaLoja(integrador);
   ASSERT_FALSE(janela.isEmpty());
-  offLine(janela);
+  balcaoOffLine(janela);
   if (HasFatalFailure()) return;
-  venderNoBalcao(janela, [this](Programa &p) {
-    informarDinheiro(p);
-    if (HasFatalFailure()) return;
-    p.tecla(kPagamento, QStringLiteral("F2"));
-  });
+  venderEConfirmar(janela);
   if (HasFatalFailure()) return;
   vendaGravada();
   if (HasFatalFailure()) return;

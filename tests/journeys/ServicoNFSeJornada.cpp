@@ -11,6 +11,7 @@
 // The station's receipt printer (the loopback double) gets the RPS receipt when asked, and its A4 form
 // is kept as a PDF named by the NFS-e number. The demonstration of scripts/run issues service notes too:
 // its doubles started by the script on the folder its steps made, nothing pointed by the test.
+#include "journeys/Demonstracao.h"
 #include "journeys/JornadaComCertificado.h"
 
 #include <QFileInfo>
@@ -93,7 +94,7 @@ public:
   std::unique_ptr<Programa> m_programa;
   std::unique_ptr<PrefeituraSimulada> m_prefeitura;
   std::unique_ptr<HttpsTestServer> m_https;
-  std::unique_ptr<QProcess> m_demonstracao;
+  DemonstracaoDoScript m_demonstracao;
   QString m_arquivoDemonstracao;  // the store of the municipality the sample company issues at
   int m_rpsAntes = 0;             // the RPS it held before this note
 };
@@ -532,27 +533,14 @@ QString ServicoNFSeJornada::entrarNaDemonstracao(bool ginfes) {
 bool ServicoNFSeJornada::iniciarDemonstracao(bool ginfes) {
   m_arquivoDemonstracao = QDir(m_dados).filePath(ginfes ? QStringLiteral("prefeitura-simulada/ginfes.json")
                                                         : QStringLiteral("prefeitura-simulada/abrasf1.json"));
-  m_demonstracao = std::make_unique<QProcess>();
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QUELVAR_HOME"), m_dados);
-  env.insert(QStringLiteral("QUELVAR_DEMONSTRACAO_NFSE"), ginfes ? QStringLiteral("ginfes") : QString());
-  m_demonstracao->setProcessEnvironment(env);
-  m_demonstracao->setProcessChannelMode(QProcess::MergedChannels);
-  m_demonstracao->start(QStringLiteral(QUELVAR_SOURCE_DIR "/scripts/demonstracao"), {QStringLiteral(QUELVAR_BUILD_DIR)});
-  QString saida;
-  const QDeadlineTimer prazo(kLimiteMs);
-  while (!prazo.hasExpired() && m_demonstracao->state() != QProcess::NotRunning && !saida.contains(QStringLiteral("Demonstração pronta")))
-    if (m_demonstracao->waitForReadyRead(100)) saida += QString::fromUtf8(m_demonstracao->readAll());
-  if (!saida.contains(QStringLiteral("Demonstração pronta"))) m_avisos << saida;
-  return saida.contains(QStringLiteral("Demonstração pronta"));
+  if (m_demonstracao.iniciar(m_dados, ginfes ? QStringLiteral("ginfes") : QString())) return true;
+  m_avisos << m_demonstracao.saida;
+  return false;
 }
 
 void ServicoNFSeJornada::pararDemonstracao() {
   m_programa.reset();
-  if (!m_demonstracao) return;
-  m_demonstracao->terminate();  // the script stops its doubles
-  m_demonstracao->waitForFinished(kLimiteMs);
-  m_demonstracao.reset();
+  m_demonstracao.parar();
   m_respondidas.clear();  // the next program numbers its windows from one again
 }
 

@@ -101,29 +101,59 @@ struct TestPki::Impl {
     }
 
     void sign(X509* cert, EVP_PKEY* key) { check(X509_sign(cert, key, EVP_sha256()) > 0, "sign"); }
+    // The authority's certificate as PEM and DER, once it is made or read.
+    void keepCaBytes();
 };
 
-TestPki::TestPki(const QString& commonName) : impl_(std::make_unique<Impl>())
+namespace {
+
+// Legacy PFX files need the legacy provider, which then needs the default one loaded beside it.
+// Both stay loaded for the process: unloading the default one with the last PKI left the process
+// without any provider, and a later PostgreSQL login could no longer compute its SCRAM proof.
+void loadProviders()
 {
-    // Legacy PFX files need the legacy provider, which then needs the default one loaded beside it.
-    // Both stay loaded for the process: unloading the default one with the last PKI left the process
-    // without any provider, and a later PostgreSQL login could no longer compute its SCRAM proof.
     static OSSL_PROVIDER* const standard = OSSL_PROVIDER_load(nullptr, "default");
     static OSSL_PROVIDER* const legacy = OSSL_PROVIDER_load(nullptr, "legacy");
     (void)standard;
     (void)legacy;
+}
+
+}  // namespace
+
+TestPki::TestPki(const QString& commonName) : impl_(std::make_unique<Impl>())
+{
+    loadProviders();
     impl_->caKey = newKey();
     impl_->caCert = impl_->newCert(impl_->caKey, {{"C", "BR"}, {"O", "ICP-Teste"}, {"CN", commonName}}, -2, 3650, true);
     addExtension(impl_->caCert, impl_->caCert, NID_basic_constraints, "critical,CA:TRUE");
     addExtension(impl_->caCert, impl_->caCert, NID_key_usage, "critical,keyCertSign,cRLSign");
     addExtension(impl_->caCert, impl_->caCert, NID_subject_key_identifier, "hash");
     impl_->sign(impl_->caCert, impl_->caKey);
+    impl_->keepCaBytes();
+}
+
+TestPki::TestPki(const QByteArray& caCertPem, const QByteArray& caKeyPem) : impl_(std::make_unique<Impl>())
+{
+    loadProviders();
+    BIO* bio = BIO_new_mem_buf(caCertPem.constData(), static_cast<int>(caCertPem.size()));
+    impl_->caCert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    check(impl_->caCert != nullptr, "authority certificate");
+    bio = BIO_new_mem_buf(caKeyPem.constData(), static_cast<int>(caKeyPem.size()));
+    impl_->caKey = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    check(impl_->caKey != nullptr && X509_check_private_key(impl_->caCert, impl_->caKey) == 1, "authority key");
+    impl_->keepCaBytes();
+}
+
+void TestPki::Impl::keepCaBytes()
+{
     BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_X509(bio, impl_->caCert);
-    impl_->caPem = bioBytes(bio);
+    PEM_write_bio_X509(bio, caCert);
+    caPem = bioBytes(bio);
     unsigned char* der = nullptr;
-    const int length = i2d_X509(impl_->caCert, &der);
-    impl_->caDer = QByteArray(reinterpret_cast<const char*>(der), length);
+    const int length = i2d_X509(caCert, &der);
+    caDer = QByteArray(reinterpret_cast<const char*>(der), length);
     OPENSSL_free(der);
 }
 
@@ -131,6 +161,13 @@ TestPki::~TestPki() = default;
 
 const QByteArray& TestPki::caPem() const { return impl_->caPem; }
 const QByteArray& TestPki::caDer() const { return impl_->caDer; }
+
+QByteArray TestPki::caKeyPem() const
+{
+    BIO* bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_PrivateKey(bio, impl_->caKey, nullptr, nullptr, 0, nullptr, nullptr);
+    return bioBytes(bio);
+}
 
 static TestPki::Issued finish(X509* cert, EVP_PKEY* key, const QByteArray& password, bool legacy, X509* ca)
 {

@@ -31,10 +31,13 @@ public:
     };
 
     explicit TestPki(const QString& commonName = QStringLiteral("AC TESTE QUELVAR"));
+    // An authority kept from an earlier run: its certificate and its unencrypted private key, in PEM.
+    TestPki(const QByteArray& caCertPem, const QByteArray& caKeyPem);
     ~TestPki();
 
     const QByteArray& caPem() const;
     const QByteArray& caDer() const;
+    QByteArray caKeyPem() const;
 
     Issued issueClient(const ClientRequest& request);
     // dnsNames / ipAddresses go into the subject alternative names.

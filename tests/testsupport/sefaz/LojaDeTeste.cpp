@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QProcess>
 
 #include <initializer_list>
@@ -18,6 +19,18 @@ bool gravar(const QString &arquivo, const QByteArray &conteudo) {
   QFile f(arquivo);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   return f.write(conteudo) == conteudo.size();
+}
+
+// A file holding a private key: readable by its owner only from before its first byte.
+bool gravarSecreto(const QString &arquivo, const QByteArray &conteudo) {
+  QSaveFile f(arquivo);
+  return f.open(QIODevice::WriteOnly) && f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+         f.write(conteudo) == conteudo.size() && f.commit();
+}
+
+QByteArray ler(const QString &arquivo) {
+  QFile f(arquivo);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Every service of these sections at that address.
@@ -57,7 +70,7 @@ bool prepararLoja(const QString &dados, const TestPki &pki, const TestPki::Issue
                   int integrador) {
   const QDir pasta(dados);
   if (!prepararDados(dados)) return false;
-  TestPki::write(pasta.filePath(QStringLiteral("Certificados/a1.pfx")), cliente.pfx);
+  if (!gravarSecreto(pasta.filePath(QStringLiteral("Certificados/a1.pfx")), cliente.pfx)) return false;
   TestPki::write(pasta.filePath(QStringLiteral("autoridades.pem")), pki.caPem());
   if (!gravar(pasta.filePath(QStringLiteral("FxNFeServicos.ini")), enderecos(url))) return false;
   try {
@@ -66,6 +79,31 @@ bool prepararLoja(const QString &dados, const TestPki &pki, const TestPki::Issue
     return false;
   }
   return true;
+}
+
+AutoridadeDemonstracao autoridadeDaDemonstracao(const QString &dados) {
+  const QDir pasta(QDir(dados).filePath(QStringLiteral("sefaz-simulada/certificados")));
+  const QString ca = pasta.filePath(QStringLiteral("autoridade.pem")), chave = pasta.filePath(QStringLiteral("autoridade.key")),
+                pfx = pasta.filePath(QStringLiteral("loja.pfx")), serie = pasta.filePath(QStringLiteral("loja.serie"));
+  AutoridadeDemonstracao r;
+  if (QFile::exists(ca)) {
+    r.pki = std::make_unique<TestPki>(ler(ca), ler(chave));
+    r.loja.pfx = ler(pfx);
+    r.loja.serial = QString::fromLatin1(ler(serie)).trimmed();
+    if (r.loja.pfx.isEmpty() || r.loja.serial.isEmpty()) return {};
+    return r;
+  }
+  // The folder is made owner-only before anything secret goes in.
+  if (!QDir().mkpath(pasta.path()) ||
+      !QFile::setPermissions(pasta.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+    return {};
+  r.pki = std::make_unique<TestPki>();
+  r.loja = r.pki->issueClient({});
+  // The authority's certificate last: the files are complete once it is there.
+  if (!gravarSecreto(chave, r.pki->caKeyPem()) || !gravarSecreto(pfx, r.loja.pfx) ||
+      !gravarSecreto(serie, r.loja.serial.toLatin1()) || !gravarSecreto(ca, r.pki->caPem()))
+    return {};
+  return r;
 }
 
 bool marcarDemonstracao(const QString &dados, const QString &serieCertificado) {

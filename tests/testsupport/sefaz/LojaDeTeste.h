@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace quelvar::testsupport {
 
 inline const QString kCscLoja = QStringLiteral("A3D5F1C7E9B2468013579BDF02468ACE1357");
@@ -22,6 +24,14 @@ bool passoDaPasta(const QString &passo, const QString &dados);
 // stand-in, 2 the NF-e component.
 bool prepararLoja(const QString &dados, const TestPki &pki, const TestPki::Issued &cliente, const QString &url,
                   int integrador = 2);
+// The demonstration's authority and the shop's certificate it issued: made at the folder's first start
+// and kept in it ("sefaz-simulada/certificados", owner only), read back at the later ones, so that what
+// the shop signed before a restart still verifies after it. Null when the kept files cannot be read or written.
+struct AutoridadeDemonstracao {
+  std::unique_ptr<TestPki> pki;
+  TestPki::Issued loja;  // its `pfx` and `serial`
+};
+AutoridadeDemonstracao autoridadeDaDemonstracao(const QString &dados);
 // The folder marked as a demonstration: "Demonstracao.ini" holds the security code and certificate the
 // sample company takes when it is created, the code this double accepts, and the serial of the
 // certificate issued at this start.

@@ -1,7 +1,7 @@
 // The authority double as a program of its own, the demonstration's authority: it prepares the shop's
-// data folder (the first argument) and marks it as a demonstration, serves on loopback with the client
-// certificate required, makes the installation trust it once the first access created its files, and
-// prints each note it holds. A file
+// data folder (the first argument) and marks it as a demonstration, with the certificates it made there
+// at its first start; serves on loopback with the client certificate required, makes the installation
+// trust it once the first access created its files, and prints each note it holds. A file
 // "sefaz-roteiro.txt" in the data folder scripts what comes next, one line each, and is then removed: a
 // status (the next authorisation answers it) or a fault: "sem-resposta", "http500", "vazia".
 #include "https/HttpsTestServer.h"
@@ -25,9 +25,15 @@ int main(int argc, char *argv[]) {
     return 2;
   }
   const QString dados = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-  TestPki pki;
+  // The authority and the shop's certificate of the folder's first start; a server certificate of this one.
+  const AutoridadeDemonstracao autoridade = autoridadeDaDemonstracao(dados);
+  if (!autoridade.pki) {
+    std::fprintf(stderr, "Os certificados da demonstração em %s não puderam ser lidos nem gravados.\n", qPrintable(dados));
+    return 1;
+  }
+  TestPki &pki = *autoridade.pki;
   const TestPki::Issued servidor = pki.issueServer({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});
-  const TestPki::Issued cliente = pki.issueClient({});
+  const TestPki::Issued &cliente = autoridade.loja;
   SefazSimulada::Opcoes opcoes;
   opcoes.pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4");
   opcoes.caPem = pki.caPem();
