@@ -23,8 +23,8 @@ option(QUELVAR_TEST_BATCHES "Run a test program's cases in a few processes (OFF:
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   # ccache caches the precompiled headers and the files that use them only with these allowances.
-  set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-      ${CCACHE_PROGRAM})
+  set(ccache_allowances CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime)
+  set(launcher ${CMAKE_COMMAND} -E env ${ccache_allowances} ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
@@ -76,10 +76,16 @@ if(QUELVAR_LLD)
   endif()
 endif()
 # The program's link drops unused functions and writes its map, which the reachability check reads.
-if(QUELVAR_LLD AND QUELVAR_HAS_LLD AND QUELVAR_BUILD_TESTS)
+# Clang only: the check also reads what the compiler inlined (cmake/relatar-inline).
+if(QUELVAR_LLD AND QUELVAR_HAS_LLD AND QUELVAR_BUILD_TESTS AND QUELVAR_IS_CLANG)
   set(QUELVAR_REACHABILITY ON)
 else()
   set(QUELVAR_REACHABILITY OFF)
+endif()
+set(QUELVAR_PROGRAM_FOLDERS "app|boleto|dfe|documents|domain|emission|layouts|nfe|nfse|payment|platform|sale")
+set(QUELVAR_INLINE_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/relatar-inline)
+if(CCACHE_PROGRAM)
+  set(QUELVAR_INLINE_LAUNCHER ${CMAKE_COMMAND} -E env ${ccache_allowances} ${QUELVAR_INLINE_LAUNCHER} ${CCACHE_PROGRAM})
 endif()
 if(QUELVAR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
@@ -96,10 +102,12 @@ function(quelvar_library name)
   target_compile_options(${name} PRIVATE ${QUELVAR_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   quelvar_speed_up(${name} quelvar_pch_library)
-  # A section per function in the folders the reachability check reads (tests/reachability).
+  # The program's folders, which the reachability check reads (tests/reachability): a section per
+  # function, and beside each object the list of what the compiler inlined in it.
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  if(QUELVAR_REACHABILITY AND folder MATCHES "^(sale|emission|payment|layouts|documents)(/|$)")
+  if(QUELVAR_REACHABILITY AND folder MATCHES "^(${QUELVAR_PROGRAM_FOLDERS})(/|$)")
     target_compile_options(${name} PRIVATE -ffunction-sections)
+    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${QUELVAR_INLINE_LAUNCHER}")
   endif()
 endfunction()
 
