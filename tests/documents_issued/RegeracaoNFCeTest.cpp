@@ -4,6 +4,7 @@
 // double holds, or sale rows the note cannot be made from, stop it with nothing written.
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>

@@ -2,6 +2,7 @@
 // price, the cost-price question before the first item and the foreign recipient.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
