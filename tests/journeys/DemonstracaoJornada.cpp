@@ -125,6 +125,8 @@ TEST_P(DemonstracaoJornada, TheDemonstrationPaysByTefCardStatesTheTaxesAndIssues
   const QString janela = entrar(p, vendaPronta)[QStringLiteral("titulo")].toString();
   ASSERT_FALSE(janela.isEmpty());
   for (const QString &aviso : m_avisos) EXPECT_FALSE(aviso.contains(QStringLiteral("Tabela IBPT"))) << aviso.toStdString();
+  // Started from the source folder, the program works in its data folder (its file dialogs open there).
+  EXPECT_EQ(p.pastaCorrente(), QFileInfo(m_dados).canonicalFilePath());
 
   // The card: F6, the sample administrator's networks, F3 through the module.
   arrozAoConsumidor(janela);

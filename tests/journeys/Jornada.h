@@ -203,6 +203,10 @@ public:
     return true;
   }
   int codigoSaida() const { return m_codigo; }
+  // The running program's folder of the moment, where a file dialog that names none opens.
+  QString pastaCorrente() const {
+    return m_pid > 0 ? QFileInfo(QStringLiteral("/proc/%1/cwd").arg(m_pid)).canonicalFilePath() : QString();
+  }
 
 private:
   void enviar(const char *comando, const QString &titulo, const QString &valor) {
