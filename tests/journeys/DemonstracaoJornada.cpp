@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -69,6 +70,27 @@ protected:
            m_demonstracao->state() == QProcess::Running)
       m_demonstracao->waitForReadyRead(200);
     ASSERT_TRUE(saida().contains(QStringLiteral("Demonstração pronta"))) << m_saida.toStdString();
+    // The authority, the municipality and the card module (and the script's own wait), in the sample
+    // company's zone.
+    const QStringList zonas = zonasDosFilhos();
+    EXPECT_GE(zonas.size(), 3);
+    EXPECT_EQ(zonas.count(QStringLiteral("America/Sao_Paulo")), zonas.size()) << zonas.join(QLatin1Char(' ')).toStdString();
+  }
+
+  // The zone of each program the script started (its doubles, as the station would be): their TZ.
+  QStringList zonasDosFilhos() const {
+    QStringList zonas;
+    const QString pai = QString::number(m_demonstracao->processId());
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+      QFile stat(QStringLiteral("/proc/%1/stat").arg(pid)), ambiente(QStringLiteral("/proc/%1/environ").arg(pid));
+      if (!stat.open(QIODevice::ReadOnly)) continue;
+      const QString s = QString::fromLatin1(stat.readAll());
+      if (s.mid(s.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' ')).value(1) != pai || !ambiente.open(QIODevice::ReadOnly)) continue;
+      const QList<QByteArray> variaveis = ambiente.readAll().split('\0');
+      const auto tz = std::find_if(variaveis.begin(), variaveis.end(), [](const QByteArray &v) { return v.startsWith("TZ="); });
+      zonas << (tz == variaveis.end() ? QString() : QString::fromLatin1(tz->mid(3)));
+    }
+    return zonas;
   }
 
   // What the authority printed so far: a line for each note it holds.
