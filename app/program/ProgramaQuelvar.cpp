@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -46,14 +47,18 @@
 #include "sale/state/ConfiguracaoInstalacao.h"
 #include "app/program/DanfeNoPrograma.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/TraducaoQt.h"
 #include "sale/totals/ComandosTributos.h"
 #include "sale/totals/TotaisNota.h"
 
 int executarPrograma(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quelvar"));
+  instalarTraducaoQt();
   EntradaPrograma entrada;
   entrada.pasta = PastaDoPrograma();
+  // A dialog that proposes no folder opens in the data folder, where the program keeps its files.
+  QDir::setCurrent(entrada.pasta);
   protegerPastaDeDados(entrada.pasta);
   entrada.modulo = &DModulo();
   VisaoCriarIniSQLQt visaoConexao(entrada.pasta);

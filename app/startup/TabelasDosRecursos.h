@@ -1,9 +1,10 @@
 #pragma once
 // The tax tables the program carries: the IBPT tables of the eight states the login loads, the
-// older national IBPT table and the ANP fuel-product table. Each is written beside the program,
+// older national IBPT table and the ANP fuel-product table. Each is written in the program's folder,
 // byte for byte, only when no file of that name exists; an existing file is never touched. The
-// tables shipped are samples in the publishers' formats: a shop replaces them with IBPT's and
-// ANP's current publications.
+// states' tables are the IBPT's publication 25.1.E (expired) under the names the login reads; the
+// national and ANP tables are samples in their publishers' formats. A shop replaces them with the
+// IBPT's and ANP's current publications.
 #include <QString>
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The one way into the slip emission form: opened modally over the active window for the customer's
-// open instalments, when there are any and the company has a usable account.
+// open instalments, when there are any; without a usable account it says that no slip was issued.
 #include <QString>
 
 #include "boleto/app/DOMParcela.h"
@@ -12,4 +12,6 @@ class TBuscaObjeto {
   // Errors of reading the accounts or of the form reach the caller (the follow-up says so).
   static void EmiteBoletoBancario(Lista<TParcela>* listaParcelas, const QString& cdOperador,
                                   const ServicosEmissaoBoleto& servicos);
+  // What the operator is told when the company has no slip account.
+  static QString textoSemConta();
 };

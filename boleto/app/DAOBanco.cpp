@@ -34,8 +34,17 @@ QString semUltimo(QString t) {
   return t;
 }
 
+// "1234-5" as typed with its check digit: the dash before the last character goes, else the split below
+// would keep it in the number and the slip would print "1234--5".
+QString semTracoDoDigito(const QString& t) {
+  const QString s = t.trimmed();
+  const qsizetype i = s.size() - 2;
+  return i > 0 && s.at(i) == QLatin1Char('-') ? s.left(i).trimmed() + s.right(1) : t;
+}
+
 // Branch and account split into number and check digit, as each bank class takes them.
-void dividirAgenciaConta(TBanco& b, const QString& cdAgencia, const QString& conta) {
+void dividirAgenciaConta(TBanco& b, const QString& agenciaDigitada, const QString& contaDigitada) {
+  const QString cdAgencia = semTracoDoDigito(agenciaDigitada), conta = semTracoDoDigito(contaDigitada);
   const QString ag = cdAgencia.trimmed();
   b.agencia = ag;
   b.digitoAgencia = ultimo(ag);

@@ -16,9 +16,10 @@
 
 namespace {
 
-// "Boletos/<resto>" in the parent of the program's folder, absolute and with a trailing "/".
+// "Boletos/<resto>" in the program's folder (everything the program writes stays in it), absolute and
+// with a trailing "/".
 QString pastaBoletos(const QString& pastaPrograma, const QString& resto) {
-  return QDir::cleanPath(QDir(pastaPrograma).absoluteFilePath(QStringLiteral("../Boletos/") + resto)) + QLatin1Char('/');
+  return QDir::cleanPath(QDir(pastaPrograma).absoluteFilePath(QStringLiteral("Boletos/") + resto)) + QLatin1Char('/');
 }
 
 bool existeSemCaixa(const QString& pasta, const QString& nome) {

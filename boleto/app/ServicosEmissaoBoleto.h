@@ -1,6 +1,6 @@
 #pragma once
 // What the slip emission form needs from the program around it: the main connection, the program's
-// folder (its "Vandrel.ini", its "Imagens" folder, and "Boletos" beside it for the PDFs and the
+// folder (its "Vandrel.ini", its "Imagens" folder, and its "Boletos" folder for the PDFs and the
 // remittance files) and the e-mail settings, which the application layer reads from the installation.
 #include <QString>
 

@@ -305,7 +305,7 @@ bool CancelamentoNF::registrarAuditoria(const DocumentoCancelavel& d, const QStr
 
 QStringList CancelamentoNF::arquivosRemessa(const QString& numero) const {
   if (numero.trimmed().isEmpty()) return {};
-  const QDir pasta(QDir(m_a.pastaPrograma).filePath(Q("../Boletos/Remessa")));
+  const QDir pasta(QDir(m_a.pastaPrograma).filePath(Q("Boletos/Remessa")));
   QStringList arquivos;
   try {
     db::Query q(*m_a.conexao, Q("SELECT dsBoleto FROM Parcela WHERE dsLancamento = :dsLancamento AND dsBoleto IS NOT NULL AND "

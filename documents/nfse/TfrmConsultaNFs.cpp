@@ -36,7 +36,7 @@ TfrmConsultaNFs::TfrmConsultaNFs(QWidget* owner, AmbienteConsultaNFs a) : QDialo
   setObjectName(QStringLiteral("frmConsultaNFs"));
   setWindowTitle(QStringLiteral("Consulta de NFS-e emitidas pelo sistema"));
   setModal(true);
-  if (!m_a.abrirUrl) m_a.abrirUrl = [](const QUrl& u) { QDesktopServices::openUrl(u); };
+  if (!m_a.abrirUrl) m_a.abrirUrl = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
   DateTimePicker1 = new QDateEdit(this);
   DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
   DateTimePicker1->setDisplayFormat(QStringLiteral("MM-yyyy"));
@@ -52,8 +52,12 @@ TfrmConsultaNFs::TfrmConsultaNFs(QWidget* owner, AmbienteConsultaNFs a) : QDialo
   CkForaUF->setObjectName(QStringLiteral("CkForaUF"));
   lblTotal = new QLabel(QStringLiteral("000"), this);
   lblTotal->setObjectName(QStringLiteral("lblTotal"));
-  lblPortal = new QLabel(siam() ? QStringLiteral("Clique no link abaixo para consultar a nota \r\nfiscal de serviço eletrônica no site do SIAM.")
-                                : QStringLiteral("Clique no link abaixo para consultar a nota \r\nfiscal de serviço eletrônica no site da WEBISS."),
+  // Without an address the label names no provider's site: there is nothing to click.
+  const QString portal = siam() ? m_a.portalSiam : m_a.portalWebiss;
+  lblPortal = new QLabel(portal.trimmed().isEmpty()
+                             ? QStringLiteral("Nenhum site de consulta de NFS-e está configurado nesta estação.")
+                         : siam() ? QStringLiteral("Clique no link abaixo para consultar a nota \r\nfiscal de serviço eletrônica no site do SIAM.")
+                                  : QStringLiteral("Clique no link abaixo para consultar a nota \r\nfiscal de serviço eletrônica no site da WEBISS."),
                          this);
   Label5 = new QPushButton(siam() ? m_a.portalSiam : m_a.portalWebiss, this);
   Label5->setObjectName(QStringLiteral("Label5"));
@@ -106,10 +110,18 @@ TfrmConsultaNFs::TfrmConsultaNFs(QWidget* owner, AmbienteConsultaNFs a) : QDialo
   connect(BtnPesquisar, &QPushButton::clicked, this, &TfrmConsultaNFs::carregarNotas);
   connect(edtNumero, &QLineEdit::returnPressed, this, &TfrmConsultaNFs::carregarNotas);
   connect(CkForaUF, &QCheckBox::clicked, this, &TfrmConsultaNFs::carregarNotas);
-  connect(Label5, &QPushButton::clicked, this, [this] { m_a.abrirUrl(QUrl(Label5->text())); });
+  connect(Label5, &QPushButton::clicked, this, &TfrmConsultaNFs::abrirPortal);
   connect(AbrirXML1, &QAction::triggered, this, &TfrmConsultaNFs::AbrirXML1Click);
   connect(CancelamentodeNota1, &QAction::triggered, this, &TfrmConsultaNFs::CancelamentodeNota1Click);
   carregarNotas();
+}
+
+void TfrmConsultaNFs::abrirPortal() {
+  const QString endereco = Label5->text().trimmed();
+  if (endereco.isEmpty() || m_a.abrirUrl(QUrl(endereco))) return;
+  ui::warning(QStringLiteral("Não foi possível abrir o site: esta estação não tem um navegador configurado. Acesse o "
+                             "endereço %1 em outro computador.").arg(endereco),
+              ui::captions::atencao());
 }
 
 bool TfrmConsultaNFs::siam() const {
@@ -182,7 +194,10 @@ void TfrmConsultaNFs::AbrirXML1Click() {
     return;
   }
   f.close();
-  m_a.abrirUrl(QUrl::fromLocalFile(caminho));
+  if (!m_a.abrirUrl(QUrl::fromLocalFile(caminho)))
+    ui::warning(QStringLiteral("Não foi possível abrir o XML: esta estação não tem um programa para abrir arquivos XML. "
+                               "O arquivo foi gravado em %1.").arg(QDir::toNativeSeparators(caminho)),
+                ui::captions::atencao());
 }
 
 void TfrmConsultaNFs::CancelamentodeNota1Click() {

@@ -38,7 +38,8 @@ struct AmbienteConsultaNFs {
   QString provedorNFSe;                 // "NENHUM": the program's own RPS path
   QString cdMunicipioDoEmitente;
   std::function<QDate()> dataServidor;
-  std::function<void(const QUrl&)> abrirUrl;  // the system's handler by default
+  // The system's handler by default; false when nothing on the machine opens it (no desktop launcher).
+  std::function<bool(const QUrl&)> abrirUrl;
   // The cancellation at the municipality of that NFS-e number; a failing call throws.
   std::function<CancelamentoNFSe(const QString& numero)> cancelar;
 };
@@ -63,6 +64,7 @@ class TfrmConsultaNFs : public QDialog {
  private:
   bool siam() const;
   void lerRegistro(const RegistroNFSeEmitida& r);
+  void abrirPortal();
   void cancelarNFSe(const QString& numero);
   AmbienteConsultaNFs m_a;
 };

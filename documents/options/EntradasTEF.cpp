@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "documents/options/EsperaComProgresso.h"
 #include "documents/options/TFormAdmTef.h"
 #include "payment/tef/FuncoesAdmTef.h"
 #include "payment/tef/FuncoesAdmTefBanese.h"
@@ -35,7 +36,7 @@ void EntradasTEF::abrir(EntradaOpcoes entrada, QWidget* janela) {
 }
 
 void EntradasTEF::funcoesAdmTef(const QString& tipo, QWidget* janela) {
-  EsperaNaJanela espera(nullptr);
+  EsperaComProgresso espera(janela);
   FuncoesAdmTef::Ambiente a;
   a.cfg = m_a.estacao->configuracaoTEF();
   a.conexao = m_a.conexao;

@@ -7,6 +7,7 @@
 #include "platform/db/Transaction.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace esquema {
 
@@ -44,6 +45,30 @@ const ProdutoExemplo kProdutos[] = {
     {"DETERGENTE 500ML (EXEMPLO)", "UN", "7890000000048", 2.99, 1.60, 200, "34022000"},
 };
 
+// A card administrator with two networks, so that a sale is paid by card: REDECARD goes through the card
+// module (its network code), CIELO on the shop's own POS terminal. The networks keep the names the module
+// answers. And a slip account of Bradesco without registration, with the branch and account typed with
+// their check digits, so that store credit issues its slips.
+void criarCartoesEContaDemonstracao(db::Connection& c, const QDateTime& agora) {
+  const int administradora = inserirPessoa(c, QStringLiteral("ADMINISTRADORA DE CARTOES (EXEMPLO)"), QStringLiteral("A"),
+                                           QStringLiteral("J"), agora);
+  c.query(QStringLiteral("INSERT INTO admCartao (cdPessoa, Prioridade) VALUES (:cd, 1)")).bind(QStringLiteral("cd"), administradora).exec();
+  for (const auto& [nome, rede] : {std::pair{"REDECARD", 1}, std::pair{"CIELO", 0}}) {
+    const int cartao = inserirPessoa(c, QString::fromLatin1(nome), QStringLiteral("A"), QStringLiteral("J"), agora);
+    c.query(QStringLiteral("INSERT INTO Cartao (cdPessoa, nmCartao, cdRede, idADM, nrPrazo, nrPrazoDebito, nrTaxa, nrTaxa11, "
+                           "nrTaxa12, nrTaxa20) VALUES (:cd, :nome, :rede, :adm, 30, 1, 2, 2, 2, 1)"))
+        .bind(QStringLiteral("cd"), cartao).bind(QStringLiteral("nome"), QString::fromLatin1(nome))
+        .bind(QStringLiteral("rede"), rede).bind(QStringLiteral("adm"), administradora).exec();
+  }
+  c.exec(QStringLiteral("INSERT INTO Banco (cdBanco, nmBanco) SELECT '237', 'BRADESCO' "
+                        "WHERE NOT EXISTS (SELECT 1 FROM Banco WHERE cdBanco = '237')"));
+  c.exec(QStringLiteral("INSERT INTO BancoBoleto (cdBanco, ContaCorrente, cdAgencia, NossoNumero, Carteira, Especie, Aceite, "
+                        "cdCodigoBanco, sequencialRemessa, nmCliente, LocalPgt, Instrucoes, vlJuros, "
+                        "vlMulta, semRegistro, nrLayoutBoleto, diasBaixa) VALUES ('237', '0012345-6', '1234-5', 1, '09', 'DM', "
+                        "'N', '1234567', 1, 'EMPRESA DE DEMONSTRACAO LTDA (EXEMPLO)', "
+                        "'PAGAVEL EM QUALQUER BANCO ATE O VENCIMENTO', 'BOLETO DE DEMONSTRACAO, SEM VALOR', 0, 0, 1, 0, 30)"));
+}
+
 }  // namespace
 
 void criarDadosDemonstracao(db::Connection& c) {
@@ -76,12 +101,17 @@ void criarDadosDemonstracao(db::Connection& c) {
   fu.bind(QStringLiteral("cd"), vendedor).bind(QStringLiteral("cargo"), cargo).exec();
   for (const auto& cl : clientes) {
     const int cd = inserirPessoa(c, QString::fromLatin1(cl.nome), QStringLiteral("C"), QStringLiteral("F"), agora);
-    auto q = c.query(QStringLiteral("INSERT INTO Cliente (cdPessoa, vlDescVista, dsAtacado, cdPessoa_1) "
-                                    "VALUES (:cd, 0, 'N', :vendedor)"));
+    // As the registry saves a customer: its type, region and limit, and the "Normal" due date (30 days
+    // after the sale), so that the sample customers buy on store credit.
+    auto q = c.query(QStringLiteral("INSERT INTO Cliente (cdPessoa, vlDescVista, dsAtacado, cdPessoa_1, cdCodigo, cdRegiao, "
+                                    "dsLimCredito, dsPublicoPrivado, nrDiaVenc) "
+                                    "SELECT :cd, 0, 'N', :vendedor, (SELECT MIN(cdCodigo) FROM TpCliente), "
+                                    "(SELECT MIN(cdRegiao) FROM Regiao), 1000, 'I', 30"));
     q.bind(QStringLiteral("cd"), cd).bind(QStringLiteral("vendedor"), vendedor).exec();
     auto pf = c.query(QStringLiteral("INSERT INTO P_Fisica (cdPessoa, dsCPF) VALUES (:cd, :cpf)"));
     pf.bind(QStringLiteral("cd"), cd).bind(QStringLiteral("cpf"), QString::fromLatin1(cl.cpf)).exec();
   }
+  criarCartoesEContaDemonstracao(c, agora);
   c.exec(QStringLiteral("INSERT INTO Grupo (cdGrupo, nmGrupo) SELECT 1, 'MERCEARIA (EXEMPLO)' "
                         "WHERE NOT EXISTS (SELECT 1 FROM Grupo WHERE cdGrupo = 1)"));
   // The sample company is in the Simples Nacional: its products' situation is a CSOSN with its origin.

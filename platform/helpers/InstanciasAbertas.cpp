@@ -82,7 +82,7 @@ bool slotOcupado(int slot) {
 
 } // namespace
 
-QString PastaDasInstancias() { return QFileInfo(PastaDoPrograma()).absolutePath(); }
+QString PastaDasInstancias() { return PastaDoPrograma(); }
 
 int ContarInstanciasAbertas() {
   Estado &e = estado();

@@ -1,7 +1,7 @@
 #pragma once
 // Running copies of the program on this machine, for the login's limit of two copies.
 // In place of a named mutex and two name slots in "Quelvar.ini" that a crashed copy left filled, each
-// copy holds locks on files beside "Quelvar.ini" (the parent of the program's folder): "Quelvar.lock"
+// copy holds locks on files beside "Quelvar.ini" (in the program's folder): "Quelvar.lock"
 // for as long as it runs and "Quelvar.slotN.lock" for the slot it occupies. The system frees the locks
 // of a copy that ends in any way, crashes included.
 
@@ -11,7 +11,8 @@
 // Keeps this copy's own lock for the life of the process. 0 on any error; never raises.
 int ContarInstanciasAbertas();
 
-// The folder of "Quelvar.ini" and the lock files: the parent of PastaDoPrograma().
+// The folder of "Quelvar.ini" and the lock files: PastaDoPrograma(), the data folder, since the program
+// writes nothing outside it.
 QString PastaDasInstancias();
 
 // Takes slot 1 or 2 for this copy, for the life of the process (or until released), and records the

@@ -54,6 +54,18 @@ bool isEmpty(QWidget* field) {
 
 QString highlightName(const QWidget* control) { return control->objectName() + QStringLiteral("Destaque"); }
 
+// The caption of the field: the text of the label that names it as its buddy, without its shortcut mark.
+QString rotuloDe(QWidget* field) {
+  const QWidget* janela = field->window();
+  for (const QLabel* label : janela->findChildren<QLabel*>()) {
+    if (label->buddy() != field) continue;
+    QString texto = label->text().remove(QLatin1Char('&')).trimmed();
+    if (texto.endsWith(QLatin1Char(':'))) texto.chop(1);
+    return texto.trimmed();
+  }
+  return {};
+}
+
 }  // namespace
 
 void setRequired(QWidget* field, bool required) {
@@ -88,7 +100,11 @@ void LimparCamposDoContainer(QWidget* container) {
 bool ValidarCamposObrigatorios(QWidget* container) {
   for (QWidget* field : fieldsOf(container)) {
     if (!isRequired(field) || !isEmpty(field)) continue;
-    ui::warning(QStringLiteral("Você não preencheu os campos obrigatórios!"), ui::captions::aviso());
+    // The operator is told which field is missing when it has a caption; it may be on another part of the page.
+    const QString rotulo = rotuloDe(field);
+    ui::warning(QStringLiteral("Você não preencheu os campos obrigatórios!") +
+                    (rotulo.isEmpty() ? QString() : QStringLiteral("\nFalta preencher: %1.").arg(rotulo)),
+                ui::captions::aviso());
     field->setFocus();
     return false;
   }

@@ -14,8 +14,9 @@ bool isRequired(const QWidget* field);
 void LimparCamposDoContainer(QWidget* container);
 
 // True when every required field is filled. At the first empty one shows
-// "Você não preencheu os campos obrigatórios!" (a warning with OK), gives it
-// the focus and answers false. A line edit, text edit or combo box is empty
+// "Você não preencheu os campos obrigatórios!" (a warning with OK; a field a
+// label names as its buddy is named on a second line), gives it the focus and
+// answers false. A line edit, text edit or combo box is empty
 // when its text is (a masked edit when nothing is typed past its literals),
 // a list box when nothing is selected.
 bool ValidarCamposObrigatorios(QWidget* container);

@@ -149,7 +149,7 @@ TEST_P(JanelaCliente, FailingChecksWriteNothingAndKeepTheFields) {
   clicar(f->BtnMdSalvar);
   EXPECT_EQ(f->MskCpf->text().remove(QRegularExpression("\\D")), "");
   clicar(f->RgPessoaDJuridica);
-  msgs.expectMessage(Button::Ok).text("Você não preencheu os campos obrigatórios!");
+  msgs.expectMessage(Button::Ok).text("Você não preencheu os campos obrigatórios!\nFalta preencher: Razão Social.");
   clicar(f->BtnMdSalvar);  // a juridical customer needs the company name
   EXPECT_EQ(f->EdtNome->text(), "CLIENTE DA TELA");
   EXPECT_EQ(f->Status, TipoStatus{Tstatus::Novo});
@@ -222,6 +222,30 @@ TEST_P(JanelaCliente, UpdateRecordsHistoryAndDeletionAsksFirst) {
   EXPECT_TRUE(amb->auditados.contains("Exclusão de cliente.101"));
 }
 
+// A customer saved without a region (as an older import left it): the save names the missing field and
+// puts the cursor there; nothing is written.
+TEST_P(JanelaCliente, SavingWithoutARegionNamesTheMissingField) {
+  DadosCliente semRegiao = fisica("SEM REGIAO", "");
+  semRegiao.vendedor = 100;
+  incluir(semRegiao);
+  exec("UPDATE Cliente SET cdRegiao = NULL");
+  auto f = abrir();
+  ui::testing::ScriptedMessageService msgs;
+  irPara(*f, f->TBSheetMdCadastroDados);
+  clicar(f->BtnMdAlterar);
+  digitar(f->EdtEndereco, "RUA NOVA");
+  msgs.expectMessage(Button::Ok).text("Você não preencheu os campos obrigatórios!\nFalta preencher: Região / Rota.");
+  clicar(f->BtnMdSalvar);
+  msgs.verify();
+  EXPECT_TRUE(f->CbxRegiao->hasFocus());
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Endereco WHERE nmLogradouro = 'RUA NOVA'"), 0);
+  escolher(f->CbxRegiao, "CENTRO");
+  msgs.expectMessage(Button::Ok).text("Alteração ok!");
+  clicar(f->BtnMdSalvar);
+  msgs.verify();
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Cliente WHERE cdRegiao = 1"), 1);
+}
+
 TEST_P(JanelaCliente, FieldRules) {
   auto f = abrir();
   ui::testing::ScriptedMessageService msgs;
@@ -265,7 +289,7 @@ TEST_P(JanelaCliente, TelephoneRegistryInsertsAndDeletesByNumber) {
   EXPECT_FALSE(t.BtnMdNovo->isEnabled());  // only navigation on the list page
   irPara(t, t.TBSheetMdCadastroDados);
   clicar(t.BtnMdNovo);
-  msgs.expectMessage(Button::Ok).text("Você não preencheu os campos obrigatórios!");
+  msgs.expectMessage(Button::Ok).text("Você não preencheu os campos obrigatórios!\nFalta preencher: Telefone.");
   clicar(t.BtnMdSalvar);
   digitar(t.EdtTelefone, " 3333 ");
   msgs.expectMessage(Button::Ok).text("Inclusão Ok!");

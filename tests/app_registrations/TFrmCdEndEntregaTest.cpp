@@ -111,7 +111,7 @@ TEST_P(TFrmCdEndEntregaTest, InsertChecksTheDocumentThenUpdateAndDelete) {
   clicar(f->BtnMdNovo);
   EXPECT_EQ(f->edtDestinatario->text(), "MARIA SOUZA");
   EXPECT_EQ(f->edtcdDestinatario->text(), QString::number(codigo));
-  msgs.expectMessage(Button::Ok).text("Você não preencheu os campos obrigatórios!");
+  msgs.expectMessage(Button::Ok).text("Você não preencheu os campos obrigatórios!\nFalta preencher: Nome endereço entrega.");
   clicar(f->BtnMdSalvar);
   preencher(*f, "52998224700");
   msgs.expectMessage(Button::Ok).text("CPF inválido redigite ou deixe em branco!");

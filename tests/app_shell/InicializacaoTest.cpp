@@ -175,27 +175,24 @@ QUELVAR_BOTH_DATABASES(Inicializacao);
 
 namespace {
 
-TEST(TabelasDosRecursos, SampleTablesKeepThePublishersFormats) {
-  const QByteArray cabecalho =
-      "codigo;ex;tipo;descricao;nacionalfederal;importadosfederal;estadual;municipal;vigenciainicio;vigenciafim;chave;"
-      "versao;fonte";
+// The states' tables are the IBPT's own publication, byte for byte as supplied (the current one the shop
+// downloads replaces them); the national and ANP tables keep their publishers' formats.
+TEST(TabelasDosRecursos, StateTablesAreTheSuppliedIbptTablesAndTheOthersKeepThePublishersFormats) {
   const QStringList nomes = tabelasDosRecursos();
   ASSERT_EQ(nomes.size(), 10);
   for (const QString& nome : nomes) {
     const QByteArray c = conteudoDaTabela(nome);
+    if (nome.startsWith(QStringLiteral("TabelaIBPTax"))) {
+      QFile fornecida(QStringLiteral(QUELVAR_SHARED_DIR "/data/ibpt/TabelaIBPTax") + nome.mid(12, 2) + QStringLiteral("25.1.E.csv"));
+      ASSERT_TRUE(fornecida.open(QIODevice::ReadOnly)) << fornecida.fileName().toStdString();
+      EXPECT_TRUE(c == fornecida.readAll()) << nome.toStdString();
+      EXPECT_EQ(c.count('\n'), 12148) << nome.toStdString();
+      continue;
+    }
     ASSERT_TRUE(c.endsWith("\r\n")) << nome.toStdString();
     const QList<QByteArray> linhas = c.chopped(1).split('\n');
     for (const QByteArray& l : linhas) ASSERT_TRUE(l.endsWith('\r')) << nome.toStdString();
-    if (nome.startsWith(QStringLiteral("TabelaIBPTax"))) {
-      EXPECT_EQ(linhas[0].chopped(1), cabecalho);
-      const QByteArray versao = nome.mid(14, 6).toLatin1();
-      for (const QByteArray& l : linhas.mid(1)) {
-        const QList<QByteArray> campos = l.chopped(1).split(';');
-        ASSERT_EQ(campos.size(), 13) << l.toStdString();
-        EXPECT_EQ(campos[11], versao);
-        EXPECT_TRUE(campos[3].startsWith('"') && campos[3].endsWith('"'));
-      }
-    } else if (nome == QStringLiteral("IBPT.2.A.csv")) {
+    if (nome == QStringLiteral("IBPT.2.A.csv")) {
       EXPECT_EQ(linhas[0].chopped(1), QByteArray("codigo;ex;tabela;aliqNac;aliqImp;0.0.1"));
       for (const QByteArray& l : linhas.mid(1)) EXPECT_EQ(l.chopped(1).split(';').size(), 6) << l.toStdString();
     } else {

@@ -383,7 +383,7 @@ TEST_P(TNEGBoletoRemessa, duasRemessasDoSicrediNoDiaSaoDoisArquivosEACopiaQueFal
                                                             QDate(2023, 10, 5));
     arquivos << QFileInfo(g.arquivo).fileName();
     EXPECT_TRUE(QFileInfo::exists(g.arquivo));
-    EXPECT_EQ(QFileInfo(g.arquivo).absolutePath(), QDir::cleanPath(pasta.path() + "/Boletos/Remessa/Banco-748"));
+    EXPECT_EQ(QFileInfo(g.arquivo).absolutePath(), QDir::cleanPath(programa + "/Boletos/Remessa/Banco-748"));
     if (i == 0) {
       EXPECT_EQ(g.falhaCopia, "Não foi possível copiar o arquivo rem5.rem para " + bancoDoBanco + ".");
     } else {
@@ -405,7 +405,7 @@ TEST_P(TNEGBoletoRemessa, oPdfVaiParaAPastaDoMesDoVencimentoPeloCaminhoInteiro) 
                       [&](TFxBoleto&, const QString& arquivo) { feito << arquivo; }};
   const QString nome = TNEGBoleto::NomeArquivoPdf(cliente.nome, b->nossoNumero);
   const QString pdf = TNEGBoleto::ImprimirBoleto(*fx, true, nome, programa, imp);
-  const QString esperado = QDir::cleanPath(pasta.path() + "/Boletos/PDF/01-2027") + "/MARIA CLIENTE " + b->nossoNumero + ".pdf";
+  const QString esperado = QDir::cleanPath(programa + "/Boletos/PDF/01-2027") + "/MARIA CLIENTE " + b->nossoNumero + ".pdf";
   EXPECT_EQ(pdf, esperado);
   EXPECT_EQ(feito, QStringList({"imprimir", esperado}));
   EXPECT_TRUE(QFileInfo(QFileInfo(esperado).absolutePath()).isDir());

@@ -154,7 +154,7 @@ class TFormEmissaoBoletoTela : public testdominio::BancoMigrado {
   }
   int contar(const QString& sql) { return conn().query(sql).scalar().toInt(); }
   QString pastaPdf() const {
-    return QDir::cleanPath(m_programa + QStringLiteral("/../Boletos/PDF/") + QDate::currentDate().addDays(40).toString(QStringLiteral("MM-yyyy")));
+    return QDir::cleanPath(m_programa + QStringLiteral("/Boletos/PDF/") + QDate::currentDate().addDays(40).toString(QStringLiteral("MM-yyyy")));
   }
 
   ScriptedMessageService m_msgs;
@@ -263,7 +263,7 @@ TEST_P(TFormEmissaoBoletoTela, F2IssuesOneSlipForTheTickedBalances) {
 
   const QString pdf = QDir(pastaPdf()).filePath(QStringLiteral("MARIA DA SILVA ") + numero + QStringLiteral(".pdf"));
   EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
-  EXPECT_TRUE(QFile::exists(QDir::cleanPath(m_programa + QStringLiteral("/../Boletos/Remessa/Banco-237/4.rem"))));
+  EXPECT_TRUE(QFile::exists(QDir::cleanPath(m_programa + QStringLiteral("/Boletos/Remessa/Banco-237/4.rem"))));
   EXPECT_TRUE(QFile::exists(m_raiz.filePath(QStringLiteral("banco/rem4.rem"))));  // the copy asked for
 
   const QJsonObject m = m_smtp->recebida(0);
@@ -320,7 +320,7 @@ TEST_P(TFormEmissaoBoletoTela, ARefusedEmailLeavesTheSlipIssuedAndTellsTheClerk)
 // A PDF that cannot be written (a file stands where its folder goes): the slip stays issued and numbered,
 // and the clerk is told that neither the PDF nor the e-mail that would carry it went out.
 TEST_P(TFormEmissaoBoletoTela, APdfThatCannotBeWrittenLeavesTheSlipIssuedAndSaysTheEmailWasNotSent) {
-  QFile bloqueio(m_raiz.filePath(QStringLiteral("Boletos")));
+  QFile bloqueio(QDir(m_programa).filePath(QStringLiteral("Boletos")));
   ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
   bloqueio.close();
   auto f = abrir();
@@ -363,6 +363,16 @@ TEST_P(TFormEmissaoBoletoTela, TheOpenerShowsTheFormOnlyForInstalments) {
     return int(QDialog::Rejected);
   });
   TBuscaObjeto::EmiteBoletoBancario(&m_parcelas, QStringLiteral("7"), servicos());
+}
+
+// Without a slip account the instalments stay as saved and the operator is told that no slip was issued.
+TEST_P(TFormEmissaoBoletoTela, WithoutASlipAccountTheOpenerSaysNoSlipWasIssued) {
+  exec(QStringLiteral("DELETE FROM BancoBoleto"));
+  m_msgs.expectMessage(ui::Button::Ok).text(TBuscaObjeto::textoSemConta()).caption(QStringLiteral("Aviso"));
+  TBuscaObjeto::EmiteBoletoBancario(&m_parcelas, QStringLiteral("7"), servicos());
+  m_msgs.verify();
+  EXPECT_TRUE(TBuscaObjeto::textoSemConta().startsWith(QStringLiteral("Nenhum boleto foi emitido")));
+  EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM boleto")), 0);
 }
 
 }  // namespace

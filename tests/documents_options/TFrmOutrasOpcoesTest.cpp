@@ -1,6 +1,11 @@
+#include <QApplication>
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "documents/options/EntradasOpcoes.h"
 #include "documents/options/EntradasTEF.h"
@@ -454,6 +459,39 @@ TEST_P(TFrmOutrasOpcoesTest, TheCardEntriesChargeOutsideASaleAndRunTheBaneseMenu
   EXPECT_EQ(impressos.size(), 1);
   EXPECT_EQ(simulador.pedidos().last().first(), "000-000 = CNF");
   EXPECT_TRUE(j->isVisible());
+  simulador.parar();
+}
+
+// The default modules' administration shows its progress while the module takes its time to acknowledge,
+// and the window goes once the exchange ended.
+TEST_P(TFrmOutrasOpcoesTest, TheTefAdministrationShowsItsProgressWhileTheModuleIsLate) {
+  QTemporaryDir pasta;
+  EstacaoDoSimulador estacao;
+  estacao.banese = false;
+  estacao.pasta = pasta.path() + "/C";
+  testsupport::SimuladorTEF simulador(estacao.pasta);
+  simulador.roteirizar(QJsonObject{{"ADM", QJsonArray{QJsonObject{{"ackAtrasoMs", 1500}}}}});
+  ASSERT_TRUE(simulador.iniciar());
+  QStringList impressos;
+  EntradasTEF tef({&conn(), &estacao, {}, {}, {}, {}, [&](const CartaoComprovante& c) { impressos << c.identificacao; }, {}, {}, {}});
+  d.entradas = &tef;
+  auto j = abrir();
+  QStringList vistos;
+  QTimer olhar;
+  olhar.setInterval(50);
+  QObject::connect(&olhar, &QTimer::timeout, &olhar, [&vistos] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible() && !vistos.contains(p->windowTitle() + ": " + p->labelText()))
+        vistos << p->windowTitle() + ": " + p->labelText();
+  });
+  olhar.start();
+  operador::clicar(j->BitBtn5);
+  olhar.stop();
+  roteiro.verify();
+  EXPECT_TRUE(vistos.contains("Módulo TEF: Aguardando o módulo TEF...")) << vistos.join(" | ").toStdString();
+  EXPECT_EQ(impressos.size(), 1);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(qobject_cast<QProgressDialog*>(w) && w->isVisible());
   simulador.parar();
 }
 

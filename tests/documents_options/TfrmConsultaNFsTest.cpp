@@ -63,7 +63,10 @@ class TfrmConsultaNFsTest : public pagamentotest::JanelaPagamentoBase {
     a.provedorNFSe = QStringLiteral("NENHUM");
     a.cdMunicipioDoEmitente = QStringLiteral("5103403");
     a.dataServidor = [] { return QDate(2026, 12, 17); };
-    a.abrirUrl = [this](const QUrl& u) { abertos << u.toString(); };
+    a.abrirUrl = [this](const QUrl& u) {
+      abertos << u.toString();
+      return abre;
+    };
     a.cancelar = [this](const QString& numero) {
       pedidos << numero;
       return resposta;
@@ -120,6 +123,7 @@ class TfrmConsultaNFsTest : public pagamentotest::JanelaPagamentoBase {
   QTemporaryDir pasta;
   AmbienteConsultaNFs a;
   QStringList abertos, pedidos;
+  bool abre = true;  // the machine has a desktop launcher
   CancelamentoNFSe resposta;
 };
 
@@ -183,6 +187,33 @@ TEST_P(TfrmConsultaNFsTest, OpenXmlWritesTheRowsNoteAndOpensIt) {
       .icon(ui::Icon::Warning);
   menu(*j, 0, 0);
   roteiro.verify();
+}
+
+// A machine without a desktop launcher: the XML is written all the same and the operator is told where;
+// the portal's address is named to be opened elsewhere; without an address the window names no site.
+TEST_P(TfrmConsultaNFsTest, WithoutALauncherTheXmlsPathAndThePortalsAddressAreNamed) {
+  abre = false;
+  auto j = abrir();
+  const QString caminho = QDir(pasta.path()).filePath("Nota Fiscal de Servico/xml_temp.xml");
+  roteiro.expectMessage(Button::Ok)
+      .text("Não foi possível abrir o XML: esta estação não tem um programa para abrir arquivos XML. O arquivo foi gravado em " +
+            caminho + ".")
+      .caption("Atenção");
+  menu(*j, 1, 0);
+  roteiro.verify();
+  EXPECT_TRUE(QFile::exists(caminho));
+  roteiro.expectMessage(Button::Ok)
+      .text("Não foi possível abrir o site: esta estação não tem um navegador configurado. Acesse o endereço "
+            "https://webiss.example/consulta em outro computador.")
+      .caption("Atenção");
+  operador::clicar(j->Label5);
+  roteiro.verify();
+  j->close();
+  a.portalWebiss.clear();
+  auto k = abrir();
+  EXPECT_EQ(k->lblPortal->text(), "Nenhum site de consulta de NFS-e está configurado nesta estação.");
+  operador::clicar(k->Label5);
+  EXPECT_EQ(abertos.size(), 2);
 }
 
 // The cancellation asks the municipality for the row's NFS-e number: confirmed, its answer is kept in

@@ -41,6 +41,23 @@ TEST_P(PrimeiroUso, DemonstrationDataIsReadyForASale) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM Produto"), 5);
 }
 
+// Every road of the counter: the customers buy on store credit (the "Normal" due date, a region and a
+// limit as the registry saves them), a card administrator has a module network and a POS one, and a
+// slip account of a registered bank issues slips without registration.
+TEST_P(PrimeiroUso, DemonstrationDataPaysByCardAndStoreCreditWithSlips) {
+  esquema::criarDadosDemonstracao(conn());
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Cliente C JOIN Pessoa P ON P.cdPessoa = C.cdPessoa WHERE P.Ser = 'C' AND "
+                   "C.dsPublicoPrivado = 'I' AND C.nrDiaVenc = 30 AND C.cdRegiao = 1 AND C.cdCodigo = 1 AND C.dsLimCredito > 0"),
+            2);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM admCartao A JOIN Pessoa P ON P.cdPessoa = A.cdPessoa WHERE P.dsAtivo = 'S'"), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Cartao C JOIN admCartao A ON A.cdPessoa = C.idADM JOIN Pessoa P ON P.cdPessoa = C.cdPessoa "
+                   "WHERE (P.nmPessoa = 'REDECARD' AND C.cdRede > 0) OR (P.nmPessoa = 'CIELO' AND C.cdRede = 0)"),
+            2);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM BancoBoleto A JOIN Banco B ON B.cdBanco = A.cdBanco WHERE A.semRegistro = 1 AND "
+                   "A.cdAgencia <> '' AND A.ContaCorrente <> ''"),
+            1);
+}
+
 TEST_P(PrimeiroUso, DemonstrationServiceIsReadyForAServiceNote) {
   esquema::criarDadosDemonstracao(conn());
   esquema::criarServicoDemonstracao(conn(), "123456");

@@ -20,7 +20,6 @@ namespace {
 using namespace jornada;
 
 const QString kEmissaoBoleto = QStringLiteral("Emissão de boleto bancário");
-const QString kCrediario = QStringLiteral("Pagamento com Crediário");
 const int kConsumidor = 4;
 
 QString executar(const QString &programa, const QStringList &argumentos) {
@@ -37,7 +36,7 @@ protected:
     testdb::ensureApplication();  // the server's process is read through the application's loop
     m_smtp = std::make_unique<quelvar::testsupport::ServidorSmtp>();
   }
-  // One slip account of Bradesco, the consumer's document, address and
+  // One slip account of Bradesco in place of the sample one, the consumer's document, address and
   // e-mail, and the relay of the installation.
   void depoisDoPrimeiroAcesso(const QString &conexao) override {
     m_smtp->gravarNaInstalacao(m_dados, QStringLiteral("nfe@loja.example"));
@@ -45,7 +44,7 @@ protected:
         .gravarTexto(QStringLiteral("Boleto"), QStringLiteral("Remetente"), QStringLiteral("boletos@loja.example"));
     db::Connection c(conexao);
     c.open();
-    c.exec(QStringLiteral("INSERT INTO Banco (cdBanco, nmBanco) VALUES ('237', 'Bradesco')"));
+    c.exec(QStringLiteral("DELETE FROM BancoBoleto"));
     c.exec(QStringLiteral("INSERT INTO BancoBoleto (cdBanco, ContaCorrente, cdAgencia, NossoNumero, Carteira, Especie, Aceite, "
                           "cdCodigoBanco, sequencialRemessa, nmCliente, LocalPgt, Instrucoes, vlJuros, vlMulta, semRegistro, "
                           "nrLayoutBoleto, diasBaixa) VALUES ('237', '123456', '1234-5', 41, '09', 'DM', 'N', '4455667', 7, "
@@ -61,19 +60,7 @@ protected:
   }
   // Store credit (F7) of the whole 27,90 in three instalments on "2 | BOLETO BANCÁRIO", confirmed; the emission
   // runs to its follow-up, which opens the slip form.
-  void pagarABoleto(Programa &p) {
-    p.esperarJanela(kPagamento);
-    p.tecla(kPagamento, QStringLiteral("F7"));
-    p.esperarJanela(kCrediario);
-    ASSERT_EQ(tabularAte(p, kCrediario, QStringLiteral("edtNumParcelas"))[QStringLiteral("foco")].toString(), QStringLiteral("edtNumParcelas"));
-    p.tecla(kCrediario, QStringLiteral("Ctrl+A"));
-    p.teclas(kCrediario, QStringLiteral("3"));
-    ASSERT_EQ(tabularAte(p, kCrediario, QStringLiteral("cbxTipoCobranca"))[QStringLiteral("foco")].toString(), QStringLiteral("cbxTipoCobranca"));
-    p.teclas(kCrediario, QStringLiteral("2"));  // "2 | BOLETO BANCÁRIO"
-    p.tecla(kCrediario, QStringLiteral("F2"));
-    ASSERT_TRUE(p.esperarTexto(kPagamento, QStringLiteral("lblCrediario"), QStringLiteral("27,90")));
-    p.tecla(kPagamento, QStringLiteral("F2"));
-  }
+  void pagarABoleto(Programa &p) { crediarioPorBoleto(p, QStringLiteral("3"), QStringLiteral("27,90")); }
 
   std::unique_ptr<quelvar::testsupport::ServidorSmtp> m_smtp;
 };
@@ -129,7 +116,7 @@ TEST_P(BoletoJornada, StoreCreditSaleOnBoletoIssuesItsSlipFromTheFollowUp) {
   const QString codigo = componente->Banco.MontarCodigoBarras(*titulo);
   EXPECT_EQ(codigo.size(), 44);
 
-  const QDir pdfs(QDir::cleanPath(m_dados + QStringLiteral("/../Boletos/PDF/") + vencimento.toString(QStringLiteral("MM-yyyy"))));
+  const QDir pdfs(QDir::cleanPath(m_dados + QStringLiteral("/Boletos/PDF/") + vencimento.toString(QStringLiteral("MM-yyyy"))));
   const QStringList arquivos = pdfs.entryList({QStringLiteral("*.pdf")}, QDir::Files);
   ASSERT_EQ(arquivos.size(), 1) << pdfs.path().toStdString();
   EXPECT_EQ(arquivos.first(), QStringLiteral("CONSUMIDOR FINAL (EXEMPLO) ") + numero + QStringLiteral(".pdf"));

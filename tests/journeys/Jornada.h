@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,10 +51,28 @@ inline std::string precargas() {
   return antes + QUELVAR_GANCHO;
 }
 
+// What the data folder's parent holds besides the data folder, each entry with its last change: the program
+// writes nothing outside its data folder, so a journey finds it unchanged once the program ended.
+inline QStringList foraDosDados(const QString &dados) {
+  const QString pasta = QFileInfo(dados).absoluteFilePath();
+  QStringList achados;
+  QDirIterator it(QFileInfo(pasta).absolutePath(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString caminho = it.next();
+    if (caminho == pasta || caminho.startsWith(pasta + QLatin1Char('/'))) continue;
+    const QFileInfo info = it.fileInfo();
+    achados << caminho + QLatin1Char(' ') + (info.isDir() ? QString() : QString::number(info.lastModified().toMSecsSinceEpoch()));
+  }
+  achados.sort();
+  return achados;
+}
+
 class Programa {
 public:
   // `pasta` is the data folder (QUELVAR_HOME); `ambiente` adds NAME=value pairs.
-  explicit Programa(const QString &pasta, const std::vector<std::string> &ambiente = {}) {
+  explicit Programa(const QString &pasta, const std::vector<std::string> &ambiente = {})
+      : m_dados(pasta), m_foraAntes(foraDosDados(pasta)) {
     int par[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, par) != 0) return;
     std::vector<std::string> env;
@@ -85,6 +106,9 @@ public:
       ::waitpid(m_pid, nullptr, 0);
     }
     if (m_canal >= 0) ::close(m_canal);
+    if (!m_dados.isEmpty())
+      EXPECT_EQ(foraDosDados(m_dados).join(QLatin1Char('\n')).toStdString(), m_foraAntes.join(QLatin1Char('\n')).toStdString())
+          << "the program wrote outside its data folder " << m_dados.toStdString();
   }
 
   // The shown top-level windows: titulo, classe, habilitada, ativa, modal, foco, focoClasse, focoHabilitado
@@ -179,6 +203,10 @@ public:
     return true;
   }
   int codigoSaida() const { return m_codigo; }
+  // The running program's folder of the moment, where a file dialog that names none opens.
+  QString pastaCorrente() const {
+    return m_pid > 0 ? QFileInfo(QStringLiteral("/proc/%1/cwd").arg(m_pid)).canonicalFilePath() : QString();
+  }
 
 private:
   void enviar(const char *comando, const QString &titulo, const QString &valor) {
@@ -203,6 +231,8 @@ private:
 
   pid_t m_pid = -1;
   int m_canal = -1;
+  QString m_dados;
+  QStringList m_foraAntes;
   int m_codigo = -1;
 };
 

@@ -16,6 +16,7 @@ namespace jornada {
 inline const QString kCertificado = QStringLiteral("Certificado digital");
 inline const QString kPagamento = QStringLiteral("Formas de Pagamento");
 inline const QString kDinheiro = QStringLiteral("Pagamento com Dinheiro");
+inline const QString kCrediario = QStringLiteral("Pagamento com Crediário");
 
 class JornadaComCertificado : public PastaNova {
 public:
@@ -62,7 +63,11 @@ public:
           m_respondidas.insert(serie);
           const QString texto = o[QStringLiteral("texto")].toString();
           m_avisos << texto;
-          p.tecla(titulo, texto.contains(QStringLiteral("abertura de caixa")) ? QStringLiteral("N") : QStringLiteral("Return"));
+          // An instalment falling on a weekend (the calendar's doing) is taken as it is.
+          const bool seguir = texto.contains(QStringLiteral("não é um dia útil"));
+          p.tecla(titulo, texto.contains(QStringLiteral("abertura de caixa")) ? QStringLiteral("N")
+                          : seguir                                          ? QStringLiteral("S")
+                                                                            : QStringLiteral("Return"));
         }
       }
       QThread::msleep(50);
@@ -88,6 +93,22 @@ public:
                           o[QStringLiteral("foco")].toString() == QStringLiteral("btnConfirmar") &&
                           o[QStringLiteral("focoHabilitado")].toBool();
                  }).isEmpty());
+  }
+
+  // Store credit (F7) of what is left to pay, in that many instalments on "2 | BOLETO BANCÁRIO", shown
+  // in the payment window as `valor` and confirmed there (F2).
+  void crediarioPorBoleto(Programa &p, const QString &parcelas, const QString &valor) {
+    p.esperarJanela(kPagamento);
+    p.tecla(kPagamento, QStringLiteral("F7"));
+    p.esperarJanela(kCrediario);
+    ASSERT_EQ(tabularAte(p, kCrediario, QStringLiteral("edtNumParcelas"))[QStringLiteral("foco")].toString(), QStringLiteral("edtNumParcelas"));
+    p.tecla(kCrediario, QStringLiteral("Ctrl+A"));
+    p.teclas(kCrediario, parcelas);
+    ASSERT_EQ(tabularAte(p, kCrediario, QStringLiteral("cbxTipoCobranca"))[QStringLiteral("foco")].toString(), QStringLiteral("cbxTipoCobranca"));
+    p.teclas(kCrediario, QStringLiteral("2"));
+    p.tecla(kCrediario, QStringLiteral("F2"));
+    ASSERT_TRUE(p.esperarTexto(kPagamento, QStringLiteral("lblCrediario"), valor));
+    p.tecla(kPagamento, QStringLiteral("F2"));
   }
 
   // Waits for the main window with that field focused and empty.

@@ -175,7 +175,9 @@ TEST_P(OutrasOpcoesJornada, SettlementReceiptsOnTheReceiptPrinterAndOnHalfAPage)
     maria = parcelaDeExemplo(c);
     c.exec(QStringLiteral("INSERT INTO Pessoa (cdPessoa, nmPessoa, Ser, Existir) VALUES (9100, 'JOSE PEREIRA', 'C', 'F')"));
     parcela(c, jose, QStringLiteral("9002"), QStringLiteral("40,00"));
-    // the shop's card administrator and its network card at a 2 % fee
+    // the shop's card administrator and its network card at a 2 % fee, in place of the sample ones
+    c.exec(QStringLiteral("DELETE FROM Cartao"));
+    c.exec(QStringLiteral("DELETE FROM admCartao"));
     c.exec(QStringLiteral("INSERT INTO Pessoa (cdPessoa, nmPessoa, dsAtivo) VALUES (9050, 'ADM CARTOES', 'S')"));
     c.exec(QStringLiteral("INSERT INTO admCartao (cdPessoa, Prioridade) VALUES (9050, 1)"));
     c.exec(QStringLiteral("INSERT INTO Pessoa (cdPessoa, nmPessoa, dsAtivo) VALUES (9010, 'REDECARD', 'S')"));
@@ -246,7 +248,8 @@ TEST_P(OutrasOpcoesJornada, SettlementByChequeRegistersTheChequeReadFromTheReade
     c.open();
     cliente = parcelaDeExemplo(c);
     c.exec(QStringLiteral("UPDATE configuracao SET Campo_4 = 'S'"));
-    c.exec(QStringLiteral("INSERT INTO Banco (cdBanco, nmBanco) VALUES ('237', 'Bradesco')"));
+    c.exec(QStringLiteral("INSERT INTO Banco (cdBanco, nmBanco) SELECT '237', 'Bradesco' WHERE NOT EXISTS "
+                          "(SELECT 1 FROM Banco WHERE cdBanco = '237')"));  // the sample slip account's bank may be there
   }
   const QJsonObject principal = login(p);
   ASSERT_FALSE(principal.isEmpty());

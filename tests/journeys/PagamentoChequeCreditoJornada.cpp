@@ -26,7 +26,8 @@ protected:
     db::Connection c(conexao);
     c.open();
     c.exec(QStringLiteral("UPDATE configuracao SET Campo_4 = 'S', Campo_27 = 'S'"));
-    c.exec(QStringLiteral("INSERT INTO Banco (cdBanco, nmBanco) VALUES ('237', 'Bradesco')"));
+    c.exec(QStringLiteral("INSERT INTO Banco (cdBanco, nmBanco) SELECT '237', 'Bradesco' WHERE NOT EXISTS "
+                          "(SELECT 1 FROM Banco WHERE cdBanco = '237')"));  // the sample slip account's bank may be there
     // a credit of 40,00 left to the consumer by a return
     c.exec(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus) VALUES ('7001', 4, 'Y')"));
     c.query(QStringLiteral("INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, nrParcelas, dsDocumento, vlValor, "

@@ -41,7 +41,7 @@ TEST(InstanciasAbertas, SlotsOfACrashedCopyAreFreed) {
   const QString home = raiz.filePath("Quelvar");
   QDir().mkpath(home);
   qputenv("QUELVAR_HOME", home.toUtf8());
-  EXPECT_EQ(PastaDasInstancias(), raiz.path());
+  EXPECT_EQ(PastaDasInstancias(), QDir(home).path());
 
   EXPECT_EQ(ContarInstanciasAbertas(), 0); // alone
 
@@ -61,7 +61,7 @@ TEST(InstanciasAbertas, SlotsOfACrashedCopyAreFreed) {
 
   a.matar();
   // The crashed copy's name is still in the file, but its slot is free.
-  EXPECT_EQ(ArquivoIni(raiz.filePath("quelvar.ini")).lerTexto("BANCO_EM_USO_1", "nome"), "loja_a");
+  EXPECT_EQ(ArquivoIni(QDir(home).filePath("quelvar.ini")).lerTexto("BANCO_EM_USO_1", "nome"), "loja_a");
   EXPECT_EQ(BancoEmUsoNoSlot(1), "");
   EXPECT_EQ(ContarInstanciasAbertas(), 1);
   EXPECT_TRUE(OcuparSlotDeInstancia(1, "minha"));
@@ -70,7 +70,7 @@ TEST(InstanciasAbertas, SlotsOfACrashedCopyAreFreed) {
   b.matar();
   EXPECT_EQ(ContarInstanciasAbertas(), 0); // no other copy left
   LiberarSlotDeInstancia();
-  EXPECT_EQ(ArquivoIni(raiz.filePath("Quelvar.ini")).lerTexto("BANCO_EM_USO_1", "nome", "x"), "");
+  EXPECT_EQ(ArquivoIni(QDir(home).filePath("Quelvar.ini")).lerTexto("BANCO_EM_USO_1", "nome", "x"), "");
   qunsetenv("QUELVAR_HOME");
 }
 

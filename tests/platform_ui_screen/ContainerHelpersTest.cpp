@@ -102,6 +102,17 @@ TEST_F(ContainerHelpersTest, FirstEmptyRequiredFieldIsReportedOnceAndFocused) {
   city->setText(QStringLiteral("Manaus"));
   state->addItem(QStringLiteral("AM"));
   EXPECT_TRUE(ValidarCamposObrigatorios(&panel));  // no prompt: the script is empty
+
+  // A field its label names (the label's buddy) is named in the message, without the label's marks.
+  auto* caption = add(new QLabel(QStringLiteral("&Região / Rota:"), &panel), 120);
+  auto* region = add(new QComboBox(&panel), 150);
+  caption->setBuddy(region);
+  caption->show();
+  region->show();
+  setRequired(region);
+  script.expectMessage(ui::Button::Ok).text(kMissing + QStringLiteral("\nFalta preencher: Região / Rota.")).icon(ui::Icon::Warning);
+  EXPECT_FALSE(ValidarCamposObrigatorios(&panel));
+  EXPECT_TRUE(region->hasFocus());
 }
 
 TEST_F(ContainerHelpersTest, EmptinessDependsOnTheKindOfField) {

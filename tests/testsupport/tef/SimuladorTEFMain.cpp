@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QThread>
 
+#include <cstdio>
 #include <functional>
 
 #include <unistd.h>
@@ -278,6 +279,8 @@ int main(int argc, char **argv) {
   g_livro.insert("pedidos", QJsonArray());
   gravarLivro();
   gravar(g_raiz + "/simulador.pronto", "1");
+  std::printf("Módulo TEF simulado em %s\n", qPrintable(QDir::toNativeSeparators(g_raiz)));
+  std::fflush(stdout);
   // A test killed on its time-out leaves no module behind: the simulator ends with its parent.
   const pid_t pai = ::getppid();
   for (;;) {
