@@ -74,6 +74,18 @@ protected:
     p.tecla(kCrediario, QStringLiteral("F2"));
     ASSERT_TRUE(p.esperarTexto(kPagamento, QStringLiteral("lblCrediario"), QStringLiteral("27,90")));
     p.tecla(kPagamento, QStringLiteral("F2"));
+    // A due date the calendar puts on a weekend or holiday is confirmed ("Sim"), up to the slip form.
+    for (;;) {
+      const QJsonObject o = ate(p, [this](const QJsonObject &o) {
+        return o[QStringLiteral("titulo")].toString() == kEmissaoBoleto ||
+               (o[QStringLiteral("texto")].toString().contains(QStringLiteral("não é um dia útil")) &&
+                !m_respondidas.contains(o[QStringLiteral("serie")].toInt()));
+      });
+      if (!o[QStringLiteral("texto")].toString().contains(QStringLiteral("não é um dia útil"))) break;
+      m_respondidas.insert(o[QStringLiteral("serie")].toInt());
+      m_avisos << o[QStringLiteral("texto")].toString();
+      p.tecla(o[QStringLiteral("titulo")].toString(), QStringLiteral("S"));
+    }
   }
 
   std::unique_ptr<quelvar::testsupport::ServidorSmtp> m_smtp;
