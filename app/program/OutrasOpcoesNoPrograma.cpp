@@ -24,6 +24,7 @@
 #include "documents/reprint/TFormReimpNFContinuo.h"
 #include "domain/model/ChavesInstalacao.h"
 #include "emission/receipts/ConsultasRecibo.h"
+#include "emission/saving/DiarioEmissao.h"
 #include "emission/receipts/EstacaoImpressao.h"
 #include "emission/ecf/DriverECF.h"
 #include "emission/ecf/FuncoesECF.h"
@@ -117,6 +118,7 @@ void OutrasOpcoesNoPrograma::abrirCartaCorrecao(QWidget* dono) {
   a.dataServidor = [this] { return lerData(m_estado->vDataBanco).value_or(QDate::currentDate()); };
   const int modo = cfg->vAmbienteEmissao;
   a.tpEmis = m_estado->emissao.nfceOffline ? 9 : modo == 4 ? 5 : modo == 6 || modo == 7 ? modo : 1;
+  a.estacao = DiarioEmissao::estacaoDaPasta(m_pasta);
   TFrmCartaCorrecao janela(dono, std::move(a));
   ui::runModal(janela);
 }
@@ -140,6 +142,7 @@ void OutrasOpcoesNoPrograma::abrirInutilizacao(QWidget* dono) {
   a.dataServidor = [this] { return lerData(m_estado->vDataBanco).value_or(QDate::currentDate()); };
   a.vEstado = cfg->vEstado;
   a.cdUsuario = cfg->vCodigoOperador.trimmed().toInt();
+  a.estacao = DiarioEmissao::estacaoDaPasta(m_pasta);
   const ArquivoIni instalacao(arquivoDoPrograma(QStringLiteral("Instalacao.ini")));
   TFrmInutilizaNF janela(dono, std::move(a),
                          QUrl(instalacao.lerTexto(QStringLiteral("Inutilizacao"), QStringLiteral("PaginaNFe"), QString())),
@@ -164,6 +167,7 @@ void OutrasOpcoesNoPrograma::abrirCancelamento(QWidget* dono) {
   a.dataServidor = [this] { return lerData(m_estado->vDataBanco).value_or(QDate::currentDate()); };
   a.nfceOffLine = [this] { return m_estado->emissao.nfceOffline; };
   a.cdOperadorCancelamento = m_estado->cdOperadorCancelamento;
+  a.estacao = DiarioEmissao::estacaoDaPasta(m_pasta);
   a.ambienteEmissao = emissao.modoEmissao;
   try {
     a.livraria = ConfiguracaoLivraria(m_conexao);

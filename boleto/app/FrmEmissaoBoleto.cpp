@@ -53,6 +53,8 @@ TFormEmissaoBoleto::TFormEmissaoBoleto(QWidget* AOwner, Lista<TParcela>* listaPa
                                        ServicosEmissaoBoleto servicos)
     : QDialog(AOwner), _listaParcelas(listaParcelas), _cdOperador(cdOperador), m_servicos(std::move(servicos)) {
   montarTela();
+  // A remittance committed with its slip by a program stopped before it was under its name.
+  TEmissaoBoleto::ConcluirRemessasPendentes(*m_servicos.conexao);
   PreencheBancos();
   LeBancoPadrao();
   PreencheParcelas();
@@ -230,10 +232,21 @@ void TFormEmissaoBoleto::emitir() {
                  false, false, 0, TNegParcela::GetDocumentosSelecionados(_listaParcelas), false);
   // Numbered, saved and marked in one transaction; the printer lives as long as the component.
   ImpressoraBoleto impressora(m_servicos.pastaDoPrograma);
-  const std::unique_ptr<TFxBoleto> boleto = TEmissaoBoleto::Emitir(*m_servicos.conexao, pedido, *_listaParcelas,
-                                                                   rgLayoutItens->checkedId(), inteiro(_cdOperador, 0), impressora.anexar());
+  // The remittance asked for is written in the slip's own commit: a stop later never leaves it unremitted.
+  std::optional<RemessaNaEmissao> remessa;
+  if (CbxGeraArquivoRemessa->isChecked()) remessa = RemessaNaEmissao{m_servicos.pastaDoPrograma};
+  RemessaGerada gerada;
+  int sequencial = 0;
+  const std::unique_ptr<TFxBoleto> boleto =
+      TEmissaoBoleto::Emitir(*m_servicos.conexao, pedido, *_listaParcelas, rgLayoutItens->checkedId(), inteiro(_cdOperador, 0),
+                             impressora.anexar(), remessa, &gerada.arquivo, &sequencial);
   const QString numero = m_banco->nossoNumero;
-  const QStringList faltou = depoisDaGravacao(*boleto, pedido, impressora);
+  QStringList faltou;
+  if (remessa) {
+    TNEGBoleto::CopiarRemessa(*m_banco, sequencial, gerada);
+    if (!gerada.falhaCopia.isEmpty()) faltou << QStringLiteral("- ") + gerada.falhaCopia;
+  }
+  faltou += depoisDaGravacao(*boleto, impressora);
   try {
     LimpaCampos();
     LimpaGrid();
@@ -248,7 +261,7 @@ void TFormEmissaoBoleto::emitir() {
 }
 
 // Each step after the commit runs whatever the one before it did; what did not happen is told.
-QStringList TFormEmissaoBoleto::depoisDaGravacao(TFxBoleto& boleto, TBoleto& pedido, ImpressoraBoleto& impressora) {
+QStringList TFormEmissaoBoleto::depoisDaGravacao(TFxBoleto& boleto, ImpressoraBoleto& impressora) {
   QStringList faltou;
   db::Connection& c = *m_servicos.conexao;
   const QString nome = parcela(0).pessoa ? parcela(0).pessoa->nome : QString();
@@ -271,16 +284,6 @@ QStringList TFormEmissaoBoleto::depoisDaGravacao(TFxBoleto& boleto, TBoleto& ped
         motivo = textoDoErro(e);
       }
       if (!motivo.isEmpty()) faltou << QStringLiteral("- o e-mail para ") + email + QStringLiteral(" não foi enviado: ") + motivo;
-    }
-  }
-  if (CbxGeraArquivoRemessa->isChecked()) {
-    try {
-      const RemessaGerada r = TNEGBoleto::GerarArquivoRemessa(c, boleto, *m_banco, false, true, true, m_servicos.pastaDoPrograma);
-      if (!r.falhaCopia.isEmpty()) faltou << QStringLiteral("- ") + r.falhaCopia;
-      pedido.gerouArquivoRemessa = true;
-      TNEGBoleto::AtualizaGerouArquivoBoleto(c, pedido);
-    } catch (const std::exception& e) {
-      faltou << QStringLiteral("- o arquivo de remessa não foi gerado: ") + textoDoErro(e);
     }
   }
   return faltou;

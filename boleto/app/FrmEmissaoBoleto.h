@@ -71,7 +71,7 @@ class TFormEmissaoBoleto : public QDialog {
   int parcelas() const { return _listaParcelas ? int(_listaParcelas->size()) : 0; }
   TParcela& parcela(int i) { return *(*_listaParcelas)[std::size_t(i)]; }
   void emitir();
-  QStringList depoisDaGravacao(TFxBoleto& boleto, TBoleto& pedido, ImpressoraBoleto& impressora);
+  QStringList depoisDaGravacao(TFxBoleto& boleto, ImpressoraBoleto& impressora);
 
   Lista<TParcela>* _listaParcelas;
   QString _cdOperador;

@@ -77,6 +77,8 @@ class TNEGBoleto {
   static RemessaGerada GerarArquivoRemessa(db::Connection& c, TFxBoleto& boleto, const TBanco& banco, bool abrirPasta,
                                      bool copiarParaPastaDoBanco, bool incrementarSeqRemessa,
                                      const QString& pastaPrograma, const QDate& hoje = QDate::currentDate());
+  // The written remittance r.arquivo copied to the bank's folder when the operator says Yes.
+  static void CopiarRemessa(const TBanco& banco, int n, RemessaGerada& r);
   static QString PastaRemessa(const QString& pastaPrograma, const TBanco& banco);
   // The file name by bank; Sicredi's second and later files of a day take the next free ending
   // (.rm2 ... .rm9, .rm0) in pastaRemessa.

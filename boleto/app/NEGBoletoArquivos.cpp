@@ -115,24 +115,26 @@ RemessaGerada TNEGBoleto::GerarArquivoRemessa(db::Connection& c, TFxBoleto& bole
     QDir().mkpath(pasta);
     boleto.NomeArqRemessa = NomeArquivoRemessa(c, banco, n, hoje, pasta);
     r.arquivo = boleto.GerarRemessa(n);
-    if (copiarParaPastaDoBanco && !banco.caminhoRemessaBanco.isEmpty()) {
-      const QString nome = NomeCopiaRemessa(banco, n);
-      const auto resposta = ui::ask(QStringLiteral("Deseja copiar o arquivo ") + nome + QStringLiteral(" para ") +
-                                        banco.caminhoRemessaBanco + QStringLiteral(" ?"),
-                                    ui::captions::confirmacao(), ui::Icon::Confirmation, {ui::Button::Yes, ui::Button::No});
-      if (resposta == ui::Button::Yes) {
-        const QString destino = QDir(banco.caminhoRemessaBanco).filePath(nome);
-        if (QFileInfo::exists(destino)) QFile::remove(destino);
-        if (QFile::copy(r.arquivo, destino))
-          r.copia = destino;
-        else
-          r.falhaCopia = QStringLiteral("Não foi possível copiar o arquivo ") + nome + QStringLiteral(" para ") +
-                         banco.caminhoRemessaBanco + QLatin1Char('.');
-      }
-    }
+    if (copiarParaPastaDoBanco) CopiarRemessa(banco, n, r);
     if (abrirPasta) QDesktopServices::openUrl(QUrl::fromLocalFile(pasta));
     return r;
   });
+}
+
+void TNEGBoleto::CopiarRemessa(const TBanco& banco, int n, RemessaGerada& r) {
+  if (banco.caminhoRemessaBanco.isEmpty()) return;
+  const QString nome = NomeCopiaRemessa(banco, n);
+  const auto resposta = ui::ask(QStringLiteral("Deseja copiar o arquivo ") + nome + QStringLiteral(" para ") +
+                                    banco.caminhoRemessaBanco + QStringLiteral(" ?"),
+                                ui::captions::confirmacao(), ui::Icon::Confirmation, {ui::Button::Yes, ui::Button::No});
+  if (resposta != ui::Button::Yes) return;
+  const QString destino = QDir(banco.caminhoRemessaBanco).filePath(nome);
+  if (QFileInfo::exists(destino)) QFile::remove(destino);
+  if (QFile::copy(r.arquivo, destino))
+    r.copia = destino;
+  else
+    r.falhaCopia = QStringLiteral("Não foi possível copiar o arquivo ") + nome + QStringLiteral(" para ") + banco.caminhoRemessaBanco +
+                   QLatin1Char('.');
 }
 
 MensagemEmail TNEGBoleto::MensagemBoleto(db::Connection& c, const ConfiguracaoEmailBoleto& cfg, const QString& arquivo,

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "dfe/validators/FusoHorario.h"
@@ -20,7 +21,7 @@ QString campo(const QString& xml, const QString& nome) {
   return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
-// The consultation's answer read: the note's own protocol and its registered cancellation.
+// The consultation's answer read: the note's own protocol and every event it lists as registered.
 SituacaoNota lerSituacao(int cStat, const QString& mensagem, const QString& resposta) {
   SituacaoNota s;
   s.cStat = cStat;
@@ -35,11 +36,21 @@ SituacaoNota lerSituacao(int cStat, const QString& mensagem, const QString& resp
     if (ate < 0) break;
     const QString proc = resposta.mid(de, ate + fim.size() - de);
     const qsizetype ret = proc.indexOf(QStringLiteral("<retEvento"));
-    if (ret < 0 || campo(proc.mid(ret), QStringLiteral("tpEvento")) != QLatin1String("110111")) continue;
-    const int c = campo(proc.mid(ret), QStringLiteral("cStat")).toInt();
-    if (c != 135 && c != 155) continue;
-    s.protocoloCancelamento = campo(proc.mid(ret), QStringLiteral("nProt"));
-    s.xmlCancelamento = proc;
+    if (ret < 0) continue;
+    const QString r = proc.mid(ret);
+    EventoDaNota e;
+    e.tipo = campo(r, QStringLiteral("tpEvento"));
+    e.sequencia = campo(r, QStringLiteral("nSeqEvento")).toInt();
+    e.cStat = campo(r, QStringLiteral("cStat")).toInt();
+    if (e.cStat != 135 && e.cStat != 136 && e.cStat != 155) continue;
+    e.protocolo = campo(r, QStringLiteral("nProt"));
+    e.dhRegistro = campo(r, QStringLiteral("dhRegEvento"));
+    e.xml = proc;
+    if (e.tipo == QLatin1String("110111")) {
+      s.protocoloCancelamento = e.protocolo;
+      s.xmlCancelamento = proc;
+    }
+    s.eventos.push_back(e);
   }
   return s;
 }
@@ -93,6 +104,7 @@ class Fechado : public BackendEventos {
     r.cStat = CoUtil::Create()->InutilizarNumeracao(d.sigla, d.ambiente, m_cfg.certificado, QStringLiteral("4.00"), m_cfg.cUF,
                                                     ano, m_cfg.cnpjEmitente, modelo, serie, inicial, final, justificativa,
                                                     m_cfg.proxyHost, m_cfg.proxyUsuario, m_cfg.proxySenha, r.mensagem, r.xml);
+    r.protocolo = campo(r.xml, QStringLiteral("nProt"));
     return r;
   }
 
@@ -137,8 +149,13 @@ class ComponenteNFe : public BackendEventos {
     Modelo m(m_nfe, modelo.trimmed() == QLatin1String("65"));
     TWebServices& ws = *m_nfe.WebServices();
     ws.Inutilizacao.Clear();
-    ws.Inutiliza(m_cfg.cnpjEmitente, justificativa, numero(ano), numero(modelo), numero(serie), numero(inicial),
-                 numero(final));
+    try {
+      ws.Inutiliza(m_cfg.cnpjEmitente, justificativa, numero(ano), numero(modelo), numero(serie), numero(inicial),
+                   numero(final));
+    } catch (const std::exception&) {
+      // The range already voided is an answer like any other (the component raises on all but 102).
+      if (ws.Inutilizacao.cStat != 563) throw;
+    }
     RespostaEvento r;
     r.cStat = ws.Inutilizacao.cStat;
     r.mensagem = ws.Inutilizacao.xMotivo;
@@ -187,6 +204,19 @@ class ComponenteNFe : public BackendEventos {
 };
 
 }  // namespace
+
+const EventoDaNota* SituacaoNota::evento(const QString& tipo, int sequencia) const {
+  for (const EventoDaNota& e : eventos)
+    if (e.tipo == tipo && e.sequencia == sequencia) return &e;
+  return nullptr;
+}
+
+int SituacaoNota::ultimaSequencia(const QString& tipo) const {
+  int n = 0;
+  for (const EventoDaNota& e : eventos)
+    if (e.tipo == tipo) n = std::max(n, e.sequencia);
+  return n;
+}
 
 std::unique_ptr<BackendEventos> backendComponenteFechado(const ConfiguracaoEventos& cfg) {
   return std::make_unique<Fechado>(cfg);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class TFxNFe;
 
@@ -22,11 +23,23 @@ struct RespostaEvento {
   QString protocolo, dhRegistro, xml;
 };
 
+// An event the authority registered for a note (its procEventoNFe).
+struct EventoDaNota {
+  QString tipo;             // tpEvento: 110111 cancellation, 110110 correction letter ...
+  int sequencia = 0, cStat = 0;
+  QString protocolo, dhRegistro, xml;
+};
+
 // A note's situation at the authority, by its key.
 struct SituacaoNota {
   int cStat = 0;            // 100 authorised, 101/135/155 cancelled, 217 unknown, 110/30x denied ...
   QString mensagem, protocoloAutorizacao, protocoloCancelamento, xmlCancelamento;
+  std::vector<EventoDaNota> eventos;  // the registered ones, as the consultation lists them
   bool respondeu() const { return cStat > 0 && cStat < 1000; }
+  // The registered event of that type and sequence; null when the authority has none.
+  const EventoDaNota* evento(const QString& tipo, int sequencia) const;
+  // The highest registered sequence of that type; 0 when none.
+  int ultimaSequencia(const QString& tipo) const;
 };
 
 class BackendEventos {

@@ -3,8 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <stdexcept>
 
 #include "documents/events/DesfazerCancelamento.h"
 #include "documents/nfse/NFSeEmitidas.h"
@@ -12,6 +16,7 @@
 #include "domain/neg/NEGQuelvar.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/MessageService.h"
 
 namespace {
@@ -131,26 +136,19 @@ bool CancelamentoNF::cancelar(const DocumentoCancelavel& d, const QString& texto
   }
   db::Connection& c = *m_a.conexao;
   Desfazimento u;
+  int prevenda = -1;
   try {
     if (d.tipo != kCupomECF && temParcelasQuitadas(c, d) &&
         !ui::confirm(Q("Este lançamento possui parcelas quitadas. Deseja cancelar mesmo assim?"), ui::captions::confirmacao(),
                      ui::Button::No))
       return false;
     u.valorCredito = TNEGQuelvar::getValorPagoCredito(c, d.numero, d.dsStatus, d.cdPessoa);
+    prevenda = prevendaVinculada(c, d);
   } catch (const db::DbError& e) {
     ui::error(Q("Não foi possível ler o lançamento: ") + e.databaseText(), ui::captions::erro());
     return false;
   }
-  bool eventoAceito = false;
-  if (eletronico) {
-    const std::optional<Evento> e = solicitarCancelamento(d, textoTipo, justificativa);
-    if (!e) return false;
-    eventoAceito = e->aceito;
-    u.protocoloCanc = e->protocolo;
-    u.xmlCanc = e->xml;
-    if (progresso) progresso(Q("Salvando o cancelamento no banco de dados. Aguarde..."));
-  }
-  const int prevenda = prevendaVinculada(c, d);
+  // Asked before anything leaves: the journal keeps the answer for a login that completes the cancellation.
   if (prevenda >= 0)
     u.reaproveitarPrevenda =
         ui::confirm(prevenda <= 0 ? Q("Deseja reaproveitar a Pré-Venda vinculada (SIM), ou somente cancelar o lançamento (NÃO) ?")
@@ -163,10 +161,31 @@ bool CancelamentoNF::cancelar(const DocumentoCancelavel& d, const QString& texto
   u.quantidadeConvertida = chave(m_a.chavesQuantidadeConvertida);
   u.consignacao = m_consignacao;
   u.agora = QDateTime::currentDateTime();
+  const double valor = valorAuditoria(d);
+  bool eventoAceito = false;
+  qint64 diario = 0;
+  if (eletronico) {
+    const QJsonObject dados{{Q("tipo"), d.tipo},
+                            {Q("justificativa"), justificativa},
+                            {Q("reaproveitarPrevenda"), u.reaproveitarPrevenda},
+                            {Q("livraria"), u.livraria},
+                            {Q("liberarPrevenda"), u.liberarPrevenda},
+                            {Q("quantidadeConvertida"), u.quantidadeConvertida},
+                            {Q("consignacao"), !m_consignacao.empty()},
+                            {Q("operador"), m_a.cdOperadorCancelamento},
+                            {Q("valor"), valor}};
+    const std::optional<Evento> e = solicitarCancelamento(d, textoTipo, justificativa, dados);
+    if (!e) return false;
+    eventoAceito = e->aceito;
+    diario = e->diario;
+    u.protocoloCanc = e->protocolo;
+    u.xmlCanc = e->xml;
+    if (progresso) progresso(Q("Salvando o cancelamento no banco de dados. Aguarde..."));
+  }
   // Read before the undo removes the instalments; offered only once it committed.
   const QStringList remessas = eventoAceito && d.tipo != kNFSe ? arquivosRemessa(d.numero) : QStringList();
   try {
-    desfazerCancelamento(c, u);
+    gravarCancelamento(c, u, valor, m_a.cdOperadorCancelamento, diario);
   } catch (const std::exception&) {
     QString texto = Q("Não foi possível cancelar esta nota fiscal!");
     if (eventoAceito)
@@ -176,14 +195,36 @@ bool CancelamentoNF::cancelar(const DocumentoCancelavel& d, const QString& texto
     return false;
   }
   excluirArquivosRemessa(remessas);
-  const bool auditado = registrarAuditoria(d, justificativa);
   if ((d.tipo == kNFCe || d.tipo == kNFe) && !d.email.isEmpty()) {
     if (progresso) progresso(Q("Enviando email. Aguarde mais um pouco..."));
-    enviarEmailCancelamento(d, arquivoCancelamento(d));
+    const QDate dia = m_a.dataServidor ? m_a.dataServidor() : QDate::currentDate();
+    enviarEmailCancelamento(d, arquivoDoCancelamento(m_a.pastaPrograma, dia, d.numero));
   }
   ui::information(d.modelo == QLatin1String("2D") ? Q("Cupom fiscal cancelado com sucesso!") : Q("Nota fiscal cancelada com sucesso!"),
                   ui::captions::aviso());
-  return auditado;
+  return true;
+}
+
+void gravarCancelamento(db::Connection& c, const Desfazimento& u, double valorAuditoria, int operador, qint64 diario) {
+  const DocumentoCancelavel& d = *u.doc;
+  db::Transaction tx(c, db::Lock::Write);
+  desfazerCancelamento(c, u);
+  TAuditoria auditoria(c);
+  auditoria.registrar(prefixoAuditoria(d.modelo) + QString::number(d.cdPessoa) + Q(" ") + u.justificativa.left(100), d.numero,
+                      QString(), valorAuditoria, operador, opcaoLog::cancelamento, true, false);
+  if (diario > 0) DiarioEventos(c, QString()).gravar(diario);
+  tx.commit();
+}
+
+double CancelamentoNF::valorAuditoria(const DocumentoCancelavel& d) const {
+  double valor = d.valor.toDouble();
+  if (d.modelo == QLatin1String("2D") || d.modelo == QLatin1String("01")) {
+    // Without a fiscal printer the subtotal is empty: the document's value stands for it.
+    bool ok = false;
+    const double subtotal = m_a.subtotalECF ? m_a.subtotalECF().trimmed().toDouble(&ok) : 0;
+    if (ok) valor = subtotal;
+  }
+  return valor;
 }
 
 namespace {
@@ -202,12 +243,13 @@ QString numeroDaNFSe(const DocumentoCancelavel& d) {
 }  // namespace
 
 std::optional<CancelamentoNF::Evento> CancelamentoNF::solicitarCancelamento(const DocumentoCancelavel& d,
-                                                                           const QString& textoTipo, const QString& just) {
+                                                                           const QString& textoTipo, const QString& just,
+                                                                           const QJsonObject& dados) {
   if (d.tipo == kNFSe && m_a.cancelarNFSe) {
     if (!cancelarNFSeNaPrefeitura(m_a.cancelarNFSe, numeroDaNFSe(d), m_a.pastaPrograma,
                                   m_a.dataServidor ? m_a.dataServidor() : QDate::currentDate()))
       return std::nullopt;
-    return Evento{true, {}, {}};
+    return Evento{true, {}, {}, 0, true};
   }
   if (d.tipo == kNFSe) {
     if (ui::ask(Q("Este Web Service não possui método para cancelamento. Deseja excluir somente para o Vosk?"),
@@ -222,6 +264,17 @@ std::optional<CancelamentoNF::Evento> CancelamentoNF::solicitarCancelamento(cons
                 ui::captions::atencao());
     return std::nullopt;
   }
+  const QDate dia = m_a.dataServidor ? m_a.dataServidor() : QDate::currentDate();
+  DiarioEventos diario(*m_a.conexao, m_a.estacao);
+  const auto pedir = [&]() -> qint64 {
+    try {
+      return diario.pedir(TipoEvento::Cancelamento, d.modelo, d.numero, d.chave, 1, dados);
+    } catch (const db::DbError& e) {
+      ui::error(Q("Não foi possível registrar o pedido de cancelamento: ") + e.databaseText() + Q("\n\nNada foi enviado à SEFAZ."),
+                ui::captions::erro());
+      return 0;
+    }
+  };
   DocumentoCancelavel doc = d;
   if (doc.protocolo.isEmpty() && !doc.chave.isEmpty()) {
     // Without a protocol the authority says what the note is before anything is undone.
@@ -238,15 +291,30 @@ std::optional<CancelamentoNF::Evento> CancelamentoNF::solicitarCancelamento(cons
       return std::nullopt;
     }
     if (s.cStat == 101 || s.cStat == 135 || s.cStat == 155 || !s.protocoloCancelamento.isEmpty()) {
-      Evento e{true, s.protocoloCancelamento, s.xmlCancelamento};
-      if (!e.xml.isEmpty()) salvarCopias(doc, e.xml);
+      Evento e{true, s.protocoloCancelamento, s.xmlCancelamento, pedir(), true};
+      if (e.diario == 0) return std::nullopt;
+      try {
+        diario.aceitar(e.diario, e.protocolo, e.xml);
+      } catch (const db::DbError&) {
+        // the row stays asked: the login consults the authority again
+      }
+      if (!e.xml.isEmpty()) salvarCopiasCancelamento(m_a.pastaPrograma, dia, doc.numero, e.xml, false);
       return e;
     }
     if (s.cStat != 100 && s.cStat != 150) return Evento{};  // unknown or denied: the database only
     doc.protocolo = s.protocoloAutorizacao;
   }
   if (doc.protocolo.isEmpty()) return Evento{};
+  const qint64 id = pedir();
+  if (id == 0) return std::nullopt;
   Evento e = enviarEventoCancelamento(doc, textoTipo, just);
+  e.diario = id;
+  try {
+    if (e.aceito) diario.aceitar(id, e.protocolo, e.xml);
+    else if (e.respondeu) diario.recusar(id, Q("recusado pela SEFAZ"));
+  } catch (const db::DbError&) {
+    // the row stays asked: the login consults the authority again
+  }
   if (!e.aceito) return std::nullopt;
   return e;
 }
@@ -262,45 +330,61 @@ CancelamentoNF::Evento CancelamentoNF::enviarEventoCancelamento(const DocumentoC
     ui::warning(QString::fromUtf8(e.what()), ui::captions::aviso());
     return ev;
   }
+  // Registered before (573, 420): the registered event is the authority's, read from the note's consultation;
+  // the answer itself is no cancellation and is never stored.
+  const bool jaRegistrado = r.cStat == 573 || r.cStat == 420;
+  if (jaRegistrado) {
+    SituacaoNota s;
+    try {
+      s = b->consultar(d.chave);
+    } catch (const std::exception& e) {
+      s.mensagem = QString::fromUtf8(e.what());
+    }
+    const EventoDaNota* registrado = s.evento(Q("110111"), 1);
+    if (!registrado) {
+      ui::warning(Q("A SEFAZ respondeu %1 - %2, mas a consulta da nota não mostrou o cancelamento registrado. Nada foi "
+                    "cancelado no banco de dados; tente outra vez.\r\r%3")
+                      .arg(r.cStat)
+                      .arg(r.mensagem, s.mensagem),
+                  ui::captions::atencao());
+      return ev;  // the row stays asked: the login consults the authority again
+    }
+    r.protocolo = registrado->protocolo;
+    r.xml = registrado->xml;
+  }
   const RespostaDoCancelamento& t = resposta(r.cStat, b->componenteFechado());
   const QString texto = QString::fromUtf8(t.texto).replace(Q("%1"), textoTipo).replace(Q("%2"), d.numero).replace(Q("%3"), r.mensagem);
   ui::showMessage(texto, t.aviso ? ui::captions::aviso() : ui::captions::atencao(),
                   t.aceito ? ui::Icon::Information : ui::Icon::Warning);
   ev.aceito = t.aceito;
+  ev.respondeu = r.cStat > 0 && r.cStat < 1000;
   ev.protocolo = r.protocolo;
   ev.xml = r.xml;
-  if (ev.aceito && !ev.xml.isEmpty()) salvarCopias(d, ev.xml);
+  if (ev.aceito && !ev.xml.isEmpty()) {
+    const QDate dia = m_a.dataServidor ? m_a.dataServidor() : QDate::currentDate();
+    const QStringList falhas = salvarCopiasCancelamento(m_a.pastaPrograma, dia, d.numero, ev.xml, !jaRegistrado);
+    if (!falhas.isEmpty())
+      ui::warning(Q("O cancelamento foi homologado, mas não foi possível gravar o XML em:\n") + falhas.join(QLatin1Char('\n')),
+                  ui::captions::atencao());
+  }
   return ev;
 }
 
-QString CancelamentoNF::arquivoCancelamento(const DocumentoCancelavel& d) const {
-  const QDate dia = m_a.dataServidor ? m_a.dataServidor() : QDate::currentDate();
-  return QDir(m_a.pastaPrograma).filePath(Q("Nota Fiscal Eletrônica/Cancelamentos/") + dia.toString(Q("MM-yyyy")) + Q("/") +
-                                          numeroParaArquivo(d.numero) + Q(".xml"));
+QString arquivoDoCancelamento(const QString& pastaPrograma, const QDate& dia, const QString& numero) {
+  return QDir(pastaPrograma).filePath(Q("Nota Fiscal Eletrônica/Cancelamentos/") + dia.toString(Q("MM-yyyy")) + Q("/") +
+                                      numeroParaArquivo(numero) + Q(".xml"));
 }
 
-void CancelamentoNF::salvarCopias(const DocumentoCancelavel& d, const QString& xml) {
-  const QString cancelamentos = arquivoCancelamento(d);
+QStringList salvarCopiasCancelamento(const QString& pastaPrograma, const QDate& dia, const QString& numero, const QString& xml,
+                                     bool porCima) {
+  const QString cancelamentos = arquivoDoCancelamento(pastaPrograma, dia, numero);
   const QString distribuicao = QString(cancelamentos).replace(Q("/Cancelamentos/"), Q("/Distribuição/"));
   QStringList falhas;
-  for (const QString& f : {cancelamentos, distribuicao})
+  for (const QString& f : {cancelamentos, distribuicao}) {
+    if (!porCima && QFileInfo::exists(f)) continue;
     if (!gravar(f, xml.toUtf8())) falhas << f;
-  if (!falhas.isEmpty())
-    ui::warning(Q("O cancelamento foi homologado, mas não foi possível gravar o XML em:\n") + falhas.join(QLatin1Char('\n')),
-                ui::captions::atencao());
-}
-
-bool CancelamentoNF::registrarAuditoria(const DocumentoCancelavel& d, const QString& justificativa) {
-  double valor = d.valor.toDouble();
-  if (d.modelo == QLatin1String("2D") || d.modelo == QLatin1String("01")) {
-    // Without a fiscal printer the subtotal is empty: the document's value stands for it.
-    bool ok = false;
-    const double subtotal = m_a.subtotalECF ? m_a.subtotalECF().trimmed().toDouble(&ok) : 0;
-    if (ok) valor = subtotal;
   }
-  TAuditoria auditoria(*m_a.conexao);
-  return auditoria.registrar(prefixoAuditoria(d.modelo) + QString::number(d.cdPessoa) + Q(" ") + justificativa.left(100),
-                             d.numero, QString(), valor, m_a.cdOperadorCancelamento, opcaoLog::cancelamento);
+  return falhas;
 }
 
 QStringList CancelamentoNF::arquivosRemessa(const QString& numero) const {
@@ -364,4 +448,35 @@ void CancelamentoNF::enviarEmailCancelamento(const DocumentoCancelavel& d, const
   } catch (const std::exception&) {
     // the cancellation stands without its e-mail
   }
+}
+
+QString concluirCancelamentoDoDiario(db::Connection& c, const LinhaEvento& l, const QString& pastaPrograma, const QDate& dia) {
+  const int tipo = l.dados.value(Q("tipo")).toInt();
+  const bool consignacao = l.dados.value(Q("consignacao")).toBool();
+  const QString nome = tipo == kNFCe ? Q("NFC-e") : Q("NF-e");
+  const QString protocolo = l.protocolo.isEmpty() ? QString() : Q(" (protocolo %1)").arg(l.protocolo);
+  if (!l.xml.isEmpty()) salvarCopiasCancelamento(pastaPrograma, dia, l.lancamento, l.xml, false);
+  std::vector<DocumentoCancelavel> docs = lerDocumentos(c, tipo, l.lancamento, consignacao);
+  auto d = std::find_if(docs.begin(), docs.end(), [&l](const DocumentoCancelavel& x) { return x.chave == l.chave; });
+  if (d == docs.end() || d->cancelado == QLatin1String("S")) {
+    db::Transaction tx(c, db::Lock::Write);
+    DiarioEventos(c, QString()).gravar(l.id);
+    tx.commit();
+    return Q("%1 %2 cancelada na SEFAZ%3; ela já estava cancelada no banco de dados.").arg(nome, l.lancamento, protocolo);
+  }
+  Desfazimento u;
+  u.doc = &*d;
+  u.justificativa = l.dados.value(Q("justificativa")).toString();
+  u.protocoloCanc = l.protocolo;
+  u.xmlCanc = l.xml;
+  u.reaproveitarPrevenda = l.dados.value(Q("reaproveitarPrevenda")).toBool();
+  u.livraria = l.dados.value(Q("livraria")).toBool();
+  u.liberarPrevenda = l.dados.value(Q("liberarPrevenda")).toBool();
+  u.quantidadeConvertida = l.dados.value(Q("quantidadeConvertida")).toBool();
+  u.valorCredito = TNEGQuelvar::getValorPagoCredito(c, d->numero, d->dsStatus, d->cdPessoa);
+  if (consignacao) u.consignacao = notasMaeConsignacao(c, *d);
+  u.agora = QDateTime::currentDateTime();
+  gravarCancelamento(c, u, l.dados.value(Q("valor")).toDouble(), l.dados.value(Q("operador")).toInt(), l.id);
+  return Q("%1 %2 cancelada na SEFAZ%3 e cancelada no banco de dados na recuperação (estoque, caixa e parcelas desfeitos).")
+      .arg(nome, l.lancamento, protocolo);
 }

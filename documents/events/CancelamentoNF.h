@@ -2,8 +2,9 @@
 // The cancellation of an issued document, apart from its window: the look-up and its checks, the
 // event at the authority through the back-end, its answer table, the copies of the answer, the
 // database undo with its audit row, the remittance files and the buyer's e-mail. Prompts go
-// through ui::messages(). No database change happens before the authority accepted; a failure after
-// the commit never undoes it and says what was left undone.
+// through ui::messages(). No database change happens before the authority accepted; the request is
+// journalled before it leaves and its answer as it comes, and the undo, its audit row and the journal
+// row closed are one commit, so a stop at any moment is completed, once, at the next login.
 #include <QDate>
 #include <QString>
 
@@ -11,6 +12,7 @@
 #include <optional>
 
 #include "documents/events/BackendEventos.h"
+#include "documents/events/DiarioEventos.h"
 #include "documents/events/DocumentoCancelavel.h"
 #include "documents/nfse/TfrmConsultaNFs.h"
 #include "platform/mail/MensagemEmail.h"
@@ -24,6 +26,7 @@ struct AmbienteCancelamento {
   std::function<QDate()> dataServidor;
   std::function<bool()> nfceOffLine;
   int cdOperadorCancelamento = 0;
+  QString estacao;  // this workstation's name in the events journal
   int ambienteEmissao = 2;
   bool livraria = false;
   // Customer keys: the issuer's CNPJ or the company name in upper case.
@@ -54,13 +57,14 @@ class CancelamentoNF {
   struct Evento {
     bool aceito = false;
     QString protocolo, xml;
+    qint64 diario = 0;  // its journal row; 0 when none was sent
+    bool respondeu = false;  // the authority answered (else it may hold the event unseen)
   };
   bool chave(const QStringList& chaves) const;
-  std::optional<Evento> solicitarCancelamento(const DocumentoCancelavel& d, const QString& textoTipo, const QString& just);
+  std::optional<Evento> solicitarCancelamento(const DocumentoCancelavel& d, const QString& textoTipo, const QString& just,
+                                              const QJsonObject& dados);
   Evento enviarEventoCancelamento(const DocumentoCancelavel& d, const QString& textoTipo, const QString& just);
-  void salvarCopias(const DocumentoCancelavel& d, const QString& xml);
-  QString arquivoCancelamento(const DocumentoCancelavel& d) const;
-  bool registrarAuditoria(const DocumentoCancelavel& d, const QString& justificativa);
+  double valorAuditoria(const DocumentoCancelavel& d) const;
   QStringList arquivosRemessa(const QString& numero) const;
   void excluirArquivosRemessa(const QStringList& arquivos);
   void enviarEmailCancelamento(const DocumentoCancelavel& d, const QString& arquivo);
@@ -70,3 +74,16 @@ class CancelamentoNF {
 
 // Digits only: the one form of a typed or stored number that goes into a file name.
 QString numeroParaArquivo(const QString& numero);
+
+struct Desfazimento;
+// The undo, its audit row and the journal row closed (`diario` > 0), in one transaction; throws and
+// leaves nothing on a failure.
+void gravarCancelamento(db::Connection& c, const Desfazimento& u, double valorAuditoria, int operador, qint64 diario);
+// The cancellation answer's copies in the month's Cancelamentos and Distribuição folders; `porCima`:
+// a fresh answer replaces what is there, else only a missing file is written. The files not written.
+QStringList salvarCopiasCancelamento(const QString& pastaPrograma, const QDate& dia, const QString& numero, const QString& xml,
+                                     bool porCima);
+QString arquivoDoCancelamento(const QString& pastaPrograma, const QDate& dia, const QString& numero);
+// A journalled cancellation the authority accepted, completed in the books from its row (the login's
+// way): the operator's line.
+QString concluirCancelamentoDoDiario(db::Connection& c, const LinhaEvento& l, const QString& pastaPrograma, const QDate& dia);

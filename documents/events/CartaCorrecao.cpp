@@ -1,13 +1,18 @@
 #include "documents/events/CartaCorrecao.h"
 
 #include <QDir>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <stdexcept>
 
 #include "platform/helpers/RotinasTexto.h"
 #include "documents/events/CancelamentoNF.h"
 #include "documents/events/TFrmRelCCe.h"
 #include "nfe/model/NoXml.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/Saida.h"
@@ -51,7 +56,7 @@ QString proximoNumeroCartaCorrecao(db::Connection& c) {
 }
 
 QString salvarCartaCorrecao(db::Connection& c, const PedidoCartaCorrecao& p, const QString& protocolo, const QString& xml,
-                            const QDate& dia, int tpEmis) {
+                            const QDate& dia, int tpEmis, qint64 diario) {
   try {
     db::Transaction tx(c, db::Lock::Write);
     const QString numero = proximoNumeroCartaCorrecao(c);
@@ -60,6 +65,7 @@ QString salvarCartaCorrecao(db::Connection& c, const PedidoCartaCorrecao& p, con
         .bind(Q("n"), numero).bind(Q("p"), p.nota.cdPessoa).bind(Q("s"), p.nota.dsstatus)
         .bind(Q("d"), QDateTime(dia, QTime(0, 0))).bind(Q("k"), p.chave).bind(Q("prot"), protocolo).bind(Q("xml"), xml)
         .bind(Q("tp"), tpEmis).exec();
+    if (diario > 0) DiarioEventos(c, QString()).gravar(diario);
     tx.commit();
     return numero;
   } catch (const std::exception&) {
@@ -110,6 +116,59 @@ std::vector<relatorio::Pagina> paginasCartaCorrecaoDoXml(const AmbienteCartaCorr
   return paginasCartaCorrecao(a, p, ret.Texto(Q("nProt")), dia);
 }
 
+namespace {
+
+QString arquivoDaCarta(const QString& pastaPrograma, const QDate& dia, const QString& numeroNota) {
+  return QDir(pastaPrograma).filePath(Q("Nota Fiscal Eletrônica/CC-e/") + dia.toString(Q("MM-yyyy")) + Q("/") +
+                                      numeroParaArquivo(numeroNota) + Q(".xml"));
+}
+
+// "dd/MM/yyyy HH:mm:ss" of the authority's registration time.
+QString dataDoRegistro(const QString& dh) {
+  const QDateTime t = QDateTime::fromString(dh.left(19), Qt::ISODate);
+  return t.isValid() ? t.toString(Q("dd/MM/yyyy HH:mm:ss")) : dh;
+}
+
+}  // namespace
+
+int proximaSequenciaCartaCorrecao(BackendEventos* b, db::Connection& c, const QString& chave) {
+  if (b) {
+    try {
+      const SituacaoNota s = b->consultar(ManterSomenteDigitos(chave));
+      if (s.respondeu()) return s.ultimaSequencia(Q("110110")) + 1;
+    } catch (const std::exception&) {
+    }
+  }
+  int ultima = 0;
+  try {
+    db::Query q(c, Q("SELECT arquivo FROM xml_emitidos WHERE dsCartaCorrecao = 'S' AND chaveacesso = :k"));
+    q.bind(Q("k"), chave.trimmed()).exec();
+    const QRegularExpression seq(Q("<nSeqEvento>(\\d+)</nSeqEvento>"));
+    while (q.next()) {
+      const QRegularExpressionMatch m = seq.match(q.text(Q("arquivo")));
+      if (m.hasMatch()) ultima = std::max(ultima, m.captured(1).toInt());
+    }
+  } catch (const std::exception&) {
+  }
+  return ultima + 1;
+}
+
+QString concluirCartaDoDiario(db::Connection& c, const LinhaEvento& l, const QString& pastaPrograma, const QDate& dia, int tpEmis) {
+  PedidoCartaCorrecao p;
+  p.numeroNota = l.lancamento;
+  p.chave = l.chave;
+  p.sequencia = l.sequencia;
+  p.nota.cdPessoa = l.dados.value(Q("cdPessoa")).toInt();
+  p.nota.dsstatus = l.dados.value(Q("dsStatus")).toString();
+  const QString arquivo = arquivoDaCarta(pastaPrograma, dia, p.numeroNota);
+  if (!QFileInfo::exists(arquivo)) gravar(arquivo, l.xml.toUtf8());
+  if (salvarCartaCorrecao(c, p, l.protocolo, l.xml, dia, tpEmis, l.id).isEmpty())
+    throw std::runtime_error("a carta de correção não pôde ser gravada no banco de dados");
+  return Q("Carta de correção %1 da NF-e %2 registrada na SEFAZ (protocolo %3) e gravada na recuperação.")
+      .arg(l.sequencia)
+      .arg(p.numeroNota, l.protocolo);
+}
+
 bool enviarCartaCorrecao(const AmbienteCartaCorrecao& a, const PedidoCartaCorrecao& p) {
   BackendEventos* b = a.backend ? a.backend() : nullptr;
   if (!b) {
@@ -119,6 +178,16 @@ bool enviarCartaCorrecao(const AmbienteCartaCorrecao& a, const PedidoCartaCorrec
   const QDate dia = a.dataServidor ? a.dataServidor() : QDate::currentDate();
   const QString texto = EscaparTextoXML(RetiraAcento(p.correcao));
   const QString chave = ManterSomenteDigitos(p.chave);
+  DiarioEventos diario(*a.conexao, a.estacao);
+  qint64 id = 0;
+  try {
+    id = diario.pedir(TipoEvento::CartaCorrecao, Q("55"), p.numeroNota, chave, p.sequencia,
+                      QJsonObject{{Q("correcao"), p.correcao}, {Q("cdPessoa"), p.nota.cdPessoa}, {Q("dsStatus"), p.nota.dsstatus}});
+  } catch (const db::DbError& e) {
+    ui::error(Q("Não foi possível registrar o pedido da carta de correção: ") + e.databaseText() + Q("\n\nNada foi enviado à SEFAZ."),
+              ui::captions::erro());
+    return false;
+  }
   RespostaEvento r;
   try {
     r = b->cartaCorrecao(chave, texto, p.indicadorAcentos, p.sequencia);
@@ -127,7 +196,26 @@ bool enviarCartaCorrecao(const AmbienteCartaCorrecao& a, const PedidoCartaCorrec
                     ui::Icon::Error);
     return false;
   }
+  // A sequence registered before: the registered letter, read from the note's events, is the one recorded.
+  bool jaRegistrada = false;
+  if (r.cStat == 573) {
+    try {
+      const SituacaoNota s = b->consultar(chave);
+      if (const EventoDaNota* e = s.evento(Q("110110"), p.sequencia)) {
+        r.cStat = e->cStat;
+        r.protocolo = e->protocolo;
+        r.dhRegistro = dataDoRegistro(e->dhRegistro);
+        r.xml = e->xml;
+        jaRegistrada = true;
+      }
+    } catch (const std::exception&) {
+    }
+  }
   if (r.cStat != 135 && r.cStat != 136) {
+    try {
+      if (r.cStat > 0 && r.cStat < 1000) diario.recusar(id, Q("%1 - %2").arg(r.cStat).arg(r.mensagem));
+    } catch (const db::DbError&) {
+    }
     if (b->componenteFechado())
       ui::showMessage((r.cStat < 1000 ? Q("Carta de Correção eletrônica rejeitada pelo WS...") : Q("Falha na chamada do WS...")) +
                           Q("\r\r") + r.mensagem,
@@ -137,10 +225,14 @@ bool enviarCartaCorrecao(const AmbienteCartaCorrecao& a, const PedidoCartaCorrec
                       ui::captions::erro(), ui::Icon::Error);
     return false;
   }
-  const QString arquivo = QDir(a.pastaPrograma).filePath(Q("Nota Fiscal Eletrônica/CC-e/") + dia.toString(Q("MM-yyyy")) + Q("/") +
-                                                         numeroParaArquivo(p.numeroNota) + Q(".xml"));
-  const bool gravado = gravar(arquivo, r.xml.toUtf8());
-  const QString numero = salvarCartaCorrecao(*a.conexao, p, r.protocolo, r.xml, dia, a.tpEmis);
+  try {
+    diario.aceitar(id, r.protocolo, r.xml);
+  } catch (const db::DbError&) {
+    // the row stays asked: the login finds the letter among the note's events
+  }
+  const QString arquivo = arquivoDaCarta(a.pastaPrograma, dia, p.numeroNota);
+  const bool gravado = (jaRegistrada && QFileInfo::exists(arquivo)) || gravar(arquivo, r.xml.toUtf8());
+  const QString numero = salvarCartaCorrecao(*a.conexao, p, r.protocolo, r.xml, dia, a.tpEmis, id);
   QString aviso = r.mensagem + Q("\n\nNúmero do Protocolo de registro da CC-e: ") + r.protocolo +
                   Q("\n\nData e Hora de registro da CCe: ") + r.dhRegistro;
   if (!gravado) aviso += Q("\n\nNão foi possível gravar o XML em ") + arquivo + Q(".");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "documents/events/BackendEventos.h"
+#include "documents/events/DiarioEventos.h"
 #include "platform/report/Relatorio.h"
 
 namespace db {
@@ -25,6 +26,7 @@ struct AmbienteCartaCorrecao {
   std::function<QDate()> dataServidor;
   int ambienteEmissao = 2;
   int tpEmis = 1;
+  QString estacao;  // this workstation's name in the events journal
   // The printed letter: the logo, and the issuer lines when the company is the report header's key.
   QByteArray vLogoMarca;
   QString vLogoFormato;
@@ -50,11 +52,18 @@ struct PedidoCartaCorrecao {
   NotaDaCarta nota;
 };
 
-// The send with its messages and print; true when the authority registered the letter.
+// The send with its messages and print; true when the authority registered the letter. The request is
+// journalled before it leaves; a sequence the authority already holds (573) is recorded from its events.
 bool enviarCartaCorrecao(const AmbienteCartaCorrecao& a, const PedidoCartaCorrecao& p);
-// The letter's row, its number drawn under the lock; the number written, or empty after a failure.
+// The letter's row, its number drawn under the lock, and its journal row closed (`diario` > 0), in one
+// transaction; the number written, or empty after a failure.
 QString salvarCartaCorrecao(db::Connection& c, const PedidoCartaCorrecao& p, const QString& protocolo, const QString& xml,
-                            const QDate& dia, int tpEmis);
+                            const QDate& dia, int tpEmis, qint64 diario = 0);
+// The next sequence of the note's letters: one more than the authority's last registered one; from the
+// letters recorded here when the authority does not answer.
+int proximaSequenciaCartaCorrecao(BackendEventos* b, db::Connection& c, const QString& chave);
+// A journalled letter the authority registered, recorded from its row (the login's way): the operator's line.
+QString concluirCartaDoDiario(db::Connection& c, const LinhaEvento& l, const QString& pastaPrograma, const QDate& dia, int tpEmis);
 // The printed letter filled as the send leaves it.
 std::vector<relatorio::Pagina> paginasCartaCorrecao(const AmbienteCartaCorrecao& a, const PedidoCartaCorrecao& p,
                                                     const QString& protocolo, const QString& dhRegistro);

@@ -1,6 +1,9 @@
 #include "documents/events/InutilizacaoNF.h"
 
 #include "platform/helpers/RotinasTexto.h"
+
+#include <QJsonObject>
+
 #include "documents/events/DesfazerCancelamento.h"
 #include "domain/neg/Auditoria.h"
 #include "platform/db/DbError.h"
@@ -80,6 +83,65 @@ void gravarInutilizacao(db::Connection& c, const PedidoInutilizacao& p, const QD
   tx.commit();
 }
 
+void gravarInutilizacaoAuditada(db::Connection& c, const PedidoInutilizacao& p, const QDate& dia, const QString& uf,
+                                int cdUsuario, qint64 diario) {
+  db::Transaction tx(c, db::Lock::Write);
+  gravarInutilizacao(c, p, dia, uf);
+  TAuditoria(c).registrar(p.modelo.trimmed() == QLatin1String("55") ? Q("Inutilização de NF-e") : Q("Inutilização de NFC-e"),
+                          p.inicial, p.final, 0, cdUsuario, opcaoLog::cancelamento, true, false);
+  if (diario > 0) DiarioEventos(c, QString()).gravar(diario);
+  tx.commit();
+}
+
+namespace {
+
+QJsonObject dadosDoPedido(const PedidoInutilizacao& p, int cdUsuario) {
+  return {{Q("ano"), p.ano},         {Q("serie"), p.serie}, {Q("inicial"), p.inicial}, {Q("final"), p.final},
+          {Q("justificativa"), p.justificativa}, {Q("operador"), cdUsuario}};
+}
+
+PedidoInutilizacao pedidoDosDados(const LinhaEvento& l) {
+  const QJsonObject& d = l.dados;
+  return {d.value(Q("ano")).toString(), d.value(Q("serie")).toString(), l.modelo, d.value(Q("inicial")).toString(),
+          d.value(Q("final")).toString(), d.value(Q("justificativa")).toString()};
+}
+
+// What the journal row keeps of an answer that voided the range: the protocol, or why there is none.
+QString motivoDaResposta(const RespostaEvento& r) {
+  return r.cStat == 102 ? QString() : Q("%1 - já inutilizada na SEFAZ").arg(r.cStat);
+}
+
+}  // namespace
+
+QString concluirInutilizacaoDoDiario(BackendEventos& b, db::Connection& c, DiarioEventos& diario, LinhaEvento l, const QDate& dia,
+                                     const QString& uf) {
+  const PedidoInutilizacao p = pedidoDosDados(l);
+  const QString nome = p.modelo.trimmed() == QLatin1String("65") ? Q("NFC-e") : Q("NF-e");
+  const QString faixa = Q("%1 %2 a %3 da série %4").arg(nome, p.inicial, p.final, p.serie);
+  if (l.estado == EstadoEvento::Pedido) {
+    // No consultation of a voiding exists: the same request again, which a range already voided answers 563.
+    RespostaEvento r;
+    try {
+      r = b.inutilizar(p.ano, p.modelo, p.serie, p.inicial, p.final, p.justificativa);
+    } catch (const std::exception& e) {
+      return Q("A inutilização da %1 ainda não foi confirmada pela SEFAZ (%2); ela será conferida no próximo login.")
+          .arg(faixa, QString::fromUtf8(e.what()));
+    }
+    if (!inutilizada(r.cStat)) {
+      if (r.cStat <= 0 || r.cStat >= 1000)
+        return Q("A inutilização da %1 ainda não foi confirmada pela SEFAZ (%2); ela será conferida no próximo login.")
+            .arg(faixa, r.mensagem);
+      diario.recusar(l.id, Q("%1 - %2").arg(r.cStat).arg(r.mensagem));
+      return Q("A inutilização da %1 foi recusada pela SEFAZ (%2 - %3); nada foi gravado.").arg(faixa).arg(r.cStat).arg(r.mensagem);
+    }
+    diario.aceitar(l.id, r.protocolo, r.xml, motivoDaResposta(r));
+    l.protocolo = r.protocolo;
+  }
+  gravarInutilizacaoAuditada(c, p, dia, uf, l.dados.value(Q("operador")).toInt(), l.id);
+  return Q("Inutilização da %1 confirmada pela SEFAZ%2 e gravada na recuperação.")
+      .arg(faixa, l.protocolo.isEmpty() ? QString() : Q(" (protocolo %1)").arg(l.protocolo));
+}
+
 ResultadoInutilizacao inutilizarSemJanela(BackendEventos& b, db::Connection& c, const PedidoInutilizacao& pedido,
                                           const QDate& dia, const QString& uf) {
   PedidoInutilizacao p = pedido;
@@ -92,8 +154,10 @@ ResultadoInutilizacao inutilizarSemJanela(BackendEventos& b, db::Connection& c, 
       return r;
     }
     gravarInutilizacao(c, p, dia, uf);
+    r.feita = true;
+    r.protocolo = e.protocolo;
     // Already voided (256, 563) comes back without a protocol of its own.
-    r.protocolo = e.protocolo.isEmpty() ? QString::number(e.cStat) : e.protocolo;
+    if (r.protocolo.isEmpty()) r.motivo = motivoDaResposta(e);
   } catch (const std::exception& e) {
     r.motivo = QString::fromUtf8(e.what());
   }
@@ -108,20 +172,36 @@ bool InutilizarNF(const AmbienteInutilizacao& a, const PedidoInutilizacao& pedid
   }
   PedidoInutilizacao p = pedido;
   p.justificativa = RetiraAcento(pedido.justificativa);
+  DiarioEventos diario(*a.conexao, a.estacao);
+  qint64 id = 0;
+  try {
+    id = diario.pedir(TipoEvento::Inutilizacao, p.modelo.trimmed(), p.inicial.trimmed() + Q("-") + p.final.trimmed(),
+                      p.serie.trimmed(), 0, dadosDoPedido(p, a.cdUsuario));
+  } catch (const db::DbError& e) {
+    ui::error(Q("Não foi possível registrar o pedido de inutilização: ") + e.databaseText() + Q("\n\nNada foi enviado à SEFAZ."),
+              ui::captions::erro());
+    return false;
+  }
   RespostaEvento r;
   try {
     r = b->inutilizar(p.ano, p.modelo, p.serie, p.inicial, p.final, p.justificativa);
   } catch (const std::exception&) {
+    // Unanswered: the row stays asked and the login sends it again.
     if (b->componenteFechado()) return false;
     ui::showMessage(Q("Erro ao inutilizar a nota"), ui::captions::erro(), ui::Icon::Error);
     return false;
   }
   if (!inutilizada(r.cStat)) {
+    try {
+      if (r.cStat > 0 && r.cStat < 1000) diario.recusar(id, Q("%1 - %2").arg(r.cStat).arg(r.mensagem));
+    } catch (const db::DbError&) {
+    }
     ui::showMessage(b->componenteFechado() ? r.mensagem : Q("Erro ao inutilizar a nota"), ui::captions::erro(), ui::Icon::Error);
     return false;
   }
   try {
-    gravarInutilizacao(*a.conexao, p, a.dataServidor ? a.dataServidor() : QDate::currentDate(), a.vEstado);
+    diario.aceitar(id, r.protocolo, r.xml, motivoDaResposta(r));
+    gravarInutilizacaoAuditada(*a.conexao, p, a.dataServidor ? a.dataServidor() : QDate::currentDate(), a.vEstado, a.cdUsuario, id);
   } catch (const std::exception& e) {
     ui::showMessage(Q("A SEFAZ inutilizou os números %1 a %2, mas não foi possível gravá-los no banco de dados: %3\n\nTente "
                       "inutilizar a mesma faixa outra vez para gravá-los.")
@@ -129,8 +209,6 @@ bool InutilizarNF(const AmbienteInutilizacao& a, const PedidoInutilizacao& pedid
                     ui::captions::atencao(), ui::Icon::Error);
     return false;
   }
-  TAuditoria(*a.conexao).registrar(p.modelo.trimmed() == QLatin1String("55") ? Q("Inutilização de NF-e") : Q("Inutilização de NFC-e"),
-                                   p.inicial, p.final, 0, a.cdUsuario, opcaoLog::cancelamento);
   ui::information(Q("Inutilização de número: ") + p.inicial + Q(" a ") + p.final + Q(" homologado com sucesso."),
                   ui::captions::informacao());
   return true;

@@ -1,14 +1,16 @@
 #pragma once
-// The voiding of a range of NF-e or NFC-e numbers: the request through the back-end, then every voided
-// number recorded in one transaction (a new launch, or an existing one that never went out stripped of
-// its cash, items with their stock reversed, and instalments), then the audit row. A database failure
-// after the authority voided is said and leaves the window filled.
+// The voiding of a range of NF-e or NFC-e numbers: the request journalled and sent through the back-end,
+// its answer journalled, then every voided number recorded (a new launch, or an existing one that never
+// went out stripped of its cash, items with their stock reversed, and instalments) with the audit row and
+// the journal row closed in one transaction. A database failure after the authority voided is said and
+// leaves the window filled; the login completes it. A range the authority holds voided (563) is voided.
 #include <QDate>
 #include <QString>
 
 #include <functional>
 
 #include "documents/events/BackendEventos.h"
+#include "documents/events/DiarioEventos.h"
 
 namespace db {
 class Connection;
@@ -24,6 +26,7 @@ struct AmbienteInutilizacao {
   std::function<QDate()> dataServidor;
   QString vEstado;
   int cdUsuario = 0;
+  QString estacao;  // this workstation's name in the events journal
 };
 
 // The number as recorded: at least 3 digits for model 65, 7 otherwise.
@@ -33,11 +36,20 @@ QString numeroInutilizado(const QString& modelo, int numero);
 bool InutilizarNF(const AmbienteInutilizacao& a, const PedidoInutilizacao& p);
 // The rows of the voided range, in one transaction of its own; throws db::DbError.
 void gravarInutilizacao(db::Connection& c, const PedidoInutilizacao& p, const QDate& dia, const QString& uf);
+// The same with its audit row and the journal row closed (`diario` > 0), in one transaction.
+void gravarInutilizacaoAuditada(db::Connection& c, const PedidoInutilizacao& p, const QDate& dia, const QString& uf,
+                                int cdUsuario, qint64 diario);
+// A journalled voiding: sent again when its answer never came (the authority answers 563 for a range it
+// holds), recorded once accepted. The operator's line; empty when it must wait.
+QString concluirInutilizacaoDoDiario(BackendEventos& b, db::Connection& c, DiarioEventos& diario, LinhaEvento l,
+                                     const QDate& dia, const QString& uf);
 
-// The range voided at the authority and recorded, with no window: the protocol, or empty with the reason.
+// The range voided at the authority and recorded, with no window: the protocol (empty when the authority
+// held it voided already), or the reason it was not.
 struct ResultadoInutilizacao {
   QString protocolo, motivo;
-  bool inutilizada() const { return !protocolo.isEmpty(); }
+  bool feita = false;
+  bool inutilizada() const { return feita; }
 };
 ResultadoInutilizacao inutilizarSemJanela(BackendEventos& b, db::Connection& c, const PedidoInutilizacao& p, const QDate& dia,
                                           const QString& uf);

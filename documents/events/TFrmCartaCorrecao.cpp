@@ -1,5 +1,7 @@
 #include "documents/events/TFrmCartaCorrecao.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
@@ -137,7 +139,13 @@ QString TFrmCartaCorrecao::ProcuraChave(const QString& nota) {
   return n->chave;
 }
 
-void TFrmCartaCorrecao::btnLocalizarLanctoClick() { edChaveNFe->setText(ProcuraChave(EdtLancto->text())); }
+void TFrmCartaCorrecao::btnLocalizarLanctoClick() {
+  edChaveNFe->setText(ProcuraChave(EdtLancto->text()));
+  if (edChaveNFe->text().isEmpty()) return;
+  // The letter takes the sequence after the authority's last one for the note.
+  const int seq = proximaSequenciaCartaCorrecao(m_a.backend ? m_a.backend() : nullptr, *m_a.conexao, edChaveNFe->text());
+  cbNroCCe->setCurrentIndex(std::clamp(seq, 1, cbNroCCe->count()) - 1);
+}
 
 QString TFrmCartaCorrecao::retornarStringMemo() const {
   QString r;

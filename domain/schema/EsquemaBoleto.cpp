@@ -44,6 +44,11 @@ QList<db::Migration> migracoesBoleto() {
        [](db::Connection& c) {
          adicionarColunaSeFaltar(c, QStringLiteral("Parcela"), QStringLiteral("dsBoleto"), QStringLiteral("VARCHAR(20)"));
        }},
+      // The remittance written with the slip in its commit, until it is under its name.
+      {2650, QStringLiteral("Remessa pendente do boleto"),
+       [](db::Connection& c) {
+         adicionarColunaSeFaltar(c, QStringLiteral("boleto"), QStringLiteral("dsRemessaPendente"), QStringLiteral("VARCHAR(300)"));
+       }},
   };
 }
 

@@ -16,6 +16,15 @@ const char kDiario[] =
     "nrChave VARCHAR(44), cdPessoa INTEGER, dsStatus VARCHAR(2), xmlAssinado TEXT, xmlAutorizado TEXT, "
     "nrProtocolo VARCHAR(20), dsMotivo VARCHAR(255), dtCriacao {datetime}, dtAlteracao {datetime})";
 
+// The events journal: one row per cancellation, voiding or correction letter sent to the authority,
+// committed before the request leaves (pedido), with the answer as it comes (aceito, recusado) and
+// closed (gravado) in the transaction that records it in the books.
+const char kEventos[] =
+    "CREATE TABLE DiarioEventos (cdDiario {id}, dsEstacao VARCHAR(120) NOT NULL, dsTipo VARCHAR(12) NOT NULL, "
+    "dsEstado VARCHAR(12) NOT NULL, dsModelo VARCHAR(2), dsLancamento VARCHAR(20), nrChave VARCHAR(44), "
+    "nrSequencia INTEGER, dsDados TEXT, nrProtocolo VARCHAR(20), xmlEvento TEXT, dsMotivo VARCHAR(255), "
+    "dtCriacao {datetime}, dtAlteracao {datetime})";
+
 }  // namespace
 
 QList<db::Migration> migracoesDiarioEmissao() {
@@ -44,6 +53,10 @@ QList<db::Migration> migracoesDiarioEmissao() {
           // The rest phase 2 writes (returns, credits, consignment, loyalty, audit rows), kept likewise.
           {2630, QStringLiteral("Complemento da nota no diário de emissão"), [](db::Connection& c) {
              adicionarColunaSeFaltar(c, QStringLiteral("DiarioEmissao"), QStringLiteral("dsComplemento"), QStringLiteral("TEXT"));
+           }},
+          {2640, QStringLiteral("Diário dos eventos das notas"), [](db::Connection& c) {
+             criarTabelaSeFaltar(c, QStringLiteral("DiarioEventos"), QString::fromLatin1(kEventos));
+             c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_diario_eventos_estado ON DiarioEventos (dsEstacao, dsEstado)"));
            }}};
 }
 

@@ -42,16 +42,15 @@ void RecuperacaoEmissao::inutilizarNumeros(ResultadoRecuperacao& r) {
   for (const LinhaDiario& l : m_a.diario->aInutilizar()) {
     const QString nome = nomeDoModelo(l.modelo);
     QString motivo;
-    const QString protocolo = m_a.inutilizar(l, motivo);
-    if (protocolo.isEmpty()) {
+    const QString feito = m_a.inutilizar(l, motivo);
+    if (feito.isEmpty()) {
       // A gap waits: the authority takes the voiding later, and the series may go on meanwhile.
       r.avisos << QStringLiteral("A %1 %2 da série %3 precisa ser inutilizada na SEFAZ, que não a inutilizou agora (%4).")
                       .arg(nome, l.numero, l.serie, motivo);
       continue;
     }
-    m_a.diario->marcar(l.id, EstadoDiario::Inutilizado, QStringLiteral("protocolo %1").arg(protocolo));
-    r.avisos << QStringLiteral("%1 %2 da série %3 inutilizada na SEFAZ na recuperação (protocolo %4).")
-                    .arg(nome, l.numero, l.serie, protocolo);
+    m_a.diario->marcar(l.id, EstadoDiario::Inutilizado, feito);
+    r.avisos << QStringLiteral("%1 %2 da série %3 inutilizada na SEFAZ na recuperação (%4).").arg(nome, l.numero, l.serie, feito);
   }
 }
 

@@ -23,8 +23,9 @@ struct AmbienteRecuperacao {
   ITransmissorNota* transmissor = nullptr;
   EstadoEmissao* estado = nullptr;  // the back-end's working state while a row is consulted or sent
   std::function<QString(bool isNFC)> servico;  // the web-service code of a model
-  // A number left to be voided, voided at the authority and recorded: its protocol, or empty with the
-  // reason. None: such numbers wait (the emission job leaves them to the login).
+  // A number left to be voided, voided at the authority and recorded: "protocolo N" (or why the authority
+  // gave none: it held the number voided already), or empty with the reason. None: such numbers wait
+  // (the emission job leaves them to the login).
   std::function<QString(const LinhaDiario&, QString& motivo)> inutilizar;
 };
 

@@ -6,7 +6,11 @@
 #include "platform/db/Transaction.h"
 #include "testsupport/TempoLimite.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <future>
@@ -29,7 +33,8 @@ class EmissaoBoletoDuasEstacoes : public testboleto::BaseBoleto {
   }
 
   // One press of the print key on a station's own connection, for instalment nr.
-  static std::pair<QString, int> emitir(db::Connection& c, TPessoa& cliente, int nr) {
+  static std::pair<QString, int> emitir(db::Connection& c, TPessoa& cliente, int nr,
+                                        const std::optional<RemessaNaEmissao>& remessa = std::nullopt) {
     auto banco = TNEGBanco::getBanco(c, "237", "12345");
     auto parcelas = TNegParcela::getParcelas(c, cliente, QDate(2027, 1, 1), QDate(2027, 1, 31), TTipoParcela::tpReceber,
                                              "100", QStringLiteral("100/%1").arg(nr));
@@ -38,7 +43,7 @@ class EmissaoBoletoDuasEstacoes : public testboleto::BaseBoleto {
     TBoleto r(banco.get(), &cliente, QDate(2027, 2, 1), QDate(2026, 12, 19), QDate(2026, 12, 19), {}, {}, {}, {},
               parcelas.front()->documento, parcelas.front()->saldo, {}, banco->jurosDia, {}, banco->multaAtraso,
               banco->instrucoes, "100", false, false, 0, TNegParcela::GetDocumentosSelecionados(&parcelas), false);
-    const auto fx = TEmissaoBoleto::Emitir(c, r, parcelas, 0, 3);
+    const auto fx = TEmissaoBoleto::Emitir(c, r, parcelas, 0, 3, {}, remessa);
     return {fx->ListadeBoletos.First()->NossoNumero(), r.cdBoleto};
   }
 
@@ -168,6 +173,40 @@ TEST_P(EmissaoBoletoDuasEstacoes, umaParcelaQueNaoAceitaOMarcadorDesfazTudo) {
   const auto [numero, chave] = emitir(conn(), cliente, 1);
   EXPECT_EQ(numero.toLongLong(), 40);
   EXPECT_EQ(chave, 1);
+}
+
+// The remittance asked for is written in the slip's commit: under its name once committed; a stop between
+// the commit and the rename is completed by the next call; a remittance that cannot be written undoes the slip.
+TEST_P(EmissaoBoletoDuasEstacoes, aRemessaPedidaSaiNoCommitDoBoleto) {
+  QTemporaryDir raiz;
+  const QString programa = QDir(raiz.path()).filePath(QStringLiteral("Quelvar"));
+  const QDir remessas(QDir(raiz.path()).filePath(QStringLiteral("Boletos/Remessa/Banco-237")));
+  QDir().mkpath(remessas.path());
+  // Taken already: the slip is not issued, no sequence nor number taken, nothing left beside it.
+  QFile ocupado(remessas.filePath(QStringLiteral("3.rem")));
+  ASSERT_TRUE(ocupado.open(QIODevice::WriteOnly));
+  ocupado.close();
+  EXPECT_THROW(emitir(conn(), cliente, 1, RemessaNaEmissao{programa, QDate(2026, 12, 19)}), ErroBoleto);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM boleto"), 0);
+  EXPECT_EQ(nossoNumeroGuardado("237", "12345"), 40);
+  EXPECT_EQ(contar("SELECT sequencialRemessa FROM BancoBoleto WHERE ContaCorrente = '12345'"), 2);
+  EXPECT_EQ(remessas.entryList(QDir::Files), QStringList{QStringLiteral("3.rem")});
+  ASSERT_TRUE(ocupado.remove());
+
+  emitir(conn(), cliente, 1, RemessaNaEmissao{programa, QDate(2026, 12, 19)});
+  EXPECT_EQ(remessas.entryList(QDir::Files), QStringList{QStringLiteral("3.rem")});
+  EXPECT_GT(QFileInfo(remessas.filePath(QStringLiteral("3.rem"))).size(), 0);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM boleto WHERE gerouArquivoRemessa = 1 AND dsRemessaPendente IS NULL"), 1);
+  EXPECT_EQ(contar("SELECT sequencialRemessa FROM BancoBoleto WHERE ContaCorrente = '12345'"), 3);
+
+  // Stopped after the commit, before the rename: the next call puts it under its name, once.
+  const QString arquivo = remessas.filePath(QStringLiteral("3.rem"));
+  ASSERT_TRUE(QFile::rename(arquivo, arquivo + QStringLiteral(".parcial")));
+  conn().query(QStringLiteral("UPDATE boleto SET dsRemessaPendente = :a")).bind(QStringLiteral("a"), arquivo).exec();
+  EXPECT_EQ(TEmissaoBoleto::ConcluirRemessasPendentes(conn()), QStringList{arquivo});
+  EXPECT_EQ(remessas.entryList(QDir::Files), QStringList{QStringLiteral("3.rem")});
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM boleto WHERE dsRemessaPendente IS NOT NULL"), 0);
+  EXPECT_TRUE(TEmissaoBoleto::ConcluirRemessasPendentes(conn()).isEmpty());
 }
 
 QUELVAR_BOTH_DATABASES(EmissaoBoletoDuasEstacoes);

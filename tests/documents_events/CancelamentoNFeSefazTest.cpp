@@ -1,11 +1,14 @@
 // NF-e issued at the authority double, then cancelled through each back-end over loopback HTTPS with
 // the client certificate required: the event in the double's store, both copies of its answer, the
 // sale's rows cancelled with the event's protocol and XML, the stock back, the audit row; a repeat
-// of an already cancelled note (573) is accepted and undone.
+// of an already cancelled note (573) is settled from the note's events at the authority, its copies kept.
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonObject>
 
 #include "documents/events/CancelamentoNF.h"
+#include "documents/events/DiarioEventos.h"
+#include "documents/events/RecuperacaoEventos.h"
 #include "documents_events/FixtureVendas.h"
 #include "testsupport/ServidorSmtp.h"
 #include "platform/mail/TFxMail.h"
@@ -124,9 +127,64 @@ TEST_P(CancelamentoNFeSefaz, NotesIssuedAtTheDoubleAreCancelledThroughEitherBack
     exec(QStringLiteral("UPDATE xml_emitidos SET dsCancelado = 'N', nrProtocoloCanc = NULL") + onde);
     ASSERT_TRUE(cancelar(*b, v, "Cancelamento já fora homologado anteriormente na SEFAZ."));
     EXPECT_EQ(um(QStringLiteral("SELECT dsCancelado FROM Lancto") + onde), "S");
-    if (fechado) EXPECT_EQ(um(QStringLiteral("SELECT nrProtocoloCanc FROM xml_emitidos") + onde), protocolo) << "the follow-up's";
+    EXPECT_EQ(um(QStringLiteral("SELECT nrProtocoloCanc FROM xml_emitidos") + onde), protocolo) << "the registered one, from the note's events";
+    EXPECT_TRUE(um(QStringLiteral("SELECT arquivoCanc FROM xml_emitidos") + onde).contains(QStringLiteral("<procEventoNFe")));
+    // The 573 answer is no cancellation: the stored copies stay the registered event's.
+    for (const char* pasta : {"Cancelamentos", "Distribuição"}) {
+      QFile f(QDir(i.pasta.path()).filePath(QStringLiteral("Nota Fiscal Eletrônica/%1/12-2026/%2.xml").arg(QString::fromUtf8(pasta), v.numero)));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << pasta;
+      const QByteArray copia = f.readAll();
+      EXPECT_TRUE(copia.contains(protocolo.toUtf8())) << pasta;
+      EXPECT_FALSE(copia.contains("<cStat>573</cStat>")) << pasta;
+    }
   }
   EXPECT_DOUBLE_EQ(vendas::estoque(conn()), 10 + 2 * 2 * 2) << "each undo gives the stock back";
+}
+
+// The program stopped once the authority registered the cancellation, before its answer came: the journal
+// row asked is settled by the login's recovery from the note's events, the books cancelled once; a request
+// the authority never got is closed as refused and the note stays sold.
+TEST_P(CancelamentoNFeSefaz, TheLoginCompletesACancellationTheAuthorityRegistered) {
+  int n = 700;
+  for (bool fechado : {true, false}) {
+    SCOPED_TRACE(fechado ? "closed component" : "NF-e component");
+    const Venda v = autorizada(++n);
+    const Venda nunca = autorizada(++n);
+    const std::unique_ptr<BackendEventos> b = fechado ? backendComponenteFechado(cfg) : backendComponenteNFe(nfe, cfg);
+    DiarioEventos diario(conn(), QStringLiteral("estacao"));
+    const QJsonObject dados{{QStringLiteral("tipo"), kNFe}, {QStringLiteral("justificativa"), kJustificativaSefaz},
+                            {QStringLiteral("operador"), 42}, {QStringLiteral("valor"), 10.0}};
+    diario.pedir(TipoEvento::Cancelamento, QStringLiteral("55"), v.numero, v.chave, 1, dados);
+    diario.pedir(TipoEvento::Cancelamento, QStringLiteral("55"), nunca.numero, nunca.chave, 1, dados);
+    const RespostaEvento r = b->cancelar(false, v.chave, v.protocolo, kJustificativaSefaz);  // its answer never seen
+    ASSERT_EQ(r.cStat, 135) << r.mensagem.toStdString();
+    AmbienteRecuperacaoEventos a;
+    a.conexao = &conn();
+    a.backend = b.get();
+    a.estacao = QStringLiteral("estacao");
+    a.pastaPrograma = i.pasta.path();
+    a.dia = QDate(2026, 12, 19);
+    const QStringList linhas = recuperarEventos(a);
+    ASSERT_EQ(linhas.size(), 2) << linhas.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(linhas[0], QStringLiteral("NF-e %1 cancelada na SEFAZ (protocolo %2) e cancelada no banco de dados na recuperação "
+                                        "(estoque, caixa e parcelas desfeitos).").arg(v.numero, r.protocolo));
+    EXPECT_EQ(linhas[1], QStringLiteral("O cancelamento da NF-e %1 não chegou à SEFAZ; a nota continua autorizada.").arg(nunca.numero));
+    const auto livros = [this](const Venda& x) {
+      const QString onde = QStringLiteral(" WHERE dsLancamento = '%1'").arg(x.numero);
+      return QStringList{um(QStringLiteral("SELECT COALESCE(dsCancelado, '-') FROM Lancto") + onde),
+                         um(QStringLiteral("SELECT COALESCE(nrProtocoloCanc, '-') FROM xml_emitidos") + onde),
+                         um(QStringLiteral("SELECT COUNT(*) FROM LogEventos WHERE cdOpcao = '9' AND cdUsuario = 42 AND "
+                                           "dsLancamento = '%1'").arg(x.numero))};
+    };
+    EXPECT_EQ(livros(v), (QStringList{QStringLiteral("S"), r.protocolo, QStringLiteral("1")}));
+    EXPECT_EQ(livros(nunca), (QStringList{QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("0")}));
+    QFile f(QDir(i.pasta.path()).filePath(QStringLiteral("Nota Fiscal Eletrônica/Cancelamentos/12-2026/%1.xml").arg(v.numero)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(r.protocolo.toUtf8()));
+    // Settled once: the next login finds nothing open.
+    EXPECT_TRUE(recuperarEventos(a).isEmpty());
+    EXPECT_EQ(livros(v).last(), QStringLiteral("1"));
+  }
 }
 
 QUELVAR_BOTH_DATABASES(CancelamentoNFeSefaz);

@@ -26,10 +26,16 @@ using vendas::Venda;
 
 const QString kJust = QStringLiteral("VENDA EM DUPLICIDADE");  // 20 characters
 
+// The cancellation as the authority's consultation lists it once registered.
+EventoDaNota cancelamentoRegistrado() {
+  return {QStringLiteral("110111"), 1, 135, QStringLiteral("135260000000077"), QStringLiteral("2026-12-19T10:00:00-03:00"),
+          QStringLiteral("<procEventoNFe>cancelada</procEventoNFe>")};
+}
+
 struct BackendDuplo : BackendVazio {
   RespostaEvento resposta{135, QStringLiteral("135 - Evento registrado"), QStringLiteral("135260000000077"), {},
                           QStringLiteral("<procEventoNFe>cancelada</procEventoNFe>")};
-  SituacaoNota situacao{100, QStringLiteral("100 - Autorizado"), QStringLiteral("135260000000001"), {}, {}};
+  SituacaoNota situacao{100, QStringLiteral("100 - Autorizado"), QStringLiteral("135260000000001"), {}, {}, {}};
   QStringList pedidos;
   RespostaEvento cancelar(bool nfce, const QString& chave, const QString& protocolo, const QString& just) override {
     pedidos << QStringLiteral("cancelar %1 %2 %3 %4").arg(nfce ? "65" : "55", chave.right(4), protocolo, just);
@@ -194,22 +200,26 @@ TEST_P(TFrmCancelamentoNFTest, AnEmptyProtocolIsConsultedFirst) {
   }
 }
 
-// The answer table: accepted codes undo, the others leave the database as it was.
+// The answer table: accepted codes undo, the others leave the database as it was. An already registered
+// cancellation (573, 420) is taken from the note's events at the authority, and refused when they lack it.
 TEST_P(TFrmCancelamentoNFTest, EachAnswerOfTheAuthority) {
   struct Caso {
     int cStat;
     bool fechado;
     const char* texto;
     bool aceito;
+    bool registrado;  // the consultation lists the cancellation
   };
   const Caso casos[] = {
-      {573, true, "Cancelamento já fora homologado anteriormente na SEFAZ.", true},
-      {420, false, "Cancelamento já fora homologado anteriormente na SEFAZ.", true},
-      {155, true, "Cancelamento de NF-e número %1, fora do prazo aceito pela SEFAZ.(o cancelamento fora do prazo é passível de multa).", true},
-      {155, false, "Cancelamento de NF-e número %1, fora homologado fora do prazo aceito pela SEFAZ.(o cancelamento fora do prazo é passível de multa).", true},
-      {108, true, "Cancelamento de NF-e número %1, não foi homologado pela SEFAZ.(o serviço da Sefaz está paralizado nesse momento).", false},
-      {109, false, "Erro durante o Cancelamento\r\rmotivo", false},
-      {5006, true, "Erro durante o Cancelamento\r\rmotivo", false},
+      {573, true, "Cancelamento já fora homologado anteriormente na SEFAZ.", true, true},
+      {420, false, "Cancelamento já fora homologado anteriormente na SEFAZ.", true, true},
+      {573, false, "A SEFAZ respondeu 573 - motivo, mas a consulta da nota não mostrou o cancelamento registrado. Nada foi "
+                   "cancelado no banco de dados; tente outra vez.\r\r100 - Autorizado", false, false},
+      {155, true, "Cancelamento de NF-e número %1, fora do prazo aceito pela SEFAZ.(o cancelamento fora do prazo é passível de multa).", true, false},
+      {155, false, "Cancelamento de NF-e número %1, fora homologado fora do prazo aceito pela SEFAZ.(o cancelamento fora do prazo é passível de multa).", true, false},
+      {108, true, "Cancelamento de NF-e número %1, não foi homologado pela SEFAZ.(o serviço da Sefaz está paralizado nesse momento).", false, false},
+      {109, false, "Erro durante o Cancelamento\r\rmotivo", false, false},
+      {5006, true, "Erro durante o Cancelamento\r\rmotivo", false, false},
   };
   int n = 500;
   for (const Caso& c : casos) {
@@ -220,6 +230,8 @@ TEST_P(TFrmCancelamentoNFTest, EachAnswerOfTheAuthority) {
     backend.fechado = c.fechado;
     backend.resposta.cStat = c.cStat;
     backend.resposta.mensagem = QStringLiteral("motivo");
+    backend.situacao.eventos.clear();
+    if (c.registrado) backend.situacao.eventos.push_back(cancelamentoRegistrado());
     auto j = abrir();
     buscar(*j, 1, v.numero);
     justificar(*j, kJust);
@@ -246,6 +258,7 @@ TEST_P(TFrmCancelamentoNFTest, AFailedUndoAfterTheEventIsToldAndARepeatCompletes
   EXPECT_EQ(j->edtJustificativa->text(), kJust);
   exec("ALTER TABLE MovContaGuardada RENAME TO MovConta");
   backend.resposta.cStat = 573;
+  backend.situacao.eventos.push_back(cancelamentoRegistrado());
   roteiro.expectMessage(Button::Ok).text("Cancelamento já fora homologado anteriormente na SEFAZ.");
   roteiro.expectMessage(Button::Ok).text("Nota fiscal cancelada com sucesso!");
   operador::clicar(j->btnConfirmar);

@@ -27,6 +27,8 @@ using ui::Button;
 struct CartaDupla : BackendVazio {
   int cStat = 135;
   QStringList pedidos;
+  SituacaoNota situacao;  // what the consultation of the note answers
+  SituacaoNota consultar(const QString&) override { return situacao; }
   RespostaEvento cartaCorrecao(const QString& chave, const QString& correcao, int acentos, int sequencia) override {
     pedidos << QStringLiteral("%1|%2|%3|%4").arg(chave.right(4), correcao).arg(acentos).arg(sequencia);
     return {cStat, QStringLiteral("Evento registrado e vinculado a NF-e"), QStringLiteral("135260000000%1").arg(pedidos.size()),
@@ -61,6 +63,15 @@ class TFrmCartaCorrecaoTest : public testdominio::BancoMigrado {
     operador::teclar(Qt::Key_A, Qt::ControlModifier);
     operador::digitar(texto);
     operador::teclar(Qt::Key_F2);
+  }
+  // Another correction typed, Tab to the sequence and the second one chosen by keys.
+  void segundaSequencia(TFrmCartaCorrecao& j) {
+    operador::clicar(j.edTextoCorrecao);
+    operador::digitar(QStringLiteral("bairro do destinatario"));
+    operador::teclar(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), j.cbNroCCe);
+    operador::teclar(Qt::Key_Home);
+    operador::teclar(Qt::Key_Down);
   }
   QStringList cartas() {
     QStringList l;
@@ -107,12 +118,8 @@ TEST_P(TFrmCartaCorrecaoTest, LettersAreSentNumberedFiledAndPrinted) {
   operador::clicar(j->EdtLancto);
   operador::digitar(QStringLiteral("0000123"));
   operador::teclar(Qt::Key_Return);
-  operador::clicar(j->edTextoCorrecao);
-  operador::digitar(QStringLiteral("bairro do destinatario"));
-  operador::teclar(Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), j->cbNroCCe);
-  operador::teclar(Qt::Key_Home);
-  operador::teclar(Qt::Key_Down);
+  segundaSequencia(*j);
+  if (HasFatalFailure()) return;
   roteiro.expectMessage(Button::Ok);
   operador::teclar(Qt::Key_F2);
   EXPECT_EQ(backend.pedidos.last(), "1234|BAIRRO DO DESTINATARIO|0|2");
@@ -120,6 +127,31 @@ TEST_P(TFrmCartaCorrecaoTest, LettersAreSentNumberedFiledAndPrinted) {
   EXPECT_TRUE(cartas().last().startsWith("0000000002|"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), "<procEventoNFe>cce 2</procEventoNFe>");
+}
+
+// The sequence is the one after the authority's last letter of the note; a sequence it holds already
+// (573) is recorded from its registered event, not refused, and its stored file is kept.
+TEST_P(TFrmCartaCorrecaoTest, TheSequenceComesFromTheAuthorityAndARegisteredOneIsRecorded) {
+  backend.situacao.cStat = 100;
+  for (int seq : {1, 2})
+    backend.situacao.eventos.push_back({QStringLiteral("110110"), seq, 135, QStringLiteral("13526000000099%1").arg(seq),
+                                        QStringLiteral("2026-12-18T15:20:00-03:00"),
+                                        QStringLiteral("<procEventoNFe>registrada %1</procEventoNFe>").arg(seq)});
+  backend.situacao.eventos.push_back({QStringLiteral("110111"), 1, 135, QStringLiteral("1"), {}, {}});
+  auto j = abrir();
+  operador::clicar(j->EdtLancto);
+  operador::digitar(QStringLiteral("0000123"));
+  operador::teclar(Qt::Key_Return);
+  EXPECT_EQ(j->cbNroCCe->currentText(), "3");
+
+  backend.cStat = 573;
+  segundaSequencia(*j);
+  if (HasFatalFailure()) return;
+  roteiro.expectMessage(Button::Ok).textContains("Número do Protocolo de registro da CC-e: 135260000000992").caption("Informação");
+  operador::teclar(Qt::Key_F2);
+  EXPECT_EQ(backend.pedidos, QStringList{"1234|BAIRRO DO DESTINATARIO|0|2"});
+  EXPECT_EQ(cartas(), QStringList{"0000000001|135260000000992|<procEventoNFe>registrada 2</procEventoNFe>"});
+  EXPECT_EQ(conn().query(QStringLiteral("SELECT dsEstado FROM DiarioEventos")).scalar().toString(), "gravado");
 }
 
 TEST_P(TFrmCartaCorrecaoTest, ARejectedLetterWritesNothingOnEitherBackEnd) {

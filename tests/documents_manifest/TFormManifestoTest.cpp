@@ -126,7 +126,10 @@ class TFormManifestoTest : public testdominio::BancoMigrado {
   }
   int eventosDaNota(const QString& ch, const char* tipo) {
     for (const SefazSimulada::Nota& n : i.e.sefaz.notas())
-      if (n.chave == ch) return int(n.eventos.join(QString()).count(QStringLiteral("<!--%1|").arg(QLatin1String(tipo))));
+      if (n.chave == ch)
+        return int(std::count_if(n.eventos.cbegin(), n.eventos.cend(), [tipo](const QString &e) {
+          return SefazSimulada::marcaDoEvento(e).startsWith(QLatin1String(tipo) + QLatin1Char('|'));
+        }));
     return -1;
   }
   QString arquivoBaixado(const QString& ch) {

@@ -11,6 +11,7 @@
 #include "platform/core/ArquivoIni.h"
 #include "testsupport/ServidorSmtp.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QProcess>
 #include <QStandardPaths>
@@ -136,6 +137,47 @@ TEST_P(BoletoJornada, StoreCreditSaleOnBoletoIssuesItsSlipFromTheFollowUp) {
   EXPECT_TRUE(m[QStringLiteral("to")].toString().contains(QStringLiteral("consumidor@cliente.example")));
   ASSERT_EQ(m[QStringLiteral("anexos")].toArray().size(), 1);
   EXPECT_EQ(m[QStringLiteral("anexos")].toArray()[0].toObject()[QStringLiteral("nome")].toString(), arquivos.first());
+}
+
+// The form remits what it issues: killed in the slip's preview (after the save), the remittance is already
+// under its name, once, its sequence taken, and another start writes no second one.
+TEST_P(BoletoJornada, SlipKilledInItsPreviewIsRemittedOnce) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  ArquivoIni(QDir(m_dados).filePath(QStringLiteral("Vandrel.ini")))
+      .gravarTexto(QStringLiteral("BANCOPADRAO"), QStringLiteral("GERAR_ARQUIVO_REMESSA"), QStringLiteral("1"));
+  venderNoBalcao(janela, [this](Programa &p) { pagarABoleto(p); });
+  if (HasFatalFailure()) return;
+  Programa &p = *m_programa;
+  ASSERT_FALSE(ate(p, [](const QJsonObject &o) { return o[QStringLiteral("titulo")].toString() == kEmissaoBoleto; }).isEmpty())
+      << m_avisos.join(QStringLiteral(" | ")).toStdString();
+  for (int linha = 0; linha < 3; ++linha) p.duploClique(kEmissaoBoleto, QStringLiteral("SGConsulta"), linha, 1);
+  ASSERT_TRUE(p.esperarTexto(kEmissaoBoleto, QStringLiteral("Lblqtdnrdoc"), QStringLiteral("Selecionados--> 3")));
+  p.tecla(kEmissaoBoleto, QStringLiteral("F2"));
+  ASSERT_FALSE(ate(p, [](const QJsonObject &o) { return o[QStringLiteral("classe")].toString() == QStringLiteral("QPrintPreviewDialog"); })
+                   .isEmpty());
+  m_programa.reset();  // killed as in a power cut, the preview open
+
+  const QDir remessas(QDir::cleanPath(m_dados + QStringLiteral("/../Boletos/Remessa/Banco-237")));
+  const auto conferir = [&] {
+    db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+    c.open();
+    EXPECT_EQ(c.query(QStringLiteral("SELECT gerouArquivoRemessa || '|' || COALESCE(dsRemessaPendente, '-') FROM boleto")).scalar().toString(),
+              QStringLiteral("1|-"));
+    EXPECT_EQ(c.query(QStringLiteral("SELECT sequencialRemessa FROM BancoBoleto WHERE cdBanco = '237'")).scalar().toInt(), 8);
+    const QStringList arquivos = remessas.entryList(QDir::Files);
+    ASSERT_EQ(arquivos, QStringList{QStringLiteral("8.rem")}) << remessas.path().toStdString();
+    QFile f(remessas.filePath(arquivos.first()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_GT(f.size(), 0);
+  };
+  conferir();
+  if (HasFatalFailure()) return;
+  m_programa = std::make_unique<Programa>(m_dados);
+  m_respondidas.clear();
+  m_programa->esperarJanela(kLogin);
+  ASSERT_FALSE(entrar(*m_programa).isEmpty());
+  conferir();
 }
 
 } // namespace

@@ -46,33 +46,10 @@ public:
     m_programa->esperarJanela(kLogin);
     ASSERT_FALSE(entrar(*m_programa).isEmpty());
   }
-
-private:
-  std::atomic<bool> m_parado{false};
-  QSemaphore m_autorizou, m_liberar;
 };
 
 std::optional<SefazSimulada::Nota> EmissaoMortaJornada::morrerNaAutorizacao(const std::function<void()> &vender) {
-  // Later answers (the next sales') go at once.
-  m_https->setHandler([this](const HttpsTestServer::Request &r) {
-    const HttpsTestServer::Response resposta = m_sefaz->responder(r);
-    if (!m_sefaz->notas().isEmpty() && !m_parado.exchange(true)) {
-      m_autorizou.release();
-      m_liberar.acquire();
-    }
-    return resposta;
-  });
-  struct Liberar {
-    QSemaphore &s;
-    ~Liberar() { s.release(); }
-  } sempre{m_liberar};
-  vender();
-  if (HasFatalFailure()) return std::nullopt;
-  if (!m_autorizou.tryAcquire(1, kLimiteMs)) {
-    ADD_FAILURE() << "the note never reached the double";
-    return std::nullopt;
-  }
-  m_programa.reset();  // killed as in a power cut
+  if (!morrerQuando([this] { return !m_sefaz->notas().isEmpty(); }, vender)) return std::nullopt;
   EXPECT_EQ(m_sefaz->notas().size(), 1);
   if (m_sefaz->notas().size() != 1) return std::nullopt;
   return m_sefaz->notas().first();

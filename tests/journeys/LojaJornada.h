@@ -12,6 +12,9 @@
 #include "sefaz/LojaDeTeste.h"
 #include "sefaz/SefazSimulada.h"
 
+#include <QSemaphore>
+
+#include <atomic>
 #include <functional>
 
 namespace jornada {
@@ -84,6 +87,10 @@ public:
     });
   }
 
+  // `agir` drives the program up to a request; the first answer after which `parado` holds (the double has
+  // acted) is held at the double and the program killed as in a power cut. False when it never came.
+  bool morrerQuando(const std::function<bool()> &parado, const std::function<void()> &agir);
+
   // The journey's own set-up: of the folder before the first start, of the database after the first access.
   virtual void prepararPasta() {}
   virtual void depoisDoPrimeiroAcesso(const QString & /*conexao*/) {}
@@ -100,7 +107,35 @@ public:
   std::unique_ptr<Programa> m_programa;
   std::unique_ptr<SefazSimulada> m_sefaz;
   std::unique_ptr<HttpsTestServer> m_https;
+
+private:
+  std::atomic<bool> m_parado{false};
+  QSemaphore m_agiu, m_liberar;
 };
+
+inline bool LojaJornada::morrerQuando(const std::function<bool()> &parado, const std::function<void()> &agir) {
+  // Later answers (the next requests') go at once.
+  m_https->setHandler([this, parado](const HttpsTestServer::Request &r) {
+    const HttpsTestServer::Response resposta = m_sefaz->responder(r);
+    if (parado() && !m_parado.exchange(true)) {
+      m_agiu.release();
+      m_liberar.acquire();
+    }
+    return resposta;
+  });
+  struct Liberar {
+    QSemaphore &s;
+    ~Liberar() { s.release(); }
+  } sempre{m_liberar};
+  agir();
+  if (HasFatalFailure()) return false;
+  if (!m_agiu.tryAcquire(1, kLimiteMs)) {
+    ADD_FAILURE() << "the request never reached the double";
+    return false;
+  }
+  m_programa.reset();
+  return true;
+}
 
 inline QString LojaJornada::entrarNaLoja(int integrador) {
   const TestPki::Issued servidor = m_pki.issueServer({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});

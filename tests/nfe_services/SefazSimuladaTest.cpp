@@ -9,6 +9,7 @@
 #include "nfe/messages/PedidosNFe.h"
 #include "nfe/messages/RetDistDFeInt.h"
 #include "nfe/messages/RetEventoNFe.h"
+#include "platform/crypto/SchemaValidator.h"
 #include "nfe/messages/RetornosNFe.h"
 #include "platform/crypto/XmlSigner.h"
 #include "sefaz/SefazRegras.h"
@@ -276,6 +277,12 @@ TEST(SefazSimulada, CancelamentoDuplicidadeEConsultaComEvento)
     EXPECT_EQ(sit.cStat, 101);
     ASSERT_EQ(sit.procEventoNFe().Count(), 1);
     EXPECT_EQ(sit.procEventoNFe()[0]->RetEventoNFe.retEvento[0]->RetInfEvento.cStat, 135);
+    // The answer with the note's registered events as the authority's schema has it, nothing of the double's own.
+    const QByteArray consulta = sit.Leitor.Arquivo.toUtf8();
+    const auto v = quelvar::crypto::validateAgainstSchema(consulta, opcoes().pastaSchemas + QStringLiteral("/retConsSitNFe_v4.00.xsd"));
+    EXPECT_TRUE(v.valid) << v.errors.toStdString();
+    EXPECT_FALSE(consulta.contains("<!--"));
+    EXPECT_EQ(SefazSimulada::marcaDoEvento(sefaz.notas().first().eventos.first()), QStringLiteral("110111|1"));
 }
 
 // The double's store in its data folder: a note it authorised and then cancelled is still there, with

@@ -4,6 +4,7 @@
 
 #include "documents/events/BackendEventos.h"
 #include "documents/events/InutilizacaoNF.h"
+#include "documents/events/RecuperacaoEventos.h"
 #include "emission/saving/DiarioEmissao.h"
 #include "emission/sending/DesfechoEnvio.h"
 #include "emission/sending/RecuperacaoEmissao.h"
@@ -143,11 +144,38 @@ RespostaConsulta ReenvioNoLogin::consultarChave(const QString &chave) {
 void ReenvioNoLogin::recuperarEmissoes() {
   const ConfiguracaoEmissao cfg = configuracaoEmissao(m_cfg);
   if (cfg.dllEnvio != 1 && cfg.dllEnvio != 2) return;
+  QStringList linhas = recuperarNotas(cfg);
+  linhas += recuperarEventosDoLogin(cfg);
+  if (!linhas.isEmpty()) ui::information(linhas.join(QLatin1Char('\n')), ui::captions::informacao());
+}
+
+QStringList ReenvioNoLogin::recuperarEventosDoLogin(const ConfiguracaoEmissao &cfg) {
+  const QString estacao = DiarioEmissao::estacaoDaPasta(m_pasta);
+  try {
+    // Nothing left open (the usual login): no back-end is set up for it.
+    if (!eventosAbertos(m_conexao, estacao)) return {};
+    const std::unique_ptr<BackendEventos> eventos = backendEventosDoLogin(m_cfg, &m_nfe);
+    const QDate hoje = QDate::fromString(m_cfg.vDataBanco.left(10), QStringLiteral("dd/MM/yyyy"));
+    AmbienteRecuperacaoEventos a;
+    a.conexao = &m_conexao;
+    a.backend = eventos.get();
+    a.estacao = estacao;
+    a.pastaPrograma = m_pasta;
+    a.dia = hoje.isValid() ? hoje : QDate::currentDate();
+    a.uf = m_cfg.vEstado;
+    a.tpEmis = cfg.modoEmissao == 4 ? 5 : cfg.modoEmissao == 6 || cfg.modoEmissao == 7 ? cfg.modoEmissao : 1;
+    return recuperarEventos(a);
+  } catch (const std::exception &e) {
+    return {QStringLiteral("Não foi possível conferir os eventos interrompidos: ") + QString::fromUtf8(e.what())};
+  }
+}
+
+QStringList ReenvioNoLogin::recuperarNotas(const ConfiguracaoEmissao &cfg) {
   QStringList linhas;
   try {
     DiarioEmissao diario(m_conexao, DiarioEmissao::estacaoDaPasta(m_pasta));
     // Nothing left unsettled (the usual login): no component is set up for it.
-    if (diario.pendentes().empty() && diario.aInutilizar().empty()) return;
+    if (diario.pendentes().empty() && diario.aInutilizar().empty()) return {};
     EstadoEmissao estado;
     estado.dataServidorTexto = m_cfg.vDataBanco;
     prepararComponenteFechado(cfg);
@@ -173,7 +201,8 @@ void ReenvioNoLogin::recuperarEmissoes() {
                              l.numero, l.numero, QStringLiteral("Numero recusado pela SEFAZ que nao pode ser usado de novo")};
         const ResultadoInutilizacao i = inutilizarSemJanela(*eventos, m_conexao, p, dia, m_cfg.vEstado);
         motivo = i.motivo;
-        return i.protocolo;
+        if (!i.inutilizada()) return QString();
+        return i.protocolo.isEmpty() ? i.motivo : QStringLiteral("protocolo %1").arg(i.protocolo);
       };
     const ResultadoRecuperacao r = RecuperacaoEmissao(a).recuperar();
     QString erro;
@@ -184,7 +213,7 @@ void ReenvioNoLogin::recuperarEmissoes() {
   } catch (const std::exception &e) {
     linhas << QStringLiteral("Não foi possível conferir as notas interrompidas: ") + QString::fromUtf8(e.what());
   }
-  if (!linhas.isEmpty()) ui::information(linhas.join(QLatin1Char('\n')), ui::captions::informacao());
+  return linhas;
 }
 
 void ReenvioNoLogin::ConsultarNFSePendentes() {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include <QStringList>
+
 #include "app/login/ConfiguracaoPrincipal.h"
 #include "app/login/ServicosLogin.h"
 #include "emission/sending/PassosEmissao.h"
@@ -36,6 +38,9 @@ public:
   void recuperarEmissoes() override;
 
 private:
+  // The emission journal's rows, then the events journal's: the operator's lines.
+  QStringList recuperarNotas(const ConfiguracaoEmissao &cfg);
+  QStringList recuperarEventosDoLogin(const ConfiguracaoEmissao &cfg);
   // The off-line sending over the back-end the installation names.
   bool comReenvio(const std::function<bool(ReenvioOffLine &, const ConfiguracaoEmissao &)> &acao);
   db::Connection &m_conexao;

@@ -20,6 +20,19 @@ bool guardaNota(int cStat) { return cStat == 100 || cStat == 110 || cStat == 150
 
 }  // namespace
 
+QString SefazSimulada::marcaDoEvento(const QString &proc)
+{
+    const QString ret = proc.mid(proc.indexOf(QStringLiteral("<retEvento")));
+    return campo(ret, QStringLiteral("tpEvento")) + QLatin1Char('|') + QString::number(campo(ret, QStringLiteral("nSeqEvento")).toInt());
+}
+
+bool SefazSimulada::temEvento(const Nota &n, const QString &marca)
+{
+    return std::any_of(n.eventos.cbegin(), n.eventos.cend(), [&](const QString &e) {
+        return marca.endsWith(QLatin1Char('|')) ? marcaDoEvento(e).startsWith(marca) : marcaDoEvento(e) == marca;
+    });
+}
+
 
 
 QByteArray SefazSimulada::status(const QString &)
@@ -192,7 +205,7 @@ QByteArray SefazSimulada::evento(const QString &msg)
             if (acesso)
                 FManifestadas.insert(chave);
         }
-        if (existe && FNotas[chave].eventos.join(QString()).contains(QStringLiteral("<!--") + marca + QStringLiteral("-->")))
+        if (existe && temEvento(FNotas[chave], marca))
             c = 573;
         c = roteiro(Servico::Evento, c);
         const bool registrado = c == 135 || c == 136 || c == 155;
@@ -208,7 +221,7 @@ QByteArray SefazSimulada::evento(const QString &msg)
         rets += ret;
         if (registrado && existe) {
             Nota &n = FNotas[chave];
-            n.eventos << QStringLiteral("<procEventoNFe versao=\"1.00\"><!--") + marca + QStringLiteral("-->") + ev + ret +
+            n.eventos << QStringLiteral("<procEventoNFe") + kNs + QStringLiteral(" versao=\"1.00\">") + ev + ret +
                              QStringLiteral("</procEventoNFe>");
             if (tp == QLatin1String("110111") || tp == QLatin1String("110112"))
                 n.cStat = 101;
@@ -254,8 +267,7 @@ QByteArray SefazSimulada::notaManifestada(const QString &chave) const
     const auto n = FNotas.constFind(chave);
     if (n == FNotas.cend() || n->nProt.isEmpty())
         return {};
-    const QString eventos = n->eventos.join(QString());
-    if (!eventos.contains(QStringLiteral("<!--210210|")) && !eventos.contains(QStringLiteral("<!--210200|")))
+    if (!temEvento(*n, QStringLiteral("210210|")) && !temEvento(*n, QStringLiteral("210200|")))
         return {};
     return (QStringLiteral("<nfeProc") + kNs + QStringLiteral(" versao=\"4.00\">") + QString::fromUtf8(n->xml) +
             QStringLiteral("<protNFe versao=\"4.00\"><infProt>") + el(QStringLiteral("tpAmb"), 2) +

@@ -61,8 +61,13 @@ public:
         int cStat = 0;
         QString nProt;
         QByteArray xml;
-        QStringList eventos;  // "tpEvento|nSeqEvento"
+        QStringList eventos;  // the registered events' procEventoNFe, as the consultation lists them
     };
+
+    // "tpEvento|nSeqEvento" of a registered event's procEventoNFe.
+    static QString marcaDoEvento(const QString &proc);
+    // Whether the note holds that event ("tpEvento|nSeqEvento", or "tpEvento|" for any sequence).
+    static bool temEvento(const Nota &n, const QString &marca);
 
     struct Documento {
         QString schema;
