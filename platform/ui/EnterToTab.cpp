@@ -10,6 +10,16 @@ namespace ui {
 namespace {
 
 int offLevel = 0;
+const char* const kMantemEnter = "quelvarMantemEnter";
+
+// The nearest mark from the focused widget up to its window decides.
+bool enterProprio(const QWidget* w) {
+  for (; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+    const QVariant v = w->property(kMantemEnter);
+    if (v.isValid()) return v.toBool();
+  }
+  return false;
+}
 // Counts switch-offs, so a Tab scheduled before a box opened is dropped even
 // when the box did not run an event loop of its own.
 unsigned switchOffs = 0;
@@ -22,7 +32,7 @@ class EnterToTabFilter : public QObject {
     if (event->type() != QEvent::KeyPress || !event->spontaneous() || offLevel > 0 || tabPending_)
       return QObject::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !enterProprio(QApplication::focusWidget())) {
       // The same press reaches the window and then each widget it propagates
       // to; one Tab per press, sent after the Enter has been handled.
       tabPending_ = true;
@@ -84,6 +94,8 @@ void dropPendingTab() { ++switchOffs; }
 void semEnterParaTab(QWidget& window) { window.setProperty(kSemEnterParaTab, true); }
 
 bool marcadaSemEnterParaTab(const QWidget& window) { return window.property(kSemEnterParaTab).toBool(); }
+
+void mantemEnter(QWidget& widget, bool mantem) { widget.setProperty(kMantemEnter, mantem); }
 
 EnterToTabOff::EnterToTabOff() : saved_(offLevel) { NaoProcessaMsg(); }
 
