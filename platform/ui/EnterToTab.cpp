@@ -10,6 +10,10 @@ namespace ui {
 namespace {
 
 int offLevel = 0;
+// Counts switch-offs, so a Tab scheduled before a box opened is dropped even
+// when the box did not run an event loop of its own.
+unsigned switchOffs = 0;
+
 const char* const kMantemEnter = "quelvarMantemEnter";
 
 // The nearest mark from the focused widget up to its window decides.
@@ -20,9 +24,6 @@ bool enterProprio(const QWidget* w) {
   }
   return false;
 }
-// Counts switch-offs, so a Tab scheduled before a box opened is dropped even
-// when the box did not run an event loop of its own.
-unsigned switchOffs = 0;
 
 class EnterToTabFilter : public QObject {
  public:
