@@ -41,7 +41,7 @@ DadosEmailXML dadosEmail(const TConfiguracaoPrincipal& cfg, const ConfiguracaoEm
   return d;
 }
 
-void imprimirDanfe(const OrigemConsultaNFe& o, const TConfiguracaoPrincipal& cfg, const QString& xml) {
+void imprimirDanfe(const OrigemConsultaNFe& o, const TConfiguracaoPrincipal& cfg, const QString& xml, int cdPessoa) {
   if (TNEGQuelvar::imprimirDanfSemLinhas(ManterSomenteDigitos(cfg.CNPJ_Emitente))) {
     imprimirPeloComponente(o.login.componentes ? o.login.componentes() : nullptr, estacaoImpressao(), *o.estado, o.pasta, xml, true,
                            false);
@@ -49,6 +49,7 @@ void imprimirDanfe(const OrigemConsultaNFe& o, const TConfiguracaoPrincipal& cfg
   }
   ImpressaoDanfe danfe(configuracaoDanfe(*o.estado, cfg, o.pasta));
   PedidoDanfe p;
+  p.codigoCliente = cdPessoa;
   p.textoXML = xml;
   danfe.imprimir(p);
 }
@@ -70,7 +71,7 @@ void abrirConsultaNFe(QWidget* dono, const OrigemConsultaNFe& o) {
     int supervisor = 0;
     return direitos->usuarioTemPermissao(codigo) || direitos->verificarPermissao(codigo, titulo, supervisor);
   };
-  a.imprimirDanfe = [o, cfg](const QString& xml) { imprimirDanfe(o, *cfg, xml); };
+  a.imprimirDanfe = [o, cfg](const QString& xml, int cdPessoa) { imprimirDanfe(o, *cfg, xml, cdPessoa); };
   a.imprimirDanfce = o.reimprimirNFCe;
   a.imprimirCartaCorrecao = o.imprimirCartaCorrecao;
   QString portal = email.portalNFe;

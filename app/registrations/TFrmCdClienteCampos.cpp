@@ -7,7 +7,6 @@
 #include "domain/registrations/Telefones.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "platform/ui/EnterToTab.h"
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/MessageService.h"
 
@@ -219,9 +218,6 @@ void TFrmCdCliente::mostrarMapa() {
 }
 
 bool TFrmCdCliente::eventFilter(QObject* alvo, QEvent* evento) {
-  // Enter makes a new line in the memo.
-  if (alvo == MmCliente && evento->type() == QEvent::FocusIn) ui::NaoProcessaMsg();
-  if (alvo == MmCliente && evento->type() == QEvent::FocusOut) ui::ProcessaMsg();
   if (evento->type() == QEvent::FocusOut) {
     if (alvo == EdtDias) saidaDoDia(EdtDias, false);
     else if (alvo == EdtDia2) saidaDoDia(EdtDia2, true);

@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include "platform/ui/EnterToTab.h"
+
 namespace {
 
 template <typename W>
@@ -179,8 +181,8 @@ void TFrmCdCliente::montarDados() {
                                        "quem tem acesso a internet"));
   c.add(QString(), BtBtnMapa);
   MmCliente = nomeado(new QPlainTextEdit, "MmCliente");
-  MmCliente->installEventFilter(this);
   MmCliente->setTabChangesFocus(true);  // Enter makes the new line; Tab goes on to the next field
+  ui::mantemEnter(*MmCliente);
   g->addWidget(new QLabel(QStringLiteral("Observações")), c.linha + 1, 0);
   g->addWidget(MmCliente, c.linha + 1, 1, 1, 5);
   LblCadastro = nomeado(new QLabel, "LblCadastro");

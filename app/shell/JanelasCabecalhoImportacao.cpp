@@ -146,7 +146,6 @@ QString JanelasCabecalho::selecionarComanda() {
   m_comandaAberta = true;
   int numero = 0;
   {
-    ui::EnterToTabOff semEnter;
     TFrmVendaComanda f(m_c, *e.listaDeMesas, finalizar, comoDigitada, m_principal);
     ui::runModal(f);
     numero = f.vNrOrcamento;

@@ -113,7 +113,7 @@ std::optional<DocumentoCancelavel> CancelamentoNF::localizar(int tipo, const QSt
                        atencao),
            std::nullopt;
   if (QStringList{Q("Q"), Q("K"), Q("G"), Q("H")}.contains(d.dsStatus)) {
-    const QStringList vinculadas = devolucoesVinculadas(*m_a.conexao, numero.trimmed());
+    const QStringList vinculadas = devolucoesVinculadas(*m_a.conexao, d.numero);
     if (!vinculadas.isEmpty()) {
       QString lista;
       for (const QString& v : vinculadas) lista += v + Q(" | ");

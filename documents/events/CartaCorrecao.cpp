@@ -38,12 +38,16 @@ std::optional<NotaDaCarta> ProcuraChave(db::Connection& c, const QString& numero
       Q("SELECT X.NRCHVACESSO AS CHAVEACESSO, X.cdPessoa AS CDPESSOA, X.dsStatus AS DSSTATUS, P.nmPessoa FROM Lancto X JOIN Pessoa "
         "P ON P.cdPessoa = X.cdPessoa WHERE X.dsLancamento = :n AND X.dsModelo = :m AND X.NRPROTOCOLO IS NOT NULL AND "
         "X.NRPROTOCOLO <> ''")};
-  for (const QString& sql : sqls) {
-    db::Query q(c, sql);
-    q.bind(Q("n"), numero.trimmed()).bind(Q("m"), modelo).exec();
-    if (!q.next()) continue;
-    return NotaDaCarta{q.text(Q("CHAVEACESSO")).trimmed(), q.text(Q("DSSTATUS")), q.text(Q("nmPessoa")), q.integer(Q("CDPESSOA"))};
-  }
+  // The number as stored first ("1" is note "0000001"), then as typed.
+  QStringList numeros{numeroDoModelo(modelo, numero)};
+  if (numeros.first() != numero.trimmed()) numeros << numero.trimmed();
+  for (const QString& n : numeros)
+    for (const QString& sql : sqls) {
+      db::Query q(c, sql);
+      q.bind(Q("n"), n).bind(Q("m"), modelo).exec();
+      if (!q.next()) continue;
+      return NotaDaCarta{q.text(Q("CHAVEACESSO")).trimmed(), q.text(Q("DSSTATUS")), q.text(Q("nmPessoa")), q.integer(Q("CDPESSOA")), n};
+    }
   return std::nullopt;
 }
 

@@ -39,9 +39,11 @@ struct AmbienteCartaCorrecao {
 struct NotaDaCarta {
   QString chave, dsstatus, nmPessoa;
   int cdPessoa = 0;
+  QString numero;  // as stored
 };
 
-// The key of the authorised note of that number and model, from the issued XML or the launch.
+// The key of the authorised note of that number (as printed or as stored) and model, from the issued
+// XML or the launch.
 std::optional<NotaDaCarta> ProcuraChave(db::Connection& c, const QString& numero, const QString& modelo);
 // "0000000001" and up: one more than the greatest letter number; inside the caller's write transaction.
 QString proximoNumeroCartaCorrecao(db::Connection& c);

@@ -34,9 +34,7 @@ QString modeloDoTipo(int tipo) {
   return tipo == kNFCe ? Q("65") : tipo == kNFe ? Q("55") : Q("S");
 }
 
-}  // namespace
-
-std::vector<DocumentoCancelavel> lerDocumentos(db::Connection& c, int tipo, const QString& numero, bool consignacao) {
+std::vector<DocumentoCancelavel> lerDocumentosDe(db::Connection& c, int tipo, const QString& numero, bool consignacao) {
   db::Query q(c, sqlDoTipo(tipo));
   q.bind(Q("numero"), numero).bind(Q("MODELO"), modeloDoTipo(tipo)).exec();
   std::vector<DocumentoCancelavel> docs;
@@ -75,6 +73,28 @@ std::vector<DocumentoCancelavel> lerDocumentos(db::Connection& c, int tipo, cons
     if (consignacao) i.dsNotaConsignado = q.text(Q("dsNotaConsignado")).trimmed();
     docs.back().itens.push_back(std::move(i));
   }
+  return docs;
+}
+
+}  // namespace
+
+QString numeroDoModelo(const QString& modelo, const QString& digitado) {
+  const QString t = digitado.trimmed();
+  const int largura = modelo == QLatin1String("65") ? 3 : modelo == QLatin1String("55") ? 7 : modelo == QLatin1String("S") ? 5 : 0;
+  bool ok = false;
+  const qlonglong n = t.toLongLong(&ok);
+  if (!largura || !ok || n < 0 || t.startsWith(QLatin1Char('+'))) return t;
+  return Q("%1").arg(n, largura, 10, QLatin1Char('0'));
+}
+
+QString numeroDoTipo(int tipo, const QString& digitado) {
+  return tipo <= kNFSe ? numeroDoModelo(modeloDoTipo(tipo), digitado) : digitado.trimmed();
+}
+
+std::vector<DocumentoCancelavel> lerDocumentos(db::Connection& c, int tipo, const QString& digitado, bool consignacao) {
+  const QString padrao = numeroDoTipo(tipo, digitado);
+  std::vector<DocumentoCancelavel> docs = lerDocumentosDe(c, tipo, padrao, consignacao);
+  if (docs.empty() && padrao != digitado.trimmed()) docs = lerDocumentosDe(c, tipo, digitado.trimmed(), consignacao);
   return docs;
 }
 

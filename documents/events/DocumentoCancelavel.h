@@ -40,7 +40,15 @@ struct NotaMaeConsignacao {
   int cdIteLcto = 0, cdPessoa = 0, cdProduto = 0;
 };
 
-// The document of that kind and number; empty when it has no item rows or does not exist.
+// A number typed as the receipt prints it ("1") as the notes of that model are stored: "001" for an
+// NFC-e ("65"), "0000001" for an NF-e ("55"), "00001" for an NFS-e ("S"); a longer number keeps every
+// digit, and a text that is no number or of another model stays as typed.
+QString numeroDoModelo(const QString& modelo, const QString& digitado);
+// The same by the window's kind.
+QString numeroDoTipo(int tipo, const QString& digitado);
+
+// The document of that kind and number (as stored, or as typed when stored so); empty when it has no
+// item rows or does not exist.
 // `consignacao`: the issuer is the consignment customer.
 std::vector<DocumentoCancelavel> lerDocumentos(db::Connection& c, int tipo, const QString& numero, bool consignacao);
 // The mother notes of a consignment return (CFOP 1918/2918).

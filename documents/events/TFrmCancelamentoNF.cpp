@@ -133,7 +133,9 @@ bool TFrmCancelamentoNF::localizarLancamento(int tipoLancamento, const QString& 
 }
 
 bool TFrmCancelamentoNF::cancelarLancamento(int tipoLancamento, const QString& numeroLancamento, const QString& justificativa) {
-  if (!m_documento || m_documento->tipo != tipoLancamento || m_documento->numero != numeroLancamento.trimmed()) {
+  const QString numero = numeroLancamento.trimmed();
+  if (!m_documento || m_documento->tipo != tipoLancamento ||
+      (m_documento->numero != numero && m_documento->numero != numeroDoTipo(tipoLancamento, numero))) {
     if (!localizarLancamento(tipoLancamento, numeroLancamento)) return false;
   }
   const bool papel = tipoLancamento == kCupomECF;

@@ -4,7 +4,6 @@
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,7 +48,7 @@ TFrmCartaCorrecao::TFrmCartaCorrecao(QWidget* owner, AmbienteCartaCorrecao a) : 
   edTextoCorrecao = new QPlainTextEdit(this);
   edTextoCorrecao->setObjectName(QStringLiteral("edTextoCorrecao"));
   edTextoCorrecao->setTabChangesFocus(true);
-  edTextoCorrecao->installEventFilter(this);
+  ui::mantemEnter(*edTextoCorrecao);  // Enter stays a line break
   cbNroCCe = new QComboBox(this);
   cbNroCCe->setObjectName(QStringLiteral("cbNroCCe"));
   for (int i = 1; i <= 20; ++i) cbNroCCe->addItem(QString::number(i));
@@ -113,13 +112,6 @@ TFrmCartaCorrecao::TFrmCartaCorrecao(QWidget* owner, AmbienteCartaCorrecao a) : 
   resize(620, 520);
 }
 
-// While the correction has the focus Enter stays a line break.
-bool TFrmCartaCorrecao::eventFilter(QObject* o, QEvent* e) {
-  if (o == edTextoCorrecao && e->type() == QEvent::FocusIn) ui::NaoProcessaMsg();
-  if (o == edTextoCorrecao && e->type() == QEvent::FocusOut) ui::ProcessaMsg();
-  return QDialog::eventFilter(o, e);
-}
-
 QString TFrmCartaCorrecao::ProcuraChave(const QString& nota) {
   std::optional<NotaDaCarta> n;
   try {
@@ -167,7 +159,7 @@ void TFrmCartaCorrecao::btEnviaCCeClick() {
   }
   btEnviaCCe->setEnabled(false);
   PedidoCartaCorrecao p;
-  p.numeroNota = EdtLancto->text().trimmed();
+  p.numeroNota = m_nota.numero.isEmpty() ? EdtLancto->text().trimmed() : m_nota.numero;  // as the note's files name it
   p.chave = edChaveNFe->text();
   p.correcao = texto;
   p.dataHora = edDHCCe->text();

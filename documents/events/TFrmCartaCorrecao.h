@@ -27,9 +27,6 @@ class TFrmCartaCorrecao : public QDialog {
   QString retornarStringMemo() const;
   void LimparTela();
 
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override;
-
  private:
   AmbienteCartaCorrecao m_a;
   NotaDaCarta m_nota;

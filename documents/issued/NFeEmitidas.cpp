@@ -46,7 +46,9 @@ QString textoTipoEmissao(int tpEmissao) {
   }
 }
 
-QString textoSituacao(int nrCodSit) {
+QString textoSituacao(int nrCodSit, bool cancelada) {
+  // A voided number is marked cancelled too, and stays "Inutilizada".
+  if ((cancelada && nrCodSit != 5) || nrCodSit == 2 || nrCodSit == 3) return QStringLiteral("Cancelada");
   switch (nrCodSit) {
     case 0:
     case 8: return QStringLiteral("Autorizado o Uso");
@@ -60,7 +62,7 @@ QString textoSituacao(int nrCodSit) {
 NotasEmitidas Vnd_NFeEmitidas(db::Connection& c, const FiltroNFeEmitidas& f) {
   const QString onde = condicao(f);
   db::Query q(c, QStringLiteral("SELECT X.dsLancamento, X.dsModelo, X.dtemissao, X.valor, X.chaveacesso, X.nrProtocolo, "
-                                "X.tpEmissao, X.nrCod_Sit, X.dsCancelado, X.arquivo, X.cdPessoa, P.nmPessoa FROM xml_emitidos X") +
+                                "X.tpEmissao, X.nrCod_Sit, X.dsCancelado, X.arquivo, X.arquivoCanc, X.cdPessoa, P.nmPessoa FROM xml_emitidos X") +
                      c.dialect().noLock() + QStringLiteral(" INNER JOIN Pessoa P") + c.dialect().noLock() +
                      QStringLiteral(" ON P.cdPessoa = X.cdPessoa WHERE ") + onde);
   vincular(q, f);
@@ -76,9 +78,11 @@ NotasEmitidas Vnd_NFeEmitidas(db::Connection& c, const FiltroNFeEmitidas& f) {
     n.chave = q.text(QStringLiteral("chaveacesso"));
     n.protocolo = q.text(QStringLiteral("nrProtocolo")).left(15);
     n.tipoEmissao = textoTipoEmissao(q.integer(QStringLiteral("tpEmissao")));
-    n.situacao = q.isNull(QStringLiteral("nrCod_Sit")) ? QString() : textoSituacao(q.integer(QStringLiteral("nrCod_Sit")));
     n.cancelado = q.text(QStringLiteral("dsCancelado"));
+    n.situacao = q.isNull(QStringLiteral("nrCod_Sit")) ? QString()
+                                                       : textoSituacao(q.integer(QStringLiteral("nrCod_Sit")), n.cancelada());
     n.xml = q.text(QStringLiteral("arquivo"));
+    if (n.cancelada()) n.xmlCancelamento = q.text(QStringLiteral("arquivoCanc"));
     n.cdPessoa = q.integer(QStringLiteral("cdPessoa"));
     n.destinatario = q.text(QStringLiteral("nmPessoa")).toUpper();
     r.valorTotal = r.valorTotal + n.valor;
@@ -102,6 +106,35 @@ NotasEmitidas Vnd_NFeEmitidas(db::Connection& c, const FiltroNFeEmitidas& f) {
   while (a.next())
     if (pares.count({a.text(QStringLiteral("dsLancamento")), a.text(QStringLiteral("dsModelo"))}))
       r.nrAutorizadas += a.integer(QStringLiteral("n"));
+  return r;
+}
+
+std::vector<NotaEmitida> cartasCorrecaoDaExportacao(db::Connection& c, const FiltroNFeEmitidas& f) {
+  if (f.cancelado || f.cartaCorrecao) return {};
+  QString onde = QStringLiteral("X.dsCartaCorrecao = 'S' AND X.nrProtocolo <> '' AND X.arquivo <> '' AND ");
+  if (!f.lancamento.isEmpty()) {
+    onde += QStringLiteral("X.chaveacesso IN (SELECT N.chaveacesso FROM xml_emitidos N WHERE N.dsLancamento = :lancamento AND "
+                           "COALESCE(N.dsCartaCorrecao, '') = '' AND N.chaveacesso <> '')");
+  } else {
+    if (!f.modelo.isEmpty()) onde += QStringLiteral("X.dsModelo = :modelo AND ");
+    onde += QStringLiteral("X.dtemissao >= :inicial AND X.dtemissao < :final");
+  }
+  db::Query q(c, QStringLiteral("SELECT X.dsLancamento, X.dsModelo, X.dtemissao, X.chaveacesso, X.nrProtocolo, X.arquivo FROM "
+                                "xml_emitidos X") +
+                     c.dialect().noLock() + QStringLiteral(" WHERE ") + onde + QStringLiteral(" ORDER BY X.dsLancamento"));
+  vincular(q, f);
+  q.exec();
+  std::vector<NotaEmitida> r;
+  while (q.next()) {
+    NotaEmitida n;
+    n.numero = q.text(QStringLiteral("dsLancamento"));
+    n.modelo = q.text(QStringLiteral("dsModelo"));
+    n.emissao = q.dateTime(QStringLiteral("dtemissao")).date();
+    n.chave = q.text(QStringLiteral("chaveacesso")).trimmed();
+    n.protocolo = q.text(QStringLiteral("nrProtocolo")).trimmed();
+    n.xml = q.text(QStringLiteral("arquivo"));
+    r.push_back(std::move(n));
+  }
   return r;
 }
 

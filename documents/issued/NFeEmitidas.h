@@ -27,6 +27,7 @@ struct NotaEmitida {
   QDate emissao;
   Currency valor;
   QString chave, destinatario, tipoEmissao, situacao, protocolo, xml, cancelado;
+  QString xmlCancelamento;  // the cancellation event as the authority answered it, kept with the note
   int cdPessoa = 0;
   bool cancelada() const { return cancelado == QLatin1String("S"); }
 };
@@ -38,10 +39,15 @@ struct NotasEmitidas {
 };
 
 NotasEmitidas Vnd_NFeEmitidas(db::Connection& c, const FiltroNFeEmitidas& f);
+// The authorised correction letters that go with the listed notes to the accountant: those of the
+// period (of the model when one is chosen), or those of the typed note. None when the list holds only
+// cancelled notes or only letters.
+std::vector<NotaEmitida> cartasCorrecaoDaExportacao(db::Connection& c, const FiltroNFeEmitidas& f);
 
 // The texts of the emission form and of the situation code as the list shows them; empty for others.
+// A note cancelled at the authority reads "Cancelada" whatever its code says.
 QString textoTipoEmissao(int tpEmissao);
-QString textoSituacao(int nrCodSit);
+QString textoSituacao(int nrCodSit, bool cancelada);
 
 // The XML e-mail address of the recipient of that note (number and model), empty when none.
 QString emailDestinatarioDaNota(db::Connection& c, const QString& numero, const QString& modelo);

@@ -36,7 +36,8 @@ struct AmbienteConsultaNFe {
   std::function<QDate()> hoje;
   // The silent right test, then the supervisor's release with that caption; true when granted.
   std::function<bool(const QString& codigo, const QString& titulo)> liberar;
-  std::function<void(const QString& xml)> imprimirDanfe;   // an NF-e's DANFE
+  // An NF-e's DANFE, its PDF kept in the recipient's (cdPessoa) folder.
+  std::function<void(const QString& xml, int cdPessoa)> imprimirDanfe;
   std::function<void(const QString& xml)> imprimirDanfce;  // asks receipt printer or A4
   // The correction letter's report of that event document; unset: not available in this version.
   std::function<void(const QString& xml, const QString& numero)> imprimirCartaCorrecao;

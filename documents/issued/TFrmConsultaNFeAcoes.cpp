@@ -31,7 +31,7 @@ void TFrmConsultaNFe::ReimprimirDanfe1Click() {
                                  ui::captions::aviso());
         return m_a.imprimirCartaCorrecao(n->xml, n->numero);
       }
-      if (m_a.imprimirDanfe) m_a.imprimirDanfe(n->xml);
+      if (m_a.imprimirDanfe) m_a.imprimirDanfe(n->xml, n->cdPessoa);
       return;
     }
     if (n->xml.isEmpty()) return;

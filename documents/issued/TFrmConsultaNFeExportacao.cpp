@@ -1,5 +1,6 @@
-// The export of the listed period's authorised XML: to a folder beside the program, or packed as a
-// ZIP, uploaded to the company's FTP folder and its download address e-mailed to the accountant.
+// The export of the listed period's authorised XML, each cancelled note with its cancellation and
+// the period's correction letters: to a folder beside the program, or packed as a ZIP, uploaded to
+// the company's FTP folder and its download address e-mailed to the accountant.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -7,12 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QHash>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 
+#include <deque>
 #include <limits>
 
+#include "documents/issued/NFeEmitidas.h"
 #include "documents/issued/TFrmConsultaNFe.h"
 #include "domain/neg/NEGFtp.h"
 #include "nfe/model/NoXml.h"
@@ -30,6 +35,21 @@ QString soDigitos(const QString& t) {
 }
 
 void simples(const QString& texto) { ui::showMessage(texto, QCoreApplication::applicationName()); }
+
+bool legivel(const QString& xml, const QString& qual) {
+  QString erro;
+  if (TDocumentoXml::Ler(xml, erro)) return true;
+  ui::error(QStringLiteral("XML %1 ilegível: %2").arg(qual, erro), ui::captions::erro());
+  return false;
+}
+
+// A letter's file beside its note's: "0000001-cce-2.xml" for the second letter of note 0000001.
+QString nomeDaCarta(const NotaEmitida& carta, const QHash<QString, QString>& nomeDaChave) {
+  QString nota = nomeDaChave.value(carta.chave);
+  if (nota.isEmpty()) nota = QString::number(carta.chave.mid(25, 9).toLongLong()).rightJustified(7, QLatin1Char('0'));
+  const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("<nSeqEvento>\\s*(\\d+)")).match(carta.xml);
+  return nota + QStringLiteral("-cce-") + (m.hasMatch() ? m.captured(1) : soDigitos(carta.numero));
+}
 
 }  // namespace
 
@@ -65,19 +85,39 @@ bool TFrmConsultaNFe::salvarXmlsDoPeriodo() {
   // Every note read before any is written: an unreadable one names itself and nothing is written.
   std::vector<std::pair<QString, const NotaEmitida*>> arquivos;
   QSet<QString> nomes;
+  // A cancelled note goes with its cancellation, and the period's letters with them: the accountant
+  // must not book a cancelled note as valid.
+  std::deque<NotaEmitida> cancelamentos;
+  QHash<QString, QString> nomeDaChave;
   for (const NotaEmitida& n : r.linhas) {
     if (n.protocolo.isEmpty() || n.xml.isEmpty()) continue;
     if (offLine && n.tipoEmissao != QStringLiteral("Contingência off-line")) continue;
-    QString erro;
-    if (!TDocumentoXml::Ler(n.xml, erro)) {
-      ui::error(QStringLiteral("XML da nota %1 ilegível: %2").arg(n.numero, erro), ui::captions::erro());
-      return false;
-    }
+    if (!legivel(n.xml, QStringLiteral("da nota ") + n.numero)) return false;
     // One number in both models: the second keeps its own file.
     QString nome = soDigitos(n.numero);
     if (nomes.contains(nome)) nome += QLatin1Char('-') + soDigitos(n.modelo);
     nomes.insert(nome);
     arquivos.emplace_back(nome + QStringLiteral(".xml"), &n);
+    nomeDaChave.insert(n.chave.trimmed(), nome);
+    if (!n.cancelada() || n.xmlCancelamento.trimmed().isEmpty()) continue;
+    if (!legivel(n.xmlCancelamento, QStringLiteral("do cancelamento da nota ") + n.numero)) return false;
+    NotaEmitida& evento = cancelamentos.emplace_back(n);
+    evento.xml = n.xmlCancelamento;
+    arquivos.emplace_back(nome + QStringLiteral("-cancelamento.xml"), &evento);
+  }
+  std::vector<NotaEmitida> cartas;
+  try {
+    if (!offLine) cartas = cartasCorrecaoDaExportacao(*m_a.conexao, filtroAtual());
+  } catch (const db::DbError& e) {
+    ui::error(e.databaseText(), ui::captions::erro());
+    return false;
+  }
+  for (const NotaEmitida& c : cartas) {
+    if (!legivel(c.xml, QStringLiteral("da carta de correção ") + c.numero)) return false;
+    QString nome = nomeDaCarta(c, nomeDaChave);
+    if (nomes.contains(nome)) nome += QLatin1Char('-') + soDigitos(c.numero);
+    nomes.insert(nome);
+    arquivos.emplace_back(nome + QStringLiteral(".xml"), &c);
   }
   for (const auto& [nome, n] : arquivos) {
     QFile f(QDir(pastaExportacao()).filePath(nome));

@@ -261,7 +261,7 @@ ReciboComposto elgin(const ConfiguracaoRecibos& c, const VendaDanfce& v, const P
     if (p.temDocumento) t += "<c><n>" + p.identidade + "</n></c>\n";
     t += endereco + "<n><c>NFC-e n° :" + p.numero + " Serie:" + p.serie + "</n></c>\n" + "<c>Data: " + p.D + "</c>\n" +
          "<c><n>Protocolo de autorizacao:</n></c>\n" + "<c>" + p.protocolo + "  " + p.D + "</c>\n";
-    if (!M.isEmpty()) t += "<c><n>" + M + "</n></c>";
+    if (!M.isEmpty()) t += "<c><n>" + M + "</n></c>\n";  // its own line, before the footer
     t += "</mp>";
   }
   t += "<c>" + p.rodape + "</c>\n" + "</linha_simples>\n" + "<c><ce>" + p.contato + "</ce></c>\n" +

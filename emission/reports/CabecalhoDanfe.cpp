@@ -110,11 +110,8 @@ void preencherCabecalhoDanfe(FormularioDanfe& f, const NotaDanfe& n, const Confi
   const QString portal = c.portalNacional.toUpper();
   f.definir(QStringLiteral("RLLabel7"), QStringLiteral("CHAVE  DE  ACESSO  DA  NF-E  CONSULTA  NO  SITE  ") + portal);
   f.definir(QStringLiteral("RLLabel81"), portal + QStringLiteral("  OU  NO  SITE DA SEFAZ AUTORIZADORA"));
-  // A pre-view and a homologation note say they have no fiscal value, in the same place.
-  if (previa) {
-    f.mostrar(QStringLiteral("rlblPrevisualizao"), true);
-  } else if (texto(n.ide, "tpAmb") == QLatin1String("2")) {
-    f.definir(QStringLiteral("rlblPrevisualizao"), QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"));
-    f.mostrar(QStringLiteral("rlblPrevisualizao"), true);
-  }
+  // A pre-view says it has no fiscal value across the header; a homologation note in its own strip,
+  // where it covers neither the title nor the key's bar code.
+  f.mostrar(QStringLiteral("rlblPrevisualizao"), previa);
+  f.mostrar(QStringLiteral("rlblHomologacao"), !previa && texto(n.ide, "tpAmb") == QLatin1String("2"));
 }

@@ -109,6 +109,8 @@ FormularioDanfe::FormularioDanfe(const QImage& logo, bool especificacao, bool re
                      r.negrito, r.alinh, r.largura > 0));
   banda.elemento(QStringLiteral("rlblPrevisualizao"))->visivel = false;
   banda.elemento(QStringLiteral("rlblPrevisualizao"))->encolher = true;
+  banda.elemento(QStringLiteral("rlblHomologacao"))->visivel = false;
+  banda.elemento(QStringLiteral("rlblHomologacao"))->encolher = true;
   for (int l = 0; l < kLinhasPorPagina; ++l)
     for (const Coluna& c : colunas())
       banda.add(rotulo(nomeCelula(l, c.coluna), QRectF(c.x, topoLinhas()[l] + c.dy, c.largura, 0), QString(), c.px, false, c.alinh, true));

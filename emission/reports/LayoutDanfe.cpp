@@ -31,6 +31,8 @@ constexpr Rotulo kRotulos[] = {
     {"RLLabel7", 447, 166, 7, ""},
     {"QrlChave", 477, 175, 11, ""},
     {"rlblPrevisualizao", 26, 85, 27, "Pré visualização do DANFE documento sem valor fiscal", true, C, 740, 32, true},
+    // A homologation note's mark, in the strip above the receipt stub.
+    {"rlblHomologacao", 20, 3, 10, "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL", true, C, 755, 13, true},
     // Authorisation block.
     {"RLLabel80", 384, 191, 7, "CONSULTA  DE  AUTENTICIDADE  NO  PORTAL  NACIONAL  DA NF-E"},
     {"RLLabel81", 384, 203, 7, ""},

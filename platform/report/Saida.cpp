@@ -2,9 +2,11 @@
 
 #include "platform/report/Geometria.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGlyphRun>
 #include <QPageSize>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -160,7 +162,11 @@ void visualizar(const std::vector<Pagina>& paginas, const Impressao& i, const QS
   if (paginas.empty()) return;
   QPrinter impressora(QPrinter::HighResolution);
   ajustar(impressora, i, paginas.front());
-  QPrintPreviewDialog dialogo(&impressora);
+  // Over the window that asked for it, which gets the keys back when the preview closes (without a
+  // window manager nothing else would give them back).
+  // A box closed just before may have left no window active: the top modal window is the one asking.
+  const QPointer<QWidget> dono = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+  QPrintPreviewDialog dialogo(&impressora, dono);
   dialogo.setObjectName(QStringLiteral("VisualizacaoRelatorio"));
   dialogo.setWindowTitle(legenda);
   QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, [&paginas](QPrinter* alvo) {
@@ -168,6 +174,7 @@ void visualizar(const std::vector<Pagina>& paginas, const Impressao& i, const QS
     pintarTodas(p, *alvo, paginas, alvo->resolution());
   });
   dialogo.exec();
+  if (dono && dono->isVisible()) dono->activateWindow();
 }
 
 }  // namespace relatorio

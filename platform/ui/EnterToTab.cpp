@@ -14,6 +14,17 @@ int offLevel = 0;
 // when the box did not run an event loop of its own.
 unsigned switchOffs = 0;
 
+const char* const kMantemEnter = "quelvarMantemEnter";
+
+// The nearest mark from the focused widget up to its window decides.
+bool enterProprio(const QWidget* w) {
+  for (; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+    const QVariant v = w->property(kMantemEnter);
+    if (v.isValid()) return v.toBool();
+  }
+  return false;
+}
+
 class EnterToTabFilter : public QObject {
  public:
   using QObject::QObject;
@@ -22,7 +33,7 @@ class EnterToTabFilter : public QObject {
     if (event->type() != QEvent::KeyPress || !event->spontaneous() || offLevel > 0 || tabPending_)
       return QObject::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !enterProprio(QApplication::focusWidget())) {
       // The same press reaches the window and then each widget it propagates
       // to; one Tab per press, sent after the Enter has been handled.
       tabPending_ = true;
@@ -84,6 +95,8 @@ void dropPendingTab() { ++switchOffs; }
 void semEnterParaTab(QWidget& window) { window.setProperty(kSemEnterParaTab, true); }
 
 bool marcadaSemEnterParaTab(const QWidget& window) { return window.property(kSemEnterParaTab).toBool(); }
+
+void mantemEnter(QWidget& widget, bool mantem) { widget.setProperty(kMantemEnter, mantem); }
 
 EnterToTabOff::EnterToTabOff() : saved_(offLevel) { NaoProcessaMsg(); }
 

@@ -28,6 +28,10 @@ void semEnterParaTab(QWidget& window);
 // A window about to open drops the Tab of the Enter that opened it.
 void dropPendingTab();
 bool marcadaSemEnterParaTab(const QWidget& window);
+// A widget whose Enter is its own (a memo's new line, a button Enter presses) gets no Tab after it,
+// nor do the widgets inside it unless marked otherwise (`mantem` false): the nearest mark decides.
+// Nothing is switched, so a box opened meanwhile cannot leave the behaviour off.
+void mantemEnter(QWidget& widget, bool mantem = true);
 
 // Off for the life of the guard; restores the level found at construction,
 // so a window that switched it on early cannot leave its caller unbalanced.

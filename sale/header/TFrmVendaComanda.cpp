@@ -70,6 +70,10 @@ TFrmVendaComanda::TFrmVendaComanda(db::Connection& c, std::vector<int>& mesas, s
   b->addWidget(BtnConfirmar);
   b->addWidget(BtnCancelar);
   l->addLayout(b);
+  // Enter walks from the comanda to the table and then presses "+"; elsewhere it is the window's own.
+  ui::mantemEnter(*this);
+  ui::mantemEnter(*EdtComanda, false);
+  ui::mantemEnter(*EdtCdMesa, false);
   EdtComanda->installEventFilter(this);
   EdtCdMesa->installEventFilter(this);
   BtnAdd->installEventFilter(this);
@@ -95,11 +99,6 @@ TFrmVendaComanda::TFrmVendaComanda(db::Connection& c, std::vector<int>& mesas, s
 }
 
 bool TFrmVendaComanda::eventFilter(QObject* o, QEvent* e) {
-  // Enter walks from the comanda to the table and then presses "+"; the opener's guard restores the
-  // switch when the window closes.
-  if (e->type() == QEvent::FocusIn && o == EdtComanda)
-    for (int i = ui::enterToTabOffLevel(); i > 0; --i) ui::ProcessaMsg();
-  if (e->type() == QEvent::FocusOut && o == EdtCdMesa && ui::enterToTabActive()) ui::NaoProcessaMsg();
   if (e->type() == QEvent::KeyPress && o == BtnAdd) {
     const int k = static_cast<QKeyEvent*>(e)->key();
     if (k == Qt::Key_Return || k == Qt::Key_Enter) {

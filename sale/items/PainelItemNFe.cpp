@@ -120,7 +120,6 @@ bool PainelItemNFe::teclaNoCampo(CampoItem campo, QChar tecla) {
 }
 
 void PainelItemNFe::EdtCodigoEnter() {
-  ui::ProcessaMsg();
   if (m_a.chaveCliente(23) || m_a.chaveCliente(QStringLiteral("Vandrel"))) {
     m_a.visao.habilitarCampo(QStringLiteral("EdtDescricao"), true);
     m_a.visao.limitarCampo(QStringLiteral("EdtDescricao"), 200);

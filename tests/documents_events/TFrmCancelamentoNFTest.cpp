@@ -125,6 +125,42 @@ TEST_P(TFrmCancelamentoNFTest, AnNFeIsCancelledAtTheAuthorityThenInTheDatabase) 
   EXPECT_TRUE(j->edtNumeroNota->text().isEmpty());
 }
 
+// A number typed as the receipt prints it finds the note stored with the model's zeros; a number
+// stored otherwise is still found as typed. The cancellation then works on the stored number.
+TEST_P(TFrmCancelamentoNFTest, ThePrintedNumberFindsTheNoteOfItsModel) {
+  struct Caso {
+    int tipo;
+    const char *modelo, *guardado, *digitado;
+  };
+  const Caso casos[] = {{1, "55", "0000123", "123"}, {1, "55", "0000124", "0124"}, {0, "65", "007", "7"},
+                        {2, "S", "00005", "5"},     {1, "55", "88", "88"}};
+  for (const Caso& c : casos) {
+    Venda v;
+    v.numero = QString::fromLatin1(c.guardado);
+    v.modelo = QString::fromLatin1(c.modelo);
+    v.chave = v.chave.left(40) + v.numero.right(4).rightJustified(4, QLatin1Char('0'));
+    vendas::venda(conn(), v);
+  }
+  auto j = abrir();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    buscar(*j, c.tipo, QString::fromLatin1(c.digitado));
+    EXPECT_EQ(j->edtModelo->text(), QString::fromLatin1(c.modelo));
+    EXPECT_EQ(j->edtDestinatario->text(), "501 | CLIENTE 501");
+    EXPECT_EQ(QApplication::focusWidget(), j->edtJustificativa);
+  }
+  buscar(*j, 0, QStringLiteral("7"));
+  justificar(*j, kJust);
+  roteiro.expectMessage(Button::Ok).text("Cancelamento homologado com sucesso na SEFAZ.");
+  roteiro.expectMessage(Button::Ok).text("Nota fiscal cancelada com sucesso!");
+  operador::teclar(Qt::Key_F2);
+  roteiro.verify();
+  EXPECT_EQ(backend.pedidos.size(), 1);
+  EXPECT_EQ(um("SELECT dsCancelado || '|' || NRCOD_SIT FROM Lancto WHERE dsLancamento = '007'"), "S|2");
+  EXPECT_EQ(um("SELECT COUNT(*) FROM Lancto WHERE dsCancelado = 'S'"), "1");
+  EXPECT_TRUE(QFile::exists(QDir(pasta.path()).filePath(QStringLiteral("Nota Fiscal Eletrônica/Cancelamentos/12-2026/007.xml"))));
+}
+
 TEST_P(TFrmCancelamentoNFTest, LookUpRefusals) {
   Venda cancelada;
   cancelada.numero = QStringLiteral("0000124");

@@ -5,17 +5,22 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "documents/events/TFrmCartaCorrecao.h"
+#include "documents/events/TFrmInutilizaNF.h"
 #include "documents/events/TFrmRelCCe.h"
 #include "documents_events/BackendVazio.h"
 #include "documents_events/FixtureVendas.h"
 #include "platform/report/Saida.h"
+#include "platform/ui/EnterToTab.h"
+#include "platform/ui/QtMessageService.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "platform_ui/TestApp.h"
 #include "windows/Operador.h"
@@ -152,6 +157,67 @@ TEST_P(TFrmCartaCorrecaoTest, TheSequenceComesFromTheAuthorityAndARegisteredOneI
   EXPECT_EQ(backend.pedidos, QStringList{"1234|BAIRRO DO DESTINATARIO|0|2"});
   EXPECT_EQ(cartas(), QStringList{"0000000001|135260000000992|<procEventoNFe>registrada 2</procEventoNFe>"});
   EXPECT_EQ(conn().query(QStringLiteral("SELECT dsEstado FROM DiarioEventos")).scalar().toString(), "gravado");
+}
+
+// The note typed as the receipt prints it ("123") is the note "0000123"; the correction keeps its
+// Enter as a line break, and after a real box Enter still moves between the fields of the next window.
+TEST_P(TFrmCartaCorrecaoTest, ThePrintedNumberFindsTheNoteAndEnterMovesOnAfterItsBox) {
+  ui::installEnterToTab(testsupport::testApp());
+  struct Remover {
+    ~Remover() { ui::removeEnterToTab(); }
+  } remover;
+  auto j = abrir();
+  operador::clicar(j->EdtLancto);
+  operador::digitar(QStringLiteral("123"));
+  operador::teclar(Qt::Key_Return);
+  QCoreApplication::processEvents();  // the Enter's Tab
+  EXPECT_EQ(QApplication::focusWidget(), j->edTextoCorrecao);
+  EXPECT_EQ(j->edChaveNFe->text(), vendas::Venda{}.chave);
+  EXPECT_EQ(j->edtDestinatario->text(), "501 | CLIENTE 501");
+  operador::clicar(j->edTextoCorrecao);
+  operador::digitar(QStringLiteral("curta"));
+  operador::teclar(Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), j->edTextoCorrecao) << "Enter is the correction's line break";
+  EXPECT_EQ(j->edTextoCorrecao->toPlainText(), "CURTA\n");
+  {
+    ui::QtMessageService real;
+    ui::MessageService* antes = ui::setMessages(&real);
+    QString texto;
+    QTimer::singleShot(0, [&texto] {
+      QWidget* caixa = QApplication::activeModalWidget();
+      ASSERT_NE(caixa, nullptr);
+      texto = caixa->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+      QTest::keyClick(caixa, Qt::Key_Return);
+    });
+    operador::teclar(Qt::Key_F2);
+    ui::setMessages(antes);
+    EXPECT_EQ(texto, "A correção deve conter no mínimo 15 caracteres.");
+  }
+  operador::esperarJanelaAtiva(j.get());
+  EXPECT_EQ(QApplication::focusWidget(), j->edTextoCorrecao);
+  // The letter sent is filed under the note's number as stored.
+  operador::teclar(Qt::Key_A, Qt::ControlModifier);
+  operador::digitar(QStringLiteral("rua errada nr 1"));
+  roteiro.expectMessage(Button::Ok).textContains("Número do Protocolo de registro da CC-e");
+  operador::teclar(Qt::Key_F2);
+  EXPECT_TRUE(QFile::exists(QDir(pasta.path()).filePath(QStringLiteral("Nota Fiscal Eletrônica/CC-e/12-2026/0000123.xml"))));
+  EXPECT_EQ(previas.at(0)[0].elemento(QStringLiteral("QRLNFE2"))->texto(), "N° 0000123");
+  j->close();
+  j.reset();
+  EXPECT_EQ(ui::enterToTabOffLevel(), 0);
+
+  AmbienteInutilizacao ai;
+  ai.conexao = &conn();
+  TFrmInutilizaNF inutilizacao(nullptr, ai, QUrl(), QUrl(), [](const QUrl&) {});
+  operador::mostrar(inutilizacao);
+  operador::clicar(inutilizacao.EdtAno);
+  operador::digitar(QStringLiteral("26"));
+  operador::teclar(Qt::Key_Return);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_NE(QApplication::focusWidget(), inutilizacao.EdtAno) << "Enter moves to the next field";
+  EXPECT_EQ(QApplication::focusWidget()->window(), &inutilizacao);
 }
 
 TEST_P(TFrmCartaCorrecaoTest, ARejectedLetterWritesNothingOnEitherBackEnd) {

@@ -2,9 +2,6 @@
 // 01a31-05-2024.zip (read back with libarchive), uploaded to a loopback FTP server as
 // CNPJ-01a31-05-2024.zip and its link mailed to the accountant through a loopback SMTP server; one
 // number of both models kept; a folder that will not go; an empty list; the save to the folder.
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
@@ -17,6 +14,7 @@
 #include "documents/issued/TFrmConsultaNFe.h"
 #include "documents_issued/NotasEmitidasFixture.h"
 #include "domain_ftp/ServidorFtp.h"
+#include "testsupport/EntradasZip.h"
 #include "testsupport/ServidorSmtp.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "windows/Operador.h"
@@ -25,16 +23,15 @@ namespace {
 
 using ui::Button;
 
-QStringList entradasZip(const QString& arquivo) {
-  QStringList r;
-  archive* a = archive_read_new();
-  archive_read_support_format_zip(a);
-  if (archive_read_open_filename(a, QFile::encodeName(arquivo).constData(), 10240) == ARCHIVE_OK) {
-    archive_entry* e = nullptr;
-    while (archive_read_next_header(a, &e) == ARCHIVE_OK) r << QString::fromUtf8(archive_entry_pathname(e));
-  }
-  archive_read_free(a);
-  return r;
+using testsupport::entradasZip;
+
+const QString kCancelamento99 = QStringLiteral("<procEventoNFe><evento><tpEvento>110111</tpEvento></evento></procEventoNFe>");
+const QString kCarta120 =
+    QStringLiteral("<procEventoNFe><evento><infEvento><tpEvento>110110</tpEvento><nSeqEvento>1</nSeqEvento></infEvento></evento></procEventoNFe>");
+
+QStringList ordenadas(QStringList l) {
+  l.sort();
+  return l;
 }
 
 class ExportacaoXMLTest : public notasemitidas::Base {
@@ -43,6 +40,9 @@ class ExportacaoXMLTest : public notasemitidas::Base {
     notasemitidas::Base::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     inserirNotas(QStringLiteral("<nfeProc><NFe>55</NFe></nfeProc>"), QStringLiteral("<NFe>65</NFe>"), QStringLiteral("<nfeProc>99</nfeProc>"));
+    // The cancelled NFC-e keeps its cancellation; the NF-e's letter is its first.
+    exec(QStringLiteral("UPDATE xml_emitidos SET arquivoCanc = '%1' WHERE dsLancamento = '99'").arg(kCancelamento99));
+    exec(QStringLiteral("UPDATE xml_emitidos SET arquivo = '%1' WHERE dsCartaCorrecao = 'S'").arg(kCarta120));
     exec(QStringLiteral("INSERT INTO CONTABILISTA (nmContabilista, dsEmailXML) VALUES ('ESCRITORIO', 'Contador@Escritorio.example')"));
     a.conexao = &conn();
     a.pastaPrograma = pasta.path();
@@ -93,7 +93,8 @@ TEST_P(ExportacaoXMLTest, MayGoesAsOneZipToTheFtpAndItsLinkToTheAccountant) {
   exportar(*j, j->EnviarXMLemitidosparaosetorfidscal1);
   roteiro.verify();
   const QString zip = QDir(pastaExportacao()).filePath(QStringLiteral("01a31-05-2024.zip"));
-  EXPECT_EQ(entradasZip(zip), (QStringList{"120.xml", "99.xml"}));  // the NFC-e without protocol stays out
+  // The NFC-e without protocol stays out; the cancelled one goes with its cancellation, the NF-e with its letter.
+  EXPECT_EQ(ordenadas(entradasZip(zip)), (QStringList{"120-cce-1.xml", "120.xml", "99-cancelamento.xml", "99.xml"}));
   EXPECT_EQ(j->Gauge1->maximum(), QFileInfo(zip).size()) << "the archive's bytes";
   EXPECT_TRUE(posicoes.contains(int(QFileInfo(zip).size())));
   EXPECT_EQ(posicoes.value(posicoes.size() - 1, -1), 0) << "back to 0 after the upload";
@@ -112,10 +113,14 @@ TEST_P(ExportacaoXMLTest, OneNumberInBothModelsKeepsBothFiles) {
   roteiro.expectMessage(Button::Yes).text("Arquivo salvo com sucesso!\nDeseja abrir a pasta recipiente?");
   exportar(*j, j->SalvarosXMLdasnotasfiscaislistadasviaemail1);
   roteiro.verify();
-  EXPECT_EQ(QDir(pastaExportacao()).entryList(QDir::Files, QDir::Name), (QStringList{"120-65.xml", "120.xml", "99.xml"}));
-  QFile f(QDir(pastaExportacao()).filePath("120-65.xml"));
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.readAll(), "<NFe>65</NFe>");
+  EXPECT_EQ(QDir(pastaExportacao()).entryList(QDir::Files, QDir::Name),
+            (QStringList{"120-65.xml", "120-cce-1.xml", "120.xml", "99-cancelamento.xml", "99.xml"}));
+  for (const auto& [nome, conteudo] : {std::pair{"120-65.xml", QStringLiteral("<NFe>65</NFe>")}, std::pair{"99-cancelamento.xml", kCancelamento99},
+                                       std::pair{"120-cce-1.xml", kCarta120}}) {
+    QFile f(QDir(pastaExportacao()).filePath(QString::fromLatin1(nome)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), conteudo) << nome;
+  }
   // Again: the old folder's content removed on the question's Yes.
   roteiro.expectMessage(Button::Yes).text("Deseja excluir o conteúdo da pasta recipiente?");
   roteiro.expectMessage(Button::No).text("Arquivo salvo com sucesso!\nDeseja abrir a pasta recipiente?");

@@ -18,12 +18,12 @@ const QDate kMaio1(2024, 5, 1), kMaio31(2024, 5, 31);
 const Caso kCasos[] = {
     {"PeriodoSemNotas", {QDate(2020, 1, 1), QDate(2020, 1, 31), {}, {}, false, false}, {}, "0,00", 0},
     {"MaioInteiro", {kMaio1, kMaio31, {}, {}, false, false},
-     {"120|55|Autorizado o Uso|Emissão normal|", "120|65|Autorizado o Uso|Contingência off-line|", "99|65|Autorizado o Uso|Emissão normal|S"},
+     {"120|55|Autorizado o Uso|Emissão normal|", "120|65|Autorizado o Uso|Contingência off-line|", "99|65|Cancelada|Emissão normal|S"},
      "130,50", 4},
-    {"UltimoDiaComHora", {kMaio31, kMaio31, {}, {}, false, false}, {"99|65|Autorizado o Uso|Emissão normal|S"}, "10,00", 1},
+    {"UltimoDiaComHora", {kMaio31, kMaio31, {}, {}, false, false}, {"99|65|Cancelada|Emissão normal|S"}, "10,00", 1},
     {"SoNFCe", {kMaio1, kMaio31, QStringLiteral("65"), {}, false, false},
-     {"120|65|Autorizado o Uso|Contingência off-line|", "99|65|Autorizado o Uso|Emissão normal|S"}, "30,50", 2},
-    {"SoCanceladas", {kMaio1, kMaio31, {}, {}, false, true}, {"99|65|Autorizado o Uso|Emissão normal|S"}, "10,00", 1},
+     {"120|65|Autorizado o Uso|Contingência off-line|", "99|65|Cancelada|Emissão normal|S"}, "30,50", 2},
+    {"SoCanceladas", {kMaio1, kMaio31, {}, {}, false, true}, {"99|65|Cancelada|Emissão normal|S"}, "10,00", 1},
     {"SoCartasDeCorrecao", {kMaio1, kMaio31, {}, {}, true, false}, {"120|55|Autorizado o Uso|Emissão normal|"}, "0,00", 2},
     {"NumeroNosDoisModelos", {QDate(2020, 1, 1), QDate(2020, 1, 1), QStringLiteral("65"), QStringLiteral("120"), false, true},
      {"120|55|Autorizado o Uso|Emissão normal|", "120|55|Autorizado o Uso|Emissão normal|", "120|65|Autorizado o Uso|Contingência off-line|"},
@@ -44,6 +44,35 @@ TEST_P(NFeEmitidasTest, ListsThePeriodsNotesWithTheirCounters) {
     EXPECT_EQ(linhas, c.linhas);
     EXPECT_EQ(r.valorTotal.toString(2, false), QLatin1String(c.total));
     EXPECT_EQ(r.nrAutorizadas, c.autorizadas);
+  }
+}
+
+// The correction letters that go with an export: the period's (of the model chosen), or the typed
+// note's; none when the list holds only cancelled notes or only the letters themselves.
+TEST_P(NFeEmitidasTest, TheLettersOfAnExportAreThePeriodsOrTheTypedNotes) {
+  inserirNotas();
+  const struct {
+    const char* nome;
+    FiltroNFeEmitidas filtro;
+    int cartas;
+  } casos[] = {
+      {"Maio", {kMaio1, kMaio31, {}, {}, false, false}, 1},
+      {"MaioNFe", {kMaio1, kMaio31, QStringLiteral("55"), {}, false, false}, 1},
+      {"MaioNFCe", {kMaio1, kMaio31, QStringLiteral("65"), {}, false, false}, 0},
+      {"AntesDaCarta", {kMaio1, QDate(2024, 5, 3), {}, {}, false, false}, 0},
+      {"NotaDigitada", {QDate(2020, 1, 1), QDate(2020, 1, 1), {}, QStringLiteral("120"), false, false}, 1},
+      {"OutraNotaDigitada", {QDate(2020, 1, 1), QDate(2020, 1, 1), {}, QStringLiteral("99"), false, false}, 0},
+      {"SoCanceladas", {kMaio1, kMaio31, {}, {}, false, true}, 0},
+      {"SoCartas", {kMaio1, kMaio31, {}, {}, true, false}, 0},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::vector<NotaEmitida> cartas = cartasCorrecaoDaExportacao(conn(), c.filtro);
+    ASSERT_EQ(cartas.size(), size_t(c.cartas));
+    if (c.cartas) {
+      EXPECT_EQ(cartas[0].chave, notasemitidas::kChave55);
+      EXPECT_EQ(cartas[0].xml, "<evento/>");
+    }
   }
 }
 

@@ -58,7 +58,7 @@ class TFrmConsultaNFeTest : public notasemitidas::Base {
       pedidos << codigo + QStringLiteral(" | ") + titulo;
       return liberado;
     };
-    a.imprimirDanfe = [this](const QString& xml) { impressos << QStringLiteral("DANFE ") + xml.left(8); };
+    a.imprimirDanfe = [this](const QString& xml, int pessoa) { impressos << QStringLiteral("DANFE %1 ").arg(pessoa) + xml.left(8); };
     a.imprimirDanfce = [this](const QString& xml) { impressos << QStringLiteral("DANFCE ") + xml.left(8); };
     a.imprimirCartaCorrecao = [this](const QString& xml, const QString& numero) { impressos << QStringLiteral("CCE ") + numero + xml; };
     a.copiar = [this](const QString& t) { copiado = t; };
@@ -216,7 +216,7 @@ TEST_P(TFrmConsultaNFeTest, ReprintFollowsModelStateAndRight) {
     roteiro.verify();
   }
   // The denied NF-e and the cancelled NFC-e refused; the NFC-e without XML does nothing.
-  EXPECT_EQ(impressos, (QStringList{"DANFE <nfeProc", "DANFCE <NFe xml"}));
+  EXPECT_EQ(impressos, (QStringList{"DANFE 2 <nfeProc", "DANFCE <NFe xml"}));  // filed under the recipient
   EXPECT_EQ(pedidos.first(), "513 | Reimpressão de DANF");
   liberado = false;
   linha(*j, 1);

@@ -148,6 +148,29 @@ TEST_P(DanfcePorMarca, impressoNaImpressoraComValoresNaColunaFinal) {
   EXPECT_EQ(r.contar(TipoEvento::Gaveta), 0);
 }
 
+// The homologation mark is a line of its own on every brand: the taxes' line does not run into it.
+TEST_P(DanfcePorMarca, marcaDeHomologacaoNumaLinhaPropria) {
+  for (const int spooler : {1, 2}) {  // the Elgin prints its QR code beside the text or above it
+    SCOPED_TRACE(spooler);
+    Estacao s(GetParam());
+    s.cfg.driveSpooler = spooler;
+    s.abrir();
+    PassosGravados passos;
+    ImpressaoDanfce d = danfcePequeno();
+    d.venda.emissao.ambiente = 2;
+    d.venda.rodape = "Val Aprox Tributos R$ 1,23 (1,83%) Fonte: IBPT\n";
+    EXPECT_EQ(impressaoDanfNFCe(s.estacao, d, passos, [] { return kAgora; }), 1);
+    s.fechar();
+    const QStringList l = s.impresso().linhas();
+    const QStringList marca = l.filter("EMITIDA EM AMBIENTE DE HOMOLOGACAO");
+    ASSERT_FALSE(marca.isEmpty()) << l.join("|\n").toStdString();
+    for (const QString& linha : marca) EXPECT_EQ(linha.trimmed(), "EMITIDA EM AMBIENTE DE HOMOLOGACAO") << linha.toStdString();
+    const QStringList tributos = l.filter("Val Aprox Tributos");
+    ASSERT_EQ(tributos.size(), 1) << l.join("|\n").toStdString();
+    EXPECT_TRUE(tributos.first().trimmed().startsWith("Val Aprox Tributos")) << tributos.first().toStdString();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Marcas, DanfcePorMarca, ::testing::Values("DARUMA", "EPSON", "BEMATECH", "ELGINI9"));
 
 TEST(textoDanfce, marcasDeContingenciaEHomologacao) {

@@ -1,10 +1,13 @@
 // The program's own DANFE of whole notes: pages and their files, the header, totals, invoice and
 // transport rules of layouts 4.00 and 3.10, pre-view, homologation and contingency marks, and the
 // notes it refuses without writing anything.
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -103,10 +106,29 @@ TEST(ImprimirDanfeDoXML, PreviewHomologationAndContingencyMarks) {
     EXPECT_TRUE(QFile::exists(QDir(e.pastaCliente()).filePath(QStringLiteral("0000123-1-1.pdf"))));
   }
   {
+    // A homologation note: its mark in its own strip, clear of the title, the key and its bar code; the
+    // pre-view text is not printed. The PDF's text has the mark on a line of its own.
     Execucao e;
     const ImpressaoDanfe r = e.imprimir(nota(1, [](TNFe& n) { n.Ide.tpAmb = TpcnTipoAmbiente::taHomologacao; }));
-    EXPECT_EQ(campo(r.paginas.at(0), QStringLiteral("rlblPrevisualizao")),
-              QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"));
+    const relatorio::Pagina& p = r.paginas.at(0);
+    EXPECT_FALSE(mostrado(p, QStringLiteral("rlblPrevisualizao")));
+    ASSERT_TRUE(mostrado(p, QStringLiteral("rlblHomologacao")));
+    const QString marca = QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
+    EXPECT_EQ(campo(p, QStringLiteral("rlblHomologacao")), marca);
+    const QRectF ret = p.elemento(QStringLiteral("rlblHomologacao"))->ret;
+    for (const char* outro : {"RLLabel67", "RLLabel68", "RLBarcode1", "QrlChave", "QRLBLNFE", "RLLabel3", "RLLabel63", "RLI_logo"})
+      if (const relatorio::Colocado* o = p.elemento(QString::fromLatin1(outro)))
+        EXPECT_FALSE(ret.intersects(o->ret)) << outro;
+    QProcess texto;
+    texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QDir(e.pastaCliente()).filePath(QStringLiteral("0000123-1-1.pdf")),
+                                              QStringLiteral("-")});
+    ASSERT_TRUE(texto.waitForFinished(120000));
+    const QStringList linhas = QString::fromUtf8(texto.readAllStandardOutput()).split(QLatin1Char('\n'));
+    EXPECT_TRUE(std::any_of(linhas.begin(), linhas.end(), [&marca](const QString& l) { return l.trimmed() == marca; }))
+        << linhas.join(QLatin1Char('\n')).toStdString();
+    for (const QString& l : linhas.filter(QStringLiteral("HOMOLOGACAO")))
+      EXPECT_FALSE(l.contains(QStringLiteral("DANFE")) || l.contains(QStringLiteral("CHAVE"))) << l.toStdString();
+    EXPECT_TRUE(linhas.filter(QStringLiteral("visualização")).isEmpty());
   }
   {
     Execucao e;

@@ -2,7 +2,7 @@
 #include "platform/report/Codigos.h"
 #include "platform/report/Relatorio.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@ namespace {
 int argc = 1;
 char nome[] = "platform_report_tests";
 char* argv[] = {nome, nullptr};
-QGuiApplication* const aplicacao = new QGuiApplication(argc, argv);
+// Widgets: the preview of the output tests is a dialog.
+QApplication* const aplicacao = new QApplication(argc, argv);
 
 using namespace relatorio;
 

@@ -4,12 +4,16 @@
 #include "platform/report/Saida.h"
 #include "platform_report/ComparaPdf.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +183,25 @@ TEST(Saida, pdfProprioIgualAoDoDispositivoDoQt) {
   EXPECT_TRUE(c.textoNosso.contains(QStringLiteral("Courier New ÁÉÍÓÚ ãõç Ação nº 1.234,56 (R$) 0123456789"))) << c.textoNosso.toStdString();
   EXPECT_EQ(c.imagensNosso.size(), 6);  // the images, a mask and a soft mask
   comparapdf::esperarIguais(c, 200);
+}
+
+// The preview, closed, gives the keys back to the window that asked for it, even when a box closed
+// just before had left no window active (a desktop without a window manager gives nothing back).
+TEST(Saida, previaFechadaDevolveAsTeclasAJanelaQueAPediu) {
+  QDialog janela;
+  janela.setModal(true);
+  janela.show();
+  janela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&janela, 60000));
+  bool vista = false;
+  QTimer::singleShot(0, [&vista] {
+    QWidget* previa = QApplication::activeModalWidget();
+    vista = previa && previa->inherits("QPrintPreviewDialog");
+    if (previa) QTest::keyClick(previa, Qt::Key_Escape);
+  });
+  visualizar(paginas(), {}, QStringLiteral("Prévia"));
+  EXPECT_TRUE(vista);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&janela, 60000));
 }
 
 }  // namespace

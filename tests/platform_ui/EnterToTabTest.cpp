@@ -194,6 +194,37 @@ TEST_F(EnterToTabTest, WindowOpenedByEnterMovesOnInsideAndGivesNoTabBack) {
   }
 }
 
+// A widget that keeps its Enter says so; the nearest mark up to the window decides, and a real box
+// opened meanwhile leaves nothing switched off.
+TEST_F(EnterToTabTest, AWidgetThatKeepsEnterGetsNoTabAndABoxLeavesItOn) {
+  ui::mantemEnter(*edits[1]);
+  edits[1]->setFocus();
+  press(Qt::Key_Return);
+  EXPECT_TRUE(edits[1]->hasFocus()) << "the marked field keeps its Enter";
+  ui::QtMessageService real;
+  ui::MessageService* before = ui::setMessages(&real);
+  QTimer::singleShot(0, [] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  ui::information(QStringLiteral("Gravado."), ui::captions::informacao());
+  ui::setMessages(before);
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
+  EXPECT_EQ(ui::enterToTabOffLevel(), 0);
+  edits[0]->setFocus();
+  press(Qt::Key_Return);
+  EXPECT_TRUE(edits[1]->hasFocus()) << "an unmarked field moves on after the box";
+  // A window that keeps Enter with one field that gives it back.
+  ui::mantemEnter(window);
+  ui::mantemEnter(*edits[1], false);
+  press(Qt::Key_Return);
+  EXPECT_TRUE(edits[2]->hasFocus());
+  press(Qt::Key_Return);
+  EXPECT_TRUE(edits[2]->hasFocus()) << "unmarked inside a marked window";
+}
+
 TEST_F(EnterToTabTest, RemovedFilterDoesNothing) {
   ui::removeEnterToTab();
   EXPECT_FALSE(ui::enterToTabActive());

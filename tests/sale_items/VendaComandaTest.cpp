@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "sale/header/JuncaoComandas.h"
+#include "platform/ui/EnterToTab.h"
 #include "sale/header/TFrmVendaComanda.h"
 #include "sale_imports/ImportacaoFixture.h"
 
@@ -92,6 +93,34 @@ TEST_P(VendaComanda, ListaUmaVezECobraUmaComandaComoSuaPrevenda) {
   EXPECT_EQ(valor("SELECT nrPedidos FROM Sequencial WHERE cdCodigo = 1"), "900") << "no new number";
   EXPECT_TRUE(finalizadas.empty());
   EXPECT_EQ(m.pending(), 0);
+}
+
+// Enter walks from the comanda to the table and then presses "+", which keeps its Enter; nothing is
+// switched off meanwhile.
+TEST_P(VendaComanda, EnterAndaDaComandaAMesaEApertaOMais) {
+  ScriptedMessageService m;
+  ui::installEnterToTab(*QCoreApplication::instance());
+  struct Remover {
+    ~Remover() { ui::removeEnterToTab(); }
+  } remover;
+  auto f = abrir();
+  f->EdtComanda->setFocus();
+  const auto enter = [] {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  };
+  QTest::keyClicks(f->EdtComanda, "7");
+  enter();
+  ASSERT_EQ(QApplication::focusWidget(), f->EdtCdMesa);
+  f->EdtCdMesa->selectAll();
+  QTest::keyClicks(f->EdtCdMesa, "3");
+  enter();
+  ASSERT_EQ(QApplication::focusWidget(), f->BtnAdd);
+  enter();
+  EXPECT_EQ(linhas(*f), QStringList({"7|3|801", "||"}));
+  EXPECT_EQ(QApplication::focusWidget(), f->EdtComanda) << "the next comanda";
+  EXPECT_EQ(ui::enterToTabOffLevel(), 0);
 }
 
 TEST_P(VendaComanda, TresComandasDeDuasMesasViramUmaPrevendaNova) {
