@@ -1,7 +1,7 @@
 // Journey: the counter's everyday sales, one table of cases run by keys in one program per database,
 // back-end and model. Each sale is the rice (27,90) and two coffees (18,75), whose discount shares do not
 // round evenly; it gets no discount, 5 % (F3 in the counter's payment window, the NF-e form's percentage) or
-// on the counter 1,00 off the total (Ctrl+F3), and is paid in cash with change, by PIX, by a card typed from
+// 1,00 off the total (Ctrl+F3, in the counter's payment window or on the NF-e tab), and is paid in cash with change, by PIX, by a card typed from
 // a POS terminal, by a TEF card through the module simulator, or on store credit. The NF-e goes to the sample customer with "Gerar Financeiro" ticked as the fresh shop
 // leaves it, so it asks for its payment too. Each note is authorised by the double on the authority's
 // published rules, its discount is the items' sum, its payment group is the payment, the sale's cash and
@@ -37,13 +37,12 @@ struct Caso {
   Desconto desconto;
 };
 
-// Every payment with every discount of the model: the counter's in the payment window, the NF-e's percentage
-// on its own form (its payment window refuses discounts, and the form has no discount in value).
-std::vector<Caso> casos(Modelo m) {
+// Every payment with every discount: the counter's given in its payment window, the NF-e's on its own form
+// (its payment window refuses discounts).
+std::vector<Caso> casos() {
   std::vector<Caso> l;
   for (Forma f : {Forma::Dinheiro, Forma::Pix, Forma::CartaoPos, Forma::CartaoTef, Forma::Crediario})
-    for (Desconto d : {Desconto::Nenhum, Desconto::Percentual, Desconto::Valor})
-      if (m == Modelo::NFCe || d != Desconto::Valor) l.push_back({f, d});
+    for (Desconto d : {Desconto::Nenhum, Desconto::Percentual, Desconto::Valor}) l.push_back({f, d});
   return l;
 }
 
@@ -81,7 +80,7 @@ protected:
   void venderTabela(int integrador, Modelo modelo) {
     const QString janela = entrarNaLoja(integrador);
     ASSERT_FALSE(janela.isEmpty());
-    for (const Caso &c : casos(modelo)) {
+    for (const Caso &c : casos()) {
       SCOPED_TRACE(nome(c));
       vender(janela, modelo, c);
       if (HasFatalFailure()) return;
@@ -114,6 +113,20 @@ protected:
         p.teclas(janela, QStringLiteral("5"));
         p.tecla(janela, QStringLiteral("Tab"));
         ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), (kBruto - descontoDe(desconto)).toString()));
+        ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
+      } else if (desconto == Desconto::Valor) {
+        // Ctrl+F3: the net total typed, the discount spread over the items.
+        const QString valor = QStringLiteral("Desconto no valor da NF-e");
+        p.tecla(janela, QStringLiteral("Ctrl+F3"));
+        p.esperarJanela(valor);
+        p.tecla(valor, QStringLiteral("Ctrl+A"));
+        p.teclas(valor, (kBruto - descontoDe(desconto)).toString());
+        p.tecla(valor, QStringLiteral("F2"));
+        // The form shows the percentage the net total gives (its total box is left as it was until the payment).
+        const QDeadlineTimer prazo(kLimiteMs);
+        while (!prazo.hasExpired() && p.texto(janela, QStringLiteral("EdtDesconto")) == QStringLiteral("0,00")) QThread::msleep(50);
+        ASSERT_TRUE(p.texto(janela, QStringLiteral("EdtDesconto")).startsWith(QStringLiteral("1,529")))
+            << p.texto(janela, QStringLiteral("EdtDesconto")).toStdString();
         ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
       }
     } else {
