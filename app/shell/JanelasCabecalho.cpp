@@ -104,6 +104,7 @@ bool JanelasCabecalho::janelaDestinatarioVisivel() { return m_destinatario && m_
 int JanelasCabecalho::tipoDeLancamento() { return m_destinatario ? m_destinatario->RgTipo->itemIndex() : -1; }
 int JanelasCabecalho::naturezaOperacao() { return m_destinatario ? m_destinatario->CbxNatureza->currentIndex() : -1; }
 QString JanelasCabecalho::numeroDoLancamento() { return m_destinatario ? m_destinatario->EdtLancto->text() : QString(); }
+bool JanelasCabecalho::gerarFinanceiro() { return m_principal && marcada(Caixa::GerarFinanceiro); }
 
 void JanelasCabecalho::liberarJanelasDaVenda() {
   // A window may be the one whose button cleared the sale: it goes once its handler has returned.

@@ -50,6 +50,7 @@ class JanelasCabecalho : public ServicosDialogos,
   int tipoDeLancamento() override;
   int naturezaOperacao() override;
   QString numeroDoLancamento() override;
+  bool gerarFinanceiro() override;  // the NF-e tab's "Gerar Financeiro"
   void liberarJanelasDaVenda() override;
   bool consignacaoAguardandoVenda() override;
   void abilitarCamposParaDevolucaoFornecedor(bool abilita) override;

@@ -14,7 +14,7 @@ double getPrecoMaximoConsumidor(db::Connection& conexao, int codigo) {
                              conexao.dialect().noLock());
     q.bind(QStringLiteral("codigo"), codigo).exec();
     if (!q.next()) return 0;
-    preco = ArredondarCasas(2, q.real(QStringLiteral("PrecoMaxConsumidor")));
+    preco = ArredondarMoeda(q.real(QStringLiteral("PrecoMaxConsumidor")));
   } catch (const std::exception&) {
     return 0;
   }

@@ -181,7 +181,7 @@ void mapearItem(TDetCollectionItem& d, int nItem, const nota::TProduto& p, const
   x.uCom = pr._uCOM;
   x.qCom = c(numero(pr._qCOM));
   x.vUnCom = numero(pr._vUnCOM);
-  x.vProd = c(ArredondarCasas(2, x.qCom.toDouble() * x.vUnCom));
+  x.vProd = c(x.qCom.toDouble() * x.vUnCom).arredondado(2);
   x.cEANTrib = pr._cEANTrib;
   x.uTrib = pr._uTrib;
   x.qTrib = c(numero(pr._qTrib));
@@ -354,6 +354,7 @@ void mapearPagamentos(TNFe& n, const nota::TNota& nt, const QList<nota::Ref<nota
         const TpcnFormaPagamento f = TextoParaFormaPagamento(ok, d->_tPag);
         if (ok) p->tPag = f;
         if (!d->_indPag_Opc.isEmpty()) p->indPag = TextoParaIndicadorPagamento(ok, d->_indPag_Opc);
+        if (!d->_tpIntegra_Opc.isEmpty()) p->tpIntegra = TextoParaTpIntegra(ok, d->_tpIntegra_Opc);
         break;
       }
     }

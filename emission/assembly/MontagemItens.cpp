@@ -106,14 +106,14 @@ Ref<QList<Ref<TProduto>>> MontagemItens::getProdutosFD() {
 
 void MontagemItens::reconciliarArredondamento() {
   if (!m_t.itens || !m_t.totais) return;
-  double soma = 0;
-  for (const auto& l : *m_t.itens) soma += ArredondarCasas(2, l->_PrecoRealTotal.toDouble());
-  const double d = ArredondarCasas(4, soma - m_t.totais->_vTotalProdutos.toDouble());
+  Currency soma;
+  for (const auto& l : *m_t.itens) soma += l->_PrecoRealTotal.arredondado(2);
+  const double d = (soma - m_t.totais->_vTotalProdutos).toDouble();
   if (d <= 0 || !m_t.totais->_vDesconto.isZero()) return;
   for (const auto& l : *m_t.itens) {
     if (l->_precoReal <= d || l->_quantidade == 0) continue;
     l->_precoReal -= d / l->_quantidade;
-    l->_PrecoRealTotal = Currency::fromDouble(ArredondarCasas(m_t.vCasasPreco, l->_precoReal * l->_quantidade));
+    l->_PrecoRealTotal = Currency::fromDouble(l->_precoReal * l->_quantidade).arredondado(qBound(0, m_t.vCasasPreco, 4));
     return;
   }
 }

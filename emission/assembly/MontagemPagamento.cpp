@@ -24,6 +24,9 @@ Ref<TdetPag> linha(const char* indPag, const char* tPag, Currency valor, const Q
 
 const QString kCredito = QStringLiteral("Credito devolucao");
 
+// An instant payment (PIX) carries the card group too, as not integrated; other transfers none.
+QString tpIntegraDe(const QByteArray& tPag) { return tPag == "17" ? QStringLiteral("2") : QString(); }
+
 // The kinds of cash row an imported order can carry.
 enum class Tipo { Desconhecido, Dinheiro, Deposito, Cheque, Credito, Cartao, Prazo };
 
@@ -79,7 +82,8 @@ QString MontagemPagamento::gePagamentoFD() {
     return Tpagamento400::Novo(linha("1", "90", Currency())->getXML(), Currency())->getXML();
   }
   m_lista.clear();
-  const Currency troco = p->getTrocoEmDinheiro();
+  // Change only beside a cash line: no cash, no change.
+  const Currency troco = p->valorDinheiro() > Currency() ? p->getTrocoEmDinheiro() : Currency();
   // The cash line carries what was handed over, the change beside it, on either back-end.
   if (p->valorDinheiro() > Currency()) m_lista.append(linha("0", "01", p->valorDinheiro() + troco));
   if (p->valorCheque() > Currency()) m_lista.append(linha("0", "02", p->valorCheque()));
@@ -93,7 +97,7 @@ QString MontagemPagamento::gePagamentoFD() {
   if (p->valorTransferencia() > Currency())
     for (const TransferenciaEmissao& t : p->transferencias()) {
       const QByteArray tPag = t.tPag.size() == 2 ? t.tPag.toLatin1() : QByteArray("17");
-      m_lista.append(linha("0", tPag.constData(), t.valor));
+      m_lista.append(linha("0", tPag.constData(), t.valor, QString(), tpIntegraDe(tPag)));
     }
   if (p->valorCrediario() > Currency()) m_lista.append(linha("1", "15", p->valorCrediario()));
   return Tpagamento400::Novo(juntar(m_lista), troco)->getXML();
@@ -140,7 +144,7 @@ QString MontagemPagamento::doPedidoImportado() {
         break;
       case Tipo::Deposito: {
         const QByteArray tPag = l.dstPag.size() == 2 ? l.dstPag.toLatin1() : QByteArray("17");
-        m_lista.append(linha("0", tPag.constData(), v));
+        m_lista.append(linha("0", tPag.constData(), v, QString(), tpIntegraDe(tPag)));
         if (p) p->addPagamentoEmTransferencia(v, QString(), l.dstPag, l.cdParticipante);
         break;
       }

@@ -225,7 +225,9 @@ void TNFeW::GerarPag()
               QStringLiteral("Descrição da forma de Pagamento"));
         valor(QStringLiteral("YA03"), QStringLiteral("vPag"), p.vPag, 1, QStringLiteral("Valor do Pagamento"));
         const bool cartao = p.tPag == TpcnFormaPagamento::fpCartaoCredito || p.tPag == TpcnFormaPagamento::fpCartaoDebito;
-        if (cartao && (!p.CNPJ.isEmpty() || p.tpIntegra != TtpIntegra::tiNaoInformado)) {
+        // An instant payment (PIX) has the card group as well, at least its kind of integration.
+        const bool instantaneo = p.tPag == TpcnFormaPagamento::fpPagamentoInstantaneo;
+        if ((cartao || instantaneo) && (!p.CNPJ.isEmpty() || p.tpIntegra != TtpIntegra::tiNaoInformado)) {
             FGerador.wGrupo(QStringLiteral("card"), QStringLiteral("YA04"));
             campo(tcStr, QStringLiteral("YA04a"), QStringLiteral("tpIntegra"), 1, 1, 1, TpIntegraParaTexto(p.tpIntegra),
                   QStringLiteral("Tipo de Integração para pagamento"));

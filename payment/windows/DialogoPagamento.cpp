@@ -51,6 +51,8 @@ QLineEdit* DialogoPagamento::caixaValor(const QString& nome, const QString& rotu
   caixa->setObjectName(nome);
   caixa->setAlignment(Qt::AlignRight);
   installKeyFilter(caixa, FiltrarTeclaValor);
+  m_valores << caixa;
+  caixa->installEventFilter(this);
   const int linha = grade->rowCount();
   grade->addWidget(new QLabel(rotulo, this), linha, 0);
   grade->addWidget(caixa, linha, 1);
@@ -80,6 +82,9 @@ bool DialogoPagamento::operadorSaiu(QEvent* e) {
 }
 
 bool DialogoPagamento::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::FocusIn)
+    for (QLineEdit* caixa : m_valores)
+      if (o == caixa) caixa->selectAll();
   if (operadorSaiu(e))
     for (QLineEdit* caixa : m_formatadas)
       if (o == caixa) {

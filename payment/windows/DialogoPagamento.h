@@ -1,6 +1,7 @@
 #pragma once
 // The common shape of the small payment dialogs: F2 confirms, F4 and Esc cancel, Enter moves to
-// the next box, money boxes filter their keys and show "0,00" until typed.
+// the next box, money boxes filter their keys, show "0,00" until typed and are selected whenever they
+// get the focus, so that the first key replaces what they show.
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -47,4 +48,5 @@ class DialogoPagamento : public QDialog {
  private:
   bool m_cancelando = false;
   QList<QLineEdit*> m_formatadas;
+  QList<QLineEdit*> m_valores;  // the money boxes
 };

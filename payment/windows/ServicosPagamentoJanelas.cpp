@@ -72,9 +72,20 @@ void ServicosPagamentoJanelas::liberarPagamento() {
 }
 
 bool ServicosPagamentoJanelas::pagarVenda(EstadoPrincipal& estado) {
-  const Currency total = estado.totaisNF ? estado.totaisNF->_vTotalNF : Currency();
+  Currency total = estado.totaisNF ? estado.totaisNF->_vTotalNF : Currency();
   const Currency desconto = estado.totaisNF ? estado.totaisNF->_vDesconto : Currency();
-  const TPagamentoComposto* p = pagamentoAtual();
+  // An NF-e's freight without a freight mode is not charged at the counter.
+  const Currency frete = estado.totaisNF ? estado.totaisNF->_vFrete : Currency();
+  const int modo = estado.cabecalho.modFrete;
+  if (!estado.isNFC && frete > Currency() && (modo < 0 || modo > 4)) total -= frete;
+  TPagamentoComposto* p = pagamentoAtual();
+  // A payment confirmed for a note that came back (refused, failed) starts afresh at what is due;
+  // only a card still authorised stays, so that it is not charged twice.
+  if (p && p->confirmado) {
+    p->excluirFormasDePagamento(false);
+    p->confirmado = false;
+    m_janela.reset();
+  }
   // The window is kept for the sale; a new one only when the total it was made for changed.
   if (!m_janela || !p || p->valor != total) {
     m_janela.reset();

@@ -48,6 +48,13 @@ void TfrmPagamentoDinheiro::confirmar() {
     edtValor->setText(mascara2(m_pagamento.restante()));
     return focar(edtValor);
   }
+  // Change is given only out of cash paid: money handed over needs a cash amount.
+  if (v->isZero() && !t->isZero()) {
+    avisar(QStringLiteral("Informe o valor pago em dinheiro para receber um valor e calcular o troco."));
+    edtRecebido->setText(mascara2(Currency()));
+    edtValor->setText(mascara2(m_pagamento.restante() + m_pagamento.dinheiro.valor));
+    return focar(edtValor);
+  }
   if (*t < *v) {
     avisar(QStringLiteral("O valor recebido deve ser maior ou igual ao pagamento em dinheiro para que o troco seja "
                           "calculado corretamente"));

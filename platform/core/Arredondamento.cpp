@@ -1,6 +1,9 @@
 #include "platform/core/Arredondamento.h"
 
+#include "platform/core/Currency.h"
+
 #include <charconv>
+#include <stdexcept>
 #include <cmath>
 #include <string_view>
 
@@ -56,4 +59,13 @@ double TruncarCasasDecimais(int casas, double valor) {
     }
   }
   return static_cast<double>(inteiro / escala);
+}
+
+double ArredondarMoeda(double valor) {
+  if (!std::isfinite(valor)) return 0.0;
+  try {
+    return Currency::fromDouble(valor).arredondado(2).toDouble();
+  } catch (const std::overflow_error &) {
+    return 0.0;
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/Arredondamento.h"
 #include "platform/core/NumeroBr.h"
 
 namespace descontonota {
@@ -38,12 +39,12 @@ void acertarCentavos(Lista<TItemNF>& itens, Currency descontoNota) {
   TItemNF* maior = nullptr;
   for (auto& i : itens) {
     if (!i) continue;
-    soma += Currency::fromDouble(std::round(i->_vDesconto * 100) / 100);
+    soma += Currency::fromDouble(ArredondarMoeda(i->_vDesconto));
     if (!maior || i->_precoTotal > maior->_precoTotal) maior = i.get();
   }
   const Currency diferenca = descontoNota - soma;
   if (!maior || diferenca == Currency()) return;
-  maior->_vDesconto = (Currency::fromDouble(std::round(maior->_vDesconto * 100) / 100) + diferenca).toDouble();
+  maior->_vDesconto = (Currency::fromDouble(ArredondarMoeda(maior->_vDesconto)) + diferenca).toDouble();
   maior->_precoTotal = maior->_precoTotal - diferenca;
 }
 

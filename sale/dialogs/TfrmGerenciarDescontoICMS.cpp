@@ -42,7 +42,7 @@ bool TfrmGerenciarDescontoICMS::temItens() const { return chklstbxProdutos->coun
 
 void TfrmGerenciarDescontoICMS::recalcular(AmbienteJanelas& a, TItemNF& item, bool semDesconto) {
   if (a.baseCalculoICMS) item._vBC_ICMS = a.baseCalculoICMS(item, !semDesconto);
-  item._vICMS = ArredondarCasas(2, item._pAliquota_ICMS / 100 * item._vBC_ICMS);
+  item._vICMS = ArredondarMoeda(item._pAliquota_ICMS / 100 * item._vBC_ICMS);
   auto& t = a.estado.totaisNF;
   if (!t || !a.estado.listas.listaDeItensNF) return;
   const auto& l = *a.estado.listas.listaDeItensNF;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/core/Arredondamento.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -115,7 +116,7 @@ int juntarComandas(db::Connection& c, const QList<ComandaListada>& listadas, std
     if (!o.next()) throw std::runtime_error(("A pré-venda " + origem + " da comanda não foi encontrada.").toStdString());
     const double valor = o.real(QStringLiteral("vlValor"));
     s.valor += valor;
-    s.descontoEmValor += std::round(valor * o.real(QStringLiteral("nrDesconto"))) / 100;
+    s.descontoEmValor += ArredondarMoeda(valor * o.real(QStringLiteral("nrDesconto")) / 100);
     s.servico += o.real(QStringLiteral("vlServico"));
     const int vendedor = o.integer(QStringLiteral("cdPessoa"));
     ultimaMesa = o.text(QStringLiteral("cdMesa"));

@@ -20,7 +20,7 @@ void avisar(const QString& texto) {
   ui::warning(texto, ui::captions::atencao());
 }
 
-double duas(double v) { return ArredondarCasas(2, v); }
+double duas(double v) { return ArredondarMoeda(v); }
 
 QDate dataDigitada(const QString& texto) { return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 
@@ -209,7 +209,7 @@ Currency ImportacaoPedido::somaItensDoPedido(const std::vector<importacao::Linha
     if (kind == QLatin1String("C") && chaveTrelvo()) total += l.nrQtd * l.PrecoTrelvo;
     else total += duas(l.nrQtd * l.vlUnitario_Desc);
   }
-  return Currency::fromDouble(ArredondarCasas(2, duas(total)));
+  return Currency::fromDouble(duas(total));
 }
 
 Currency ImportacaoPedido::somaBrutaDoPedido(const std::vector<importacao::LinhaPedido>& linhas) const {

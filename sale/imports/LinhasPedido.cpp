@@ -99,9 +99,9 @@ bool ImportacaoPedido::importarLinhasDoPedido(const std::vector<importacao::Linh
   }
   if (atacado && e.listas.listaDeItensNF && !e.listas.listaDeItensNF->empty()) {
     double soma = 0;
-    for (const auto& i : *e.listas.listaDeItensNF) soma += ArredondarCasas(2, i->_quantidade * i->_precoReal);
+    for (const auto& i : *e.listas.listaDeItensNF) soma += ArredondarMoeda(i->_quantidade * i->_precoReal);
     TPedido& p = *e.listas.listaDePedidos->back();
-    p._valor = Currency::fromDouble(ArredondarCasas(2, soma));
+    p._valor = Currency::fromDouble(ArredondarMoeda(soma));
     p._vDesconto = Currency();
     p._pDesconto = 0;
     if (m_descontos) m_descontos->aplicarPercentualNota(e, 0, false);

@@ -124,7 +124,7 @@ double LoteItem::getPrecoMaximoConsumidor(int codigo) {
         "SELECT PrecoMaxConsumidor FROM Produto WHERE cdProduto = :cd AND COALESCE(cdAnvisa, '') <> ''"));
     q.bind(QStringLiteral("cd"), codigo).exec();
     if (!q.next()) return 0;
-    const double preco = ArredondarCasas(2, q.real(QStringLiteral("PrecoMaxConsumidor")));
+    const double preco = ArredondarMoeda(q.real(QStringLiteral("PrecoMaxConsumidor")));
     if (preco == 0)
       ui::warning(QStringLiteral("O produto codigo: ") + QString::number(codigo) +
                       QStringLiteral(", está sem o Preço Máximo ao Consumidor. Fazer a correção no seu cadastro"),

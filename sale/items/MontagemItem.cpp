@@ -156,7 +156,7 @@ void MontagemItem::preencherItem(TItemNF& item, const DadosItem& d, bool novo) {
   item._codigoANP = p.cdANP;
   item._vDesconto = (!m_a.balcao() && m_a.tipoLancamento() == lancamento::NFeDeNFCe) ? d.valorDescontoItem.toDouble() : 0;
   item._temDesconto = d.itemComDesconto;
-  item._precoCompra = ArredondarCasas(2, p.precoCompra * item._quantidade);
+  item._precoCompra = ArredondarMoeda(p.precoCompra * item._quantidade);
   item._pesoBruto = p.pesoBruto;
   item._pesoLiquido = p.pesoLiquido;
   item._vlCompra = p.precoCompra;

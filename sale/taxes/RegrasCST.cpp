@@ -2,6 +2,7 @@
 
 #include "platform/core/Arredondamento.h"
 
+
 #include <QStringList>
 #include <cmath>
 
@@ -97,7 +98,7 @@ int PercentualPartilhaDifal(const QString& dataTexto) {
   return PercentualPartilhaDifal(QDate::fromString(dataTexto, QStringLiteral("dd/MM/yyyy")));
 }
 
-double arred2(double v) { return std::isfinite(v) ? ArredondarCasas(2, v) : 0.0; }
+double arred2(double v) { return ArredondarMoeda(v); }
 
 Currency paraMoeda(double v) {
   if (!std::isfinite(v)) return {};

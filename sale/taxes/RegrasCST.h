@@ -26,7 +26,7 @@ int PercentualPartilhaDifal(const QDate& data);
 int PercentualPartilhaDifal(const QString& dataTexto);   // "dd/mm/yyyy"
 
 // Rounding and currency of the tax steps.
-double arred2(double v);            // half away from zero; 0 for NaN or infinite
+double arred2(double v);            // to the cent as Currency rounds money; 0 for NaN, infinite or out of range
 double moeda(double v);             // held to 4 decimals, ties to even; 0 when it cannot be held
 Currency paraMoeda(double v);
 double valorPorAliquota(double aliquota, double base);   // aliquota / 100 x base rounded to 2, 0 on error

@@ -76,6 +76,25 @@ TEST(MontagemPagamento, CartaoTransferenciaCreditoECrediario) {
   EXPECT_FALSE(MontagemPagamento(k.tela, k.lista).getCobrancaFD());
 }
 
+// PIX has the card group as not integrated; other transfers none. Money tendered without a cash part gives no change.
+TEST(MontagemPagamento, PixComGrupoDeCartaoETrocoSoComDinheiro) {
+  for (const int dll : {1, 2}) {
+    Caso k;
+    k.tela.dllEnvio = dll;
+    k.pagamento.recebido = c(20);
+    k.pagamento.transferencia = c(100);
+    k.pagamento.listaTransferencias = {{c(60), QStringLiteral("17"), {}, {}}, {c(40), QStringLiteral("18"), {}, {}}};
+    const QString xml = k.pag();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<tPag>17</tPag><vPag>60.00</vPag><card><tpIntegra>2</tpIntegra></card></detPag>")))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<tPag>18</tPag><vPag>40.00</vPag></detPag>"))) << xml.toStdString();
+    EXPECT_FALSE(xml.contains(QStringLiteral("vTroco"))) << xml.toStdString();
+    ASSERT_EQ(k.lista.size(), 2);
+    EXPECT_EQ(k.lista[0]->_tpIntegra_Opc, QStringLiteral("2"));
+    EXPECT_TRUE(k.lista[1]->_tpIntegra_Opc.isEmpty());
+  }
+}
+
 TEST(MontagemPagamento, SemPagamentoEPedidoImportado) {
   Caso k;
   k.pagamento.existente = false;

@@ -571,6 +571,35 @@ TEST(NotaDaVendaEsquema, VendasDeTodoTipoNosDoisCaminhos) {
   ConfiguracaoNFeUtil::instancia() = {};
 }
 
+// The consumer's note paid by PIX, 20,00 handed over without cash: on either back-end the PIX line carries the
+// card group with its kind of integration (else 391), and no change goes without a cash line (else 869).
+TEST(NotaDaVendaEsquema, PixLevaOGrupoDoCartaoESemDinheiroNaoHaTroco) {
+  ConfiguracaoNFeUtil::instancia().pastaSchemas = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4");
+  const Certificado certificado;
+  for (const int dll : {1, 2}) {
+    SCOPED_TRACE(dll);
+    VendaNFe v;
+    nfceEmDinheiroComTroco(v);
+    v.cliente = TDestinatario2G();
+    v.cliente._idDest = 1;
+    v.cliente._indFinal = 1;
+    v.pagamento.dinheiro = Currency();
+    v.pagamento.recebido = c(20);
+    v.pagamento.transferencia = v.totais._vTotalNF;
+    v.pagamento.listaTransferencias = {{v.totais._vTotalNF, QStringLiteral("17"), {}, {}}};
+    TFxNFe componente;
+    EstadoEmissao estado;
+    const QString assinada = montadaEAssinada(v, dll, true, certificado, componente, estado);
+    ASSERT_FALSE(assinada.isEmpty()) << "the sender refused the note";
+    passaPelasRegras(assinada);
+    EXPECT_TRUE(assinada.contains(QStringLiteral("<tPag>17</tPag><vPag>%1</vPag><card><tpIntegra>2</tpIntegra></card>")
+                                      .arg(v.totais._vTotalNF.toXml())))
+        << assinada.toStdString();
+    EXPECT_FALSE(assinada.contains(QStringLiteral("<vTroco>"))) << assinada.toStdString();
+  }
+  ConfiguracaoNFeUtil::instancia() = {};
+}
+
 // A counter sale of one order brought in with its instalments and no cash of its own: the instalments pay
 // the note (scaled down to it, or topped up to it), on either model and back-end, and the authority takes the
 // consumer's note.

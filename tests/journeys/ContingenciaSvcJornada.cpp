@@ -43,6 +43,8 @@ public:
     const int pedidos = m_sefaz->pedidosRecebidos();
     confirmarNFeAoCliente(janela);
     if (HasFatalFailure()) return;
+    pagarNFe(*m_programa);
+    if (HasFatalFailure()) return;
     ASSERT_FALSE(ate(*m_programa, [&](const QJsonObject &o) { return vendaPronta(o) && !m_svc->notas().isEmpty(); }, true).isEmpty())
         << m_programa->texto(kMonitoracaoSvc, QStringLiteral("lblInfo")).toStdString() << " / "
         << m_programa->texto(kMonitoracaoSvc, QStringLiteral("memoErro")).toStdString();

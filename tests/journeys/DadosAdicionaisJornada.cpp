@@ -46,6 +46,8 @@ TEST_P(DadosAdicionaisJornada, HospitalNoteNamesThePatientInTheNoteAndTheSale) {
   EXPECT_EQ(complementares[QStringLiteral("foco")].toString(), QStringLiteral("CbxPaciente"));
   p.tecla(kComplementares, QStringLiteral("Down"));
   p.tecla(kComplementares, QStringLiteral("F2"));
+  pagarNFe(p);
+  if (HasFatalFailure()) return;
   ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   EXPECT_TRUE(m_avisos.contains(QStringLiteral("dados adicionais: ") + kDadosAdicionais)) << m_avisos.join(QStringLiteral(" | ")).toStdString();
 
@@ -137,6 +139,8 @@ TEST_P(PreviaDanfeJornada, PreviewBeforeTheNumberAndTheChosenNatureInTheNote) {
   p.esperarJanela(kDadosAdicionais);
   EXPECT_FALSE(memoCom(QStringLiteral("ENTREGA NO FUNDO"), false).contains(QStringLiteral("ENTREGA NO FUNDO")));
   p.tecla(kDadosAdicionais, QStringLiteral("F2"));
+  pagarNFe(p);
+  if (HasFatalFailure()) return;
   ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
 
   conferirNota(QStringLiteral("55"), 2);

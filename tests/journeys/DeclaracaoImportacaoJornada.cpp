@@ -65,6 +65,8 @@ TEST_P(DeclaracaoNaNotaJornada, ImportNFeCarriesTheDeclarationToTheAuthority) {
   arrozNaNFe(janela);
   if (HasFatalFailure()) return;
   p.tecla(janela, QStringLiteral("F2"));
+  pagarNFe(p);
+  if (HasFatalFailure()) return;
   ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   conferirNota(QStringLiteral("55"), 1);
   const QString xml = QString::fromUtf8(m_sefaz->notas().first().xml);

@@ -204,6 +204,8 @@ TEST_P(FormularioSegurancaJornada, NFeIsSignedAndKeptUnsentInTheContingencyFolde
   const int pedidos = m_sefaz->pedidosRecebidos();
   confirmarNFeAoCliente(janela);
   if (HasFatalFailure()) return;
+  pagarNFe(*m_programa);
+  if (HasFatalFailure()) return;
   esperarVendaGravada(QStringLiteral("55"));
   if (HasFatalFailure()) return;
   EXPECT_EQ(m_sefaz->pedidosRecebidos(), pedidos) << "nothing goes to the authority";

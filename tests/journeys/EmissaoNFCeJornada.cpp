@@ -119,11 +119,13 @@ TEST_P(EmissaoNFCeJornada, CounterSaleToAConsumerIdentifiedByHerCpfIsAuthorisedT
   venderAConsumidoraComCpf(1);
 }
 
-// An NF-e on its own tab: the header with a customer found by name, one item; no payment window
-// (a note of this kind creates no receivables, "Gerar Financeiro" unticked). Up to the sale screen
-// back cleared after the continue command.
+// An NF-e on its own tab: the header with a customer found by name, one item, paid in cash ("Gerar
+// Financeiro" ticked as the fresh shop leaves it). Up to the sale screen back cleared after the continue
+// command.
 void EmissaoNFCeJornada::emitirNFeAoCliente(const QString &janela) {
   confirmarNFeAoCliente(janela);
+  if (HasFatalFailure()) return;
+  pagarNFe(*m_programa);
   if (HasFatalFailure()) return;
   ASSERT_FALSE(principalPronta(*m_programa, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
 }
@@ -252,6 +254,8 @@ TEST_P(NotaPapelJornada, PaperNoteIsSavedAndPreviewedOnItsForm) {
   const QString venda = entrarNaLoja(2);
   ASSERT_FALSE(venda.isEmpty());
   confirmarNFeAoCliente(venda);
+  if (HasFatalFailure()) return;
+  pagarNFe(*m_programa);
   if (HasFatalFailure()) return;
   const QString previa = QStringLiteral("prévia: Nota Fiscal");
   ASSERT_FALSE(ate(*m_programa, [&](const QJsonObject &o) { return m_avisos.contains(previa) && vendaPronta(o); }, true).isEmpty())

@@ -66,6 +66,8 @@ TEST_P(EnderecoEntregaJornada, AddressInAnotherStateByKeysReachesTheNote) {
   arrozNaNFe(janela);
   if (HasFatalFailure()) return;
   p.tecla(janela, QStringLiteral("F2"));
+  pagarNFe(p);
+  if (HasFatalFailure()) return;
   ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
 
   conferirNota(QStringLiteral("55"), 1);

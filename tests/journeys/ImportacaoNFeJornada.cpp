@@ -124,6 +124,8 @@ TEST_P(ImportacaoNFeJornada, PrevendaPorF9EPedidoPorF6NoNumeroDoLancamento) {
   ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("55,80"))) << m_avisos.join(" | ").toStdString();
   ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
   p.tecla(janela, QStringLiteral("F2"));
+  pagarNFe(p);
+  if (HasFatalFailure()) return;
   ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(" | ").toStdString();
   conferirNota(QStringLiteral("55"), 1);
   const SefazSimulada::Nota nota = m_sefaz->notas().first();
@@ -200,6 +202,8 @@ TEST_P(ImportacaoNFeJornada, NFeSalvaVoltaPelasOutrasOpcoesEEhEmitida) {
   ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("27,90"))) << m_avisos.join(" | ").toStdString();
   ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
   p.tecla(janela, QStringLiteral("F2"));
+  pagarNFe(p);  // a sale note with "Gerar Financeiro" ticked, restored or not
+  if (HasFatalFailure()) return;
   ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(" | ").toStdString();
   conferirNota(QStringLiteral("55"), 1);
   const SefazSimulada::Nota nota = m_sefaz->notas().first();
@@ -216,6 +220,8 @@ TEST_P(ImportacaoNFeJornada, NFeXmlComesBackThroughTheOtherOptionsAndIsSaved) {
   ASSERT_FALSE(janela.isEmpty());
   Programa &p = *m_programa;
   confirmarNFeAoCliente(janela);
+  if (HasFatalFailure()) return;
+  pagarNFe(p);
   if (HasFatalFailure()) return;
   ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(" | ").toStdString();
   conferirNota(QStringLiteral("55"), 1);
@@ -251,6 +257,8 @@ TEST_P(ImportacaoNFeJornada, NFeXmlComesBackThroughTheOtherOptionsAndIsSaved) {
   ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("27,90"))) << m_avisos.join(" | ").toStdString();
   ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
   p.tecla(janela, QStringLiteral("F2"));
+  pagarNFe(p);  // a sale note with "Gerar Financeiro" ticked, restored or not
+  if (HasFatalFailure()) return;
   ASSERT_FALSE(ate(p, [&](const QJsonObject &o) { return linhas("xml_emitidos") > 0 && vendaPronta(o); }, true).isEmpty())
       << m_avisos.join(" | ").toStdString();
   EXPECT_EQ(m_sefaz->notas().size(), 1) << "nothing sent again";
@@ -276,6 +284,8 @@ TEST_P(ImportacaoNFeJornada, LoteDeXmlDevolveAVendaPerdida) {
   ASSERT_FALSE(janela.isEmpty());
   Programa &p = *m_programa;
   confirmarNFeAoCliente(janela);
+  if (HasFatalFailure()) return;
+  pagarNFe(p);
   if (HasFatalFailure()) return;
   ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(" | ").toStdString();
   const SefazSimulada::Nota nota = m_sefaz->notas().first();

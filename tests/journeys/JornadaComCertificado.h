@@ -111,6 +111,16 @@ public:
     p.tecla(kPagamento, QStringLiteral("F2"));
   }
 
+  // The payment a sale NF-e asks with "Gerar Financeiro" ticked, past its additional data: cash as the window
+  // proposes it (what is due), confirmed.
+  void pagarNFe(Programa &p) {
+    ASSERT_FALSE(ate(p, [](const QJsonObject &o) { return o[QStringLiteral("titulo")].toString() == kPagamento; }).isEmpty())
+        << m_avisos.join(QStringLiteral(" | ")).toStdString();
+    informarDinheiro(p, QString());
+    if (HasFatalFailure()) return;
+    p.tecla(kPagamento, QStringLiteral("F2"));
+  }
+
   // Waits for the main window with that field focused and empty.
   bool focoEm(Programa &p, const QString &janela, const QString &campo) {
     return !ate(p, [&](const QJsonObject &o) {

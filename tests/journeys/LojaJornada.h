@@ -56,6 +56,9 @@ public:
   void arrozNaNFe(const QString &janela, const QString &total = QStringLiteral("27,90"));
   // Both of the above, then F2: the NF-e's confirmation asked.
   void confirmarNFeAoCliente(const QString &janela);
+  // In the payment window: F7, one store-credit instalment on "CARTEIRA" due in about a month (a Tuesday to
+  // Thursday, so no question about the day) and F2, back in the payment window with the part shown as `valor`.
+  void crediarioEmUmaParcela(Programa &p, const QString &valor);
 
   // F9, that button of the other options (by Tab) pressed, its box answered; the options closed again.
   void nasOpcoes(const QString &janela, const QString &botao, const QString &aviso) {
@@ -244,6 +247,23 @@ inline void LojaJornada::confirmarNFeAoCliente(const QString &janela) {
   arrozNaNFe(janela);
   if (HasFatalFailure()) return;
   m_programa->tecla(janela, QStringLiteral("F2"));
+}
+
+inline void LojaJornada::crediarioEmUmaParcela(Programa &p, const QString &valor) {
+  const QString crediario = QStringLiteral("Pagamento com Crediário");
+  p.esperarJanela(kPagamento);
+  p.tecla(kPagamento, QStringLiteral("F7"));
+  p.esperarJanela(crediario);
+  ASSERT_EQ(tabularAte(p, crediario, QStringLiteral("cbxTipoCobranca"))[QStringLiteral("foco")].toString(),
+            QStringLiteral("cbxTipoCobranca"));
+  p.teclas(crediario, QStringLiteral("1"));  // "1 | CARTEIRA"
+  int dias = 30;
+  while (QDate::currentDate().addDays(dias).dayOfWeek() < 2 || QDate::currentDate().addDays(dias).dayOfWeek() > 4) ++dias;
+  ASSERT_EQ(tabularAte(p, crediario, QStringLiteral("edtVencimento"))[QStringLiteral("foco")].toString(), QStringLiteral("edtVencimento"));
+  p.tecla(crediario, QStringLiteral("Ctrl+A"));
+  p.teclas(crediario, QString::number(dias));
+  p.tecla(crediario, QStringLiteral("F2"));
+  ASSERT_TRUE(p.esperarTexto(kPagamento, QStringLiteral("lblCrediario"), valor));
 }
 
 inline void LojaJornada::arrozNoBalcao(const QString &janela) {

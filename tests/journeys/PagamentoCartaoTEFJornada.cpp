@@ -3,7 +3,7 @@
 // folder's "C:\"); the shop's card network is registered. From the first start through the login, one
 // item rung up, F6 in the payment window and F3 in the card window: the module approves, the note is
 // authorised and saved, the card confirmed once, and its receipt follows the DANFC-e on the printer.
-#include "journeys/LojaJornada.h"
+#include "journeys/LojaComCartoes.h"
 
 #include "platform/core/ArquivoIni.h"
 #include "testsupport/impressora/DecodificadorEscPos.h"
@@ -16,29 +16,8 @@ using namespace jornada;
 
 const QString kCartao = QStringLiteral("Pagamento com Cartão");
 
-class PagamentoCartaoTEFJornada : public LojaJornada {
+class PagamentoCartaoTEFJornada : public LojaComCartoes {
 protected:
-  void prepararPasta() override {
-    ligarImpressoraDeRede(m_dados, m_impressora);
-    m_simulador = std::make_unique<testsupport::SimuladorTEF>(QDir(m_dados).filePath(QStringLiteral("C")));
-    ASSERT_TRUE(m_simulador->iniciar());
-  }
-  // The shop's card administrator and its network card, as its registration leaves them.
-  void depoisDoPrimeiroAcesso(const QString &conexao) override {
-    db::Connection c(conexao);
-    c.open();
-    c.exec(QStringLiteral("INSERT INTO Pessoa (cdPessoa, nmPessoa, dsAtivo) VALUES (9050, 'ADM CARTOES', 'S')"));
-    c.exec(QStringLiteral("INSERT INTO admCartao (cdPessoa, Prioridade) VALUES (9050, 1)"));
-    c.exec(QStringLiteral("INSERT INTO Pessoa (cdPessoa, nmPessoa, dsAtivo) VALUES (9010, 'REDECARD', 'S')"));
-    c.exec(QStringLiteral("INSERT INTO Cartao (cdPessoa, nmCartao, cdRede, idADM, nrPrazo, nrTaxa, nrTaxa11, nrTaxa12, nrTaxa20) "
-                          "VALUES (9010, 'REDECARD', 1, 9050, 30, 2, 2, 2, 2)"));
-  }
-  void TearDown() override {
-    m_programa.reset();
-    if (m_simulador) m_simulador->parar();
-    LojaJornada::TearDown();
-  }
-
   // F6, the amount the card window proposes (what is left to pay) and F3: the cards cover the sale, so
   // it goes on at once to the emission and its continue command.
   void pagarComCartaoTEF(Programa &p) {
@@ -49,9 +28,6 @@ protected:
     p.tecla(kCartao, QStringLiteral("F3"));
     ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   }
-
-  testsupport::ImpressoraDeTeste m_impressora;
-  std::unique_ptr<testsupport::SimuladorTEF> m_simulador;
 };
 
 TEST_P(PagamentoCartaoTEFJornada, CounterSalePaidByTefCardIsChargedOnceConfirmedAndItsReceiptPrinted) {

@@ -128,21 +128,8 @@ protected:
   // Paid on store credit (F7, one instalment on "CARTEIRA"), confirmed, and the DANFC-e's promissory
   // question answered "Sim"; up to the sale screen back.
   void pagarACrediario(Programa &p) {
-    const QString crediario = QStringLiteral("Pagamento com Crediário");
-    p.esperarJanela(kPagamento);
-    p.tecla(kPagamento, QStringLiteral("F7"));
-    p.esperarJanela(crediario);
-    ASSERT_EQ(tabularAte(p, crediario, QStringLiteral("cbxTipoCobranca"))[QStringLiteral("foco")].toString(),
-              QStringLiteral("cbxTipoCobranca"));
-    p.teclas(crediario, QStringLiteral("1"));  // "1 | CARTEIRA"
-    // Due in a month, on a Tuesday to Thursday: a business day, so no question about it.
-    int dias = 30;
-    while (QDate::currentDate().addDays(dias).dayOfWeek() < 2 || QDate::currentDate().addDays(dias).dayOfWeek() > 4) ++dias;
-    ASSERT_EQ(tabularAte(p, crediario, QStringLiteral("edtVencimento"))[QStringLiteral("foco")].toString(), QStringLiteral("edtVencimento"));
-    p.tecla(crediario, QStringLiteral("Ctrl+A"));
-    p.teclas(crediario, QString::number(dias));
-    p.tecla(crediario, QStringLiteral("F2"));
-    ASSERT_TRUE(p.esperarTexto(kPagamento, QStringLiteral("lblCrediario"), QStringLiteral("27,90")));
+    crediarioEmUmaParcela(p, QStringLiteral("27,90"));
+    if (HasFatalFailure()) return;
     p.tecla(kPagamento, QStringLiteral("F2"));
     const QJsonObject pergunta = ate(p, [](const QJsonObject &o) {
       return o[QStringLiteral("classe")].toString() == QStringLiteral("QMessageBox") &&

@@ -172,6 +172,8 @@ bool ServicoNFSeJornada::emitirServico(const QString &janela) {
   p.tecla(janela, QStringLiteral("Tab"));  // leaving the quantity adds the line
   if (!p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("150,00"))) return false;
   p.tecla(janela, QStringLiteral("F2"));
+  pagarNFe(p);  // the service note of kind F11 creates receivables too
+  if (HasFatalFailure()) return false;
   // The emission window closes once the note is saved and the screen is cleared.
   // A failed emission stops the wait at once, with the window's error lines among the messages.
   bool falhou = false;
@@ -448,8 +450,10 @@ void ServicoNFSeJornada::cancelarPeloComponente(Provedor qual) {
   p.teclas(cancelamento, QStringLiteral("SERVICO REGISTRADO EM DUPLICIDADE"));
   p.tecla(cancelamento, QStringLiteral("F2"));
   const QJsonObject fim = ate(p, [this](const QJsonObject &o) {
+    // The sale's paid instalment: the cancellation asks, once.
     if (o[QStringLiteral("classe")].toString() == QStringLiteral("QMessageBox") &&
-        o[QStringLiteral("texto")].toString().contains(QStringLiteral("parcelas quitadas"))) {
+        o[QStringLiteral("texto")].toString().contains(QStringLiteral("parcelas quitadas")) &&
+        !m_respondidas.contains(o[QStringLiteral("serie")].toInt())) {
       m_respondidas.insert(o[QStringLiteral("serie")].toInt());
       m_programa->tecla(o[QStringLiteral("titulo")].toString(), QStringLiteral("S"));
       return false;

@@ -8,6 +8,7 @@
 #include "payment/model/PagamentoAtual.h"
 #include "payment/windows/ContextoPagamento.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
+#include "sale/state/Servicos.h"
 #include "platform_ui/TestApp.h"
 #include "windows/Operador.h"
 
@@ -67,6 +68,17 @@ struct DireitosDuplos : DireitosDoPagamento {
   int codigoUsuarioLogado() override { return 7; }
   double percentualMaximoDesconto() override { return limite; }
   void registrarDesconto(const QString& t, int cd) override { eventos << qMakePair(t, cd); }
+};
+
+// The payment services the payment windows' own services fall back on: none.
+struct ServicosPagamentoDuplo : ServicosPagamento {
+  std::optional<PagamentoDaVenda> pagamentoDaVenda() override { return std::nullopt; }
+  bool janelaPagamentoExiste() override { return false; }
+  void mostrarJanelaPagamento(EstadoPrincipal&) override {}
+  void liberarPagamento() override {}
+  bool confirmarCartoesDaVenda() override { return true; }
+  void desfazerCartoesNaoConfirmados() override {}
+  void abrirJanelaLiberacao(EstadoPrincipal&, int, const QString&) override {}
 };
 
 class JanelaPagamentoBase : public testdominio::BancoMigrado {

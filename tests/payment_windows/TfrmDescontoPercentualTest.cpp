@@ -52,6 +52,28 @@ TEST_P(TfrmDescontoPercentualTest, TenPercentOnlyOverTheEligibleItems) {
   EXPECT_EQ(direitos.eventos[0].second, 7);
 }
 
+// The percentage typed as the window opens replaces its "0,00": 5 is 5 %, not 0,005 %.
+TEST_P(TfrmDescontoPercentualTest, PercentageTypedOnOpeningReplacesTheZero) {
+  venda.podem = R("65,40");
+  direitos.direitos = {"613"};
+  TfrmPagamento j(nullptr, conn(), contexto, R("65,40"), Currency(), true);
+  operador::mostrar(j);
+  roteiro.expectModal([](QDialog& d) {
+    auto& w = dynamic_cast<TfrmDescontoPercentual&>(d);
+    operador::mostrar(w);
+    EXPECT_EQ(QApplication::focusWidget(), w.edtDesconto);
+    operador::digitar("5");
+    EXPECT_EQ(w.edtDesconto->text(), "5");
+    teclar(Qt::Key_F2);
+    return voltar(w);
+  }).caption("DESCONTO EM %");
+  teclar(Qt::Key_F3);
+  EXPECT_EQ(pagamentoAtual()->valorDesconto, R("3,27"));
+  EXPECT_EQ(j.lblTotal->text(), "62,13");
+  ASSERT_EQ(direitos.eventos.size(), 1);
+  EXPECT_EQ(direitos.eventos[0].first, "Deu um desconto de 5,0000 %, (DENTRO do limite)");
+}
+
 TEST_P(TfrmDescontoPercentualTest, LimitRulesAskTheSupervisorAndWriteTheirAudit) {
   TPagamentoComposto& p = novoPagamentoAtual(&conn());
   p.valor = R("100,00");

@@ -35,16 +35,6 @@ struct EstacaoDeTeste : EstacaoCartao {
   bool vencimentosCartaoSomenteLeitura() override { return vencimentosFixos; }
 };
 
-struct ServicosPagamentoDuplo : ServicosPagamento {
-  std::optional<PagamentoDaVenda> pagamentoDaVenda() override { return std::nullopt; }
-  bool janelaPagamentoExiste() override { return false; }
-  void mostrarJanelaPagamento(EstadoPrincipal&) override {}
-  void liberarPagamento() override {}
-  bool confirmarCartoesDaVenda() override { return true; }
-  void desfazerCartoesNaoConfirmados() override {}
-  void abrirJanelaLiberacao(EstadoPrincipal&, int, const QString&) override {}
-};
-
 class TfrmPagamentoCartaoTest : public JanelaPagamentoBase {
  protected:
   void SetUp() override {

@@ -80,6 +80,49 @@ TEST_P(TfrmPagamentoDinheiroTest, BlankTenderedCountsAsTheCashAndBadTextIsRefuse
   EXPECT_EQ(p.getTrocoEmDinheiro(), Currency());
 }
 
+// Each money box is selected when it gets the focus: the first key replaces what it shows.
+TEST_P(TfrmPagamentoDinheiroTest, MoneyBoxesAreSelectedOnFocusSoTheFirstKeyReplacesThem) {
+  TPagamentoComposto& p = novoPagamentoAtual(&conn());
+  p.valor = R("42,30");
+  TfrmPagamentoDinheiro j(nullptr, p);
+  j.edtValor->setText("42,30");
+  operador::mostrar(j);
+  ASSERT_EQ(QApplication::focusWidget(), j.edtValor);
+  operador::digitar("5");
+  EXPECT_EQ(j.edtValor->text(), "5");
+  teclar(Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), j.edtRecebido);
+  EXPECT_EQ(j.edtRecebido->text(), "5,00");
+  operador::digitar("10");
+  EXPECT_EQ(j.edtRecebido->text(), "10");
+  teclar(Qt::Key_F2);
+  EXPECT_EQ(p.dinheiro.valor, R("5,00"));
+  EXPECT_EQ(p.getTrocoEmDinheiro(), R("5,00"));
+}
+
+// On a sale already paid by other parts there is no cash to pay: money handed over is refused, no change.
+TEST_P(TfrmPagamentoDinheiroTest, TenderedMoneyWithoutACashAmountIsRefused) {
+  TPagamentoComposto& p = novoPagamentoAtual(&conn());
+  p.valor = R("65,40");
+  p.addPagamentoEmTransferencia(R("65,40"), QString(), "17", QString());
+  TfrmPagamentoDinheiro j(nullptr, p);
+  j.edtValor->setText("0,00");
+  operador::mostrar(j);
+  teclar(Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), j.edtRecebido);
+  operador::digitar("20,00");
+  roteiro.expectMessage(Button::Ok)
+      .text("Informe o valor pago em dinheiro para receber um valor e calcular o troco.")
+      .caption("Atenção");
+  teclar(Qt::Key_F2);
+  roteiro.verify();
+  EXPECT_TRUE(j.isVisible());
+  EXPECT_EQ(j.edtRecebido->text(), "0,00");
+  EXPECT_EQ(QApplication::focusWidget(), j.edtValor);
+  EXPECT_EQ(p.dinheiro.recebido, Currency());
+  EXPECT_EQ(p.getTrocoEmDinheiro(), Currency());
+}
+
 TEST_P(TfrmPagamentoDinheiroTest, CancelLeavesThePaymentAsItWas) {
   TPagamentoComposto& p = novoPagamentoAtual(&conn());
   p.valor = R("20,00");

@@ -11,7 +11,9 @@
 
 #include "payment/windows/TfrmPagamento.h"
 #include "payment/windows/TfrmPagamentoCrediario.h"
+#include "payment/windows/ServicosPagamentoJanelas.h"
 #include "payment/windows/TfrmPagamentoDinheiro.h"
+#include "sale/state/EstadoPrincipal.h"
 
 namespace {
 
@@ -88,6 +90,57 @@ TEST_P(TfrmPagamentoTest, CashWithChangeShownInNotesAndCoinsThenConfirmed) {
   ASSERT_NE(pagamentoAtual(), nullptr);
   EXPECT_TRUE(pagamentoAtual()->confirmado);
   EXPECT_TRUE(pagamentoAtual()->imprimirRecibo);
+}
+
+// The sale's payment step: a payment confirmed for a note that came back (refused) opens again at what is
+// due, without the earlier cash; an NF-e's freight without a freight mode is not charged at the counter.
+TEST_P(TfrmPagamentoTest, PaymentConfirmedForANoteThatCameBackOpensAgainAtWhatIsDue) {
+  ServicosPagamentoDuplo outros;
+  ServicosPagamentoJanelas servicos(conn(), contexto, outros);
+  EstadoPrincipal estado;
+  estado.totaisNF = std::make_unique<TImpostosNF>();
+  estado.totaisNF->_vTotalNF = R("65,40");
+  estado.isNFC = true;
+  QString recebido, total;
+  auto janela = [&](bool pagar) {
+    roteiro.expectModal([&, pagar](QDialog& d) {
+      auto& w = dynamic_cast<TfrmPagamento&>(d);
+      operador::mostrar(w);
+      recebido = w.lblRecebido->text();
+      total = w.lblTotal->text();
+      if (pagar) {
+        pagarEmDinheiro(QString(), "100,00");
+        teclar(Qt::Key_F5);
+        teclar(Qt::Key_F2);
+      } else {
+        teclar(Qt::Key_F4);
+      }
+      return w.result();
+    }).caption("Formas de Pagamento");
+  };
+  janela(true);
+  ASSERT_TRUE(servicos.pagarVenda(estado));
+  roteiro.verify();
+  EXPECT_EQ(pagamentoAtual()->dinheiro.recebido, R("100,00"));
+
+  janela(false);  // the note was refused: the sale is confirmed again
+  EXPECT_FALSE(servicos.pagarVenda(estado));
+  roteiro.verify();
+  EXPECT_EQ(recebido, "0,00");
+  EXPECT_EQ(total, "65,40");
+
+  estado.isNFC = false;
+  estado.totaisNF->_vFrete = R("10,00");
+  estado.cabecalho.modFrete = 9;
+  janela(false);
+  servicos.pagarVenda(estado);
+  roteiro.verify();
+  EXPECT_EQ(total, "55,40");
+  estado.cabecalho.modFrete = 1;  // the recipient's freight: on the note's payment
+  janela(false);
+  servicos.pagarVenda(estado);
+  roteiro.verify();
+  EXPECT_EQ(total, "65,40");
 }
 
 // A loyalty product prize of kind "R$" on the note: the window opens with its value as credit, the

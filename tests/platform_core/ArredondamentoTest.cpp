@@ -2,6 +2,8 @@
 
 #include "platform/core/Arredondamento.h"
 
+#include <cmath>
+
 namespace {
 
 struct Caso {
@@ -25,6 +27,20 @@ TEST(ArredondarCasas, ResultIsTheExtendedProductNarrowedToDouble) {
   // 0.13 must come out as the same double the literal gives, so sums over items agree.
   EXPECT_EQ(ArredondarCasas(2, 0.125), 0.13);
   EXPECT_EQ(ArredondarCasas(2, 19.999), 20.0);
+}
+
+// Money goes through Currency: a share that the double holds just below the half still rounds up, as the
+// note's writer rounds it; amounts Currency cannot hold give 0.
+TEST(ArredondarMoeda, RoundsAsCurrencyDoes) {
+  EXPECT_EQ(ArredondarMoeda(1.3949999999999998), 1.40);  // 5 % of 27,90 as the sale's double held it
+  EXPECT_EQ(ArredondarCasas(2, 1.3949999999999998), 1.39);
+  EXPECT_EQ(ArredondarMoeda(1.385), 1.39);
+  EXPECT_EQ(ArredondarMoeda(2.675), 2.68);
+  EXPECT_EQ(ArredondarMoeda(-1.395), -1.40);
+  EXPECT_EQ(ArredondarMoeda(37.50 * 0.05), 1.88);
+  EXPECT_EQ(ArredondarMoeda(std::nan("")), 0.0);
+  EXPECT_EQ(ArredondarMoeda(HUGE_VAL), 0.0);
+  EXPECT_EQ(ArredondarMoeda(1e300), 0.0);
 }
 
 TEST(TruncarCasasDecimais, KnownAnswers) {

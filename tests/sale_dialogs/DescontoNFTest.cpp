@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "platform/core/Arredondamento.h"
 #include "sale/dialogs/ComandosJanelasVenda.h"
 #include "sale/dialogs/DescontoNota.h"
 #include "sale/dialogs/TFormDescontoNF.h"
@@ -160,7 +161,7 @@ TEST(TFormDescontoNF, PropriedadeOsDescontosDosItensSomamODaNota) {
     const Currency nota = Currency::fromDouble(std::round(bruto * p) / 100);
     descontonota::acertarCentavos(itens, nota);
     Currency soma;
-    for (const auto& i : itens) soma += Currency::fromDouble(std::round(i->_vDesconto * 100) / 100);
+    for (const auto& i : itens) soma += Currency::fromDouble(ArredondarMoeda(i->_vDesconto));  // as money is rounded
     ASSERT_EQ(soma, nota) << "case " << caso;
   }
 }
