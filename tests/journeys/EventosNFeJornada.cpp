@@ -166,6 +166,8 @@ TEST_P(EventosNFeJornada, TheNFeIsCorrectedAndCancelledByItsPrintedNumberAndExpo
   ASSERT_FALSE(janela.isEmpty());
   confirmarNFeAoCliente(janela);
   if (HasFatalFailure()) return;
+  pagarNFe(*m_programa);
+  if (HasFatalFailure()) return;
   ASSERT_FALSE(ate(*m_programa, [&](const QJsonObject &o) { return vendaPronta(o) && !m_sefaz->notas().isEmpty(); }, true).isEmpty());
   conferirNota(QStringLiteral("55"), 1);
   if (HasFatalFailure()) return;
