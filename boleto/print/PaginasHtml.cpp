@@ -99,5 +99,5 @@ void GravarHtml(const std::vector<relatorio::Pagina> &paginas, const QString &ar
 {
     const QString erro = gravarArquivoInteiro(arquivo, DocumentoHtml(paginas));
     if (!erro.isEmpty())
-        throw EFxException(erro);
+        throw EFxException(QStringLiteral("Erro ao gravar o HTML. ") + erro);
 }

@@ -122,7 +122,7 @@ void pintarPagina(QPainter& p, const Pagina& pagina, double dpi) {
 void salvarPdf(const std::vector<Pagina>& paginas, const QString& arquivo, const InformacaoPdf& info) {
   if (paginas.empty()) throw ErroSaida("Nada a gravar no PDF.");
   const QString erro = gravarArquivoInteiro(arquivo, documentoPdf(paginas, info, xmp(info)));
-  if (!erro.isEmpty()) throw ErroSaida(erro.toStdString());
+  if (!erro.isEmpty()) throw ErroSaida((QStringLiteral("Erro ao gravar o PDF. ") + erro).toStdString());
 }
 
 namespace {
