@@ -108,8 +108,7 @@ void abrirConsultaNFe(QWidget* dono, const OrigemConsultaNFe& o) {
   a.ftp.permitirSemTls = ConfiguracaoInstalacao(o.pasta).ftpSemTlsPermitido();
   a.cnpjEmitente = cfg->CNPJ_Emitente;
   const ArquivoIni ini(ConfiguracaoInstalacao(o.pasta).arquivo());
-  a.enderecoDownload = QStringLiteral("http://%1/Arquivos/XML/")
-                           .arg(ini.lerTexto(QStringLiteral("Email"), QStringLiteral("HostDownload"), QStringLiteral("www.vandrel.com.br")));
+  a.enderecoDownload = email.enderecoDownloadXml;
   a.emailExemplo = ini.lerTexto(QStringLiteral("Email"), QStringLiteral("ExemploEmail"), QStringLiteral("contabilidade@exemplo.com.br"));
   TFrmConsultaNFe janela(dono, std::move(a));
   ui::runModal(janela);

@@ -49,6 +49,9 @@ ConfiguracaoEmail lerConfiguracaoEmail(const QString& pasta) {
   c.textoFabricante = ler("TextoFabricante", DadosEmailNFe().textoFabricante);
   c.hostWebmail = ler("HostWebmail");
   c.fabricanteNFCe = ler("FabricanteNFCe", QStringLiteral("Vandrel Informatica"));
+  const QString download = ler("HostDownload", QStringLiteral("www.vandrel.com.br")).trimmed();
+  c.enderecoDownloadXml = (download.contains(QLatin1String("://")) ? download : QStringLiteral("https://") + download) +
+                          QStringLiteral("/Arquivos/XML/");
   return c;
 }
 

@@ -18,10 +18,13 @@ struct ConfiguracaoEmail {
   QString dominioWebmail, portalNFe, contatoSuporte, textoFabricante;
   QString hostWebmail;        // the outgoing host of the company's own mailbox (the buyer's NFC-e mail)
   QString fabricanteNFCe;     // the maker's company name, web address and telephone of that mail
+  // Where the accountant downloads the period's archive, ending in "/": HostDownload as a bare host
+  // goes over https; a server that offers no TLS is written with its "http://" on purpose.
+  QString enderecoDownloadXml;
 };
 
 // [Email] Host, Porta, Usuario, Senha ("enc1:..."), Remetente, DominioWebmail, PortalNFe, ContatoSuporte,
-// TextoFabricante, ArquivoCA, HostWebmail, FabricanteNFCe. A password stored in the clear is refused (left empty).
+// TextoFabricante, ArquivoCA, HostWebmail, FabricanteNFCe, HostDownload. A password stored in the clear is refused (left empty).
 ConfiguracaoEmail lerConfiguracaoEmail(const QString& pastaDoPrograma);
 
 DadosEmailNFe dadosEmailDaNota(const EstadoPrincipal& e, const TConfiguracaoPrincipal& cfg, const ConfiguracaoEmail& email);

@@ -5,11 +5,11 @@
 #include "dfe/util/FxErros.h"
 #include "dfe/util/FxNumeros.h"
 #include "dfe/util/FxTexto.h"
+#include "platform/core/GravacaoArquivo.h"
 #include "platform/core/PaginaCodigo.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -223,16 +223,10 @@ QString TFxBoleto::GerarRemessa(int numeroRemessa)
     const QString caminho = GerarRemessaStream(numeroRemessa, memoria);
     if (caminho.isEmpty())
         return caminho;
-    QFile arquivo(caminho);
     // A remittance already written (maybe already sent to the bank) is never replaced.
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw EFxException(QFileInfo::exists(caminho)
-                               ? QStringLiteral("Arquivo de remessa já existe e não será substituído: ") + caminho
-                               : QStringLiteral("Não foi possível criar o arquivo de remessa: ") + caminho);
-    if (arquivo.write(memoria.data()) != memoria.data().size() || !arquivo.flush()) {
-        arquivo.close();
-        arquivo.remove();
-        throw EFxException(QStringLiteral("Falha ao gravar o arquivo de remessa: ") + caminho);
-    }
+    if (QFileInfo::exists(caminho))
+        throw EFxException(QStringLiteral("Arquivo de remessa já existe e não será substituído: ") + caminho);
+    if (const QString erro = gravarArquivoInteiro(caminho, memoria.data(), SeArquivoExistir::Recusar); !erro.isEmpty())
+        throw EFxException(QStringLiteral("Falha ao gravar o arquivo de remessa: ") + caminho + QStringLiteral("\r\n") + erro);
     return caminho;
 }

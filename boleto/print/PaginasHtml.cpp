@@ -1,10 +1,10 @@
 #include "boleto/print/PaginasHtml.h"
 
 #include "dfe/util/FxErros.h"
+#include "platform/core/GravacaoArquivo.h"
 #include "platform/report/Geometria.h"
 
 #include <QBuffer>
-#include <QFile>
 
 namespace {
 
@@ -97,8 +97,7 @@ QByteArray DocumentoHtml(const std::vector<relatorio::Pagina> &paginas)
 
 void GravarHtml(const std::vector<relatorio::Pagina> &paginas, const QString &arquivo)
 {
-    const QByteArray html = DocumentoHtml(paginas);
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(html) != html.size() || !f.flush())
-        throw EFxException(QStringLiteral("Erro ao gravar o HTML %1: %2").arg(arquivo, f.errorString()));
+    const QString erro = gravarArquivoInteiro(arquivo, DocumentoHtml(paginas));
+    if (!erro.isEmpty())
+        throw EFxException(QStringLiteral("Erro ao gravar o HTML. ") + erro);
 }

@@ -5,6 +5,7 @@
 #include "dfe/util/FxErros.h"
 #include "dfe/util/FxTexto.h"
 #include "platform/core/Caminhos.h"
+#include "platform/core/GravacaoArquivo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,19 +107,21 @@ void GravarTextoEmArquivo(const QString &arquivo, const QByteArray &dados, bool 
         return;
     if (!info.exists() && criarPastas && !QDir().mkpath(info.absolutePath()))
         throw EFxErroArquivo(QStringLiteral("Não foi possível criar a pasta %1").arg(info.absolutePath()));
-    QFile f(arquivo);
-    const QIODevice::OpenMode modo =
-        (acrescentar && info.exists()) ? (QIODevice::WriteOnly | QIODevice::Append) : QIODevice::ReadWrite;
-    if (!f.open(modo))
-        throw EFxErroArquivo(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(arquivo, f.errorString()));
-    // Other writers wait while this one writes; the file is emptied only once the lock is held.
-    if (::flock(f.handle(), LOCK_EX) != 0)
-        throw EFxErroArquivo(QStringLiteral("Não foi possível bloquear o arquivo %1").arg(arquivo));
-    if (!(modo & QIODevice::Append))
-        f.resize(0);
     QByteArray tudo = dados;
     if (quebraDeLinha)
         tudo.append("\r\n");
+    // A whole file takes its name only once written: a reader or a full disk never sees half of it.
+    if (!acrescentar || !info.exists()) {
+        if (const QString erro = gravarArquivoInteiro(arquivo, tudo); !erro.isEmpty())
+            throw EFxErroArquivo(erro);
+        return;
+    }
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw EFxErroArquivo(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(arquivo, f.errorString()));
+    // Other writers wait while this one appends.
+    if (::flock(f.handle(), LOCK_EX) != 0)
+        throw EFxErroArquivo(QStringLiteral("Não foi possível bloquear o arquivo %1").arg(arquivo));
     const bool ok = f.write(tudo) == tudo.size() && f.flush();
     ::flock(f.handle(), LOCK_UN);
     if (!ok)

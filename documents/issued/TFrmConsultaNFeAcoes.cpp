@@ -2,11 +2,11 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QTimer>
 
 #include "documents/issued/TFrmConsultaNFe.h"
 #include "nfe/model/NoXml.h"
+#include "platform/core/GravacaoArquivo.h"
 #include "platform/mail/TFxMail.h"
 #include "platform/ui/MessageService.h"
 
@@ -56,10 +56,8 @@ QString TFrmConsultaNFe::salvarXmlTemp(const NotaEmitida& n) {
   const QString pasta = QDir(m_a.pastaPrograma).filePath(QStringLiteral("Nota Fiscal Eletrônica/XML"));
   const QString caminho = QDir(pasta).filePath(QStringLiteral("xml_temp.xml"));
   QDir().mkpath(pasta);
-  QFile::remove(caminho);
-  QFile f(caminho);
-  if (!f.open(QIODevice::WriteOnly) || f.write(n.xml.toUtf8()) < 0) {
-    ui::error(QStringLiteral("Não foi possível gravar o arquivo ") + caminho + QLatin1Char('.'), ui::captions::erro());
+  if (const QString erro = gravarArquivoInteiro(caminho, n.xml.toUtf8()); !erro.isEmpty()) {
+    ui::error(erro, ui::captions::erro());
     return {};
   }
   return caminho;

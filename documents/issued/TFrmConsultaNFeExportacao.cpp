@@ -22,6 +22,7 @@
 #include "domain/neg/NEGFtp.h"
 #include "nfe/model/NoXml.h"
 #include "platform/archive/ArquivoZip.h"
+#include "platform/core/GravacaoArquivo.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageService.h"
 
@@ -120,9 +121,8 @@ bool TFrmConsultaNFe::salvarXmlsDoPeriodo() {
     arquivos.emplace_back(nome + QStringLiteral(".xml"), &c);
   }
   for (const auto& [nome, n] : arquivos) {
-    QFile f(QDir(pastaExportacao()).filePath(nome));
-    if (!f.open(QIODevice::WriteOnly) || f.write(n->xml.toUtf8()) < 0) {
-      ui::error(QStringLiteral("Não foi possível gravar o arquivo ") + f.fileName() + QLatin1Char('.'), ui::captions::erro());
+    if (const QString erro = gravarArquivoInteiro(QDir(pastaExportacao()).filePath(nome), n->xml.toUtf8()); !erro.isEmpty()) {
+      ui::error(erro, ui::captions::erro());
       return false;
     }
   }

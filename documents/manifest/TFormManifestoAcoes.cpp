@@ -12,12 +12,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTableWidget>
 
 #include <libxml/tree.h>
 
 #include "documents/manifest/TFormManifesto.h"
+#include "platform/core/GravacaoArquivo.h"
 #include "platform/crypto/XmlDocument.h"
 #include "platform/ui/GridHelpers.h"
 #include "platform/ui/MessageService.h"
@@ -51,11 +51,7 @@ void TFormManifesto::exibirXMLResposta(const QString& xml, const QString& empres
   const QString comDeclaracao = xml.startsWith(QLatin1String("<?xml"))
                                     ? xml
                                     : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + xml;
-  QSaveFile f(QDir(m_a.pastaPrograma).filePath(QStringLiteral("temp.xml")));
-  if (f.open(QIODevice::WriteOnly)) {
-    f.write(comDeclaracao.toUtf8());
-    f.commit();
-  }
+  (void)gravarArquivoInteiro(QDir(m_a.pastaPrograma).filePath(QStringLiteral("temp.xml")), comDeclaracao.toUtf8());
   WBResposta->setPlainText(indentado(comDeclaracao));
   if (!empresa.isEmpty()) MemoResp->appendPlainText(QStringLiteral("Empresa: ") + empresa);
 }
@@ -150,13 +146,8 @@ bool TFormManifesto::salvarXmlBaixado(const QString& chave, const QString& xml) 
   if (!doc.ok()) return false;
   const QString arquivo = QDir(pastaDownload()).filePath(digitos(chave) + QStringLiteral(".xml"));
   for (int i = 0; i < m_a.pausas.tentativasArquivo; ++i) {
-    QSaveFile f(arquivo);
-    if (f.open(QIODevice::WriteOnly)) {
-      f.write(xml.toUtf8());
-      f.commit();
-    }
+    if (gravarArquivoInteiro(arquivo, xml.toUtf8()).isEmpty()) return true;
     esperar(m_a.pausas.arquivo);
-    if (QFileInfo(arquivo).size() > 0) return true;
   }
   return false;
 }
@@ -314,9 +305,7 @@ void TFormManifesto::AbrirXML1Click() {
   const QString pasta = QDir(m_a.pastaPrograma).filePath(QStringLiteral("Nota Fiscal Eletrônica/XML"));
   QDir().mkpath(pasta);
   const QString arquivo = QDir(pasta).filePath(QStringLiteral("xml_temp.xml"));
-  QFile::remove(arquivo);
-  QSaveFile f(arquivo);
-  if (!f.open(QIODevice::WriteOnly) || f.write(n.arquivo.toUtf8()) < 0 || !f.commit())
-    return ui::error(QStringLiteral("Não foi possível gravar ") + arquivo, ui::captions::erro());
+  if (const QString erro = gravarArquivoInteiro(arquivo, n.arquivo.toUtf8()); !erro.isEmpty())
+    return ui::error(erro, ui::captions::erro());
   m_a.abrirUrl(QUrl::fromLocalFile(arquivo));
 }

@@ -6,7 +6,6 @@
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,13 +13,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <utility>
 
 #include "documents/nfse/CancelamentoProvedorNFSe.h"
+#include "platform/core/GravacaoArquivo.h"
 #include "platform/ui/MessageService.h"
 
 namespace {
@@ -187,13 +186,10 @@ void TfrmConsultaNFs::AbrirXML1Click() {
   }
   const QString caminho = subpasta(m_a.pastaPrograma, QStringLiteral("xml_temp.xml"));
   QDir().mkpath(QFileInfo(caminho).absolutePath());
-  QFile::remove(caminho);
-  QFile f(caminho);
-  if (!f.open(QIODevice::WriteOnly) || f.write(arquivo.toUtf8()) < 0) {
-    ui::error(QStringLiteral("Não foi possível gravar o arquivo ") + caminho + QLatin1Char('.'), ui::captions::erro());
+  if (const QString erro = gravarArquivoInteiro(caminho, arquivo.toUtf8()); !erro.isEmpty()) {
+    ui::error(erro, ui::captions::erro());
     return;
   }
-  f.close();
   if (!m_a.abrirUrl(QUrl::fromLocalFile(caminho)))
     ui::warning(QStringLiteral("Não foi possível abrir o XML: esta estação não tem um programa para abrir arquivos XML. "
                                "O arquivo foi gravado em %1.").arg(QDir::toNativeSeparators(caminho)),
@@ -234,9 +230,7 @@ bool cancelarNFSeNaPrefeitura(const std::function<CancelamentoNFSe(const QString
   }
   // A stored number is outside text: only its digits name the file.
   const QString arquivo = QDir(pasta).filePath(QString(numero).remove(QRegularExpression(QStringLiteral("\\D"))) + QStringLiteral(".xml"));
-  QSaveFile f(arquivo);
-  const QByteArray xml = r.xmlResposta.toUtf8();
-  const bool gravado = QDir().mkpath(pasta) && f.open(QIODevice::WriteOnly) && f.write(xml) == xml.size() && f.commit();
+  const bool gravado = QDir().mkpath(pasta) && gravarArquivoInteiro(arquivo, r.xmlResposta.toUtf8()).isEmpty();
   ui::information(gravado ? QStringLiteral("Cancelamento homologado com sucesso.")
                           : QStringLiteral("Cancelamento homologado com sucesso.\r\rNão foi possível gravar o XML do cancelamento em ") +
                                 arquivo + QStringLiteral("."),

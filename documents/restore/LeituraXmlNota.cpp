@@ -2,9 +2,12 @@
 
 #include <QRegularExpression>
 
+#include "dfe/ssl/TDadosCertificado.h"
 #include "documents/restore/LeituraXmlItens.h"
 #include "documents/restore/NosDoXml.h"
 #include "platform/crypto/XmlSigner.h"
+
+#include <algorithm>
 
 namespace restauracao {
 
@@ -145,16 +148,33 @@ void lerPagamentos(NotaDoXml& n, const TNoXml& pag) {
   }
 }
 
-// The signature must verify on the note as it stands, and the note be the company's own.
+[[noreturn]] void recusar(const QString& motivo) { throw RecusaConfianca(motivo.toStdString()); }
+
+// The holder's root: the first 8 digits of a CNPJ, the whole of a CPF.
+QString raiz(const QString& documento) { return documento.size() == 14 ? documento.left(8) : documento; }
+
+// The note is the company's own, its signature verifies on the note as it stands, and it was made
+// with a certificate of the issuer (the key embedded in a file proves nothing by itself).
 void conferirOrigem(const QByteArray& xml, const TNoXml& inf, const QString& cnpjEmpresa) {
-  const quelvar::crypto::VerifyResult assinatura = quelvar::crypto::verifyEnveloped(xml, "Id");
-  if (!assinatura.valid || assinatura.signatures == 0)
-    throw RecusaXml("assinatura inválida: " + assinatura.message.toStdString());
   const TNoXml emitenteNo = filho(inf, "emit");
   const QString emitente =
       digitos(texto(emitenteNo, "CNPJ").isEmpty() ? texto(emitenteNo, "CPF") : texto(emitenteNo, "CNPJ"));
   if (emitente.isEmpty() || emitente != digitos(cnpjEmpresa))
-    throw RecusaXml("emitente " + emitente.toStdString() + " não é a empresa");
+    recusar(QStringLiteral("O emitente do XML (%1) não é esta empresa (%2).").arg(emitente, digitos(cnpjEmpresa)));
+  const quelvar::crypto::VerifyResult assinatura = quelvar::crypto::verifyEnveloped(xml, "Id");
+  if (assinatura.signatures == 0) recusar(QStringLiteral("O XML não está assinado."));
+  if (!assinatura.valid)
+    recusar(QStringLiteral("A assinatura digital do XML não confere: o arquivo foi alterado depois de assinado (%1).")
+                .arg(assinatura.message));
+  const QByteArray referencia = "#" + inf.Atributo(QStringLiteral("Id")).toUtf8();
+  const auto daNota = std::find_if(assinatura.signedParts.begin(), assinatura.signedParts.end(),
+                                   [&](const auto& p) { return p.uri == referencia; });
+  if (daNota == assinatura.signedParts.end()) recusar(QStringLiteral("A assinatura do XML não cobre os dados da nota (infNFe)."));
+  if (daNota->certificate.isNull()) recusar(QStringLiteral("A assinatura do XML não traz o certificado de quem assinou."));
+  const QString assinante = TDadosCertificado::GetCNPJFromSubjectName(daNota->certificate.subjectName());
+  if (assinante.isEmpty() || raiz(assinante) != raiz(emitente))
+    recusar(QStringLiteral("O XML foi assinado com o certificado de outro CNPJ (%1), não do emitente (%2).")
+                .arg(assinante.isEmpty() ? QStringLiteral("sem CNPJ") : assinante, emitente));
 }
 
 }  // namespace
@@ -164,7 +184,19 @@ QString mensagemErroImportacao() {
                         "de uma NF-e ou NFC-e, pois só é possível recuperar estes tipos.");
 }
 
+QString mensagemRecusa(const RecusaXml& recusa) {
+  if (dynamic_cast<const RecusaConfianca*>(&recusa)) return QString::fromUtf8(recusa.what());
+  return mensagemErroImportacao() + QStringLiteral("\r\nMotivo: ") + QString::fromUtf8(recusa.what());
+}
+
+QString mensagemTamanho(qint64 bytes) {
+  return QStringLiteral("O arquivo tem %1 bytes; só é restaurado um XML de até %2 MB.")
+      .arg(bytes)
+      .arg(kTamanhoMaximoXml / (1024 * 1024));
+}
+
 NotaDoXml lerNotaDoXml(const QByteArray& xml, const QString& cnpjEmpresa) {
+  if (xml.size() > kTamanhoMaximoXml) recusar(mensagemTamanho(xml.size()));
   QString erro;
   const auto doc = TDocumentoXml::Ler(QString::fromUtf8(xml), erro);
   if (!doc) throw RecusaXml(erro.toStdString());
@@ -190,7 +222,11 @@ NotaDoXml lerNotaDoXml(const QByteArray& xml, const QString& cnpjEmpresa) {
   for (const auto& t : kTotais) n.totais.*t.campo = numero(tot, t.tag);
   const TNoXml infProt = filho(filho(raiz, "protNFe"), "infProt");
   if (infProt.Existe()) {
-    n.chave = texto(infProt, "chNFe");
+    // The key stays the signed one: a protocol of another note is no protocol of this one.
+    const QString chaveDoProtocolo = digitos(texto(infProt, "chNFe"));
+    if (chaveDoProtocolo != n.chave)
+      recusar(QStringLiteral("O protocolo de autorização do XML é de outra nota (chave %1), não desta (chave %2).")
+                  .arg(chaveDoProtocolo, n.chave));
     n.protocolo = texto(infProt, "nProt");
     n.cStat = texto(infProt, "cStat");
   }

@@ -23,12 +23,18 @@ bool RestauracaoXml::LerXML(const QString& arquivo, bool mostrarMensagem) {
   QByteArray xml;
   try {
     if (!f.open(QIODevice::ReadOnly)) throw RecusaXml(f.errorString().toStdString());
-    xml = f.readAll();
+    // The size is known before a byte is read; a file that grows meanwhile is cut at the limit.
+    if (f.size() > restauracao::kTamanhoMaximoXml) throw RecusaConfianca(restauracao::mensagemTamanho(f.size()).toStdString());
+    xml = f.read(restauracao::kTamanhoMaximoXml + 1);
     n = restauracao::lerNotaDoXml(xml, e.cnpjEmitente);
-  } catch (const std::exception&) {
+  } catch (const RecusaXml& r) {
     // Read whole before the screen changes: a refused file leaves the sale as it was.
     e.notaCarregadaDoXML = false;
-    if (mostrarMensagem) ui::warning(restauracao::mensagemErroImportacao(), ui::captions::atencao());
+    if (mostrarMensagem) ui::warning(restauracao::mensagemRecusa(r), ui::captions::atencao());
+    return false;
+  } catch (const std::exception& x) {
+    e.notaCarregadaDoXML = false;
+    if (mostrarMensagem) ui::warning(restauracao::mensagemRecusa(RecusaXml(x.what())), ui::captions::atencao());
     return false;
   }
   const QString texto = QString::fromUtf8(xml);

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include "documents/restore/RestauracaoXml.h"
 #include "payment/model/PagamentoAtual.h"
+#include "platform/core/GravacaoArquivo.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -39,10 +39,9 @@ int XmlTemporarios::exportar(const QDate& inicio, const QDate& fim, const QStrin
     // The key names the file: only a key of 44 digits, so no stored text chooses the path.
     const QString chave = q.text(QStringLiteral("chaveacesso")).trimmed();
     if (!chaveValida.match(chave).hasMatch()) continue;
-    QSaveFile f(QDir(pasta).filePath(chave + QStringLiteral(".xml")));
-    if (!f.open(QIODevice::WriteOnly)) continue;
-    f.write(q.text(QStringLiteral("arquivo")).toUtf8());
-    if (f.commit()) ++escritos;
+    if (gravarArquivoInteiro(QDir(pasta).filePath(chave + QStringLiteral(".xml")), q.text(QStringLiteral("arquivo")).toUtf8())
+            .isEmpty())
+      ++escritos;
   }
   return escritos;
 }

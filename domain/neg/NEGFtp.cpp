@@ -14,7 +14,11 @@ QString TNegFtp::pastaRemota(const QString& codFtp) {
 }
 
 QString TNegFtp::nomeRemoto(const QString& cnpj, const QString& mesAno, const QString& extensao) {
-  return cnpj + QStringLiteral("-") + mesAno + QLatin1Char('.') + extensao;
+  // The link is public: 128 bits from the system's secure generator make the name unguessable.
+  QByteArray sorteio(16, Qt::Uninitialized);
+  QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(sorteio.data()), sorteio.size() / 4);
+  return cnpj + QStringLiteral("-") + mesAno + QLatin1Char('-') + QString::fromLatin1(sorteio.toHex()) + QLatin1Char('.') +
+         extensao;
 }
 
 QString TNegFtp::UploadXml(TClienteFtp& Ftp, const QString& caminhoArquivo, const QString& cnpj, const QString& mesAno,

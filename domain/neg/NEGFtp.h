@@ -11,9 +11,10 @@ class TNegFtp {
   static QString getCodFtp(db::Connection& c);
   // "httpdocs/Arquivos/XML/" + the store's folder code (0 when the code is no number).
   static QString pastaRemota(const QString& codFtp);
+  // cnpj-mesAno-<32 hexadecimal digits drawn from the system's secure generator>.extensao, new at every call.
   static QString nomeRemoto(const QString& cnpj, const QString& mesAno, const QString& extensao = QStringLiteral("rar"));
 
-  // Uploads under a temporary name, checks the size, renames it to cnpj-mesAno with the archive's own
+  // Uploads under a temporary name, checks the size, renames it to `nomeRemoto` with the archive's own
   // extension and only then removes the folder's earlier archives of that extension. Answers the download address; throws ErroFtp
   // when the archive did not arrive whole (the earlier archives are then left in place).
   static QString UploadXml(TClienteFtp& Ftp, const QString& caminhoArquivo, const QString& cnpj, const QString& mesAno,

@@ -1,7 +1,6 @@
 #include "emission/receipts/RodapeDanfce.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
@@ -9,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/core/Arredondamento.h"
+#include "platform/core/GravacaoArquivo.h"
 #include "platform/core/PaginaCodigo.h"
 #include "platform/posprinter/Operacoes.h"
 #include "platform/ui/MessageService.h"
@@ -179,10 +179,8 @@ QByteArray textoSenhaPainel(const SenhaPainel& s) {
 }
 
 bool ImprimirSenhaPainel(const SenhaPainel& s, const QString& pasta, const QString& programa) {
-  QFile f(pasta + QStringLiteral("/Texto.txt"));
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(textoSenhaPainel(s)) < 0 || !f.flush())
-    throw std::runtime_error(("Não foi possível gravar " + f.fileName() + ": " + f.errorString()).toStdString());
-  f.close();
+  if (const QString erro = gravarArquivoInteiro(pasta + QStringLiteral("/Texto.txt"), textoSenhaPainel(s)); !erro.isEmpty())
+    throw std::runtime_error(erro.toStdString());
   if (!QFileInfo(programa).isFile()) {
     ui::information("Para imprimir a senha é necessário o arquivo " + QFileInfo(programa).fileName(), QStringLiteral("Impressão de senha"));
     return false;

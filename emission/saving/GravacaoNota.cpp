@@ -284,3 +284,18 @@ void GravacaoNota::Deletar_NF(const QString& numeroLancamento, int codigoPessoa)
   q.bind(QStringLiteral("numero"), numero).bind(QStringLiteral("pessoa"), pessoa).bind(QStringLiteral("status"), v.status()).exec();
   if (v.aNotaIsServico()) NumeracaoNotas(m_c).devolverNumeroServico(numero.toInt());
 }
+
+bool GravacaoNota::salvarInteira(const QString& cancelado) {
+  try {
+    db::Transaction inteira(m_c, db::Lock::Write);
+    if (salvarNotaFiscal_Fase1(cancelado).isEmpty() || !salvarNotaFiscal_Fase2(cancelado)) return false;
+    inteira.commit();
+    return true;
+  } catch (const std::exception& e) {
+    m_erro = QString::fromUtf8(e.what());
+    ui::error(QStringLiteral("Não foi possível salvar a nota de número ") + m_ctx.estado->numeroDaNota +
+                  QStringLiteral(". Nada foi gravado. Motivo: ") + m_erro,
+              kCaptionErro);
+    return false;
+  }
+}

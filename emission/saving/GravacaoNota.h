@@ -45,6 +45,10 @@ class GravacaoNota {
   QString salvarNotaFiscal_Fase1(const QString& cancelado);
   // Phase 2: true when committed. cancelado "S" for a denied note or a cancelled coupon.
   bool salvarNotaFiscal_Fase2(const QString& cancelado);
+  // Both phases in one transaction, for a note that goes to no authority (on paper, restored from
+  // its XML): true when all was committed; otherwise nothing stays, whatever failed or dropped
+  // half-way (a lost database connection included), and the operator was told why.
+  bool salvarInteira(const QString& cancelado);
   // Removes the header of phase 1 after a failed sending, on the caller's transaction; a service
   // note's number is given back only while it is the last drawn. Empty number: the note on screen.
   void Deletar_NF(const QString& numeroLancamento, int codigoPessoa);

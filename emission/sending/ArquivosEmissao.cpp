@@ -1,10 +1,10 @@
 #include "emission/sending/ArquivosEmissao.h"
 
+#include "platform/core/GravacaoArquivo.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 bool soDigitos(const QString& t, int de, int ate) {
@@ -42,10 +42,7 @@ QString ArquivosEmissao::duplicidade(const QString& protocolo) const {
 bool ArquivosEmissao::gravar(const QString& caminho, const QString& texto) {
   if (caminho.isEmpty()) return false;
   QDir().mkpath(QFileInfo(caminho).absolutePath());
-  QSaveFile f(caminho);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  f.write(texto.toUtf8());
-  return f.commit();
+  return gravarArquivoInteiro(caminho, texto.toUtf8()).isEmpty();
 }
 
 bool ArquivosEmissao::gravarConferindo(const QString& caminho, const QString& texto, int tentativas) {

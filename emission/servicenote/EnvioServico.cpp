@@ -1,12 +1,12 @@
 #include "emission/servicenote/EnvioServico.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <stdexcept>
 
 #include "platform/ui/MessageService.h"
+#include "platform/core/GravacaoArquivo.h"
 
 bool NfseSemInscricaoMunicipal(bool notaDeServico, const QString& inscricaoMunicipal) {
   if (!notaDeServico || !inscricaoMunicipal.trimmed().isEmpty()) return false;
@@ -19,10 +19,8 @@ bool NfseSemInscricaoMunicipal(bool notaDeServico, const QString& inscricaoMunic
 
 void gravarArquivoServico(const QString& caminho, const QString& texto) {
   QDir().mkpath(QFileInfo(caminho).absolutePath());
-  QFile f(caminho);
-  const QByteArray bytes = texto.toUtf8();
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-    throw std::runtime_error("arquivo não gravado: " + caminho.toStdString());
+  if (const QString erro = gravarArquivoInteiro(caminho, texto.toUtf8()); !erro.isEmpty())
+    throw std::runtime_error(erro.toStdString());
 }
 
 QString pastaPendentesNFSe(const QString& pastaDoPrograma) {

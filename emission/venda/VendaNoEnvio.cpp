@@ -79,9 +79,7 @@ AmbienteNFs VendaNoEnvio::ambienteNFs(IJanelaEmissao* janela) {
   return a;
 }
 
-bool VendaNoEnvio::salvarNasDuasFases() {
-  return !m_gravacao.salvarNotaFiscal_Fase1(QStringLiteral("N")).isEmpty() && m_gravacao.salvarNotaFiscal_Fase2(QStringLiteral("N"));
-}
+bool VendaNoEnvio::salvarNasDuasFases() { return m_gravacao.salvarInteira(QStringLiteral("N")); }
 
 void VendaNoEnvio::ImprimeNotaVinteItens() {
   auto mostrar = m_v.visualizar;

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QDateEdit>
-#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "platform/core/DataBr.h"
+#include "platform/core/GravacaoArquivo.h"
 #include "platform/ui/MessageService.h"
 
 namespace {
@@ -126,10 +126,9 @@ void TFrmMeiosPagamento::gerar(const QString& pedido) {
   const FormatosMeios formatos = m_impressora.formatos();
   if (modelo == QLatin1String("TXT")) {
     const QString nome = pedirArquivo();
-    QFile arquivo(nome);
-    if (!nome.trimmed().isEmpty() &&
-        (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(arquivoMeios(c, m_impressora.emitente(), formatos)) < 0))
-      ui::error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(nome, arquivo.errorString()), ui::captions::erro());
+    if (!nome.trimmed().isEmpty())
+      if (const QString erro = gravarArquivoInteiro(nome, arquivoMeios(c, m_impressora.emitente(), formatos)); !erro.isEmpty())
+        ui::error(erro, ui::captions::erro());
   } else {
     c.cabecalho = m_impressora.cabecalhoEmpresa(modelo);
     int codigo = 1;

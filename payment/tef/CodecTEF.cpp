@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/core/GravacaoArquivo.h"
+
 namespace tef {
 
 namespace {
@@ -59,11 +61,10 @@ QStringList lerLinhasTEF(const QString &arquivo) {
 
 void gravarLinhasTEF(const QString &arquivo, const QStringList &linhas) {
   QDir().mkpath(QFileInfo(arquivo).absolutePath());
-  QFile f(arquivo);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw ErroTEF(QStringLiteral("Não foi possível gravar %1.").arg(arquivo));
-  for (const QString &l : linhas) f.write(l.toLatin1() + "\r\n");
-  if (!f.flush()) throw ErroTEF(QStringLiteral("Não foi possível gravar %1.").arg(arquivo));
+  // The TEF client takes the request as soon as its name appears: it appears whole.
+  QByteArray texto;
+  for (const QString &l : linhas) texto += l.toLatin1() + "\r\n";
+  if (!gravarArquivoInteiro(arquivo, texto).isEmpty()) throw ErroTEF(QStringLiteral("Não foi possível gravar %1.").arg(arquivo));
 }
 
 CamposLidos decodificar(const QStringList &linhas, const QList<CampoLido> &tabela) {

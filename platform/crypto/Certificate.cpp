@@ -94,6 +94,16 @@ Certificate Certificate::fromPkcs12(const QByteArray& data, const QByteArray& pa
     return adopt(cert, key, CertificateKind::A1);
 }
 
+bool Certificate::isPkcs12(const QByteArray& data)
+{
+    ensureOpenSslRuntime();
+    const unsigned char* cursor = reinterpret_cast<const unsigned char*>(data.constData());
+    PKCS12* p12 = data.isEmpty() ? nullptr : d2i_PKCS12(nullptr, &cursor, data.size());
+    ERR_clear_error();
+    PKCS12_free(p12);
+    return p12 != nullptr;
+}
+
 Certificate Certificate::fromDer(const QByteArray& der)
 {
     ensureOpenSslRuntime();

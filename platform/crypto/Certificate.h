@@ -23,6 +23,8 @@ public:
 
     // Opens PKCS#12 bytes; old files protected with RC2/3DES open through the legacy provider.
     static Certificate fromPkcs12(const QByteArray& data, const QByteArray& password);
+    // True when the bytes are a PKCS#12 structure, whatever its password.
+    static bool isPkcs12(const QByteArray& data);
     static Certificate fromDer(const QByteArray& der);
     static Certificate fromPem(const QByteArray& pem);
     // Takes ownership of both references; keepAlive holds whatever the key needs (a token engine).

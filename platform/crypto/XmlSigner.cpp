@@ -45,33 +45,56 @@ std::vector<xmlNodePtr> signatureNodes(xmlDocPtr doc)
     return found;
 }
 
+QByteArray contentOf(xmlNodePtr node)
+{
+    xmlChar* content = node ? xmlNodeGetContent(node) : nullptr;
+    const QByteArray text = content ? QByteArray(reinterpret_cast<const char*>(content)) : QByteArray();
+    xmlFree(content);
+    return text;
+}
+
+// The certificate in the signature's X509Data; null when there is none or it cannot be read.
+Certificate embeddedCertificate(xmlNodePtr signature)
+{
+    const QByteArray base64 = contentOf(xmlSecFindNode(signature, xmlSecNodeX509Certificate, xmlSecDSigNs));
+    if (base64.trimmed().isEmpty())
+        return {};
+    try {
+        return Certificate::fromDer(QByteArray::fromBase64(base64.simplified().replace(' ', "")));
+    } catch (const CryptoError&) {
+        return {};
+    }
+}
+
+// The URI of the signature's first reference.
+QByteArray referenceUri(xmlNodePtr signature)
+{
+    xmlNodePtr reference = xmlSecFindNode(signature, xmlSecNodeReference, xmlSecDSigNs);
+    xmlChar* uri = reference ? xmlGetProp(reference, BAD_CAST "URI") : nullptr;
+    const QByteArray text = uri ? QByteArray(reinterpret_cast<const char*>(uri)) : QByteArray();
+    xmlFree(uri);
+    return text;
+}
+
 // The public key of the certificate in the signature's X509Data; null when there is none.
 xmlSecKeyPtr embeddedKey(xmlNodePtr signature)
 {
-    xmlNodePtr node = xmlSecFindNode(signature, xmlSecNodeX509Certificate, xmlSecDSigNs);
-    xmlChar* content = node ? xmlNodeGetContent(node) : nullptr;
-    const QByteArray base64 = content ? QByteArray(reinterpret_cast<const char*>(content)) : QByteArray();
-    xmlFree(content);
-    if (base64.trimmed().isEmpty())
+    const Certificate cert = embeddedCertificate(signature);
+    if (cert.isNull())
         return nullptr;
-    try {
-        const Certificate cert = Certificate::fromDer(QByteArray::fromBase64(base64.simplified().replace(' ', "")));
-        EVP_PKEY* pub = X509_get_pubkey(cert.x509());
-        xmlSecKeyDataPtr value = pub ? xmlSecOpenSSLEvpKeyAdopt(pub) : nullptr;
-        if (!value) {
-            EVP_PKEY_free(pub);
-            return nullptr;
-        }
-        xmlSecKeyPtr key = xmlSecKeyCreate();
-        if (xmlSecKeySetValue(key, value) < 0) {
-            xmlSecKeyDataDestroy(value);
-            xmlSecKeyDestroy(key);
-            return nullptr;
-        }
-        return key;
-    } catch (const CryptoError&) {
+    EVP_PKEY* pub = X509_get_pubkey(cert.x509());
+    xmlSecKeyDataPtr value = pub ? xmlSecOpenSSLEvpKeyAdopt(pub) : nullptr;
+    if (!value) {
+        EVP_PKEY_free(pub);
         return nullptr;
     }
+    xmlSecKeyPtr key = xmlSecKeyCreate();
+    if (xmlSecKeySetValue(key, value) < 0) {
+        xmlSecKeyDataDestroy(value);
+        xmlSecKeyDestroy(key);
+        return nullptr;
+    }
+    return key;
 }
 
 }  // namespace
@@ -131,6 +154,8 @@ VerifyResult verifyEnveloped(const QByteArray& xml, const QByteArray& idAttribut
     registerIds(doc.get(), idAttribute.isEmpty() ? QByteArray("Id") : idAttribute);
     const std::vector<xmlNodePtr> nodes = signatureNodes(doc.get());
     result.signatures = static_cast<int>(nodes.size());
+    for (xmlNodePtr node : nodes)
+        result.signedParts.push_back({referenceUri(node), embeddedCertificate(node)});
     if (nodes.empty()) {
         result.message = QStringLiteral("Assinatura não encontrada no XML");
         return result;

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 namespace quelvar::crypto {
 
 struct SignRequest {
@@ -26,6 +28,13 @@ struct VerifyResult {
     bool valid = false;
     int signatures = 0;
     QString message;
+    // One per Signature element, in document order: the URI its reference points at and the
+    // certificate it carries (null when it carries none).
+    struct Signed {
+        QByteArray uri;
+        Certificate certificate;
+    };
+    std::vector<Signed> signedParts;
 };
 
 // Checks every Signature element of the document. Without a trusted certificate the key of the

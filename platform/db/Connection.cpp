@@ -79,6 +79,7 @@ void Connection::open() {
     close();
     throw DbError(text.isEmpty() ? QStringLiteral("Não foi possível abrir o banco de dados.") : text);
   }
+  m_aberta = true;
   try {
     if (m_driver == Driver::SQLite) {
       exec(QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -97,6 +98,8 @@ void Connection::open() {
 }
 
 void Connection::close() {
+  m_aberta = false;
+  m_perdida = false;
   if (m_name.isEmpty()) return;
   if (m_db.isOpen()) m_db.close();
   m_db = QSqlDatabase();
@@ -109,15 +112,40 @@ void Connection::close() {
 bool Connection::isOpen() const { return !m_name.isEmpty() && m_db.isOpen(); }
 
 void Connection::exec(const QString& sql) {
+  reabrirSePerdida();
   if (!isOpen()) throw DbError(QStringLiteral("A conexão com o banco de dados não está aberta."), sql);
   QSqlQuery q(m_db);
-  if (!q.exec(sql)) throw DbError(errorText(q.lastError()), sql);
+  if (!q.exec(sql)) {
+    const QString text = errorText(q.lastError());
+    conferirPerda();
+    throw DbError(text, sql);
+  }
+}
+
+void Connection::reabrirSePerdida() {
+  if (m_depth > 0 || !m_aberta || (!m_perdida && isOpen())) return;
+  const int espera = m_lockWaitMs;
+  open();  // the server's text while it is still out of reach
+  if (espera >= 0) setLockWaitMs(espera);
+}
+
+void Connection::conferirPerda() {
+  if (m_driver != Driver::PostgreSQL || m_name.isEmpty() || m_perdida) return;
+  if (!m_db.isOpen()) {
+    m_perdida = true;
+    return;
+  }
+  // Inside a transaction the server refuses everything after a failure; its ROLLBACK tells.
+  if (m_depth > 0) return;
+  QSqlQuery sonda(m_db);
+  if (!sonda.exec(QStringLiteral("SELECT 1"))) m_perdida = true;
 }
 
 Query Connection::query(const QString& sql) { return Query(*this, sql); }
 
 void Connection::setLockWaitMs(int ms) {
   if (ms < 0) ms = 0;
+  m_lockWaitMs = ms;
   if (m_driver == Driver::SQLite)
     exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
   else

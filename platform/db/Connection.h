@@ -4,7 +4,10 @@
 // (and then used only) in another, as the self-update thread does.
 //   SQLite: WAL journal, foreign keys on, busy timeout, Unicode lower()/upper(),
 //           LIKE case-sensitive as on PostgreSQL.
-//   PostgreSQL: connect time-out 10 s, numeric columns read exactly.
+//   PostgreSQL: connect time-out 10 s, numeric columns read exactly. A connection lost (the
+//           server restarted, the network cut) is found by the statement that fails; the next
+//           statement or transaction that starts outside a transaction opens it again. Inside a
+//           transaction the loss fails it, and the server has undone it whole.
 #include <QSqlDatabase>
 #include <QString>
 
@@ -52,6 +55,13 @@ class Connection {
 
  private:
   friend class Transaction;
+  friend class Query;
+  void reabrirSePerdida();
+  void conferirPerda();  // after a failed statement
+  bool perdida() const { return m_perdida; }
+  bool m_aberta = false;  // open() succeeded and close() was not called since
+  bool m_perdida = false;
+  int m_lockWaitMs = -1;
   QString m_text;
   QString m_name;
   QSqlDatabase m_db;

@@ -164,6 +164,7 @@ Query& Query::bindList(const QString& name, const QVariantList& values) {
 }
 
 void Query::prepare() {
+  m_connection->reabrirSePerdida();
   if (!m_connection->isOpen())
     throw DbError(QStringLiteral("A conexão com o banco de dados não está aberta."), m_sql);
   QHash<QString, int> sizes;
@@ -234,7 +235,11 @@ void Query::finish() { m_query.finish(); }
 
 int Query::rowsAffected() const { return m_query.numRowsAffected(); }
 
-[[noreturn]] void Query::fail() const { throw DbError(textoDoErro(m_query.lastError()), m_sql); }
+[[noreturn]] void Query::fail() const {
+  const QString texto = textoDoErro(m_query.lastError());
+  m_connection->conferirPerda();
+  throw DbError(texto, m_sql);
+}
 
 int Query::indexOf(const QString& column) const {
   if (const auto c = m_colunas.constFind(column); c != m_colunas.cend()) return *c;

@@ -8,7 +8,14 @@ Transaction::Transaction(Connection& connection, Lock lock) : m_connection(conne
   m_outer = m_connection.m_depth == 0;
   if (m_outer) {
     const bool immediate = lock == Lock::Write && m_connection.driver() == Driver::SQLite;
-    m_connection.exec(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    const QString begin = immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    try {
+      m_connection.exec(begin);
+    } catch (const DbError&) {
+      // Lost while idle: opened again, and a BEGIN that never ran loses nothing.
+      if (!m_connection.perdida()) throw;
+      m_connection.exec(begin);
+    }
     m_connection.m_rollbackOnly = false;
   }
   ++m_connection.m_depth;
@@ -29,6 +36,9 @@ void Transaction::commit() {
   m_active = false;
   --m_connection.m_depth;
   if (!m_outer) return;
+  // Never a COMMIT on a connection opened again: what this transaction wrote went with the old one.
+  if (m_connection.perdida())
+    throw DbError(QStringLiteral("A conexão com o banco de dados foi perdida: a gravação foi desfeita."));
   if (m_connection.m_rollbackOnly) {
     m_connection.m_rollbackOnly = false;
     m_connection.exec(QStringLiteral("ROLLBACK"));
@@ -38,7 +48,7 @@ void Transaction::commit() {
     m_connection.exec(QStringLiteral("COMMIT"));
   } catch (...) {
     try {
-      m_connection.exec(QStringLiteral("ROLLBACK"));
+      if (!m_connection.perdida()) m_connection.exec(QStringLiteral("ROLLBACK"));
     } catch (...) {
     }
     throw;
@@ -54,7 +64,8 @@ void Transaction::rollback() {
     return;
   }
   m_connection.m_rollbackOnly = false;
-  if (m_connection.isOpen()) m_connection.exec(QStringLiteral("ROLLBACK"));
+  // A lost connection's transaction was undone by the server.
+  if (m_connection.isOpen() && !m_connection.perdida()) m_connection.exec(QStringLiteral("ROLLBACK"));
 }
 
 }  // namespace db

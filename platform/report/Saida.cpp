@@ -1,6 +1,7 @@
 #include "platform/report/Saida.h"
 
 #include "platform/report/Geometria.h"
+#include "platform/core/GravacaoArquivo.h"
 
 #include <QApplication>
 #include <QFile>
@@ -123,12 +124,8 @@ void pintarPagina(QPainter& p, const Pagina& pagina, double dpi) {
 
 void salvarPdf(const std::vector<Pagina>& paginas, const QString& arquivo, const InformacaoPdf& info) {
   if (paginas.empty()) throw ErroSaida("Nada a gravar no PDF.");
-  QFile f(arquivo);
-  if (!f.open(QIODevice::WriteOnly))
-    throw ErroSaida(QStringLiteral("Erro ao gravar o PDF %1: %2").arg(arquivo, f.errorString()).toStdString());
-  const QByteArray pdf = documentoPdf(paginas, info, xmp(info));
-  if (f.write(pdf) != pdf.size() || !f.flush())
-    throw ErroSaida(QStringLiteral("Erro ao gravar o PDF %1: %2").arg(arquivo, f.errorString()).toStdString());
+  const QString erro = gravarArquivoInteiro(arquivo, documentoPdf(paginas, info, xmp(info)));
+  if (!erro.isEmpty()) throw ErroSaida((QStringLiteral("Erro ao gravar o PDF. ") + erro).toStdString());
 }
 
 namespace {

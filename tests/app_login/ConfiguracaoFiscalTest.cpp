@@ -57,7 +57,7 @@ protected:
     gravar(p.filePath("FxNFeServicos.ini"), "[NFCe_SP_H]\nNfeAutorizacao_4.00=https://127.0.0.1:1/demo\n");
     gravar(p.filePath("autoridades.pem"), pki.caPem());
     ArquivoIni(p.filePath("Instalacao.ini"), ArquivoIni::Acesso::SomenteDono).gravarTexto("Certificado", "ArquivoCAs", p.filePath("autoridades.pem"));
-    configurar(QStringLiteral("dsCSC = '%1', dsIdToken = '1', Campo_17 = '2'").arg(kCscDemonstracao));
+    configurar(QStringLiteral("dsCSC = '%1', dsIdToken = '1', Campo_17 = '2', dsCGC = '11.222.333/0001-81'").arg(kCscDemonstracao));
     // ... and as its municipality leaves it: the NFS-e addresses pointed at it, kept as they were installed.
     ASSERT_TRUE(QDir().mkpath(p.filePath("prefeitura-simulada/instalados")));
     ASSERT_TRUE(QDir().mkpath(p.filePath("FxDFe/Ini/NFSe/ArqINI")));
@@ -70,6 +70,15 @@ protected:
     TestPki::write(fora("empresa.pfx"), loja.pfx);
     gravar(fora("servicos.ini"), "[NFCe_SP_P]\nNfeAutorizacao_4.00=https://127.0.0.1:2/loja\n");
     gravar(fora("cas.pem"), pki.caPem());
+    // What the login would refuse: expired yesterday, another company's, and a file that is no PKCS#12.
+    TestPki::ClientRequest vencido;
+    vencido.validFromDays = -400;
+    vencido.validToDays = -1;
+    TestPki::write(fora("vencido.pfx"), pki.issueClient(vencido).pfx);
+    TestPki::ClientRequest outro;
+    outro.cnpj = QStringLiteral("11444777000161");
+    TestPki::write(fora("outro.pfx"), pki.issueClient(outro).pfx);
+    gravar(fora("texto.pfx"), "-----BEGIN CERTIFICATE-----\nnão é um PKCS#12\n");
   }
   QString fora(const QString &nome) const { return m_pasta.path() + "/" + nome; }
   static void digitar(QLineEdit *campo, const QString &texto) {
@@ -196,6 +205,7 @@ struct Recusa {
   bool a3;
   const char *mensagem;
   const char *senhaNFSe = "";  // the NFS-e portal's, typed without its user
+  const char *arquivo = "empresa.pfx";
 };
 
 // Each refusal is told, the window stays open and the demonstration is left as it was.
@@ -206,14 +216,21 @@ TEST_P(ConfiguracaoFiscalTest, RefusedInputStoresNothing) {
       {"A3 without its module", "", "LOJA0123456789ABCDEF", true, "Módulo do cartão ou token (PKCS#11) não encontrado: /nao/existe.so"},
       {"portal password without its user", "1234", "LOJA0123456789ABCDEF", false,
        "Informe o usuário do portal da NFS-e junto com a senha.", "portal#77"},
+      {"expired certificate", "1234", "LOJA0123456789ABCDEF", false, "O certificado digital venceu em ", "", "vencido.pfx"},
+      {"another company's certificate", "1234", "LOJA0123456789ABCDEF", false,
+       "O CNPJ do certificado digital (11444777000161) difere do CNPJ do emitente (11222333000181).", "", "outro.pfx"},
+      {"not a PKCS#12 file", "1234", "LOJA0123456789ABCDEF", false, "não é um certificado A1 (PKCS#12, .pfx ou .p12).", "",
+       "texto.pfx"},
   };
   EstacaoFiscal estacao(pastaPrograma());
+  const QString serieAntes = coluna("nrSerieCertificado");
   for (const Recusa &c : casos) {
     SCOPED_TRACE(c.nome);
     JanelaConfiguracaoFiscal j(conn(), estacao);
     j.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
     preencher(j, c.senha, c.csc);
+    digitar(j.edtArquivoPFX, fora(QString::fromUtf8(c.arquivo)));
     digitar(j.edtSenhaNFSe, QString::fromUtf8(c.senhaNFSe));
     if (c.a3) {
       QTest::mouseClick(j.rbA3, Qt::LeftButton, {}, QPoint(5, 5));
@@ -221,7 +238,7 @@ TEST_P(ConfiguracaoFiscalTest, RefusedInputStoresNothing) {
       digitar(j.edtModuloA3, "/nao/existe.so");
       digitar(j.edtSerieA3, "0A1B");
     }
-    roteiro.expectMessage(ui::Button::Ok).text(QString::fromUtf8(c.mensagem));
+    roteiro.expectMessage(ui::Button::Ok).textContains(QString::fromUtf8(c.mensagem));
     QTest::mouseClick(j.btnGravar, Qt::LeftButton);
     roteiro.verify();
     EXPECT_TRUE(j.isVisible());
@@ -229,6 +246,9 @@ TEST_P(ConfiguracaoFiscalTest, RefusedInputStoresNothing) {
     EXPECT_EQ(coluna("dsCSC"), kCscDemonstracao);
     EXPECT_TRUE(estacao.csc().isEmpty());
     EXPECT_TRUE(estacao.senhaNFSe().isEmpty());
+    EXPECT_FALSE(QFile::exists(pastaPrograma() + "/Certificados/" + QString::fromUtf8(c.arquivo)));
+    EXPECT_TRUE(CertificadoInstalacao(pastaPrograma()).senha().isEmpty());
+    EXPECT_EQ(coluna("nrSerieCertificado"), serieAntes);
     QTest::keyClick(&j, Qt::Key_F4);
     EXPECT_FALSE(j.isVisible());
   }

@@ -207,6 +207,18 @@ TEST(ContinuacaoNoPrograma, SenhaDoEmailSoCifrada) {
   EXPECT_TRUE(c.textoFabricante.startsWith(QStringLiteral("E-mail enviado automaticamente pelo Sistema")));
 }
 
+// The accountant's download link goes over https; plain http only when the installation writes it so.
+TEST(ContinuacaoNoPrograma, LinkDoContadorEmHttps) {
+  QTemporaryDir d;
+  const QString pasta = d.path();
+  EXPECT_EQ(lerConfiguracaoEmail(pasta).enderecoDownloadXml, QStringLiteral("https://www.vandrel.com.br/Arquivos/XML/"));
+  ArquivoIni ini(ConfiguracaoInstalacao(pasta).arquivo());
+  ini.gravarTexto(QStringLiteral("Email"), QStringLiteral("HostDownload"), QStringLiteral("arquivos.loja.test"));
+  EXPECT_EQ(lerConfiguracaoEmail(pasta).enderecoDownloadXml, QStringLiteral("https://arquivos.loja.test/Arquivos/XML/"));
+  ini.gravarTexto(QStringLiteral("Email"), QStringLiteral("HostDownload"), QStringLiteral("http://intranet.loja.test"));
+  EXPECT_EQ(lerConfiguracaoEmail(pasta).enderecoDownloadXml, QStringLiteral("http://intranet.loja.test/Arquivos/XML/"));
+}
+
 }  // namespace
 
 namespace {

@@ -1,6 +1,6 @@
 // The period's export from the list window: the authorised XML of May 2024 packed into
 // 01a31-05-2024.zip (read back with libarchive), uploaded to a loopback FTP server as
-// CNPJ-01a31-05-2024.zip and its link mailed to the accountant through a loopback SMTP server; one
+// CNPJ-01a31-05-2024-<drawn>.zip and its link mailed to the accountant through a loopback SMTP server; one
 // number of both models kept; a folder that will not go; an empty list; the save to the folder.
 #include <QApplication>
 #include <QDateEdit>
@@ -9,12 +9,14 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "documents/issued/TFrmConsultaNFe.h"
 #include "documents_issued/NotasEmitidasFixture.h"
 #include "domain_ftp/ServidorFtp.h"
 #include "testsupport/EntradasZip.h"
+#include "testsupport/DiscoCheio.h"
 #include "testsupport/ServidorSmtp.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "windows/Operador.h"
@@ -50,7 +52,7 @@ class ExportacaoXMLTest : public notasemitidas::Base {
     a.conta = smtp.conta();
     a.ftp = ftp.configuracao();
     a.cnpjEmitente = QStringLiteral("11.222.333/0001-81");
-    a.enderecoDownload = QStringLiteral("http://download.example/Arquivos/XML/");
+    a.enderecoDownload = QStringLiteral("https://download.example/Arquivos/XML/");
     a.emailExemplo = QStringLiteral("contador@exemplo.com.br");
     a.email.remetente = QStringLiteral("nfe@loja.example");
     a.email.razaoSocial = QStringLiteral("LOJA EXEMPLO LTDA");
@@ -98,11 +100,15 @@ TEST_P(ExportacaoXMLTest, MayGoesAsOneZipToTheFtpAndItsLinkToTheAccountant) {
   EXPECT_EQ(j->Gauge1->maximum(), QFileInfo(zip).size()) << "the archive's bytes";
   EXPECT_TRUE(posicoes.contains(int(QFileInfo(zip).size())));
   EXPECT_EQ(posicoes.value(posicoes.size() - 1, -1), 0) << "back to 0 after the upload";
-  EXPECT_EQ(ftp.arquivos(QStringLiteral("httpdocs/Arquivos/XML/0")), QStringList{"11222333000181-01a31-05-2024.zip"});
+  // The public name carries 128 drawn bits after the company and the period: no one guesses the link.
+  const QStringList remotos = ftp.arquivos(QStringLiteral("httpdocs/Arquivos/XML/0"));
+  ASSERT_EQ(remotos.size(), 1);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^11222333000181-01a31-05-2024-[0-9a-f]{32}\\.zip$")).match(remotos[0]).hasMatch())
+      << remotos[0].toStdString();
   const QJsonObject m = smtp.recebida(0);
   EXPECT_EQ(m["envelope"].toArray(), QJsonArray{"contador@escritorio.example"});
   EXPECT_TRUE(m["anexos"].toArray().isEmpty());
-  EXPECT_TRUE(m["body"].toString().contains("http://download.example/Arquivos/XML/0/11222333000181-01a31-05-2024.zip"));
+  EXPECT_TRUE(m["body"].toString().contains("https://download.example/Arquivos/XML/0/" + remotos[0]));
   EXPECT_TRUE(m["body"].toString().startsWith("Esta mensagem refere-se as Nota Fiscais Eletronicas modelo 55 e 65, do mes 05-2024"));
   EXPECT_EQ(abertos, QStringList{pastaExportacao() + "/"});
 }
@@ -130,6 +136,31 @@ TEST_P(ExportacaoXMLTest, OneNumberInBothModelsKeepsBothFiles) {
   exportar(*j, j->SalvarosXMLdasnotasfiscaislistadasviaemail1);
   roteiro.verify();
   EXPECT_FALSE(velho.exists());
+}
+
+// The folder's disk fills while the period is saved: the file that could not be written is named,
+// nothing is said to be saved, and no half file is left under its name or beside it.
+TEST_P(ExportacaoXMLTest, AFullDiskSaysSoAndLeavesNoHalfFile) {
+  const QString grande = QStringLiteral("<nfeProc>%1</nfeProc>").arg(QString(40990, QLatin1Char('x')));
+  conn().query(QStringLiteral("UPDATE xml_emitidos SET arquivo = :x WHERE arquivo = '<nfeProc><NFe>55</NFe></nfeProc>'"))
+      .bind(QStringLiteral("x"), grande)
+      .exec();
+  auto j = abrir();
+  const QString nota = QDir(pastaExportacao()).filePath(QStringLiteral("120.xml"));
+  roteiro.expectMessage(Button::Ok).textContains("Não foi possível gravar o arquivo " + nota).caption("Erro");
+  {
+    quelvar::testsupport::DiscoCheio disco(20480);
+    exportar(*j, j->SalvarosXMLdasnotasfiscaislistadasviaemail1);
+    roteiro.verify();
+  }
+  EXPECT_FALSE(QFile::exists(nota));
+  EXPECT_EQ(QDir(pastaExportacao()).entryList(QDir::Files | QDir::Hidden), QStringList{}) << "the first file failed";
+  // Room again: the same keys save the whole period.
+  roteiro.expectMessage(Button::No).text("Deseja excluir o conteúdo da pasta recipiente?");
+  roteiro.expectMessage(Button::No).text("Arquivo salvo com sucesso!\nDeseja abrir a pasta recipiente?");
+  exportar(*j, j->SalvarosXMLdasnotasfiscaislistadasviaemail1);
+  roteiro.verify();
+  EXPECT_EQ(QFileInfo(nota).size(), grande.size());
 }
 
 TEST_P(ExportacaoXMLTest, AFolderThatStaysEndsTheSendingAndAnEmptyListSendsNothing) {

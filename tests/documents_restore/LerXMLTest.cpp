@@ -260,7 +260,7 @@ TEST(LerXMLRecusa, OutroEmitenteAssinaturaQuebradaSemAssinaturaENaoNota) {
     lerNotaDoXml(alterado, QString::fromLatin1(kEmpresa));
     ADD_FAILURE() << "a changed note was read";
   } catch (const RecusaXml& e) {
-    EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("assinatura inválida")) << e.what();
+    EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("A assinatura digital do XML não confere")) << e.what();
   }
   EXPECT_THROW(lerNotaDoXml(Nota{}.semAssinatura(), QString::fromLatin1(kEmpresa)), RecusaXml);
   EXPECT_THROW(lerNotaDoXml("<nfeProc><x/></nfeProc>", QString::fromLatin1(kEmpresa)), RecusaXml);

@@ -16,14 +16,28 @@
 namespace notasrestauracao {
 
 struct Certificado {
+  explicit Certificado(const QString& autoridade = QStringLiteral("AC TESTE QUELVAR"),
+                       quelvar::testsupport::TestPki::ClientRequest pedido = {})
+      : pki(autoridade), a1(pki.issueClient(pedido)) {}
   quelvar::testsupport::TestPki pki;
-  quelvar::testsupport::TestPki::Issued a1 = pki.issueClient({});
+  quelvar::testsupport::TestPki::Issued a1;
   QTemporaryDir dir;
   QString a1File = quelvar::testsupport::TestPki::write(dir.filePath(QStringLiteral("a1.pfx")), a1.pfx);
 };
 
 inline Certificado& certificado() {
   static Certificado c;
+  return c;
+}
+
+// Another authority's certificate of another company, 11444777000161.
+inline Certificado& outroCertificado() {
+  static Certificado c(QStringLiteral("AC OUTRA"), [] {
+    quelvar::testsupport::TestPki::ClientRequest r;
+    r.holder = QStringLiteral("OUTRA EMPRESA LTDA");
+    r.cnpj = QStringLiteral("11444777000161");
+    return r;
+  }());
   return c;
 }
 
@@ -71,6 +85,7 @@ struct Nota {
                      "<vProd>10.00</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc><vIPI>0.00</vIPI>"
                      "<vPIS>0.17</vPIS><vCOFINS>0.76</vCOFINS><vOutro>0.00</vOutro><vNF>10.00</vNF></ICMSTot></total>";
   QByteArray cStat = "100";  // empty: a bare NFe without protocol
+  const Certificado* assinante = nullptr;  // the company's when null
 
   QByteArray chave() const { return chaveDe(modelo, nNF); }
   QByteArray semAssinatura() const {
@@ -91,7 +106,7 @@ struct Nota {
     TDFeSSL ssl;
     ssl.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
     ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
-    ssl.SetArquivoPFX(certificado().a1File);
+    ssl.SetArquivoPFX((assinante ? *assinante : certificado()).a1File);
     ssl.SetSenha("1234");
     QString assinado = ssl.Assinar(QString::fromUtf8(semAssinatura()), QStringLiteral("NFe"), QStringLiteral("infNFe"));
     if (assinado.startsWith(QLatin1String("<?xml"))) assinado = assinado.mid(assinado.indexOf(QLatin1String("?>")) + 2);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -18,6 +19,13 @@ QString arquivoLocal(const QTemporaryDir& dir, const QString& nome, const QByteA
   f.open(QIODevice::WriteOnly);
   f.write(conteudo);
   return f.fileName();
+}
+
+// The names with their drawn part taken out, to compare the rest.
+QString semSorteio(QString nome) { return nome.remove(QRegularExpression(QStringLiteral("-[0-9a-f]{32}(?=\\.)"))); }
+QStringList semSorteio(QStringList nomes) {
+  for (QString& n : nomes) n = semSorteio(n);
+  return nomes;
 }
 
 QByteArray conteudo(const QString& caminho) {
@@ -42,15 +50,19 @@ TEST_F(UploadXml, SecondUploadLeavesOnlyTheNewArchive) {
   TClienteFtp ftp(servidor.configuracao());
   const QByteArray primeiro(300000, 'a');
   const QString end1 = TNegFtp::UploadXml(ftp, arquivoLocal(local, "a.rar", primeiro), "11222333000181", "052024", "17", kBase);
-  EXPECT_EQ(end1, kBase + "17/11222333000181-052024.rar");
+  EXPECT_EQ(semSorteio(end1), kBase + "17/11222333000181-052024.rar");
   const QString pasta = "httpdocs/Arquivos/XML/17";
-  EXPECT_EQ(servidor.arquivos(pasta), QStringList({"11222333000181-052024.rar"}));
-  EXPECT_EQ(conteudo(servidor.raiz.filePath(pasta + "/11222333000181-052024.rar")), primeiro);
+  EXPECT_EQ(semSorteio(servidor.arquivos(pasta)), QStringList({"11222333000181-052024.rar"}));
+  EXPECT_EQ(conteudo(servidor.raiz.filePath(pasta + "/" + end1.section('/', -1))), primeiro);
+  // The public name is not the period's alone: 128 drawn bits, new at every upload.
+  static const QRegularExpression forma(QStringLiteral("^11222333000181-052024-[0-9a-f]{32}\\.rar$"));
+  EXPECT_TRUE(forma.match(end1.section('/', -1)).hasMatch()) << end1.toStdString();
+  EXPECT_NE(TNegFtp::nomeRemoto("11222333000181", "052024"), TNegFtp::nomeRemoto("11222333000181", "052024"));
   QFile outro(servidor.raiz.filePath(pasta + "/leia-me.txt"));  // not an archive: stays
   outro.open(QIODevice::WriteOnly);
   outro.close();
   TNegFtp::UploadXml(ftp, arquivoLocal(local, "b.rar", "segundo"), "11222333000181", "062024", "17", kBase);
-  EXPECT_EQ(servidor.arquivos(pasta), QStringList({"11222333000181-062024.rar", "leia-me.txt"}));
+  EXPECT_EQ(semSorteio(servidor.arquivos(pasta)), QStringList({"11222333000181-062024.rar", "leia-me.txt"}));
   EXPECT_FALSE(ftp.usouTls());
 }
 
@@ -58,8 +70,8 @@ TEST_F(UploadXml, FolderCodeThatIsNoNumberGivesZero) {
   ServidorFtp servidor;
   ASSERT_GT(servidor.porta, 0);
   TClienteFtp ftp(servidor.configuracao());
-  EXPECT_EQ(TNegFtp::UploadXml(ftp, arquivoLocal(local, "a.rar", "x"), "1", "2", "abc", kBase), kBase + "0/1-2.rar");
-  EXPECT_EQ(servidor.arquivos("httpdocs/Arquivos/XML/0"), QStringList({"1-2.rar"}));
+  EXPECT_EQ(semSorteio(TNegFtp::UploadXml(ftp, arquivoLocal(local, "a.rar", "x"), "1", "2", "abc", kBase)), kBase + "0/1-2.rar");
+  EXPECT_EQ(semSorteio(servidor.arquivos("httpdocs/Arquivos/XML/0")), QStringList({"1-2.rar"}));
 }
 
 TEST_F(UploadXml, AFailedUploadIsReportedAndKeepsTheEarlierArchive) {
@@ -71,7 +83,7 @@ TEST_F(UploadXml, AFailedUploadIsReportedAndKeepsTheEarlierArchive) {
   EXPECT_THROW(TNegFtp::UploadXml(ruim, arquivoLocal(local, "b.rar", "novo"), "1", "062024", "3", kBase), ErroFtp);
   EXPECT_THROW(TNegFtp::UploadXml(bom, local.filePath("nao-existe.rar"), "1", "062024", "3", kBase), ErroFtp);
   EXPECT_THROW(TNegFtp::UploadXml(bom, arquivoLocal(local, "c.rar", "x"), "1", "06/2024\r\nDELE x", "3", kBase), ErroFtp);
-  EXPECT_EQ(servidor.arquivos("httpdocs/Arquivos/XML/3"), QStringList({"1-052024.rar"}));
+  EXPECT_EQ(semSorteio(servidor.arquivos("httpdocs/Arquivos/XML/3")), QStringList({"1-052024.rar"}));
 }
 
 // The control channel goes over TLS, with the server's certificate checked. (This test server
@@ -102,7 +114,7 @@ TEST_F(UploadXml, TlsIsUsedWhenTheServerOffersIt) {
   TClienteFtp ftp(cfg);
   ftp.renomear("p", "velho.rar", "novo.rar");
   EXPECT_TRUE(ftp.usouTls());
-  EXPECT_EQ(servidor.arquivos("p"), QStringList({"novo.rar"}));
+  EXPECT_EQ(semSorteio(servidor.arquivos("p")), QStringList({"novo.rar"}));
 }
 
 // TLS is required unless the station's setting says plain FTP on purpose: a plain server is refused
@@ -123,10 +135,10 @@ TEST_F(UploadXml, TheArchiveIsSentOverTlsOnBothChannels) {
   cfg.arquivoCA = cert;
   TClienteFtp ftp(cfg);
   const QByteArray arquivo(200000, 'x');
-  EXPECT_EQ(TNegFtp::UploadXml(ftp, arquivoLocal(local, "a.zip", arquivo), "11222333000181", "052024", "17", kBase),
-            kBase + "17/11222333000181-052024.zip");
+  const QString link = TNegFtp::UploadXml(ftp, arquivoLocal(local, "a.zip", arquivo), "11222333000181", "052024", "17", kBase);
+  EXPECT_EQ(semSorteio(link), kBase + "17/11222333000181-052024.zip");
   EXPECT_TRUE(ftp.usouTls());
-  EXPECT_EQ(conteudo(servidor.raiz.filePath("httpdocs/Arquivos/XML/17/11222333000181-052024.zip")), arquivo);
+  EXPECT_EQ(conteudo(servidor.raiz.filePath("httpdocs/Arquivos/XML/17/" + link.section('/', -1))), arquivo);
 }
 
 TEST_F(UploadXml, APlainServerIsRefusedUnlessTheStationAllowsIt) {
@@ -146,7 +158,7 @@ TEST_F(UploadXml, APlainServerIsRefusedUnlessTheStationAllowsIt) {
   cfg.permitirSemTls = true;
   TClienteFtp permitido(cfg);
   TNegFtp::UploadXml(permitido, arquivoLocal(local, "b.rar", "y"), "1", "2", "5", kBase);
-  EXPECT_EQ(servidor.arquivos("httpdocs/Arquivos/XML/5"), QStringList({"1-2.rar"}));
+  EXPECT_EQ(semSorteio(servidor.arquivos("httpdocs/Arquivos/XML/5")), QStringList({"1-2.rar"}));
   EXPECT_FALSE(permitido.usouTls());
 }
 

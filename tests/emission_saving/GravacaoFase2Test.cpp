@@ -257,6 +257,37 @@ TEST_P(GravacaoFase2, RestoredNoteSavedAgainFromScratchOrNotAtAll) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM Lancto WHERE dsLancamento = '045'"), 1);
 }
 
+// A restored note saved whole or not at all: phase 2 breaks half-way (on PostgreSQL its session is
+// killed by the server, as a cut network does), and neither the header nor anything of phase 2
+// stays; the same connection then saves it whole, opened again without a restart.
+TEST_P(GravacaoFase2, RestoredNoteWhoseSaveIsCutLeavesNothingAndSavesAfterwards) {
+  item(1, 1, 10);
+  pagamento.dinheiro = R(10);
+  estado.numeroDaNota = "045";
+  ctx.classificacao.notaRestaurada = true;
+  if (sqlite()) {
+    falharEm(conn(), "xml_emitidos", "INSERT");
+  } else {
+    exec("CREATE FUNCTION corta_sessao() RETURNS trigger AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
+         "RETURN NEW; END $$ LANGUAGE plpgsql");
+    exec("CREATE TRIGGER falha_teste BEFORE INSERT ON xml_emitidos FOR EACH ROW EXECUTE FUNCTION corta_sessao()");
+  }
+  {
+    ScriptedMessageService falas;
+    falas.expectMessage(ui::Button::Ok).caption("Erro ao salvar a nota").textContains("Não foi possível salvar");
+    EXPECT_FALSE(gravacao().salvarInteira("N"));
+    falas.verify();
+  }
+  tirarFalha(conn(), "xml_emitidos");  // the next statement opens the lost connection again
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Lancto WHERE dsLancamento = '045'"), 0) << "no header without its items";
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM IteLcto") + contar("SELECT COUNT(*) FROM xml_emitidos"), 0);
+  EXPECT_DOUBLE_EQ(qtd("nrQtdReal", 1), 10);
+  ASSERT_TRUE(gravacao().salvarInteira("N"));
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM Lancto WHERE dsLancamento = '045' AND dsStatus = 'E'"), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM IteLcto WHERE dsLancamento = '045'"), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM xml_emitidos WHERE dsLancamento = '045'"), 1);
+}
+
 TEST_P(GravacaoFase2, TwoStationsSavingTheSameProductsInOppositeOrderBothCommit) {
   item(1, 1, 10);
   item(2, 2, 10);

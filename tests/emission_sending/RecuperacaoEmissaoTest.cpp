@@ -193,17 +193,15 @@ TEST_P(RecuperacaoEmissao, MortaEmCadaPontoTerminaGravadaUmaVez) {
   }
 }
 
-// The server ends the connection right after the answer: the operator is told the note was authorised and
-// will be saved; the next start, on a new connection, saves it.
-TEST_P(RecuperacaoEmissao, ConexaoPerdidaDepoisDaRespostaGravadaNaRecuperacao) {
+// The server ends the connection right after the answer: the station opens it again and saves the
+// note there and then, once, with its protocol; the next sale has nothing to settle.
+TEST_P(RecuperacaoEmissao, ConexaoPerdidaDepoisDaRespostaReabertaEGravadaNaHora) {
   if (sqlite()) GTEST_SKIP() << "a server connection";
   recomecar();
   const int backend = conn().query(QStringLiteral("SELECT pg_backend_pid()")).scalar().toInt();
   auto outra = another();
   {
     ui::testing::ScriptedMessageService mensagens;
-    mensagens.expectMessage(ui::Button::Ok).textContains(QStringLiteral("foi autorizada pela SEFAZ, mas o banco de dados não registrou"));
-    mensagens.expectMessage(ui::Button::Ok).textContains(QStringLiteral("Não foi possível gravar a segunda fase"));
     auto s = estacao(2);
     EnvioComPontos envio(s->transmissor, [&](const char* p) {
       if (std::string(p) == "depois-do-envio")
@@ -213,14 +211,17 @@ TEST_P(RecuperacaoEmissao, ConexaoPerdidaDepoisDaRespostaGravadaNaRecuperacao) {
     s->venda.cNF = 12345678;
     EXPECT_TRUE(s->confirmar()) << "authorised: the sale leaves the screen";
     mensagens.verify();
+    EXPECT_NE(conn().query(QStringLiteral("SELECT pg_backend_pid()")).scalar().toInt(), backend) << "opened again";
+    ASSERT_EQ(diario(*outra), QStringList{QStringLiteral("1|gravado|") + s->estado.chaveAcessoNF});
+    ASSERT_EQ(cabecalhos(*outra).size(), 1);
+    EXPECT_TRUE(cabecalhos(*outra).first().endsWith(QStringLiteral("|N|nfeProc"))) << cabecalhos(*outra).first().toStdString();
   }
   ui::testing::ScriptedMessageService mensagens;
-  mensagens.expectMessage(ui::Button::Ok).text(QStringLiteral("NFC-e 1 autorizada e gravada na recuperação."));
   auto s = estacao(2, outra.get());
   ASSERT_TRUE(s->confirmar()) << s->janela.erros.join(QLatin1Char('|')).toStdString();
   mensagens.verify();
   EXPECT_EQ(s->numero, QStringLiteral("2"));
-  ASSERT_EQ(m_e->sefaz.notas().size(), 2u);
+  ASSERT_EQ(m_e->sefaz.notas().size(), 2u) << "nothing sent twice";
   QMap<QString, QString> nossas;
   for (const QString& l : cabecalhos(*outra)) nossas.insert(l.section(QLatin1Char('|'), 1, 1), l.section(QLatin1Char('|'), 2, 2));
   for (const auto& n : m_e->sefaz.notas()) EXPECT_EQ(nossas.value(n.chave), n.nProt) << n.chave.toStdString();

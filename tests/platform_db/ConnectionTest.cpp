@@ -2,6 +2,8 @@
 #include <QTemporaryDir>
 
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "testsupport/ProxyTcp.h"
 #include "platform_db/DbTestSupport.h"
 
 namespace {
@@ -64,3 +66,52 @@ TEST(Connection, SqliteConnectionsUseWalAndForeignKeys) {
   db::Query fk(c, QStringLiteral("PRAGMA foreign_keys"));
   EXPECT_EQ(fk.scalar().toInt(), 1);
 }
+
+namespace {
+
+// PostgreSQL through a loopback proxy that drops the connection: the transaction it cut is undone
+// whole and never committed on a new connection; the next transaction or statement opens it again,
+// with the lock wait it had.
+TEST(ConexaoPerdida, ReabertaDepoisDoCorteComATransacaoDesfeita) {
+  testdb::ScratchDatabase banco(db::Driver::PostgreSQL);
+  if (!banco.skipReason().isEmpty()) {
+    if (testsupport::pgServerRequired()) FAIL() << "QUELVAR_PG_REQUIRED is set but no server is described";
+    GTEST_SKIP() << banco.skipReason().toStdString();
+  }
+  const auto pg = testsupport::pgServerFromEnvironment();
+  quelvar::testsupport::ProxyTcp proxy(pg->host, pg->port);
+  ASSERT_GT(proxy.porta(), 0);
+  const db::ConnectionString destino = db::ConnectionString::parse(banco.connectionString());
+  db::Connection c(db::ConnectionString::postgres(pg->host, proxy.porta(), destino.database(), pg->user, pg->password).toString());
+  testdb::abrirConexao(c);
+  const auto linhas = [&c] { return c.query(QStringLiteral("SELECT COUNT(*) FROM t")).scalar().toInt(); };
+  c.exec(QStringLiteral("CREATE TABLE t (n INTEGER)"));
+  c.exec(QStringLiteral("INSERT INTO t VALUES (1)"));
+  c.setLockWaitMs(1234);
+  {
+    db::Transaction tx(c, db::Lock::Write);
+    c.exec(QStringLiteral("INSERT INTO t VALUES (2)"));
+    proxy.cortar();
+    EXPECT_THROW(c.exec(QStringLiteral("INSERT INTO t VALUES (3)")), db::DbError);
+    EXPECT_THROW(tx.commit(), db::DbError);
+  }
+  {
+    db::Transaction tx(c, db::Lock::Write);
+    EXPECT_EQ(linhas(), 1) << "only what was committed before the cut";
+    EXPECT_EQ(c.query(QStringLiteral("SELECT current_setting('lock_timeout')")).scalar().toString(), QStringLiteral("1234ms"));
+    tx.commit();
+  }
+  // Cut while idle: the next transaction gets through at once.
+  proxy.cortar();
+  {
+    db::Transaction tx(c, db::Lock::Write);
+    c.exec(QStringLiteral("INSERT INTO t VALUES (4)"));
+    tx.commit();
+  }
+  // A statement of its own that meets the cut fails (it may not be sent twice); the next one goes.
+  proxy.cortar();
+  EXPECT_THROW(c.exec(QStringLiteral("INSERT INTO t VALUES (5)")), db::DbError);
+  EXPECT_EQ(linhas(), 2);
+}
+
+}  // namespace

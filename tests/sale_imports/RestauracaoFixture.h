@@ -3,6 +3,12 @@
 // a homologation installation, and the restore's view of the screen over the header-window double.
 #include "sale_imports/ImportacaoFixture.h"
 
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+
+#include "platform/ui/testing/ScriptedMessageService.h"
+
 #include "documents/restore/RestauracaoXml.h"
 
 namespace saleimportstest {
@@ -35,6 +41,21 @@ class RestauracaoBase : public Importacao {
     return caminho;
   }
   QVariant valor(const QString& sql) { return conexao.query(sql).scalar(); }
+  // The file dialog of the "XML" method, answered by typing the path into its name field and a key.
+  static void digitarNoDialogo(ui::testing::ScriptedMessageService& m, const QString& caminho, Qt::Key tecla = Qt::Key_Return) {
+    m.expectModal([caminho, tecla](QDialog& d) {
+      d.show();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(&d, 60000));
+      auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!nome) {
+        ADD_FAILURE() << "no file name field";
+        return 0;
+      }
+      QTest::keyClicks(nome, caminho);
+      QTest::keyClick(nome, tecla);
+      return d.result();
+    });
+  }
   int fechadas = 0, bloqueios = 0;
 };
 

@@ -186,15 +186,14 @@ TEST_P(RestauracaoXmlTest, FarmaciaAchaOProdutoPeloCodigoAnvisa) {
 // Another issuer, a broken signature, a homologation NF-e on a production installation, a person
 // not registered: the message, and nothing on screen.
 TEST_P(RestauracaoXmlTest, ArquivosRecusadosNaoMudamATela) {
-  const QString geral = restauracao::mensagemErroImportacao();
   ScriptedMessageService m;
   Nota outra;
   outra.emitente = "11444777000161";
-  m.expectMessage(ui::Button::Ok).text(geral).caption("Atenção");
+  m.expectMessage(ui::Button::Ok).text("O emitente do XML (11444777000161) não é esta empresa (11222333000181).").caption("Atenção");
   EXPECT_FALSE(RestauracaoXml(tela()).LerXML(gravar(outra.arquivo()), true));
   QByteArray quebrada = Nota{}.arquivo();
   quebrada.replace("<xProd>CAFE 500G</xProd>", "<xProd>CAFE 900G</xProd>");
-  m.expectMessage(ui::Button::Ok).text(geral);
+  m.expectMessage(ui::Button::Ok).textContains("A assinatura digital do XML não confere");
   EXPECT_FALSE(RestauracaoXml(tela()).LerXML(gravar(quebrada), true));
   EXPECT_FALSE(RestauracaoXml(tela()).LerXML(gravar(quebrada), false)) << "no message without messages";
   principal->estado.vAmbienteEmissao = 1;
@@ -234,23 +233,10 @@ TEST_P(RestauracaoXmlTest, NFCeOffLineGuardadaSoTemOXmlTrocado) {
 // file that is no distribution XML gets the general message.
 TEST_P(RestauracaoXmlTest, MetodoXmlPeloDialogoDeArquivo) {
   ScriptedMessageService m;
-  const auto digitarNoDialogo = [&](const QString& caminho, Qt::Key tecla) {
-    m.expectModal([caminho, tecla](QDialog& d) {
-      d.show();
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(&d, 60000));
-      auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      if (!nome) {
-        ADD_FAILURE() << "no file name field";
-        return 0;
-      }
-      QTest::keyClicks(nome, caminho);
-      QTest::keyClick(nome, tecla);
-      return d.result();
-    });
-  };
+  const auto digitar = [&](const QString& caminho, Qt::Key tecla) { digitarNoDialogo(m, caminho, tecla); };
   Nota n;
   const QString nota = gravar(n.arquivo());
-  digitarNoDialogo(nota, Qt::Key_Escape);
+  digitar(nota, Qt::Key_Escape);
   restauracao::restaurarPeloXml(tela(), principal.get());
   EXPECT_EQ(itens(), 0);
   const QString outro = pasta.filePath(QStringLiteral("outro.xml"));
@@ -259,11 +245,13 @@ TEST_P(RestauracaoXmlTest, MetodoXmlPeloDialogoDeArquivo) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("<html><body>nota</body></html>");
   }
-  digitarNoDialogo(outro, Qt::Key_Return);
-  m.expectMessage(ui::Button::Ok).text(restauracao::mensagemErroImportacao()).caption("Atenção");
+  digitar(outro, Qt::Key_Return);
+  m.expectMessage(ui::Button::Ok)
+      .text(restauracao::mensagemErroImportacao() + "\r\nMotivo: o arquivo não tem o grupo infNFe")
+      .caption("Atenção");
   restauracao::restaurarPeloXml(tela(), principal.get());
   EXPECT_EQ(itens(), 0);
-  digitarNoDialogo(nota, Qt::Key_Return);
+  digitar(nota, Qt::Key_Return);
   m.expectMessage(ui::Button::Ok).text("Sucesso na importação do XML.");
   restauracao::restaurarPeloXml(tela(), principal.get());
   EXPECT_EQ(m.pending(), 0);

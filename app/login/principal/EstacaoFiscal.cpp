@@ -2,8 +2,10 @@
 
 #include "app/data/ChaveInstalacao.h"
 #include "app/login/principal/CertificadoInstalacao.h"
+#include "dfe/ssl/TDadosCertificado.h"
 #include "platform/core/ArquivoIni.h"
 #include "platform/core/ConfiguracaoVandrel.h"
+#include "platform/core/GravacaoArquivo.h"
 #include "platform/crypto/Certificate.h"
 #include "platform/crypto/CryptoError.h"
 #include "platform/crypto/SecretCipher.h"
@@ -105,15 +107,44 @@ EscolhaFiscal EstacaoFiscal::atual(db::Connection &conexao) const {
   return e;
 }
 
-QString EstacaoFiscal::recusa(const EscolhaFiscal &e, QString &serie) const {
+namespace {
+
+// The login refuses a certificate that is expired on the database's day or whose CNPJ root is not the
+// company's: such a choice is refused here, before it is stored.
+QString recusaDoCertificado(db::Connection &conexao, const quelvar::crypto::Certificate &c) {
+  db::Query q = conexao.query(QStringLiteral("SELECT dsCGC, %1 AS hoje FROM configuracao WHERE cdConfiguracao = 1")
+                                  .arg(conexao.dialect().today()));
+  q.exec();
+  const bool linha = q.next();
+  const QString empresa = linha ? q.text(QStringLiteral("dsCGC")).remove(QRegularExpression(QStringLiteral("\\D"))) : QString();
+  const QDate hoje = linha && q.date(QStringLiteral("hoje")).isValid() ? q.date(QStringLiteral("hoje")) : QDate::currentDate();
+  q.finish();
+  const QDate validade = c.notAfter().toLocalTime().date();
+  if (validade <= hoje)
+    return QStringLiteral("O certificado digital venceu em %1: escolha um certificado válido.")
+        .arg(validade.toString(QStringLiteral("dd/MM/yyyy")));
+  const QString doCertificado = TDadosCertificado::GetCNPJFromSubjectName(c.subjectName());
+  if (!empresa.isEmpty() && doCertificado.left(8) != empresa.left(8))
+    return QStringLiteral("O CNPJ do certificado digital (%1) difere do CNPJ do emitente (%2).")
+        .arg(doCertificado.isEmpty() ? QStringLiteral("nenhum") : doCertificado, empresa);
+  return {};
+}
+
+} // namespace
+
+QString EstacaoFiscal::recusa(db::Connection &conexao, const EscolhaFiscal &e, QString &serie) const {
   if (!e.a3) {
     if (e.arquivoPFX.trimmed().isEmpty() || !QFileInfo(e.arquivoPFX).isFile())
       return QStringLiteral("Arquivo do certificado A1 não encontrado: %1").arg(e.arquivoPFX);
     QFile f(e.arquivoPFX);
     if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("Não foi possível ler o arquivo do certificado: %1").arg(e.arquivoPFX);
+    const QByteArray pfx = f.readAll();
+    if (!quelvar::crypto::Certificate::isPkcs12(pfx))
+      return QStringLiteral("O arquivo %1 não é um certificado A1 (PKCS#12, .pfx ou .p12).").arg(e.arquivoPFX);
     try {
-      const quelvar::crypto::Certificate c = quelvar::crypto::Certificate::fromPkcs12(f.readAll(), e.senhaPFX);
+      const quelvar::crypto::Certificate c = quelvar::crypto::Certificate::fromPkcs12(pfx, e.senhaPFX);
       if (!c.hasPrivateKey()) return QStringLiteral("O arquivo não traz a chave privada do certificado.");
+      if (const QString r = recusaDoCertificado(conexao, c); !r.isEmpty()) return r;
       serie = c.serialNumber();
     } catch (const quelvar::crypto::CryptoError &) {
       return QStringLiteral("A senha informada não abre o certificado digital.");
@@ -169,7 +200,7 @@ QString EstacaoFiscal::gravar(db::Connection &conexao, const EscolhaFiscal &esco
   e.usuarioNFSe = e.usuarioNFSe.trimmed();
   if (e.senhaNFSe.isEmpty() && !e.usuarioNFSe.isEmpty()) e.senhaNFSe = senhaNFSe();
   QString serie;
-  if (const QString r = recusa(e, serie); !r.isEmpty()) return r;
+  if (const QString r = recusa(conexao, e, serie); !r.isEmpty()) return r;
   const bool demonstracao = emDemonstracao();
   // Each write opens the file anew: the password and the installation's key are written there by others.
   const auto instalacao = [this] { return ArquivoIni(caminho(kInstalacao), ArquivoIni::Acesso::SomenteDono); };
@@ -196,11 +227,10 @@ QString EstacaoFiscal::gravar(db::Connection &conexao, const EscolhaFiscal &esco
     t.commit();
   }
   if (!e.a3) {
-    QFile destino(QDir(certificados.pasta()).filePath(QFileInfo(e.arquivoPFX).fileName()));
-    if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate) || destino.write(pfx) != pfx.size())
+    const QString destino = QDir(certificados.pasta()).filePath(QFileInfo(e.arquivoPFX).fileName());
+    if (!gravarArquivoInteiro(destino, pfx).isEmpty())
       return QStringLiteral("Não foi possível copiar o certificado para %1").arg(certificados.pasta());
-    destino.close();
-    destino.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     certificados.gravarSenha(e.senhaPFX);
     instalacao().apagarChave(kSecaoCertificado, QStringLiteral("ModuloPKCS11"));
   } else {

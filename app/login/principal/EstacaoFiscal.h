@@ -42,7 +42,7 @@ public:
   QString senhaNFSe() const;
 
 private:
-  QString recusa(const EscolhaFiscal &e, QString &serie) const;
+  QString recusa(db::Connection &conexao, const EscolhaFiscal &e, QString &serie) const;
   QString recusaDosServicos(const EscolhaFiscal &e) const;
   void deixarDemonstracao(db::Connection &conexao) const;
   QString decifrado(const QString &secao, const QString &chave) const;
