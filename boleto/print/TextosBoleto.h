@@ -4,6 +4,7 @@
 // issuer and bank and the print frame's logo loader. A date never set reads as 30/12/1899, the
 // day 0 of the date scale, where the layouts print it; the "Positivo" texts are blank instead.
 
+#include <QDate>
 #include <QImage>
 #include <QString>
 #include <QStringList>

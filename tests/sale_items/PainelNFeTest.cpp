@@ -2,6 +2,7 @@
 // price, the cost-price question before the first item and the foreign recipient.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -458,8 +459,11 @@ TEST_P(PainelNFe, SaindoDoCstConfereGnreEPauta) {
   EXPECT_DOUBLE_EQ(e.mvaSTTemp, 50.0);
   EXPECT_EQ(principal->EdtCFOP->text(), "6404");
   gnre->setChecked(false);
+  EXPECT_FALSE(principal->cbxCST->isEnabled()) << "unticked, the GNRE box locks the tax panel again";
 
+  // A supplier return: its header opens the tax panel and the CST box, as for every nature past the sale.
   servicos->natureza = natureza::DevolucaoFornecedor;
+  for (const char* nome : {"pnlCamposImposto", "cbxCST"}) principal->habilitarCampo(QLatin1String(nome), true);
   EXPECT_NE(principal->findChild<QLabel*>(QStringLiteral("Label10"))->text(), "Valor de pauta");
   EXPECT_FALSE(principal->findChild<QWidget*>(QStringLiteral("edtAliqCSLL"))->isHidden());
   QTest::mouseClick(cst, Qt::LeftButton);
@@ -770,6 +774,9 @@ TEST_P(PainelNFe, ComplementoPerguntaOQueCompletaECreditoTerminaComQuantidadeZer
        "Em nota de crédito de ICMS/ST/Estoque, a quantidade será igual a zero e será permitido somente um item por "
        "nota fiscal.", 0, 27.90, "27,90", false, "1102"},
   };
+  // The rice's NCM has a CEST: the special zero and credit items carry it.
+  conexao.exec("INSERT INTO TB_CEST (IdCEST, CEST) VALUES (7, '1700700')");
+  conexao.exec("UPDATE ClFiscal SET IdCEST = 7 WHERE cdCodigo = (SELECT cdClassificacaoFiscal FROM Produto WHERE cdProduto = 1)");
   for (const Caso& c : casos) {
     SCOPED_TRACE(static_cast<int>(c.resposta));
     ScriptedMessageService m;
@@ -789,6 +796,8 @@ TEST_P(PainelNFe, ComplementoPerguntaOQueCompletaECreditoTerminaComQuantidadeZer
     EXPECT_DOUBLE_EQ(item._quantidade, c.quantidade);
     EXPECT_DOUBLE_EQ(item._precoUnitario, c.preco);
     EXPECT_EQ(item._alterarEstoque, c.moveEstoque);
+    if (c.resposta == ui::Button::Yes || c.resposta == ui::Button::None)  // the special zero and credit items
+      EXPECT_EQ(item._CEST_Opc, QStringLiteral("1700700"));
     EXPECT_EQ(principal->EdtSubTotal->text(), QLatin1String(c.subtotal));
     EXPECT_EQ(m.pending(), 0);
   }
