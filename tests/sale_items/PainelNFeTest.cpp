@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QTabWidget>
 
+#include "platform/core/Arredondamento.h"
 #include "sale_items/BalcaoFixture.h"
 
 namespace saleitemstest {
@@ -751,6 +752,46 @@ TEST_P(PainelNFe, ChaveTrezeVendeNoAtacadoAcimaDeNoveESomaAQuantidadeDaNota) {
   QTest::keyClicks(principal->EdtQtd, "12");
   QTest::keyClick(principal->EdtQtd, Qt::Key_Tab);
   EXPECT_EQ(qtdNota->text(), "9") << "other companies keep no quantity total";
+}
+
+// Read on the NF-e tab: a product locks the service retention boxes, a service of a service note opens
+// them; a product of the wrong kind is refused with the reason said. The purchase price of a new item
+// takes the note's typed discount first.
+TEST_P(PainelNFe, RetencoesDoIssqnPorTipoRecusaDitaECustoComODescontoDaNota) {
+  ScriptedMessageService m;
+  conexao.exec("INSERT INTO Aliquotas (dsCodTributacao, dsDescricao, vlValor, dsFlag) VALUES ('SQ9', 'ISS', 5, 'S')");
+  produto(92, "MANUTENCAO", "", 80.0, "SV", 0, "SQ9");
+  const auto retencoes = [this](bool abertas) {
+    for (const char* c : {"EdtAliqIR", "edtAliqCSLL", "edtAliqINSS", "pnlAliqAdicionaisISSQN"})
+      EXPECT_EQ(principal->findChild<QWidget*>(QLatin1String(c))->isEnabled(), abertas) << c;
+  };
+  principal->abrirPrecoNFE(false);
+  principal->EdtDesconto->setText(QStringLiteral("10,00"));
+  adicionar("1");
+  ASSERT_EQ(itens(), 1) << m.pending();
+  retencoes(false);
+  const TItemNF& arroz = *principal->estado.listas.listaDeItensNF->front();
+  ASSERT_GT(arroz._vlCompra, 0);
+  EXPECT_DOUBLE_EQ(arroz._precoCompra, ArredondarCasas(2, 0.9 * arroz._vlCompra * arroz._quantidade));
+
+  m.expectMessage(ui::Button::Ok).text("Não é permitido adiconar um serviço em uma nota de produto.").caption("Atenção");
+  principal->EdtCodigo->setFocus();
+  principal->EdtCodigo->clear();
+  ler("92");
+  EXPECT_EQ(m.pending(), 0);
+  EXPECT_EQ(itens(), 1);
+
+  principal->cancelarTela(2, false, false);
+  notaDeVendaNaNFe();
+  servicos->natureza = natureza::Servicos;
+  ler("92");
+  EXPECT_EQ(principal->EdtDescricao->text(), "MANUTENCAO");
+  retencoes(true);
+  principal->EdtCodigo->setFocus();
+  principal->EdtCodigo->clear();
+  m.expectMessage(ui::Button::Ok).text("Não é permitido adiconar um produto em uma nota de serviço.");
+  ler("1");
+  EXPECT_EQ(m.pending(), 0);
 }
 
 // A complement note asks what it complements; a credit note's single item ends with quantity 0.
