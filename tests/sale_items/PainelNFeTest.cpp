@@ -794,6 +794,42 @@ TEST_P(PainelNFe, RetencoesDoIssqnPorTipoRecusaDitaECustoComODescontoDaNota) {
   EXPECT_EQ(m.pending(), 0);
 }
 
+// The options box clicked on the NF-e tab changes the note: an import note's lines carry 7 price
+// decimals; the IPI box opens for an import or with "Habilitar IPI", not with the GNRE box.
+TEST_P(PainelNFe, OpcoesClicadasMudamAsLinhasDaNota) {
+  struct Caso {
+    Opcao caixa;
+    const char* aviso;  // the window the box opens, unavailable in this fixture
+    const char* preco;  // the line's price as the grid shows it
+    bool ipiAberto;
+  };
+  const Caso casos[] = {
+      {Opcao::Importacao, "Formulário de Importação", "27,9000000", true},
+      {Opcao::HabilitarIPI, nullptr, "27,90", true},
+      {Opcao::GNRE, nullptr, "27,90", false},
+  };
+  for (const Caso& c : casos) {
+    QCheckBox* caixa = principal->caixas.value(c.caixa);
+    SCOPED_TRACE(caixa->objectName().toStdString());
+    ScriptedMessageService m;
+    principal->cancelarTela(2, false, false);
+    notaDeVendaNaNFe();
+    principal->abrirPrecoNFE(false);
+    principal->habilitaPainel(true);
+    principal->caixas.value(Opcao::HabilitarIPI)->setChecked(false);
+    if (c.aviso) m.expectMessage(ui::Button::Ok).text(ServicosIndisponiveis::texto(QString::fromUtf8(c.aviso)));
+    QTest::mouseClick(caixa, Qt::LeftButton, Qt::NoModifier, QPoint(6, caixa->height() / 2));
+    ASSERT_TRUE(caixa->isChecked());
+    EXPECT_EQ(campo("EdtIpi")->isEnabled(), c.ipiAberto);
+    adicionar("1");
+    ASSERT_EQ(itens(), 1) << m.pending();
+    EXPECT_EQ(celulaE(1, 5), QLatin1String(c.preco));
+    EXPECT_EQ(m.pending(), 0);
+  }
+  principal->cancelarTela(2, false, false);
+  EXPECT_EQ(principal->estado.vCasasPreco, 2) << "the clearing gives the decimals back";
+}
+
 // A complement note asks what it complements; a credit note's single item ends with quantity 0.
 TEST_P(PainelNFe, ComplementoPerguntaOQueCompletaECreditoTerminaComQuantidadeZero) {
   struct Caso {
