@@ -1,6 +1,7 @@
 #include "app/clearing/LimpezaTela.h"
 
 #include "app/permissions/Permissoes.h"
+#include "domain/model/ChavesInstalacao.h"
 #include "platform/ui/MessageService.h"
 
 LimpezaTela::LimpezaTela(EstadoPrincipal& estado, VisaoLimpeza& visao, Servicos servicos,
@@ -39,6 +40,10 @@ void LimpezaTela::cancelarLancamento() {
   if (!nfe && m_estado.focoNoEditPreVenda && m_visao.preVendaHabilitada()) m_visao.focarPreVenda();
 }
 
+bool LimpezaTela::cnpjNaRegra(const QString& regra) const {
+  return !m_estado.cnpjEmitente.isEmpty() && TChavesInstalacao::instancia().cnpjs(regra).contains(m_estado.cnpjEmitente);
+}
+
 bool LimpezaTela::cancelarTela(int tela, bool fazerPergunta, bool NfcCanceladaNaTela) {
   if (fazerPergunta &&
       ui::ask(QStringLiteral("Deseja cancelar este lançamento?"), ui::captions::confirmacao(), ui::Icon::Confirmation,
@@ -56,6 +61,7 @@ bool LimpezaTela::cancelarTela(int tela, bool fazerPergunta, bool NfcCanceladaNa
       if (m_servicos.auditoria)
         m_servicos.auditoria->registrar(QStringLiteral("Cancelamento de NFC-e (na tela), dest: ") + destino, QString(),
                                         QString(), total, m_estado.cdOperadorCancelamento, QStringLiteral("9"));
+      if (cancelarComandas) cancelarComandas();
       if (m_estado.imprimeCancelamentoTela && m_estado.listaDePedidosEstaVazia()) {
         m_servicos.impressao->imprimirCancelamentoNFCe(m_estado);
         m_servicos.impressao->abrirGavetaDinheiro();
@@ -75,6 +81,10 @@ bool LimpezaTela::cancelarTela(int tela, bool fazerPergunta, bool NfcCanceladaNa
   }
   m_estado.reiniciarCamposDaVenda();
   m_estado.limparListas();
+  // A transfer at compulsory cost price keeps the price box closed to typing.
+  if (nfe && m_servicos.dialogos->janelaDestinatarioExiste() && m_servicos.dialogos->naturezaOperacao() == 7 &&
+      cnpjNaRegra(QStringLiteral("custoObrigatorioTransferencia")))
+    m_visao.precoNFESomenteLeitura();
   m_estado.dest.reset();
   m_estado.totaisNF.reset();
   m_servicos.pagamento->liberarPagamento();
@@ -88,8 +98,10 @@ bool LimpezaTela::cancelarTela(int tela, bool fazerPergunta, bool NfcCanceladaNa
       m_visao.focarPreVenda();
     else if (m_visao.codigoNFCHabilitado())
       m_visao.focarCodigoNFC();
+    if (abrirVendaComanda && cnpjNaRegra(QStringLiteral("comandaAoLimpar"))) abrirVendaComanda();
   }
   if (tela == NFe || tela == Ambas) {
+    if (restaurarCasasPreco) restaurarCasasPreco();
     m_visao.limparLadoNFE();
     m_defaltCheckBox();
     m_visao.focarCodigoNFE(false);

@@ -13,6 +13,12 @@ class LimpezaTela {
               std::function<void(int)> liberarSupervisor);
   // The imported documents given back as the screen is cleared (the pre-sales' in-use marks).
   std::function<void()> liberarDocumentos;
+  // The card sale of each imported pre-sale's comanda cancelled: only for a counter sale given up on screen.
+  std::function<void()> cancelarComandas;
+  // The comanda import opened on the cleared counter, for the issuer of that rule.
+  std::function<void()> abrirVendaComanda;
+  // The price decimals an import note put aside, back.
+  std::function<void()> restaurarCasasPreco;
 
   enum Tela { Balcao = 1, NFe = 2, Ambas = 3 };
   // False when the operator answered No (nothing changed).
@@ -24,6 +30,7 @@ class LimpezaTela {
 
  private:
   bool cartoesAutorizados();
+  bool cnpjNaRegra(const QString& regra) const;
   EstadoPrincipal& m_estado;
   VisaoLimpeza& m_visao;
   Servicos m_servicos;

@@ -75,10 +75,33 @@ void OpcoesNFe::alterarEstoqueClicado() {
     m_visao.marcar(Opcao::AlterarEstoque, true);
 }
 
+// An import note types its own taxes: the customs, IPI, PIS and COFINS rates take the places of the
+// base reduction and the margin, and its prices carry 7 decimals.
 void OpcoesNFe::importacaoClicada() {
   const bool marcada = m_visao.marcada(Opcao::Importacao);
-  if (marcada) m_servicos.dialogos->mostrarDeclaracaoImportacao();
+  for (const char* c : {"pnlCamposImposto", "cbxCST", "edtImpostoImp", "EdtIpi", "EdtPIS", "EdtCOFINS"})
+    m_visao.habilitarCampo(QLatin1String(c), marcada);
+  for (const char* c : {"edtReducaoICMS", "EdtMVA"}) {
+    m_visao.habilitarCampo(QLatin1String(c), !marcada);
+    m_visao.mostrarCampo(QLatin1String(c), !marcada);
+  }
+  for (const char* c : {"EdtPIS", "EdtCOFINS"}) m_visao.mostrarCampo(QLatin1String(c), marcada);
+  m_visao.definirTextoDoCampo(QStringLiteral("lblReducaoICMS"), marcada ? QStringLiteral("PIS") : QStringLiteral("Red ICMS"));
+  m_visao.definirTextoDoCampo(QStringLiteral("lblMVA"), marcada ? QStringLiteral("COFINS") : QStringLiteral("M.V.A."));
+  if (marcada) {
+    if (m_estado.vCasasPreco_old < 0) m_estado.vCasasPreco_old = m_estado.vCasasPreco;
+    m_estado.vCasasPreco = 7;
+    m_servicos.dialogos->mostrarDeclaracaoImportacao();
+  } else {
+    for (const char* c : {"edtImpostoImp", "EdtPIS", "EdtCOFINS"}) m_visao.definirTextoDoCampo(QLatin1String(c), QStringLiteral("0,00"));
+    restaurarCasasPreco();
+  }
   m_visao.marcar(Opcao::AgregarIpiIcms, marcada);
+}
+
+void OpcoesNFe::restaurarCasasPreco() {
+  if (m_estado.vCasasPreco_old >= 0) m_estado.vCasasPreco = m_estado.vCasasPreco_old;
+  m_estado.vCasasPreco_old = -1;
 }
 
 void OpcoesNFe::habilitarIpiClicado() {
@@ -88,4 +111,12 @@ void OpcoesNFe::habilitarIpiClicado() {
     m_visao.marcar(Opcao::AgregarFreteIpi, false);
   }
   for (Opcao o : {Opcao::AgregarIpiIcms, Opcao::AgregarFreteIpi, Opcao::ZerarIpiIcmsSt}) m_visao.habilitar(o, marcada);
+  if (marcada) m_visao.habilitarCampo(QStringLiteral("pnlCamposImposto"), true);
+  m_visao.habilitarCampo(QStringLiteral("EdtIpi"), marcada);
+}
+
+// Also the handler of "Ret ISS Tomador": both follow the GNRE box.
+void OpcoesNFe::gnreClicado() {
+  const bool marcada = m_visao.marcada(Opcao::GNRE);
+  for (const char* c : {"pnlCamposImposto", "cbxCST"}) m_visao.habilitarCampo(QLatin1String(c), marcada);
 }

@@ -21,6 +21,9 @@ class OpcoesNFe {
   void alterarEstoqueClicado();
   void importacaoClicada();
   void habilitarIpiClicado();
+  void gnreClicado();
+  // The price decimals an import note put aside, back (nothing when none were).
+  void restaurarCasasPreco();
 
  private:
   bool chaveCliente(const QString& nome) const;

@@ -34,8 +34,14 @@ class VisaoLimpeza {
   virtual void habilitaPainel(bool habilitar) = 0;
   virtual void recolherOpcoes() = 0;
   virtual void abrirPrecoNFE(bool aberto) = 0;  // enabled with the window colour, or the info colour
+  virtual void precoNFESomenteLeitura() = 0;   // read-only with the window colour
   virtual void mostrarCamposAnvisa() = 0;
   virtual void mostrarComissao() = 0;
   virtual void mostrarVeiculoNovo(bool visivel) = 0;
   virtual void habilitarConcatenarTexto(bool habilitado) = 0;
+  // A box of the NF-e entry by name: enabled with the window colour or locked with the info colour;
+  // a label's or a box's text; shown or hidden.
+  virtual void habilitarCampo(const QString& nome, bool habilitado) = 0;
+  virtual void definirTextoDoCampo(const QString& nome, const QString& texto) = 0;
+  virtual void mostrarCampo(const QString& nome, bool visivel) = 0;
 };

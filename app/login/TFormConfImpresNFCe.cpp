@@ -46,7 +46,10 @@ TFormConfImpresNFCe::TFormConfImpresNFCe(TConfiguracaoPrincipal &cfg, QString ch
   cbxPorta = new QComboBox(this);
   cbxPorta->setObjectName(QStringLiteral("cbxPorta"));
   cbxPorta->setEditable(true);
+  cbxPorta->setInsertPolicy(QComboBox::NoInsert);  // a typed port is kept as the component normalised it
   coluna->addWidget(cbxPorta);
+  connect(cbxPorta, &QComboBox::textActivated, this, [this] { cbxPortaChange(); });
+  connect(cbxPorta->lineEdit(), &QLineEdit::editingFinished, this, [this] { cbxPortaChange(); });
   btSearchPorts = new QPushButton(QStringLiteral("..."), this);
   btSearchPorts->setObjectName(QStringLiteral("btSearchPorts"));
   btSearchPorts->setToolTip(QStringLiteral("Procurar Impressoras USB"));
@@ -98,6 +101,7 @@ TFormConfImpresNFCe::TFormConfImpresNFCe(TConfiguracaoPrincipal &cfg, QString ch
     cbxModelo->setCurrentIndex(m_cfg.driveSpooler);
     btSearchPortsClick();
     cbxPorta->setEditText(ini.portaImpressora());
+    cbxPortaChange();
   }
   if (auto *b = rgImpressora->button(posicaoDaMarca(m_cfg.modeloImpressora))) b->setChecked(true);
 }
@@ -116,6 +120,11 @@ int TFormConfImpresNFCe::posicaoDaMarca(const QString &marca) {
   for (int i = 1; i <= 5; ++i)
     if (marcaDaPosicao(i) == marca) return i;
   return 0;
+}
+
+void TFormConfImpresNFCe::cbxPortaChange() {
+  componente->DefinirPorta(cbxPorta->currentText());
+  if (cbxPorta->currentText() != componente->Porta) cbxPorta->setEditText(componente->Porta);
 }
 
 void TFormConfImpresNFCe::btSearchPortsClick() {
@@ -156,6 +165,7 @@ void TFormConfImpresNFCe::btnConfirmarCClick() {
     m_chave = chave;
     lblPrimeiraChave->hide();
   }
+  cbxPortaChange();  // a port still being typed is taken as the component keeps it
   const QString marca = marcaDaPosicao(rgImpressora->checkedId());
   m_cfg.modeloImpressora = marca;
   const ConfiguracaoVandrel ini;

@@ -3,6 +3,7 @@
 // "Vandrel.ini". Changing it needs the installation's printer access code ("Instalacao.ini" [Impressora]
 // ChaveAcesso); an installation without one defines it here the first time, with the printer.
 #include "app/login/ConfiguracaoPrincipal.h"
+#include "emission/receipts/EstacaoImpressao.h"
 #include "platform/db/Connection.h"
 
 #include <QDialog>
@@ -32,6 +33,10 @@ public:
   static int posicaoDaMarca(const QString &marca);
 
   void btSearchPortsClick();
+  // The port typed or chosen, given to the receipt-printer component: the box shows it as the component
+  // keeps it, or the component's previous port when it refuses the text.
+  void cbxPortaChange();
+  posprinter::TFxPosPrinter *componente = &estacaoImpressao().FxPosPrinter;
   // A key typed into the access-code box: the text as it stands before the key decides.
   void edtChaveKeyPress();
   void btnConfirmarCClick();

@@ -68,7 +68,10 @@ bool AberturaCadastros::clienteTemNFeNoMes(int codigo) { return ClienteTemNFeNoM
 
 std::optional<EnderecoDoCep> AberturaCadastros::buscarCep(const QString& cep) {
   TEnderecoCEP e;
-  BuscarEnderecoPorCEP(cep, e, QString(), QString());
+  // The retry through the shop's proxy authenticates as the station's configuration says.
+  const QString usuario = m_estado ? m_estado->vProxyUsuario : QString();
+  const QString senha = m_estado ? m_estado->vProxySenha : QString();
+  BuscarEnderecoPorCEP(cep, e, usuario, senha);
   if (e.bairro.isEmpty()) return std::nullopt;
   return EnderecoDoCep{e.uf, e.cidade, e.bairro, e.logradouro};
 }

@@ -34,6 +34,7 @@ TPrincipal::TPrincipal(db::Connection& conexao, Servicos servicos, QString pasta
       [this] { m_limpeza->cancelarTela(LimpezaTela::Balcao, false, false); });
   m_limpeza = std::make_unique<LimpezaTela>(
       estado, *this, m_servicos, [this] { defaltCheckBox(); }, [this](int flag) { subirTelaSenhaParaLibercao(flag); });
+  m_limpeza->restaurarCasasPreco = [this] { m_opcoes->restaurarCasasPreco(); };
   montarTela();
   montarItens();
 }
@@ -162,11 +163,18 @@ void TPrincipal::configurarTelaDevolucao(int tipo) {
   if (tipo == 1 || tipo == 9) {
     abrirPrecoNFE(true);
   } else if (tipo == 2) {
-    EdtUnd->setEnabled(true);
+    abrirUnidadeNFE(true);
   } else {
     abrirPrecoNFE(estado.liberarPrecoVenda);
-    EdtUnd->setEnabled(false);
+    abrirUnidadeNFE(false);
   }
+}
+
+void TPrincipal::abrirUnidadeNFE(bool aberto) {
+  EdtUnd->setEnabled(aberto);
+  QPalette p = EdtUnd->palette();
+  p.setColor(QPalette::Base, aberto ? palette().color(QPalette::Base) : palette().color(QPalette::ToolTipBase));
+  EdtUnd->setPalette(p);
 }
 
 void TPrincipal::limparBalcao() {
@@ -190,7 +198,17 @@ void TPrincipal::limparLadoNFE() {
   for (QLineEdit* e : {EdtMVA, EdtIcmsST, EdtAliqFCP, EdtPIS, EdtCOFINS, EdtAliqIR, edtAliqCSLL, edtAliqINSS, EdtPreco, EdtQtd})
     e->setText(QStringLiteral("0,00"));
   for (const char* n : {"EdtValorIR", "edtValorCSLL", "EdtValorINSS"}) definirTextoDoCampo(QLatin1String(n), QStringLiteral("0,00"));
+  limparVolumes();
   lblIniciarNF->setText(QStringLiteral("[F5] Iniciar Nota"));
+}
+
+// A new note's volumes start from the station's brand and kind ("VOL" when it sets none).
+void TPrincipal::limparVolumes() {
+  EdtQtdNota->setText(QStringLiteral("0"));
+  EdtEspecieNota->setText(estado.vEspecie.isEmpty() ? QStringLiteral("VOL") : estado.vEspecie);
+  EdtMarcaNota->setText(estado.vMarca);
+  EdtNumeroNota->setText(QStringLiteral("0"));
+  for (const char* n : {"EdtPesoBruto", "EdtPesoLiquido"}) definirTextoDoCampo(QLatin1String(n), QStringLiteral("0,000"));
 }
 
 void TPrincipal::limparEntradaNFE() {
@@ -232,6 +250,13 @@ void TPrincipal::recolherOpcoes() {
   pnlOpcao->setFixedHeight(56);
   btnExpandir->setArrowType(Qt::DownArrow);
   btnExpandir->setToolTip(QStringLiteral("Expandir opções de nota fiscal"));
+}
+
+void TPrincipal::precoNFESomenteLeitura() {
+  EdtPreco->setReadOnly(true);
+  QPalette p = EdtPreco->palette();
+  p.setColor(QPalette::Base, palette().color(QPalette::Base));
+  EdtPreco->setPalette(p);
 }
 
 void TPrincipal::abrirPrecoNFE(bool aberto) {

@@ -71,6 +71,8 @@ class TPrincipal : public QMainWindow,
   void colocarFocoNoCodigoNFE(bool comSelectAll) { focarCodigoNFE(comSelectAll); }
   void caixaLivre(bool livre);
   void configurarTelaDevolucao(int tipo);
+  // The volumes panel back to a new note's values.
+  void limparVolumes();
   void abrirEndereco(const QString& endereco);
   // The customer logo of the configuration row (vLogoMarca), else "Logo_Cupom.JPG" of the current folder.
   void atribuirLogoMarca();
@@ -162,7 +164,9 @@ class TPrincipal : public QMainWindow,
   QComboBox* cbxCST = nullptr;
   QLineEdit *EdtIcmsDevolucao = nullptr, *edtReducaoICMS = nullptr, *EdtMVA = nullptr, *EdtIcmsST = nullptr,
             *EdtAliqFCP = nullptr, *EdtIpi = nullptr, *edtImpostoImp = nullptr, *EdtSubTotal = nullptr,
-            *EdtDesconto = nullptr, *EdtQtdNota = nullptr;
+            *EdtDesconto = nullptr;
+  // The volumes panel Panel1.
+  QLineEdit *EdtQtdNota = nullptr, *EdtEspecieNota = nullptr, *EdtMarcaNota = nullptr, *EdtNumeroNota = nullptr;
   // Import PIS/COFINS rates and the ISSQN retention panel.
   QLineEdit *EdtPIS = nullptr, *EdtCOFINS = nullptr, *EdtAliqIR = nullptr, *edtAliqCSLL = nullptr, *edtAliqINSS = nullptr;
   QFrame* pnlAliqAdicionaisISSQN = nullptr;
@@ -242,6 +246,8 @@ class TPrincipal : public QMainWindow,
   void habilitaPainel(bool habilitar) override;
   void recolherOpcoes() override;
   void abrirPrecoNFE(bool aberto) override;
+  void precoNFESomenteLeitura() override;
+  void abrirUnidadeNFE(bool aberto);
   void mostrarCamposAnvisa() override;
   void mostrarComissao() override;
   void mostrarVeiculoNovo(bool visivel) override;
@@ -262,6 +268,7 @@ class TPrincipal : public QMainWindow,
   void montarTela();
   void montarAbaNFC();
   void montarAbaNFE();
+  void montarVolumes(QFrame* painel);
   void montarOpcoes(QWidget* dono);
   void montarMenus();
   void abaMudou(int nova);

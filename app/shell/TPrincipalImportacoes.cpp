@@ -54,7 +54,7 @@ void TPrincipal::usarJanelasImportacao(JanelasImportacao* janelas) {
 }
 
 void TPrincipal::montarImportacoes() {
-  if (m_limpeza) m_limpeza->liberarDocumentos = nullptr;
+  if (m_limpeza) m_limpeza->liberarDocumentos = m_limpeza->cancelarComandas = m_limpeza->abrirVendaComanda = nullptr;
   m_fidelidade.reset();
   m_importacoes.reset();
   if (!m_janelasImportacao || !m_itens) return;
@@ -71,6 +71,8 @@ void TPrincipal::montarImportacoes() {
   m_importacoes->prevenda.usarDescontos(m_descontos.get());
   m_importacoes->pedido.usarDescontos(m_descontos.get());
   m_limpeza->liberarDocumentos = [this] { m_importacoes->liberarPrevendas(); };
+  m_limpeza->cancelarComandas = [this] { m_importacoes->cancelarComandasDasPrevendas(); };
+  m_limpeza->abrirVendaComanda = [this] { m_importacoes->abrirVendaComanda(); };
   m_telaFidelidade = std::make_unique<TelaFidelidadePrincipal>(*this, m_servicos.dialogos);
   m_fidelidade = std::make_unique<FidelidadeVenda>(
       estado, *m_telaFidelidade, [this](int codigo) { return TNEGCliente::getCliente(m_conexao, codigo, true); },

@@ -33,22 +33,26 @@ void TPrincipal::montarPainelImpostos() {
   p->addWidget(new QLabel(QStringLiteral("CST/CSOSN"), pnlCamposImposto), 0, 0);
   p->addWidget(cbxCST, 1, 0);
   const QList<std::tuple<QLineEdit**, const char*, const char*>> campos = {
-      {&EdtIcmsDevolucao, "EdtIcmsDevolucao", "% ICMS"}, {&edtReducaoICMS, "edtReducaoICMS", "% Red. BC"},
-      {&EdtMVA, "EdtMVA", "% MVA"},                      {&EdtIcmsST, "EdtIcmsST", "% ICMS ST"},
+      {&EdtIcmsDevolucao, "EdtIcmsDevolucao", "% ICMS"}, {&edtReducaoICMS, "edtReducaoICMS", "Red ICMS"},
+      {&EdtMVA, "EdtMVA", "M.V.A."},                     {&EdtIcmsST, "EdtIcmsST", "% ICMS ST"},
       {&EdtAliqFCP, "EdtAliqFCP", "% FCP"},              {&EdtIpi, "EdtIpi", "% IPI"},
       {&edtImpostoImp, "edtImpostoImp", "% II"}};
   int coluna = 1;
   for (const auto& [membro, nome, legenda] : campos) {
     *membro = new QLineEdit(QStringLiteral("0,00"), pnlCamposImposto);
     (*membro)->setObjectName(QLatin1String(nome));
-    p->addWidget(new QLabel(QString::fromUtf8(legenda), pnlCamposImposto), 0, coluna);
+    auto* rotulo = new QLabel(QString::fromUtf8(legenda), pnlCamposImposto);
+    if (*membro == edtReducaoICMS) rotulo->setObjectName(QStringLiteral("lblReducaoICMS"));
+    if (*membro == EdtMVA) rotulo->setObjectName(QStringLiteral("lblMVA"));
+    p->addWidget(rotulo, 0, coluna);
     p->addWidget(*membro, 1, coluna++);
   }
-  for (const auto& [membro, nome, legenda] : {std::tuple{&EdtPIS, "EdtPIS", "% PIS"}, std::tuple{&EdtCOFINS, "EdtCOFINS", "% COFINS"}}) {
+  // An import note's PIS and COFINS rates take the places of the base reduction and the margin.
+  for (const auto& [membro, nome, lugar] : {std::tuple{&EdtPIS, "EdtPIS", 2}, std::tuple{&EdtCOFINS, "EdtCOFINS", 3}}) {
     *membro = new QLineEdit(QStringLiteral("0,00"), pnlCamposImposto);
     (*membro)->setObjectName(QLatin1String(nome));
-    p->addWidget(new QLabel(QString::fromUtf8(legenda), pnlCamposImposto), 0, coluna);
-    p->addWidget(*membro, 1, coluna++);
+    (*membro)->setVisible(false);
+    p->addWidget(*membro, 1, lugar);
   }
   pnlAliqAdicionaisISSQN = new QFrame(pnlCamposImposto);
   pnlAliqAdicionaisISSQN->setObjectName(QStringLiteral("pnlAliqAdicionaisISSQN"));
@@ -81,7 +85,7 @@ void TPrincipal::montarPainelImpostos() {
       {&ii, "edtVlII", "II"}, {&seguro, "edtvlSeguro", "Seguro"}, {&outras, "EdtOutrasDesp", "Outras desp."},
       {&bruto, "EdtPesoBruto", "Peso bruto"}, {&liquido, "EdtPesoLiquido", "Peso líquido"},
       {&EdtDesconto, "EdtDesconto", "% Desconto"}, {&EdtSubTotal, "EdtSubTotal", "Subtotal"},
-      {&total, "EdtTotal", "Total"}, {&EdtQtdNota, "EdtQtdNota", "Qtd. total"}};
+      {&total, "EdtTotal", "Total"}};
   coluna = 0;
   for (const auto& [membro, nome, legenda] : somas) {
     *membro = new QLineEdit(QStringLiteral("0,00"), totais);
@@ -101,7 +105,6 @@ void TPrincipal::montarPainelImpostos() {
   lbl30->setObjectName(QStringLiteral("lbl30"));
   t->addWidget(lbl30, 6, 0, 1, 7);
   EdtSubTotal->setReadOnly(true);
-  EdtQtdNota->setVisible(false);
   l->addWidget(totais, 7, 0, 1, 10);
 }
 

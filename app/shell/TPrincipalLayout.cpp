@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/shell/TPrincipal.h"
+#include "platform/ui/KeyFilters.h"
 #include "sale/state/ConfiguracaoInstalacao.h"
 
 namespace {
@@ -175,6 +176,7 @@ void TPrincipal::montarAbaNFE() {
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setMouseTracking(true);
   Panel1->installEventFilter(this);
+  montarVolumes(Panel1);
   l->addWidget(Panel1, 3, 0, 1, 6);
   lbl17 = new QLabel(QStringLiteral("Disponibilidade dos\n Serviços NF-e, NFC-e"), tsNFE);
   lbl17->setObjectName(QStringLiteral("lbl17"));
@@ -190,6 +192,26 @@ void TPrincipal::montarAbaNFE() {
   l->addWidget(SpeedButton1, 4, 0);
   pnlButonsE = new BarraBotoes(QStringLiteral("pnlButonsE"), tsNFE);
   l->addWidget(pnlButonsE, 5, 0, 1, 10);
+}
+
+// The note's volumes: what the NF-e carries in transp/vol (the weights live with the totals).
+void TPrincipal::montarVolumes(QFrame* painel) {
+  auto* v = new QGridLayout(painel);
+  EdtQtdNota = caixa(painel, "EdtQtdNota", QStringLiteral("0"));
+  EdtEspecieNota = caixa(painel, "EdtEspecieNota", QStringLiteral("VOL"));
+  EdtMarcaNota = caixa(painel, "EdtMarcaNota");
+  EdtNumeroNota = caixa(painel, "EdtNumeroNota", QStringLiteral("0"));
+  const QList<QPair<const char*, QLineEdit*>> campos = {
+      {"Qtd. volumes", EdtQtdNota}, {"Espécie", EdtEspecieNota}, {"Marca", EdtMarcaNota}, {"Numeração", EdtNumeroNota}};
+  for (int i = 0; i < campos.size(); ++i) {
+    v->addWidget(new QLabel(QString::fromUtf8(campos[i].first), painel), 0, i);
+    v->addWidget(campos[i].second, 1, i);
+  }
+  EdtEspecieNota->setMaxLength(60);
+  EdtMarcaNota->setMaxLength(60);
+  EdtNumeroNota->setMaxLength(60);
+  installKeyFilter(EdtQtdNota, FiltrarTeclaValor);
+  installKeyFilter(EdtNumeroNota, FiltrarTeclaNumero);
 }
 
 namespace {
@@ -263,6 +285,8 @@ void TPrincipal::montarOpcoes(QWidget* caixa) {
   connect(caixas.value(Opcao::AlterarEstoque), &QCheckBox::toggled, this, [this] { m_opcoes->alterarEstoqueClicado(); });
   connect(caixas.value(Opcao::Importacao), &QCheckBox::toggled, this, [this] { m_opcoes->importacaoClicada(); });
   connect(caixas.value(Opcao::HabilitarIPI), &QCheckBox::toggled, this, [this] { m_opcoes->habilitarIpiClicado(); });
+  for (Opcao o : {Opcao::GNRE, Opcao::RetIssTomador})
+    connect(caixas.value(o), &QCheckBox::toggled, this, [this] { m_opcoes->gnreClicado(); });
   for (Opcao o : {Opcao::ComprasNet, Opcao::ZerarIpiIcmsSt, Opcao::AgregarIpiIcms, Opcao::AgregarFreteIpi})
     connect(caixas.value(o), &QCheckBox::toggled, this, [this] {
       if (!estado.listaDeItensEstaVazia()) venda(ComandoVenda::RecalcularTributos);

@@ -60,6 +60,7 @@ class TItemNF {
   Currency _precoTotal;
   double _vDesconto = 0;
   double _vDescontoConvenioICMS = 0;
+  Currency _descontoPrevenda;  // an imported line's own discount, kept through every recalculation
   bool _temDesconto = false;
   double _precoCompra = 0;
   double _vlCompra = 0;

@@ -99,21 +99,30 @@ bool TransmissorFxNFe::ValidarXML(EstadoEmissao& estado, IJanelaEmissao* janela)
 RespostaEnvio TransmissorFxNFe::enviar(EstadoEmissao& estado, const QString& servico, bool sincrono) {
   const FormaDoServico forma(m_nfe, servico);
   RespostaEnvio r;
-  NotaFiscal& n = notaZero(m_nfe);
-  r.xmlAssinado = n.XMLAssinado();
+  TNotasFiscais& notas = *m_nfe.NotasFiscais();
+  r.xmlAssinado = notas.Count() > 0 ? notas.Items(0)->XMLAssinado() : QString();
   QString textoFalha;
+  // The component's own send: it refuses an empty batch or one over its limit, signs and validates the
+  // batch again (the same bytes as the ones kept, the note being unchanged) and sends it, no DANFE.
+  TNFeRecepcao& envio = m_nfe.WebServices()->Enviar;
+  envio.Lote.clear();
   try {
-    // Signed and validated before: the very bytes kept are the ones sent.
-    m_nfe.WebServices()->Enviar.Clear();
-    m_nfe.WebServices()->Retorno.Clear();
-    executarForaDaTela([&] { m_nfe.WebServices()->Envia(QStringLiteral("1"), sincrono, false); });
+    executarForaDaTela([&] { m_nfe.Enviar(QStringLiteral("1"), false, sincrono, false); });
   } catch (const std::exception& e) {
     textoFalha = QString::fromUtf8(e.what());
   }
+  if (envio.Lote.isEmpty()) {
+    // Refused before any request left: the batch's own checks, its signature or its validation.
+    r.desfecho = Desfecho::NaoEnviada;
+    r.codigo = codigoDoTransporte(r.desfecho);
+    r.motivo = textoFalha.isEmpty() ? QStringLiteral("O lote da NF-e não foi enviado.") : textoFalha;
+    return r;
+  }
+  NotaFiscal& n = notaZero(m_nfe);
   const TProcNFe& p = n.NFe.procNFe;
-  const int lote = m_nfe.WebServices()->Enviar.cStat;
+  const int lote = envio.cStat;
   r.codigo = p.cStat != 0 ? p.cStat : (lote > 104 ? lote : 0);
-  r.motivo = p.cStat != 0 ? p.xMotivo : m_nfe.WebServices()->Enviar.xMotivo;
+  r.motivo = p.cStat != 0 ? p.xMotivo : envio.xMotivo;
   if (r.codigo != 0) {
     r.desfecho = desfechoDoStatus(r.codigo);
   } else {

@@ -135,6 +135,12 @@ FechamentoDaTela fechamentoDaVenda(const VendaNaTela& v) {
   tr.placa = cab.placa;
   tr.ufPlaca = cab.ufPlaca;
   tr.rntc = cab.transportador.rntc;
+  if (!e.isNFC && v.textoDoCampo) {
+    f.qtdVolumes = v.textoDoCampo(QStringLiteral("EdtQtdNota")).trimmed();
+    f.especie = v.textoDoCampo(QStringLiteral("EdtEspecieNota")).trimmed();
+    f.marca = v.textoDoCampo(QStringLiteral("EdtMarcaNota")).trimmed();
+    f.numeracao = v.textoDoCampo(QStringLiteral("EdtNumeroNota")).trimmed();
+  }
   if (e.totaisNF) {
     f.totais = *e.totaisNF;
     f.vlFrete = texto(e.totaisNF->_vFrete);

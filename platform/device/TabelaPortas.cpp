@@ -61,4 +61,33 @@ EnderecoPorta interpretarPorta(const QString& texto) {
   return {TipoPorta::Cups, t, 0};
 }
 
+std::optional<QString> normalizarPorta(const QString& texto) {
+  const QString t = texto.trimmed();
+  for (const QChar c : t)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) return std::nullopt;
+  static const QRegularExpression prefixada(QStringLiteral("^(usb|raw|cups|tcp|arquivo):(.*)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression numerada(QStringLiteral("^(lpt|com)(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+  if (t.compare(QLatin1String("USB"), Qt::CaseInsensitive) == 0) return QStringLiteral("USB");
+  if (const auto m = numerada.match(t); m.hasMatch()) {
+    if (m.captured(2).toInt() < 1) return std::nullopt;
+    return m.captured(1).toUpper() + m.captured(2);
+  }
+  const auto m = prefixada.match(t);
+  if (!m.hasMatch()) return t;
+  const QString prefixo = m.captured(1).toUpper();
+  const QString resto = m.captured(2).trimmed();
+  if (resto.isEmpty()) return prefixo == QLatin1String("USB") ? std::optional<QString>(prefixo) : std::nullopt;
+  if (prefixo == QLatin1String("TCP")) {
+    const int dois = resto.lastIndexOf(QLatin1Char(':'));
+    if (dois == 0) return std::nullopt;
+    if (dois > 0) {
+      bool ok = false;
+      const int n = resto.mid(dois + 1).toInt(&ok);
+      if (!ok || n < 1 || n > 65535) return std::nullopt;
+    }
+  }
+  return prefixo + QLatin1Char(':') + resto;
+}
+
 }  // namespace dispositivo

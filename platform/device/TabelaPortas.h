@@ -18,6 +18,8 @@
 //   any other text                     Cups          the CUPS queue of that name
 #include <QString>
 
+#include <optional>
+
 namespace dispositivo {
 
 enum class TipoPorta { Serial, Dispositivo, Tcp, Cups, Arquivo };
@@ -34,5 +36,11 @@ struct EnderecoPorta {
 QString arquivoImpressoraVirtual();
 
 EnderecoPorta interpretarPorta(const QString& texto);
+
+// The port text as the printer settings keep it: trimmed, its kind's prefix in capitals ("usb:lp1"
+// "USB:lp1", "com2" "COM2", "tcp:caixa:9100" "TCP:caixa:9100"). None when the text cannot name a
+// port: control characters, a prefix without its host or queue, a TCP port outside 1..65535, a
+// serial or parallel number below 1.
+std::optional<QString> normalizarPorta(const QString& texto);
 
 }  // namespace dispositivo

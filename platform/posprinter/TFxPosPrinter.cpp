@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/device/TabelaPortas.h"
+
 namespace posprinter {
 
 namespace {
@@ -38,6 +40,13 @@ QString textoStatus(int status) {
 }
 
 TFxPosPrinter::TFxPosPrinter() = default;
+
+bool TFxPosPrinter::DefinirPorta(const QString& texto) {
+  const std::optional<QString> porta = dispositivo::normalizarPorta(texto);
+  if (!porta) return false;
+  Porta = *porta;
+  return true;
+}
 TFxPosPrinter::~TFxPosPrinter() = default;
 
 QStringList TFxPosPrinter::TagsNaoSuportadas() const {

@@ -35,6 +35,9 @@ class TFxPosPrinter {
   ~TFxPosPrinter();
 
   QString Porta;
+  // The port set as the component keeps it (dispositivo::normalizarPorta); a text that names no
+  // port is refused and the port stays as it was. Answers whether it was taken.
+  bool DefinirPorta(const QString& texto);
   int Velocidade = 9600;
   int Modelo = 1;  // command set: 0 text only, any other ESC/POS
   int ColunasFonteNormal = 48;

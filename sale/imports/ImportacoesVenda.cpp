@@ -93,10 +93,14 @@ void ImportacoesVenda::excluirArquivosEspelho() {
 
 void ImportacoesVenda::liberarPrevendas() {
   if (!m_a.estado.listas.listaDePrevendas) return;
-  for (const auto& p : *m_a.estado.listas.listaDePrevendas) {
-    if (m_a.estado.UsaVoskDelivery) comandas().CancelaVendaCartaoComanda(p->_numero.toInt(), m_janelas.comandaAberta());
+  for (const auto& p : *m_a.estado.listas.listaDePrevendas)
     importacao::DesbloqueiaAlteracaoPreVenda(m_a.conexao, p->_numero.toInt());
-  }
+}
+
+void ImportacoesVenda::cancelarComandasDasPrevendas() {
+  if (!m_a.estado.UsaVoskDelivery || !m_a.estado.listas.listaDePrevendas) return;
+  for (const auto& p : *m_a.estado.listas.listaDePrevendas)
+    comandas().CancelaVendaCartaoComanda(p->_numero.toInt(), m_janelas.comandaAberta());
 }
 
 Comandas ImportacoesVenda::comandas() { return Comandas(m_a.conexao, m_catraca, m_a.estado.vCaminhoCatraca); }

@@ -48,8 +48,10 @@ class ImportacoesVenda {
   void IncluiroualteraroCPFparaNFCe1Click();
   // "Concatenar texto serviço": the text a service item's description takes after it.
   void Concatenartextoservio1Click();
-  // The screen is being cleared: a comanda sale undone, every pre-sale's in-use mark freed.
+  // The screen is being cleared: every pre-sale's in-use mark freed.
   void liberarPrevendas();
+  // Only when a counter sale is given up: a sold pre-sale's comandas stay closed.
+  void cancelarComandasDasPrevendas();
   // Comandas: F6 starts a comanda sale; Ctrl+F12 releases one at the turnstile (right 632).
   Comandas comandas();
   void abrirVendaComanda();

@@ -12,6 +12,7 @@
 #include "sale/items/MontagemItem.h"
 #include "sale/items/PainelItemNFe.h"
 #include "sale/items/PrecoItem.h"
+#include "sale/items/RegrasItem.h"
 #include "sale/items/VerificacaoItem.h"
 
 namespace {
@@ -152,6 +153,15 @@ void EntradaItem::abrirConsultaProdutos() {
     m_a.visao.definirTexto(m_a.balcao() ? CampoItem::CodigoC : CampoItem::Codigo, *codigo);
 }
 
+// The lines of a pre-sale or order imported for a kind of its own products or services: the others
+// are left out silently.
+bool EntradaItem::linhasDeTipoImportadas() const {
+  if (m_a.estado.listaDePrevendaEstaVazia() && m_a.estado.listaDePedidosEstaVazia()) return false;
+  const int t = m_a.tipoLancamento();
+  return t == lancamento::PedidoProdutos || t == lancamento::PedidoServicos || t == lancamento::Prevenda ||
+         t == lancamento::OS;
+}
+
 QString EntradaItem::selecionarProduto(const QString& codigo, const QString& tiposItem, int tipo, const QString& ativo) {
   m_a.produto = ProdutoAtual::consultar(m_a.conexao, codigo, tipo, tiposItem, ativo);
   if (!m_a.produto.encontrado) {
@@ -164,10 +174,17 @@ QString EntradaItem::selecionarProduto(const QString& codigo, const QString& tip
   if (m_a.produto.dsflag != aceito) {
     const QString texto = servico ? QStringLiteral("Não é permitido adiconar um produto em uma nota de serviço.")
                                   : QStringLiteral("Não é permitido adiconar um serviço em uma nota de produto.");
-    if (m_a.balcao()) ui::warning(texto, ui::captions::atencao());
+    if (m_a.balcao()) {
+      ui::EnterToTabOff semEnter;
+      ui::warning(texto, ui::captions::atencao());
+    } else if (!linhasDeTipoImportadas()) {
+      ui::warning(texto, ui::captions::atencao());
+    }
     m_a.produto = ProdutoAtual();
     return QString();
   }
+  // The service retentions are typed for a service only.
+  if (!m_a.balcao()) RegrasItem::habilitarCamposISSQN(m_a, servico);
   return QString::number(m_a.produto.cdproduto);
 }
 

@@ -31,6 +31,7 @@ class EntradaItem {
 
  private:
   void filtrarDigitos(QChar& key);
+  bool linhasDeTipoImportadas() const;
   bool adicionarItemNFCe(const QString& codigoLido);
   AmbienteItens& m_a;
   MontagemItem& m_montagem;

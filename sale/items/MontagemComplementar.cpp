@@ -7,6 +7,8 @@
 #include "sale/items/GradeItens.h"
 #include "sale/items/MontagemItem.h"
 
+#include "sale/items/RegrasItem.h"
+
 namespace {
 const QStringList kNaturezas = {
     "Nota de Venda", "Entrada Devolução de Clientes", "Saída Devolução p/ Fornecedores", "Saída p/ Simples Remessa",
@@ -86,6 +88,7 @@ void MontagemItem::criarItemComplementar(const DadosItem& d, int numero) {
   item->_isProduto = true;
   item->_NCM = d.NCM;
   item->_codigo_NCM = m_a.produto.codigoNCM;
+  RegrasItem(m_a, m_grade).getCEST(*item);
   item->_CFOP = d.CFOP;
   item->_CST_ICMS = d.cstIcms;
   item->_Orig_ICMS = m_a.visao.texto(CampoItem::CST).left(1);
@@ -110,6 +113,7 @@ void MontagemItem::criarItemCreditoICMS(const DadosItem& d, int numero) {
   item->_isProduto = true;
   item->_NCM = QStringLiteral("00");
   item->_codigo_NCM = m_a.produto.codigoNCM;
+  RegrasItem(m_a, m_grade).getCEST(*item);
   item->_CFOP = d.CFOP;
   item->_CST_ICMS = m_a.simplesNacional() ? QStringLiteral("0900") : QStringLiteral("090");
   item->_Orig_ICMS = m_a.visao.texto(CampoItem::CST).left(1);

@@ -116,7 +116,7 @@ bool MontagemItem::instanciarItem(const DadosItem& d, int& posicao) {
     }
     m_grade.atualizarCSTNaGrid(item->_CST_ICMS, posicao);
     if (m_a.balcao()) avisarCodigosNFCe(*item);
-    recalcularTotais(m_a.balcao() ? 0.0 : itens::valorDoTexto(m_a.visao.texto(CampoItem::Desconto)));
+    recalcularTotais(descontoDosTotais());
   } catch (const std::exception&) {
     return false;
   }
@@ -156,7 +156,15 @@ void MontagemItem::preencherItem(TItemNF& item, const DadosItem& d, bool novo) {
   item._codigoANP = p.cdANP;
   item._vDesconto = (!m_a.balcao() && m_a.tipoLancamento() == lancamento::NFeDeNFCe) ? d.valorDescontoItem.toDouble() : 0;
   item._temDesconto = d.itemComDesconto;
-  item._precoCompra = ArredondarMoeda(p.precoCompra * item._quantidade);
+  // An imported line keeps its own discount; its price and discount step reads it at every run.
+  item._descontoPrevenda = d.itemDePrevenda && d.valorDescontoItem > Currency() ? d.valorDescontoItem : Currency();
+  // On the NF-e tab the unit purchase price takes the note's typed discount first.
+  double compra = p.precoCompra;
+  if (!m_a.balcao()) {
+    const double desconto = itens::valorDoTexto(m_a.visao.texto(CampoItem::Desconto));
+    if (desconto != 0) compra = ArredondarCasas(10, (100.0 - desconto) / 100.0 * compra);
+  }
+  item._precoCompra = ArredondarMoeda(compra * item._quantidade);
   item._pesoBruto = p.pesoBruto;
   item._pesoLiquido = p.pesoLiquido;
   item._vlCompra = p.precoCompra;
@@ -202,6 +210,15 @@ void MontagemItem::avisarCodigosNFCe(const TItemNF& item) {
                                "mesmo sendo enviada off-line.").arg(m_a.simplesNacional() ? QStringLiteral("CSOSN")
                                                                                           : QStringLiteral("CST")),
                 ui::captions::atencao());
+}
+
+// The note's discount the totals are run with depends on what the sale imported.
+double MontagemItem::descontoDosTotais() const {
+  const EstadoPrincipal& e = m_a.estado;
+  const double daNota = e.totaisNF ? e.totaisNF->_pDesconto : 0.0;
+  if (!e.listaDePrevendaEstaVazia()) return 0.0;
+  if (!e.listaDePedidosEstaVazia() || !e.listaDeCuponsEstaVazia()) return daNota;
+  return m_a.balcao() ? 0.0 : itens::valorDoTexto(m_a.visao.texto(CampoItem::Desconto));
 }
 
 void MontagemItem::recalcularTotais(double pDesconto) {

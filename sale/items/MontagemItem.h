@@ -35,6 +35,7 @@ class MontagemItem {
   bool ultimoConstruido() const { return m_construido; }
   // Totals recomputed with the discount of the sale, and the subtotal shown.
   void recalcularTotais(double pDesconto);
+  double descontoDosTotais() const;
   void mostrarSubtotal();
   // The items' mirror written again after an item changed in place.
   void espelharItens();

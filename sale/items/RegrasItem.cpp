@@ -125,8 +125,8 @@ QString RegrasItem::retirarIPIDoPreco(const QString& preco, const QString& ipi) 
   return itens::retornarPrecoFormatado(formatarNumeroBr(semIpi, 6, false), m_a.estado.vCasasPreco);
 }
 
-void RegrasItem::habilitarCamposISSQN(bool habilitado) {
+void RegrasItem::habilitarCamposISSQN(AmbienteItens& a, bool habilitado) {
   for (const char* nome : {"EdtAliqIR", "edtAliqCSLL", "edtAliqINSS"})
-    m_a.visao.habilitarCampo(QLatin1String(nome), habilitado);
-  m_a.visao.habilitarCampo(QStringLiteral("pnlAliqAdicionaisISSQN"), habilitado);
+    a.visao.habilitarCampo(QLatin1String(nome), habilitado);
+  a.visao.habilitarCampo(QStringLiteral("pnlAliqAdicionaisISSQN"), habilitado);
 }

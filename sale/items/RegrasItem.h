@@ -34,7 +34,7 @@ class RegrasItem {
   // The CEST of the item's NCM, kept in the item; empty when the NCM has none (the restore of a note's XML).
   QString getCEST(TItemNF& item);
   // The retention boxes (IR, CSLL, INSS) enabled or locked together.
-  void habilitarCamposISSQN(bool habilitado);
+  static void habilitarCamposISSQN(AmbienteItens& a, bool habilitado);
   // The price without IPI, for the issuer whose prices include it and a positive rate.
   static constexpr const char* kRegraPrecoComIPI = "precoComIPI";
   QString retirarIPIDoPreco(const QString& preco, const QString& ipi);

@@ -66,6 +66,10 @@ struct EstadoPrincipal {
   double vLimiteCredito = 0;     // a new customer's credit limit
   // The cash register, the shift and the server date ("dd/mm/yyyy") of the login.
   QString numeroDoCaixaECF, vTurno, vDataBanco;
+  // The NF-e volumes' brand and kind the station configures (empty: none).
+  QString vMarca, vEspecie;
+  // The web proxy's user and password of the configuration row (the postal-code look-up's retry).
+  QString vProxyUsuario, vProxySenha;
   // The recipient's due-day settings (`PegaVencimento`): first and second day, kind of due date.
   int vNrDias = 0, vnrdias2 = 0;
   QString vTpVencimento;
@@ -75,6 +79,7 @@ struct EstadoPrincipal {
 
   // Item entry settings (login).
   int vCasasPreco = 2, vCasasQtd = 2;
+  int vCasasPreco_old = -1;  // the price decimals an import note put aside; -1 when none are
   double vMaxQtd = 0;
   int vTipoCodigoBalanca = 0;  // 1: the scale label carries the price
   int vAmbienteEmissao = 1;    // 2: homologation

@@ -39,7 +39,7 @@ void MotorTributario::recalcularTodosTributos(TItemNF& item) {
       percentual = pDesconto;
     else if (m_ctx.nfe() && temPedidos)
       percentual = pDesconto;
-    aplicarDescontoNoItem(item, percentual, Currency());
+    aplicarDescontoNoItem(item, percentual, item._itemDePrevenda ? item._descontoPrevenda : Currency());
     const int origem = item._Orig_ICMS.trimmed().toInt();
     if (origem == 3 || origem == 5 || origem == 8) item._codigoFCI = m_produto.cdControleFCI;
     calcularValorAduaneiro(item);

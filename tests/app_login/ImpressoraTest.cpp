@@ -2,6 +2,7 @@
 
 #include "app/login/TFormConfImpresNFCe.h"
 #include "platform/core/ConfiguracaoVandrel.h"
+#include "platform/posprinter/TFxPosPrinter.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -74,6 +75,33 @@ TEST_F(ImpressoraTest, ConfirmedChoiceIsStored) {
   EXPECT_EQ(ConfiguracaoVandrel().portaImpressora(), "USB:ELGIN");
   EXPECT_EQ(ConfiguracaoVandrel().modeloPosPrinter(0), 4);
   EXPECT_EQ(cfg.modeloImpressora, "");
+}
+
+// Typed into the port box and left with Enter: the component keeps the port normalised, and a text
+// that names no port gives the box the component's previous one back.
+TEST_F(ImpressoraTest, PortTypedIsNormalisedByTheComponentOrRefused) {
+  posprinter::TFxPosPrinter componente;
+  TFormConfImpresNFCe j(cfg, "ABCDEFG", true, nullptr);
+  j.componente = &componente;
+  j.show();
+  struct Caso {
+    const char *digitado, *mostrado;
+  } casos[] = {{"  usb:lp1 ", "USB:lp1"}, {"com3", "COM3"}, {"tcp:caixa:9100", "TCP:caixa:9100"},
+               {"TCP:caixa:99999", "TCP:caixa:9100"}, {"com0", "TCP:caixa:9100"}, {"raw:", "TCP:caixa:9100"},
+               {"\\\\localhost\\Epson", "\\\\localhost\\Epson"}};
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.digitado);
+    QLineEdit *caixa = j.cbxPorta->lineEdit();
+    caixa->setFocus();
+    caixa->selectAll();
+    QTest::keyClicks(caixa, QString::fromLatin1(c.digitado));
+    QTest::keyClick(caixa, Qt::Key_Return);
+    EXPECT_EQ(j.cbxPorta->currentText(), QString::fromLatin1(c.mostrado));
+    EXPECT_EQ(componente.Porta, QString::fromLatin1(c.mostrado));
+  }
+  roteiro.expectMessage(ui::Button::Yes).text("Tem certeza que deseja alterar a marca da impressora de NFC-e?");
+  j.btnConfirmarCClick();
+  EXPECT_EQ(ConfiguracaoVandrel().portaImpressora(), "\\\\localhost\\Epson");
 }
 
 TEST_F(ImpressoraTest, OpenedFromTheMainFormStartsFromItsBrand) {

@@ -1,10 +1,13 @@
+#include <QApplication>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/permissions/Permissoes.h"
 #include "domain/model/ChavesInstalacao.h"
@@ -201,6 +204,94 @@ TEST_F(Limpeza, ResetForTheVandrelKeyLeavesFinancialUntickedAndThePriceOpen) {
   EXPECT_TRUE(principal->caixas.value(Opcao::GerarFinanceiro)->isChecked());
   EXPECT_FALSE(principal->EdtPreco->isEnabled());
   TChavesInstalacao::instancia().limpar();
+}
+
+// The options box worked by clicks on the shown NF-e tab: each box opens or locks the entry's boxes it
+// owns, and unticking puts them back; an import note's 7 price decimals are given back by the clearing.
+TEST_F(Limpeza, OptionsBoxClicksOpenTheirBoxesAndTheClearingGivesTheDecimalsBack) {
+  ScriptedMessageService mensagens;
+  principal->estado.listas.listaDeItensNF.reset();  // a note without items: the IPI boxes recompute nothing
+  principal->estado.vCasasPreco = 2;
+  principal->resize(1000, 650);
+  principal->show();
+  principal->pgcNFC->setCurrentIndex(1);
+  principal->habilitaPainel(true);
+  QTest::mouseClick(principal->btnExpandir, Qt::LeftButton, Qt::NoModifier, principal->btnExpandir->rect().center());
+  QApplication::processEvents();
+  // A box's own state (its panel may lock it as a whole) and whether it is shown.
+  const auto aberto = [this](const QString& nome) {
+    auto* w = principal->findChild<QWidget*>(nome);
+    return w && !w->testAttribute(Qt::WA_ForceDisabled);
+  };
+  const auto visivel = [this](const QString& nome) {
+    auto* w = principal->findChild<QWidget*>(nome);
+    return w && !w->isHidden();
+  };
+  const auto texto = [this](const char* nome) { return principal->findChild<QLabel*>(QLatin1String(nome))->text(); };
+  struct Caso {
+    Opcao caixa;
+    const char* aviso;  // what ticking it opens, unavailable in this fixture
+    QStringList abertos, fechados, abertosDepois, fechadosDepois;
+  };
+  const QStringList importacao = {"pnlCamposImposto", "cbxCST", "edtImpostoImp", "EdtIpi", "EdtPIS", "EdtCOFINS"};
+  const Caso casos[] = {
+      {Opcao::Importacao, "Formulário de Importação", importacao, {"edtReducaoICMS", "EdtMVA"}, {"edtReducaoICMS", "EdtMVA"},
+       importacao},
+      {Opcao::HabilitarIPI, nullptr, {"pnlCamposImposto", "EdtIpi", "chkAgregarIpiIcms", "chkAgregarFreteIpi", "chkZerarIpiIcmsSt"},
+       {}, {"pnlCamposImposto"}, {"EdtIpi", "chkAgregarIpiIcms", "chkAgregarFreteIpi", "chkZerarIpiIcmsSt"}},
+      {Opcao::GNRE, nullptr, {"pnlCamposImposto", "cbxCST"}, {}, {}, {"pnlCamposImposto", "cbxCST"}},
+      // "Ret ISS Tomador" follows the GNRE box, unticked here.
+      {Opcao::RetIssTomador, nullptr, {}, {"pnlCamposImposto", "cbxCST"}, {}, {"pnlCamposImposto", "cbxCST"}},
+  };
+  for (const Caso& c : casos) {
+    QCheckBox* caixa = principal->caixas.value(c.caixa);
+    SCOPED_TRACE(caixa->objectName().toStdString());
+    ASSERT_TRUE(caixa->isVisible() && caixa->isEnabled());
+    ASSERT_FALSE(caixa->isChecked());
+    if (c.aviso) mensagens.expectMessage(ui::Button::Ok).text(ServicosIndisponiveis::texto(QString::fromUtf8(c.aviso)));
+    QTest::mouseClick(caixa, Qt::LeftButton, Qt::NoModifier, QPoint(6, caixa->height() / 2));
+    ASSERT_TRUE(caixa->isChecked());
+    EXPECT_EQ(mensagens.pending(), 0);
+    for (const QString& n : c.abertos) EXPECT_TRUE(aberto(n)) << n.toStdString();
+    for (const QString& n : c.fechados) EXPECT_FALSE(aberto(n)) << n.toStdString();
+    if (c.caixa == Opcao::Importacao) {
+      EXPECT_EQ(principal->estado.vCasasPreco, 7);
+      EXPECT_EQ(texto("lblReducaoICMS"), QStringLiteral("PIS"));
+      EXPECT_EQ(texto("lblMVA"), QStringLiteral("COFINS"));
+      EXPECT_TRUE(visivel("EdtPIS") && visivel("EdtCOFINS"));
+      EXPECT_FALSE(visivel("edtReducaoICMS") || visivel("EdtMVA"));
+      EXPECT_TRUE(principal->caixas.value(Opcao::AgregarIpiIcms)->isChecked());
+      principal->EdtPIS->setText(QStringLiteral("2,10"));
+    }
+    QTest::mouseClick(caixa, Qt::LeftButton, Qt::NoModifier, QPoint(6, caixa->height() / 2));
+    ASSERT_FALSE(caixa->isChecked());
+    for (const QString& n : c.abertosDepois) EXPECT_TRUE(aberto(n)) << n.toStdString();
+    for (const QString& n : c.fechadosDepois) EXPECT_FALSE(aberto(n)) << n.toStdString();
+  }
+  EXPECT_EQ(principal->estado.vCasasPreco, 2) << "unticked: the decimals back";
+  EXPECT_EQ(texto("lblReducaoICMS"), QStringLiteral("Red ICMS"));
+  EXPECT_EQ(texto("lblMVA"), QStringLiteral("M.V.A."));
+  EXPECT_EQ(principal->EdtPIS->text(), QStringLiteral("0,00"));
+  EXPECT_TRUE(visivel("edtReducaoICMS") && !visivel("EdtPIS"));
+
+  // An import note cleared away: the price decimals it took come back with the screen.
+  mensagens.expectMessage(ui::Button::Ok).text(ServicosIndisponiveis::texto(QStringLiteral("Formulário de Importação")));
+  QCheckBox* importar = principal->caixas.value(Opcao::Importacao);
+  QTest::mouseClick(importar, Qt::LeftButton, Qt::NoModifier, QPoint(6, importar->height() / 2));
+  ASSERT_EQ(principal->estado.vCasasPreco, 7);
+  mensagens.expectMessage(ui::Button::Ok).textContains(QStringLiteral("gaveta"));
+  EXPECT_TRUE(principal->cancelarTela(LimpezaTela::NFe, false, false));
+  EXPECT_FALSE(importar->isChecked());
+  EXPECT_EQ(principal->estado.vCasasPreco, 2);
+  EXPECT_EQ(principal->estado.vCasasPreco_old, -1);
+
+  // A return of kind 2 opens the unit box in the window colour; any other kind locks it in the info colour.
+  principal->configurarTelaDevolucao(2);
+  EXPECT_TRUE(principal->EdtUnd->isEnabled());
+  EXPECT_EQ(principal->EdtUnd->palette().color(QPalette::Base), principal->palette().color(QPalette::Base));
+  principal->configurarTelaDevolucao(0);
+  EXPECT_FALSE(principal->EdtUnd->isEnabled());
+  EXPECT_EQ(principal->EdtUnd->palette().color(QPalette::Base), principal->palette().color(QPalette::ToolTipBase));
 }
 
 }  // namespace

@@ -82,6 +82,26 @@ TEST_P(EmissaoSefaz, NFCeENFeAutorizadasGravadasComProtocoloENfeProcValido) {
   conferirHttps(e, 4);
 }
 
+// The station's transmitter sends through the component's own batch send: a batch the component
+// refuses (over 50 notes, or none) reaches no authority and comes back as not sent, with its reason.
+TEST_P(EmissaoSefaz, LoteRecusadoPeloComponenteNaoSaiENaoEhEnviado) {
+  Estacao s(conn(), e, 55);
+  ASSERT_TRUE(s.confirmar()) << s.janela.erros.join(QLatin1Char('\n')).toStdString();
+  const QString xml = e.Notas().Items(0)->XMLOriginal();
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(e.Notas().LoadFromString(xml));
+  ASSERT_EQ(e.Notas().Count(), 51);
+  const qsizetype pedidos = e.server->received().size();
+  RespostaEnvio r = s.transmissorFx.enviar(s.estado, QString(), true);
+  EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
+  EXPECT_TRUE(r.motivo.contains(QStringLiteral("máximo de 50 NF-e"))) << r.motivo.toStdString();
+  e.Notas().Clear();
+  r = s.transmissorFx.enviar(s.estado, QString(), true);
+  EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
+  EXPECT_TRUE(r.motivo.contains(QStringLiteral("Nenhuma NF-e adicionada ao Lote"))) << r.motivo.toStdString();
+  EXPECT_EQ(e.server->received().size(), pedidos) << "nothing reached the authority";
+  EXPECT_EQ(e.sefaz.notas().size(), 1);
+}
+
 TEST_P(EmissaoSefaz, DuasEstacoesNaoRepetemNumero) {
   // Two workstations (each its connection, its component and its double's client) on one double,
   // one after the other in turns: every confirmation takes the next number.

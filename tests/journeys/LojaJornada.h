@@ -12,6 +12,8 @@
 #include "sefaz/LojaDeTeste.h"
 #include "sefaz/SefazSimulada.h"
 
+#include <QFileInfo>
+#include <QProcess>
 #include <QSemaphore>
 
 #include <atomic>
@@ -104,6 +106,9 @@ public:
   void conferirNota(const SefazSimulada &autoridade, const HttpsTestServer &servidor, const QString &modelo, int itensEsperados);
   // `autoridade`: the authority the shop's certificate chains to, when not this journey's own.
   void conferirDocumentoAutorizado(const QByteArray &proc, const QByteArray &autoridade = {});
+  // The program's own DANFE of the note, kept as a PDF in the folder of the customer's code and named
+  // by the note's number, read back by pdftotext; empty (with a failure) when it is missing.
+  QString textoDoDanfe(const SefazSimulada::Nota &nota);
 
   TestPki m_pki;
   bool m_regrasPublicadas = true;  // the double applies the authority's published rules
@@ -212,6 +217,27 @@ inline void LojaJornada::conferirNota(const SefazSimulada &autoridade, const Htt
   EXPECT_TRUE(guardado.contains(QStringLiteral("<nfeProc"))) << guardado.left(200).toStdString();
   EXPECT_TRUE(guardado.contains(nota.nProt));
   conferirDocumentoAutorizado(guardado.toUtf8());
+}
+
+inline QString LojaJornada::textoDoDanfe(const SefazSimulada::Nota &nota) {
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  db::Query lancto(c, QStringLiteral("SELECT cdPessoa FROM Lancto WHERE NRCHVACESSO = :chave"));
+  lancto.bind(QStringLiteral("chave"), nota.chave).exec();
+  if (!lancto.next()) {
+    ADD_FAILURE() << "no sale row for " << nota.chave.toStdString();
+    return {};
+  }
+  const QString pasta = QDir(m_dados).filePath(QStringLiteral("Nota Fiscal Eletrônica/Reimpressão/") + lancto.text(QStringLiteral("cdPessoa")));
+  const QString pdf = QDir(pasta).filePath(QStringLiteral("%1-1-1.pdf").arg(nota.numero, 7, 10, QLatin1Char('0')));
+  if (!QFileInfo::exists(pdf)) {
+    ADD_FAILURE() << pdf.toStdString() << " in " << QDir(pasta).entryList().join(u' ').toStdString();
+    return {};
+  }
+  QProcess leitor;
+  leitor.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  if (!leitor.waitForFinished(120000)) ADD_FAILURE() << "pdftotext";
+  return QString::fromUtf8(leitor.readAllStandardOutput());
 }
 
 // The stored authorised document: valid against the official schema, its signature accepted by xmlsec1

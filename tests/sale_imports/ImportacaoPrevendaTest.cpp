@@ -159,8 +159,15 @@ TEST_P(Prevenda, DescontosDosItensEOrdemDeServicoEMarkup) {
   ASSERT_TRUE(principal->carregarPrevendaSelecionada(520));
   EXPECT_DOUBLE_EQ(item(1)._precoUnitario, 8.0);
   EXPECT_DOUBLE_EQ(item(1)._precoOriginal, 8.0);
-  EXPECT_DOUBLE_EQ(item(2)._precoUnitario, 12.0);
-  EXPECT_EQ(principal->estado.totaisNF->_vTotalNF, Currency::fromString("20").value());
+  // The raised line comes in at 12,00 with the 2,00 over the list price as its own line discount.
+  EXPECT_DOUBLE_EQ(item(2)._precoReal, 12.0);
+  EXPECT_DOUBLE_EQ(item(2)._precoUnitario, 10.0);
+  EXPECT_DOUBLE_EQ(item(2)._vDesconto, 2.0);
+  EXPECT_EQ(principal->estado.totaisNF->_vTotalNF, Currency::fromString("18").value());
+  // Every later recalculation of the items keeps it.
+  impostos.motor->recalcularItens(principal->estado, 0);
+  EXPECT_DOUBLE_EQ(item(2)._precoUnitario, 10.0);
+  EXPECT_DOUBLE_EQ(item(2)._vDesconto, 2.0);
   principal->cancelarTela(1, false, false);
 
   // A service order: the price after the order's discount spread over the quantity.
@@ -235,6 +242,50 @@ TEST_P(Prevenda, DoisCaixasAoMesmoTempoSoUmLevaAPrevenda) {
   m.expectMessage(ui::Button::Ok).text("Pré-Venda/Orçamento está em alteração. Verifique!");
   EXPECT_FALSE(principal->carregarPrevendaSelecionada(550));
   EXPECT_EQ(m.pending(), 0);
+}
+
+// A delivery junction: comandas of two orders merged into one pre-sale. Selling it and clearing the
+// screen leaves it sold and its comandas closed; giving an unsold one up on screen (F4) reopens them.
+TEST_P(Prevenda, ComandasDaPrevendaVendidaFicamFechadasEDaCanceladaReabrem) {
+  ScriptedMessageService m;
+  principal->estado.UsaVoskDelivery = true;
+  const auto juncao = [this](int principalNr, int comanda) {
+    prevenda(principalNr, maria, {{101, 1, 10.0}});
+    for (int i = 1; i <= 2; ++i) {
+      const QString nr = QString::number(principalNr + i);
+      prevenda(principalNr + i, maria, {{101, 1, 10.0}});
+      conexao.exec(QStringLiteral("UPDATE Orcamento SET dsImpresso = 'S' WHERE nrOrcamento = '%1'").arg(nr));
+      auto q = conexao.query(QStringLiteral("INSERT INTO Comanda (nrComanda, nrOrcamento, finalizada, orcamentoPrincipal) "
+                                            "VALUES (:c, :nr, 1, :p)"));
+      q.bind("c", comanda + i).bind("nr", nr).bind("p", QString::number(principalNr)).exec();
+    }
+  };
+  const auto texto = [this](const QString& sql) { return conexao.query(sql).scalar().toString(); };
+  juncao(610, 60);
+  importarPorTeclas(610);
+  ASSERT_EQ(itens(), 1);
+  // What the sale's saving writes, then the clearing the emission ends with.
+  conexao.exec(QStringLiteral("UPDATE Orcamento SET dsImpresso = 'S' WHERE nrOrcamento = '610'"));
+  principal->cancelarTela(1, false, false);
+  EXPECT_EQ(texto("SELECT dsImpresso FROM Orcamento WHERE nrOrcamento = '610'"), "S") << "the sold pre-sale stays";
+  EXPECT_EQ(texto("SELECT COUNT(*) FROM Comanda WHERE orcamentoPrincipal = '610' AND finalizada = 1"), "2");
+  EXPECT_EQ(texto("SELECT dsImpresso FROM Orcamento WHERE nrOrcamento = '611'"), "S");
+
+  juncao(620, 70);
+  importarPorTeclas(620);
+  ASSERT_EQ(itens(), 1);
+  direitos({"612"});
+  m.expectMessage(ui::Button::Yes).text("Deseja cancelar este lançamento?");
+  principal->edtCodigoC->setFocus();
+  QTest::keyClick(principal->edtCodigoC, Qt::Key_F4);
+  EXPECT_EQ(m.pending(), 0);
+  EXPECT_EQ(itens(), 0);
+  EXPECT_EQ(auditorias(QStringLiteral("Cancelamento de NFC-e (na tela)")), 1);
+  EXPECT_EQ(texto("SELECT COUNT(*) FROM Orcamento WHERE nrOrcamento = '620'"), "0") << "the junction is undone";
+  EXPECT_EQ(texto("SELECT COUNT(*) FROM Comanda WHERE nrComanda IN (71, 72) AND orcamentoPrincipal IS NULL AND finalizada = 0"),
+            "2");
+  EXPECT_EQ(texto("SELECT dsImpresso FROM Orcamento WHERE nrOrcamento = '621'"), "N");
+  EXPECT_EQ(texto("SELECT COUNT(*) FROM Comanda WHERE orcamentoPrincipal = '610' AND finalizada = 1"), "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, Prevenda, ::testing::Values(db::Driver::SQLite, db::Driver::PostgreSQL),

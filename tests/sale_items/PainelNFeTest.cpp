@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QTabWidget>
 
+#include "platform/core/Arredondamento.h"
 #include "sale_items/BalcaoFixture.h"
 
 namespace saleitemstest {
@@ -459,8 +460,11 @@ TEST_P(PainelNFe, SaindoDoCstConfereGnreEPauta) {
   EXPECT_DOUBLE_EQ(e.mvaSTTemp, 50.0);
   EXPECT_EQ(principal->EdtCFOP->text(), "6404");
   gnre->setChecked(false);
+  EXPECT_FALSE(principal->cbxCST->isEnabled()) << "unticked, the GNRE box locks the tax panel again";
 
+  // A supplier return: its header opens the tax panel and the CST box, as for every nature past the sale.
   servicos->natureza = natureza::DevolucaoFornecedor;
+  for (const char* nome : {"pnlCamposImposto", "cbxCST"}) principal->habilitarCampo(QLatin1String(nome), true);
   EXPECT_NE(principal->findChild<QLabel*>(QStringLiteral("Label10"))->text(), "Valor de pauta");
   EXPECT_FALSE(principal->findChild<QWidget*>(QStringLiteral("edtAliqCSLL"))->isHidden());
   QTest::mouseClick(cst, Qt::LeftButton);
@@ -750,6 +754,82 @@ TEST_P(PainelNFe, ChaveTrezeVendeNoAtacadoAcimaDeNoveESomaAQuantidadeDaNota) {
   EXPECT_EQ(qtdNota->text(), "9") << "other companies keep no quantity total";
 }
 
+// Read on the NF-e tab: a product locks the service retention boxes, a service of a service note opens
+// them; a product of the wrong kind is refused with the reason said. The purchase price of a new item
+// takes the note's typed discount first.
+TEST_P(PainelNFe, RetencoesDoIssqnPorTipoRecusaDitaECustoComODescontoDaNota) {
+  ScriptedMessageService m;
+  conexao.exec("INSERT INTO Aliquotas (dsCodTributacao, dsDescricao, vlValor, dsFlag) VALUES ('SQ9', 'ISS', 5, 'S')");
+  produto(92, "MANUTENCAO", "", 80.0, "SV", 0, "SQ9");
+  const auto retencoes = [this](bool abertas) {
+    for (const char* c : {"EdtAliqIR", "edtAliqCSLL", "edtAliqINSS", "pnlAliqAdicionaisISSQN"})
+      EXPECT_EQ(principal->findChild<QWidget*>(QLatin1String(c))->isEnabled(), abertas) << c;
+  };
+  principal->abrirPrecoNFE(false);
+  principal->EdtDesconto->setText(QStringLiteral("10,00"));
+  adicionar("1");
+  ASSERT_EQ(itens(), 1) << m.pending();
+  retencoes(false);
+  const TItemNF& arroz = *principal->estado.listas.listaDeItensNF->front();
+  ASSERT_GT(arroz._vlCompra, 0);
+  EXPECT_DOUBLE_EQ(arroz._precoCompra, ArredondarCasas(2, 0.9 * arroz._vlCompra * arroz._quantidade));
+
+  m.expectMessage(ui::Button::Ok).text("Não é permitido adiconar um serviço em uma nota de produto.").caption("Atenção");
+  principal->EdtCodigo->setFocus();
+  principal->EdtCodigo->clear();
+  ler("92");
+  EXPECT_EQ(m.pending(), 0);
+  EXPECT_EQ(itens(), 1);
+
+  principal->cancelarTela(2, false, false);
+  notaDeVendaNaNFe();
+  servicos->natureza = natureza::Servicos;
+  ler("92");
+  EXPECT_EQ(principal->EdtDescricao->text(), "MANUTENCAO");
+  retencoes(true);
+  principal->EdtCodigo->setFocus();
+  principal->EdtCodigo->clear();
+  m.expectMessage(ui::Button::Ok).text("Não é permitido adiconar um produto em uma nota de serviço.");
+  ler("1");
+  EXPECT_EQ(m.pending(), 0);
+}
+
+// The options box clicked on the NF-e tab changes the note: an import note's lines carry 7 price
+// decimals; the IPI box opens for an import or with "Habilitar IPI", not with the GNRE box.
+TEST_P(PainelNFe, OpcoesClicadasMudamAsLinhasDaNota) {
+  struct Caso {
+    Opcao caixa;
+    const char* aviso;  // the window the box opens, unavailable in this fixture
+    const char* preco;  // the line's price as the grid shows it
+    bool ipiAberto;
+  };
+  const Caso casos[] = {
+      {Opcao::Importacao, "Formulário de Importação", "27,9000000", true},
+      {Opcao::HabilitarIPI, nullptr, "27,90", true},
+      {Opcao::GNRE, nullptr, "27,90", false},
+  };
+  for (const Caso& c : casos) {
+    QCheckBox* caixa = principal->caixas.value(c.caixa);
+    SCOPED_TRACE(caixa->objectName().toStdString());
+    ScriptedMessageService m;
+    principal->cancelarTela(2, false, false);
+    notaDeVendaNaNFe();
+    principal->abrirPrecoNFE(false);
+    principal->habilitaPainel(true);
+    principal->caixas.value(Opcao::HabilitarIPI)->setChecked(false);
+    if (c.aviso) m.expectMessage(ui::Button::Ok).text(ServicosIndisponiveis::texto(QString::fromUtf8(c.aviso)));
+    QTest::mouseClick(caixa, Qt::LeftButton, Qt::NoModifier, QPoint(6, caixa->height() / 2));
+    ASSERT_TRUE(caixa->isChecked());
+    EXPECT_EQ(campo("EdtIpi")->isEnabled(), c.ipiAberto);
+    adicionar("1");
+    ASSERT_EQ(itens(), 1) << m.pending();
+    EXPECT_EQ(celulaE(1, 5), QLatin1String(c.preco));
+    EXPECT_EQ(m.pending(), 0);
+  }
+  principal->cancelarTela(2, false, false);
+  EXPECT_EQ(principal->estado.vCasasPreco, 2) << "the clearing gives the decimals back";
+}
+
 // A complement note asks what it complements; a credit note's single item ends with quantity 0.
 TEST_P(PainelNFe, ComplementoPerguntaOQueCompletaECreditoTerminaComQuantidadeZero) {
   struct Caso {
@@ -771,6 +851,9 @@ TEST_P(PainelNFe, ComplementoPerguntaOQueCompletaECreditoTerminaComQuantidadeZer
        "Em nota de crédito de ICMS/ST/Estoque, a quantidade será igual a zero e será permitido somente um item por "
        "nota fiscal.", 0, 27.90, "27,90", false, "1102"},
   };
+  // The rice's NCM has a CEST: the special zero and credit items carry it.
+  conexao.exec("INSERT INTO TB_CEST (IdCEST, CEST) VALUES (7, '1700700')");
+  conexao.exec("UPDATE ClFiscal SET IdCEST = 7 WHERE cdCodigo = (SELECT cdClassificacaoFiscal FROM Produto WHERE cdProduto = 1)");
   for (const Caso& c : casos) {
     SCOPED_TRACE(static_cast<int>(c.resposta));
     ScriptedMessageService m;
@@ -790,6 +873,8 @@ TEST_P(PainelNFe, ComplementoPerguntaOQueCompletaECreditoTerminaComQuantidadeZer
     EXPECT_DOUBLE_EQ(item._quantidade, c.quantidade);
     EXPECT_DOUBLE_EQ(item._precoUnitario, c.preco);
     EXPECT_EQ(item._alterarEstoque, c.moveEstoque);
+    if (c.resposta == ui::Button::Yes || c.resposta == ui::Button::None)  // the special zero and credit items
+      EXPECT_EQ(item._CEST_Opc, QStringLiteral("1700700"));
     EXPECT_EQ(principal->EdtSubTotal->text(), QLatin1String(c.subtotal));
     EXPECT_EQ(m.pending(), 0);
   }

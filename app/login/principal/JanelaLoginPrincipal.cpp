@@ -111,6 +111,11 @@ void copiarLoginParaPrincipal(TConfiguracaoPrincipal &cfg, TPrincipal &principal
   e.modeloImpressora = cfg.modeloImpressora;
   e.numeroDoCaixaECF = cfg.numeroDoCaixaECF;
   e.vTurno = cfg.vTurno;
+  e.vMarca = cfg.vMarca;
+  e.vEspecie = cfg.vEspecie;
+  e.vProxyUsuario = cfg.vProxyUsuario;
+  e.vProxySenha = cfg.vProxySenha;
+  if (!e.dest && e.listaDeItensEstaVazia()) principal.limparVolumes();  // a restored sale keeps its own
   e.vDataBanco = cfg.vDataBanco;
   e.isAtacarejo = cfg.isAtacarejo;
   e.forcarNumeroPedido = cfg.forcarNumeroPedido;
