@@ -13,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -22,6 +23,7 @@ using namespace jornada;
 const QString kEmissaoBoleto = QStringLiteral("Emissão de boleto bancário");
 const QString kCrediario = QStringLiteral("Pagamento com Crediário");
 const int kConsumidor = 4;
+const QString kNaoUtil = QStringLiteral("não é um dia útil");
 
 QString executar(const QString &programa, const QStringList &argumentos) {
   QProcess p;
@@ -73,9 +75,23 @@ protected:
     p.tecla(kCrediario, QStringLiteral("F2"));
     ASSERT_TRUE(p.esperarTexto(kPagamento, QStringLiteral("lblCrediario"), QStringLiteral("27,90")));
     p.tecla(kPagamento, QStringLiteral("F2"));
+    // Whatever today is, an instalment may fall on a weekend or a holiday: each such due date is asked
+    // about once and kept ("Sim"), up to the slip form.
+    for (;;) {
+      const QJsonObject o = ate(p, [this](const QJsonObject &j) {
+        return j[QStringLiteral("titulo")].toString() == kEmissaoBoleto ||
+               (j[QStringLiteral("texto")].toString().contains(kNaoUtil) && !m_respondidas.contains(j[QStringLiteral("serie")].toInt()));
+      });
+      if (o.isEmpty() || o[QStringLiteral("titulo")].toString() == kEmissaoBoleto) return;
+      ASSERT_LT(m_naoUteis.size(), 3) << o[QStringLiteral("texto")].toString().toStdString();
+      m_respondidas.insert(o[QStringLiteral("serie")].toInt());
+      m_naoUteis << o[QStringLiteral("texto")].toString();
+      p.tecla(o[QStringLiteral("titulo")].toString(), QStringLiteral("S"));
+    }
   }
 
   std::unique_ptr<quelvar::testsupport::ServidorSmtp> m_smtp;
+  QStringList m_naoUteis;  // the due-date questions answered
 };
 
 TEST_P(BoletoJornada, StoreCreditSaleOnBoletoIssuesItsSlipFromTheFollowUp) {
@@ -117,6 +133,16 @@ TEST_P(BoletoJornada, StoreCreditSaleOnBoletoIssuesItsSlipFromTheFollowUp) {
   b.finish();
   EXPECT_EQ(c.query(QStringLiteral("SELECT NossoNumero FROM BancoBoleto WHERE cdBanco = '237'")).scalar().toInt(), 42);
   EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM Parcela WHERE dsBoleto = :n")).bind(QStringLiteral("n"), numero).scalar().toInt(), 3);
+  // A due date confirmed on a day off is kept as it was shown.
+  for (const QString &pergunta : m_naoUteis) {
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("parcela (\\d), (\\d\\d/\\d\\d/\\d{4}),")).match(pergunta);
+    ASSERT_TRUE(m.hasMatch()) << pergunta.toStdString();
+    const QDate dia = QDate::fromString(m.captured(2), QStringLiteral("dd/MM/yyyy"));
+    db::Query parcela(c, QStringLiteral("SELECT dtVencimento FROM Parcela WHERE dsBoleto = :n AND nrParcelas = :p"));
+    parcela.bind(QStringLiteral("n"), numero).bind(QStringLiteral("p"), m.captured(1).toInt()).exec();
+    ASSERT_TRUE(parcela.next()) << pergunta.toStdString();
+    EXPECT_EQ(parcela.date(QStringLiteral("dtVencimento")), dia) << pergunta.toStdString();
+  }
 
   // The engine's bar code for the saved row: the account, the number and the due date and value saved.
   std::unique_ptr<TBanco> conta = TNEGBanco::getBanco(c, QStringLiteral("237"), QStringLiteral("123456"));
