@@ -75,23 +75,9 @@ protected:
     p.tecla(kCrediario, QStringLiteral("F2"));
     ASSERT_TRUE(p.esperarTexto(kPagamento, QStringLiteral("lblCrediario"), QStringLiteral("27,90")));
     p.tecla(kPagamento, QStringLiteral("F2"));
-    // Whatever today is, an instalment may fall on a weekend or a holiday: each such due date is asked
-    // about once and kept ("Sim"), up to the slip form.
-    for (;;) {
-      const QJsonObject o = ate(p, [this](const QJsonObject &j) {
-        return j[QStringLiteral("titulo")].toString() == kEmissaoBoleto ||
-               (j[QStringLiteral("texto")].toString().contains(kNaoUtil) && !m_respondidas.contains(j[QStringLiteral("serie")].toInt()));
-      });
-      if (o.isEmpty() || o[QStringLiteral("titulo")].toString() == kEmissaoBoleto) return;
-      ASSERT_LT(m_naoUteis.size(), 3) << o[QStringLiteral("texto")].toString().toStdString();
-      m_respondidas.insert(o[QStringLiteral("serie")].toInt());
-      m_naoUteis << o[QStringLiteral("texto")].toString();
-      p.tecla(o[QStringLiteral("titulo")].toString(), QStringLiteral("S"));
-    }
   }
 
   std::unique_ptr<quelvar::testsupport::ServidorSmtp> m_smtp;
-  QStringList m_naoUteis;  // the due-date questions answered
 };
 
 TEST_P(BoletoJornada, StoreCreditSaleOnBoletoIssuesItsSlipFromTheFollowUp) {
@@ -133,8 +119,9 @@ TEST_P(BoletoJornada, StoreCreditSaleOnBoletoIssuesItsSlipFromTheFollowUp) {
   b.finish();
   EXPECT_EQ(c.query(QStringLiteral("SELECT NossoNumero FROM BancoBoleto WHERE cdBanco = '237'")).scalar().toInt(), 42);
   EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM Parcela WHERE dsBoleto = :n")).bind(QStringLiteral("n"), numero).scalar().toInt(), 3);
-  // A due date confirmed on a day off is kept as it was shown.
-  for (const QString &pergunta : m_naoUteis) {
+  // Whatever today is, an instalment may fall on a weekend or a holiday: a due date kept when asked
+  // about is saved as it was shown.
+  for (const QString &pergunta : m_avisos.filter(kNaoUtil)) {
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("parcela (\\d), (\\d\\d/\\d\\d/\\d{4}),")).match(pergunta);
     ASSERT_TRUE(m.hasMatch()) << pergunta.toStdString();
     const QDate dia = QDate::fromString(m.captured(2), QStringLiteral("dd/MM/yyyy"));
