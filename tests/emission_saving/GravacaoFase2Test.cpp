@@ -154,7 +154,7 @@ TEST_P(GravacaoFase2, GravacaoFase2Falhas) {
   };
   const QString temp = QDir(pasta.path()).filePath("temp_NF_ErroFase2.txt");
   // The log goes to the folder of the month of the server's day, whatever day the test runs on.
-  const QDate dia = QDate::fromString(conn().query("SELECT " + conn().dialect().today()).scalar().toString().left(10), Qt::ISODate);
+  const QDate dia = diaDoServidor();
   ASSERT_TRUE(dia.isValid());
   const QString naoSalvou = QDir(pasta.path()).filePath("Nota Fiscal Eletrônica/Log(s)/" + dia.toString("MM-yyyy") + "/0000001_NaoSalvou.txt");
   for (const Caso& c : casos) {
