@@ -152,19 +152,32 @@ function(quelvar_test_shares name labels shares)
         math(EXPR cases "${cases} + ${p} + 2 * ${b}")
       endif()
     endforeach()
-    math(EXPR shares "(${cases} + 29) / 30")
+    # A journey takes tens of seconds: about 8 a share, so the last share to end does not hold one core
+    # alone while the other idles.
+    set(size 30)
+    set(most 8)
+    if("journey" IN_LIST labels)
+      set(size 8)
+      set(most 32)
+    endif()
+    math(EXPR shares "(${cases} + ${size} - 1) / ${size}")
     if(shares LESS 1)
       set(shares 1)
-    elseif(shares GREATER 8)
-      set(shares 8)
+    elseif(shares GREATER most)
+      set(shares ${most})
     endif()
+  endif()
+  # A run with no earlier timings (a fresh clone) starts the long shares first.
+  set(cost 0)
+  if("journey" IN_LIST labels)
+    set(cost 1000)
   endif()
   foreach(i RANGE 1 ${shares})
     add_test(NAME ${name}.${i}of${shares}
         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/RunGTest.py $<TARGET_FILE:${name}> ${i} ${shares} 600)
     # A case has 600 seconds (the runner kills it then); the share as a whole gets more.
     set_tests_properties(${name}.${i}of${shares} PROPERTIES
-        LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 3600)
+        LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 3600 COST ${cost})
   endforeach()
 endfunction()
 
@@ -228,12 +241,15 @@ function(quelvar_fuzz name)
   # New inputs go to the first folder: keep them in the build tree, never in the committed seeds.
   set(work ${CMAKE_CURRENT_BINARY_DIR}/corpus-${name})
   file(MAKE_DIRECTORY ${work})
-  set(seconds 30)
+  # As a test, the target replays its committed seeds (each input once, a few seconds): whatever they
+  # reached must still run clean. Searching for new inputs is scripts/fuzz's, or a configure with
+  # QUELVAR_FUZZ_SECONDS set.
+  set(limit -runs=0)
   if(DEFINED ENV{QUELVAR_FUZZ_SECONDS})
-    set(seconds $ENV{QUELVAR_FUZZ_SECONDS})
+    set(limit -max_total_time=$ENV{QUELVAR_FUZZ_SECONDS})
   endif()
   add_test(NAME fuzz.${name}
-      COMMAND ${name} -max_total_time=${seconds} -rss_limit_mb=2048 -timeout=30 ${work} ${corpus})
+      COMMAND ${name} ${limit} -rss_limit_mb=2048 -timeout=30 ${work} ${corpus})
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
 endfunction()
 

@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 #include <stdexcept>
@@ -226,5 +227,15 @@ QDateTime TCamposXml::Hora(const char *tag) const { return lerDataHora(Texto(tag
 QString TCamposXml::Documento() const
 {
     const QString cnpj = Texto("CNPJ");
-    return cnpj.isEmpty() ? Texto("CPF") : cnpj;
+    const bool cpf = cnpj.isEmpty();
+    const QString numero = cpf ? Texto("CPF") : cnpj;
+    // Written again, a number's count of digits tells its kind: one that would come out as the other
+    // kind (a CPF of 12 digits as a CNPJ) is refused with its field named.
+    const auto digitos = std::count_if(numero.begin(), numero.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (cpf ? digitos > 11 : digitos > 0 && digitos <= 11)
+        throw EFxErroConversao(QStringLiteral("%1/%2: '%3' tem %4 dígitos; um %2 tem %5")
+                                   .arg(FNo.Nome(), cpf ? QStringLiteral("CPF") : QStringLiteral("CNPJ"), numero)
+                                   .arg(digitos)
+                                   .arg(cpf ? 11 : 14));
+    return numero;
 }

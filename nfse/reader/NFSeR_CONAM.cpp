@@ -31,8 +31,11 @@ const QStringList kTags = {
 using leitura::t;
 using leitura::dec;
 
+// An empty date is one the provider left out: absent, not malformed.
 QDateTime data(const QString &texto)
 {
+    if (texto.trimmed().isEmpty())
+        return QDateTime();
     const std::optional<QDate> d = lerData(texto);
     if (!d)
         throw EFxErroConversao(QStringLiteral("'%1' não é uma data válida").arg(texto));

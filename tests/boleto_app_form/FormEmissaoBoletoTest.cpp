@@ -60,6 +60,7 @@ class TFormEmissaoBoletoTela : public testdominio::BancoMigrado {
   void SetUp() override {
     testsupport::testApp();
     BancoMigrado::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     QDir(m_raiz.path()).mkpath(QStringLiteral("programa/Imagens"));
     m_programa = m_raiz.filePath(QStringLiteral("programa"));
     exec(QStringLiteral("UPDATE configuracao SET dsCGC = '11.222.333/0001-81', dsRazaoSocial = 'EMPRESA TESTE LTDA', "

@@ -94,10 +94,10 @@ TEST(DocumentoUtil, SignedTestElementWithNamespaceAndCsrt)
     EXPECT_EQ(ExtrairElementoComNamespace(QStringLiteral("<r><NFe><a/></NFe></r>"), QStringLiteral("NFe"), ns),
               QStringLiteral("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><a/></NFe>"));
     EXPECT_EQ(ExtrairElementoComNamespace(QStringLiteral("<r/>"), QStringLiteral("NFe"), ns), QString());
-    const QString resumo = ResumoCSRT(QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"),
-                                      QStringLiteral("41180678393592000146558900000006041028190697"));
-    EXPECT_EQ(resumo.size(), 28);
-    EXPECT_TRUE(resumo.endsWith(QLatin1Char('=')));
+    // The technical note's own example: its CSRT and access key, and the hash it publishes.
+    EXPECT_EQ(ResumoCSRT(QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"),
+                         QStringLiteral("41180678393592000146558900000006041028190697")),
+              QStringLiteral("aWv6LeEM4X6u4+qBI2OYZ8grigw="));
 }
 
 TEST(DocumentoUtil, ExportDrawbackRecopiAndNve)

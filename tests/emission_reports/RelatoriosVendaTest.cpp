@@ -12,6 +12,7 @@ class RelatoriosVenda : public testdominio::BancoMigrado {
  protected:
   void SetUp() override {
     testdominio::BancoMigrado::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     exec("UPDATE configuracao SET nmEmpresa = 'LOJA TESTE', dsLogradouro = 'Rua A', dsNumero = '10', dsBairro = 'Centro', "
          "dsCEP = '78000000', dsCidade = 'Cuiaba', dsUF = 'MT', dstelefone = '6533334444', dsMenPromocional = 'VOLTE SEMPRE'");
     exec("INSERT INTO Pessoa (cdPessoa, nmPessoa, Ser, Existir) VALUES (50, 'MARIA SILVA', 'C', 'F')");

@@ -165,9 +165,17 @@ class JanelaFixa : public IJanelaLiberacao {
 
 TEST_P(DinheiroVenda, CreditLimitRestriction) {
   exec("UPDATE configuracao SET dsbloqlimite = 'S'");
-  exec("INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, dsDocumento, vlValor, dtVencimento) VALUES "
-       "('500', 5, 'E', '500-1/1', 700, '2027-03-01')");
-  exec("INSERT INTO Cheque (nrCodigo, vlCheque, dsstatus, cdPessoa, dtBompara) VALUES (1, 200, 'A', 5, '2027-02-01')");
+  // An instalment and a cheque both still to come on the server's day.
+  const QDate hoje = diaDoServidor();
+  conn()
+      .query("INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, dsDocumento, vlValor, dtVencimento) VALUES "
+             "('500', 5, 'E', '500-1/1', 700, :d)")
+      .bind("d", QDateTime(hoje.addDays(74), QTime(0, 0)))
+      .exec();
+  conn()
+      .query("INSERT INTO Cheque (nrCodigo, vlCheque, dsstatus, cdPessoa, dtBompara) VALUES (1, 200, 'A', 5, :d)")
+      .bind("d", QDateTime(hoje.addDays(46), QTime(0, 0)))
+      .exec();
   pagamento.crediario = {R(100)};
   nfe();
   int vezes = 0;
@@ -185,16 +193,20 @@ TEST_P(DinheiroVenda, CreditLimitRestriction) {
 
 TEST_P(DinheiroVenda, OverdueBalanceAskedWithTheTolerance) {
   exec("UPDATE configuracao SET dsbloqatrazo = 'S', dsDiasAtrazo = 10");
-  // Overdue by 8 days: inside the tolerance.
-  exec("INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, dsDocumento, vlValor, dtVencimento) VALUES "
-       "('500', 5, 'E', '500-1/1', 70, '2026-12-09')");
+  // Overdue by 8 days of the server's day: inside the tolerance.
+  const QDate hoje = diaDoServidor();
+  conn()
+      .query("INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, dsDocumento, vlValor, dtVencimento) VALUES "
+             "('500', 5, 'E', '500-1/1', 70, :d)")
+      .bind("d", QDateTime(hoje.addDays(-8), QTime(0, 0)))
+      .exec();
   nfe();
   int vezes = 0;
   const VendaGravada v(ctx);
   CreditoVenda credito(conn(), v);
   auto janela = [&] { return std::make_unique<JanelaFixa>(&vezes, false); };
   EXPECT_TRUE(credito.usuarioSemRestrincoesFinanceiras(50, janela));
-  exec("UPDATE Parcela SET dtVencimento = '2026-12-06'");  // 11 days
+  conn().query("UPDATE Parcela SET dtVencimento = :d").bind("d", QDateTime(hoje.addDays(-11), QTime(0, 0))).exec();  // 11 days
   EXPECT_FALSE(credito.usuarioSemRestrincoesFinanceiras(50, janela));
   EXPECT_EQ(vezes, 1);
 }

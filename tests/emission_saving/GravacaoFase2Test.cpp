@@ -153,7 +153,10 @@ TEST_P(GravacaoFase2, GravacaoFase2Falhas) {
       {"UsoPontos", "INSERT", "Erro ao salvar uso pontos fidelidade"},
   };
   const QString temp = QDir(pasta.path()).filePath("temp_NF_ErroFase2.txt");
-  const QString naoSalvou = QDir(pasta.path()).filePath("Nota Fiscal Eletrônica/Log(s)/12-2026/0000001_NaoSalvou.txt");
+  // The log goes to the folder of the month of the server's day, whatever day the test runs on.
+  const QDate dia = diaDoServidor();
+  ASSERT_TRUE(dia.isValid());
+  const QString naoSalvou = QDir(pasta.path()).filePath("Nota Fiscal Eletrônica/Log(s)/" + dia.toString("MM-yyyy") + "/0000001_NaoSalvou.txt");
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.etapa);
     falharEm(conn(), c.tabela, c.operacao);

@@ -42,6 +42,9 @@ QStringList linhasDasTabelas(db::Connection& c, const char* const (&tabelas)[N][
 
 class BancoVenda : public testdominio::BancoMigrado {
  protected:
+  QDate diaDoServidor() {
+    return QDate::fromString(conn().query("SELECT " + conn().dialect().today()).scalar().toString().left(10), Qt::ISODate);
+  }
   void SetUp() override {
     BancoMigrado::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -61,7 +64,8 @@ class BancoVenda : public testdominio::BancoMigrado {
     estado.totaisNF = std::make_unique<TImpostosNF>();
     estado.listas.listaDeItensNF = std::make_unique<Lista<TItemNF>>();
     estado.listas.listaDePrevendas = std::make_unique<Lista<TPrevenda>>();
-    estado.emissao.dataServidorTexto = "17/12/2026";
+    // The server's day, as the login takes it: the files of the note and its save agree on the month.
+    estado.emissao.dataServidorTexto = diaDoServidor().toString("dd/MM/yyyy");
     estado.emissao.protocoloNF = "135260000000001";
     estado.emissao.chaveAcessoNF = QString(44, QLatin1Char('1'));
     estado.emissao.xmlAutorizadoNF = "<nfeProc versao=\"4.00\"><NFe><infNFe Id=\"NFe1\"/></NFe><protNFe/></nfeProc>";

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -22,6 +23,7 @@ using namespace jornada;
 
 const QString kEmissaoBoleto = QStringLiteral("Emissão de boleto bancário");
 const int kConsumidor = 4;
+const QString kNaoUtil = QStringLiteral("não é um dia útil");
 
 QString executar(const QString &programa, const QStringList &argumentos) {
   QProcess p;
@@ -105,6 +107,17 @@ TEST_P(BoletoJornada, StoreCreditSaleOnBoletoIssuesItsSlipFromTheFollowUp) {
   b.finish();
   EXPECT_EQ(c.query(QStringLiteral("SELECT NossoNumero FROM BancoBoleto WHERE cdBanco = '237'")).scalar().toInt(), 42);
   EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM Parcela WHERE dsBoleto = :n")).bind(QStringLiteral("n"), numero).scalar().toInt(), 3);
+  // Whatever today is, an instalment may fall on a weekend or a holiday: a due date kept when asked
+  // about is saved as it was shown.
+  for (const QString &pergunta : m_avisos.filter(kNaoUtil)) {
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("parcela (\\d), (\\d\\d/\\d\\d/\\d{4}),")).match(pergunta);
+    ASSERT_TRUE(m.hasMatch()) << pergunta.toStdString();
+    const QDate dia = QDate::fromString(m.captured(2), QStringLiteral("dd/MM/yyyy"));
+    db::Query parcela(c, QStringLiteral("SELECT dtVencimento FROM Parcela WHERE dsBoleto = :n AND nrParcelas = :p"));
+    parcela.bind(QStringLiteral("n"), numero).bind(QStringLiteral("p"), m.captured(1).toInt()).exec();
+    ASSERT_TRUE(parcela.next()) << pergunta.toStdString();
+    EXPECT_EQ(parcela.date(QStringLiteral("dtVencimento")), dia) << pergunta.toStdString();
+  }
 
   // The engine's bar code for the saved row: the account, the number and the due date and value saved.
   std::unique_ptr<TBanco> conta = TNEGBanco::getBanco(c, QStringLiteral("237"), QStringLiteral("123456"));

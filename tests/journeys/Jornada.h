@@ -11,12 +11,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QString>
 #include <QThread>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -48,7 +50,12 @@ inline std::string precargas() {
     }
     std::fclose(f);
   }
-  return antes + QUELVAR_GANCHO;
+  std::string depois;
+  // A clock the test runs on (libfaketime) runs the program too.
+  const char *herdadas = std::getenv("LD_PRELOAD");
+  for (const QString &lib : QString::fromLocal8Bit(herdadas ? herdadas : "").split(QRegularExpression(QStringLiteral("[: ]")), Qt::SkipEmptyParts))
+    if (lib.contains(QLatin1String("libfaketime"))) depois += ":" + lib.toStdString();
+  return antes + QUELVAR_GANCHO + depois;
 }
 
 // What the data folder's parent holds besides the data folder, each entry with its last change: the program

@@ -1,8 +1,8 @@
 #pragma once
 // A journey in a shop that issues fiscal notes: the login with the certificate's password typed when
 // asked, and the waits that answer the boxes the program shows on the way (the cash opening with
-// "Não", the certificate's password, the note's additional data confirmed, the DANFE's preview
-// closed, any other box with Return).
+// "Não", a due date on a day off kept, the certificate's password, the note's additional data
+// confirmed, the DANFE's preview closed, any other box with Return).
 #include "journeys/Entrada.h"
 #include "platform/core/ArquivoIni.h"
 #include "testsupport/impressora/ImpressoraDeTeste.h"
@@ -63,11 +63,7 @@ public:
           m_respondidas.insert(serie);
           const QString texto = o[QStringLiteral("texto")].toString();
           m_avisos << texto;
-          // An instalment falling on a weekend (the calendar's doing) is taken as it is.
-          const bool seguir = texto.contains(QStringLiteral("não é um dia útil"));
-          p.tecla(titulo, texto.contains(QStringLiteral("abertura de caixa")) ? QStringLiteral("N")
-                          : seguir                                          ? QStringLiteral("S")
-                                                                            : QStringLiteral("Return"));
+          p.tecla(titulo, resposta(texto));
         }
       }
       QThread::msleep(50);
@@ -75,6 +71,14 @@ public:
     ADD_FAILURE() << "never ready; shown: " << QJsonDocument(p.janelas()).toJson(QJsonDocument::Compact).toStdString()
                   << " messages: " << m_avisos.join(QStringLiteral(" | ")).toStdString();
     return {};
+  }
+
+  // A box's answer: "Não" to the cash opening; "Sim" to a due date on a weekend or holiday, which
+  // today's date may bring; the default button to any other.
+  static QString resposta(const QString &texto) {
+    if (texto.contains(QStringLiteral("abertura de caixa"))) return QStringLiteral("N");
+    if (texto.contains(QStringLiteral("não é um dia útil"))) return QStringLiteral("S");
+    return QStringLiteral("Return");
   }
 
   // Cash typed in the payment window (`valor`; empty: what is left to pay), which then offers its confirmation.

@@ -55,24 +55,27 @@ TRegrasNFe regras(const EnderecosFixos &e, TpcnVersaoQrCode qr, const QString &c
 
 }  // namespace
 
+// The expected addresses were written out once with Python's hashlib from the published rule (the
+// key, version, environment and CSC identifier, then the CSC, digested with SHA-1 in upper-case hex),
+// not from this code.
 TEST(RegrasNFe, QRCodeVersao2NormalEOffLine)
 {
     EnderecosFixos e;
     const TRegrasNFe r = regras(e, TpcnVersaoQrCode::veqr200);
     const QString normal = chave(35, 1);
+    ASSERT_EQ(normal, QStringLiteral("35240511222333000181650010000001231123456788"));
     const QString url = r.GetURLQRCode(35, TpcnTipoAmbiente::taHomologacao, normal, QString(), kEmissao,
                                        Currency::fromDouble(10.5), Currency(), QStringLiteral("dg=="), 4.0);
     EXPECT_EQ(e.pedido, QStringLiteral("NFCe|SP|2|2|URL-QRCode"));
-    const QString p = normal + QStringLiteral("|2|2|");
-    EXPECT_EQ(url, e.base + QStringLiteral("?p=") + p + QStringLiteral("2|") + sha1(p + QStringLiteral("2CSC123")));
-    EXPECT_EQ(url.mid(url.indexOf(QStringLiteral("?p=")) + 3).split(QLatin1Char('|')).size(), 5);
+    EXPECT_EQ(url, QStringLiteral("https://nfce.exemplo/qrcode?p=35240511222333000181650010000001231123456788|2|2|2|"
+                                  "A8D736640808F4B5F21F524F6CC52E91698FB4DD"));
 
+    // Off-line: the day of issue, the total and the digest value in hex go in too.
     const QString offline = chave(43, 9);
     const QString u2 = r.GetURLQRCode(43, TpcnTipoAmbiente::taHomologacao, offline, QString(), kEmissao,
                                       Currency::fromDouble(10.5), Currency(), QStringLiteral("dg=="), 4.0);
-    const QString p2 = offline + QStringLiteral("|2|2|07|10.50|") + QStringLiteral("64673D3D") + QLatin1Char('|');
-    EXPECT_EQ(u2, e.base + QStringLiteral("?p=") + p2 + QStringLiteral("2|") + sha1(p2 + QStringLiteral("2CSC123")));
-    EXPECT_EQ(u2.mid(u2.indexOf(QStringLiteral("?p=")) + 3).split(QLatin1Char('|')).size(), 8);
+    EXPECT_EQ(u2, QStringLiteral("https://nfce.exemplo/qrcode?p=43240511222333000181650010000001239123456785|2|2|07|10.50|"
+                                 "64673D3D|2|EC2F1C894A40D2D4C84BB74DC89A9598F89375D6"));
 }
 
 TEST(RegrasNFe, QRCodeVersao1MinusculasEDestinatario)
@@ -83,11 +86,11 @@ TEST(RegrasNFe, QRCodeVersao1MinusculasEDestinatario)
     const QString k = chave(35, 1);
     const QString url = r.GetURLQRCode(35, TpcnTipoAmbiente::taProducao, k, QStringLiteral("  "), kEmissao,
                                        Currency::fromDouble(1234.5), Currency::fromDouble(2), QStringLiteral("dg=="), 4.0);
-    const QString dh = QString::fromLatin1(QByteArray("2024-05-07T09:08:07-03:00").toHex());
-    const QString p = QStringLiteral("chNFe=") + k + QStringLiteral("&nVersao=100&tpAmb=1&dhEmi=") + dh +
-                      QStringLiteral("&vNF=1234.50&vICMS=2.00&digVal=64673d3d&cIdToken=");
-    EXPECT_EQ(url, e.base + QLatin1Char('&') + p + QStringLiteral("000002&cHashQRCode=") +
-                       sha1(p + QStringLiteral("000002CSC123")));
+    // dhEmi is 2024-05-07T09:08:07-03:00 in lower-case hex.
+    EXPECT_EQ(url, QStringLiteral("https://nfce.exemplo/qrcode?x=1&chNFe=35240511222333000181650010000001231123456788"
+                                  "&nVersao=100&tpAmb=1&dhEmi=323032342d30352d30375430393a30383a30372d30333a3030"
+                                  "&vNF=1234.50&vICMS=2.00&digVal=64673d3d&cIdToken=000002"
+                                  "&cHashQRCode=D13D7C8F19E1F25CECBEA2BB567A36E93A4714DF"));
     EXPECT_FALSE(url.contains(QStringLiteral("cDest")));
 
     const QString comDest = r.GetURLQRCode(43, TpcnTipoAmbiente::taProducao, chave(43, 1), QStringLiteral("11144477735"),

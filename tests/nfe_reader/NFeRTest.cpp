@@ -79,6 +79,12 @@ TEST(NFeR, ErrosDeixamOModeloIntacto)
          QString(xml).replace(QStringLiteral("<modFrete>9</modFrete>"),
                               QStringLiteral("<modFrete>9</modFrete><retTransp><vServ>1.00</vServ></retTransp>")),
          "não é um número"},
+        // Written back, a CPF of 12 digits would become a CNPJ and a CNPJ of 11 a CPF.
+        {"CPF de 12 digitos", QString(xml).replace(QStringLiteral("<CPF>11144477735</CPF>"), QStringLiteral("<CPF>014345733812</CPF>")),
+         "dest/CPF: '014345733812' tem 12 dígitos; um CPF tem 11"},
+        {"CNPJ de 11 digitos",
+         QString(xml).replace(QStringLiteral("<CNPJ>12345678000195</CNPJ>"), QStringLiteral("<CNPJ>12345678901</CNPJ>")),
+         "CNPJ: '12345678901' tem 11 dígitos; um CNPJ tem 14"},
     };
     for (const Caso &k : casos) {
         auto n = modeloPreenchido();

@@ -58,10 +58,11 @@ TEST(GruposNFeRegras, CSRTGeraHash)
     EXPECT_FALSE(xml.contains(QStringLiteral("hashCSRT")));
     w.IdCSRT = 1;
     w.CSRT = QStringLiteral("SEGREDO");
+    nfe->Ide.cNF = 87654321;  // a code the writer keeps, so the key is known
     xml = gerar(*nfe, w);
-    const qsizetype i = xml.indexOf(QStringLiteral("<hashCSRT>"));
-    ASSERT_GE(i, 0);
-    EXPECT_EQ(xml.indexOf(QStringLiteral("</hashCSRT>")) - i - 10, 28);
+    // Base64 of SHA-1 of "SEGREDO" and the note's key, as openssl gives it for that text.
+    ASSERT_TRUE(xml.contains(QStringLiteral("Id=\"NFe35230612345678000195550010000001231876543211\""))) << xml.left(400).toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<hashCSRT>XGsjkEE5aF6oYO8RJUg50gINriU=</hashCSRT>"))) << xml.toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("<idCSRT>01</idCSRT>")));
 }
 

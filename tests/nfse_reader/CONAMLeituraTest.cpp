@@ -89,7 +89,18 @@ TEST(NFSeCONAM, ReadingCases)
     EXPECT_EQ(n.DataEmissao.date(), QDate(2024, 3, 6));
     EXPECT_FALSE(n.DataOptanteSimplesNacional.isValid());
 
-    for (const char *ruim : {"<DtEmiRps></DtEmiRps>", "<DtEmiRps>2024-03-04</DtEmiRps>"}) {
+    // The RPS's date is optional: empty or left out, the note is read without it; malformed, it is refused.
+    for (const char *vazia : {"<DtEmiRps></DtEmiRps>", "<DtEmiRps> </DtEmiRps>", ""}) {
+        SCOPED_TRACE(vazia);
+        TNFSe m;
+        ASSERT_TRUE(LerTexto(m, nota(QStringLiteral("0,00")).replace(QStringLiteral("<DtEmiRps>04/03/2024</DtEmiRps>"),
+                                                                       QString::fromLatin1(vazia)),
+                             P::proCONAM));
+        EXPECT_FALSE(m.DataEmissaoRps.isValid());
+        EXPECT_EQ(m.Numero, "321");
+        EXPECT_EQ(m.DataEmissao.date(), QDate(2024, 3, 5));
+    }
+    for (const char *ruim : {"<DtEmiRps>2024-03-04</DtEmiRps>", "<DtEmiRps>31/02/2024</DtEmiRps>"}) {
         SCOPED_TRACE(ruim);
         TNFSe m;
         const QString errado = nota(QStringLiteral("0,00")).replace(QStringLiteral("<DtEmiRps>04/03/2024</DtEmiRps>"),

@@ -23,6 +23,7 @@ class TfrmChequeTest : public JanelaPagamentoBase {
  protected:
   void SetUp() override {
     JanelaPagamentoBase::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     exec("INSERT INTO Banco (cdBanco, nmBanco) VALUES ('001', 'Banco do Brasil')");
     exec("INSERT INTO Banco (cdBanco, nmBanco) VALUES ('237', 'Bradesco')");
   }
