@@ -121,13 +121,6 @@ void DiarioEventos::gravar(qint64 id) {
   exigirUma(q, id);
 }
 
-std::optional<LinhaEvento> DiarioEventos::linha(qint64 id) const {
-  db::Query q(m_c, QString::fromLatin1(kColunas) + Q("WHERE cdDiario = :id"));
-  q.bind(Q("id"), static_cast<std::int64_t>(id)).exec();
-  if (!q.next()) return std::nullopt;
-  return ler(q);
-}
-
 std::vector<LinhaEvento> DiarioEventos::abertos() const {
   db::Query q(m_c, QString::fromLatin1(kColunas) +
                        Q("WHERE dsEstacao = :estacao AND dsEstado IN ('pedido', 'aceito') ORDER BY cdDiario"));

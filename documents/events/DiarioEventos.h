@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 namespace db {
@@ -41,7 +40,6 @@ class DiarioEventos {
   // Inside the caller's write transaction that writes the event into the books.
   void gravar(qint64 id);
 
-  std::optional<LinhaEvento> linha(qint64 id) const;
   // This workstation's rows still open (pedido or aceito), oldest first.
   std::vector<LinhaEvento> abertos() const;
 

@@ -180,7 +180,7 @@ TEST_P(EmissaoBoletoDuasEstacoes, umaParcelaQueNaoAceitaOMarcadorDesfazTudo) {
 TEST_P(EmissaoBoletoDuasEstacoes, aRemessaPedidaSaiNoCommitDoBoleto) {
   QTemporaryDir raiz;
   const QString programa = QDir(raiz.path()).filePath(QStringLiteral("Quelvar"));
-  const QDir remessas(QDir(raiz.path()).filePath(QStringLiteral("Boletos/Remessa/Banco-237")));
+  const QDir remessas(QDir(programa).filePath(QStringLiteral("Boletos/Remessa/Banco-237")));
   QDir().mkpath(remessas.path());
   // Taken already: the slip is not issued, no sequence nor number taken, nothing left beside it.
   QFile ocupado(remessas.filePath(QStringLiteral("3.rem")));

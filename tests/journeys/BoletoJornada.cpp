@@ -171,7 +171,7 @@ TEST_P(BoletoJornada, SlipKilledInItsPreviewIsRemittedOnce) {
                    .isEmpty());
   m_programa.reset();  // killed as in a power cut, the preview open
 
-  const QDir remessas(QDir::cleanPath(m_dados + QStringLiteral("/../Boletos/Remessa/Banco-237")));
+  const QDir remessas(QDir::cleanPath(m_dados + QStringLiteral("/Boletos/Remessa/Banco-237")));
   const auto conferir = [&] {
     db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
     c.open();

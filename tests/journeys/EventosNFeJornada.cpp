@@ -143,10 +143,12 @@ protected:
     p.teclas(kCancelamento, kJustificativa);
     p.tecla(kCancelamento, QStringLiteral("F2"));
     const QString sucesso = QStringLiteral("Nota fiscal cancelada com sucesso!");
-    for (int i = 0; i < 2 && !m_avisos.contains(sucesso); ++i) {
+    // The paid instalment's question, answered once (a box still up after the answer is not asked again).
+    for (int i = 0; i < 3 && !m_avisos.contains(sucesso); ++i) {
       const QJsonObject o = ate(p, [&](const QJsonObject &j) {
         return (j[QStringLiteral("classe")].toString() == QStringLiteral("QMessageBox") &&
-                j[QStringLiteral("texto")].toString().contains(QStringLiteral("parcelas quitadas"))) ||
+                j[QStringLiteral("texto")].toString().contains(QStringLiteral("parcelas quitadas")) &&
+                !m_respondidas.contains(j[QStringLiteral("serie")].toInt())) ||
                (j[QStringLiteral("titulo")].toString() == kCancelamento && m_avisos.contains(sucesso));
       });
       ASSERT_FALSE(o.isEmpty());

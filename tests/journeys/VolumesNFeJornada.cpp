@@ -51,6 +51,8 @@ TEST_P(VolumesNFeJornada, VolumesTypedOnTheTabReachTheNoteAndItsDanfe) {
   p.teclas(janela, QStringLiteral("5"));
   ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtNumeroNota"), QStringLiteral("125")));
   p.tecla(janela, QStringLiteral("F2"));
+  pagarNFe(p);
+  if (HasFatalFailure()) return;
   ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(QStringLiteral(" | ")).toStdString();
 
   conferirNota(QStringLiteral("55"), 1);
