@@ -41,8 +41,9 @@ const QString schema = QStringLiteral(QUELVAR_SHARED_DIR "/schemas/nfe/PL_009_V4
 void Assinar(benchmark::State& state)
 {
     const QString xml = nota(static_cast<int>(state.range(0)));
+    TDFeSSL& ssl = ambiente().ssl;  // the test PKI's keys are made here, outside the timing
     for (auto _ : state)
-        benchmark::DoNotOptimize(ambiente().ssl.Assinar(xml, QStringLiteral("NFe"), QStringLiteral("infNFe")));
+        benchmark::DoNotOptimize(ssl.Assinar(xml, QStringLiteral("NFe"), QStringLiteral("infNFe")));
     state.SetBytesProcessed(state.iterations() * xml.toUtf8().size());
     state.counters["KB"] = xml.toUtf8().size() / 1024.0;
 }

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <memory>
 
 #include "domain/schema/Migracoes.h"
@@ -57,15 +58,26 @@ QString textoDoBanco(bool postgres) {
   return textoDoServidor(QStringLiteral("bench_gravacao"));
 }
 
+std::unique_ptr<db::Connection> bancos[2];
+std::unique_ptr<db::Connection> estacoes[2][2];
+
+// Closed before Qt's registry of connections goes at exit: registered after the registry's first use.
+void fecharTodas() {
+  for (auto& c : bancos) c.reset();
+  for (auto& par : estacoes)
+    for (auto& c : par) c.reset();
+}
+
 std::unique_ptr<db::Connection> abrir(bool postgres) {
   auto c = std::make_unique<db::Connection>(textoDoBanco(postgres));
   c->open();
+  static const bool registrado = (std::atexit(fecharTodas), true);
+  (void)registrado;
   return c;
 }
 
 // The schema once per database kind, with a customer and the 500 products in stock.
 db::Connection& banco(bool postgres) {
-  static std::unique_ptr<db::Connection> bancos[2];
   std::unique_ptr<db::Connection>& c = bancos[postgres ? 1 : 0];
   if (c) return *c;
   c = abrir(postgres);
@@ -177,7 +189,6 @@ void BM_NumeroDisputado(benchmark::State& s) {
     s.SkipWithError("QUELVAR_PG_HOST não definido");
     return;
   }
-  static std::unique_ptr<db::Connection> estacoes[2][2];
   if (s.thread_index() == 0) banco(postgres);
   std::unique_ptr<db::Connection>& c = estacoes[postgres ? 1 : 0][s.thread_index()];
   if (!c) c = abrir(postgres);

@@ -1,4 +1,4 @@
-// Ringing up at the counter on a sale that already holds 500 items: the look-up on SQLite, the
+// Ringing up at the counter the 500th item of a sale: the look-up on SQLite, the
 // item built with its taxes and totals, and its grid row.
 #include <benchmark/benchmark.h>
 
@@ -58,6 +58,7 @@ void BM_ItemDoBalcaoNumero500(benchmark::State& state) {
   for (auto _ : state) tocar("7890000000024");
   state.counters["itens"] = static_cast<double>(estado.listas.listaDeItensNF->size());
 }
-BENCHMARK(BM_ItemDoBalcaoNumero500)->Unit(benchmark::kMillisecond);
+// Each run rings up exactly the 500th item: a run of its own, the sale rebuilt before it (not timed).
+BENCHMARK(BM_ItemDoBalcaoNumero500)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace

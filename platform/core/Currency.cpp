@@ -37,7 +37,9 @@ std::int64_t arredondarLongDouble(long double v) {
   if (!std::isfinite(v)) estouro();
   const long double r = std::rintl(v); // default mode: nearest, ties to even
   if (r < -9223372036854775808.0L || r > 9223372036854775807.0L) estouro();
-  return static_cast<std::int64_t>(r);
+  // r is whole already: converting in the current mode gives the same value without switching the
+  // x87 unit to truncation, which stalls every conversion.
+  return static_cast<std::int64_t>(std::llrint(r));
 }
 
 int clampDecimais(int decimals) { return decimals < 0 ? 0 : (decimals > 4 ? 4 : decimals); }

@@ -12,6 +12,9 @@
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 
+#include <QHash>
+#include <QMutex>
+
 namespace quelvar::crypto {
 
 struct Certificate::Impl {
@@ -69,29 +72,90 @@ Certificate Certificate::adopt(X509* cert, EVP_PKEY* key, CertificateKind kind, 
     return result;
 }
 
+namespace {
+
+// Opening a PKCS#12 file runs its key derivation several times; the program opens the same file for
+// every note (signing, sending, the checks), so what was opened is kept in memory for the process.
+// The key is a digest of the file and of the password with a salt drawn at start, never stored.
+struct Pkcs12Opened {
+    Certificate certificate;
+    bool wrongPassword = false;
+};
+
+class Pkcs12Cache {
+public:
+    static Pkcs12Cache& instance()
+    {
+        static Pkcs12Cache cache;
+        return cache;
+    }
+    QByteArray key(const QByteArray& data, const QByteArray& password) const
+    {
+        return digest(data, DigestKind::Sha256) + digest(salt_ + password, DigestKind::Sha256);
+    }
+    bool find(const QByteArray& key, Pkcs12Opened& out)
+    {
+        const QMutexLocker lock(&mutex_);
+        const auto it = opened_.constFind(key);
+        if (it == opened_.constEnd())
+            return false;
+        out = *it;
+        return true;
+    }
+    void keep(const QByteArray& key, const Pkcs12Opened& opened)
+    {
+        const QMutexLocker lock(&mutex_);
+        if (opened_.size() >= kMostFiles)
+            opened_.clear();
+        opened_.insert(key, opened);
+    }
+
+private:
+    static constexpr qsizetype kMostFiles = 64;
+    const QByteArray salt_ = randomBytes(32);
+    QMutex mutex_;
+    QHash<QByteArray, Pkcs12Opened> opened_;
+};
+
+const QString kWrongPassword =
+    QStringLiteral("Não foi possível abrir o certificado PFX: senha incorreta ou arquivo danificado");
+
+}  // namespace
+
 Certificate Certificate::fromPkcs12(const QByteArray& data, const QByteArray& password)
 {
     ensureOpenSslRuntime();
     if (data.isEmpty())
         throw CryptoError(QStringLiteral("Dados do certificado PFX vazios"));
+    Pkcs12Cache& cache = Pkcs12Cache::instance();
+    const QByteArray key = cache.key(data, password);
+    Pkcs12Opened opened;
+    if (cache.find(key, opened)) {
+        if (opened.wrongPassword)
+            throw CryptoError(kWrongPassword);
+        return opened.certificate;
+    }
     const unsigned char* cursor = reinterpret_cast<const unsigned char*>(data.constData());
     PKCS12* p12 = d2i_PKCS12(nullptr, &cursor, data.size());
     if (!p12)
         throw CryptoError(withOpenSslErrors(QStringLiteral("Arquivo PFX inválido")));
-    EVP_PKEY* key = nullptr;
+    EVP_PKEY* pkey = nullptr;
     X509* cert = nullptr;
     STACK_OF(X509)* chain = nullptr;
     const QByteArray pass = password;  // keeps a terminated copy
-    const int ok = PKCS12_parse(p12, pass.constData(), &key, &cert, &chain);
+    const int ok = PKCS12_parse(p12, pass.constData(), &pkey, &cert, &chain);
     PKCS12_free(p12);
     sk_X509_pop_free(chain, X509_free);
     if (ok != 1 || !cert) {
-        EVP_PKEY_free(key);
+        EVP_PKEY_free(pkey);
         X509_free(cert);
         ERR_clear_error();
-        throw CryptoError(QStringLiteral("Não foi possível abrir o certificado PFX: senha incorreta ou arquivo danificado"));
+        cache.keep(key, {{}, true});
+        throw CryptoError(kWrongPassword);
     }
-    return adopt(cert, key, CertificateKind::A1);
+    opened.certificate = adopt(cert, pkey, CertificateKind::A1);
+    cache.keep(key, opened);
+    return opened.certificate;
 }
 
 bool Certificate::isPkcs12(const QByteArray& data)

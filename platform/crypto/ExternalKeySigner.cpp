@@ -31,31 +31,32 @@ QByteArray attributeOf(xmlNodePtr node, const char* name)
 
 const xmlChar* xmlNs = BAD_CAST "http://www.w3.org/XML/1998/namespace";
 
-// Inclusive C14N 1.0 of the subtree of apex, without the excluded node (the enveloped signature).
-// The subtree is copied into a document of its own, with every namespace and xml:* attribute in
-// scope put on its root, so that only the subtree is walked; a document-wide visibility callback
-// would make every canonicalisation cost the whole document.
-QByteArray canonical(xmlDocPtr doc, xmlNodePtr apex, xmlNodePtr excluded)
+bool inheritsXmlAttributes(xmlNodePtr apex)
 {
-    // The excluded node leaves the tree while the subtree is copied.
-    xmlNodePtr parent = nullptr;
-    xmlNodePtr next = nullptr;
-    bool inside = false;
-    for (xmlNodePtr n = excluded; n; n = n->parent)
-        inside = inside || n == apex;
-    if (excluded && inside && excluded != apex) {
-        parent = excluded->parent;
-        next = excluded->next;
-        xmlUnlinkNode(excluded);
+    for (xmlNodePtr a = apex->parent; a && a->type == XML_ELEMENT_NODE; a = a->parent)
+        for (xmlAttrPtr attr = a->properties; attr; attr = attr->next)
+            if (attr->ns && xmlStrEqual(attr->ns->href, xmlNs))
+                return true;
+    return false;
+}
+
+QByteArray dumped(int size, xmlChar* out)
+{
+    if (size < 0) {
+        xmlFree(out);
+        throw CryptoError(QStringLiteral("Falha ao canonicalizar o XML"));
     }
+    QByteArray result(reinterpret_cast<const char*>(out), size);
+    xmlFree(out);
+    return result;
+}
+
+// The subtree copied into a document of its own, with every namespace and xml:* attribute in scope
+// put on its root: for an apex that inherits xml:* attributes, which the in-place walk would not see.
+QByteArray canonicalCopy(xmlDocPtr doc, xmlNodePtr apex)
+{
     xmlDocPtr copy = xmlNewDoc(BAD_CAST "1.0");
     xmlNodePtr root = xmlDocCopyNode(apex, copy, 1);
-    if (parent) {
-        if (next)
-            xmlAddPrevSibling(next, excluded);
-        else
-            xmlAddChild(parent, excluded);
-    }
     if (!root) {
         xmlFreeDoc(copy);
         throw CryptoError(QStringLiteral("Falha ao canonicalizar o XML"));
@@ -71,7 +72,6 @@ QByteArray canonical(xmlDocPtr doc, xmlNodePtr apex, xmlNodePtr excluded)
         }
         xmlFree(inScope);
     }
-    // xml:lang, xml:space and the like are inherited by a document subset's apex.
     for (xmlNodePtr a = apex->parent; a && a->type == XML_ELEMENT_NODE; a = a->parent)
         for (xmlAttrPtr attr = a->properties; attr; attr = attr->next)
             if (attr->ns && xmlStrEqual(attr->ns->href, xmlNs) && !xmlHasNsProp(root, attr->name, xmlNs)) {
@@ -82,13 +82,86 @@ QByteArray canonical(xmlDocPtr doc, xmlNodePtr apex, xmlNodePtr excluded)
     xmlChar* out = nullptr;
     const int size = xmlC14NDocDumpMemory(copy, nullptr, XML_C14N_1_0, nullptr, 0, &out);
     xmlFreeDoc(copy);
-    if (size < 0) {
-        xmlFree(out);
-        throw CryptoError(QStringLiteral("Falha ao canonicalizar o XML"));
+    return dumped(size, out);
+}
+
+// The document seen, for the length of one canonicalisation, as holding the apex alone: only the
+// subtree is walked, with no copy; the namespaces in scope still come from the apex's ancestors.
+class ApexAsRoot {
+public:
+    ApexAsRoot(xmlDocPtr doc, xmlNodePtr apex)
+        : doc_(doc), apex_(apex), children_(doc->children), last_(doc->last), prev_(apex->prev), next_(apex->next)
+    {
+        doc->children = apex;
+        doc->last = apex;
+        apex->prev = nullptr;
+        apex->next = nullptr;
     }
-    QByteArray result(reinterpret_cast<const char*>(out), size);
-    xmlFree(out);
-    return result;
+    ~ApexAsRoot()
+    {
+        doc_->children = children_;
+        doc_->last = last_;
+        apex_->prev = prev_;
+        apex_->next = next_;
+    }
+    ApexAsRoot(const ApexAsRoot&) = delete;
+    ApexAsRoot& operator=(const ApexAsRoot&) = delete;
+
+private:
+    xmlDocPtr doc_;
+    xmlNodePtr apex_;
+    xmlNodePtr children_;
+    xmlNodePtr last_;
+    xmlNodePtr prev_;
+    xmlNodePtr next_;
+};
+
+// The excluded node out of the tree while it lives.
+class Unlinked {
+public:
+    Unlinked(xmlNodePtr apex, xmlNodePtr excluded)
+    {
+        bool inside = false;
+        for (xmlNodePtr n = excluded; n; n = n->parent)
+            inside = inside || n == apex;
+        if (excluded && inside && excluded != apex) {
+            node_ = excluded;
+            parent_ = excluded->parent;
+            next_ = excluded->next;
+            xmlUnlinkNode(excluded);
+        }
+    }
+    ~Unlinked()
+    {
+        if (!parent_)
+            return;
+        if (next_)
+            xmlAddPrevSibling(next_, node_);
+        else
+            xmlAddChild(parent_, node_);
+    }
+    Unlinked(const Unlinked&) = delete;
+    Unlinked& operator=(const Unlinked&) = delete;
+
+private:
+    xmlNodePtr node_ = nullptr;
+    xmlNodePtr parent_ = nullptr;
+    xmlNodePtr next_ = nullptr;
+};
+
+// Inclusive C14N 1.0 of the subtree of apex, without the excluded node (the enveloped signature).
+QByteArray canonical(xmlDocPtr doc, xmlNodePtr apex, xmlNodePtr excluded)
+{
+    const Unlinked out(apex, excluded);
+    if (inheritsXmlAttributes(apex))
+        return canonicalCopy(doc, apex);
+    xmlChar* text = nullptr;
+    int size = -1;
+    {
+        const ApexAsRoot alone(doc, apex);
+        size = xmlC14NDocDumpMemory(doc, nullptr, XML_C14N_1_0, nullptr, 0, &text);
+    }
+    return dumped(size, text);
 }
 
 DigestKind digestFrom(const QByteArray& algorithm)

@@ -5,6 +5,8 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
+#include <map>
+#include <memory>
 #include <mutex>
 
 namespace quelvar::http {
@@ -73,6 +75,52 @@ long tlsOption(TlsVersion version)
     return CURL_SSLVERSION_TLSv1_2;
 }
 
+// The open connections of one client certificate with one set of trusted authorities, kept between
+// exchanges: the next note to an authority that keeps the connection skips the client-certificate
+// handshake. A certificate or trust change gets its own pool, so nothing verified under other terms is
+// reused. TLS sessions are not resumed: a server that fails resumption would refuse every later note.
+class ConnectionPool {
+public:
+    ConnectionPool()
+    {
+        share_ = curl_share_init();
+        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, lock);
+        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, unlock);
+        curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    }
+    ~ConnectionPool() { curl_share_cleanup(share_); }
+    ConnectionPool(const ConnectionPool&) = delete;
+    ConnectionPool& operator=(const ConnectionPool&) = delete;
+    CURLSH* share() const { return share_; }
+
+    static CURLSH* forOptions(const HttpsOptions& options)
+    {
+        static std::mutex registryMutex;
+        static std::map<QByteArray, std::unique_ptr<ConnectionPool>> registry;
+        const crypto::Certificate& cert = options.clientCertificate;
+        const QByteArray key = (cert.isNull() ? QByteArray() : cert.thumbprint().toLatin1()) + '\n'
+                               + QFile::encodeName(options.caBundle) + '\n'
+                               + QByteArray::number(static_cast<int>(options.tls));
+        const std::lock_guard<std::mutex> guard(registryMutex);
+        std::unique_ptr<ConnectionPool>& pool = registry[key];
+        if (!pool)
+            pool = std::make_unique<ConnectionPool>();
+        return pool->share();
+    }
+
+private:
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self)
+    {
+        static_cast<ConnectionPool*>(self)->locks_[data].lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* self) { static_cast<ConnectionPool*>(self)->locks_[data].unlock(); }
+
+    CURLSH* share_ = nullptr;
+    std::mutex locks_[CURL_LOCK_DATA_LAST];
+};
+
 }  // namespace
 
 HttpsResponse HttpsClient::execute(const HttpsRequest& request, const HttpsOptions& options)
@@ -89,6 +137,7 @@ HttpsResponse HttpsClient::execute(const HttpsRequest& request, const HttpsOptio
     char errorBuffer[CURL_ERROR_SIZE] = {};
     const QByteArray url = request.url.toUtf8();
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_SHARE, ConnectionPool::forOptions(options));
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);

@@ -47,7 +47,9 @@ void Escritor::cor(QByteArray& s, const QColor& c, bool traco) {
   if (c.alpha() < 255) {
     auto [it, novo] = FTransparencias.try_emplace(c.alpha(), 0);
     if (novo) it->second = static_cast<int>(FTransparencias.size());
-    s += "/GS" + QByteArray::number(it->second) + " gs\n";
+    s += "/GS";
+    numero(s, it->second);
+    s += " gs\n";
   }
 }
 
@@ -61,7 +63,9 @@ void Escritor::linhaDeTexto(QByteArray& s, const QPointF& origem, const QString&
   }
   if (!face.valida() || linha.isEmpty()) return;
   const double tamanho = f.tamanho * 96.0 / 72.0;
-  s += "BT\n/F" + QByteArray::number(usada.objeto) + ' ';
+  s += "BT\n/F";
+  numero(s, usada.objeto);
+  s += ' ';
   numero(s, tamanho);
   s += " Tf\n1 0 0 -1 ";
   numero(s, origem.x());
@@ -71,10 +75,10 @@ void Escritor::linhaDeTexto(QByteArray& s, const QPointF& origem, const QString&
   static const char hex[] = "0123456789ABCDEF";
   for (qsizetype i = 0; i < linha.size(); ++i) {
     char32_t u = linha[i].unicode();
-    QString caractere(linha[i]);
+    QStringView caractere = QStringView(linha).mid(i, 1);
     if (linha[i].isHighSurrogate() && i + 1 < linha.size() && linha[i + 1].isLowSurrogate()) {
       u = QChar::surrogateToUcs4(linha[i], linha[i + 1]);
-      caractere += linha[++i];
+      caractere = QStringView(linha).mid(i++, 2);
     }
     const quint16 c = usada.codigo(face.glifoDe(u), caractere);
     const char b[4] = {hex[c >> 12], hex[(c >> 8) & 15], hex[(c >> 4) & 15], hex[c & 15]};
@@ -125,7 +129,9 @@ void Escritor::imagem(QByteArray& s, const Colocado& c) {
     numero(s, v);
     s += ' ';
   }
-  s += "cm\n/Im" + QByteArray::number(it->second) + " Do\nQ\n";
+  s += "cm\n/Im";
+  numero(s, it->second);
+  s += " Do\nQ\n";
 }
 
 QByteArray Escritor::pagina(const Pagina& p, double altura) {

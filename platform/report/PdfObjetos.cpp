@@ -11,20 +11,33 @@
 
 namespace relatorio::pdf {
 
+// Written straight into the stream, with no text of its own: a page has thousands of coordinates.
 void numero(QByteArray& s, double v) {
   const qint64 milesimos = qRound64(v * 1000);
-  if (milesimos < 0) s += '-';
-  const qint64 a = milesimos < 0 ? -milesimos : milesimos;
-  s += QByteArray::number(a / 1000);
-  qint64 resto = a % 1000;
-  if (resto == 0) return;
-  char d[4] = {'.', 0, 0, 0};
-  int n = 1;
-  for (qint64 div = 100; div > 0 && resto > 0; div /= 10) {
-    d[n++] = static_cast<char>('0' + resto / div);
-    resto %= div;
+  const quint64 a = milesimos < 0 ? 0 - static_cast<quint64>(milesimos) : static_cast<quint64>(milesimos);
+  char d[32];
+  char* fim = d + sizeof d;
+  char* p = fim;
+  quint64 resto = a % 1000;
+  if (resto != 0) {
+    int casas = 3;
+    while (resto % 10 == 0) {
+      resto /= 10;
+      --casas;
+    }
+    for (int i = 0; i < casas; ++i) {
+      *--p = static_cast<char>('0' + resto % 10);
+      resto /= 10;
+    }
+    *--p = '.';
   }
-  s.append(d, n);
+  quint64 inteiro = a / 1000;
+  do {
+    *--p = static_cast<char>('0' + inteiro % 10);
+    inteiro /= 10;
+  } while (inteiro > 0);
+  if (milesimos < 0) *--p = '-';
+  s.append(p, fim - p);
 }
 
 QByteArray comprimido(const QByteArray& dados) { return qCompress(dados).mid(4); }  // the zlib stream
@@ -58,12 +71,12 @@ const FaceTrueType& faceTrueType(const Fonte& f) {
   return *face;
 }
 
-quint16 FaceUsada::codigo(quint32 glifo, const QString& caractere) {
+quint16 FaceUsada::codigo(quint32 glifo, QStringView caractere) {
   auto it = cid.find(glifo);
   if (it != cid.end()) return *it;
   const auto n = static_cast<quint16>(glifos.size());
   glifos.push_back(glifo);
-  texto.push_back(caractere);
+  texto.push_back(caractere.toString());
   cid.insert(glifo, n);
   return n;
 }

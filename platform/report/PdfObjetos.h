@@ -41,7 +41,7 @@ struct FaceUsada {
   std::vector<quint32> glifos{0};
   QHash<quint32, quint16> cid{{0, 0}};
   std::vector<QString> texto{QString()};
-  quint16 codigo(quint32 glifo, const QString& caractere);
+  quint16 codigo(quint32 glifo, QStringView caractere);
 };
 
 // The face's font objects under its reserved number: the subset, widths and the map to characters.

@@ -8,24 +8,29 @@
 
 namespace cst {
 
-int codigo(const QString& c) { return c.mid(1).toInt(); }
+// Read through views: these run for every item on every recalculation.
+int codigo(const QString& c) { return QStringView(c).mid(1).toInt(); }
 QString par(const QString& c) { return c.mid(1, 2); }
 int origem(const QString& c) {
   bool ok = false;
-  const int o = c.left(1).toInt(&ok);
+  const int o = QStringView(c).left(1).toInt(&ok);
   return ok ? o : -1;
 }
 
+namespace {
+QStringView parVisto(const QString& c) { return QStringView(c).mid(1, 2); }
+}  // namespace
+
 bool tributadoICMS(const QString& c) {
   static const QStringList pares = {"00", "10", "20", "70", "90"};
-  if (c.size() == 3) return pares.contains(par(c));
+  if (c.size() == 3) return pares.contains(parVisto(c));
   return c.size() == 4 && codigo(c) == 900;
 }
 
 bool importadoTributado(const QString& c) {
   const int o = origem(c);
   static const QStringList pares = {"00", "10", "20", "70", "90"};
-  return (o == 1 || o == 2 || o == 3 || o == 8) && pares.contains(par(c));
+  return (o == 1 || o == 2 || o == 3 || o == 8) && pares.contains(parVisto(c));
 }
 
 bool icmsRetidoAnteriormente(const QString& c) {
@@ -43,7 +48,7 @@ bool comDifal(const QString& c) {
 }
 
 bool desoneravel(const QString& c) {
-  const QString p = par(c);
+  const QStringView p = parVisto(c);
   return p == QLatin1String("20") || p == QLatin1String("30") || p == QLatin1String("70");
 }
 

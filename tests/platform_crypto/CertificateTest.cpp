@@ -45,6 +45,23 @@ TEST(Certificate, WrongPasswordAndGarbageAreRefusedWithClearMessages)
     EXPECT_THROW(Certificate::fromPkcs12({}, "1234"), CryptoError);
 }
 
+TEST(Certificate, TheSameFileIsDecodedOnceAndTheWrongPasswordStaysRefused)
+{
+    const TestPki::Issued issued = pki().issueClient({});
+    for (int round = 0; round < 2; ++round)
+        EXPECT_THROW(Certificate::fromPkcs12(issued.pfx, "errada"), CryptoError) << round;
+    const Certificate first = Certificate::fromPkcs12(issued.pfx, "1234");
+    const Certificate again = Certificate::fromPkcs12(issued.pfx, "1234");
+    EXPECT_EQ(again.privateKey(), first.privateKey());  // the same key, not decoded again
+    EXPECT_THROW(Certificate::fromPkcs12(issued.pfx, "12345"), CryptoError);
+    EXPECT_THROW(Certificate::fromPkcs12(issued.pfx, QByteArray()), CryptoError);
+    QByteArray changed = issued.pfx;
+    changed[changed.size() / 2] = static_cast<char>(changed[changed.size() / 2] ^ 0x5a);
+    EXPECT_THROW(Certificate::fromPkcs12(changed, "1234"), CryptoError);
+    const Certificate other = Certificate::fromPkcs12(pki().issueClient({}).pfx, "1234");
+    EXPECT_NE(other.serialNumber(), first.serialNumber());
+}
+
 TEST(Certificate, ValidityDatesAreUtc)
 {
     TestPki::ClientRequest request;

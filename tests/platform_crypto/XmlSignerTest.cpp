@@ -61,6 +61,23 @@ TEST(XmlSigner, OutputKeepsTheDocumentBytesAndIsStable)
     EXPECT_TRUE(first.contains("<X509Certificate>" + sharedA1Certificate().der().toBase64() + "</X509Certificate>"));
 }
 
+TEST(XmlSigner, NoteInsideABatchVerifiesWithTheInheritedNamespacesAndAttributes)
+{
+    for (const QByteArray& attributes : {QByteArray(), QByteArray(" xml:lang=\"pt-BR\"")}) {
+        QByteArray note = sampleNFe(2);
+        if (note.startsWith("<?xml"))
+            note.remove(0, note.indexOf("?>") + 2);
+        SignRequest request = noteRequest(2);
+        request.xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!-- lote --><enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\""
+                      " xmlns:x=\"urn:x\"" + attributes + " versao=\"4.00\"><idLote>1</idLote>" + note + "<x:fim/></enviNFe>";
+        const QByteArray signed_ = signEnveloped(request, sharedA1Certificate());
+        const CliResult cli = xmlsecVerify(signed_, sharedPki().caPem());
+        EXPECT_TRUE(cli.ok) << attributes.constData() << cli.output.toStdString();
+        EXPECT_TRUE(verifyEnveloped(signed_).valid) << attributes.constData();
+        EXPECT_TRUE(signed_.contains("<x:fim/></enviNFe>"));
+    }
+}
+
 TEST(XmlSigner, TrustedCertificateFromAnotherAuthorityIsRefused)
 {
     const QByteArray signed_ = signEnveloped(noteRequest(1), sharedA1Certificate());
