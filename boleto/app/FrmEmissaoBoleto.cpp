@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -197,6 +198,14 @@ void TFormEmissaoBoleto::closeEvent(QCloseEvent* e) {
 }
 
 bool TFormEmissaoBoleto::eventFilter(QObject* o, QEvent* e) {
+  if (o == SGConsulta && e->type() == QEvent::KeyPress) {
+    const int tecla = static_cast<QKeyEvent*>(e)->key();
+    // As a double-click on the current row; Enter then moves on as everywhere.
+    if (tecla == Qt::Key_Space || tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+      SGConsultaDblClick(SGConsulta->currentRow());
+      if (tecla == Qt::Key_Space) return true;
+    }
+  }
   if (o == CBXBanco && e->type() == QEvent::FocusOut) {
     try {
       CBXBancoExit();

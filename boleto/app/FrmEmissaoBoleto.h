@@ -1,7 +1,7 @@
 #pragma once
-// "Emissão de boleto bancário": the operator picks one of the company's accounts, ticks the customer's
-// open instalments by double-click and presses F2; one slip for the ticked balances is numbered and saved
-// in one transaction, then previewed, kept as PDF, e-mailed and written to the bank's remittance file.
+// "Emissão de boleto bancário": the operator picks one of the company's accounts and a printed layout,
+// ticks the customer's open instalments by double-click, Space or Enter and presses F2; one slip for the
+// ticked balances is numbered and saved in one transaction, then previewed, kept as PDF, e-mailed and written to the bank's remittance file.
 // A failure before the commit saves nothing and is shown with the caption "Erro"; one after it leaves
 // the slip issued and tells the operator what did not happen.
 #include <QDialog>

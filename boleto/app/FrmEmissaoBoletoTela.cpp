@@ -69,21 +69,25 @@ void TFormEmissaoBoleto::montarTela() {
   CBXBanco->setToolTip(QStringLiteral("Cliente que receberá o boleto"));
   CBXBanco->installEventFilter(this);
   topo->addLayout(rotulado(QStringLiteral("Banco | Número | Agência | Conta Corrente | LayOut"), CBXBanco), 1);
+  v->addLayout(topo);
   rgLayout = criar<QGroupBox>(this, "rgLayout");
   rgLayout->setTitle(QStringLiteral("Layout"));
   rgLayoutItens = new QButtonGroup(this);
   auto* g = new QGridLayout(rgLayout);
   g->setContentsMargins(4, 0, 4, 0);
-  const QStringList itens = {QStringLiteral("Padrão"), QStringLiteral("Carne"), QStringLiteral("Fatura"), QStringLiteral("Entrega")};
+  g->setVerticalSpacing(0);
+  // Every layout the printer draws, each item's index being the layout's number.
+  const QStringList itens = {QStringLiteral("Padrão"),         QStringLiteral("Carne"),     QStringLiteral("Fatura"),
+                             QStringLiteral("Entrega"),        QStringLiteral("Recibo no topo"), QStringLiteral("Entrega 2"),
+                             QStringLiteral("Fatura detalhada"), QStringLiteral("Térmica 80mm")};
   for (int i = 0; i < itens.size(); ++i) {
     auto* r = new QRadioButton(itens[i], rgLayout);
     r->setObjectName(QStringLiteral("rgLayout%1").arg(i));
     rgLayoutItens->addButton(r, i);
-    g->addWidget(r, i / 2, i % 2);
+    g->addWidget(r, i / 4, i % 4);
   }
   rgLayoutItens->button(0)->setChecked(true);
-  topo->addWidget(rgLayout);
-  v->addLayout(topo);
+  v->addWidget(rgLayout);
 
   v->addWidget(new QLabel(QStringLiteral("Parcelas"), this));
   SGConsulta = criar<QTableWidget>(this, "SGConsulta");
@@ -94,6 +98,8 @@ void TFormEmissaoBoleto::montarTela() {
   SGConsulta->setEditTriggers(QAbstractItemView::NoEditTriggers);
   SGConsulta->verticalHeader()->setVisible(false);
   SGConsulta->verticalHeader()->setDefaultSectionSize(18);
+  SGConsulta->setTabKeyNavigation(false);  // Tab leaves the grid for the next control
+  SGConsulta->installEventFilter(this);     // Space and Enter tick the current row
   v->addWidget(SGConsulta, 1);
 
   auto* contagem = new QHBoxLayout;

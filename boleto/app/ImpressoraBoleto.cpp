@@ -12,7 +12,8 @@ AnexarImpressora ImpressoraBoleto::anexar() {
   return [this](TFxBoleto& boleto, int layoutParametro) {
     m_fc = std::make_unique<TFxBoletoFCFortes>();
     m_fc->Filtro = TFxBoletoFCFiltro::fiNenhum;
-    m_fc->LayOut = static_cast<TFxBolLayOut>(layoutParametro >= 0 && layoutParametro <= 3 ? layoutParametro : 0);
+    const int ultimo = static_cast<int>(TFxBolLayOut::lTermica80mm);
+    m_fc->LayOut = static_cast<TFxBolLayOut>(layoutParametro >= 0 && layoutParametro <= ultimo ? layoutParametro : 0);
     m_fc->SetNomeArquivo(QStringLiteral("nada"));
     m_fc->SetNumCopias(1);
     m_fc->SetDirLogo(QDir(m_pasta).filePath(QStringLiteral("Imagens")));

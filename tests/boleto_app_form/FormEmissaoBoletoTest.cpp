@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -54,6 +57,29 @@ class FechaPrevias {
  private:
   QTimer m_t;
 };
+
+QString rodar(const QString& programa, const QStringList& argumentos) {
+  QProcess p;
+  p.start(programa, argumentos);
+  p.waitForFinished(120000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int modulo10(const QString& digitos) {
+  int soma = 0, peso = 2;
+  for (qsizetype i = digitos.size() - 1; i >= 0; --i, peso = 3 - peso) {
+    const int v = digitos.at(i).digitValue() * peso;
+    soma += v / 10 + v % 10;
+  }
+  return (10 - soma % 10) % 10;
+}
+
+// The digitable line a bar code of 44 digits reads as, by the bankers' rule: three fields with their
+// check digits, the code's own check digit, due factor and value.
+QString linhaDoCodigo(const QString& c) {
+  const QString a = c.mid(0, 4) + c.mid(19, 5), b = c.mid(24, 10), d = c.mid(34, 10);
+  return a + QString::number(modulo10(a)) + b + QString::number(modulo10(b)) + d + QString::number(modulo10(d)) + c.mid(4, 1) + c.mid(5, 14);
+}
 
 class TFormEmissaoBoletoTela : public testdominio::BancoMigrado {
  protected:
@@ -347,6 +373,96 @@ TEST_P(TFormEmissaoBoletoTela, WithoutTheImagesFolderTheFormWarnsAndOpens) {
       .caption(QStringLiteral("Aviso"));
   auto f = abrir();
   EXPECT_TRUE(f->isVisible());
+}
+
+// Through the window by keys only: Tab from the account list to the layouts, the arrows to a layout,
+// Tab into the grid, Space ticks and unticks the current row, Enter ticks too, Tab leaves the grid for
+// the dates and the check boxes.
+TEST_P(TFormEmissaoBoletoTela, TheGridIsTickedAndLeftByKeys) {
+  auto f = abrir();
+  f->CBXBanco->setFocus();
+  QTest::keyClick(f->CBXBanco, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), f->rgLayoutItens->button(0));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), f->SGConsulta);
+  f->SGConsulta->setCurrentCell(0, 1);
+  QTest::keyClick(f->SGConsulta, Qt::Key_Space);
+  EXPECT_EQ(f->edtValor->text(), QStringLiteral("100,00"));
+  QTest::keyClick(f->SGConsulta, Qt::Key_Down);
+  QTest::keyClick(f->SGConsulta, Qt::Key_Space);
+  EXPECT_EQ(f->edtValor->text(), QStringLiteral("150,50"));
+  EXPECT_EQ(f->Lblqtdnrdoc->text(), QStringLiteral("Selecionados--> 2"));
+  QTest::keyClick(f->SGConsulta, Qt::Key_Space);
+  EXPECT_EQ(f->edtValor->text(), QStringLiteral("100,00"));
+  QTest::keyClick(f->SGConsulta, Qt::Key_Return);
+  EXPECT_EQ(f->edtValor->text(), QStringLiteral("150,50"));
+  EXPECT_EQ(f->SGConsulta->item(0, 0)->text() + f->SGConsulta->item(1, 0)->text(), QStringLiteral("SS"));
+  EXPECT_TRUE(m_parcelas[1]->selecionadaParaBoleto);
+  f->SGConsulta->setFocus();
+  QList<QWidget*> passou;
+  for (int i = 0; i < 20; ++i) {  // a date's Tab walks its day, month and year first
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    passou << QApplication::focusWidget();
+    if (passou.last() == f->CbxGeraArquivoRemessa) break;
+  }
+  EXPECT_NE(passou.first(), f->SGConsulta);
+  EXPECT_EQ(passou.first(), f->DtDocumento);
+  for (QWidget* data : {f->DtVencimento, f->DtProcessamento}) EXPECT_TRUE(passou.contains(data)) << data->objectName().toStdString();
+  QStringList nomes;
+  for (QWidget* w : passou) nomes << (w ? w->objectName() + QLatin1Char(':') + QString::fromLatin1(w->metaObject()->className()) : QStringLiteral("-"));
+  ASSERT_EQ(passou.last(), f->CbxGeraArquivoRemessa) << nomes.join(QLatin1Char(' ')).toStdString();
+  QTest::keyClick(f->CbxGeraArquivoRemessa, Qt::Key_Space);
+  EXPECT_TRUE(f->CbxGeraArquivoRemessa->isChecked());
+}
+
+// Each layout the printer draws, chosen by the arrows in the form; F2's PDF carries a bar code that
+// zbarimg reads and whose digitable line is the one printed on it.
+TEST_P(TFormEmissaoBoletoTela, EachLayoutChosenByKeysPrintsABarCodeThatReadsAsItsDigitableLine) {
+  struct Caso {
+    int layout;
+    const char* nome;
+  };
+  const Caso casos[] = {{0, "Padrão"},         {1, "Carne"},          {2, "Fatura"},           {3, "Entrega"},
+                        {4, "Recibo no topo"}, {5, "Entrega 2"},      {6, "Fatura detalhada"}, {7, "Térmica 80mm"}};
+  const QRegularExpression linhaImpressa(QStringLiteral("\\d{5}\\.\\d{5}\\s+\\d{5}\\.\\d{6}\\s+\\d{5}\\.\\d{6}\\s+\\d\\s+\\d{14}"));
+  const QString pasta = QDir::cleanPath(m_programa + QStringLiteral("/../Boletos/PDF/") +
+                                        QDate::currentDate().addDays(10).toString(QStringLiteral("MM-yyyy")));
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    auto f = abrir();
+    escolherConta(*f, 0);
+    QTest::keyClick(f->CBXBanco, Qt::Key_Tab);
+    for (int i = 0; i < c.layout % 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    if (c.layout >= 4) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(f->rgLayoutItens->checkedId(), c.layout);
+    EXPECT_EQ(f->rgLayoutItens->checkedButton()->text(), QString::fromUtf8(c.nome));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    f->SGConsulta->setCurrentCell(0, 1);
+    QTest::keyClick(f->SGConsulta, Qt::Key_Space);
+    f->cbxEnviarEmail->setChecked(false);
+    FechaPrevias previas;
+    QTest::keyClick(f.get(), Qt::Key_F2);
+    EXPECT_EQ(previas.fechadas, 1);
+    const QString numero = conn().query(QStringLiteral("SELECT MAX(NUMBOLETO) FROM boleto")).scalar().toString();
+    const QString pdf = QDir(pasta).filePath(QStringLiteral("MARIA DA SILVA ") + numero + QStringLiteral(".pdf"));
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+
+    QTemporaryDir imagens;
+    rodar(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf, imagens.filePath(QStringLiteral("p"))});
+    QStringList codigos;
+    for (const QString& png : QDir(imagens.path()).entryList({QStringLiteral("p*.png")}, QDir::Files, QDir::Name))
+      codigos << rodar(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"), QStringLiteral("-Si25.enable"),
+                                                   imagens.filePath(png)})
+                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(codigos.size(), 1) << codigos.join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(codigos.first().size(), 44);
+    QStringList impressas;
+    const QString texto = rodar(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    for (auto m = linhaImpressa.globalMatch(texto); m.hasNext();) impressas << m.next().captured().remove(QRegularExpression(QStringLiteral("\\D")));
+    ASSERT_FALSE(impressas.isEmpty()) << texto.toStdString();
+    for (const QString& l : impressas) EXPECT_EQ(l, linhaDoCodigo(codigos.first()));
+  }
+  EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM boleto")), 8);
 }
 
 // The opener shows nothing without instalments; with them the form, modal over the application.
