@@ -2,6 +2,7 @@
 
 #include "emission/reports/ElementosRelatorio.h"
 #include "emission/reports/ReciboParcelas.h"
+#include "emission/reports/RelatorioDuplicatas.h"
 #include "platform/core/NumeroBr.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -49,8 +50,12 @@ Banda titulo(const RelatorioPedido& r, const QDateTime& impressao) {
   for (int i = 1; i < 6; ++i)
     b.add(rotulo(QString::fromLatin1(cliente[i].first), i % 2 ? 4 : 372, 88 + 16 * ((i - 1) / 2), 11, *cliente[i].second, 360));
   b.add(rotulo(QString(), 4, 136, 11, QStringLiteral("CPF/CGC..:")));
+  b.add(rotulo(QStringLiteral("QrlCPF"), 84, 136, 11, r.cpf, 280));
   b.add(rotulo(QString(), 372, 136, 11, QStringLiteral("RG/Insc:")));
+  b.add(rotulo(QStringLiteral("QrlRG"), 432, 136, 11, r.rg, 100));
   b.add(rotulo(QString(), 4, 152, 11, QStringLiteral("Complemento:")));
+  b.add(rotulo(QStringLiteral("QrlComplemento"), 84, 152, 11, r.complemento, 448));
+  b.add(rotulo(QStringLiteral("QrlReimpressao"), 540, 152, 11, QStringLiteral("Reimpressão"), 198));
   b.add(rotulo(QStringLiteral("Emissao"), 540, 70, 11,
                QStringLiteral("Emissão: ") + (r.emissao.isValid() ? r.emissao.toString(QStringLiteral("dd/MM/yyyy")) : QString()), 198));
   b.add(rotulo(QString(), 540, 88, 11, QStringLiteral("Lançamento:")));
@@ -112,8 +117,9 @@ QString texto(db::Query& q, const char* coluna) { return q.text(QString::fromLat
 
 QString totalRelatorioPedido(const RelatorioPedido& r) {
   if (r.itens.empty()) return r.total;
-  // both count: a discount does not cancel the surcharge
-  return duasCasas((r.valor + r.acrescimo - r.desconto).toDouble());
+  // A discount, when there is one, is what the total shows: the surcharge is then left out.
+  if (!r.desconto.isZero()) return duasCasas((r.valor - r.desconto).toDouble());
+  return duasCasas((r.valor + r.acrescimo).toDouble());
 }
 
 relatorio::Relatorio relatorioPedido(const RelatorioPedido& r, const QDateTime& impressao) {
@@ -182,5 +188,9 @@ RelatorioPedido devolucaoNoRelatorio(db::Connection& c, const DevolucaoRelatorio
     if (v.next()) r.vendedor = QStringLiteral("Vendedor: ") + QString::number(d.codigoVendedor) + QLatin1Char('-') + texto(v, "nmPessoa");
   }
   r.cliente = d.nomeCliente;
+  const DevedorDuplicata documentos = devedorDuplicata(c, d.codigoCliente);
+  r.cpf = documentos.cpf;
+  r.rg = documentos.rg;
+  r.complemento = documentos.complemento;
   return r;
 }

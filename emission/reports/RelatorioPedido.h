@@ -25,14 +25,16 @@ struct RelatorioPedido {
   QString empresa, enderecoEmpresa, mensagemPromocional, titulo;
   // The labels as the caller fills them, captions included ("Endereço: ...").
   QString cliente, endereco, cep, cidade, bairro, telefone, numero, total, observacao, vendedor;
+  // The customer's CPF or CNPJ, identity or state registration and address complement, as registered.
+  QString cpf, rg, complemento;
   std::vector<ItemPedido> itens;
   // The sale's values of the first data row, for the total rule; `emissao` its date.
   Currency valor, desconto, acrescimo;
   QDate emissao;
 };
 
-// The total the summary shows: the value plus the surcharge less the discount; the caller's text when
-// no item was read.
+// The total the summary shows: the value less the discount when there is one, else plus the surcharge;
+// the caller's text when no item was read.
 QString totalRelatorioPedido(const RelatorioPedido& r);
 relatorio::Relatorio relatorioPedido(const RelatorioPedido& r, const QDateTime& impressao);
 

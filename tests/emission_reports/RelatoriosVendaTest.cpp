@@ -125,13 +125,20 @@ TEST_P(RelatoriosVenda, ImprimirComprovanteDevolucaoTheEightyColumnReport) {
   EXPECT_EQ(r.vendedor, QStringLiteral("Vendedor: 7-JOAO VENDEDOR"));
   EXPECT_EQ(r.observacao, QStringLiteral("Dt Emissão: 17/12/2026  Dt Recebimento: 17/12/2026  Gerou crédito para o cliente"));
   ASSERT_EQ(r.itens.size(), 2u);
-  EXPECT_EQ(totalRelatorioPedido(r), QStringLiteral("102,00"));  // surcharge 5 and discount 3 on 100: both count
+  EXPECT_EQ(totalRelatorioPedido(r), QStringLiteral("97,00"));  // surcharge 5 and discount 3 on 100: the discount rules
+  EXPECT_EQ(r.cpf, QStringLiteral("12345678909"));
+  EXPECT_EQ(r.rg, QStringLiteral("RG-77"));
+  EXPECT_EQ(r.complemento, QStringLiteral("CASA"));
 
   const std::vector<relatorio::Pagina> p = relatorioPedido(r, QDateTime(QDate(2026, 12, 18), QTime(10, 0))).preparar();
   ASSERT_EQ(p.size(), 1u);
   EXPECT_EQ(texto(p[0], "QRLblEmpresa"), QStringLiteral("LOJA TESTE"));
   EXPECT_EQ(texto(p[0], "QRLblPrograma"), QStringLiteral("Rua A, 10"));
-  EXPECT_EQ(texto(p[0], "QrlTotalG"), QStringLiteral("102,00"));
+  EXPECT_EQ(texto(p[0], "QrlTotalG"), QStringLiteral("97,00"));
+  EXPECT_EQ(texto(p[0], "QrlCPF"), QStringLiteral("12345678909"));
+  EXPECT_EQ(texto(p[0], "QrlRG"), QStringLiteral("RG-77"));
+  EXPECT_EQ(texto(p[0], "QrlComplemento"), QStringLiteral("CASA"));
+  EXPECT_EQ(texto(p[0], "QrlReimpressao"), QStringLiteral("Reimpressão"));
   EXPECT_EQ(texto(p[0], "Listados"), QStringLiteral("Listados: 2"));
   EXPECT_EQ(texto(p[0], "dsMenPromocional"), QStringLiteral("VOLTE SEMPRE"));
   QStringList totais;
@@ -148,8 +155,15 @@ TEST_P(RelatoriosVenda, ImprimirComprovanteDevolucaoTheEightyColumnReport) {
   EXPECT_EQ(totalRelatorioPedido(vazio), QStringLiteral("26,00"));
   vazio.valor = Currency::fromInt(100);
   vazio.itens.push_back({});
-  vazio.acrescimo = Currency::fromInt(5);
-  EXPECT_EQ(totalRelatorioPedido(vazio), QStringLiteral("105,00"));
+  struct Caso {
+    int acrescimo, desconto;
+    const char* total;
+  };
+  for (const Caso& c : {Caso{5, 0, "105,00"}, Caso{0, 3, "97,00"}, Caso{5, 3, "97,00"}, Caso{0, 0, "100,00"}}) {
+    vazio.acrescimo = Currency::fromInt(c.acrescimo);
+    vazio.desconto = Currency::fromInt(c.desconto);
+    EXPECT_EQ(totalRelatorioPedido(vazio), QString::fromLatin1(c.total)) << c.acrescimo << " " << c.desconto;
+  }
 }
 
 }  // namespace
