@@ -6,6 +6,8 @@
 #include "platform/db/Query.h"
 #include "sale/items/ItensVenda.h"
 
+#include <limits>
+
 namespace restauracao {
 
 namespace {
@@ -14,16 +16,23 @@ const char kTiposItem[] = "00,01,02,03,04,05,06,07,08,09,10,99,";
 
 QString comVirgula(QString t) { return t.replace(QLatin1Char('.'), QLatin1Char(',')); }
 
-// A pharmacy's NF-e names its products by their own code, else by the ANVISA code.
+// A pharmacy's NF-e names its products by their own code, else by the ANVISA code, else by the code the
+// customer gives them. A code that is no number (or longer than ten digits) is never taken for product 0.
 QString codigoDaFarmacia(TelaRestauracao& t, const QString& cProd) {
   db::Connection& c = *t.conexao;
-  db::Query q(c, QStringLiteral("SELECT cdProduto FROM Produto WHERE cdProduto = :cdProduto") + c.dialect().noLock());
   bool ok = false;
-  const int numero = cProd.size() > 10 ? 0 : cProd.toInt(&ok);
-  if (q.bind(QStringLiteral("cdProduto"), ok ? numero : 0).exec().next()) return q.text(QStringLiteral("cdProduto"));
+  const qint64 numero = cProd.size() > 10 ? 0 : cProd.toLongLong(&ok);
+  if (ok && numero > 0 && numero <= std::numeric_limits<int>::max()) {
+    db::Query q(c, QStringLiteral("SELECT cdProduto FROM Produto WHERE cdProduto = :cdProduto") + c.dialect().noLock());
+    if (q.bind(QStringLiteral("cdProduto"), static_cast<int>(numero)).exec().next()) return q.text(QStringLiteral("cdProduto"));
+  }
   db::Query a(c, QStringLiteral("SELECT cdProduto FROM Produto WHERE cdAnvisa = :cdProduto") + c.dialect().noLock());
   t.itens->ambiente.visao.definirTextoDoCampo(QStringLiteral("EdtANVISA"), cProd);
-  return a.bind(QStringLiteral("cdProduto"), cProd).exec().next() ? a.text(QStringLiteral("cdProduto")) : QString();
+  if (a.bind(QStringLiteral("cdProduto"), cProd).exec().next()) return a.text(QStringLiteral("cdProduto"));
+  a.finish();
+  db::Query k(c, QStringLiteral("SELECT cdProduto FROM Produto WHERE cdKembari = :cdProduto") + c.dialect().noLock());
+  t.itens->ambiente.visao.definirTextoDoCampo(QStringLiteral("EdtCodigoNoDestinatario"), cProd);
+  return k.bind(QStringLiteral("cdProduto"), cProd).exec().next() ? k.text(QStringLiteral("cdProduto")) : QString();
 }
 
 QString procurar(TelaRestauracao& t, const QString& codigo) {

@@ -15,19 +15,20 @@ const char* const kGruposCST[] = {"ICMS00", "ICMS10", "ICMS20", "ICMS30", "ICMS4
 const char* const kGruposCSOSN[] = {"ICMSSN101", "ICMSSN102", "ICMSSN103", "ICMSSN201", "ICMSSN202",
                                     "ICMSSN203", "ICMSSN300", "ICMSSN400", "ICMSSN500", "ICMSSN900"};
 
-// Which values each CST's group gives the item.
+// Which values each CST's group gives the item; any other CST keeps its ICMS values at 0.
 const struct {
   const char* cst;
   const char* grupo;
   bool proprio, st, retido;
 } kValoresIcms[] = {
-    {"00", "ICMS00", true, false, false}, {"10", "ICMS10", true, true, false}, {"20", "ICMS20", true, false, false},
-    {"51", "ICMS51", true, false, false}, {"70", "ICMS70", true, true, false}, {"90", "ICMS90", true, true, false},
+    {"00", "ICMS00", true, false, false},
+    {"10", "ICMS10", true, true, false},
     {"60", "ICMS60", false, false, true},
 };
 
-const char* const kGruposPIS[] = {"PISOutr", "PISAliq", "PISNT", "PISQtde"};
-const char* const kGruposCOFINS[] = {"COFINSOutr", "COFINSAliq", "COFINSNT", "COFINSQtde"};
+// A contribution by quantity (PISQtde, COFINSQtde) is none of these: the restore refuses the file.
+const char* const kGruposPIS[] = {"PISOutr", "PISAliq", "PISNT"};
+const char* const kGruposCOFINS[] = {"COFINSOutr", "COFINSAliq", "COFINSNT"};
 
 TNoXml primeiroFilho(const TNoXml& no) {
   if (!no.Existe()) return {};

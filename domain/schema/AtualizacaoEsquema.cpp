@@ -30,6 +30,7 @@ const ColunaNova kColunas[] = {
     {"EnderecoEntrega", "IE", "VARCHAR(14)"},
     {"IteOrcamento", "id_Entrega", "INTEGER"},
     {"IteLcto", "id_Entrega", "INTEGER"},
+    {"Produto", "cdKembari", "VARCHAR(20)"},
 };
 
 const char* const kTaxaCartao =

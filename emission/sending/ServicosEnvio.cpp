@@ -179,9 +179,28 @@ bool ServicosEnvio::emitirNotaPapel(EstadoPrincipal& estado, INotaPapel* nota) {
   return true;
 }
 
+bool ServicosEnvio::notaRestauradaJaGravada(const EstadoPrincipal& estado) const {
+  // The sale row decides, as in the batch restore: an issued-XML row alone is what a restore rebuilds from.
+  if (!m_a.conexao) return false;
+  db::Query l(*m_a.conexao, QStringLiteral("SELECT COUNT(*) FROM Lancto WHERE cdPessoa = :CODIGO AND dsLancamento = :NUMERO "
+                                           "AND dsModelo = :MODELO"));
+  l.bind(QStringLiteral("CODIGO"), estado.dest ? estado.dest->_CODIGO.toInt() : 0)
+      .bind(QStringLiteral("NUMERO"), estado.numeroDaNota)
+      .bind(QStringLiteral("MODELO"), estado.isNFC ? QStringLiteral("65") : QStringLiteral("55"));
+  return l.scalar().toInt() > 0;
+}
+
 bool ServicosEnvio::salvarNotaRestaurada(EstadoPrincipal& estado, IGravacaoImediata* gravacao) {
   if (!gravacao) {
     ui::warning(QStringLiteral("A gravação da nota restaurada não está disponível nesta versão."), ui::captions::aviso());
+    return false;
+  }
+  // A note the books already hold is refused whole: saving it again would repeat its items.
+  if (notaRestauradaJaGravada(estado)) {
+    ui::warning(QStringLiteral("A nota ") + estado.numeroDaNota +
+                    QStringLiteral(" restaurada do XML já está gravada no banco de dados. Ela não foi gravada novamente, "
+                                   "para não repetir seus itens."),
+                ui::captions::atencao());
     return false;
   }
   // Not saved: the save told why, and the sale stays on screen to be confirmed again.

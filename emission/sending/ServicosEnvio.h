@@ -68,6 +68,7 @@ class ServicosEnvio : public ServicosEmissao {
   bool emitirServico(EstadoPrincipal& estado, IEnvioServico& servico);
   // An issued note restored from its XML: saved in both phases, nothing sent, the screen cleared.
   bool salvarNotaRestaurada(EstadoPrincipal& estado, IGravacaoImediata* gravacao);
+  bool notaRestauradaJaGravada(const EstadoPrincipal& estado) const;
   // Saved in both phases, printed, and the screen cleared.
   bool emitirNotaPapel(EstadoPrincipal& estado, INotaPapel* nota);
   // The emission window shown modally with the job inside its loop; then the cards and the clearing.

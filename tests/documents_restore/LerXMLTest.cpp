@@ -145,7 +145,7 @@ const Caso kCasos[] = {
        EXPECT_EQ(std::tuple(i.pis.CST, *i.pis.valor, i.cofins.CST, *i.cofins.valor),
                  std::tuple(QString("01"), 0.17, QString("01"), 0.76));
      }},
-    {"CST20LevaBaseEValor",
+    {"CST20MantemOsValoresEmZero",
      [](Nota& n) {
        n.itens = {comIcms("<ICMS20><orig>0</orig><CST>20</CST><modBC>3</modBC><pRedBC>10.00</pRedBC><vBC>9.00</vBC>"
                           "<pICMS>18.00</pICMS><vICMS>1.62</vICMS></ICMS20>")};
@@ -153,9 +153,9 @@ const Caso kCasos[] = {
      [](const NotaDoXml& l) {
        const ItemDoXml& i = l.itens.at(0);
        EXPECT_EQ(i.codigoTributacao, "020");
-       EXPECT_EQ(std::tuple(*i.vBC, *i.pICMS, *i.vICMS), std::tuple(9.0, 18.0, 1.62));
+       EXPECT_FALSE(i.modBC || i.vBC || i.pICMS || i.vICMS);
      }},
-    {"CST70LevaOSTTambem",
+    {"CST70SemIcmsNemST",
      [](Nota& n) {
        n.itens = {comIcms("<ICMS70><orig>0</orig><CST>70</CST><modBC>3</modBC><vBC>9.00</vBC><pICMS>18.00</pICMS>"
                           "<vICMS>1.62</vICMS><modBCST>4</modBCST><pMVAST>40.00</pMVAST><vBCST>14.00</vBCST>"
@@ -163,7 +163,9 @@ const Caso kCasos[] = {
      },
      [](const NotaDoXml& l) {
        const ItemDoXml& i = l.itens.at(0);
-       EXPECT_EQ(std::tuple(*i.vICMS, *i.modBCST, *i.vBCST, *i.vICMSST), std::tuple(1.62, 4, 14.0, 0.9));
+       EXPECT_EQ(i.codigoTributacao, "070");
+       EXPECT_FALSE(i.vICMS || i.modBCST || i.vBCST || i.vICMSST);
+       EXPECT_FALSE(i.buscarCEST);
      }},
     {"CST10ComSTEBuscaOCEST",
      [](Nota& n) {
@@ -200,19 +202,6 @@ const Caso kCasos[] = {
                           "<vICMS>0.01</vICMS></ICMSPart>")};
      },
      [](const NotaDoXml& l) { EXPECT_EQ(l.itens.at(0).codigoTributacao, "290"); }},
-    {"PISQtdeECOFINSQtdeLidos",
-     [](Nota& n) {
-       Item i;
-       i.contribuicoes = "<PIS><PISQtde><CST>03</CST><qBCProd>2.0000</qBCProd><vAliqProd>0.5000</vAliqProd>"
-                         "<vPIS>1.00</vPIS></PISQtde></PIS><COFINS><COFINSQtde><CST>03</CST><qBCProd>2.0000</qBCProd>"
-                         "<vAliqProd>1.0000</vAliqProd><vCOFINS>2.00</vCOFINS></COFINSQtde></COFINS>";
-       n.itens = {i};
-     },
-     [](const NotaDoXml& l) {
-       const ItemDoXml& i = l.itens.at(0);
-       EXPECT_EQ(std::tuple(i.pis.CST, *i.pis.qBCProd, *i.pis.vAliqProd, *i.pis.valor), std::tuple(QString("03"), 2.0, 0.5, 1.0));
-       EXPECT_EQ(std::tuple(*i.cofins.vAliqProd, *i.cofins.valor), std::tuple(1.0, 2.0));
-     }},
     {"CProdEmBrancoEncerraOsItens",
      [](Nota& n) {
        Item branco;
@@ -267,6 +256,23 @@ TEST(LerXMLRecusa, OutroEmitenteAssinaturaQuebradaSemAssinaturaENaoNota) {
   EXPECT_THROW(lerNotaDoXml("não é xml", QString::fromLatin1(kEmpresa)), RecusaXml);
   // A document type declaration is refused before anything is read.
   EXPECT_THROW(lerNotaDoXml("<!DOCTYPE NFe [<!ENTITY e \"x\">]><NFe>&e;</NFe>", QString::fromLatin1(kEmpresa)), RecusaXml);
+}
+
+// A contribution by quantity is none of the groups read: the file is refused, for PIS and for COFINS.
+TEST(LerXMLRecusa, PISQtdeOuCOFINSQtdeRecusa) {
+  const char* const pisNT = "<PIS><PISNT><CST>07</CST></PISNT></PIS>";
+  const char* const cofinsNT = "<COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS>";
+  const QByteArray pisQtde = "<PIS><PISQtde><CST>03</CST><qBCProd>2.0000</qBCProd><vAliqProd>0.5000</vAliqProd>"
+                              "<vPIS>1.00</vPIS></PISQtde></PIS>";
+  const QByteArray cofinsQtde = "<COFINS><COFINSQtde><CST>03</CST><qBCProd>2.0000</qBCProd><vAliqProd>1.0000</vAliqProd>"
+                                 "<vCOFINS>2.00</vCOFINS></COFINSQtde></COFINS>";
+  for (const QByteArray& contribuicoes : {pisQtde + cofinsNT, pisNT + cofinsQtde}) {
+    Nota n;
+    Item i;
+    i.contribuicoes = contribuicoes;
+    n.itens = {i};
+    EXPECT_THROW(lerNotaDoXml(n.arquivo(), QString::fromLatin1(kEmpresa)), RecusaXml) << contribuicoes.toStdString();
+  }
 }
 
 TEST(LerXMLRecusa, GrupoPISAusenteRecusa) {

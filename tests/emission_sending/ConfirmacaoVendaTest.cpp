@@ -353,6 +353,48 @@ TEST_P(ConfirmacaoVenda, SegundoF2ComAJanelaDePagamentoAbertaNaoFazNada) {
   EXPECT_EQ(dentro, 2);
 }
 
+// A note restored from its XML whose sale is already in the books is refused with a word and saved
+// no second time; the same number of the other model, or a note not saved yet, is saved once.
+TEST_P(ConfirmacaoVenda, NotaRestauradaJaGravadaNaoEGravadaDeNovo) {
+  struct Gravacao : IGravacaoImediata {
+    int vezes = 0;
+    bool salvarNasDuasFases() override { return ++vezes > 0; }
+  };
+  exec("INSERT INTO Pessoa (cdPessoa, nmPessoa) VALUES (50, 'MARIA')");
+  exec("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dsModelo, vlValor) VALUES ('1234', 50, 'G', '55', 100)");
+  struct Caso {
+    const char* numero;
+    bool nfc;
+    int gravacoes;
+  };
+  for (const Caso& c : {Caso{"1234", false, 0}, Caso{"1234", true, 1}, Caso{"1235", false, 1}}) {
+    SCOPED_TRACE(c.numero);
+    Gravacao g;
+    AmbienteConfirmacao a;
+    a.conexao = &conn();
+    a.cfg = &cfg;
+    a.tela = &tela;
+    a.passos = [&g](EstadoPrincipal&) {
+      PassosDoEnvio p;
+      p.gravacaoImediata = &g;
+      return p;
+    };
+    ServicosEnvio restauracao(restante, servicos, std::move(a));
+    venda.notaCarregadaDoXML = true;
+    venda.isNFC = c.nfc;
+    venda.numeroDaNota = QString::fromLatin1(c.numero);
+    venda.dest->_CODIGO = QStringLiteral("50");
+    if (!c.gravacoes)
+      mensagens.expectMessage(Button::Ok)
+          .text(QStringLiteral("A nota 1234 restaurada do XML já está gravada no banco de dados. Ela não foi gravada novamente, "
+                               "para não repetir seus itens."))
+          .caption(QStringLiteral("Atenção"));
+    EXPECT_EQ(restauracao.iniciarfinalizacaoNFE(venda, true), c.gravacoes == 1);
+    EXPECT_EQ(g.vezes, c.gravacoes);
+    mensagens.verify();
+  }
+}
+
 QUELVAR_BOTH_DATABASES(ConfirmacaoVenda);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "sale_imports/RestauracaoFixture.h"
 
 #include <QDialog>
+#include <QLineEdit>
 
 #include "documents/restore/LeituraXmlNota.h"
 #include "documents/restore/ProdutoDoXml.h"
@@ -60,7 +61,7 @@ TEST_P(RestauracaoXmlTest, NFeVoltaComCabecalhoItensImpostosDoArquivoEChave) {
   ASSERT_EQ(itens(), 2);
   const TItemNF& i1 = *e.listas.listaDeItensNF->at(0);
   EXPECT_EQ(i1._CST_ICMS, "020");
-  EXPECT_EQ(std::tuple(i1._vBC_ICMS, i1._pAliquota_ICMS, i1._vICMS), std::tuple(9.0, 18.0, 1.62)) << "CST 20 keeps its ICMS";
+  EXPECT_EQ(std::tuple(i1._vBC_ICMS, i1._pAliquota_ICMS, i1._vICMS), std::tuple(0.0, 0.0, 0.0)) << "CST 20 reads no ICMS values";
   EXPECT_EQ(std::tuple(i1._CST_PIS, i1._vPIS, i1._vCOFINS), std::tuple(QString("01"), 0.17, 0.76));
   const TItemNF& i2 = *e.listas.listaDeItensNF->at(1);
   EXPECT_EQ(i2._codigo, "999");
@@ -168,19 +169,29 @@ TEST_P(RestauracaoXmlTest, DevolucaoReferenciaAVendaDaChave) {
   }
 }
 
-// A pharmacy's NF-e names a product by its ANVISA code: found through it, the code left in its box.
-TEST_P(RestauracaoXmlTest, FarmaciaAchaOProdutoPeloCodigoAnvisa) {
-  conexao.exec(QStringLiteral("UPDATE Produto SET cdAnvisa = '1234567890123' WHERE cdProduto = 101"));
+// A pharmacy's NF-e names a product by its ANVISA code, else by the code its customer gives it: found
+// through it, the code left in its box. A code with letters is never taken for product 0 (which exists here).
+TEST_P(RestauracaoXmlTest, FarmaciaAchaOProdutoPeloCodigoAnvisaOuDoDestinatario) {
+  conexao.exec(QStringLiteral("UPDATE Produto SET cdAnvisa = '1234567890123', cdKembari = 'KB-77' WHERE cdProduto = 101"));
+  conexao.exec(QStringLiteral("INSERT INTO Produto (cdProduto, nmProduto, dsUnidade, dsAtivo) VALUES (0, 'PRODUTO ZERO', 'UN', 'S')"));
   principal->estado.tipoAtividade = QStringLiteral("H");
-  Nota n;
-  Item i;
-  i.cProd = "1234567890123";
-  n.itens = {i};
-  ScriptedMessageService m;
-  ASSERT_TRUE(RestauracaoXml(tela()).LerXML(gravar(n.arquivo()), false));
-  ASSERT_EQ(itens(), 1);
-  EXPECT_EQ(principal->estado.listas.listaDeItensNF->at(0)->_codigo, "101");
-  EXPECT_EQ(principal->EdtANVISA->text(), "1234567890123");
+  struct Caso {
+    const char* cProd;
+    QLineEdit* caixa;
+  };
+  for (const Caso& c : {Caso{"1234567890123", principal->EdtANVISA}, Caso{"KB-77", principal->EdtCodigoNoDestinatario}}) {
+    SCOPED_TRACE(c.cProd);
+    Nota n;
+    Item i;
+    i.cProd = c.cProd;
+    n.itens = {i};
+    ScriptedMessageService m;
+    ASSERT_TRUE(RestauracaoXml(tela()).LerXML(gravar(n.arquivo()), false));
+    ASSERT_EQ(itens(), 1);
+    EXPECT_EQ(principal->estado.listas.listaDeItensNF->at(0)->_codigo, "101");
+    EXPECT_EQ(c.caixa->text(), QString::fromLatin1(c.cProd));
+    principal->cancelarTela(2, false, false);
+  }
 }
 
 // Another issuer, a broken signature, a homologation NF-e on a production installation, a person
