@@ -177,8 +177,14 @@ void TfrmConsultaNFs::AbrirXML1Click() {
   const QString lancamento = item ? item->data(kLancamento).toString() : QString();
   QString arquivo;
   if (!lancamento.isEmpty()) {
-    for (const RegistroNFSeEmitida& r : Vnd_NFSeEmitidas(*m_a.conexao, DateTimePicker1->date(), lancamento, QString()))
-      if (r.lancamento == lancamento) arquivo = r.arquivo;
+    // A database that fails is told, and the list stays open.
+    try {
+      for (const RegistroNFSeEmitida& r : Vnd_NFSeEmitidas(*m_a.conexao, DateTimePicker1->date(), lancamento, QString()))
+        if (r.lancamento == lancamento) arquivo = r.arquivo;
+    } catch (const std::exception& e) {
+      ui::error(QStringLiteral("Não foi possível ler o XML da NFS-e: ") + QString::fromUtf8(e.what()), ui::captions::erro());
+      return;
+    }
   }
   if (arquivo.isEmpty()) {
     ui::warning(QStringLiteral("Selecione a linha da grade referente a NFS-e que você deseja visualizar o XML."), ui::captions::atencao());

@@ -75,6 +75,24 @@ bool XmlTemporarios::restaurarArquivo(const QString& arquivo, ResumoLote& r) {
   const QString modelo = nfe ? QStringLiteral("55") : QStringLiteral("65");
   const QString numero = m_e.numeroDaNota;
   const int pessoa = m_e.dest ? m_e.dest->_CODIGO.toInt() : 0;
+  // A database that fails on one note leaves it unsaved and named in the summary; the batch goes on.
+  try {
+    salvarNoBanco(numero, modelo, pessoa, nome, r);
+  } catch (const std::exception&) {
+    r.naoSalvas << nome;
+  }
+  r.ultimaNota = numero;
+  // The rebuilt note never stays on the sale screen, saved or not.
+  try {
+    m_s.limparTela(nfe);
+  } catch (const std::exception&) {
+  }
+  m_e.emissao.nfceOffline = false;
+  return true;
+}
+
+void XmlTemporarios::salvarNoBanco(const QString& numero, const QString& modelo, int pessoa, const QString& nome,
+                                   ResumoLote& r) {
   if (notaExisteNoBanco(numero, modelo, pessoa)) {
     const bool itens = notaSemItens(numero, modelo, pessoa), financeiro = notaSemFinanceiro(numero, modelo, pessoa),
                xml = notaSemXml(numero, modelo, pessoa);
@@ -93,10 +111,6 @@ bool XmlTemporarios::restaurarArquivo(const QString& arquivo, ResumoLote& r) {
   } else {
     r.naoSalvas << nome;
   }
-  r.ultimaNota = numero;
-  m_s.limparTela(nfe);
-  m_e.emissao.nfceOffline = false;
-  return true;
 }
 
 bool XmlTemporarios::existe(const QString& sql, const QString& numero, const QString& modelo, int pessoa) {

@@ -56,6 +56,8 @@ class XmlTemporarios {
   bool existe(const QString& sql, const QString& numero, const QString& modelo, int pessoa);
   // One file: true when the batch goes on.
   bool restaurarArquivo(const QString& arquivo, ResumoLote& r);
+  // What the database lacks of the rebuilt note; throws when the database fails.
+  void salvarNoBanco(const QString& numero, const QString& modelo, int pessoa, const QString& nome, ResumoLote& r);
   db::Connection& m_c;
   EstadoPrincipal& m_e;
   RestauracaoXml& m_restauracao;

@@ -216,6 +216,17 @@ TEST_P(TfrmConsultaNFsTest, WithoutALauncherTheXmlsPathAndThePortalsAddressAreNa
   EXPECT_EQ(abertos.size(), 2);
 }
 
+// A database that fails when the row's XML is read is told; the list stays open and nothing is opened.
+TEST_P(TfrmConsultaNFsTest, OpenXmlWithTheDatabaseFailingTellsIt) {
+  auto j = abrir();
+  exec("ALTER TABLE xml_emitidos RENAME TO xml_emitidos_fora");
+  roteiro.expectMessage(Button::Ok).textContains("Não foi possível ler o XML da NFS-e: ").caption("Erro");
+  menu(*j, 1, 0);
+  roteiro.verify();
+  EXPECT_TRUE(abertos.isEmpty());
+  EXPECT_TRUE(j->isVisible());
+}
+
 // The cancellation asks the municipality for the row's NFS-e number: confirmed, its answer is kept in
 // the month's folder; refused or with an alert, the error dialog; the list is read again each time.
 TEST_P(TfrmConsultaNFsTest, CancellationKeepsTheConfirmedAnswerAndShowsRefusals) {

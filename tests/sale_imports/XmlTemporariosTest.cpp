@@ -25,6 +25,7 @@ class SalvamentoDuble : public SalvamentoLote {
   explicit SalvamentoDuble(TPrincipal& p) : m_p(p) {}
   bool salvarNotaInteira() override {
     inteiras << m_p.estado.numeroDaNota;
+    if (falharInteira) throw std::runtime_error("database gone");
     return true;
   }
   void salvarPartes(bool itens, bool financeiro, bool xml) override {
@@ -33,7 +34,7 @@ class SalvamentoDuble : public SalvamentoLote {
   }
   void limparTela(bool nfe) override { m_p.cancelarTela(nfe ? 2 : 3, false, false); }
   QStringList inteiras, partes;
-  bool falharPartes = false;
+  bool falharPartes = false, falharInteira = false;
 
  private:
   TPrincipal& m_p;
@@ -166,6 +167,22 @@ TEST_P(XmlTemporariosTest, PartesDesfeitasContamComoNaoSalvas) {
   janela->atualizarArquivos();
   QTest::mouseClick(janela->Button1, Qt::LeftButton);
   EXPECT_EQ(m.pending(), 0);
+}
+
+// A database that fails while a note is saved: the note is named among those not saved, the summary is
+// shown, the batch goes on with the next file and no rebuilt note stays on the sale screen.
+TEST_P(XmlTemporariosTest, FalhaDoBancoAindaMostraOResumoELimpaATela) {
+  arquivo("1.xml", nfce("46"));
+  arquivo("2.xml", nfce("47"));
+  janela->atualizarArquivos();
+  salvamento->falharInteira = true;
+  ScriptedMessageService m;
+  m.expectMessage(ui::Button::Ok).text("Inseridas : 0 e alterado a chave de 0 NFCe  Número da ultima nota: 047\nNão salvas: 1.xml, 2.xml");
+  QTest::mouseClick(janela->Button1, Qt::LeftButton);
+  EXPECT_EQ(m.pending(), 0);
+  EXPECT_EQ(salvamento->inteiras, QStringList({"046", "047"}));
+  EXPECT_EQ(itens(), 0);
+  EXPECT_TRUE(janela->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, XmlTemporariosTest, ::testing::Values(db::Driver::SQLite, db::Driver::PostgreSQL),
