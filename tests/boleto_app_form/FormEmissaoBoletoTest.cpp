@@ -425,7 +425,7 @@ TEST_P(TFormEmissaoBoletoTela, EachLayoutChosenByKeysPrintsABarCodeThatReadsAsIt
   const Caso casos[] = {{0, "Padrão"},         {1, "Carne"},          {2, "Fatura"},           {3, "Entrega"},
                         {4, "Recibo no topo"}, {5, "Entrega 2"},      {6, "Fatura detalhada"}, {7, "Térmica 80mm"}};
   const QRegularExpression linhaImpressa(QStringLiteral("\\d{5}\\.\\d{5}\\s+\\d{5}\\.\\d{6}\\s+\\d{5}\\.\\d{6}\\s+\\d\\s+\\d{14}"));
-  const QString pasta = QDir::cleanPath(m_programa + QStringLiteral("/../Boletos/PDF/") +
+  const QString pasta = QDir::cleanPath(m_programa + QStringLiteral("/Boletos/PDF/") +
                                         QDate::currentDate().addDays(10).toString(QStringLiteral("MM-yyyy")));
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
