@@ -21,16 +21,8 @@ namespace {
 
 using namespace jornada;
 
-const QString kEmissaoBoleto = QStringLiteral("Emissão de boleto bancário");
 const int kConsumidor = 4;
 const QString kNaoUtil = QStringLiteral("não é um dia útil");
-
-QString executar(const QString &programa, const QStringList &argumentos) {
-  QProcess p;
-  p.start(programa, argumentos);
-  p.waitForFinished(120000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class BoletoJornada : public LojaJornada {
 protected:

@@ -22,14 +22,6 @@ using namespace jornada;
 
 const QString kDestinatario = QStringLiteral("Identificação do destinatário");
 const QString kCartao = QStringLiteral("Pagamento com Cartão");
-const QString kEmissaoBoleto = QStringLiteral("Emissão de boleto bancário");
-
-QString executar(const QString &programa, const QStringList &argumentos) {
-  QProcess p;
-  p.start(programa, argumentos);
-  p.waitForFinished(120000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // The 44 digits of the bar code a slip's digitable line stands for: bank and currency, the check digit,
 // due factor and value, then the free field without the three fields' own check digits.

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -36,6 +37,17 @@ namespace jornada {
 // well over a minute while it builds a fresh database, and an answer that comes after the limit
 // would be read as the next one's.
 constexpr int kLimiteMs = 180000;
+
+// The slip form's caption, which the slip journeys wait for.
+inline const QString kEmissaoBoleto = QStringLiteral("Emissão de boleto bancário");
+
+// What a helper program (pdftotext, zbarimg, ...) prints for those arguments.
+inline QString executar(const QString &programa, const QStringList &argumentos) {
+  QProcess p;
+  p.start(programa, argumentos);
+  p.waitForFinished(120000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 // What LD_PRELOAD must hold: a sanitizer runtime linked as a shared library (GCC's way) has to come
 // first, and this test binary was built as the program was.
