@@ -61,7 +61,7 @@ endif()
 # code of the Qt and GoogleTest headers, generated again in every file; a batch generates it once. A
 # program whose files repeat file-local names goes in this list, or its names are made apart.
 set(QUELVAR_UNITY_TEST_SKIP
-    dfe_ssl_test emission_receipts_tests emission_rules_tests layouts_tests test_nfe_messages test_nfe_writer
+    test_journeys dfe_ssl_test emission_receipts_tests emission_rules_tests layouts_tests test_nfe_messages test_nfe_writer
     test_nfse_requisicoes test_nfse_retornos test_nfse_writer test_payment_model test_payment_receivables)
 
 # Applied to every library and test target.
