@@ -102,6 +102,8 @@ bool TEnviaNFe::executarEnvio() {
         // Left "autorizado": the next recovery finds the rows there and marks it.
       }
     }
+    // The sale is in the books: a program stopped from here on (a DANFE still in preview) never offers it again.
+    if (salva && m_a.limparEspelho) m_a.limparEspelho();
     if (salva && m_a.janela) {
       m_a.janela->informar(QStringLiteral("Processo finalizado"));
       m_a.janela->marcarEtapa(EtapaEmissao::GravacaoBanco);
@@ -162,6 +164,8 @@ bool TEnviaNFe::registrarEnvio(Currency comissao, bool semEnvio) {
     else diario().enviando(m_idDiario, e.chaveAcessoNF, assinada, pessoa, e.statusLancto, estoque, financeiro, origens);
     diario().guardarComplemento(m_idDiario, m_p.gravacao->complementoDaNota());
     t.commit();
+    // Kept unsent, the note is the books' from here on: the journal completes it, never the screen again.
+    if (semEnvio && m_a.limparEspelho) m_a.limparEspelho();
     return true;
   } catch (const std::exception& ex) {
     erroDeBanco(QStringLiteral("registrar o envio"), ex);
@@ -416,6 +420,7 @@ TEnviaNFe::Fim TEnviaNFe::entrarOffLine() {
   try {
     diario().contingencia(m_idDiario, e.chaveAcessoNF, m_p.transmissor->notaAssinada(e), m_p.gravacao->codigoPessoa(),
                           e.statusLancto);
+    if (m_a.limparEspelho) m_a.limparEspelho();
   } catch (const std::exception& ex) {
     // The first note never left: the number goes back and nothing is kept.
     erroDeBanco(QStringLiteral("registrar a contingência"), ex);

@@ -188,6 +188,29 @@ TEST_P(OffLineDoOperadorJornada, CounterSetOffLineKeepsTheNoteAndTheOptionsSendI
   conferirDocumentoAutorizado(l[0].xml.toUtf8());
 }
 
+// Stopped while the saved off-line sale still shows its last box: the next login sends its note and
+// never offers the sale again (it would be sold twice).
+TEST_P(OffLineDoOperadorJornada, StoppedAfterTheOffLineSaleIsSavedTheSaleIsNotOfferedAgain) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  balcaoOffLine(janela);
+  if (HasFatalFailure()) return;
+  // The last box of the sale, its note saved, left unanswered.
+  venderCom(janela, [] {}, [this](Programa &p) {
+    ASSERT_FALSE(ate(p, [](const QJsonObject &o) {
+                   return o[QStringLiteral("texto")].toString().startsWith(QStringLiteral("NFC-e emitida em contingencia off-line."));
+                 }).isEmpty());
+  });
+  if (HasFatalFailure()) return;
+  const Linha guardada = pendenteGuardada();
+  EXPECT_FALSE(QFile::exists(QDir(m_dados).filePath(QStringLiteral("EspelhoNF.txt"))));
+  EXPECT_FALSE(QFile::exists(QDir(m_dados).filePath(QStringLiteral("EspelhoNFDest.txt"))));
+  m_avisos.clear();
+  reenviadaNoProximoInicio(guardada);
+  for (const QString &a : std::as_const(m_avisos))
+    EXPECT_FALSE(a.startsWith(QStringLiteral("Existe uma venda em aberto"))) << a.toStdString();
+}
+
 // A shop whose emission mode is the security form (FS-DA, mode 4).
 class FormularioSegurancaJornada : public EmissaoFalhasJornada {
 public:
