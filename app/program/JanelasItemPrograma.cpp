@@ -125,13 +125,7 @@ JanelasItemPrograma::JanelasItemPrograma(TPrincipal& principal, db::Connection& 
   };
   a.direitos = &d->direitos;
   a.limparMemoFormularioObservacao = [this] { limparMemoDadosAdicionais(); };
-  a.aplicarDescontoNota = [p, d](double percentual) {
-    ContextoTributario ctx = d->impostos.contexto(p->estado);
-    MotorTributario motor(ctx, p->estado.listas, p->estado.totaisNF, d->consultas);
-    motor.recalcularPrecoUnitarioItens(percentual);
-    motor.recalcularDifal();
-    TotaisNota(motor).calcularTotaisNF(percentual);
-  };
+  a.aplicarDescontoNota = [p, d](double percentual) { d->impostos.aplicarDescontoNota(p->estado, percentual); };
   principal.usarVizinhosItens(&m_d->janelas, nullptr, nullptr, nullptr);
 }
 

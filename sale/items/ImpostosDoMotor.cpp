@@ -139,6 +139,15 @@ void ImpostosDoMotor::recalcularItens(EstadoPrincipal& e, double pDesconto) {
   if (totais.calcularTotaisNF(pDesconto)) mostrarTotais(totais, e);
 }
 
+void ImpostosDoMotor::aplicarDescontoNota(EstadoPrincipal& e, double pDesconto) {
+  ContextoTributario ctx = contexto(e);
+  MotorTributario motor(ctx, e.listas, e.totaisNF, m_consultas, this);
+  motor.recalcularPrecoUnitarioItens(pDesconto);
+  motor.recalcularDifal();
+  TotaisNota totais(motor);
+  if (totais.calcularTotaisNF(pDesconto)) mostrarTotais(totais, e);
+}
+
 double ImpostosDoMotor::aliquotaIPIDaTabela(const QString& codigoIPI) {
   try {
     return m_consultas.aliquotaIPI(codigoIPI).value_or(0);

@@ -26,6 +26,8 @@ class ImpostosDoMotor : public ImpostosItem, private AvisosTributarios {
   double aliquotaFCPUF(const QString& uf) override;
   void aplicarTotalDigitado(EstadoPrincipal& estado, TotalDigitado total) override;
   void recalcularItens(EstadoPrincipal& estado, double pDesconto) override;
+  // The note's percentage over every item, their DIFAL and the totals, shown on the NF-e tab.
+  void aplicarDescontoNota(EstadoPrincipal& estado, double pDesconto);
   bool habilitaEditFCP(const EstadoPrincipal& estado) override;
 
   // What the engine reads of the screen now.

@@ -122,11 +122,13 @@ protected:
         p.tecla(valor, QStringLiteral("Ctrl+A"));
         p.teclas(valor, (kBruto - descontoDe(desconto)).toString());
         p.tecla(valor, QStringLiteral("F2"));
-        // The form shows the percentage the net total gives (its total box is left as it was until the payment).
+        // The form shows the percentage the net total gives, and the note's total that net value.
         const QDeadlineTimer prazo(kLimiteMs);
         while (!prazo.hasExpired() && p.texto(janela, QStringLiteral("EdtDesconto")) == QStringLiteral("0,00")) QThread::msleep(50);
         ASSERT_TRUE(p.texto(janela, QStringLiteral("EdtDesconto")).startsWith(QStringLiteral("1,529")))
             << p.texto(janela, QStringLiteral("EdtDesconto")).toStdString();
+        ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), (kBruto - descontoDe(desconto)).toString()))
+            << p.texto(janela, QStringLiteral("EdtTotal")).toStdString();
         ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
       }
     } else {
