@@ -93,9 +93,9 @@ bool RegeracaoNFCe::gerar(const NotaEmitida& n) {
 
     db::Query itens(c, QStringLiteral("SELECT P.cdProduto AS codigoProduto, P.dsProdutoNota AS descricao, P.dsUnidade AS unidade, "
                                       "I.nrQtd AS quantidade, I.vlUnitario AS precoUnitario, I.dsCFOP AS CFOP, I.dsCST AS cstIcms, "
-                                      "CL.cdClassificacao AS NCM FROM IteLcto I INNER JOIN Lancto L ON L.cdPessoa = I.cdPessoa "
+                                      "COALESCE(CL.cdClassificacao, P.dsMercosul) AS NCM FROM IteLcto I INNER JOIN Lancto L ON L.cdPessoa = I.cdPessoa "
                                       "AND L.dsStatus = I.dsStatus AND L.dsLancamento = I.dsLancamento INNER JOIN Produto P "
-                                      "ON I.cdProduto = P.cdProduto INNER JOIN ClFiscal CL ON P.cdClassificacaoFiscal = CL.cdCodigo "
+                                      "ON I.cdProduto = P.cdProduto LEFT JOIN ClFiscal CL ON P.cdClassificacaoFiscal = CL.cdCodigo "
                                       "WHERE I.dsLancamento = :lancto AND L.dsModelo = '65' AND L.cdPessoa = :pessoa ORDER BY I.cdIteLcto"));
     itens.bind(QStringLiteral("lancto"), n.numero).bind(QStringLiteral("pessoa"), v.destinatario.codigo).exec();
     while (itens.next()) {

@@ -86,19 +86,19 @@ bool restaurarItens(TelaRestauracao& t, const NotaDoXml& n) {
   bool construido = false;
   QString codigo;
   int posicao = 0;
+  const QString operador = QString::number(e.vCodigoOperador);
   for (const ItemDoXml& x : n.itens) {
     codigo = e.tipoAtividade == QLatin1String("H") && !n.nfce ? codigoDaFarmacia(t, x.cProd) : x.cProd;
     e.notaCarregadaDoXML = true;
+    const ProdutoDoXml novo{codigo, x.xProd, x.codigoTributacao, x.CFOP, x.NCM, x.vUnCom, x.qCom, x.uCom};
     // The batch restore tells nothing: a product missing is registered before the look-up.
-    const bool registrado = t.loteEmJanela && !existe(t, codigo) &&
-                            cadastrarProdutoDoXML(*t.conexao, {codigo, x.xProd, x.codigoTributacao, x.CFOP, x.NCM,
-                                                               x.vUnCom, x.qCom, x.uCom}, e.vDataBanco);
+    const bool registrado =
+        t.loteEmJanela && !existe(t, codigo) && cadastrarProdutoDoXML(*t.conexao, novo, e.vDataBanco, operador);
     const bool encontrado = !registrado && !procurar(t, codigo).isEmpty();
     if (registrado) {
       procurar(t, codigo);
     } else if (!encontrado) {
-      cadastrarProdutoDoXML(*t.conexao, {codigo, x.xProd, x.codigoTributacao, x.CFOP, x.NCM, x.vUnCom, x.qCom, x.uCom},
-                            e.vDataBanco);
+      cadastrarProdutoDoXML(*t.conexao, novo, e.vDataBanco, operador);
       procurar(t, codigo);
     }
     posicao = iv.grade.preencherGridDosProdutos(codigo, x.xProd, x.uCom, comVirgula(x.qCom), comVirgula(x.vUnCom), x.CFOP);

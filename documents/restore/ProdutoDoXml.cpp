@@ -1,6 +1,7 @@
 #include "documents/restore/ProdutoDoXml.h"
 
 #include <QDate>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -39,6 +40,43 @@ int chave(const QString& codigo) {
   return n;
 }
 
+// The product row of a registered item, column by column: a parameter of the item or a fixed value.
+const struct {
+  const char* coluna;
+  const char* valor;
+} kColunasProduto[] = {
+    {"cdProduto", ":codigo"},           {"nmProduto", ":descricao"},         {"dsProdutoNota", ":descricao"},
+    {"nrQtdReal", ":qtd"},              {"nrQtdContab", ":qtd"},             {"nrQtdMinima", ":qtd"},
+    {"nrQtdMaxima", ":qtd"},            {"vlPreco", ":preco"},               {"vlPrecoNovo", ":preco"},
+    {"vlAtacado", ":preco"},            {"vlAtacadoNovo", ":preco"},         {"dsUnidade", "'UN'"},
+    {"cdGrupo", "1"},                   {"nrIpi", "0"},                      {"nrIcms", "0"},
+    {"nrMargem", "1"},                  {"nrMargemAtacado", "1"},            {"cdFabricante", "NULL"},
+    {"dsCodTributacao", ":classe"},     {"vlCompra", "1000"},                {"cdPessoa", "2"},
+    {"dtCompra", ":hoje"},              {"dsPrateleira", "NULL"},            {"nrFrete", "0"},
+    {"nrPeso", "0"},                    {"nrPesoBruto", "0"},                {"dsEmbalagem", "NULL"},
+    {"vlCustoMedio", ":preco"},         {"dsAtivo", "'S'"},                  {"dsReferencia", "NULL"},
+    {"nrReducao", "0"},                 {"cdPessoa_1", "2"},                 {"NrOutrosImpostos", "0"},
+    {"NrCustoFixo", "0"},               {"cdCodigoDic", "NULL"},             {"dsMercosul", ":ncm"},
+    {"cdClassificacaoFiscal", "NULL"},  {"dsSituacaoTributaria", ":cst"},    {"dtAlteracao", ":hoje"},
+    {"nrIcmsSub", "0"},                 {"dsEspecificacao", ":memo"},        {"cdSubGrupo", "1"},
+    {"cdOperador", ":operador"},        {"nrMarkup_A", "1"},                 {"nrDiasValidade", "'0'"},
+    {"PesoVariado", "0"},               {"nrMarkup_V", "1"},                 {"dtCadastro", ":hoje"},
+    {"nrCustoFinal_a", "1"},            {"nrCustoFinal_a_antes", "1"},       {"nrCustoFinal_v", "1"},
+    {"nrCustoFinal_V_Antes", "1"},      {"nrCustoAquisicao", "1"},           {"margTeorica", "0"},
+    {"MVAST", "0"},                     {"MVASTRET", "0"},                   {"cdGEAP", "NULL"},
+    {"cdUnimed", "NULL"},               {"cdKembari", "NULL"},               {"cdSus", ":operador"},
+    {"cdSimpro", "NULL"},               {"cdANP", "NULL"},                   {"cdAnvisa", "NULL"},
+    {"codigoRegistroMS", "NULL"},       {"dsTIPO_ITEM", "'00'"},             {"dsIPPT", "'T'"},
+    {"TP_PROD", "'S'"},                 {"ind_med", "'T'"},                  {"cdIPI", "NULL"},
+    {"dsStIPI", "NULL"},                {"FlagMVAST", "'N'"},                {"dsCFOPD", ":cfop"},
+    {"dsCFOPF", "NULL"},                {"dsCFOPEntD", "NULL"},              {"dsCFOPEntF", "NULL"},
+    {"nrRedIcmsCompra", "0"},           {"DISTRED", "0"},                    {"vlCustoAvulso", "0"},
+    {"dsOcultarLote", "'1'"},           {"dsICMSCombatePobreza", "0"},       {"impressoraComanda", "'N'"},
+    {"dsPromocao", "'N'"},              {"dsPromocaoVarejo", "'N'"},         {"codPedidoOnLine", "NULL"},
+    {"excluirProdutoFidelidade", "0"},  {"nrQtdAtacarejo", "0"},             {"PrecoMaxConsumidor", "0"},
+    {"cEAN", "NULL"},
+};
+
 double numeroDoXml(const QString& t) { return QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(); }
 
 }  // namespace
@@ -46,7 +84,8 @@ double numeroDoXml(const QString& t) { return QString(t).replace(QLatin1Char(','
 QString classeDeInclusao(const QString& t) { return classe(t, true); }
 QString classeDeAtualizacao(const QString& t) { return classe(t, false); }
 
-bool cadastrarProdutoDoXML(db::Connection& c, const ProdutoDoXml& p, const QString& dataServidorTexto) {
+bool cadastrarProdutoDoXML(db::Connection& c, const ProdutoDoXml& p, const QString& dataServidorTexto,
+                           const QString& operador) {
   try {
     const int codigo = chave(p.codigo);
     const QString unidade = p.unidade.toUpper();
@@ -61,23 +100,19 @@ bool cadastrarProdutoDoXML(db::Connection& c, const ProdutoDoXml& p, const QStri
           .exec();
     const double preco = numeroDoXml(p.precoUnitario), qtd = numeroDoXml(p.quantidade);
     const QDate hoje = QDate::fromString(dataServidorTexto, QStringLiteral("dd/MM/yyyy"));
-    db::Query ins(c, QStringLiteral(
-        "INSERT INTO Produto (cdProduto, nmProduto, dsProdutoNota, nrQtdReal, nrQtdContab, nrQtdMinima, nrQtdMaxima, "
-        "vlPreco, vlPrecoNovo, vlAtacado, vlAtacadoNovo, dsUnidade, cdGrupo, nrIpi, nrIcms, nrMargem, nrMargemAtacado, "
-        "dsCodTributacao, vlCompra, cdPessoa, dtCompra, nrFrete, nrPeso, nrPesoBruto, vlCustoMedio, dsAtivo, "
-        "cdPessoa_1, NrOutrosImpostos, NrCustoFixo, dsSituacaoTributaria, nrIcmsSub, dsEspecificacao, cdSubGrupo, "
-        "nrMarkup_A, nrDiasValidade, PesoVariado, nrMarkup_V, dtCadastro, nrCustoFinal_a, nrCustoFinal_a_antes, "
-        "nrCustoFinal_v, nrCustoFinal_V_Antes, nrCustoAquisicao, margTeorica, MVAST, MVASTRET, dsTIPO_ITEM, ind_med, "
-        "FlagMVAST, dsCFOPD, nrRedIcmsCompra, DISTRED, vlCustoAvulso, dsOcultarLote, "
-        "impressoraComanda, excluirProdutoFidelidade, nrQtdAtacarejo) VALUES (:codigo, :descricao, :descricao, :qtd, "
-        ":qtd, :qtd, :qtd, :preco, :preco, :preco, :preco, 'UN', 1, 0, 0, 1, 1, :classe, 1000, 2, :hoje, 0, 0, 0, "
-        ":preco, 'S', 2, 0, 0, :cst, 0, :memo, 1, 1, '0', 0, 1, :hoje, 1, 1, 1, 1, 1, 0, 0, 0, '00', 'T', 'N', "
-        ":cfop, 0, 0, 0, '1', 'N', 0, 0)"));
+    QStringList colunas, expressoes;
+    for (const auto& col : kColunasProduto) {
+      colunas << QLatin1String(col.coluna);
+      expressoes << QLatin1String(col.valor);
+    }
+    db::Query ins(c, QStringLiteral("INSERT INTO Produto (%1) VALUES (%2)")
+                         .arg(colunas.join(QStringLiteral(", ")), expressoes.join(QStringLiteral(", "))));
     ins.bind(QStringLiteral("codigo"), codigo).bind(QStringLiteral("descricao"), p.descricao);
     ins.bind(QStringLiteral("qtd"), qtd).bind(QStringLiteral("preco"), preco);
     ins.bind(QStringLiteral("classe"), classeDeInclusao(p.codigoTributacao)).bind(QStringLiteral("hoje"), hoje);
-    ins.bind(QStringLiteral("cst"), p.codigoTributacao);
+    ins.bind(QStringLiteral("cst"), p.codigoTributacao).bind(QStringLiteral("ncm"), p.NCM);
     ins.bind(QStringLiteral("memo"), QStringLiteral("Incluido na restauração do XML")).bind(QStringLiteral("cfop"), p.CFOP);
+    ins.bind(QStringLiteral("operador"), operador);
     ins.exec();
     c.query(QStringLiteral("INSERT INTO ItePromocao (cdProduto, vlPreco, vlAtacado, dtInicio, dtFim, dtInicioAtacado, "
                            "dtFimAtacado, dsPromocao, dsPromocaoAtacado) VALUES (:codigo, :preco, :preco, NULL, NULL, NULL, "

@@ -16,7 +16,8 @@ namespace restauracao {
 // "01", "II" or "FF" for the product row by the tax code without its origin digit ("00", "102").
 QString classeDeInclusao(const QString& codigoTributacao);
 QString classeDeAtualizacao(const QString& codigoTributacao);
-// False, with nothing written, when any statement fails.
-bool cadastrarProdutoDoXML(db::Connection& c, const ProdutoDoXml& p, const QString& dataServidorTexto);
+// False, with nothing written, when any statement fails. `operador` is the logged-in operator's code.
+bool cadastrarProdutoDoXML(db::Connection& c, const ProdutoDoXml& p, const QString& dataServidorTexto,
+                           const QString& operador);
 bool atualizarTributacaoProduto(db::Connection& c, const QString& codigo, const QString& codigoTributacao);
 }  // namespace restauracao

@@ -39,7 +39,7 @@ db::Query VND_Consultar_Produto_Quelvar(db::Connection& c, const QString& CDPROD
       "P.nrIcmsSub AS nricmssub, P.cdAnvisa AS cdanvisa, P.cdSimpro AS cdsimpro, P.tipoComposicao, P.cdANP, "
       "P.nrQtdAtacarejo, P.nrCustoFinal_v AS nrCustofinal_v, P.nrCustoAquisicao, FC.cdControleFCI, "
       "P.dsEspecificacao AS dsespecificacao, A.dsICMSCombatePobreza, "
-      "CASE WHEN A.dsFlag = 'S' THEN S.cdClassificacao ELSE C.cdClassificacao END AS NCM, "
+      "COALESCE(CASE WHEN A.dsFlag = 'S' THEN S.cdClassificacao ELSE C.cdClassificacao END, P.dsMercosul) AS NCM, "
       "P.cdClassificacaoFiscal AS codigoNCM, A.vlValor AS aliquotaICMS_ISSQN, A.nrReducao AS reducaoICMS, "
       "A.dsFlag AS dsflag, CASE WHEN A.dsFlag = 'S' THEN S.MemoNCM ELSE C.MemoNCM END AS MEMONCM, "
       "P.MemoAdic AS memoadic, C.cdCEST AS CEST, A.nrPIS AS aliquotaPIS, A.nrCOFINS AS aliquotaCOFINS, "

@@ -111,7 +111,7 @@ std::vector<ProdutoConsulta> ler(db::Connection& c, const ParametrosConsulta& p,
       "ELSE (CASE WHEN :preco = 1 THEN P.vlPreco ELSE P.vlAtacado END) END AS precoPromocao, "
       "P.nrQtdReal AS Estoque, P.nrQtdAtacarejo AS FatorAtacarejo, P.vlAtacado AS PrecoAtacado, "
       "F.nmPessoa AS Fabricante, "
-      "CASE WHEN A.dsFlag = 'S' THEN S.cdClassificacao ELSE C.cdClassificacao END AS NCM ") +
+      "COALESCE(CASE WHEN A.dsFlag = 'S' THEN S.cdClassificacao ELSE C.cdClassificacao END, P.dsMercosul) AS NCM ") +
       deOnde(c.dialect(), p, chave);
   if (depois) sql += QStringLiteral("AND (P.nmProduto > :nome OR (P.nmProduto = :nome AND P.cdProduto > :codigo)) ");
   // On SQLite the code modes find a few rows by their own keys and sort them, and so does a whole read,

@@ -8,7 +8,7 @@
 namespace {
 const char* const kProdutos =
     "SELECT P.cdProduto, P.nmProduto, P.dsSituacaoTributaria AS cstICMS, A.cstPIS, P.dsStIPI, "
-    "CASE WHEN A.dsFlag = 'S' THEN S.cdClassificacao ELSE C.cdClassificacao END AS NCM, "
+    "COALESCE(CASE WHEN A.dsFlag = 'S' THEN S.cdClassificacao ELSE C.cdClassificacao END, P.dsMercosul) AS NCM, "
     "P.cdClassificacaoFiscal AS codigoNCM, P.dsCFOPD, P.dsCFOPF, P.Fabricacao, P.FlagMVAST, FC.cdControleFCI, "
     "A.vlValor AS aliquotaICMS_ISSQN, A.nrReducao AS reducaoICMS, P.DISTRED AS DistRed, P.MVAST, P.MVASTRET, "
     "P.nrIPI, P.nrIcms AS IcmsDeCompra, P.aliqFCP_Estadual, P.AliqCredSN, A.nrPIS AS aliquotaPis, "

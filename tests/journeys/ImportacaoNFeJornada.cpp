@@ -13,6 +13,9 @@ namespace {
 
 using namespace jornada;
 
+const QString kOpcoes = QStringLiteral("Outras opções");
+const QString kLote = QStringLiteral("Restaurar XML de determinada pasta");
+
 class ImportacaoNFeJornada : public LojaJornada {
 public:
   // A shop whose order prices include the IPI (its CNPJ on the rule's list).
@@ -94,6 +97,38 @@ public:
     p.tecla(opcoes, QStringLiteral("Space"));
     responder(QStringLiteral("Qual o método de recuperação deseja utilizar?"), xml ? QStringLiteral("Tab") : QStringLiteral("Return"));
     if (xml) p.tecla(QStringLiteral("Recuperação de Nota"), QStringLiteral("Space"));
+  }
+  // F9, "Restaurar lote de XML", the folder typed, model 55 and the period's orphaned XML written into it.
+  void exportarNFeParaOLote(const QString &janela, const QString &pasta) {
+    Programa &p = *m_programa;
+    p.tecla(janela, QStringLiteral("F9"));
+    p.esperarJanela(kOpcoes);
+    ASSERT_EQ(tabularAte(p, kOpcoes, QStringLiteral("btnArquivoMFD"))[QStringLiteral("foco")].toString(), QStringLiteral("btnArquivoMFD"));
+    p.tecla(kOpcoes, QStringLiteral("Space"));
+    p.esperarJanela(kLote);
+    ASSERT_EQ(tabularAte(p, kLote, QStringLiteral("DirectoryListBox1"))[QStringLiteral("foco")].toString(), QStringLiteral("DirectoryListBox1"));
+    p.tecla(kLote, QStringLiteral("Ctrl+A"));
+    p.teclas(kLote, pasta);
+    ASSERT_EQ(tabularAte(p, kLote, QStringLiteral("ComboBox1"))[QStringLiteral("foco")].toString(), QStringLiteral("ComboBox1"));
+    p.tecla(kLote, QStringLiteral("Down"));  // "55"
+    ASSERT_EQ(tabularAte(p, kLote, QStringLiteral("Button2"))[QStringLiteral("foco")].toString(), QStringLiteral("Button2"));
+    p.tecla(kLote, QStringLiteral("Space"));
+    responder(QStringLiteral("Processo finalizado"), QStringLiteral("Return"));
+  }
+  // The rice on an NF-e to the sample customer, paid, up to the sale screen once the double holds it.
+  void nfeEmitida(const QString &janela) {
+    confirmarNFeAoCliente(janela);
+    if (HasFatalFailure()) return;
+    pagarNFe(*m_programa);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(principalPronta(*m_programa, true).isEmpty()) << m_avisos.join(" | ").toStdString();
+  }
+  // "Restaurar XML" of the batch window, its summary answered.
+  void restaurarOLote(const QString &resumo) {
+    Programa &p = *m_programa;
+    ASSERT_EQ(tabularAte(p, kLote, QStringLiteral("Button1"))[QStringLiteral("foco")].toString(), QStringLiteral("Button1"));
+    p.tecla(kLote, QStringLiteral("Space"));
+    responder(resumo, QStringLiteral("Return"));
   }
   // The sale's rows as if its save never happened; its issued-XML row too when asked.
   static void perderVenda(db::Connection &c, const QString &numero, bool comXml) {
@@ -219,11 +254,8 @@ TEST_P(ImportacaoNFeJornada, NFeXmlComesBackThroughTheOtherOptionsAndIsSaved) {
   const QString janela = entrarNaLoja(2);
   ASSERT_FALSE(janela.isEmpty());
   Programa &p = *m_programa;
-  confirmarNFeAoCliente(janela);
+  nfeEmitida(janela);
   if (HasFatalFailure()) return;
-  pagarNFe(p);
-  if (HasFatalFailure()) return;
-  ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(" | ").toStdString();
   conferirNota(QStringLiteral("55"), 1);
   const SefazSimulada::Nota nota = m_sefaz->notas().first();
   const QString numero = QStringLiteral("%1").arg(nota.numero, 7, 10, QLatin1Char('0'));
@@ -283,11 +315,8 @@ TEST_P(ImportacaoNFeJornada, LoteDeXmlDevolveAVendaPerdida) {
   const QString janela = entrarNaLoja(2);
   ASSERT_FALSE(janela.isEmpty());
   Programa &p = *m_programa;
-  confirmarNFeAoCliente(janela);
+  nfeEmitida(janela);
   if (HasFatalFailure()) return;
-  pagarNFe(p);
-  if (HasFatalFailure()) return;
-  ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(" | ").toStdString();
   const SefazSimulada::Nota nota = m_sefaz->notas().first();
   const QString numero = QStringLiteral("%1").arg(nota.numero, 7, 10, QLatin1Char('0'));
   db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
@@ -298,26 +327,10 @@ TEST_P(ImportacaoNFeJornada, LoteDeXmlDevolveAVendaPerdida) {
   ASSERT_TRUE(QDir().mkpath(pasta));
 
   ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
-  p.tecla(janela, QStringLiteral("F9"));
-  const QString opcoes = QStringLiteral("Outras opções");
-  p.esperarJanela(opcoes);
-  ASSERT_EQ(tabularAte(p, opcoes, QStringLiteral("btnArquivoMFD"))[QStringLiteral("foco")].toString(), QStringLiteral("btnArquivoMFD"));
-  p.tecla(opcoes, QStringLiteral("Space"));
-  const QString lote = QStringLiteral("Restaurar XML de determinada pasta");
-  p.esperarJanela(lote);
-  ASSERT_EQ(tabularAte(p, lote, QStringLiteral("DirectoryListBox1"))[QStringLiteral("foco")].toString(), QStringLiteral("DirectoryListBox1"));
-  p.tecla(lote, QStringLiteral("Ctrl+A"));
-  p.teclas(lote, pasta);
-  ASSERT_EQ(tabularAte(p, lote, QStringLiteral("ComboBox1"))[QStringLiteral("foco")].toString(), QStringLiteral("ComboBox1"));
-  p.tecla(lote, QStringLiteral("Down"));  // "55"
-  ASSERT_EQ(tabularAte(p, lote, QStringLiteral("Button2"))[QStringLiteral("foco")].toString(), QStringLiteral("Button2"));
-  p.tecla(lote, QStringLiteral("Space"));
-  responder(QStringLiteral("Processo finalizado"), QStringLiteral("Return"));
+  exportarNFeParaOLote(janela, pasta);
   if (HasFatalFailure()) return;
   EXPECT_TRUE(QFile::exists(QDir(pasta).filePath(nota.chave + QStringLiteral(".xml"))));
-  ASSERT_EQ(tabularAte(p, lote, QStringLiteral("Button1"))[QStringLiteral("foco")].toString(), QStringLiteral("Button1"));
-  p.tecla(lote, QStringLiteral("Space"));
-  responder(QStringLiteral("Inseridas : 1 e alterado a chave de 0 NFCe  Número da ultima nota: ") + numero, QStringLiteral("Return"));
+  restaurarOLote(QStringLiteral("Inseridas : 1 e alterado a chave de 0 NFCe  Número da ultima nota: ") + numero);
   if (HasFatalFailure()) return;
   EXPECT_EQ(m_sefaz->notas().size(), 1) << "nothing sent again";
   db::Query l(c, QStringLiteral("SELECT NRCHVACESSO FROM Lancto WHERE dsLancamento = :n"));
@@ -330,13 +343,67 @@ TEST_P(ImportacaoNFeJornada, LoteDeXmlDevolveAVendaPerdida) {
   // Its items lost again: the same folder puts back only what is missing.
   db::Query d(c, QStringLiteral("DELETE FROM IteLcto WHERE dsLancamento = :n"));
   d.bind(QStringLiteral("n"), numero).exec();
-  ASSERT_EQ(tabularAte(p, lote, QStringLiteral("Button1"))[QStringLiteral("foco")].toString(), QStringLiteral("Button1"));
-  p.tecla(lote, QStringLiteral("Space"));
-  responder(QStringLiteral("Inseridas : 0 e alterado a chave de 1 NFCe  Número da ultima nota: ") + numero, QStringLiteral("Return"));
+  restaurarOLote(QStringLiteral("Inseridas : 0 e alterado a chave de 1 NFCe  Número da ultima nota: ") + numero);
   if (HasFatalFailure()) return;
   EXPECT_EQ(contar(c, "IteLcto", numero), 1);
   EXPECT_EQ(contar(c, "Lancto", numero), 1);
   EXPECT_EQ(m_sefaz->notas().size(), 1);
+}
+
+// A note's product the database no longer holds: the batch restore registers it from the note, keeping the
+// note's NCM on the product, and the product's next sale, an NFC-e at the counter, is authorised with that NCM.
+TEST_P(ImportacaoNFeJornada, ProdutoCadastradoPeloLoteGuardaONcmEVendeDeNovo) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  Programa &p = *m_programa;
+  nfeEmitida(janela);
+  if (HasFatalFailure()) return;
+  const SefazSimulada::Nota nota = m_sefaz->notas().first();
+  const QString numero = QStringLiteral("%1").arg(nota.numero, 7, 10, QLatin1Char('0'));
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  const QString ncm = c.query(QStringLiteral("SELECT C.cdClassificacao FROM Produto P JOIN ClFiscal C ON C.cdCodigo = "
+                                             "P.cdClassificacaoFiscal WHERE P.cdProduto = 1")).scalar().toString();
+  ASSERT_EQ(ncm.size(), 8);
+  ASSERT_TRUE(nota.xml.contains("<NCM>" + ncm.toUtf8() + "</NCM>"));
+  perderVenda(c, numero, false);
+  c.exec(QStringLiteral("DELETE FROM Produto WHERE cdProduto = 1"));  // its promotion row goes with it
+  ASSERT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM ItePromocao WHERE cdProduto = 1")).scalar().toInt(), 0);
+  const QString pasta = QDir(m_dados).filePath(QStringLiteral("lote"));
+  ASSERT_TRUE(QDir().mkpath(pasta));
+
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
+  exportarNFeParaOLote(janela, pasta);
+  if (HasFatalFailure()) return;
+  restaurarOLote(QStringLiteral("Inseridas : 1 e alterado a chave de 0 NFCe  Número da ultima nota: ") + numero);
+  if (HasFatalFailure()) return;
+  {
+    db::Query r(c, QStringLiteral("SELECT dsMercosul, cdClassificacaoFiscal, dsEspecificacao, vlPreco, nrQtdReal FROM Produto "
+                                  "WHERE cdProduto = 1"));
+    ASSERT_TRUE(r.exec().next()) << "registered from the note";
+    EXPECT_EQ(r.text(QStringLiteral("dsMercosul")), ncm);
+    EXPECT_TRUE(r.isNull(QStringLiteral("cdClassificacaoFiscal")));
+    EXPECT_EQ(r.text(QStringLiteral("dsEspecificacao")), QStringLiteral("Incluido na restauração do XML"));
+    EXPECT_DOUBLE_EQ(r.real(QStringLiteral("vlPreco")), 27.9);
+    EXPECT_DOUBLE_EQ(r.real(QStringLiteral("nrQtdReal")), 0.0) << "the note's 1 in, the restored sale's 1 out";
+  }
+  EXPECT_EQ(contar(c, "IteLcto", numero), 1);
+  // Registered with the note's quantity, which the restored sale then took out of stock: goods come in.
+  c.exec(QStringLiteral("UPDATE Produto SET nrQtdReal = 10, nrQtdContab = 10 WHERE cdProduto = 1"));
+  p.tecla(kLote, QStringLiteral("Escape"));
+  p.esperarJanela(kOpcoes);
+  p.tecla(kOpcoes, QStringLiteral("Escape"));
+  ASSERT_FALSE(ate(p, [](const QJsonObject &o) { return vendaPronta(o); }, true).isEmpty());
+
+  venderNoBalcao(janela);
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(ate(p, [&](const QJsonObject &o) { return m_sefaz->notas().size() == 2 && vendaPronta(o); }, true).isEmpty())
+      << m_avisos.join(" | ").toStdString();
+  const SefazSimulada::Nota venda = m_sefaz->notas().last();
+  EXPECT_EQ(venda.cStat, 100) << venda.xml.toStdString();
+  EXPECT_TRUE(venda.xml.contains("<mod>65</mod>")) << venda.xml.toStdString();
+  EXPECT_TRUE(venda.xml.contains("<cProd>1</cProd>")) << venda.xml.toStdString();
+  EXPECT_TRUE(venda.xml.contains("<NCM>" + ncm.toUtf8() + "</NCM>")) << venda.xml.toStdString();
 }
 
 // The shop's order prices include the IPI, and its NF-e tab starts with "Habilitar IPI" ticked: order 9402

@@ -39,6 +39,8 @@ TEST_P(RestauracaoXmlTest, NFeVoltaComCabecalhoItensImpostosDoArquivoEChave) {
   ScriptedMessageService m;
   m.expectMessage(ui::Button::Ok).text(kProdutoNaoEncontrado);
   m.expectMessage(ui::Button::Ok).text("Sucesso na importação do XML.").caption("Informação");
+  principal->estado.vCodigoOperador = 7;
+  principal->estado.vDataBanco = "27/12/2026";  // the server's day read at the login
   ASSERT_TRUE(RestauracaoXml(tela()).LerXML(gravar(arquivo), true));
   EXPECT_EQ(m.pending(), 0);
   EstadoPrincipal& e = principal->estado;
@@ -81,6 +83,23 @@ TEST_P(RestauracaoXmlTest, NFeVoltaComCabecalhoItensImpostosDoArquivoEChave) {
   EXPECT_EQ(p.text("dsEspecificacao"), QStringLiteral("Incluido na restauração do XML"));
   EXPECT_EQ(std::tuple(p.text("dsCodTributacao"), p.text("dsSituacaoTributaria")), std::tuple(QString("II"), QString("041")))
       << "inserted \"01\", ends \"II\"";
+  p.finish();
+  // The NCM kept on the product itself (it has no classification row), the operator, the fixed flags.
+  db::Query r(conexao, QStringLiteral("SELECT dsMercosul, cdClassificacaoFiscal, cdOperador, cdSus, TP_PROD, dsIPPT, ind_med, "
+                                      "dsICMSCombatePobreza, dsPromocao, dsPromocaoVarejo, PrecoMaxConsumidor, cEAN, cdGEAP, "
+                                      "nrReducao, dtAlteracao, dtCadastro, dsCFOPD, nrQtdMaxima, vlCustoMedio FROM Produto "
+                                      "WHERE cdProduto = 999"));
+  ASSERT_TRUE(r.exec().next());
+  EXPECT_EQ(std::tuple(r.text("dsMercosul"), r.isNull("cdClassificacaoFiscal"), r.text("cdOperador"), r.text("cdSus")),
+            std::tuple(QString("09012100"), true, QString("7"), QString("7")));
+  EXPECT_EQ(std::tuple(r.text("TP_PROD"), r.text("dsIPPT"), r.text("ind_med"), r.text("dsPromocao"), r.text("dsPromocaoVarejo")),
+            std::tuple(QString("S"), QString("T"), QString("T"), QString("N"), QString("N")));
+  EXPECT_EQ(std::tuple(r.real("dsICMSCombatePobreza"), r.real("PrecoMaxConsumidor"), r.real("nrReducao"), r.isNull("cEAN"),
+                       r.isNull("cdGEAP")),
+            std::tuple(0.0, 0.0, 0.0, true, true));
+  for (const char* data : {"dtAlteracao", "dtCadastro"}) EXPECT_EQ(r.value(data).toDate(), QDate(2026, 12, 27)) << data;
+  EXPECT_EQ(std::tuple(r.text("dsCFOPD"), r.real("nrQtdMaxima"), r.real("vlCustoMedio")), std::tuple(QString("5102"), 2.5, 4.0));
+  r.finish();
   EXPECT_EQ(valor("SELECT COUNT(*) FROM ItePromocao WHERE cdProduto = 999").toInt(), 1);
 }
 
@@ -278,9 +297,9 @@ TEST_P(RestauracaoXmlTest, CadastroRecusadoNaoDeixaLinhas) {
   };
   const int antes = linhas();
   EXPECT_FALSE(restauracao::cadastrarProdutoDoXML(conexao, {"ABC", "X", "000", "5102", "09012100", "1.00", "1", "cx"},
-                                                  "05/12/2026"));
+                                                  "05/12/2026", "7"));
   EXPECT_FALSE(restauracao::cadastrarProdutoDoXML(conexao, {"101", "X", "000", "5102", "09012100", "1.00", "1", "cx"},
-                                                  "05/12/2026"))
+                                                  "05/12/2026", "7"))
       << "a code already taken";
   EXPECT_EQ(linhas(), antes);
   for (const auto& [codigo, inclusao, atualizacao] :

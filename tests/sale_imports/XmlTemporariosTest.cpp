@@ -73,10 +73,11 @@ class XmlTemporariosTest : public RestauracaoBase {
     n.modelo = "65", n.nNF = numero, n.dest.clear();
     return n.arquivo();
   }
-  void venda(const QString& numero, const QString& modelo, const QDateTime& emissao) {
+  void venda(const QString& numero, const QString& modelo, const QDateTime& emissao, int pessoa = 1) {
     conexao.query(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dtEmissao, vlValor, vlDesconto, "
-                                 "vlAcrescimo, dsModelo) VALUES (:n, 1, 'F', :dt, 10, 0, 0, :m)"))
+                                 "vlAcrescimo, dsModelo) VALUES (:n, :p, 'F', :dt, 10, 0, 0, :m)"))
         .bind("n", numero)
+        .bind("p", pessoa)
         .bind("dt", emissao)
         .bind("m", modelo)
         .exec();
@@ -90,6 +91,20 @@ class XmlTemporariosTest : public RestauracaoBase {
         .bind("c", chave)
         .bind("x", QStringLiteral("<nfeProc>%1</nfeProc>").arg(numero))
         .exec();
+  }
+  void item(const QString& numero) {
+    conexao.query(QStringLiteral("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto, nrQtd, vlUnitario) "
+                                 "VALUES (:n, 1, 'F', 101, 1, 10)"))
+        .bind("n", numero)
+        .exec();
+  }
+  void parcela(const QString& numero) {
+    conexao.query(QStringLiteral("INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, vlValor) VALUES (:n, 1, 'F', 10)"))
+        .bind("n", numero)
+        .exec();
+  }
+  QString chaveGuardada(const QString& numero) {
+    return conexao.query(QStringLiteral("SELECT chaveacesso FROM xml_emitidos WHERE dsLancamento = :n")).bind("n", numero).scalar().toString();
   }
   QString lote;
   std::unique_ptr<RestauracaoXml> restauracao;
@@ -150,6 +165,47 @@ TEST_P(XmlTemporariosTest, PastaRestauradaNotaANotaComOResumo) {
   EXPECT_EQ(janela->lblContador->text(), "4");
   EXPECT_EQ(itens(), 0) << "the screen cleared after each note";
   EXPECT_FALSE(principal->estado.emissao.nfceOffline);
+}
+
+// Each note the books hold gets only what it lacks; a sale is the note's by person, number and model together,
+// so the same number kept as an NF-e or for another person is no sale of this NFC-e. A file of another
+// company stops the batch there, named; what is no XML file is not listed.
+TEST_P(XmlTemporariosTest, CadaNotaGanhaSoOQueLheFaltaPelaPessoaNumeroEModelo) {
+  const QDateTime agora = QDateTime::currentDateTime();
+  const struct {
+    const char* numero;
+    bool itens, financeiro, xml;
+  } guardadas[] = {{"050", true, true, false}, {"051", true, false, true}, {"052", false, true, true}};
+  for (const auto& g : guardadas) {
+    venda(g.numero, "65", agora);
+    if (g.itens) item(g.numero);
+    if (g.financeiro) parcela(g.numero);
+    if (g.xml) xmlGuardado(g.numero, "65", QStringLiteral("velha"), agora);
+  }
+  venda("053", "55", agora);
+  venda("054", "65", agora, 2);
+  for (const char* n : {"50", "51", "52", "53", "54"}) arquivo(QStringLiteral("%1.xml").arg(QLatin1String(n)), nfce(n));
+  Nota alheia;
+  alheia.modelo = "65", alheia.nNF = "55", alheia.dest.clear(), alheia.emitente = "11444777000161";
+  alheia.assinante = &outroCertificado();
+  arquivo("55.xml", alheia.arquivo());
+  arquivo("56.xml", nfce("56"));
+  arquivo("leia-me.txt", "notas do dia");
+  QTest::keyClick(janela->DirectoryListBox1, Qt::Key_End);
+  QTest::keyClick(janela->DirectoryListBox1, Qt::Key_Return);  // the folder read again
+  ASSERT_EQ(janela->FileListBox1->count(), 7) << "the text file is not listed";
+  ScriptedMessageService m;
+  m.expectMessage(ui::Button::Ok)
+      .text("Inseridas : 2 e alterado a chave de 3 NFCe  Número da ultima nota: 054\nNão salvas: 55.xml")
+      .caption("Informação");
+  QTest::mouseClick(janela->Button1, Qt::LeftButton);
+  EXPECT_EQ(m.pending(), 0);
+  EXPECT_EQ(salvamento->partes, QStringList({"050:001", "051:010", "052:100"})) << "items, receivables, issued XML";
+  EXPECT_EQ(salvamento->inteiras, QStringList({"053", "054"}));
+  for (const char* n : {"51", "52"})
+    EXPECT_EQ(chaveGuardada(QStringLiteral("0") + QLatin1String(n)).toLatin1(), chaveDe("65", n)) << n;
+  EXPECT_EQ(janela->lblContador->text(), "6") << "56.xml never read";
+  EXPECT_EQ(itens(), 0);
 }
 
 // A repair that was rolled back is no changed key: it is named among the notes not saved.

@@ -108,7 +108,8 @@ bool ReenvioNoLogin::carregarNFCeOffLine(const QString &xml, const QString &chav
   regras.homologacao = m_cfg.vAmbienteEmissao == 2;
   regras.simplesNacional = xml.contains(QStringLiteral("<CRT>1</CRT>"));
   regras.produto = [this](const QString &codigo) -> std::optional<ProdutoRecarga> {
-    db::Query q(m_conexao, QStringLiteral("SELECT P.cEAN, P.dsProdutoNota, P.nmProduto, P.dsUnidade, P.dsCFOPD, C.cdClassificacao, "
+    db::Query q(m_conexao, QStringLiteral("SELECT P.cEAN, P.dsProdutoNota, P.nmProduto, P.dsUnidade, P.dsCFOPD, "
+                                          "COALESCE(C.cdClassificacao, P.dsMercosul) AS cdClassificacao, "
                                           "C.cdCEST FROM Produto P LEFT JOIN ClFiscal C ON C.cdCodigo = P.cdClassificacaoFiscal "
                                           "WHERE P.cdProduto = :codigo"));
     q.bind(QStringLiteral("codigo"), codigo.toInt()).exec();
