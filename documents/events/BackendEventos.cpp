@@ -153,8 +153,9 @@ class ComponenteNFe : public BackendEventos {
       ws.Inutiliza(m_cfg.cnpjEmitente, justificativa, numero(ano), numero(modelo), numero(serie), numero(inicial),
                    numero(final));
     } catch (const std::exception&) {
-      // The range already voided is an answer like any other (the component raises on all but 102).
-      if (ws.Inutilizacao.cStat != 563) throw;
+      // The component raises on all but 102: a refusal, or the range voided already (563), is the
+      // authority's answer like any other; only an exchange that brought no status is a failure.
+      if (ws.Inutilizacao.cStat <= 0) throw;
     }
     RespostaEvento r;
     r.cStat = ws.Inutilizacao.cStat;

@@ -175,4 +175,6 @@ void TFrmCartaCorrecao::LimparTela() {
   edChaveNFe->clear();
   edTextoCorrecao->clear();
   cbNroCCe->setCurrentIndex(-1);
+  // The next letter starts at the note's number, by keys.
+  EdtLancto->setFocus();
 }

@@ -71,6 +71,8 @@ TfrmConsultaNFs::TfrmConsultaNFs(QWidget* owner, AmbienteConsultaNFs a) : QDialo
   SgDados->setSelectionBehavior(QAbstractItemView::SelectRows);
   SgDados->setSelectionMode(QAbstractItemView::SingleSelection);
   SgDados->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab leaves the grid for the filters, as in every other window; the arrows move between the rows.
+  SgDados->setTabKeyNavigation(false);
   SgDados->verticalHeader()->hide();
   for (const auto& [coluna, largura] : {std::pair{0, 140}, std::pair{1, 140}, std::pair{2, 110}, std::pair{4, 100}})
     SgDados->setColumnWidth(coluna, largura);

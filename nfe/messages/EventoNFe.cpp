@@ -35,7 +35,8 @@ QString DataHoraComFusoDoOrgao(const QDateTime &dataHora, int cOrgao)
     if (!dataHora.isValid())
         return QString();
     const QString uf = (cOrgao == 90 || cOrgao == 91) ? QStringLiteral("DF") : CodigoUFParaSigla(cOrgao);
-    return dataHora.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + FusoHorarioDaUF(uf, dataHora);
+    // A date-time that carries its offset (the state's clock of the caller) keeps the instant it names.
+    return dataHora.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + FusoHorarioDaDataHora(uf, dataHora);
 }
 
 TDetEvento::TDetEvento() : FxCondUso(kCondicoesCCe) {}

@@ -187,6 +187,25 @@ TEST_P(CancelamentoNFeSefaz, TheLoginCompletesACancellationTheAuthorityRegistere
   }
 }
 
+// Each back-end gives the voiding's answer as it came: a range holding an authorised number refused (241,
+// where the NF-e component raises), a free one voided with its protocol, the same again held voided (563).
+TEST_P(CancelamentoNFeSefaz, VoidingAnswersComeBackAsTheyCameOnEitherBackEnd) {
+  int n = 800;
+  const QString ano = QDate::currentDate().toString(QStringLiteral("yy"));
+  for (bool fechado : {true, false}) {
+    SCOPED_TRACE(fechado ? "closed component" : "NF-e component");
+    const Venda v = autorizada(++n);
+    const std::unique_ptr<BackendEventos> b = fechado ? backendComponenteFechado(cfg) : backendComponenteNFe(nfe, cfg);
+    const QString usado = QString::number(n), livre = QString::number(n + 50);
+    EXPECT_EQ(b->inutilizar(ano, QStringLiteral("55"), QStringLiteral("1"), usado, usado, kJustificativaSefaz).cStat, 241);
+    const RespostaEvento r = b->inutilizar(ano, QStringLiteral("55"), QStringLiteral("1"), livre, livre, kJustificativaSefaz);
+    EXPECT_EQ(r.cStat, 102) << r.mensagem.toStdString();
+    EXPECT_FALSE(r.protocolo.isEmpty());
+    EXPECT_EQ(b->inutilizar(ano, QStringLiteral("55"), QStringLiteral("1"), livre, livre, kJustificativaSefaz).cStat, 563);
+  }
+  EXPECT_EQ(i.e.sefaz.inutilizadas(), (QStringList{QStringLiteral("11222333000181|55|1|851|851"), QStringLiteral("11222333000181|55|1|852|852")}));
+}
+
 QUELVAR_BOTH_DATABASES(CancelamentoNFeSefaz);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The correction-letter window by keys on both databases, with a back-end double, and the printed
 // letter read back: the first number "0000000001", the text's length, a second letter of the same
 // note, a rejection, and the report's homologation notice, portrait logo and bar code.
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
@@ -118,9 +119,9 @@ TEST_P(TFrmCartaCorrecaoTest, LettersAreSentNumberedFiledAndPrinted) {
   EXPECT_EQ(previas[0][0].elemento(QStringLiteral("rlMemo"))->texto(), "RUA ERRADA NR 1");
   EXPECT_EQ(previas[0][0].elemento(QStringLiteral("QrlChave"))->texto(), vendas::Venda{}.chave);
   EXPECT_EQ(j->cbNroCCe->currentIndex(), -1) << "a further letter needs a new choice";
+  EXPECT_EQ(QApplication::focusWidget(), j->EdtLancto) << "the next letter starts at the note's number";
 
   // A second letter of the note, sequence 2 chosen by keys: a new row, the note's file replaced.
-  operador::clicar(j->EdtLancto);
   operador::digitar(QStringLiteral("0000123"));
   operador::teclar(Qt::Key_Return);
   segundaSequencia(*j);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -164,6 +165,22 @@ TEST_P(TfrmConsultaNFsTest, ListsTheMonthsIssuedNotesAndFiltersThem) {
   EXPECT_EQ(linhas(*j), QStringList{"00005  /  99 | EF56 | 10/12/2026 | JOSÉ | 10,00"});
   operador::clicar(j->Label5);
   EXPECT_EQ(abertos, QStringList{"https://webiss.example/consulta"});
+}
+
+// From the grid Tab goes on to the filters (the arrows move between its rows), so every box is reached by keys.
+TEST_P(TfrmConsultaNFsTest, TabLeavesTheGridForTheFilters) {
+  auto j = abrir();
+  operador::clicar(j->SgDados->viewport(), j->SgDados->visualRect(j->SgDados->model()->index(0, 1)).center());
+  ASSERT_EQ(QApplication::focusWidget(), j->SgDados);
+  operador::teclar(Qt::Key_Down);
+  EXPECT_EQ(j->SgDados->currentRow(), 1);
+  QSet<QWidget*> vistos;
+  for (int i = 0; i < 12 && QApplication::focusWidget() != j->edtNumero; ++i) {
+    operador::teclar(Qt::Key_Tab);
+    vistos.insert(QApplication::focusWidget());
+  }
+  EXPECT_EQ(QApplication::focusWidget(), j->edtNumero);
+  EXPECT_FALSE(vistos.contains(j->SgDados));
 }
 
 // The grid's menu writes the row's XML to the program folder and opens it; an empty row warns.

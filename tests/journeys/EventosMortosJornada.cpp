@@ -133,11 +133,8 @@ void EventosMortosJornada::cancelamentoMorto(int integrador) {
 void EventosMortosJornada::cartaMorta(int integrador) {
   const QString janela = entrarNaLoja(integrador);
   ASSERT_FALSE(janela.isEmpty());
-  confirmarNFeAoCliente(janela);
+  venderNFeAoCliente(janela);
   if (HasFatalFailure()) return;
-  pagarNFe(*m_programa);
-  if (HasFatalFailure()) return;
-  ASSERT_FALSE(ate(*m_programa, [&](const QJsonObject &o) { return vendaPronta(o) && !m_sefaz->notas().isEmpty(); }, true).isEmpty());
   ASSERT_EQ(m_sefaz->notas().size(), 1);
   const SefazSimulada::Nota nfe = m_sefaz->notas().first();
   const QString numero = um(QStringLiteral("SELECT dsLancamento FROM Lancto WHERE NRCHVACESSO = :n"), nfe.chave);

@@ -3,6 +3,10 @@
 // options (F9) the correction letter of note "1" (its box answered first), the voiding window where Enter
 // still moves between the fields, and the cancellation of note "1"; then the list's period export, to the
 // folder and packed as a ZIP, holds the note, its cancellation and its letter.
+// On either back-end of the station (the closed component's stand-in, the NF-e component), two letters of
+// the note (the second takes sequence 2 and replaces the month's file) and the voiding of a range: one
+// holding the note's own number is refused and changes nothing, then numbers 5 to 7 are voided; each is
+// checked in the double's store, the rows, the events journal and the data folder.
 #include "journeys/LojaJornada.h"
 
 #include "testsupport/EntradasZip.h"
@@ -130,6 +134,61 @@ protected:
     p.esperarJanela(kOpcoes);
   }
 
+  // A letter of note "1" with that correction, the sequence the window offers being `sequencia`; its box
+  // and printed letter closed, the window cleared. The registered event's protocol.
+  QString escreverCarta(const QString &correcao, const QString &sequencia) {
+    Programa &p = *m_programa;
+    const int antes = m_sefaz->notas().first().eventos.size();
+    EXPECT_TRUE(esperarFoco(p, kCarta, QStringLiteral("EdtLancto")));
+    p.teclas(kCarta, QStringLiteral("1"));
+    p.tecla(kCarta, QStringLiteral("Return"));
+    if (!esperarFoco(p, kCarta, QStringLiteral("edTextoCorrecao"))) {
+      ADD_FAILURE() << m_avisos.join(QStringLiteral(" | ")).toStdString();
+      return {};
+    }
+    EXPECT_EQ(p.texto(kCarta, QStringLiteral("cbNroCCe")), sequencia);
+    p.teclas(kCarta, correcao);
+    p.tecla(kCarta, QStringLiteral("F2"));
+    responder(QStringLiteral("Número do Protocolo de registro da CC-e"));
+    if (HasFailure()) return {};
+    fecharPrevia(kCarta);
+    if (HasFailure()) return {};
+    EXPECT_TRUE(p.esperarTexto(kCarta, QStringLiteral("EdtLancto"), QString()));
+    const QStringList eventos = m_sefaz->notas().first().eventos;
+    if (eventos.size() != antes + 1) {
+      ADD_FAILURE() << "the double holds " << eventos.size() << " events";
+      return {};
+    }
+    EXPECT_EQ(SefazSimulada::marcaDoEvento(eventos.last()), QStringLiteral("110110|") + sequencia);
+    EXPECT_TRUE(eventos.last().contains(QStringLiteral("<xCorrecao>") + correcao + QStringLiteral("</xCorrecao>")))
+        << eventos.last().toStdString();
+    return eventos.last().section(QStringLiteral("<nProt>"), -1).section(QStringLiteral("</nProt>"), 0, 0);
+  }
+
+  // The voiding window filled by keys (year, model 55, range, justification) and F2; the box that
+  // follows holds `resposta`.
+  void inutilizar(const QString &inicial, const QString &final, const QString &resposta) {
+    Programa &p = *m_programa;
+    const auto em = [&](const char *campo, const QString &texto) {
+      ASSERT_EQ(tabularAte(p, kInutilizacao, QString::fromLatin1(campo))[QStringLiteral("foco")].toString(), QString::fromLatin1(campo));
+      p.tecla(kInutilizacao, QStringLiteral("Ctrl+A"));
+      p.teclas(kInutilizacao, texto);
+    };
+    em("EdtAno", QDate::currentDate().toString(QStringLiteral("yy")));
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(tabularAte(p, kInutilizacao, QStringLiteral("cbxModelo"))[QStringLiteral("foco")].toString(), QStringLiteral("cbxModelo"));
+    p.tecla(kInutilizacao, QStringLiteral("Home"));
+    ASSERT_TRUE(p.esperarTexto(kInutilizacao, QStringLiteral("cbxModelo"), QStringLiteral("55")));
+    em("EdtInicial", inicial);
+    em("EdtFinal", final);
+    em("EdtJustificativa", QStringLiteral("NUMERACAO PULADA NA EMISSAO"));
+    if (HasFatalFailure()) return;
+    p.tecla(kInutilizacao, QStringLiteral("F2"));
+    responder(resposta);
+  }
+
+  void cartasEInutilizacao(int integrador);
+
   // Note "1" cancelled with its justification; paid instalments, if any, confirmed.
   void cancelar() {
     Programa &p = *m_programa;
@@ -166,11 +225,8 @@ protected:
 TEST_P(EventosNFeJornada, TheNFeIsCorrectedAndCancelledByItsPrintedNumberAndExportedWithBothEvents) {
   const QString janela = entrarNaLoja(2);
   ASSERT_FALSE(janela.isEmpty());
-  confirmarNFeAoCliente(janela);
+  venderNFeAoCliente(janela);
   if (HasFatalFailure()) return;
-  pagarNFe(*m_programa);
-  if (HasFatalFailure()) return;
-  ASSERT_FALSE(ate(*m_programa, [&](const QJsonObject &o) { return vendaPronta(o) && !m_sefaz->notas().isEmpty(); }, true).isEmpty());
   conferirNota(QStringLiteral("55"), 1);
   if (HasFatalFailure()) return;
   const SefazSimulada::Nota nota = m_sefaz->notas().first();
@@ -245,6 +301,91 @@ TEST_P(EventosNFeJornada, TheNFeIsCorrectedAndCancelledByItsPrintedNumberAndExpo
   ASSERT_EQ(zips.size(), 1) << pasta.entryList().join(QLatin1Char(' ')).toStdString();
   EXPECT_EQ(entradasOrdenadas(pasta.filePath(zips.first())), esperados);
 }
+
+void EventosNFeJornada::cartasEInutilizacao(int integrador) {
+  const QString janela = entrarNaLoja(integrador);
+  ASSERT_FALSE(janela.isEmpty());
+  venderNFeAoCliente(janela);
+  if (HasFatalFailure()) return;
+  conferirNota(QStringLiteral("55"), 1);
+  if (HasFatalFailure()) return;
+  Programa &p = *m_programa;
+  const SefazSimulada::Nota nota = m_sefaz->notas().first();
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  const auto linhas = [&c](const QString &sql) {
+    db::Query q(c, sql);
+    q.exec();
+    QStringList r;
+    while (q.next()) r << q.text(QStringLiteral("v"));
+    return r;
+  };
+  const QString cliente = linhas(QStringLiteral("SELECT cdPessoa AS v FROM Lancto WHERE dsLancamento = '0000001'")).value(0);
+  ASSERT_FALSE(cliente.isEmpty());
+
+  // Two letters: the second takes the next sequence and the next letter number.
+  abrirOpcao(janela, QStringLiteral("btnCartaCorrecao"), kCarta);
+  if (HasFatalFailure()) return;
+  const QString primeira = escreverCarta(QStringLiteral("ENDERECO DE ENTREGA RUA DAS FLORES 100"), QStringLiteral("1"));
+  ASSERT_FALSE(primeira.isEmpty());
+  const QString segunda = escreverCarta(QStringLiteral("ENDERECO DE ENTREGA RUA DAS FLORES 110"), QStringLiteral("2"));
+  ASSERT_FALSE(segunda.isEmpty());
+  p.tecla(kCarta, QStringLiteral("F4"));
+  p.esperarJanela(kOpcoes);
+  EXPECT_EQ(linhas(QStringLiteral("SELECT dsLancamento || '|' || nrProtocolo || '|' || cdPessoa || '|' || dsModelo || '|' || chaveacesso AS v "
+                                  "FROM xml_emitidos WHERE dsCartaCorrecao = 'S' ORDER BY dsLancamento")),
+            (QStringList{QStringLiteral("0000000001|%1|%2|55|%3").arg(primeira, cliente, nota.chave),
+                         QStringLiteral("0000000002|%1|%2|55|%3").arg(segunda, cliente, nota.chave)}));
+  EXPECT_EQ(linhas(QStringLiteral("SELECT dsEstado || '|' || nrSequencia || '|' || nrProtocolo AS v FROM DiarioEventos WHERE dsTipo = 'cce' "
+                                  "ORDER BY nrSequencia")),
+            (QStringList{QStringLiteral("gravado|1|") + primeira, QStringLiteral("gravado|2|") + segunda}));
+  const QString mes = QDate::currentDate().toString(QStringLiteral("MM-yyyy"));
+  QFile arquivo(QDir(m_dados).filePath(QStringLiteral("Nota Fiscal Eletrônica/CC-e/%1/0000001.xml").arg(mes)));
+  ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << arquivo.fileName().toStdString();
+  const QString xml = QString::fromUtf8(arquivo.readAll());
+  EXPECT_TRUE(xml.contains(segunda) && !xml.contains(primeira)) << "the second letter replaced the first: " << xml.toStdString();
+  const QString pdf = QDir(m_dados).filePath(QStringLiteral("Nota Fiscal Eletrônica/Reimpressão/%1/CC - 0000001.pdf").arg(cliente));
+  EXPECT_TRUE(executar(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(segunda)) << pdf.toStdString();
+
+  // The voiding: a range holding the authorised note's number is refused, the window kept filled and
+  // nothing written; then 5 to 7 voided, each number a launch of its own, the audit row and the journal closed.
+  abrirOpcao(janela, QStringLiteral("btnInulizar"), kInutilizacao);
+  if (HasFatalFailure()) return;
+  inutilizar(QStringLiteral("1"), QStringLiteral("1"),
+             integrador == 1 ? QStringLiteral("241 - Rejeição: Um número da faixa já foi utilizado") : QStringLiteral("Erro ao inutilizar a nota"));
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(p.texto(kInutilizacao, QStringLiteral("EdtInicial")), QStringLiteral("1"));
+  EXPECT_EQ(m_sefaz->inutilizadas(), QStringList());
+  EXPECT_EQ(linhas(QStringLiteral("SELECT COALESCE(dsCancelado, '-') || '|' || NRCOD_SIT || '|' || NRCHVACESSO AS v FROM Lancto "
+                                  "WHERE dsLancamento = '0000001'")),
+            QStringList{QStringLiteral("-|0|") + nota.chave});
+  EXPECT_EQ(linhas(QStringLiteral("SELECT dsEstado AS v FROM DiarioEventos WHERE dsTipo = 'inutilizacao'")), QStringList{QStringLiteral("recusado")});
+  inutilizar(QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("Inutilização de número: 5 a 7 homologado com sucesso."));
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(p.esperarTexto(kInutilizacao, QStringLiteral("EdtInicial"), QString()));
+  EXPECT_EQ(m_sefaz->inutilizadas(), QStringList{QStringLiteral("11222333000181|55|1|5|7")});
+  EXPECT_EQ(linhas(QStringLiteral("SELECT dsLancamento || '|' || dsCancelado || '|' || NRCOD_SIT || '|' || dsSerie || '|' || cdPessoa AS v "
+                                  "FROM Lancto WHERE dsModelo = '55' AND dsLancamento <> '0000001' ORDER BY dsLancamento")),
+            (QStringList{QStringLiteral("0000005|S|5|1|1"), QStringLiteral("0000006|S|5|1|1"), QStringLiteral("0000007|S|5|1|1")}));
+  EXPECT_EQ(linhas(QStringLiteral("SELECT dsLancamento || '|' || nrCod_Sit AS v FROM xml_emitidos WHERE dsModelo = '55' AND dsCancelado = 'S' "
+                                  "ORDER BY dsLancamento")),
+            (QStringList{QStringLiteral("0000005|5"), QStringLiteral("0000006|5"), QStringLiteral("0000007|5")}));
+  EXPECT_EQ(linhas(QStringLiteral("SELECT dsLancamento || '|' || dsDocumento AS v FROM LogEventos WHERE cdOpcao = '9' AND "
+                                  "dsEvento = 'Inutilização de NF-e'")),
+            QStringList{QStringLiteral("5|7")});
+  const QStringList diario = linhas(QStringLiteral("SELECT dsEstado || '|' || nrProtocolo || '|' || xmlEvento AS v FROM DiarioEventos "
+                                                   "WHERE dsTipo = 'inutilizacao' AND dsEstado <> 'recusado'"));
+  ASSERT_EQ(diario.size(), 1);
+  const QString protocolo = diario[0].section(QLatin1Char('|'), 1, 1);
+  EXPECT_TRUE(diario[0].startsWith(QStringLiteral("gravado|")) && !protocolo.isEmpty() &&
+              diario[0].contains(QStringLiteral("<nProt>") + protocolo + QStringLiteral("</nProt>")))
+      << diario[0].toStdString();
+  p.tecla(kInutilizacao, QStringLiteral("F4"));
+  p.esperarJanela(kOpcoes);
+}
+
+TEST_P(EventosNFeJornada, LettersAndAVoidedRangeGoThroughTheNFeComponent) { cartasEInutilizacao(2); }
+TEST_P(EventosNFeJornada, LettersAndAVoidedRangeGoThroughTheClosedComponent) { cartasEInutilizacao(1); }
 
 QUELVAR_BOTH_DATABASES(EventosNFeJornada);
 

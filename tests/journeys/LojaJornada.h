@@ -58,6 +58,8 @@ public:
   void arrozNaNFe(const QString &janela, const QString &total = QStringLiteral("27,90"));
   // Both of the above, then F2: the NF-e's confirmation asked.
   void confirmarNFeAoCliente(const QString &janela);
+  // Both of the above, F2, the NF-e paid in cash, until the sale screen is back with the double holding the note.
+  void venderNFeAoCliente(const QString &janela);
   // In the payment window: F7, one store-credit instalment on "CARTEIRA" due in about a month (a Tuesday to
   // Thursday, so no question about the day) and F2, back in the payment window with the part shown as `valor`.
   void crediarioEmUmaParcela(Programa &p, const QString &valor);
@@ -273,6 +275,14 @@ inline void LojaJornada::confirmarNFeAoCliente(const QString &janela) {
   arrozNaNFe(janela);
   if (HasFatalFailure()) return;
   m_programa->tecla(janela, QStringLiteral("F2"));
+}
+
+inline void LojaJornada::venderNFeAoCliente(const QString &janela) {
+  confirmarNFeAoCliente(janela);
+  if (HasFatalFailure()) return;
+  pagarNFe(*m_programa);
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(ate(*m_programa, [&](const QJsonObject &o) { return vendaPronta(o) && !m_sefaz->notas().isEmpty(); }, true).isEmpty());
 }
 
 inline void LojaJornada::crediarioEmUmaParcela(Programa &p, const QString &valor) {

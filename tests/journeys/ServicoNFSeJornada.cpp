@@ -65,6 +65,8 @@ public:
   // The RPS receipt on the printer double and its PDF, read back by pdftotext.
   void conferirReciboRPS();
   void conferirTelaLimpa(const QString &janela);
+  // The issued-NFS-e list, open, against the one note issued.
+  void conferirLista(const QString &lista);
   // The provider's note issued, then cancelled from the other options (F9, "Cancelar NF, NFC, NFS...":
   // NFS-e, its number, F3, the justification, F2): the double and the sale's rows hold it cancelled.
   void cancelarPeloComponente(Provedor qual);
@@ -323,6 +325,96 @@ TEST_P(ServicoNFSeJornada, ServiceNoteIsIssuedByTheMunicipalityAndSaved) {
   EXPECT_EQ(p.esperarJanela(lista)[QStringLiteral("titulo")].toString(), lista) << m_avisos.join(QStringLiteral(" | ")).toStdString();
   EXPECT_TRUE(p.esperarTexto(lista, QStringLiteral("lblTotal"), QStringLiteral("001")));
   EXPECT_TRUE(p.esperarTexto(lista, QStringLiteral("Label5"), QStringLiteral("https://webiss.exemplo/consulta")));
+  conferirLista(lista);
+}
+
+// The list's row against the municipality's store and the stored NFS-e, then its filters by keys: the
+// number typed in "Número da NFS-e", only cancelled notes, only notes outside the municipality.
+void ServicoNFSeJornada::conferirLista(const QString &lista) {
+  Programa &p = *m_programa;
+  const PrefeituraSimulada::Rps nota = m_prefeitura->rps().value(0);
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  db::Query q(c, QStringLiteral("SELECT arquivo FROM xml_emitidos WHERE chaveacesso = :nfse"));
+  q.bind(QStringLiteral("nfse"), nota.numeroNfse).exec();
+  ASSERT_TRUE(q.next());
+  const QString arquivo = q.text(QStringLiteral("arquivo"));
+  q.finish();
+  const auto campo = [&arquivo](const QString &caminho) {
+    QString resto = arquivo;
+    for (const QString &nome : caminho.split(u'/')) resto = resto.section(QLatin1Char('<') + nome + QLatin1Char('>'), 1);
+    return resto.section(u'<', 0, 0).trimmed();
+  };
+  const QString emissao = QDate::fromString(campo(QStringLiteral("DataEmissao")).left(10), Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
+  ASSERT_FALSE(emissao.isEmpty()) << arquivo.toStdString();
+  const QStringList esperada{QStringLiteral("%1  /  %2").arg(nota.numero.toInt(), 5, 10, QLatin1Char('0')).arg(nota.numeroNfse),
+                             nota.codigoVerificacao, emissao, campo(QStringLiteral("TomadorServico/RazaoSocial")),
+                             QStringLiteral("150,00"), nota.numeroNfse};
+  EXPECT_TRUE(esperada[3].startsWith(QStringLiteral("MARIA DA SILVA"))) << arquivo.toStdString();
+  const auto linha = [&](int n) {
+    QStringList r;
+    for (int coluna = 0; coluna < 6; ++coluna) r << p.texto(lista, QStringLiteral("SgDados:%1:%2").arg(n).arg(coluna));
+    return r.join(u'|').toStdString();
+  };
+  const std::string vazia = QStringList(6, QString()).join(u'|').toStdString();
+  // The first cell settled first: a key is answered before it is delivered, and its reload may come between two cells.
+  const auto primeira = [&](bool listada) {
+    EXPECT_TRUE(p.esperarTexto(lista, QStringLiteral("SgDados:0:0"), listada ? esperada[0] : QString()));
+    return linha(0);
+  };
+  EXPECT_EQ(primeira(true), esperada.join(u'|').toStdString());
+  EXPECT_EQ(linha(1), vazia) << "one note, one row";
+  EXPECT_EQ(campo(QStringLiteral("ValorServicos")).toDouble(), 150.0);
+
+  // The number filter: another number lists nothing (the one empty row), the note's own lists it.
+  const auto filtrar = [&](const QString &numero) {
+    ASSERT_EQ(tabularAte(p, lista, QStringLiteral("edtNumero"))[QStringLiteral("foco")].toString(), QStringLiteral("edtNumero"));
+    p.tecla(lista, QStringLiteral("Ctrl+A"));
+    if (!numero.isEmpty()) p.teclas(lista, numero);
+    p.tecla(lista, QStringLiteral("Return"));
+  };
+  filtrar(nota.numeroNfse + QStringLiteral("9"));
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(p.esperarTexto(lista, QStringLiteral("lblTotal"), QStringLiteral("000")));
+  EXPECT_EQ(primeira(false), vazia);
+  filtrar(nota.numeroNfse);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(p.esperarTexto(lista, QStringLiteral("lblTotal"), QStringLiteral("001")));
+  EXPECT_EQ(primeira(true), esperada.join(u'|').toStdString());
+
+  // Only cancelled notes: the note was not cancelled.
+  const auto marcar = [&](const QString &caixa) {
+    ASSERT_EQ(tabularAte(p, lista, caixa)[QStringLiteral("foco")].toString(), caixa);
+    p.tecla(lista, QStringLiteral("Space"));
+  };
+  const auto pesquisar = [&] {
+    ASSERT_EQ(tabularAte(p, lista, QStringLiteral("BtnPesquisar"))[QStringLiteral("foco")].toString(), QStringLiteral("BtnPesquisar"));
+    p.tecla(lista, QStringLiteral("Space"));
+  };
+  marcar(QStringLiteral("CkCanceladas"));
+  pesquisar();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(p.esperarTexto(lista, QStringLiteral("lblTotal"), QStringLiteral("000")));
+  EXPECT_EQ(primeira(false), vazia);
+  marcar(QStringLiteral("CkCanceladas"));
+  pesquisar();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(p.esperarTexto(lista, QStringLiteral("lblTotal"), QStringLiteral("001")));
+  EXPECT_EQ(primeira(true), esperada.join(u'|').toStdString());
+
+  // Only notes outside the municipality: the record still counts, its row goes when the taker lives in the
+  // company's own municipality.
+  const QString daEmpresa = c.query(QStringLiteral("SELECT Codigo_Municipio FROM configuracao")).scalar().toString().trimmed();
+  const QString doTomador = campo(QStringLiteral("TomadorServico/Endereco/CodigoMunicipio"));
+  ASSERT_FALSE(doTomador.isEmpty()) << arquivo.toStdString();
+  marcar(QStringLiteral("CkForaUF"));
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(p.esperarTexto(lista, QStringLiteral("lblTotal"), QStringLiteral("001")));
+  EXPECT_EQ(primeira(doTomador != daEmpresa), doTomador == daEmpresa ? vazia : esperada.join(u'|').toStdString())
+      << doTomador.toStdString() << " / " << daEmpresa.toStdString();
+  marcar(QStringLiteral("CkForaUF"));
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(primeira(true), esperada.join(u'|').toStdString());
 }
 
 // The municipality received the batch but answered situation "1": the note is left pending, its sale

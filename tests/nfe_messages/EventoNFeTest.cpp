@@ -1,5 +1,6 @@
 #include "AuxiliaresMensagens.h"
 
+#include "dfe/validators/FusoHorario.h"
 #include "nfe/messages/EventoNFe.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,26 @@ TEST(EventoNFe, CartaDeCorrecaoComAutorDaChaveEValidaNoSchema)
     EXPECT_TRUE(xml.contains(QStringLiteral("<xCondUso>") + TDetEvento::CondicoesCartaCorrecao() + QStringLiteral("</xCondUso>")));
     EXPECT_EQ(TDetEvento::CondicoesCartaCorrecao().size(), 525);
     EXPECT_EQ(ErrosSchema(xml, QStringLiteral("envCCe_v1.00.xsd")), std::string());
+}
+
+// The state's clock given with its offset is written as that instant, whatever the machine's zone or
+// the offset setting (a machine on UTC once wrote it three hours early).
+TEST(EventoNFe, ADateTimeWithItsOffsetKeepsItsInstant)
+{
+    for (const TTimeZoneModoDeteccao modo : {TTimeZoneModoDeteccao::tzSistema, TTimeZoneModoDeteccao::tzPCN}) {
+        TEventoNFe ev;
+        ev.idLote = 1;
+        ev.Versao = QStringLiteral("1.00");
+        TInfEventoCollectionItem &item = novoEvento(ev, TpcnTpEvento::teCCe, Chave(35, kCNPJ, 55, 1, 124));
+        ConfiguracaoFusoHorario().SetModoDeteccao(modo);
+        item.InfEvento.dhEvento = QDateTime(QDate(2024, 5, 10), QTime(14, 30, 0), Qt::OffsetFromUTC, -4 * 3600);
+        item.InfEvento.detEvento.xCorrecao = QStringLiteral("Correcao do endereco de entrega");
+        AssinarFicticio(item);
+        EXPECT_TRUE(ev.GerarXML());
+        EXPECT_TRUE(ev.Gerador.ArquivoFormatoXML.contains(QStringLiteral("<dhEvento>2024-05-10T14:30:00-04:00</dhEvento>")))
+            << ev.Gerador.ArquivoFormatoXML.toStdString();
+    }
+    UsarFusoDasUFs();
 }
 
 TEST(EventoNFe, CancelamentoValidaNoSchema)

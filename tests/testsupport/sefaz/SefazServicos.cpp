@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QDateTime>
+
 #include "dfe/util/FxCodificacao.h"
 #include "dfe/util/FxCompactacao.h"
 #include "dfe/util/FxXmlTexto.h"
@@ -180,6 +182,22 @@ QByteArray SefazSimulada::consulta(const QString &msg)
     return (r + QStringLiteral("</retConsSitNFe>")).toUtf8();
 }
 
+// The event's own date-time against the note's issue and the authority's clock: not before the note
+// was issued (577), not after the moment it is processed, give or take the clock tolerance of the
+// notes (578). 135 when it passes.
+int SefazSimulada::dataDoEventoRecusada(const QString &evento, const Nota &nota) const
+{
+    const QDateTime dh = QDateTime::fromString(campo(evento, QStringLiteral("dhEvento")), Qt::ISODate);
+    const QDateTime emissao = QDateTime::fromString(campo(QString::fromUtf8(nota.xml), QStringLiteral("dhEmi")), Qt::ISODate);
+    if (!FOpcoes.regrasPublicadas || !dh.isValid())
+        return 135;
+    if (emissao.isValid() && dh < emissao)
+        return 577;
+    if (dh > relogio().addSecs(5 * 60))
+        return 578;
+    return 135;
+}
+
 QByteArray SefazSimulada::evento(const QString &msg)
 {
     QString rets;
@@ -207,6 +225,8 @@ QByteArray SefazSimulada::evento(const QString &msg)
         }
         if (existe && temEvento(FNotas[chave], marca))
             c = 573;
+        if (c == 135)
+            c = dataDoEventoRecusada(ev, FNotas.value(chave));
         c = roteiro(Servico::Evento, c);
         const bool registrado = c == 135 || c == 136 || c == 155;
         QString inf = el(QStringLiteral("tpAmb"), 2) + el(QStringLiteral("verAplic"), FOpcoes.verAplic) +
@@ -236,13 +256,31 @@ QByteArray SefazSimulada::evento(const QString &msg)
         .toUtf8();
 }
 
+// The authority's database against a range to void (CNPJ, model, series, first, last): a number it
+// holds a note of was used (241), one inside a range voided before is voided already (256).
+int SefazSimulada::faixaRecusada(const QStringList &partes) const
+{
+    const int inicial = partes[3].toInt(), final = partes[4].toInt();
+    for (int n = inicial; n <= final && n - inicial < 10000; ++n)
+        if (FNumeros.contains(QStringList{partes[0], partes[1], QString::number(partes[2].toInt()), QString::number(n)}
+                                  .join(QLatin1Char('|'))))
+            return 241;
+    for (const QString &voidada : FInutilizadas) {
+        const QStringList f = voidada.split(QLatin1Char('|'));
+        if (f.size() == 5 && f[0] == partes[0] && f[1] == partes[1] && f[2].toInt() == partes[2].toInt() &&
+            f[3].toInt() <= final && inicial <= f[4].toInt())
+            return 256;
+    }
+    return 102;
+}
+
 QByteArray SefazSimulada::inutilizacao(const QString &msg)
 {
     const QStringList partes = {campo(msg, QStringLiteral("CNPJ")), campo(msg, QStringLiteral("mod")),
                                 campo(msg, QStringLiteral("serie")), campo(msg, QStringLiteral("nNFIni")),
                                 campo(msg, QStringLiteral("nNFFin"))};
     const QString faixa = partes.join(QLatin1Char('|'));
-    int c = roteiro(Servico::Inutilizacao, FInutilizadas.contains(faixa) ? 563 : 102);
+    int c = roteiro(Servico::Inutilizacao, FInutilizadas.contains(faixa) ? 563 : faixaRecusada(partes));
     if (c == 102) {
         FInutilizadas.insert(faixa);
         guardarInutilizadas();

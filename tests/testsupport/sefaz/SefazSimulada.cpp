@@ -112,6 +112,10 @@ QString motivoSefaz(int cStat)
     case 502: return QStringLiteral("Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação dos campos correspondentes");
     case 494: return QStringLiteral("Rejeição: Chave de Acesso inexistente");
     case 539: return QStringLiteral("Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso");
+    case 241: return QStringLiteral("Rejeição: Um número da faixa já foi utilizado");
+    case 256: return QStringLiteral("Rejeição: Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ");
+    case 577: return QStringLiteral("Rejeição: A data do evento não pode ser menor que a data de emissão da NF-e");
+    case 578: return QStringLiteral("Rejeição: A data do evento não pode ser maior que a data do processamento");
     case 563: return QStringLiteral("Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização");
     case 573: return QStringLiteral("Rejeição: Duplicidade de Evento");
     default: {
@@ -170,6 +174,14 @@ QList<SefazSimulada::Nota> SefazSimulada::notas() const
 {
     QMutexLocker l(&FMutex);
     return FNotas.values();
+}
+
+QStringList SefazSimulada::inutilizadas() const
+{
+    QMutexLocker l(&FMutex);
+    QStringList r(FInutilizadas.cbegin(), FInutilizadas.cend());
+    r.sort();
+    return r;
 }
 
 int SefazSimulada::pedidosRecebidos() const

@@ -100,6 +100,8 @@ public:
     void cadastrar(const QString &uf, const QString &cnpj, const QString &ie, const QString &xNome);
 
     QList<Nota> notas() const;
+    // The voided ranges: "CNPJ|model|series|first|last", in order.
+    QStringList inutilizadas() const;
     int pedidosRecebidos() const;
     QStringList servicosChamados() const;
 
@@ -119,6 +121,8 @@ private:
     QByteArray consulta(const QString &msg);
     QByteArray evento(const QString &msg);
     QByteArray inutilizacao(const QString &msg);
+    int faixaRecusada(const QStringList &partes) const;
+    int dataDoEventoRecusada(const QString &evento, const Nota &nota) const;
     QByteArray distribuicao(const QString &msg);
     // The stored note's nfeProc for the recipient that gave it ciência or confirmation; empty otherwise.
     QByteArray notaManifestada(const QString &chave) const;
