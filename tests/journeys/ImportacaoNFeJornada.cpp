@@ -162,8 +162,8 @@ public:
             std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : std::string()) + "allocator_release_to_os_interval_ms=-1"};
   }
   // The NF-e restored from that file by keys up to the sale screen's F2: the header window reviewed,
-  // its dates shown as `data`, and confirmed.
-  void restaurarNFeDoArquivo(const QString &janela, const QString &arquivo, const QString &data) {
+  // its dates shown as `data`, and left with `tecla` (F2 confirms, F4 leaves it as restored).
+  void restaurarNFeDoArquivo(const QString &janela, const QString &arquivo, const QString &data, const QString &tecla) {
     Programa &p = *m_programa;
     ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
     abrirXmlPelasOutrasOpcoes(janela, arquivo);
@@ -174,7 +174,7 @@ public:
     ASSERT_TRUE(p.esperarTexto(kCabecalho, QStringLiteral("EdtFantasia"), QStringLiteral("MARIA DA SILVA (EXEMPLO)")));
     EXPECT_EQ(p.texto(kCabecalho, QStringLiteral("DtLancto")).toStdString(), data.toStdString());
     EXPECT_EQ(p.texto(kCabecalho, QStringLiteral("DtSaida")).toStdString(), data.toStdString());
-    p.tecla(kCabecalho, QStringLiteral("F2"));
+    p.tecla(kCabecalho, tecla);
     ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("36,39"))) << m_avisos.join(" | ").toStdString();
     ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
     p.tecla(janela, QStringLiteral("F2"));
@@ -383,8 +383,8 @@ TEST_P(ImportacaoNFeJornada, TheProgramsOwnNFCeComesBackFromItsFile) {
 // On a folder of scripts/run's steps, an NF-e of rice (CST 00, 18 %) and beans (CST 40) authorised by the
 // double, its sale rows lost and the shop's registry changed since (both at CST 00, 12 %). Three days later
 // by the program's clock its nfeProc comes back by keys: the header shows the file's dates, and the saved
-// sale carries them and the file's taxes, not today's nor the registry's. Restored once more, F2 is refused
-// with a word and no item is saved twice.
+// sale carries them and the file's taxes, not today's nor the registry's. Restored once more and its header
+// left with F4, F2 is refused with a word and no item is saved twice.
 TEST_P(ImportacaoNFeJornada, NFeOfAnEarlierDayComesBackWithItsDatesAndTaxesAndOnlyOnce) {
   passosDoScriptsRun(m_dados);
   if (HasFatalFailure()) return;
@@ -431,7 +431,7 @@ TEST_P(ImportacaoNFeJornada, NFeOfAnEarlierDayComesBackWithItsDatesAndTaxesAndOn
   Programa &p = *m_programa;
   if (p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("EdtCodigo")) p.tecla(janela, QStringLiteral("F10"));
   const QString data = emitida.toString(QStringLiteral("dd/MM/yyyy"));
-  restaurarNFeDoArquivo(janela, arquivo, data);
+  restaurarNFeDoArquivo(janela, arquivo, data, QStringLiteral("F2"));
   if (HasFatalFailure()) return;
   pagarNFe(p);
   if (HasFatalFailure()) return;
@@ -468,8 +468,8 @@ TEST_P(ImportacaoNFeJornada, NFeOfAnEarlierDayComesBackWithItsDatesAndTaxesAndOn
     EXPECT_NEAR(q.value(QStringLiteral("vlICMS")).toDouble(), i.icms, 0.005);
   }
 
-  // The same file again: refused at F2, the items not repeated.
-  restaurarNFeDoArquivo(janela, arquivo, data);
+  // The same file again, its header left with F4 this time: refused at F2, the items not repeated.
+  restaurarNFeDoArquivo(janela, arquivo, data, QStringLiteral("F4"));
   if (HasFatalFailure()) return;
   const QString recusa = QStringLiteral("A nota ") + numero +
                          QStringLiteral(" restaurada do XML já está gravada no banco de dados. Ela não foi gravada novamente, "
