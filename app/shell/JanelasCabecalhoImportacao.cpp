@@ -1,6 +1,7 @@
 // The header and consumer windows as the imports use them: the consumer filled with an imported
 // document's customer, the NF-e recipient read from the person, the fee written after an import and
 // the recipient window set up for an interrupted NF-e.
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -217,6 +218,10 @@ bool JanelasCabecalho::restaurarCabecalhoNFe(const CabecalhoDaJanela& c, const Q
   if (c.presenca >= 0) f.cbxIndPresenca->setCurrentIndex(c.presenca);
   if (c.frete >= 0) f.RGFrete->setItemIndex(c.frete);
   f.EdtVlFrete->setText(c.valorFrete);
+  if (c.emissao.isValid()) f.DtLancto->setDate(c.emissao);
+  if (c.saida.isValid()) f.DtSaida->setDate(c.saida);
+  if (c.doArquivo)
+    for (QWidget* w : std::initializer_list<QWidget*>{f.btnSairC, f.CbxNatureza, f.BtnReferenciamento}) w->setEnabled(true);
   if (c.natureza == 1 || c.natureza == 2) {  // the two returns
     for (QWidget* w : std::initializer_list<QWidget*>{f.BtnReferenciamento, f.RGFrete, f.CbxTransp, f.EdtVlFrete})
       w->setEnabled(true);
@@ -272,5 +277,7 @@ std::optional<CabecalhoDaJanela> JanelasCabecalho::cabecalhoDaJanela() const {
   c.rgTransp = f.EdtRg->text();
   c.placa = f.MskPlaca->text();
   c.ufPlaca = f.CbxPlaca->currentText();
+  c.emissao = f.DtLancto->date();
+  c.saida = f.DtSaida->date();
   return c;
 }

@@ -62,9 +62,10 @@ void impostosDoArquivo(TelaRestauracao& t, TItemNF& item, const ItemDoXml& x) {
   se(x.pMVAST, item._pMVAST); se(x.vBCST, item._vBC_ST); se(x.pICMSST, item._pICMS_ST); se(x.vICMSST, item._vICMS_ST);
   se(x.vBCSTRet, item._vBC_STRet); se(x.pST, item._pST); se(x.vICMSSTRet, item._vICMS_STRet);
   if (x.buscarCEST) t.itens->regras.getCEST(item);
-  item._CST_PIS = x.pis.CST;
+  // Without the group the item keeps the builder's CST and the note's zero values.
+  if (x.pis.informada) item._CST_PIS = x.pis.CST;
   se(x.pis.qBCProd, item._qBCProd_PIS); se(x.pis.vAliqProd, item._vAliqProd_PIS); se(x.pis.valor, item._vPIS);
-  item._CST_COFINS = x.cofins.CST;
+  if (x.cofins.informada) item._CST_COFINS = x.cofins.CST;
   se(x.cofins.qBCProd, item._qBCProd_COFINS); se(x.cofins.vAliqProd, item._vAliqProd_COFINS);
   se(x.cofins.valor, item._vCOFINS);
 }

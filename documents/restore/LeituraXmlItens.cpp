@@ -84,7 +84,9 @@ void lerIcms(ItemDoXml& item, const TNoXml& icms) {
 
 template <std::size_t N>
 ItemDoXml::Contribuicao lerContribuicao(const TNoXml& grupo, const char* const (&variantes)[N], const char* valor,
-                                        const char* nome) {
+                                        const char* nome, bool nfce) {
+  // An NFC-e leaves the whole group out when the item's contribution is zero.
+  if (nfce && !grupo.Existe()) return {QString(), 0.0, 0.0, 0.0, false};
   const TNoXml g = primeiroDe(grupo, variantes);
   if (!g.Existe()) throw RecusaXml(std::string("item sem grupo ") + nome + " conhecido");
   return {texto(g, "CST"), numero(g, "qBCProd"), numero(g, "vAliqProd"), numero(g, valor)};
@@ -99,7 +101,7 @@ std::optional<LoteDoXml> lerLote(const TNoXml& prod) {
 
 }  // namespace
 
-std::vector<ItemDoXml> lerItens(const TNoXml& infNFe) {
+std::vector<ItemDoXml> lerItens(const TNoXml& infNFe, bool nfce) {
   std::vector<ItemDoXml> itens;
   for (const TNoXml& det : infNFe.Filhos(QStringLiteral("det"))) {
     const TNoXml prod = filho(det, "prod");
@@ -116,8 +118,8 @@ std::vector<ItemDoXml> lerItens(const TNoXml& infNFe) {
     item.lote = lerLote(prod);
     const TNoXml imposto = filho(det, "imposto");
     lerIcms(item, filho(imposto, "ICMS"));
-    item.pis = lerContribuicao(filho(imposto, "PIS"), kGruposPIS, "vPIS", "PIS");
-    item.cofins = lerContribuicao(filho(imposto, "COFINS"), kGruposCOFINS, "vCOFINS", "COFINS");
+    item.pis = lerContribuicao(filho(imposto, "PIS"), kGruposPIS, "vPIS", "PIS", nfce);
+    item.cofins = lerContribuicao(filho(imposto, "COFINS"), kGruposCOFINS, "vCOFINS", "COFINS", nfce);
     itens.push_back(std::move(item));
   }
   return itens;

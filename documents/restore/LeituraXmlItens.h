@@ -8,6 +8,6 @@
 class TNoXml;
 
 namespace restauracao {
-// Throws `RecusaXml` when an item's PIS or COFINS group is missing or of no known kind.
-std::vector<ItemDoXml> lerItens(const TNoXml& infNFe);
+// Throws `RecusaXml` when an item's PIS or COFINS group is of no known kind, or missing from an NF-e.
+std::vector<ItemDoXml> lerItens(const TNoXml& infNFe, bool nfce);
 }  // namespace restauracao

@@ -217,7 +217,7 @@ NotaDoXml lerNotaDoXml(const QByteArray& xml, const QString& cnpjEmpresa) {
   if (n.nfce) lerConsumidor(n, inf, ide);
   else lerCabecalhoNFe(n, inf, ide);
   lerPagamentos(n, filho(inf, "pag"));
-  n.itens = lerItens(inf);
+  n.itens = lerItens(inf, n.nfce);
   const TNoXml tot = filho(filho(inf, "total"), "ICMSTot");
   for (const auto& t : kTotais) n.totais.*t.campo = numero(tot, t.tag);
   const TNoXml infProt = filho(filho(raiz, "protNFe"), "infProt");

@@ -28,6 +28,7 @@ struct ItemDoXml {
   struct Contribuicao {
     QString CST;
     std::optional<double> qBCProd, vAliqProd, valor;
+    bool informada = true;  // false: an NFC-e item without the group, which the layout leaves out at zero
   } pis, cofins;
 };
 

@@ -62,6 +62,7 @@ bool RestauracaoXml::aplicar(const NotaDoXml& n, const QString& xml, bool mostra
   if (n.nfce) {
     if (m_t.ativarAba) m_t.ativarAba(EstadoPrincipal::AbaNFC);
     e.dataXmlRestaruado = n.dataEmissaoTexto;
+    e.cabecalho.indPres = 1;
     aplicarConsumidor(n, mostrarMensagem);
   } else if (!aplicarCabecalhoNFe(n)) {
     return false;

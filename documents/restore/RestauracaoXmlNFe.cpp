@@ -42,6 +42,9 @@ bool RestauracaoXml::aplicarCabecalhoNFe(const NotaDoXml& n) {
   cab.presenca = n.presenca;
   cab.frete = tr.frete;
   cab.valorFrete = formatarNumeroBr(n.totais.vFrete.value_or(0), 2, false);
+  cab.emissao = n.emissao;
+  cab.saida = n.saida;
+  cab.doArquivo = true;
   if (!tr.xNome.isEmpty()) {
     cab.transportadora = tr.xNome;
     cab.cpfTransp = tr.CNPJ;
@@ -55,7 +58,10 @@ bool RestauracaoXml::aplicarCabecalhoNFe(const NotaDoXml& n) {
     cab.ufPlaca = tr.ufPlaca;
   }
   m_t.janelas->restaurarCabecalhoNFe(cab, QString::number(pessoa), 0);
+  // Kept whether the operator confirms the header or leaves it.
   e.cabecalho.emissao = n.emissao;
+  e.cabecalho.saida = n.saida;
+  e.cabecalho.indPres = n.indPres;
   VisaoItens& v = m_t.itens->ambiente.visao;
   if (!tr.especie.isEmpty()) v.definirTextoDoCampo(QStringLiteral("EdtEspecieNota"), tr.especie);
   if (!tr.nVol.isEmpty()) v.definirTextoDoCampo(QStringLiteral("EdtNumeroNota"), tr.nVol);

@@ -211,7 +211,8 @@ bool TFrmDestinatario::confirmarChecagens() {
                     ui::captions::atencao());
     return false;
   }
-  if (!dataDeEmissaoAceita(DtLancto->date(), m_tela.dataServidor())) {
+  // A restored note keeps the date it was issued on, however long ago.
+  if (!m_estado.notaCarregadaDoXML && !dataDeEmissaoAceita(DtLancto->date(), m_tela.dataServidor())) {
     ui::information(QStringLiteral("A data de emissão não poderá ser inferior a 30 dias."), ui::captions::atencao());
     return false;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // What the imports need of the header and consumer windows and of the pre-sale edit: one narrow
 // interface the shell implements over its windows; tests answer it with a double.
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -11,6 +12,9 @@
 struct CabecalhoDaJanela {
   int tipo = -1, natureza = -1, presenca = -1, frete = -1;
   QString valorFrete, transportadora, enderecoTransp, cidadeTransp, ufTransp, cpfTransp, rgTransp, placa, ufPlaca;
+  QDate emissao, saida;  // invalid: the window's own (today)
+  // A note restored from its file: the operator reviews the header and may leave it or change the nature.
+  bool doArquivo = false;
 };
 
 class JanelasImportacao {

@@ -233,6 +233,21 @@ const Caso kCasos[] = {
        EXPECT_EQ(std::tuple(*l.totais.vProd, *l.totais.vNF, *l.totais.vICMS, l.totais.vFCP.has_value()),
                  std::tuple(10.0, 10.0, 1.8, false));
      }},
+    // The layout leaves both groups out of an NFC-e item without contribution: read as the note's zeros.
+    {"NFCeSemPISECOFINSLeZero",
+     [](Nota& n) {
+       n.modelo = "65";
+       Item i;
+       i.contribuicoes.clear();
+       n.itens = {i};
+     },
+     [](const NotaDoXml& l) {
+       ASSERT_EQ(l.itens.size(), 1u);
+       for (const ItemDoXml::Contribuicao& c : {l.itens[0].pis, l.itens[0].cofins}) {
+         EXPECT_FALSE(c.informada);
+         EXPECT_EQ(std::tuple(c.valor, c.qBCProd, c.vAliqProd), std::tuple(0.0, 0.0, 0.0));
+       }
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Casos, LerXML, ::testing::ValuesIn(kCasos),

@@ -1,7 +1,8 @@
 // Documents of the ERP brought into an NF-e by their number, by keys alone: in the header F9 and a
 // pre-sale's number, Tab, and the customer and lines come with it; F2, and the note the authority
 // double holds carries the pre-sale's item, the pre-sale marked as issued. Then F6 and an order's number:
-// the order's line on the next NF-e, and the order tied to the note.
+// the order's line on the next NF-e, and the order tied to the note. Also notes brought back from their
+// own XML (NF-e and NFC-e, one of an earlier day) and a stored NF-e.
 #include "journeys/LojaJornada.h"
 
 #include "platform/core/ArquivoIni.h"
@@ -53,6 +54,11 @@ public:
     auto i2 = c.query(QStringLiteral("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto, nrQtd, vlUnitario, "
                                      "vlUnitario_Bruto, vlUnitario_Desc) VALUES ('9402', :c, 'F', 3, 2, 22, 22, 22)"));
     i2.bind("c", m_cliente).exec();
+    if (m_regimeNormal) {
+      c.exec(QStringLiteral("UPDATE configuracao SET tpEmpresa = 'N'"));
+      c.exec(QStringLiteral("UPDATE Produto SET dsSituacaoTributaria = '00', dsCodTributacao = 'T18' WHERE cdProduto = 1"));
+      c.exec(QStringLiteral("UPDATE Produto SET dsSituacaoTributaria = '40' WHERE cdProduto = 2"));
+    }
   }
   // F5 on the NF-e tab, the kind's key, the number into the launch field and Tab; then F2.
   void trazerPeloNumero(const QString &janela, const QString &tecla, const QString &numero) {
@@ -130,6 +136,37 @@ public:
     p.tecla(kLote, QStringLiteral("Space"));
     responder(resumo, QStringLiteral("Return"));
   }
+  // The stored nfeProc of the note of that key written to a file of the data folder; its path.
+  QString gravarXmlDaNota(db::Connection &c, const QString &chave) {
+    const QString arquivo = QDir(m_dados).filePath(QStringLiteral("nota-restaurada.xml"));
+    db::Query x(c, QStringLiteral("SELECT arquivo FROM xml_emitidos WHERE chaveacesso = :chave"));
+    x.bind(QStringLiteral("chave"), chave).exec();
+    if (!x.next()) return {};
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(x.text(QStringLiteral("arquivo")).toUtf8()) <= 0) return {};
+    return arquivo;
+  }
+  // "Restaurar NF-e NFC-e", "XML", and the file's path typed in the file dialog.
+  void abrirXmlPelasOutrasOpcoes(const QString &janela, const QString &arquivo) {
+    Programa &p = *m_programa;
+    restaurarPelasOutrasOpcoes(janela, true);
+    if (HasFatalFailure()) return;
+    const QString dialogo = QStringLiteral("Abrir");
+    p.esperarJanela(dialogo);
+    p.teclas(dialogo, arquivo);
+    p.tecla(dialogo, QStringLiteral("Return"));
+  }
+  // The NFC-e's seller asked by the restore: that one typed.
+  void responderVendedor(int vendedor) {
+    Programa &p = *m_programa;
+    const QJsonObject o = ate(p, [](const QJsonObject &j) { return j[QStringLiteral("classe")].toString() == QStringLiteral("QInputDialog"); });
+    ASSERT_FALSE(o.isEmpty());
+    m_respondidas.insert(o[QStringLiteral("serie")].toInt());
+    const QString titulo = o[QStringLiteral("titulo")].toString();
+    p.tecla(titulo, QStringLiteral("Ctrl+A"));
+    p.teclas(titulo, QString::number(vendedor));
+    p.tecla(titulo, QStringLiteral("Return"));
+  }
   // The sale's rows as if its save never happened; its issued-XML row too when asked.
   static void perderVenda(db::Connection &c, const QString &numero, bool comXml) {
     for (const char *tabela : {"IteLcto", "Parcela", "ITETRANSPORTADORA", "TB_DADOS_COMP_SPED", "xml_emitidos", "Lancto"}) {
@@ -143,8 +180,43 @@ public:
     q.bind(QStringLiteral("n"), numero);
     return q.scalar().toInt();
   }
+  static QDate dataDeEmissao(const SefazSimulada::Nota &nota) {
+    return QDate::fromString(QString::fromUtf8(nota.xml).section(QStringLiteral("<dhEmi>"), 1).left(10), Qt::ISODate);
+  }
+  // The program's own clock that many days ahead of the test's (libfaketime), for this program alone.
+  static std::vector<std::string> diasDepois(int dias) {
+    const QStringList libs = QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*-linux-gnu")}, QDir::Dirs);
+    QString lib;
+    for (const QString &d : libs)
+      if (QFile::exists(QStringLiteral("/usr/lib/%1/faketime/libfaketimeMT.so.1").arg(d)))
+        lib = QStringLiteral("/usr/lib/%1/faketime/libfaketimeMT.so.1").arg(d);
+    EXPECT_FALSE(lib.isEmpty()) << "libfaketime (package faketime)";
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    // The sanitizers' allocator would ask the fake clock for the time from inside its first allocation.
+    return {"LD_PRELOAD=" + lib.toStdString(), "FAKETIME=+" + std::to_string(dias) + "d", "FAKETIME_DONT_FAKE_MONOTONIC=1",
+            std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : std::string()) + "allocator_release_to_os_interval_ms=-1"};
+  }
+  // The NF-e restored from that file by keys up to the sale screen's F2: the header window reviewed,
+  // its dates shown as `data`, and left with `tecla` (F2 confirms, F4 leaves it as restored).
+  void restaurarNFeDoArquivo(const QString &janela, const QString &arquivo, const QString &data, const QString &tecla) {
+    Programa &p = *m_programa;
+    ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
+    abrirXmlPelasOutrasOpcoes(janela, arquivo);
+    if (HasFatalFailure()) return;
+    responder(QStringLiteral("Sucesso na importação do XML."), QStringLiteral("Return"));
+    if (HasFatalFailure()) return;
+    p.esperarJanela(kCabecalho);
+    ASSERT_TRUE(p.esperarTexto(kCabecalho, QStringLiteral("EdtFantasia"), QStringLiteral("MARIA DA SILVA (EXEMPLO)")));
+    EXPECT_EQ(p.texto(kCabecalho, QStringLiteral("DtLancto")).toStdString(), data.toStdString());
+    EXPECT_EQ(p.texto(kCabecalho, QStringLiteral("DtSaida")).toStdString(), data.toStdString());
+    p.tecla(kCabecalho, tecla);
+    ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("36,39"))) << m_avisos.join(" | ").toStdString();
+    ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
+    p.tecla(janela, QStringLiteral("F2"));
+  }
   int m_cliente = 0;
   bool m_precoComIpi = false;
+  bool m_regimeNormal = false;  // the shop in the normal regime: rice at CST 00 and 18 %, beans exempt (CST 40)
 };
 
 TEST_P(ImportacaoNFeJornada, PrevendaPorF9EPedidoPorF6NoNumeroDoLancamento) {
@@ -261,26 +333,15 @@ TEST_P(ImportacaoNFeJornada, NFeXmlComesBackThroughTheOtherOptionsAndIsSaved) {
   const QString numero = QStringLiteral("%1").arg(nota.numero, 7, 10, QLatin1Char('0'));
   db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
   c.open();
-  const QString arquivo = QDir(m_dados).filePath(QStringLiteral("nota-restaurada.xml"));
-  {
-    db::Query x(c, QStringLiteral("SELECT arquivo FROM xml_emitidos WHERE chaveacesso = :chave"));
-    x.bind(QStringLiteral("chave"), nota.chave).exec();
-    ASSERT_TRUE(x.next());
-    QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(x.text(QStringLiteral("arquivo")).toUtf8());
-  }
+  const QString arquivo = gravarXmlDaNota(c, nota.chave);
+  ASSERT_FALSE(arquivo.isEmpty());
   perderVenda(c, numero, true);
   const auto linhas = [&](const char *tabela) { return contar(c, tabela, numero); };
   ASSERT_EQ(linhas("Lancto"), 0);
 
   ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
-  restaurarPelasOutrasOpcoes(janela, true);
+  abrirXmlPelasOutrasOpcoes(janela, arquivo);
   if (HasFatalFailure()) return;
-  const QString dialogo = QStringLiteral("Abrir");
-  p.esperarJanela(dialogo);
-  p.teclas(dialogo, arquivo);
-  p.tecla(dialogo, QStringLiteral("Return"));
   responder(QStringLiteral("Sucesso na importação do XML."), QStringLiteral("Return"));
   if (HasFatalFailure()) return;
   p.esperarJanela(kCabecalho);
@@ -306,6 +367,158 @@ TEST_P(ImportacaoNFeJornada, NFeXmlComesBackThroughTheOtherOptionsAndIsSaved) {
   ASSERT_TRUE(x.next());
   EXPECT_EQ(x.text(QStringLiteral("chaveacesso")), nota.chave);
   EXPECT_TRUE(x.text(QStringLiteral("arquivo")).contains(nota.nProt));
+}
+
+// The program's own authorised NFC-e, its sale rows lost: its nfeProc written to a file and brought back
+// from the other options by keys ("XML", the path typed, the seller typed), F2 and the payment on the counter,
+// and the sale is in the database again under the file's key and date with nothing sent a second time.
+TEST_P(ImportacaoNFeJornada, TheProgramsOwnNFCeComesBackFromItsFile) {
+  const QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  Programa &p = *m_programa;
+  venderNoBalcao(janela);
+  if (HasFatalFailure()) return;
+  conferirNota(QStringLiteral("65"), 1);
+  const SefazSimulada::Nota nota = m_sefaz->notas().first();
+  const QString numero = QStringLiteral("%1").arg(nota.numero, 3, 10, QLatin1Char('0'));
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  const QString arquivo = gravarXmlDaNota(c, nota.chave);
+  ASSERT_FALSE(arquivo.isEmpty());
+  perderVenda(c, numero, true);
+  ASSERT_EQ(contar(c, "Lancto", numero), 0);
+
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("edtCodigoC")));
+  abrirXmlPelasOutrasOpcoes(janela, arquivo);
+  if (HasFatalFailure()) return;
+  responderVendedor(c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'VENDEDOR (EXEMPLO)'")).scalar().toInt());
+  responder(QStringLiteral("Sucesso na importação do XML."), QStringLiteral("Return"));
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("edtSubTotalC"), QStringLiteral("R$ 27,90"))) << m_avisos.join(" | ").toStdString();
+  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("edtCodigoC")));
+  p.tecla(janela, QStringLiteral("F2"));
+  pagarNFe(p);  // the counter's payment, as for any sale
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(ate(p, [&](const QJsonObject &o) { return contar(c, "xml_emitidos", numero) > 0 && vendaPronta(o); }, true).isEmpty())
+      << m_avisos.join(" | ").toStdString();
+  EXPECT_EQ(m_sefaz->notas().size(), 1) << "nothing sent again";
+  db::Query l(c, QStringLiteral("SELECT NRCHVACESSO, NRPROTOCOLO, dtEmissao FROM Lancto WHERE dsLancamento = :n AND dsModelo = '65'"));
+  l.bind(QStringLiteral("n"), numero).exec();
+  ASSERT_TRUE(l.next()) << m_avisos.join(" | ").toStdString();
+  EXPECT_EQ(l.text(QStringLiteral("NRCHVACESSO")), nota.chave);
+  EXPECT_EQ(l.text(QStringLiteral("NRPROTOCOLO")), nota.nProt);
+  EXPECT_EQ(l.date(QStringLiteral("dtEmissao")), dataDeEmissao(nota));
+  l.finish();
+  EXPECT_EQ(contar(c, "IteLcto", numero), 1);
+}
+
+// On a folder of scripts/run's steps, an NF-e of rice (CST 00, 18 %) and beans (CST 40) authorised by the
+// double, its sale rows lost and the shop's registry changed since (both at CST 00, 12 %). Three days later
+// by the program's clock its nfeProc comes back by keys: the header shows the file's dates, and the saved
+// sale carries them and the file's taxes, not today's nor the registry's. Restored once more and its header
+// left with F4, F2 is refused with a word and no item is saved twice.
+TEST_P(ImportacaoNFeJornada, NFeOfAnEarlierDayComesBackWithItsDatesAndTaxesAndOnlyOnce) {
+  passosDoScriptsRun(m_dados);
+  if (HasFatalFailure()) return;
+  m_regimeNormal = true;
+  QString janela = entrarNaLoja(2);
+  ASSERT_FALSE(janela.isEmpty());
+  nfeAoCliente(janela);
+  if (HasFatalFailure()) return;
+  arrozNaNFe(janela);
+  if (HasFatalFailure()) return;
+  {
+    Programa &p = *m_programa;
+    p.teclas(janela, QStringLiteral("2"));
+    p.tecla(janela, QStringLiteral("Return"));
+    ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtDescricao"), QStringLiteral("FEIJAO CARIOCA 1KG (EXEMPLO)")));
+    ASSERT_EQ(tabularAte(p, janela, QStringLiteral("EdtQtd"))[QStringLiteral("foco")].toString(), QStringLiteral("EdtQtd"));
+    p.tecla(janela, QStringLiteral("Tab"));
+    ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("36,39")));
+    p.tecla(janela, QStringLiteral("F2"));
+    pagarNFe(p);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(principalPronta(p, true).isEmpty()) << m_avisos.join(" | ").toStdString();
+  }
+  conferirNota(QStringLiteral("55"), 2);
+  const SefazSimulada::Nota nota = m_sefaz->notas().first();
+  EXPECT_TRUE(nota.xml.contains("<ICMS00><orig>0</orig><CST>00</CST>")) << nota.xml.toStdString();
+  EXPECT_TRUE(nota.xml.contains("<vICMS>5.02</vICMS>")) << nota.xml.toStdString();
+  const QDate emitida = dataDeEmissao(nota);
+  ASSERT_TRUE(emitida.isValid());
+  const QString numero = QStringLiteral("%1").arg(nota.numero, 7, 10, QLatin1Char('0'));
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  const QString arquivo = gravarXmlDaNota(c, nota.chave);
+  ASSERT_FALSE(arquivo.isEmpty());
+  perderVenda(c, numero, true);
+  c.exec(QStringLiteral("UPDATE Produto SET dsSituacaoTributaria = '00', dsCodTributacao = 'T12' WHERE cdProduto IN (1, 2)"));
+
+  m_programa.reset();
+  m_respondidas.clear();  // the next program numbers its windows from one again
+  m_programa = std::make_unique<Programa>(m_dados, diasDepois(3));
+  m_programa->esperarJanela(kLogin);
+  janela = entrar(*m_programa)[QStringLiteral("titulo")].toString();
+  ASSERT_FALSE(janela.isEmpty());
+  Programa &p = *m_programa;
+  if (p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("EdtCodigo")) p.tecla(janela, QStringLiteral("F10"));
+  const QString data = emitida.toString(QStringLiteral("dd/MM/yyyy"));
+  restaurarNFeDoArquivo(janela, arquivo, data, QStringLiteral("F2"));
+  if (HasFatalFailure()) return;
+  pagarNFe(p);
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(ate(p, [&](const QJsonObject &o) { return contar(c, "xml_emitidos", numero) > 0 && vendaPronta(o); }, true).isEmpty())
+      << m_avisos.join(" | ").toStdString();
+  EXPECT_EQ(m_sefaz->notas().size(), 1) << "nothing sent again";
+  {
+    db::Query l(c, QStringLiteral("SELECT dtEmissao, Dt_Efefiva_E_S, NRCHVACESSO FROM Lancto WHERE dsLancamento = :n"));
+    l.bind(QStringLiteral("n"), numero).exec();
+    ASSERT_TRUE(l.next()) << m_avisos.join(" | ").toStdString();
+    EXPECT_EQ(l.date(QStringLiteral("dtEmissao")), emitida);
+    EXPECT_EQ(l.date(QStringLiteral("Dt_Efefiva_E_S")), emitida);
+    EXPECT_EQ(l.text(QStringLiteral("NRCHVACESSO")), nota.chave);
+    db::Query x(c, QStringLiteral("SELECT dtemissao FROM xml_emitidos WHERE dsLancamento = :n"));
+    x.bind(QStringLiteral("n"), numero).exec();
+    ASSERT_TRUE(x.next());
+    EXPECT_EQ(x.date(QStringLiteral("dtemissao")), emitida);
+  }
+  // Each item as the file has it: the rice's own ICMS, the exempt beans with none.
+  const struct {
+    int produto;
+    const char *cst;
+    double base, aliquota, icms;
+  } itens[] = {{1, "000", 27.90, 18, 5.02}, {2, "040", 0, 0, 0}};
+  for (const auto &i : itens) {
+    SCOPED_TRACE(i.produto);
+    db::Query q(c, QStringLiteral("SELECT dsCST, nrBaseCalculoIcms, nrAliquotaIcms, vlICMS FROM IteLcto WHERE dsLancamento = :n "
+                                  "AND cdProduto = :p"));
+    q.bind(QStringLiteral("n"), numero).bind(QStringLiteral("p"), i.produto).exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(QStringLiteral("dsCST")), QLatin1String(i.cst));
+    EXPECT_NEAR(q.value(QStringLiteral("nrBaseCalculoIcms")).toDouble(), i.base, 0.005);
+    EXPECT_NEAR(q.value(QStringLiteral("nrAliquotaIcms")).toDouble(), i.aliquota, 0.005);
+    EXPECT_NEAR(q.value(QStringLiteral("vlICMS")).toDouble(), i.icms, 0.005);
+  }
+
+  // The same file again, its header left with F4 this time: refused at F2, the items not repeated.
+  restaurarNFeDoArquivo(janela, arquivo, data, QStringLiteral("F4"));
+  if (HasFatalFailure()) return;
+  const QString recusa = QStringLiteral("A nota ") + numero +
+                         QStringLiteral(" restaurada do XML já está gravada no banco de dados. Ela não foi gravada novamente, "
+                                        "para não repetir seus itens.");
+  const QJsonObject o = ate(p, [&](const QJsonObject &j) {
+    return m_avisos.contains(recusa) || j[QStringLiteral("titulo")].toString() == kPagamento;
+  });
+  if (o[QStringLiteral("titulo")].toString() == kPagamento) {
+    informarDinheiro(p, QString());
+    if (HasFatalFailure()) return;
+    p.tecla(kPagamento, QStringLiteral("F2"));
+    ASSERT_FALSE(ate(p, [&](const QJsonObject &) { return m_avisos.contains(recusa); }).isEmpty());
+  }
+  EXPECT_TRUE(m_avisos.contains(recusa)) << m_avisos.join(" | ").toStdString();
+  EXPECT_EQ(contar(c, "IteLcto", numero), 2);
+  EXPECT_EQ(contar(c, "Lancto", numero), 1);
+  EXPECT_EQ(m_sefaz->notas().size(), 1);
 }
 
 // An NF-e authorised by the double whose sale rows were lost but whose issued XML was kept: F9

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -89,20 +90,30 @@ inline QStringList foraDosDados(const QString &dados) {
 
 class Programa {
 public:
-  // `pasta` is the data folder (QUELVAR_HOME); `ambiente` adds NAME=value pairs.
+  // `pasta` is the data folder (QUELVAR_HOME); `ambiente` sets NAME=value pairs over the inherited ones,
+  // an LD_PRELOAD of its own loaded after the program's (a fake clock for this program alone).
   explicit Programa(const QString &pasta, const std::vector<std::string> &ambiente = {})
       : m_dados(pasta), m_foraAntes(foraDosDados(pasta)) {
     int par[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, par) != 0) return;
-    std::vector<std::string> env;
-    for (char **e = environ; *e; ++e)
-      if (std::string(*e).rfind("LD_PRELOAD=", 0) != 0 && std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0)
-        env.emplace_back(*e);
+    const auto nome = [](const std::string &v) { return v.substr(0, v.find('=') + 1); };
+    std::vector<std::string> env, proprias;
+    std::string precarga = precargas();
+    for (const std::string &a : ambiente)
+      if (nome(a) == "LD_PRELOAD=") precarga += ":" + a.substr(nome(a).size());
+      else proprias.push_back(a);
+    for (char **e = environ; *e; ++e) {
+      const std::string v(*e);
+      if (nome(v) == "LD_PRELOAD=" || nome(v) == "QT_QPA_PLATFORM=" ||
+          std::any_of(proprias.begin(), proprias.end(), [&](const std::string &a) { return nome(a) == nome(v); }))
+        continue;
+      env.push_back(v);
+    }
     env.push_back("QUELVAR_HOME=" + pasta.toStdString());
     env.push_back("QT_QPA_PLATFORM=offscreen");
-    env.push_back("LD_PRELOAD=" + precargas());
+    env.push_back("LD_PRELOAD=" + precarga);
     env.push_back("QUELVAR_GANCHO_FD=" + std::to_string(par[1]));
-    env.insert(env.end(), ambiente.begin(), ambiente.end());
+    env.insert(env.end(), proprias.begin(), proprias.end());
     std::vector<char *> envp;
     for (auto &s : env) envp.push_back(s.data());
     envp.push_back(nullptr);

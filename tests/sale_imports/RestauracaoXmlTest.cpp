@@ -56,6 +56,9 @@ TEST_P(RestauracaoXmlTest, NFeVoltaComCabecalhoItensImpostosDoArquivoEChave) {
   ASSERT_TRUE(janelasImportacao->cabecalhoRestaurado);
   const CabecalhoDaJanela& c = *janelasImportacao->cabecalhoRestaurado;
   EXPECT_EQ(std::tuple(c.tipo, c.natureza, c.presenca, c.frete), std::tuple(2, 0, 1, 5));
+  // The file's dates reach the window and the note, kept whether the header is confirmed or left.
+  EXPECT_EQ(std::tuple(c.emissao, c.saida, c.doArquivo), std::tuple(QDate(2026, 12, 5), QDate(2026, 12, 6), true));
+  EXPECT_EQ(std::tuple(e.cabecalho.emissao, e.cabecalho.saida, e.cabecalho.indPres), std::tuple(QDate(2026, 12, 5), QDate(2026, 12, 6), 1));
   ASSERT_TRUE(e.dest);
   EXPECT_EQ(e.dest->_CODIGO, QString::number(maria)) << "the person of the file's CPF";
   EXPECT_EQ(janelasImportacao->destinatariosMostrados, 1);
@@ -113,6 +116,7 @@ TEST_P(RestauracaoXmlTest, NFCeParaOClienteDoNomeOuConsumidorFinal) {
   EXPECT_TRUE(e.isNFC);
   EXPECT_EQ(e.numeroDaNota, "045");
   EXPECT_EQ(e.dataXmlRestaruado, "05/12/2026");
+  EXPECT_EQ(e.cabecalho.indPres, 1);
   ASSERT_TRUE(e.dest);
   EXPECT_EQ(std::tuple(e.dest->_CODIGO, e.dest->_xNome), std::tuple(QString::number(maria), QString("MARIA")))
       << "the name as the file has it";
