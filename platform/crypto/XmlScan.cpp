@@ -1,70 +1,25 @@
 #include "platform/crypto/XmlScan.h"
 
+#include "platform/crypto/XmlScanText.h"
+
 #include <QByteArrayView>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <string>
+#include <cstring>
 
 namespace quelvar::crypto {
 
 namespace {
+
+using namespace xmltext;
 
 const QByteArrayView dsigNs = "http://www.w3.org/2000/09/xmldsig#";
 // Below the parser's own nesting limit, names and text sizes, with room to spare.
 constexpr qsizetype maxDepth = 200;
 constexpr qsizetype maxName = 1000;
 constexpr qsizetype maxDocument = 9'000'000;
-constexpr qsizetype flushAt = 32 * 1024;
-
-bool nameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool nameChar(char c) { return nameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
-bool space(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool pathChar(char c) { return alnum(c) || std::string_view("-._~:/@!$()*+,;=").find(c) != std::string_view::npos; }
-
-// A namespace name in a form the canonicaliser takes: absolute (it refuses relative names and those
-// its URI parser refuses), without escapes or queries: `scheme:path[#fragment]` or
-// `scheme://host[:port][/path][#fragment]`.
-bool plainAbsoluteUri(QByteArrayView uri)
-{
-    qsizetype i = 0;
-    if (uri.isEmpty() || !alnum(uri[0]) || (uri[0] >= '0' && uri[0] <= '9'))
-        return false;
-    while (i < uri.size() && (alnum(uri[i]) || uri[i] == '+' || uri[i] == '-' || uri[i] == '.'))
-        ++i;
-    if (i >= uri.size() - 1 || uri[i] != ':')
-        return false;
-    QByteArrayView rest = uri.sliced(i + 1);
-    if (rest.startsWith("//")) {
-        rest = rest.sliced(2);
-        qsizetype host = 0;
-        while (host < rest.size() && (alnum(rest[host]) || rest[host] == '.' || rest[host] == '-'))
-            ++host;
-        qsizetype port = host;
-        if (port < rest.size() && rest[port] == ':') {
-            ++port;
-            while (port < rest.size() && rest[port] >= '0' && rest[port] <= '9')
-                ++port;
-        }
-        if (host == 0 || (port < rest.size() && rest[port] != '/'))
-            return false;
-        rest = rest.sliced(port);
-    } else if (rest.startsWith('/') || rest.startsWith('#')) {
-        return false;
-    }
-    const qsizetype hash = rest.indexOf('#');
-    const QByteArrayView fragment = hash < 0 ? QByteArrayView() : rest.sliced(hash + 1);
-    rest = hash < 0 ? rest : rest.first(hash);
-    return std::all_of(rest.begin(), rest.end(), pathChar) && std::all_of(fragment.begin(), fragment.end(), pathChar);
-}
-
-bool xmlCharacter(std::uint32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-           || (c >= 0x10000 && c <= 0x10FFFF);
-}
 
 // Bytes of text that need a look: markup, references, '>' (escaped, and "]]>"), controls, non-ASCII.
 constexpr std::array<bool, 256> textSpecial = [] {
@@ -73,26 +28,6 @@ constexpr std::array<bool, 256> textSpecial = [] {
         t[c] = c == '<' || c == '&' || c == '>' || (c < 0x20 && c != '\t' && c != '\n') || c >= 0x80;
     return t;
 }();
-
-template <typename Out>
-void appendUtf8(Out& out, std::uint32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 struct Binding {
     QByteArrayView prefix;  // empty: the default namespace
@@ -119,6 +54,8 @@ public:
         : base_(xml.constData()), p_(base_), end_(base_ + xml.size()), rq_(request), res_(result)
     {
     }
+
+    void push_back(char c) { put(c); }  // for appendUtf8
 
     bool run()
     {
@@ -225,93 +162,31 @@ private:
         return out.size() <= maxName;
     }
 
-    // One UTF-8 sequence at p (its lead byte 0x80 or above), checked as an XML character.
-    bool utf8(const char*& p) const
-    {
-        const auto* s = reinterpret_cast<const unsigned char*>(p);
-        int n = 0;
-        std::uint32_t c = 0;
-        if (s[0] >= 0xC2 && s[0] <= 0xDF) {
-            n = 2;
-            c = s[0] & 0x1Fu;
-        } else if (s[0] >= 0xE0 && s[0] <= 0xEF) {
-            n = 3;
-            c = s[0] & 0x0Fu;
-        } else if (s[0] >= 0xF0 && s[0] <= 0xF4) {
-            n = 4;
-            c = s[0] & 0x07u;
-        } else {
-            return false;
-        }
-        if (end_ - p < n)
-            return false;
-        for (int i = 1; i < n; ++i) {
-            if ((s[i] & 0xC0u) != 0x80u)
-                return false;
-            c = (c << 6) | (s[i] & 0x3Fu);
-        }
-        if ((n == 3 && c < 0x800) || (n == 4 && c < 0x10000) || !xmlCharacter(c))
-            return false;
-        p += n;
-        return true;
-    }
-
-    // A character or predefined entity reference at p ('&'), decoded.
-    bool reference(const char*& p, std::uint32_t& c) const
-    {
-        const char* s = p + 1;
-        if (s < end_ && *s == '#') {
-            ++s;
-            const bool hex = s < end_ && *s == 'x';
-            s += hex ? 1 : 0;
-            std::uint32_t value = 0;
-            int digits = 0;
-            for (; s < end_ && *s != ';'; ++s, ++digits) {
-                int d = -1;
-                if (*s >= '0' && *s <= '9')
-                    d = *s - '0';
-                else if (hex && *s >= 'a' && *s <= 'f')
-                    d = *s - 'a' + 10;
-                else if (hex && *s >= 'A' && *s <= 'F')
-                    d = *s - 'A' + 10;
-                if (d < 0)
-                    return false;
-                value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
-                if (value > 0x10FFFF)
-                    return false;
-            }
-            if (s >= end_ || digits == 0 || !xmlCharacter(value))
-                return false;
-            c = value;
-            p = s + 1;
-            return true;
-        }
-        static constexpr std::pair<std::string_view, char> predefined[] = {
-            {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}};
-        for (const auto& [entity, value] : predefined) {
-            if (end_ - s >= static_cast<qsizetype>(entity.size()) && std::string_view(s, entity.size()) == entity) {
-                c = static_cast<unsigned char>(value);
-                p = s + entity.size();
-                return true;
-            }
-        }
-        return false;
-    }
-
     void put(const char* data, qsizetype size)
     {
-        out_.append(data, static_cast<size_t>(size));
-        if (static_cast<qsizetype>(out_.size()) >= flushAt)
+        if (used_ + size > static_cast<qsizetype>(sizeof(out_)))
             flush();
+        if (size > static_cast<qsizetype>(sizeof(out_))) {
+            if (rq_.sink)
+                rq_.sink(data, size);
+            return;
+        }
+        std::memcpy(out_ + used_, data, static_cast<size_t>(size));
+        used_ += size;
     }
     void put(QByteArrayView text) { put(text.data(), text.size()); }
-    void put(char c) { out_.push_back(c); }
+    void put(char c)
+    {
+        if (used_ == static_cast<qsizetype>(sizeof(out_)))
+            flush();
+        out_[used_++] = c;
+    }
 
     void flush()
     {
-        if (!out_.empty() && rq_.sink)
-            rq_.sink(out_.data(), static_cast<qsizetype>(out_.size()));
-        out_.clear();
+        if (used_ > 0 && rq_.sink)
+            rq_.sink(out_, used_);
+        used_ = 0;
     }
 
     // A decoded character written as C14N writes text or attribute values.
@@ -332,7 +207,7 @@ private:
         else if (attribute && c == '\n')
             put("&#xA;");
         else
-            appendUtf8(out_, c);
+            appendUtf8(*this, c);
     }
 
     bool text()
@@ -346,7 +221,7 @@ private:
                 continue;
             }
             if (c >= 0x80) {
-                if (!utf8(p_))
+                if (!readUtf8(p_, end_))
                     return false;
                 continue;
             }
@@ -356,7 +231,7 @@ private:
                 put(run, p_ - run);
             if (c == '&') {
                 std::uint32_t decoded = 0;
-                if (!reference(p_, decoded))
+                if (!readReference(p_, end_, decoded))
                     return false;
                 if (emitting_)
                     putEscaped(decoded, false);
@@ -387,10 +262,10 @@ private:
                 return false;
             if (c == '&') {
                 std::uint32_t decoded = 0;
-                if (!reference(p_, decoded))
+                if (!readReference(p_, end_, decoded))
                     return false;
             } else if (c >= 0x80) {
-                if (!utf8(p_))
+                if (!readUtf8(p_, end_))
                     return false;
             } else {
                 ++p_;
@@ -410,7 +285,7 @@ private:
         for (const char* s = raw.data(); s < raw.data() + raw.size();) {
             if (*s == '&') {
                 std::uint32_t c = 0;
-                reference(s, c);
+                readReference(s, raw.data() + raw.size(), c);
                 appendUtf8(out, c);
             } else {
                 out += space(*s) ? ' ' : *s;
@@ -425,7 +300,7 @@ private:
         for (const char* s = raw.data(); s < raw.data() + raw.size();) {
             if (*s == '&') {
                 std::uint32_t c = 0;
-                reference(s, c);
+                readReference(s, raw.data() + raw.size(), c);
                 putEscaped(c, true);
                 continue;
             }
@@ -670,7 +545,8 @@ private:
     std::vector<Attribute> attrs_;
     std::vector<const Attribute*> sorted_;
     std::vector<Binding> rendered_;
-    std::string out_;
+    char out_[32 * 1024];
+    qsizetype used_ = 0;
     bool emitting_ = false;
     bool insideSignature_ = false;
 };
