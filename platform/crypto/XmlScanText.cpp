@@ -32,6 +32,8 @@ bool plainAbsoluteUri(QByteArrayView uri)
             ++port;
             while (port < rest.size() && rest[port] >= '0' && rest[port] <= '9')
                 ++port;
+            if (port == host + 1)
+                return false;  // an empty port is refused
         }
         if (host == 0 || (port < rest.size() && rest[port] != '/'))
             return false;

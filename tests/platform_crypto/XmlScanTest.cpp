@@ -98,7 +98,7 @@ TEST(XmlScan, MalformedOrOtherShapesAreLeftToTheParser)
         "<?xml version=\"1.0\" encoding=UTF-8?><a/>", "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"UTF-8\"?><a/>", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", "<!DOCTYPE a><a/>",
         "<a><!-- c --></a>", "<a><![CDATA[x]]></a>", "<a><?p x?></a>", "<p:a xmlns:p=\"urn:p\"/>",
         "<a xml:lang=\"pt\"/>", "<a xmlns=\"\"/>", "<a xmlns:p=\"urn:a b\"/>", "<a xmlns:p=\"urn:&amp;\"/>",
-        "<a xmlns=\"nfe\"/>", "<a xmlns=\"http://a.]b/nfe\"/>", "<a xmlns=\"http://a:b/\"/>", "<a xmlns=\"urn:a%2\"/>",
+        "<a xmlns=\"nfe\"/>", "<a xmlns=\"http://a.]b/nfe\"/>", "<a xmlns=\"http://a:b/\"/>", "<a xmlns=\"h://w:/x\"/>", "<a xmlns=\"urn:a%2\"/>",
         "<a xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"/>", "\xef\xbb\xbf<a/>", "<a\xc3\xa9/>",
         "<a>&#x110000;</a>", "<a>&#X41;</a>", "<a b='1'c='2'/>",
     };
