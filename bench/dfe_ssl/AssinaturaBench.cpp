@@ -1,6 +1,6 @@
 // Signing, verifying and schema-validating notes of 1, 100 and 990 items in process.
-// Targets for 990 items (about 765 KB): sign and verify within 50 ms, validate within 35 ms,
-// growing linearly with the items.
+// Targets for 990 items (about 765 KB), median on one core: sign and verify within 12 ms each (the
+// note read in one pass, without its tree), validate within 35 ms, growing linearly with the items.
 
 #include "dfe/ssl/TDFeSSL.h"
 

@@ -10,7 +10,8 @@
 
 QByteArray XmlParaBytesUTF8(const QString& xml)
 {
-    if (xml.trimmed().startsWith(QStringLiteral("<?xml")) && !XmlDeclaraUTF8(xml))
+    // A view: trimming a copy of a large note cost as much as converting it.
+    if (QStringView(xml).trimmed().startsWith(u"<?xml") && !XmlDeclaraUTF8(xml))
         return ApagarDeclaracaoXml(xml).toUtf8();
     return xml.toUtf8();
 }

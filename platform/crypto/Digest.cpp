@@ -30,6 +30,33 @@ QByteArray digest(const QByteArray& data, DigestKind kind)
     return QByteArray(reinterpret_cast<const char*>(out), static_cast<int>(length));
 }
 
+DigestStream::DigestStream(DigestKind kind) : ctx_(nullptr)
+{
+    ensureOpenSslRuntime();
+    ctx_ = EVP_MD_CTX_new();
+    if (!ctx_ || EVP_DigestInit_ex(ctx_, evpDigest(kind), nullptr) != 1) {
+        EVP_MD_CTX_free(ctx_);
+        throw CryptoError(withOpenSslErrors(QStringLiteral("Falha ao calcular o resumo")));
+    }
+}
+
+DigestStream::~DigestStream() { EVP_MD_CTX_free(ctx_); }
+
+void DigestStream::add(const char* data, qsizetype size)
+{
+    if (size > 0 && EVP_DigestUpdate(ctx_, data, static_cast<size_t>(size)) != 1)
+        throw CryptoError(withOpenSslErrors(QStringLiteral("Falha ao calcular o resumo")));
+}
+
+QByteArray DigestStream::result()
+{
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(ctx_, out, &length) != 1)
+        throw CryptoError(withOpenSslErrors(QStringLiteral("Falha ao calcular o resumo")));
+    return QByteArray(reinterpret_cast<const char*>(out), static_cast<int>(length));
+}
+
 QByteArray randomBytes(int count)
 {
     ensureOpenSslRuntime();

@@ -181,11 +181,27 @@ struct Shape {
     xmlNodePtr reference = nullptr;
     xmlNodePtr digestValue = nullptr;
     xmlNodePtr signatureValue = nullptr;
-    xmlNodePtr target = nullptr;
+    xmlNodePtr target = nullptr;  // looked up only when no digest is handed in
+    QByteArray uri;
 };
 
 // The parts of a signature of the shape we write; throws CryptoError for any other shape.
-Shape shapeOf(xmlDocPtr doc, xmlNodePtr signature);
+Shape shapeOf(xmlDocPtr doc, xmlNodePtr signature, bool lookUpTarget);
+
+QByteArray notFound(const QByteArray& uri)
+{
+    throw CryptoError(QStringLiteral("Elemento referenciado não encontrado: ") + QString::fromUtf8(uri));
+}
+
+// The digest of the referenced element: handed in, or canonicalised from the tree.
+QByteArray referencedDigest(xmlDocPtr doc, const Shape& shape, xmlNodePtr signature, DigestKind kind,
+                            const ReferencedDigest& referenced)
+{
+    if (!referenced)
+        return digest(canonical(doc, shape.target, signature), kind);
+    const QByteArray value = referenced(shape.uri, kind);
+    return value.isEmpty() ? notFound(shape.uri) : value;
+}
 
 QByteArray contentOf(xmlNodePtr node)
 {
@@ -197,12 +213,13 @@ QByteArray contentOf(xmlNodePtr node)
 
 }  // namespace
 
-TemplateCheck checkTemplateSignature(xmlDocPtr doc, xmlNodePtr signature, const Certificate& trusted, QString* message)
+TemplateCheck checkTemplateSignature(xmlDocPtr doc, xmlNodePtr signature, const Certificate& trusted, QString* message,
+                                     const ReferencedDigest& referenced)
 {
     Shape shape;
     Certificate cert;
     try {
-        shape = shapeOf(doc, signature);
+        shape = shapeOf(doc, signature, !referenced);
         const QByteArray der = QByteArray::fromBase64(contentOf(child(child(child(signature, "KeyInfo"), "X509Data"), "X509Certificate")));
         cert = Certificate::fromDer(der);
     } catch (const CryptoError& e) {
@@ -225,7 +242,13 @@ TemplateCheck checkTemplateSignature(xmlDocPtr doc, xmlNodePtr signature, const 
     }
     const DigestKind referenceDigest = digestFrom(attributeOf(child(shape.reference, "DigestMethod"), "Algorithm"));
     const QByteArray expected = QByteArray::fromBase64(contentOf(shape.digestValue).simplified().replace(' ', ""));
-    if (digest(canonical(doc, shape.target, signature), referenceDigest) != expected) {
+    const QByteArray actual = referenced ? referenced(shape.uri, referenceDigest)
+                                         : digest(canonical(doc, shape.target, signature), referenceDigest);
+    if (actual.isEmpty()) {
+        *message = QStringLiteral("Elemento referenciado não encontrado: ") + QString::fromUtf8(shape.uri);
+        return TemplateCheck::Unsupported;
+    }
+    if (actual != expected) {
         *message = QStringLiteral("Assinatura inválida: o resumo do documento não confere");
         return TemplateCheck::Invalid;
     }
@@ -240,7 +263,7 @@ TemplateCheck checkTemplateSignature(xmlDocPtr doc, xmlNodePtr signature, const 
 
 namespace {
 
-Shape shapeOf(xmlDocPtr doc, xmlNodePtr signature)
+Shape shapeOf(xmlDocPtr doc, xmlNodePtr signature, bool lookUpTarget)
 {
     xmlNodePtr signedInfo = child(signature, "SignedInfo");
     xmlNodePtr reference = child(signedInfo, "Reference");
@@ -266,32 +289,38 @@ Shape shapeOf(xmlDocPtr doc, xmlNodePtr signature)
     }
 
     const QByteArray uri = attributeOf(reference, "URI");
-    xmlNodePtr target = xmlDocGetRootElement(doc);
-    if (uri.startsWith('#')) {
+    if (!uri.isEmpty() && !uri.startsWith('#'))
+        throw CryptoError(QStringLiteral("Referência não suportada: ") + QString::fromUtf8(uri));
+    xmlNodePtr target = nullptr;
+    if (lookUpTarget && uri.isEmpty()) {
+        target = xmlDocGetRootElement(doc);
+    } else if (lookUpTarget) {
         xmlAttrPtr id = xmlGetID(doc, BAD_CAST uri.mid(1).constData());
         if (!id || !id->parent)
-            throw CryptoError(QStringLiteral("Elemento referenciado não encontrado: ") + QString::fromUtf8(uri));
+            notFound(uri);
         target = id->parent;
-    } else if (!uri.isEmpty()) {
-        throw CryptoError(QStringLiteral("Referência não suportada: ") + QString::fromUtf8(uri));
     }
-    return {signedInfo, reference, digestValue, signatureValue, target};
+    return {signedInfo, reference, digestValue, signatureValue, target, uri};
 }
 
 }  // namespace
 
-void signTemplateWithExternalKey(xmlDocPtr doc, xmlNodePtr signature, const Certificate& certificate)
+ReferenceShape referenceShape(xmlNodePtr signature)
 {
-    const Shape shape = shapeOf(doc, signature);
-    xmlNodePtr signedInfo = shape.signedInfo;
-    xmlNodePtr reference = shape.reference;
-    xmlNodePtr digestValue = shape.digestValue;
-    xmlNodePtr signatureValue = shape.signatureValue;
-    xmlNodePtr target = shape.target;
+    const Shape shape = shapeOf(signature->doc, signature, false);
+    return {shape.uri, digestFrom(attributeOf(child(shape.reference, "DigestMethod"), "Algorithm"))};
+}
 
-    const QByteArray referenced = canonical(doc, target, signature);
-    const DigestKind referenceDigest = digestFrom(attributeOf(child(reference, "DigestMethod"), "Algorithm"));
-    xmlNodeSetContent(digestValue, BAD_CAST digest(referenced, referenceDigest).toBase64().constData());
+void signTemplateWithExternalKey(xmlDocPtr doc, xmlNodePtr signature, const Certificate& certificate,
+                                 const ReferencedDigest& referenced)
+{
+    const Shape shape = shapeOf(doc, signature, !referenced);
+    xmlNodePtr signedInfo = shape.signedInfo;
+    xmlNodePtr signatureValue = shape.signatureValue;
+
+    const DigestKind referenceDigest = digestFrom(attributeOf(child(shape.reference, "DigestMethod"), "Algorithm"));
+    xmlNodeSetContent(shape.digestValue,
+                      BAD_CAST referencedDigest(doc, shape, signature, referenceDigest, referenced).toBase64().constData());
 
     const QByteArray info = canonical(doc, signedInfo, nullptr);
     const DigestKind signatureDigest = digestFrom(attributeOf(child(signedInfo, "SignatureMethod"), "Algorithm"));

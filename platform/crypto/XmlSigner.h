@@ -24,6 +24,11 @@ struct SignRequest {
 // reference and was more than twice as slow on large notes. Checking stays with xmlsec.
 QByteArray signEnveloped(const SignRequest& request, const Certificate& certificate);
 
+// The same on the document's parsed tree, for every shape; signEnveloped and verifyEnveloped read a
+// note of the plain shape the program writes in one pass without building its tree, byte for byte
+// the same, and come here for anything else.
+QByteArray signEnvelopedOnTree(const SignRequest& request, const Certificate& certificate);
+
 struct VerifyResult {
     bool valid = false;
     int signatures = 0;
@@ -42,5 +47,7 @@ struct VerifyResult {
 // certificate must be issued by it.
 VerifyResult verifyEnveloped(const QByteArray& xml, const QByteArray& idAttribute = "Id",
                              const Certificate& trusted = Certificate());
+VerifyResult verifyEnvelopedOnTree(const QByteArray& xml, const QByteArray& idAttribute = "Id",
+                                   const Certificate& trusted = Certificate());
 
 }  // namespace quelvar::crypto
