@@ -1,10 +1,12 @@
 #include "platform/http/HttpsClient.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,6 +50,39 @@ size_t collectHeader(char* data, size_t size, size_t count, void* target)
     return size * count;
 }
 
+// The request body, handed to libcurl as it asks. On a kept connection that died with no answer
+// libcurl would rewind and send the request again on a new one; once the whole body went out the
+// server may have acted on it (an authority would get the same note twice), so that rewind is refused
+// and the exchange fails as one whose request went out and got nothing back.
+struct BodySource {
+    const QByteArray* body;
+    qsizetype offset = 0;
+    bool delivered = false;
+    bool rewindRefused = false;
+};
+
+size_t readBody(char* buffer, size_t size, size_t count, void* source)
+{
+    auto* s = static_cast<BodySource*>(source);
+    const qsizetype n = qMin(static_cast<qsizetype>(size * count), s->body->size() - s->offset);
+    std::memcpy(buffer, s->body->constData() + s->offset, static_cast<size_t>(n));
+    s->offset += n;
+    if (s->offset >= s->body->size())
+        s->delivered = true;
+    return static_cast<size_t>(n);
+}
+
+int seekBody(void* source, curl_off_t offset, int origin)
+{
+    auto* s = static_cast<BodySource*>(source);
+    if (s->delivered || origin != SEEK_SET || offset < 0 || offset > s->body->size()) {
+        s->rewindRefused = s->rewindRefused || s->delivered;
+        return CURL_SEEKFUNC_FAIL;
+    }
+    s->offset = static_cast<qsizetype>(offset);
+    return CURL_SEEKFUNC_OK;
+}
+
 int progress(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
@@ -78,7 +113,9 @@ long tlsOption(TlsVersion version)
 // The open connections of one client certificate with one set of trusted authorities, kept between
 // exchanges: the next note to an authority that keeps the connection skips the client-certificate
 // handshake. A certificate or trust change gets its own pool, so nothing verified under other terms is
-// reused. TLS sessions are not resumed: a server that fails resumption would refuse every later note.
+// reused; the roots count by their contents, so a file rewritten in place does not keep a connection
+// its old authorities verified. TLS sessions are not resumed: a server that fails resumption would
+// refuse every later note.
 class ConnectionPool {
 public:
     ConnectionPool()
@@ -101,7 +138,7 @@ public:
         static std::map<QByteArray, std::unique_ptr<ConnectionPool>> registry;
         const crypto::Certificate& cert = options.clientCertificate;
         const QByteArray key = (cert.isNull() ? QByteArray() : cert.thumbprint().toLatin1()) + '\n'
-                               + QFile::encodeName(options.caBundle) + '\n'
+                               + QFile::encodeName(options.caBundle) + '\n' + rootsDigest(options.caBundle) + '\n'
                                + QByteArray::number(static_cast<int>(options.tls));
         const std::lock_guard<std::mutex> guard(registryMutex);
         std::unique_ptr<ConnectionPool>& pool = registry[key];
@@ -111,6 +148,18 @@ public:
     }
 
 private:
+    static QByteArray rootsDigest(const QString& path)
+    {
+        if (path.isEmpty())
+            return {};
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return "?";
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(&file);
+        return hash.result().toHex();
+    }
+
     static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self)
     {
         static_cast<ConnectionPool*>(self)->locks_[data].lock();
@@ -182,11 +231,16 @@ HttpsResponse HttpsClient::execute(const HttpsRequest& request, const HttpsOptio
     headers = curl_slist_append(headers, "Expect:");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
+    BodySource bodySource{&request.body};
+    bodySource.delivered = request.body.isEmpty();
     if (request.method == "GET") {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.constData());
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, readBody);
+        curl_easy_setopt(curl, CURLOPT_READDATA, &bodySource);
+        curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, seekBody);
+        curl_easy_setopt(curl, CURLOPT_SEEKDATA, &bodySource);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         if (request.method != "POST")
             curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.constData());
@@ -202,13 +256,19 @@ HttpsResponse HttpsClient::execute(const HttpsRequest& request, const HttpsOptio
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &aborted_);
 
-    const CURLcode code = curl_easy_perform(curl);
+    CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     curl_off_t enviados = 0;
     curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &enviados);
     long cabecalho = 0;
     curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &cabecalho);
     response.requestSent = cabecalho > 0 && enviados >= static_cast<curl_off_t>(request.body.size());
+    if (bodySource.rewindRefused) {
+        code = CURLE_GOT_NOTHING;
+        response.requestSent = true;
+        response.status = 0;
+        errorBuffer[0] = 0;
+    }
     response.transportError = static_cast<int>(code);
     if (bodyTarget.exceeded || code == CURLE_FILESIZE_EXCEEDED)
         response.errorText = QStringLiteral("Resposta maior que o limite de %1 bytes").arg(options.maxBodyBytes);

@@ -121,6 +121,34 @@ TEST_P(EmissaoSefaz, DuasEstacoesNaoRepetemNumero) {
   EXPECT_EQ(e.sefaz.notas().size(), 4);
 }
 
+// Notes confirmed in a row go over the one connection the authority keeps open, through either
+// back-end; once the authority closes it, the next note opens another and is authorised all the same.
+TEST_P(EmissaoSefaz, NotasSeguidasPassamPorUmaSoConexaoNosDoisComponentes) {
+  for (const int dll : {2, 1}) {
+    SCOPED_TRACE("back-end " + std::to_string(dll));
+    e.server = std::make_unique<HttpsTestServer>(servidor());
+    e.server->setHandler([this](const HttpsTestServer::Request& p) { return e.sefaz.responder(p); });
+    Estacao s(conn(), e, 65, dll);
+    const qsizetype antes = e.sefaz.notas().size();
+    for (int i = 0; i < 3; ++i)
+      ASSERT_TRUE(s.confirmar() && s.estado.notaAutorizada) << s.janela.erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(e.server->handshakes(), 1);
+    e.server->closeIdleConnections();
+    ASSERT_TRUE(s.confirmar() && s.estado.notaAutorizada) << s.janela.erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(e.server->handshakes(), 2);
+    EXPECT_EQ(e.sefaz.notas().size(), antes + 4);
+    // The answer lost on the kept connection: the note is not handed over again but found by the
+    // consultation of its key.
+    e.sefaz.falhar(SefazSimulada::Falha::SemResposta);
+    ASSERT_TRUE(s.confirmar() && s.estado.notaAutorizada) << s.janela.erros.join(QLatin1Char('\n')).toStdString();
+    int envios = 0;
+    for (const HttpsTestServer::Request& r : e.server->received())
+      envios += r.body.contains("enviNFe") && r.body.contains(s.estado.chaveAcessoNF.toLatin1()) ? 1 : 0;
+    EXPECT_EQ(envios, 1);
+    EXPECT_EQ(e.sefaz.notas().size(), antes + 5);
+  }
+}
+
 // An NF-e of an issuer in BA goes as a batch whose receipt is polled: three "still processing" answers,
 // then the note. With the polls run out the operator is asked whether to poll again: Yes polls again, No
 // leaves the outcome to the consultation of the key, which finds the note authorised; nothing is lost.

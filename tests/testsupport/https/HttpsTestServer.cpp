@@ -23,6 +23,12 @@
 
 namespace quelvar::testsupport {
 
+namespace {
+// Only a client that went quiet this long in the middle of a request is dropped: a loaded machine may
+// pause the client for seconds.
+constexpr int kQuietMs = 60000;
+}  // namespace
+
 struct HttpsTestServer::Impl {
     SSL_CTX* ctx = nullptr;
     int listenFd = -1;
@@ -37,9 +43,18 @@ struct HttpsTestServer::Impl {
     std::function<Response(const Request&)> handler;
     QList<Request> received;
     int failedHandshakes = 0;
+    int handshakes = 0;
+    bool keepAlive = true;
+    int idleMs = 60000;
+    std::atomic<int> closeGeneration{0};
+    int idle = 0;  // connections kept open for a next request (guarded by mutex)
 
     void run();
-    void serve(int fd);
+    bool serve(int fd);
+    void leaveIdle();
+    bool waitReadable(SSL* ssl, int fd, int limitMs, const int* idleSince);
+    bool readRequest(SSL* ssl, int fd, QByteArray& data, Request& request, const int* idleSince);
+    bool answer(SSL* ssl, const Request& request);
     bool waitUnlessStopping(int ms)
     {
         std::unique_lock<std::mutex> lock(mutex);
@@ -92,12 +107,15 @@ HttpsTestServer::HttpsTestServer(const Options& options) : impl_(std::make_uniqu
     SSL_CTX_set_verify(impl_->ctx, options.requireClientCert ? SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT : SSL_VERIFY_NONE,
                        nullptr);
 
+    impl_->keepAlive = options.keepAlive;
+    impl_->idleMs = options.idleMs;
     impl_->listenFd = socket(AF_INET, SOCK_STREAM, 0);
     int yes = 1;
     setsockopt(impl_->listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(options.port);
     if (bind(impl_->listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(impl_->listenFd, 8) != 0)
         fail("bind");
     socklen_t length = sizeof address;
@@ -127,20 +145,78 @@ void HttpsTestServer::Impl::run()
         const int fd = accept(listenFd, nullptr, nullptr);
         if (fd < 0)
             continue;
-        // Only a client that went quiet ends on this: a loaded machine may pause the client for seconds.
-        timeval timeout{60, 0};
+        timeval timeout{kQuietMs / 1000, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
         connections.emplace_back([this, fd] {
-            serve(fd);
+            const bool wasIdle = serve(fd);
             close(fd);
+            if (wasIdle)
+                leaveIdle();
         });
     }
     for (std::thread& t : connections)
         t.join();
 }
 
-void HttpsTestServer::Impl::serve(int fd)
+// Waits until the connection has bytes to read; false when the server stops or the peer went quiet for
+// `limitMs`. A connection idle since the answer of `idleSince` also ends when the idle ones are told to close.
+bool HttpsTestServer::Impl::waitReadable(SSL* ssl, int fd, int limitMs, const int* idleSince)
+{
+    if (SSL_pending(ssl) > 0)
+        return true;
+    for (int waited = 0; waited < limitMs; waited += 50) {
+        if (stopping || (idleSince && closeGeneration.load() != *idleSince))
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 50) > 0)
+            return true;
+    }
+    return false;
+}
+
+// Reads one request, keeping in `data` what came after it; false when the connection ended first.
+bool HttpsTestServer::Impl::readRequest(SSL* ssl, int fd, QByteArray& data, Request& request, const int* idleSince)
+{
+    char buffer[16384];
+    qsizetype headerEnd = data.indexOf("\r\n\r\n");
+    if (headerEnd < 0 && !waitReadable(ssl, fd, idleSince ? idleMs : kQuietMs, idleSince))
+        return false;
+    while (headerEnd < 0) {
+        if (!waitReadable(ssl, fd, kQuietMs, nullptr))
+            return false;
+        const int n = SSL_read(ssl, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        data.append(buffer, n);
+        headerEnd = data.indexOf("\r\n\r\n");
+    }
+    const QList<QByteArray> lines = data.left(headerEnd).split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    request.method = first.value(0);
+    request.path = first.value(1);
+    request.version = first.value(2);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    }
+    const qsizetype contentLength = request.headers.value("content-length").toLongLong();
+    while (data.size() < headerEnd + 4 + contentLength) {
+        if (!waitReadable(ssl, fd, kQuietMs, nullptr))
+            break;
+        const int n = SSL_read(ssl, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        data.append(buffer, n);
+    }
+    request.body = data.mid(headerEnd + 4, contentLength);
+    data.remove(0, qMin(data.size(), headerEnd + 4 + contentLength));
+    return true;
+}
+
+// Serves one connection; true when it ended while kept open (counted in `idle`).
+bool HttpsTestServer::Impl::serve(int fd)
 {
     SSL* ssl = SSL_new(ctx);
     SSL_set_fd(ssl, fd);
@@ -149,56 +225,73 @@ void HttpsTestServer::Impl::serve(int fd)
         std::lock_guard<std::mutex> lock(mutex);
         ++failedHandshakes;
         SSL_free(ssl);
-        return;
+        return false;
     }
-    Request request;
+    QString subject;
     if (X509* peer = SSL_get1_peer_certificate(ssl)) {
         char line[512];
         X509_NAME_oneline(X509_get_subject_name(peer), line, sizeof line);
-        request.clientSubject = QString::fromUtf8(line);
+        subject = QString::fromUtf8(line);
         X509_free(peer);
     }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++handshakes;
+    }
     QByteArray data;
-    char buffer[16384];
-    qsizetype headerEnd = -1;
-    qsizetype contentLength = 0;
-    while (true) {
-        if (headerEnd >= 0 && data.size() >= headerEnd + 4 + contentLength)
-            break;
-        const int n = SSL_read(ssl, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        data.append(buffer, n);
-        if (headerEnd < 0 && (headerEnd = data.indexOf("\r\n\r\n")) >= 0) {
-            const QList<QByteArray> lines = data.left(headerEnd).split('\n');
-            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-            request.method = first.value(0);
-            request.path = first.value(1);
-            for (qsizetype i = 1; i < lines.size(); ++i) {
-                const qsizetype colon = lines[i].indexOf(':');
-                if (colon > 0)
-                    request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    bool kept = false;
+    int idleSince = 0;
+    for (int served = 0;; ++served) {
+        Request request;
+        request.clientSubject = subject;
+        if (!readRequest(ssl, fd, data, request, kept ? &idleSince : nullptr)) {
+            // With no request at all the client gave up after the handshake (for instance on a
+            // host-name mismatch); after one it merely closed its kept connection.
+            if (served == 0) {
+                std::lock_guard<std::mutex> lock(mutex);
+                ++failedHandshakes;
             }
-            contentLength = request.headers.value("content-length").toLongLong();
+            break;
+        }
+        if (kept)
+            leaveIdle();
+        // Counted idle from before the answer leaves: a client that has its answer finds it so.
+        idleSince = closeGeneration.load();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++idle;
+        }
+        kept = answer(ssl, request);
+        if (!kept) {
+            leaveIdle();
+            break;
         }
     }
-    if (headerEnd < 0) {
-        // The client gave up after the handshake (for instance on a host-name mismatch).
-        std::lock_guard<std::mutex> lock(mutex);
-        ++failedHandshakes;
-        SSL_free(ssl);
-        ERR_clear_error();
-        return;
-    }
-    request.body = data.mid(headerEnd + 4, contentLength);
+    SSL_shutdown(ssl);
+    SSL_free(ssl);
+    ERR_clear_error();
+    return kept;
+}
 
+void HttpsTestServer::Impl::leaveIdle()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        --idle;
+    }
+    wake.notify_all();
+}
+
+// Answers one request; true when the connection stays open for the next one.
+bool HttpsTestServer::Impl::answer(SSL* ssl, const Request& request)
+{
     Response response;
-    std::function<Response(const Request&)> answer;
+    std::function<Response(const Request&)> respond;
     {
         std::lock_guard<std::mutex> lock(mutex);
         received << request;
         if (handler) {
-            answer = handler;
+            respond = handler;
         } else if (!queue.empty()) {
             response = queue.front();
             queue.pop_front();
@@ -206,45 +299,37 @@ void HttpsTestServer::Impl::serve(int fd)
             response = fallback;
         }
     }
-    if (answer)
-        response = answer(request);
-    if (response.delayMs > 0 && !waitUnlessStopping(response.delayMs)) {
-        SSL_free(ssl);
-        return;
-    }
-    if (response.corte == Response::Corte::SemResposta) {
-        SSL_shutdown(ssl);
-        SSL_free(ssl);
-        ERR_clear_error();
-        return;
-    }
+    if (respond)
+        response = respond(request);
+    if (response.delayMs > 0 && !waitUnlessStopping(response.delayMs))
+        return false;
+    if (response.corte == Response::Corte::SemResposta)
+        return false;
+    const bool keep = keepAlive && response.corte == Response::Corte::Nenhum && request.version == "HTTP/1.1" &&
+                      request.headers.value("connection").toLower() != "close";
+    const QByteArray connection = keep ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
     reply += "Content-Type: " + response.contentType + "\r\n";
     const QByteArray metade = response.body.left(response.body.size() / 2);
     if (response.corte == Response::Corte::NosBlocos) {
-        reply += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        reply += "Transfer-Encoding: chunked\r\n" + connection + "\r\n";
         reply += QByteArray::number(metade.size(), 16) + "\r\n" + metade + "\r\n";
         reply += QByteArray::number(response.body.size() - metade.size(), 16) + "\r\n" + response.body.mid(metade.size(), 8);
     } else {
-        reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
+        reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n" + connection + "\r\n";
         reply += response.corte == Response::Corte::NoTamanho ? metade : response.body;
     }
     if (response.gotejoBytes > 0) {
         for (qsizetype i = 0; i < reply.size(); i += response.gotejoBytes) {
-            if (i > 0 && !waitUnlessStopping(response.gotejoMs)) {
-                SSL_free(ssl);
-                return;
-            }
+            if (i > 0 && !waitUnlessStopping(response.gotejoMs))
+                return false;
             const QByteArray pedaco = reply.mid(i, response.gotejoBytes);
             if (SSL_write(ssl, pedaco.constData(), static_cast<int>(pedaco.size())) <= 0)
-                break;
+                return false;
         }
-    } else {
-        SSL_write(ssl, reply.constData(), static_cast<int>(reply.size()));
+        return keep;
     }
-    SSL_shutdown(ssl);
-    SSL_free(ssl);
-    ERR_clear_error();
+    return SSL_write(ssl, reply.constData(), static_cast<int>(reply.size())) > 0 && keep;
 }
 
 quint16 HttpsTestServer::port() const { return impl_->port; }
@@ -282,6 +367,19 @@ int HttpsTestServer::failedHandshakes() const
 {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     return impl_->failedHandshakes;
+}
+
+int HttpsTestServer::handshakes() const
+{
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->handshakes;
+}
+
+void HttpsTestServer::closeIdleConnections()
+{
+    ++impl_->closeGeneration;
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    impl_->wake.wait_for(lock, std::chrono::seconds(60), [this] { return impl_->idle == 0; });
 }
 
 }  // namespace quelvar::testsupport

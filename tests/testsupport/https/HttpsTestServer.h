@@ -12,7 +12,9 @@ namespace quelvar::testsupport {
 
 // A loopback HTTPS server on its own threads (one per connection) for the web-service tests: it presents the given
 // server certificate, requires a client certificate issued by the given CA, answers scripted
-// responses in order (or those of a handler) and records every request it received.
+// responses in order (or those of a handler) and records every request it received. Like the
+// authorities' servers it keeps an HTTP/1.1 connection open for the next request unless the client
+// asks to close it, an answer is cut, or the connection stays idle too long.
 class HttpsTestServer {
 public:
     struct Options {
@@ -20,6 +22,9 @@ public:
         QByteArray keyPem;
         QByteArray clientCaPem;          // client certificates must chain to it
         bool requireClientCert = true;
+        quint16 port = 0;                // 0: any free port
+        bool keepAlive = true;           // false: every answer closes its connection
+        int idleMs = 60000;              // a kept connection idle this long is closed
     };
 
     struct Response {
@@ -39,6 +44,7 @@ public:
     struct Request {
         QByteArray method;
         QByteArray path;
+        QByteArray version;              // "HTTP/1.1"
         QMap<QByteArray, QByteArray> headers;  // names in lower case
         QByteArray body;
         QString clientSubject;           // subject of the client certificate, one line
@@ -58,6 +64,10 @@ public:
     void setHandler(std::function<Response(const Request&)> handler);
     QList<Request> received() const;
     int failedHandshakes() const;  // connections that ended before a request was read
+    int handshakes() const;        // TLS handshakes completed (one per connection the client opened)
+    // Closes every kept connection now waiting for its next request, as a server does at its idle limit;
+    // returns once they are closed.
+    void closeIdleConnections();
 
 private:
     struct Impl;
