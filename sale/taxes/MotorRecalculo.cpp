@@ -28,18 +28,26 @@ bool existeComanda(const TListasVenda& l) {
 }
 }  // namespace
 
-void MotorTributario::recalcularTodosTributos(TItemNF& item) {
+double MotorTributario::percentualDoItem(const TItemNF& item, double pDesconto) const {
+  if (item._temDesconto || (m_ctx.vDescontoCliente && existeComanda(m_listas) && !m_produto.emPromocao))
+    return pDesconto;
+  if (m_ctx.nfe() && m_listas.listaDePedidos && !m_listas.listaDePedidos->empty()) return pDesconto;
+  return 0;
+}
+
+void MotorTributario::recalcularTodosTributos(TItemNF& item) { recalcular(item, true); }
+void MotorTributario::recalcularParaOTotal(TItemNF& item) { recalcular(item, false); }
+
+void MotorTributario::aplicarPercentualDaNota(TItemNF& item, double percentual) {
+  if (m_ctx.nfe() && m_ctx.editar) return;
+  aplicarDescontoNoItem(item, percentual, item._itemDePrevenda ? item._descontoPrevenda : Currency());
+}
+
+void MotorTributario::recalcular(TItemNF& item, bool completo) {
   if (m_ctx.nfe() && m_ctx.editar) return;
   try {
     m_produto = m_consultas.produto(item._codigo);
-    const double pDesconto = m_totais ? m_totais->_pDesconto : 0.0;
-    const bool temPedidos = m_listas.listaDePedidos && !m_listas.listaDePedidos->empty();
-    double percentual = 0;
-    if (item._temDesconto || (m_ctx.vDescontoCliente && existeComanda(m_listas) && !m_produto.emPromocao))
-      percentual = pDesconto;
-    else if (m_ctx.nfe() && temPedidos)
-      percentual = pDesconto;
-    aplicarDescontoNoItem(item, percentual, item._itemDePrevenda ? item._descontoPrevenda : Currency());
+    aplicarPercentualDaNota(item, percentualDoItem(item, m_totais ? m_totais->_pDesconto : 0.0));
     const int origem = item._Orig_ICMS.trimmed().toInt();
     if (origem == 3 || origem == 5 || origem == 8) item._codigoFCI = m_produto.cdControleFCI;
     calcularValorAduaneiro(item);
@@ -61,9 +69,10 @@ void MotorTributario::recalcularTodosTributos(TItemNF& item) {
       passoSeguro(&MotorTributario::calcularFCP, item);
       item._pST = pST;
     }
-    passoSeguro(&MotorTributario::calcularCreditoSimplesNacional, item);
+    if (completo) passoSeguro(&MotorTributario::calcularCreditoSimplesNacional, item);
     passoSeguro(&MotorTributario::calcularICMSDesonerado, item);
     passoSeguro(&MotorTributario::calcularICMSDiferido, item);
+    if (!completo) return;
     passoSeguro(&MotorTributario::calcularPIS, item);
     passoSeguro(&MotorTributario::calcularCOFINS, item);
     calcularISSQN(item, false);
