@@ -103,9 +103,9 @@ double MotorTributario::getReducaoBaseICMS(TItemNF& item) {
     else if (ncm.startsWith(QLatin1String("1507")))
       r = 60;
   }
-  const QString grupo = item._nomeGrupo.toUpper();
-  const bool par20 = cst::par(c) == QLatin1String("20");
+  const bool par20 = QStringView(c).mid(1, 2) == QLatin1String("20");
   if (m_ctx.tipoAtividade == QLatin1String("D") && !m_ctx.simples()) {
+    const QString grupo = item._nomeGrupo.toUpper();
     if (!m_ctx.mesmoEstado() && par20 && !m_ctx.chave(5)) {
       if (grupo == QLatin1String("FERTILIZANTES") && regraDeAgropecuaria()) r = 51.67;
       else if (grupo == QLatin1String("FERTILIZANTES")) r = 30;

@@ -9,7 +9,17 @@
 namespace cst {
 
 // Read through views: these run for every item on every recalculation.
-int codigo(const QString& c) { return QStringView(c).mid(1).toInt(); }
+int codigo(const QString& c) {
+  // A code of plain digits is read here; anything else (signs, spaces, too long) as toInt reads it.
+  const QStringView v = QStringView(c).mid(1);
+  if (v.isEmpty() || v.size() > 9) return v.toInt();
+  int k = 0;
+  for (const QChar ch : v) {
+    if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return v.toInt();
+    k = k * 10 + (ch.unicode() - u'0');
+  }
+  return k;
+}
 QString par(const QString& c) { return c.mid(1, 2); }
 int origem(const QString& c) {
   bool ok = false;

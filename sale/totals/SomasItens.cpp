@@ -21,7 +21,10 @@ Currency somaMoeda(const Lista<TItemNF>& l, F campo) {
 template <class F>
 double somaCorrente(const Lista<TItemNF>& l, F campo) {
   double s = 0;
-  for (const auto& i : l) s = arred2((paraMoeda(s) + paraMoeda(campo(*i))).toDouble());
+  for (const auto& i : l) {
+    const Currency v = paraMoeda(campo(*i));
+    if (!v.isZero()) s = arred2((paraMoeda(s) + v).toDouble());  // a zero term leaves the rounded sum as it is
+  }
   return arred2(s);
 }
 template <class F>
