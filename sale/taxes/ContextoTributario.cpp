@@ -25,7 +25,7 @@ std::optional<double> lido(const QString& texto) {
   thread_local std::array<Lido, 16> lidos;
   thread_local std::size_t proximo = 0;
   for (const Lido& l : lidos)
-    if (!l.texto.isNull() && l.texto == texto) return l.valor;
+    if (!l.texto.isNull() && (l.texto.isSharedWith(texto) || l.texto == texto)) return l.valor;
   if (texto.isNull()) return lerTexto(texto);
   Lido& l = lidos[proximo];
   proximo = (proximo + 1) % lidos.size();

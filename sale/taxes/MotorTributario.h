@@ -34,8 +34,9 @@ class MotorTributario {
   // The share of the note percentage `pDesconto` the item takes (0 when it takes none), by the
   // current product.
   double percentualDoItem(const TItemNF& item, double pDesconto) const;
-  // The price-and-discount step alone, with the share of percentualDoItem.
-  void aplicarPercentualDaNota(TItemNF& item, double percentual);
+  // The price-and-discount step alone, with the share of percentualDoItem. `soDesconto`: only the unit
+  // price and the discount (a percentage of 0 or more leaves the item's totals as they were).
+  void aplicarPercentualDaNota(TItemNF& item, double percentual, bool soDesconto = false);
   void recalcularPrecoUnitarioItens(double desconto = 0);
   void recalcularDifal();
 
@@ -111,6 +112,8 @@ class MotorTributario {
  private:
   void passoSeguro(void (MotorTributario::*passo)(TItemNF&), TItemNF& item);
   void recalcular(TItemNF& item, bool completo);
+  void aplicarDescontoNoPreco(TItemNF& item, double percentual, Currency descontoPrevenda, bool totais);
+  void fixarDesconto(TItemNF& item, double percentual, double prevenda);
   double icmsProprioST(const TItemNF& item, bool somaRateios, bool naturezas129);
   double baseST0(const TItemNF& item) const;
 

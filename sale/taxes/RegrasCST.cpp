@@ -29,18 +29,20 @@ int origem(const QString& c) {
 
 namespace {
 QStringView parVisto(const QString& c) { return QStringView(c).mid(1, 2); }
+
+bool parTributado(QStringView p) {
+  return p == u"00" || p == u"10" || p == u"20" || p == u"70" || p == u"90";
+}
 }  // namespace
 
 bool tributadoICMS(const QString& c) {
-  static const QStringList pares = {"00", "10", "20", "70", "90"};
-  if (c.size() == 3) return pares.contains(parVisto(c));
+  if (c.size() == 3) return parTributado(parVisto(c));
   return c.size() == 4 && codigo(c) == 900;
 }
 
 bool importadoTributado(const QString& c) {
   const int o = origem(c);
-  static const QStringList pares = {"00", "10", "20", "70", "90"};
-  return (o == 1 || o == 2 || o == 3 || o == 8) && pares.contains(parVisto(c));
+  return (o == 1 || o == 2 || o == 3 || o == 8) && parTributado(parVisto(c));
 }
 
 bool icmsRetidoAnteriormente(const QString& c) {

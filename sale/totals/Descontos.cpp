@@ -113,7 +113,7 @@ void Descontos::avaliarPasso(double percentual) {
   auto& itens = m_m.itens();
   for (std::size_t n = 0; n < itens.size() && n < m_porItem.size(); ++n) {
     if (m_porItem[n].segue) m_m.recalcularParaOTotal(*itens[n]);
-    else m_m.aplicarPercentualDaNota(*itens[n], m_porItem[n].recebe ? percentual : 0);
+    else m_m.aplicarPercentualDaNota(*itens[n], m_porItem[n].recebe ? percentual : 0, true);
   }
   m_t.calcularSoTotalNF(percentual);
   ++m_avaliacoes;
