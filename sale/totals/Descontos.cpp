@@ -92,17 +92,25 @@ void Descontos::aplicarPasso(double percentual) {
 }
 
 void Descontos::prepararAvaliacoes() {
-  // After a whole run every item's taxes stand at the search's highest price. An item none of whose
-  // taxes in the note total is above 0 there keeps them at 0 at every lower price: only its
-  // discount follows the percentage. The others are recalculated, by the steps the total reads.
+  // After a whole run every item's taxes stand at the search's highest price. An item without ST,
+  // relief, import or freight in its IPI, whose IPI is 0 there, keeps it at 0 at every lower price:
+  // only its discount follows the percentage. The others are recalculated, by the steps the total
+  // reads. (The relief is not monotonic in the price: a base rounded down can raise it by a cent.)
   auto& ctx = m_m.contexto();
   const bool todos = ctx.importacao || ctx.agregarFreteAoIPI;
   m_porItem.clear();
   for (const auto& p : m_m.itens()) {
     const TItemNF& i = *p;
-    m_m.definirProdutoAtual(m_m.consultas().produto(i._codigo));
-    const bool segue = todos || i._vBC_ST > 0 || i._vICMS_ST != 0 || !i._vFCPST.isZero() || i._vIPI != 0 ||
-                       i._vII != 0 || i._vICMSDeson != 0;
+    try {
+      m_m.definirProdutoAtual(m_m.consultas().produto(i._codigo));
+    } catch (...) {
+      // the recalculation stops at this look-up too: the step runs it, to stop alike
+      m_porItem.push_back({true, false});
+      continue;
+    }
+    const bool segue = todos || ctx.desonerado || i._calcularIcmsDesonerado || m_m.isCstComST(i._CST_ICMS) ||
+                       i._vBC_ST > 0 || i._vICMS_ST != 0 || !i._vFCPST.isZero() || i._vIPI != 0 || i._vII != 0 ||
+                       i._vICMSDeson != 0;
     m_porItem.push_back({segue, m_m.percentualDoItem(i, 1) != 0});
   }
 }

@@ -444,6 +444,17 @@ std::vector<Caso> casos() {
                  v.ctx.natureza = 8;
                  pedido(v, produtos(v) * 0.9);
                }});
+  // Relief on a reduced base: as the price falls past a base rounded down, the relief rises a cent.
+  for (double frete : {0.05, 0.03, 0.08}) {
+    c.push_back({"desoneração que sobe um centavo quando a base arredonda para baixo", [frete](Venda& v) {
+                   v.ctx.desonerado = true;
+                   v.ctx.vlFrete.texto = QString::number(frete, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+                   for (double preco : {0.0917, 0.0920, 0.0925, 0.0930, 0.0935, 0.0940, 0.0950, 0.0922, 0.0933})
+                     v.item("7", 1, preco, "020");
+                   v.produto("7").reducaoICMS = 33.33;
+                   pedido(v, produtos(v) * 0.9);
+                 }});
+  }
   // Targets a cent apart around one value, and a target just at a rounding boundary of the prices.
   for (double delta : {-0.01, -0.005, 0.0, 0.005, 0.01}) {
     c.push_back({"alvos de centavo em centavo", [delta](Venda& v) {
