@@ -20,7 +20,8 @@ double somaArredondada(const Lista<TItemNF>& l, F campo) {
 template <class F>
 Currency somaMoeda(const Lista<TItemNF>& l, F campo) {
   Currency s;
-  for (const auto& i : l) s += paraMoeda(campo(*i));
+  for (const auto& i : l)
+    if (const double v = campo(*i); v != 0) s += paraMoeda(v);  // a zero adds nothing
   return s;
 }
 // A term kept as currency, converted the way a double term is; a zero one without converting.
@@ -39,7 +40,8 @@ double somaCorrente(const Lista<TItemNF>& l, F campo) {
 template <class F>
 Currency somaTermosArredondados(const Lista<TItemNF>& l, F campo) {
   Currency s;
-  for (const auto& i : l) s += paraMoeda(arred2(campo(*i)));
+  for (const auto& i : l)
+    if (const double v = campo(*i); v != 0) s += paraMoeda(arred2(v));  // a zero adds nothing
   return s;
 }
 
