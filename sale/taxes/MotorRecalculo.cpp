@@ -60,11 +60,14 @@ void MotorTributario::recalcular(TItemNF& item, bool completo) {
     passoSeguro(&MotorTributario::calcularIPI, item);
     calcularValorAduaneiro(item);
     passoSeguro(&MotorTributario::calcularICMS, item);
-    passoSeguro(&MotorTributario::calcularFCP, item);
+    // An ST item's FCP is computed after the ST step below, from this pass's bases; a call here would
+    // be overwritten whole.
+    const bool comST = isCstComST(item._CST_ICMS);
+    if (!comST) passoSeguro(&MotorTributario::calcularFCP, item);
     passoSeguro(&MotorTributario::calcularICMSST, item);
     passoSeguro(&MotorTributario::calcularICMSSTRetido, item);
     // The FCP of ST items reads the ST bases of this pass, not the previous one's.
-    if (isCstComST(item._CST_ICMS)) {
+    if (comST) {
       passoSeguro(&MotorTributario::calcularFCP, item);
     } else if (cst::icmsRetidoAnteriormente(item._CST_ICMS) && m_produto.MVASTRET > 0) {
       const double pST = item._pST;

@@ -115,10 +115,11 @@ int PercentualPartilhaDifal(const QString& dataTexto) {
   return PercentualPartilhaDifal(QDate::fromString(dataTexto, QStringLiteral("dd/MM/yyyy")));
 }
 
-double arred2(double v) { return ArredondarMoeda(v); }
+// Zero, the commonest amount of all (no freight, no IPI, no share), is answered without converting.
+double arred2(double v) { return v == 0 ? 0.0 : ArredondarMoeda(v); }
 
 Currency paraMoeda(double v) {
-  if (!std::isfinite(v)) return {};
+  if (v == 0 || !std::isfinite(v)) return {};
   try {
     return Currency::fromDouble(v);
   } catch (...) {
@@ -126,7 +127,7 @@ Currency paraMoeda(double v) {
   }
 }
 
-double moeda(double v) { return paraMoeda(v).toDouble(); }
+double moeda(double v) { return v == 0 ? 0.0 : paraMoeda(v).toDouble(); }
 
 double valorPorAliquota(double aliquota, double base) {
   const double r = aliquota / 100.0 * base;
