@@ -22,11 +22,11 @@ std::optional<double> lido(const QString& texto) {
     QString texto;
     std::optional<double> valor;
   };
+  if (texto.isEmpty()) return std::nullopt;  // an empty box is no number
   thread_local std::array<Lido, 16> lidos;
   thread_local std::size_t proximo = 0;
   for (const Lido& l : lidos)
     if (!l.texto.isNull() && (l.texto.isSharedWith(texto) || l.texto == texto)) return l.valor;
-  if (texto.isNull()) return lerTexto(texto);
   Lido& l = lidos[proximo];
   proximo = (proximo + 1) % lidos.size();
   l = {texto, lerTexto(texto)};

@@ -61,7 +61,7 @@ QString MotorTributario::getCSTPIS(const TItemNF& item) const {
   if (m_ctx.tipoLancamento == 0) return QStringLiteral("08");
   const QChar digito = item._CFOP.isEmpty() ? QChar() : item._CFOP.at(0);
   for (const RegraPis& r : kRegrasPis) {
-    if (!QLatin1StringView(r.regimes).contains(regime) || (r.natureza >= 0 && r.natureza != m_ctx.natureza)) continue;
+    if ((r.natureza >= 0 && r.natureza != m_ctx.natureza) || !QLatin1StringView(r.regimes).contains(regime)) continue;
     bool vale = true;
     switch (r.condicao) {
       case Condicao::Sempre: break;
