@@ -42,12 +42,12 @@ QString devolucaoRegimeR(const QString& p) {
 
 bool cstSemPis(const QString& c) {
   bool ok = false;
-  const int k = c.toInt(&ok);
+  const int k = cst::numero(c, &ok);
   return ok && ((k >= 4 && k <= 9) || k == 49 || k == 70 || k == 99);
 }
 bool cstSemAliquota(const QString& c) {
   bool ok = false;
-  const int k = c.toInt(&ok);
+  const int k = cst::numero(c, &ok);
   return ok && (k == 4 || k == 6 || k == 7 || k == 8 || k == 9 || k == 49 || k == 70 || k == 99);
 }
 

@@ -33,7 +33,7 @@ void MotorTributario::calcularICMS(TItemNF& item) {
   const double p = item._precoTotal.toDouble();
   double simples;
   if (m_ctx.simples()) {
-    const int csosn = item._CST_ICMS.mid(1, 3).toInt();
+    const int csosn = cst::numero(QStringView(item._CST_ICMS).mid(1, 3));
     simples = (csosn == 400 || csosn == 500)
                   ? (m_ctx.impostosFederais - m_ctx.AliquotaIcmsSimples).toDouble() / 100.0 * p
                   : m_ctx.impostosFederais.toDouble() / 100.0 * p;

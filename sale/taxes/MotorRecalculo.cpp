@@ -50,7 +50,7 @@ void MotorTributario::recalcular(TItemNF& item, bool completo) {
   try {
     m_produto = m_consultas.produto(item._codigo);
     aplicarPercentualDaNota(item, percentualDoItem(item, m_totais ? m_totais->_pDesconto : 0.0));
-    const int origem = QStringView(item._Orig_ICMS).trimmed().toInt();
+    const int origem = cst::numero(QStringView(item._Orig_ICMS).trimmed());
     if (origem == 3 || origem == 5 || origem == 8) item._codigoFCI = m_produto.cdControleFCI;
     calcularValorAduaneiro(item);
     if (m_ctx.nfe()) {

@@ -9,21 +9,23 @@
 namespace cst {
 
 // Read through views: these run for every item on every recalculation.
-int codigo(const QString& c) {
-  // A code of plain digits is read here; anything else (signs, spaces, too long) as toInt reads it.
-  const QStringView v = QStringView(c).mid(1);
-  if (v.isEmpty() || v.size() > 9) return v.toInt();
+int numero(QStringView v, bool* ok) {
+  // Plain digits are read here; anything else (signs, spaces, too long) as toInt reads it.
+  if (v.isEmpty() || v.size() > 9) return v.toInt(ok);
   int k = 0;
   for (const QChar ch : v) {
-    if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return v.toInt();
+    if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return v.toInt(ok);
     k = k * 10 + (ch.unicode() - u'0');
   }
+  if (ok) *ok = true;
   return k;
 }
+
+int codigo(const QString& c) { return numero(QStringView(c).mid(1)); }
 QString par(const QString& c) { return c.mid(1, 2); }
 int origem(const QString& c) {
   bool ok = false;
-  const int o = QStringView(c).left(1).toInt(&ok);
+  const int o = numero(QStringView(c).left(1), &ok);
   return ok ? o : -1;
 }
 

@@ -47,12 +47,18 @@ TEST(PredicadosCst, Tabela) {
   EXPECT_EQ(cst::codigo("X0"), 0);  // no number reads as 0
 }
 
-TEST(RegrasCST, CodigoLeComoONumeroDoTexto) {
+TEST(RegrasCST, CodigoNumeroEOrigemLemComoONumeroDoTexto) {
   // Plain digits are read by hand; every other form reads as the text's own conversion reads it.
   for (const char* c : {"000", "010", "0900", "0102", "X0", "0", "", "0 20", "020 ", "0+10", "0-5", "01a", "0x10",
                         "00000000090", "09999999999", "0123456789", "0 ", "1\u0663"}) {
     const QString t = QString::fromUtf8(c);
     EXPECT_EQ(cst::codigo(t), QStringView(t).mid(1).toInt()) << c;
+    bool ok = true, okTexto = false;
+    EXPECT_EQ(cst::numero(t, &ok), t.toInt(&okTexto)) << c;
+    EXPECT_EQ(ok, okTexto) << c;
+    bool okOrigem = false;
+    const int o = QStringView(t).left(1).toInt(&okOrigem);
+    EXPECT_EQ(cst::origem(t), okOrigem ? o : -1) << c;
   }
 }
 
