@@ -56,7 +56,8 @@ bool ContextoTributario::chave(int numero) const {
 }
 
 void ContextoTributario::validarCache() const {
-  if (m_cacheFonte == chaves && m_cacheEmpresa == vEmpresa && m_cacheCnpj == cnpjEmitente) return;
+  const auto igual = [](const QString& a, const QString& b) { return a.isSharedWith(b) || a == b; };
+  if (m_cacheFonte == chaves && igual(m_cacheEmpresa, vEmpresa) && igual(m_cacheCnpj, cnpjEmitente)) return;
   m_cache.clear();
   m_cacheNumero.fill(0);
   m_cacheFonte = chaves;
