@@ -92,10 +92,12 @@ void Descontos::aplicarPasso(double percentual) {
 }
 
 void Descontos::prepararAvaliacoes() {
-  // After a whole run every item's taxes stand at the search's highest price. An item without ST,
-  // relief, import or freight in its IPI, whose IPI is 0 there, keeps it at 0 at every lower price:
-  // only its discount follows the percentage. The others are recalculated, by the steps the total
-  // reads. (The relief is not monotonic in the price: a base rounded down can raise it by a cent.)
+  // After a whole run every item's taxes stand at the search's highest price. An item with no ST, no
+  // relief, no import and no freight in its IPI, whose taxes in the note total are 0 there, keeps them
+  // at 0 at every lower price (its IPI only falls with it): only its discount follows the percentage.
+  // The others are recalculated at each step, by the steps the total reads. The relief does not fall
+  // steadily with the price (a base rounded down can raise it a cent): an item that may carry it is
+  // always recalculated.
   auto& ctx = m_m.contexto();
   const bool todos = ctx.importacao || ctx.agregarFreteAoIPI;
   m_porItem.clear();
