@@ -82,14 +82,16 @@ void BM_DescontoPedido500(benchmark::State& st) {
   p->_valor = Currency::fromDouble(v.totais->_vTotalProdutos.toDouble() * 0.9);
   TListasVenda::garantir(v.listas.listaDePedidos).push_back(std::move(p));
   DireitosTodos direitos;
-  int execucoes = 0;
+  int execucoes = 0, avaliacoes = 0;
   for (auto _ : st) {
     Descontos d(v.motor, direitos, 5);
     d.calcularDescontoPrevendaPedido();
     execucoes = d.execucoesDeTotais();
+    avaliacoes = d.avaliacoesDoTotal();
     benchmark::DoNotOptimize(v.totais->_vTotalNF);
   }
   st.counters["totais"] = execucoes;
+  st.counters["so_total"] = avaliacoes;
 }
 BENCHMARK(BM_DescontoPedido500)->Unit(benchmark::kMillisecond);
 

@@ -15,10 +15,27 @@ std::optional<double> lerTexto(const QString& t) {
   if (ok && std::isfinite(d)) return d;
   return std::nullopt;
 }
+
+// The steps read the same few boxes for every item: the last texts read are kept with their numbers.
+std::optional<double> lido(const QString& texto) {
+  struct Lido {
+    QString texto;
+    std::optional<double> valor;
+  };
+  if (texto.isEmpty()) return std::nullopt;  // an empty box is no number
+  thread_local std::array<Lido, 16> lidos;
+  thread_local std::size_t proximo = 0;
+  for (const Lido& l : lidos)
+    if (!l.texto.isNull() && (l.texto.isSharedWith(texto) || l.texto == texto)) return l.valor;
+  Lido& l = lidos[proximo];
+  proximo = (proximo + 1) % lidos.size();
+  l = {texto, lerTexto(texto)};
+  return l.valor;
+}
 }  // namespace
 
-double CaixaDigitada::valor() const { return lerTexto(texto).value_or(0); }
-bool CaixaDigitada::ehNumero() const { return lerTexto(texto).has_value(); }
+double CaixaDigitada::valor() const { return lido(texto).value_or(0); }
+bool CaixaDigitada::ehNumero() const { return lido(texto).has_value(); }
 CaixaDigitada CaixaDigitada::de(double v) { return {formatarNumeroBr(v, 4, false), true}; }
 
 bool ContextoTributario::isNotaDeVenda() const {
@@ -30,15 +47,26 @@ bool ContextoTributario::aNotaIsServico() const {
   return nfe() && janelaDestinatario && (tipoLancamento == 3 || tipoLancamento == 5 || tipoLancamento == 6);
 }
 
-bool ContextoTributario::chave(int numero) const { return chave(QString::number(numero)); }
+bool ContextoTributario::chave(int numero) const {
+  if (!chaves || numero < 0 || numero >= static_cast<int>(m_cacheNumero.size()))
+    return chave(QString::number(numero));
+  validarCache();
+  if (m_cacheNumero[numero] == 0) m_cacheNumero[numero] = chave(QString::number(numero)) ? 2 : 1;
+  return m_cacheNumero[numero] == 2;
+}
+
+void ContextoTributario::validarCache() const {
+  const auto igual = [](const QString& a, const QString& b) { return a.isSharedWith(b) || a == b; };
+  if (m_cacheFonte == chaves && igual(m_cacheEmpresa, vEmpresa) && igual(m_cacheCnpj, cnpjEmitente)) return;
+  m_cache.clear();
+  m_cacheNumero.fill(0);
+  m_cacheFonte = chaves;
+  m_cacheEmpresa = vEmpresa;
+  m_cacheCnpj = cnpjEmitente;
+}
 
 bool ContextoTributario::consultarCache(const QString& nome, bool& resposta) const {
-  if (m_cacheFonte != chaves || m_cacheEmpresa != vEmpresa || m_cacheCnpj != cnpjEmitente) {
-    m_cache.clear();
-    m_cacheFonte = chaves;
-    m_cacheEmpresa = vEmpresa;
-    m_cacheCnpj = cnpjEmitente;
-  }
+  validarCache();
   const auto it = m_cache.constFind(nome);
   if (it == m_cache.cend()) return false;
   resposta = *it;

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <array>
 
 #include "domain/model/ChavesInstalacao.h"
 #include "platform/core/Currency.h"
@@ -93,7 +94,9 @@ struct ContextoTributario {
  private:
   // The answers of chave() and cnpjNaLista(), asked many times per item, kept while the company is the same.
   bool consultarCache(const QString& nome, bool& resposta) const;
+  void validarCache() const;  // forgets the answers when the company changed
   mutable QHash<QString, bool> m_cache;
+  mutable std::array<signed char, 64> m_cacheNumero{};  // chave(n) for small n: 0 unknown, 1 no, 2 yes
   mutable QString m_cacheEmpresa, m_cacheCnpj;
   mutable const TChavesInstalacao* m_cacheFonte = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "sale/taxes/PisCofinsEntrada.h"
 #include "sale/taxes/RegrasCST.h"
 
+#include <string>
+
 namespace {
 
 enum class Condicao { Sempre, SemImportacao, Bonificacao, NaoChave1, CfopEntrada, CfopSaida, PeloProduto };
@@ -13,19 +15,19 @@ struct RegraPis {
   const char* regimes;
   int natureza;  // -1: any
   Condicao condicao;
-  const char* codigo;  // nullptr: the product's code
+  const char16_t* codigo;  // nullptr: the product's code
 };
 
 // NF-e situation code of PIS and COFINS by regime and nature; the first row that matches wins.
 const RegraPis kRegrasPis[] = {
-    {"SE", 1, Condicao::Sempre, "99"},        {"SE", 2, Condicao::Sempre, "99"},
-    {"SE", 7, Condicao::Sempre, "99"},        {"SE", 9, Condicao::SemImportacao, "70"},
-    {"N", 6, Condicao::Bonificacao, "08"},    {"N", 1, Condicao::Sempre, "99"},
-    {"N", 2, Condicao::NaoChave1, "49"},      {"N", 7, Condicao::CfopEntrada, "98"},
-    {"N", 7, Condicao::Sempre, "49"},         {"N", 9, Condicao::SemImportacao, "70"},
-    {"R", 1, Condicao::PeloProduto, nullptr}, {"R", 2, Condicao::Sempre, "49"},
-    {"R", 7, Condicao::CfopSaida, "49"},      {"R", 7, Condicao::Sempre, ""},
-    {"R", 9, Condicao::SemImportacao, "70"},
+    {"SE", 1, Condicao::Sempre, u"99"},        {"SE", 2, Condicao::Sempre, u"99"},
+    {"SE", 7, Condicao::Sempre, u"99"},        {"SE", 9, Condicao::SemImportacao, u"70"},
+    {"N", 6, Condicao::Bonificacao, u"08"},    {"N", 1, Condicao::Sempre, u"99"},
+    {"N", 2, Condicao::NaoChave1, u"49"},      {"N", 7, Condicao::CfopEntrada, u"98"},
+    {"N", 7, Condicao::Sempre, u"49"},         {"N", 9, Condicao::SemImportacao, u"70"},
+    {"R", 1, Condicao::PeloProduto, nullptr}, {"R", 2, Condicao::Sempre, u"49"},
+    {"R", 7, Condicao::CfopSaida, u"49"},      {"R", 7, Condicao::Sempre, u""},
+    {"R", 9, Condicao::SemImportacao, u"70"},
 };
 
 QString devolucaoRegimeR(const QString& p) {
@@ -40,12 +42,12 @@ QString devolucaoRegimeR(const QString& p) {
 
 bool cstSemPis(const QString& c) {
   bool ok = false;
-  const int k = c.toInt(&ok);
+  const int k = cst::numero(c, &ok);
   return ok && ((k >= 4 && k <= 9) || k == 49 || k == 70 || k == 99);
 }
 bool cstSemAliquota(const QString& c) {
   bool ok = false;
-  const int k = c.toInt(&ok);
+  const int k = cst::numero(c, &ok);
   return ok && (k == 4 || k == 6 || k == 7 || k == 8 || k == 9 || k == 49 || k == 70 || k == 99);
 }
 
@@ -61,7 +63,7 @@ QString MotorTributario::getCSTPIS(const TItemNF& item) const {
   if (m_ctx.tipoLancamento == 0) return QStringLiteral("08");
   const QChar digito = item._CFOP.isEmpty() ? QChar() : item._CFOP.at(0);
   for (const RegraPis& r : kRegrasPis) {
-    if (!QLatin1StringView(r.regimes).contains(regime) || (r.natureza >= 0 && r.natureza != m_ctx.natureza)) continue;
+    if ((r.natureza >= 0 && r.natureza != m_ctx.natureza) || !QLatin1StringView(r.regimes).contains(regime)) continue;
     bool vale = true;
     switch (r.condicao) {
       case Condicao::Sempre: break;
@@ -75,7 +77,11 @@ QString MotorTributario::getCSTPIS(const TItemNF& item) const {
       case Condicao::CfopSaida: vale = digito >= QLatin1Char('4') && digito <= QLatin1Char('6'); break;
       case Condicao::PeloProduto: return devolucaoRegimeR(p);
     }
-    if (vale) return r.codigo ? QString::fromLatin1(r.codigo) : p;
+    // The table's codes are static: the text is shared, not copied, for every item.
+    if (vale)
+      return r.codigo ? QString::fromRawData(reinterpret_cast<const QChar*>(r.codigo),
+                                             static_cast<qsizetype>(std::char_traits<char16_t>::length(r.codigo)))
+                      : p;
   }
   return p;
 }

@@ -33,7 +33,7 @@ void MotorTributario::calcularICMS(TItemNF& item) {
   const double p = item._precoTotal.toDouble();
   double simples;
   if (m_ctx.simples()) {
-    const int csosn = item._CST_ICMS.mid(1, 3).toInt();
+    const int csosn = cst::numero(QStringView(item._CST_ICMS).mid(1, 3));
     simples = (csosn == 400 || csosn == 500)
                   ? (m_ctx.impostosFederais - m_ctx.AliquotaIcmsSimples).toDouble() / 100.0 * p
                   : m_ctx.impostosFederais.toDouble() / 100.0 * p;
@@ -103,9 +103,9 @@ double MotorTributario::getReducaoBaseICMS(TItemNF& item) {
     else if (ncm.startsWith(QLatin1String("1507")))
       r = 60;
   }
-  const QString grupo = item._nomeGrupo.toUpper();
-  const bool par20 = cst::par(c) == QLatin1String("20");
+  const bool par20 = QStringView(c).mid(1, 2) == QLatin1String("20");
   if (m_ctx.tipoAtividade == QLatin1String("D") && !m_ctx.simples()) {
+    const QString grupo = item._nomeGrupo.toUpper();
     if (!m_ctx.mesmoEstado() && par20 && !m_ctx.chave(5)) {
       if (grupo == QLatin1String("FERTILIZANTES") && regraDeAgropecuaria()) r = 51.67;
       else if (grupo == QLatin1String("FERTILIZANTES")) r = 30;

@@ -37,10 +37,10 @@ double MotorTributario::getAliquotaCreditoSimplesNacional(const TItemNF&) {
 }
 
 void MotorTributario::calcularICMSDesonerado(TItemNF& item) {
-  const QString par = cst::par(item._CST_ICMS);
-  const QString grupo = item._nomeGrupo.toUpper();
+  const QStringView par = QStringView(item._CST_ICMS).mid(1, 2);
   if (m_ctx.tipoAtividade == QLatin1String("D") && !m_ctx.simples() && m_ctx.vEstado == QLatin1String("SE") &&
       m_ctx.isNotaDeVenda() && m_ctx.nfe() && (par == QLatin1String("20") || par == QLatin1String("40"))) {
+    const QString grupo = item._nomeGrupo.toUpper();
     static const QStringList grupos = {"FARELOS", "RACAO ANIMAL", "DEFENSIVOS", "SEMENTES"};
     if (grupos.contains(grupo) || (m_ctx.mesmoEstado() && grupo == QLatin1String("FERTILIZANTES")))
       item._calcularIcmsDesonerado = true;

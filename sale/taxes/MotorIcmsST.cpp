@@ -12,7 +12,7 @@ bool codigoComST(int k) {
 }
 bool rateiaNaBaseST(const QString& c) {
   const int k = cst::codigo(c);
-  return (c.size() == 3 && cst::par(c) == QLatin1String("30")) || (c.size() == 4 && k >= 201 && k <= 203);
+  return (c.size() == 3 && QStringView(c).mid(1, 2) == QLatin1String("30")) || (c.size() == 4 && k >= 201 && k <= 203);
 }
 }  // namespace
 
@@ -20,7 +20,7 @@ bool MotorTributario::isCstComST(const QString& c) const {
   if (!m_ctx.nfe()) return false;
   const int k = cst::codigo(c);
   if (c.size() == 3) {
-    const QString p = cst::par(c);
+    const QStringView p = QStringView(c).mid(1, 2);
     return p == QLatin1String("10") || p == QLatin1String("30") || p == QLatin1String("70") ||
            (p == QLatin1String("90") && m_ctx.calcularST);
   }

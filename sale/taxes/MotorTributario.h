@@ -28,6 +28,15 @@ class MotorTributario {
 
   // Whole-sale runs.
   void recalcularTodosTributos(TItemNF& item);
+  // The steps of recalcularTodosTributos the note total reads (the Simples credit, PIS, COFINS and
+  // ISSQN left out), for a search that runs the whole recalculation once at its end.
+  void recalcularParaOTotal(TItemNF& item);
+  // The share of the note percentage `pDesconto` the item takes (0 when it takes none), by the
+  // current product.
+  double percentualDoItem(const TItemNF& item, double pDesconto) const;
+  // The price-and-discount step alone, with the share of percentualDoItem. `soDesconto`: only the unit
+  // price and the discount (a percentage of 0 or more leaves the item's totals as they were).
+  void aplicarPercentualDaNota(TItemNF& item, double percentual, bool soDesconto = false);
   void recalcularPrecoUnitarioItens(double desconto = 0);
   void recalcularDifal();
 
@@ -102,6 +111,9 @@ class MotorTributario {
 
  private:
   void passoSeguro(void (MotorTributario::*passo)(TItemNF&), TItemNF& item);
+  void recalcular(TItemNF& item, bool completo);
+  void aplicarDescontoNoPreco(TItemNF& item, double percentual, Currency descontoPrevenda, bool totais);
+  void fixarDesconto(TItemNF& item, double percentual, double prevenda);
   double icmsProprioST(const TItemNF& item, bool somaRateios, bool naturezas129);
   double baseST0(const TItemNF& item) const;
 

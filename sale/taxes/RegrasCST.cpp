@@ -9,28 +9,42 @@
 namespace cst {
 
 // Read through views: these run for every item on every recalculation.
-int codigo(const QString& c) { return QStringView(c).mid(1).toInt(); }
+int numero(QStringView v, bool* ok) {
+  // Plain digits are read here; anything else (signs, spaces, too long) as toInt reads it.
+  if (v.isEmpty() || v.size() > 9) return v.toInt(ok);
+  int k = 0;
+  for (const QChar ch : v) {
+    if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return v.toInt(ok);
+    k = k * 10 + (ch.unicode() - u'0');
+  }
+  if (ok) *ok = true;
+  return k;
+}
+
+int codigo(const QString& c) { return numero(QStringView(c).mid(1)); }
 QString par(const QString& c) { return c.mid(1, 2); }
 int origem(const QString& c) {
   bool ok = false;
-  const int o = QStringView(c).left(1).toInt(&ok);
+  const int o = numero(QStringView(c).left(1), &ok);
   return ok ? o : -1;
 }
 
 namespace {
 QStringView parVisto(const QString& c) { return QStringView(c).mid(1, 2); }
+
+bool parTributado(QStringView p) {
+  return p == u"00" || p == u"10" || p == u"20" || p == u"70" || p == u"90";
+}
 }  // namespace
 
 bool tributadoICMS(const QString& c) {
-  static const QStringList pares = {"00", "10", "20", "70", "90"};
-  if (c.size() == 3) return pares.contains(parVisto(c));
+  if (c.size() == 3) return parTributado(parVisto(c));
   return c.size() == 4 && codigo(c) == 900;
 }
 
 bool importadoTributado(const QString& c) {
   const int o = origem(c);
-  static const QStringList pares = {"00", "10", "20", "70", "90"};
-  return (o == 1 || o == 2 || o == 3 || o == 8) && pares.contains(parVisto(c));
+  return (o == 1 || o == 2 || o == 3 || o == 8) && parTributado(parVisto(c));
 }
 
 bool icmsRetidoAnteriormente(const QString& c) {
@@ -103,10 +117,11 @@ int PercentualPartilhaDifal(const QString& dataTexto) {
   return PercentualPartilhaDifal(QDate::fromString(dataTexto, QStringLiteral("dd/MM/yyyy")));
 }
 
-double arred2(double v) { return ArredondarMoeda(v); }
+// Zero, the commonest amount of all (no freight, no IPI, no share), is answered without converting.
+double arred2(double v) { return v == 0 ? 0.0 : ArredondarMoeda(v); }
 
 Currency paraMoeda(double v) {
-  if (!std::isfinite(v)) return {};
+  if (v == 0 || !std::isfinite(v)) return {};
   try {
     return Currency::fromDouble(v);
   } catch (...) {
@@ -114,7 +129,7 @@ Currency paraMoeda(double v) {
   }
 }
 
-double moeda(double v) { return paraMoeda(v).toDouble(); }
+double moeda(double v) { return v == 0 ? 0.0 : paraMoeda(v).toDouble(); }
 
 double valorPorAliquota(double aliquota, double base) {
   const double r = aliquota / 100.0 * base;

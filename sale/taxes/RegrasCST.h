@@ -7,6 +7,8 @@
 #include "platform/core/Currency.h"
 
 namespace cst {
+// A number as QStringView::toInt reads it, without its conversion for plain digits.
+int numero(QStringView texto, bool* ok = nullptr);
 int codigo(const QString& cst);       // from the second character on: 0, 20, 102, 900
 QString par(const QString& cst);      // the second and third characters
 int origem(const QString& cst);       // the first character, -1 when it is no digit

@@ -91,10 +91,49 @@ void Descontos::aplicarPasso(double percentual) {
   ++m_execucoes;
 }
 
+void Descontos::prepararAvaliacoes() {
+  // After a whole run every item's taxes stand at the search's highest price. An item with no ST, no
+  // relief, no import and no freight in its IPI, whose taxes in the note total are 0 there, keeps them
+  // at 0 at every lower price (its IPI only falls with it): only its discount follows the percentage.
+  // The others are recalculated at each step, by the steps the total reads. The relief does not fall
+  // steadily with the price (a base rounded down can raise it a cent): an item that may carry it is
+  // always recalculated.
+  auto& ctx = m_m.contexto();
+  const bool todos = ctx.importacao || ctx.agregarFreteAoIPI;
+  m_porItem.clear();
+  for (const auto& p : m_m.itens()) {
+    const TItemNF& i = *p;
+    try {
+      m_m.definirProdutoAtual(m_m.consultas().produto(i._codigo));
+    } catch (...) {
+      // the recalculation stops at this look-up too: the step runs it, to stop alike
+      m_porItem.push_back({true, false});
+      continue;
+    }
+    const bool segue = todos || ctx.desonerado || i._calcularIcmsDesonerado || m_m.isCstComST(i._CST_ICMS) ||
+                       i._vBC_ST > 0 || i._vICMS_ST != 0 || !i._vFCPST.isZero() || i._vIPI != 0 || i._vII != 0 ||
+                       i._vICMSDeson != 0;
+    m_porItem.push_back({segue, m_m.percentualDoItem(i, 1) != 0});
+  }
+}
+
+void Descontos::avaliarPasso(double percentual) {
+  if (m_porItem.empty()) prepararAvaliacoes();
+  m_t.totais()._pDesconto = percentual;
+  auto& itens = m_m.itens();
+  for (std::size_t n = 0; n < itens.size() && n < m_porItem.size(); ++n) {
+    if (m_porItem[n].segue) m_m.recalcularParaOTotal(*itens[n]);
+    else m_m.aplicarPercentualDaNota(*itens[n], m_porItem[n].recebe ? percentual : 0, true);
+  }
+  m_t.calcularSoTotalNF(percentual);
+  ++m_avaliacoes;
+}
+
 bool Descontos::calcularDescontoPrevendaPedido(double ipiNosDocumentos) {
   auto& ctx = m_m.contexto();
   auto& l = m_m.listas();
-  m_execucoes = 0;
+  m_execucoes = m_avaliacoes = 0;
+  m_porItem.clear();
   if (ctx.comprasNet) {
     m_t.calcularTotaisNF(0);
     return true;
@@ -138,11 +177,12 @@ bool Descontos::calcularDescontoPrevendaPedido(double ipiNosDocumentos) {
     const int limite = static_cast<int>(std::ceil((100.0 - percentual) / 0.005));
     if (acima()) {
       // The total falls as the percentage grows: the first step at or below the target is found by
-      // doubling, then halving, instead of one totals run per step.
+      // doubling, then halving, instead of one totals run per step. Each step tried computes the
+      // total alone; the whole recalculation runs again only at the step found.
       int abaixo = 0, k = 1;
       for (;;) {
         const int kk = std::min(k, limite);
-        aplicarPasso(std::min(passo(kk), 100.0));
+        avaliarPasso(std::min(passo(kk), 100.0));
         if (!acima()) { k = kk; break; }
         abaixo = kk;
         if (kk == limite) { k = -1; break; }
@@ -150,6 +190,7 @@ bool Descontos::calcularDescontoPrevendaPedido(double ipiNosDocumentos) {
       }
       if (k < 0) {
         alcancou = false;
+        aplicarPasso(std::min(passo(limite), 100.0));
         percentual = 100;
         m_m.avisos().avisar(QStringLiteral("O desconto chegou a 100% e a nota não alcança o valor do documento "
                                            "importado."));
@@ -157,7 +198,7 @@ bool Descontos::calcularDescontoPrevendaPedido(double ipiNosDocumentos) {
         int hi = k;
         while (hi - abaixo > 1) {
           const int meio = abaixo + (hi - abaixo) / 2;
-          aplicarPasso(std::min(passo(meio), 100.0));
+          avaliarPasso(std::min(passo(meio), 100.0));
           if (acima()) abaixo = meio;
           else hi = meio;
         }

@@ -30,7 +30,9 @@ class Descontos {
   // `ipiNosDocumentos`: the IPI the documents' values hold over lines priced without it.
   bool calcularDescontoPrevendaPedido(double ipiNosDocumentos = 0);
   double percentualAplicado() const { return m_percentual; }
+  // Whole recalculations (items and totals) and totals-only steps of the last calcularDescontoPrevendaPedido.
   int execucoesDeTotais() const { return m_execucoes; }
+  int avaliacoesDoTotal() const { return m_avaliacoes; }
 
   double getValorItensForaDaPrevenda();
   static Currency getValorPrevendaFlagC(const std::vector<LinhaPrevenda>& linhas, const QString& vTpDesconto,
@@ -47,10 +49,17 @@ class Descontos {
 
  private:
   void aplicarPasso(double percentual);
+  void avaliarPasso(double percentual);
+  void prepararAvaliacoes();
+  struct PorItem {
+    bool segue;   // its taxes in the note total follow its price
+    bool recebe;  // it takes the note percentage
+  };
+  std::vector<PorItem> m_porItem;
   MotorTributario& m_m;
   TotaisNota m_t;
   DireitosDesconto& m_d;
   double m_permitido;
   double m_percentual = 0;
-  int m_execucoes = 0;
+  int m_execucoes = 0, m_avaliacoes = 0;
 };

@@ -34,9 +34,10 @@ void TotaisNota::ratearFrete(double totalProdutos) {
   const double frete = ctx.vlFrete.valor();
   for (auto& p : itens) {
     TItemNF& i = *p;
-    i._vFrete = i._isProduto ? moeda(arred2(frete * proporcao(i._PrecoRealTotal, totalProdutos))) : 0.0;
+    // No freight gives every share and base 0 without converting them.
+    i._vFrete = i._isProduto && frete != 0 ? moeda(arred2(frete * proporcao(i._PrecoRealTotal, totalProdutos))) : 0.0;
     if (cst::tributadoICMS(i._CST_ICMS)) {
-      double base = grossUpImportacao(i._vFrete, i._pAliquota_ICMS);
+      double base = i._vFrete != 0 ? grossUpImportacao(i._vFrete, i._pAliquota_ICMS) : 0.0;
       if (!freteCompoeBaseIcms()) base = 0;
       i._vBC_ICMS_Frete = base;
       i._pICMS_Frete = base > 0 ? i._pAliquota_ICMS : 0.0;
@@ -63,13 +64,17 @@ void TotaisNota::ratearAcessorio(double totalProdutos, bool seguro) {
   Currency soma;
   for (auto& p : itens) {
     TItemNF& i = *p;
-    const double r = proporcao(i._PrecoRealTotal, totalProdutos);
-    const double parte = i._isProduto ? arred2(valor * r) : 0.0;
-    soma += paraMoeda(parte);
+    // No amount gives every share and base 0 without converting them.
+    const double r = valor != 0 ? proporcao(i._PrecoRealTotal, totalProdutos) : 0.0;
+    const double parte = i._isProduto && valor != 0 ? arred2(valor * r) : 0.0;
+    if (parte != 0) soma += paraMoeda(parte);
     (seguro ? i._vSeg : i._vOutro) = parte;
     if (!cst::tributadoICMS(i._CST_ICMS) || ctx.bcIcmsSoItens) continue;
-    double base = i._pRedBC_ICMS > 0 ? valor * r * (100.0 - i._pRedBC_ICMS) / 100.0 : valor * r;
-    base = grossUpImportacao(arred2(base), i._pAliquota_ICMS);
+    double base = 0;
+    if (valor != 0) {
+      base = i._pRedBC_ICMS > 0 ? valor * r * (100.0 - i._pRedBC_ICMS) / 100.0 : valor * r;
+      base = grossUpImportacao(arred2(base), i._pAliquota_ICMS);
+    }
     double& bc = seguro ? i._vBC_ICMS_Seg : i._vBC_ICMS_Outro;
     double& aliq = seguro ? i._pICMS_Seg : i._pICMS_Outro;
     double& icms = seguro ? i._vICMS_Seg : i._vICMS_Outro;

@@ -2,8 +2,14 @@
 
 #include "sale/taxes/RegrasCST.h"
 
+#include <cmath>
+
 namespace somas {
 namespace {
+
+// A running sum rounded to the cent and below 10^11 is left bit for bit as it is by a zero term:
+// such terms are skipped.
+bool somaIntacta(double s) { return std::fabs(s) < 1e11; }
 
 template <class F>
 double somaArredondada(const Lista<TItemNF>& l, F campo) {
@@ -14,20 +20,28 @@ double somaArredondada(const Lista<TItemNF>& l, F campo) {
 template <class F>
 Currency somaMoeda(const Lista<TItemNF>& l, F campo) {
   Currency s;
-  for (const auto& i : l) s += paraMoeda(campo(*i));
+  for (const auto& i : l)
+    if (const double v = campo(*i); v != 0) s += paraMoeda(v);  // a zero adds nothing
   return s;
 }
+// A term kept as currency, converted the way a double term is; a zero one without converting.
+Currency comoMoeda(Currency c) { return c.isZero() ? Currency() : paraMoeda(c.toDouble()); }
+
 // Each term as currency, the running sum rounded to 2 after each addition and at the end.
 template <class F>
 double somaCorrente(const Lista<TItemNF>& l, F campo) {
   double s = 0;
-  for (const auto& i : l) s = arred2((paraMoeda(s) + paraMoeda(campo(*i))).toDouble());
+  for (const auto& i : l) {
+    const Currency v = comoMoeda(campo(*i));
+    if (!v.isZero() || !somaIntacta(s)) s = arred2((paraMoeda(s) + v).toDouble());
+  }
   return arred2(s);
 }
 template <class F>
 Currency somaTermosArredondados(const Lista<TItemNF>& l, F campo) {
   Currency s;
-  for (const auto& i : l) s += paraMoeda(arred2(campo(*i)));
+  for (const auto& i : l)
+    if (const double v = campo(*i); v != 0) s += paraMoeda(arred2(v));  // a zero adds nothing
   return s;
 }
 
@@ -45,14 +59,15 @@ double getIcmsOutrasDespesas(const Lista<TItemNF>& l) {
 }
 double getValorIcmsDesonerado(const Lista<TItemNF>& l) {
   double s = 0;
-  for (const auto& i : l) s = arred2(s + i->_vICMSDeson);
+  for (const auto& i : l)
+    if (i->_vICMSDeson != 0 || !somaIntacta(s)) s = arred2(s + i->_vICMSDeson);
   return arred2(s);
 }
 double getValorIIProdutos(const Lista<TItemNF>& l) { return somaArredondada(l, [](const TItemNF& i) { return i._vII; }); }
-double getFCP(const Lista<TItemNF>& l) { return somaCorrente(l, [](const TItemNF& i) { return i._vFCP.toDouble(); }); }
-double getFCPST(const Lista<TItemNF>& l) { return somaCorrente(l, [](const TItemNF& i) { return i._vFCPST.toDouble(); }); }
+double getFCP(const Lista<TItemNF>& l) { return somaCorrente(l, [](const TItemNF& i) { return i._vFCP; }); }
+double getFCPST(const Lista<TItemNF>& l) { return somaCorrente(l, [](const TItemNF& i) { return i._vFCPST; }); }
 double getFCPSTRet(const Lista<TItemNF>& l) {
-  return somaCorrente(l, [](const TItemNF& i) { return i._vFCPSTRet.toDouble(); });
+  return somaCorrente(l, [](const TItemNF& i) { return i._vFCPSTRet; });
 }
 Currency getICMSUFDest_Opc(const Lista<TItemNF>& l) { return somaMoeda(l, [](const TItemNF& i) { return i._vICMSUFDest; }); }
 Currency getICMSUFRemet_Opc(const Lista<TItemNF>& l) {

@@ -10,10 +10,15 @@ TImpostosNF& TotaisNota::totais() {
   return *t;
 }
 
+bool TotaisNota::calculaTotais() {
+  const auto& ctx = m_m.contexto();
+  if (!m_m.listas().listaDeItensNF) return false;
+  return !(ctx.nfe() && ctx.natureza == 8 && !ctx.notaComplementarDeValor);
+}
+
 bool TotaisNota::calcularTotaisNF(double desconto) {
   auto& ctx = m_m.contexto();
-  if (!m_m.listas().listaDeItensNF) return false;
-  if (ctx.nfe() && ctx.natureza == 8 && !ctx.notaComplementarDeValor) return false;
+  if (!calculaTotais()) return false;
   try {
     auto& itens = m_m.itens();
     TImpostosNF& t = totais();
@@ -80,6 +85,32 @@ bool TotaisNota::calcularTotaisNF(double desconto) {
     t._vFCPST = somas::getFCPST(itens);
     t._vFCPSTRet = somas::getFCPSTRet(itens);
     t._vIPIDevol = somas::getIPIDevol(itens).toDouble();
+    t._vTotalNF = paraMoeda(getValorTotalNF());
+    calcularTotaisTributos();
+  } catch (...) {
+  }
+  return true;
+}
+
+bool TotaisNota::calcularSoTotalNF(double desconto) {
+  auto& ctx = m_m.contexto();
+  if (!calculaTotais()) return false;
+  try {
+    auto& itens = m_m.itens();
+    TImpostosNF& t = totais();
+    t._pDesconto = desconto < 0 ? 0 : desconto;
+    // The shares themselves do not follow the discount; these two spreads recalculate taxes that do.
+    if (ctx.agregarFreteAoIPI || ctx.importacao) {
+      const double produtos = t._vTotalProdutos.toDouble();
+      ratearFrete(produtos);
+      ratearCustosImportacao(produtos);
+    }
+    t._vBcIcmsSTProdutos = paraMoeda(m_m.getBcIcmsSTProdutos());
+    t._vIcmsSTProdutos = paraMoeda(m_m.getValorIcmsSTProdutos());
+    t._vIpiProdutos = paraMoeda(somas::getValorIpiProdutos(itens));
+    t._vIIProdutos = paraMoeda(somas::getValorIIProdutos(itens));
+    t._vIcmsDesonerado = paraMoeda(somas::getValorIcmsDesonerado(itens));
+    t._vFCPST = somas::getFCPST(itens);
     t._vTotalNF = paraMoeda(getValorTotalNF());
     calcularTotaisTributos();
   } catch (...) {

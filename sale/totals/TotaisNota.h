@@ -23,6 +23,9 @@ class TotaisNota {
 
   // False when this note keeps its typed totals (or has no items): nothing was run.
   bool calcularTotaisNF(double desconto);
+  // Only the note total after a price change, from the items' taxes as they stand: the ST re-run and
+  // the sums the total reads. The other totals keep their last values until calcularTotaisNF.
+  bool calcularSoTotalNF(double desconto);
   void calcularTotaisTributos();
   double getValorTotalNF();
   ExibicaoTotais exibicao() const;
@@ -41,6 +44,8 @@ class TotaisNota {
   TImpostosNF& totais();
 
  private:
+  // False when this note keeps its typed totals (or has no items).
+  bool calculaTotais();
   void ratearAcessorio(double totalProdutos, bool seguro);
   double grossUpImportacao(double base, double aliquota) const;
   TItemNF* primeiroProduto();

@@ -47,6 +47,39 @@ TEST(PredicadosCst, Tabela) {
   EXPECT_EQ(cst::codigo("X0"), 0);  // no number reads as 0
 }
 
+TEST(RegrasCST, CodigoNumeroEOrigemLemComoONumeroDoTexto) {
+  // Plain digits are read by hand; every other form reads as the text's own conversion reads it.
+  for (const char* c : {"000", "010", "0900", "0102", "X0", "0", "", "0 20", "020 ", "0+10", "0-5", "01a", "0x10",
+                        "00000000090", "09999999999", "0123456789", "0 ", "1\u0663"}) {
+    const QString t = QString::fromUtf8(c);
+    EXPECT_EQ(cst::codigo(t), QStringView(t).mid(1).toInt()) << c;
+    bool ok = true, okTexto = false;
+    EXPECT_EQ(cst::numero(t, &ok), t.toInt(&okTexto)) << c;
+    EXPECT_EQ(ok, okTexto) << c;
+    bool okOrigem = false;
+    const int o = QStringView(t).left(1).toInt(&okOrigem);
+    EXPECT_EQ(cst::origem(t), okOrigem ? o : -1) << c;
+  }
+}
+
+TEST(CaixaDigitada, CadaTextoLidoPeloQueDiz) {
+  // The last texts read are kept: a text changed, or many texts in turn, still read as they say.
+  CaixaDigitada caixa{QStringLiteral("5"), true};
+  EXPECT_EQ(caixa.valor(), 5);
+  caixa.texto = QStringLiteral("7,5");
+  EXPECT_EQ(caixa.valor(), 7.5);
+  caixa.texto = QStringLiteral("abc");
+  EXPECT_FALSE(caixa.ehNumero());
+  EXPECT_EQ(caixa.valor(), 0);
+  for (int volta = 0; volta < 2; ++volta)
+    for (int n = 0; n < 40; ++n) {
+      caixa.texto = QString::number(n) + QStringLiteral(",25");
+      EXPECT_EQ(caixa.valor(), n + 0.25) << n;
+    }
+  caixa.texto = QString();
+  EXPECT_FALSE(caixa.ehNumero());
+}
+
 TEST(PisCofinsEntrada, Tabelas) {
   struct Caso { const char *regime, *cst, *cfop, *ncm, *esperado; double pis; };
   const Caso casos[] = {{"N", "000", "3102", "22021000", "70", 0},   {"R", "0102", "3102", "10000000", "70", 0},
