@@ -198,6 +198,9 @@ TEST_P(EmissaoBoletoDuasEstacoes, aRemessaPedidaSaiNoCommitDoBoleto) {
   EXPECT_GT(QFileInfo(remessas.filePath(QStringLiteral("3.rem"))).size(), 0);
   EXPECT_EQ(contar("SELECT COUNT(*) FROM boleto WHERE gerouArquivoRemessa = 1 AND dsRemessaPendente IS NULL"), 1);
   EXPECT_EQ(contar("SELECT sequencialRemessa FROM BancoBoleto WHERE ContaCorrente = '12345'"), 3);
+  // Kept by its place in the data folder, which the note's cancellation reads.
+  EXPECT_EQ(conn().query(QStringLiteral("SELECT dsArquivoRemessa FROM boleto")).scalar().toString(),
+            QStringLiteral("Boletos/Remessa/Banco-237/3.rem"));
 
   // Stopped after the commit, before the rename: the next call puts it under its name, once.
   const QString arquivo = remessas.filePath(QStringLiteral("3.rem"));
