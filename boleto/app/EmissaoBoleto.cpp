@@ -28,8 +28,13 @@ QString escreverRemessa(db::Connection& c, TFxBoleto& componente, const TBoleto&
   componente.DirArqRemessa = pasta;
   componente.NomeArqRemessa = parcial(nome);
   componente.GerarRemessa(n);
-  db::Query q(c, QStringLiteral("UPDATE boleto SET gerouArquivoRemessa = 1, dsRemessaPendente = :arquivo WHERE CDBOLETO = :chave"));
-  q.bind(QStringLiteral("arquivo"), arquivo).bind(QStringLiteral("chave"), boleto.cdBoleto).exec();
+  // The file also kept by its place in the data folder, for the cancellation of the note it charges.
+  db::Query q(c, QStringLiteral("UPDATE boleto SET gerouArquivoRemessa = 1, dsRemessaPendente = :arquivo, dsArquivoRemessa = :relativo "
+                                "WHERE CDBOLETO = :chave"));
+  q.bind(QStringLiteral("arquivo"), arquivo)
+      .bind(QStringLiteral("relativo"), QDir(QDir(r.pastaPrograma).absolutePath()).relativeFilePath(arquivo))
+      .bind(QStringLiteral("chave"), boleto.cdBoleto)
+      .exec();
   return arquivo;
 }
 

@@ -82,6 +82,8 @@ std::unique_ptr<TFxBoleto> TNEGBoleto::ConfiguraComponenteFxBoleto(db::Connectio
     const int numero = numeroDoBanco(bancoVosk->numeroBanco);
     b->LayoutRemessa = numero == 4 || numero == 237 || numero == 341 ? TFxLayoutRemessa::c400 : TFxLayoutRemessa::c240;
     b->ImprimirMensagemPadrao = true;
+    // The banks' layouts take plain letters only.
+    b->RemoveAcentosArqRemessa = true;
     if (anexar) anexar(*b, layoutParametro);
     b->Banco.SetTipoCobranca(GetTipoCobranca(*bancoVosk));
     if (bancoVosk->dsTipoCedente == QLatin1String("7") &&

@@ -114,6 +114,9 @@ RemessaGerada TNEGBoleto::GerarArquivoRemessa(db::Connection& c, TFxBoleto& bole
                                         : TNEGBanco::GetSequencialRemessa(c, banco.numeroBanco, banco.contaCorrente);
     QDir().mkpath(pasta);
     boleto.NomeArqRemessa = NomeArquivoRemessa(c, banco, n, hoje, pasta);
+    // The component replaces a named file; one written before may have gone to the bank already.
+    if (QFileInfo::exists(QDir(pasta).filePath(boleto.NomeArqRemessa)))
+      throw ErroBoleto(QStringLiteral("Arquivo de remessa já existe e não será substituído: ") + QDir(pasta).filePath(boleto.NomeArqRemessa));
     r.arquivo = boleto.GerarRemessa(n);
     if (copiarParaPastaDoBanco) CopiarRemessa(banco, n, r);
     if (abrirPasta) QDesktopServices::openUrl(QUrl::fromLocalFile(pasta));

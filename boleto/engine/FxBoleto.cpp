@@ -182,9 +182,10 @@ QList<QByteArray> TFxBoleto::MontarLinhasRemessa(int numeroRemessa)
         }
         Banco.GerarRegistroTrailler400(remessa);
     }
-    // Single-byte text without accents: every line must keep its layout's exact width.
+    // Single-byte text, in plain letters when asked: every line must keep its layout's exact width.
     const int largura = c240 ? 240 : 400;
-    const QStringList linhas = TextoSemAcentos(remessa.join(QStringLiteral("\r\n"))).split(QStringLiteral("\r\n"));
+    const QString texto = remessa.join(QStringLiteral("\r\n"));
+    const QStringList linhas = (RemoveAcentosArqRemessa ? TextoSemAcentos(texto) : texto).split(QStringLiteral("\r\n"));
     QList<QByteArray> saida;
     for (qsizetype i = 0; i < linhas.size(); ++i) {
         const QByteArray bytes = paraWindows1252(linhas.at(i));
@@ -223,10 +224,12 @@ QString TFxBoleto::GerarRemessa(int numeroRemessa)
     const QString caminho = GerarRemessaStream(numeroRemessa, memoria);
     if (caminho.isEmpty())
         return caminho;
-    // A remittance already written (maybe already sent to the bank) is never replaced.
-    if (QFileInfo::exists(caminho))
+    // The caller's name is replaced whole; a name the bank chose was free, so a file there now is another writer's.
+    const bool nomeado = !NomeArqRemessa.isEmpty();
+    if (!nomeado && QFileInfo::exists(caminho))
         throw EFxException(QStringLiteral("Arquivo de remessa já existe e não será substituído: ") + caminho);
-    if (const QString erro = gravarArquivoInteiro(caminho, memoria.data(), SeArquivoExistir::Recusar); !erro.isEmpty())
+    if (const QString erro = gravarArquivoInteiro(caminho, memoria.data(), nomeado ? SeArquivoExistir::Substituir : SeArquivoExistir::Recusar);
+        !erro.isEmpty())
         throw EFxException(QStringLiteral("Falha ao gravar o arquivo de remessa: ") + caminho + QStringLiteral("\r\n") + erro);
     return caminho;
 }

@@ -39,7 +39,7 @@ public:
     bool LeCedenteRetorno = false, LerNossoNumeroCompleto = false;
     TFxLayoutRemessa LayoutRemessa = TFxLayoutRemessa::c400;
     bool ImprimirMensagemPadrao = true;
-    // Remittance files are always written without accents; kept as a setting for callers.
+    // Plain letters in the remittance file; otherwise its text goes through the Windows-1252 code page.
     bool RemoveAcentosArqRemessa = false;
     TFxArquivos Arquivos;
     // Date and time written into headers and file names; the current local time unless set.

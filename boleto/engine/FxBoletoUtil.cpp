@@ -67,6 +67,16 @@ QString UltimosComZeros(const QString &texto, int n)
     return CompletarEsquerda(UltimosCaracteres(texto, n), n, QLatin1Char('0'));
 }
 
+QString NumeroNaLarguraDoBanco(qint64 numero, int largura, const QString &campo)
+{
+    const QString texto = QString::number(numero);
+    if (texto.size() > largura)
+        throw EFxException(QStringLiteral("A %1 %2 tem %3 dígitos, e este banco aceita no máximo %4. Corrija a %1 na conta de "
+                                          "cobrança: cortada, ela seria outra %1.")
+                               .arg(campo, texto).arg(texto.size()).arg(largura));
+    return CompletarEsquerda(texto, largura, QLatin1Char('0'));
+}
+
 QString Zeros(const QString &texto, int largura)
 {
     return texto.size() >= largura ? texto : CompletarEsquerda(texto, largura, QLatin1Char('0'));

@@ -28,6 +28,9 @@ qint64 InteiroOuZero(const QString &texto);
 QString UltimosCaracteres(const QString &texto, int n);
 // The last n characters, left-padded with zeros to n.
 QString UltimosComZeros(const QString &texto, int n);
+// A branch, account or portfolio number of the issuer padded with zeros to the bank's width; a longer
+// one raises a message naming the field ("agência", "conta", "carteira"): cut, it would be another one.
+QString NumeroNaLarguraDoBanco(qint64 numero, int largura, const QString &campo);
 // Text of the left padding helper: padded with zeros, never cut (callers' fields check width).
 QString Zeros(const QString &texto, int largura);
 // Cents of an amount as decimal text (the record field checks its width).

@@ -6,28 +6,25 @@
 #include "dfe/util/FxTexto.h"
 #include "dfe/validators/FxValidador.h"
 
-QString TFxCedente::Ajustado(const QString &valor, int largura) const
+QString TFxCedente::Ajustado(const QString &valor, int largura, const QString &campo) const
 {
     bool ok = false;
     const qint64 n = valor.trimmed().toLongLong(&ok);
     if (!ok || n == 0)
         return valor;
-    const QString texto = QString::number(n);
-    if (texto.size() > largura)
-        throw EFxException(QStringLiteral("Número %1 maior que o tamanho do banco (%2 dígitos)").arg(texto).arg(largura));
-    return CompletarEsquerda(texto, largura, QLatin1Char('0'));
+    return NumeroNaLarguraDoBanco(n, largura, campo);
 }
 
 void TFxCedente::SetAgencia(const QString &valor)
 {
     if (valor != m_agencia)
-        m_agencia = Ajustado(valor, m_boleto->Banco.TamanhoAgencia());
+        m_agencia = Ajustado(valor, m_boleto->Banco.TamanhoAgencia(), QStringLiteral("agência"));
 }
 
 void TFxCedente::SetConta(const QString &valor)
 {
     if (valor != m_conta)
-        m_conta = Ajustado(valor, m_boleto->Banco.TamanhoConta());
+        m_conta = Ajustado(valor, m_boleto->Banco.TamanhoConta(), QStringLiteral("conta"));
 }
 
 void TFxCedente::SetCNPJCPF(const QString &valor)

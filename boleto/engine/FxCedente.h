@@ -42,7 +42,7 @@ public:
     static TFxPessoaCedente TipoInscricaoDoDocumento(const QString &documento);
 
 private:
-    QString Ajustado(const QString &valor, int largura) const;
+    QString Ajustado(const QString &valor, int largura, const QString &campo) const;
     TFxBoleto *m_boleto;
     QString m_agencia, m_conta, m_cnpjcpf;
 };

@@ -1,6 +1,7 @@
 #include "boleto/engine/FxTitulo.h"
 
 #include "boleto/engine/FxBoleto.h"
+#include "boleto/engine/FxBoletoUtil.h"
 #include "dfe/util/FxDatas.h"
 #include "dfe/util/FxErros.h"
 #include "dfe/util/FxNumeros.h"
@@ -33,14 +34,7 @@ void TFxTitulo::SetCarteira(const QString &valor)
     bool ok = false;
     const qint64 n = valor.trimmed().toLongLong(&ok);
     const int largura = m_boleto->Banco.TamanhoCarteira();
-    if (ok && n > 0 && largura > 0) {
-        const QString texto = QString::number(n);
-        if (texto.size() > largura)
-            throw EFxException(QStringLiteral("Carteira %1 maior que o tamanho do banco (%2 dígitos)").arg(texto).arg(largura));
-        m_carteira = CompletarEsquerda(texto, largura, QLatin1Char('0'));
-    } else {
-        m_carteira = valor;
-    }
+    m_carteira = ok && n > 0 && largura > 0 ? NumeroNaLarguraDoBanco(n, largura, QStringLiteral("carteira")) : valor;
 }
 
 void TFxTitulo::SetValorDocumento(Currency valor)

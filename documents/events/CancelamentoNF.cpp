@@ -183,7 +183,7 @@ bool CancelamentoNF::cancelar(const DocumentoCancelavel& d, const QString& texto
     if (progresso) progresso(Q("Salvando o cancelamento no banco de dados. Aguarde..."));
   }
   // Read before the undo removes the instalments; offered only once it committed.
-  const QStringList remessas = eventoAceito && d.tipo != kNFSe ? arquivosRemessa(d.numero) : QStringList();
+  const QStringList remessas = eventoAceito && d.tipo != kNFSe ? arquivosRemessa(d) : QStringList();
   try {
     gravarCancelamento(c, u, valor, m_a.cdOperadorCancelamento, diario);
   } catch (const std::exception&) {
@@ -246,10 +246,12 @@ std::optional<CancelamentoNF::Evento> CancelamentoNF::solicitarCancelamento(cons
                                                                            const QString& textoTipo, const QString& just,
                                                                            const QJsonObject& dados) {
   if (d.tipo == kNFSe && m_a.cancelarNFSe) {
+    CancelamentoNFSe r;
     if (!cancelarNFSeNaPrefeitura(m_a.cancelarNFSe, numeroDaNFSe(d), m_a.pastaPrograma,
-                                  m_a.dataServidor ? m_a.dataServidor() : QDate::currentDate()))
+                                  m_a.dataServidor ? m_a.dataServidor() : QDate::currentDate(), &r))
       return std::nullopt;
-    return Evento{true, {}, {}, 0, true};
+    // The municipality's answer is this cancellation's record, as an authority's event is.
+    return Evento{true, r.protocolo, r.xmlResposta, 0, true};
   }
   if (d.tipo == kNFSe) {
     if (ui::ask(Q("Este Web Service não possui método para cancelamento. Deseja excluir somente para o Vosk?"),
@@ -275,6 +277,19 @@ std::optional<CancelamentoNF::Evento> CancelamentoNF::solicitarCancelamento(cons
       return 0;
     }
   };
+  // Accepted by an earlier confirmation whose books then failed: completed from its row, nothing sent again.
+  try {
+    for (const LinhaEvento& l : diario.abertos())
+      if (l.tipo == TipoEvento::Cancelamento && l.estado == EstadoEvento::Aceito && l.sequencia == 1 && !d.chave.isEmpty() &&
+          l.chave == d.chave) {
+        const qint64 id = pedir();  // the row takes this confirmation's choices
+        if (id == 0) return std::nullopt;
+        ui::warning(Q("Cancelamento já fora homologado anteriormente na SEFAZ."), ui::captions::atencao());
+        return Evento{true, l.protocolo, l.xml, id, true};
+      }
+  } catch (const db::DbError&) {
+    // unread: the authority is asked again and answers for the registered event
+  }
   DocumentoCancelavel doc = d;
   if (doc.protocolo.isEmpty() && !doc.chave.isEmpty()) {
     // Without a protocol the authority says what the note is before anything is undone.
@@ -387,19 +402,49 @@ QStringList salvarCopiasCancelamento(const QString& pastaPrograma, const QDate& 
   return falhas;
 }
 
-QStringList CancelamentoNF::arquivosRemessa(const QString& numero) const {
-  if (numero.trimmed().isEmpty()) return {};
-  const QDir pasta(QDir(m_a.pastaPrograma).filePath(Q("Boletos/Remessa")));
+namespace {
+
+// One nosso número as the instalment and the slip row keep it: the digits without their padding zeros;
+// Banese's row drops the number's first digit.
+bool mesmoNossoNumero(const QString& daParcela, const QString& doBoleto, const QString& banco) {
+  const auto semZeros = [](QString t) {
+    t = t.trimmed();
+    while (t.startsWith(QLatin1Char('0'))) t.remove(0, 1);
+    return t;
+  };
+  const QString b = semZeros(doBoleto);
+  if (b.isEmpty()) return false;
+  if (semZeros(daParcela) == b) return true;
+  return semZeros(banco) == QLatin1String("47") && semZeros(daParcela.trimmed().mid(1)) == b;
+}
+
+}  // namespace
+
+// The remittance files the slips charging the note's instalments wrote, inside the data folder's
+// remittance folder, that still exist.
+QStringList CancelamentoNF::arquivosRemessa(const DocumentoCancelavel& d) const {
+  if (d.numero.trimmed().isEmpty()) return {};
+  const QDir programa(QDir(m_a.pastaPrograma).absolutePath());
+  const QString pasta = QDir::cleanPath(programa.filePath(Q("Boletos/Remessa"))) + QLatin1Char('/');
   QStringList arquivos;
   try {
-    db::Query q(*m_a.conexao, Q("SELECT dsBoleto FROM Parcela WHERE dsLancamento = :dsLancamento AND dsBoleto IS NOT NULL AND "
-                                "dsBoleto <> ''"));
-    q.bind(Q("dsLancamento"), numero.trimmed()).exec();
-    while (q.next()) {
-      const QString nome = q.text(Q("dsBoleto")).trimmed() + Q(".txt");
-      // A stored name is a file of that folder, never a path.
-      if (nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('\\')) || nome.startsWith(QLatin1Char('.'))) continue;
-      if (QFileInfo::exists(pasta.filePath(nome))) arquivos << QDir::cleanPath(pasta.filePath(nome));
+    QStringList numeros;
+    db::Query p(*m_a.conexao, Q("SELECT dsBoleto FROM Parcela WHERE dsLancamento = :dsLancamento AND cdPessoa = :pessoa AND "
+                                "dsBoleto IS NOT NULL AND dsBoleto <> ''"));
+    p.bind(Q("dsLancamento"), d.numero.trimmed()).bind(Q("pessoa"), d.cdPessoa).exec();
+    while (p.next()) numeros << p.text(Q("dsBoleto"));
+    p.finish();
+    if (numeros.isEmpty()) return {};
+    db::Query b(*m_a.conexao, Q("SELECT NUMBOLETO, cdBanco, dsArquivoRemessa FROM boleto WHERE CDPESSOA = :pessoa AND "
+                                "dsArquivoRemessa IS NOT NULL AND dsRemessaPendente IS NULL ORDER BY CDBOLETO"));
+    b.bind(Q("pessoa"), d.cdPessoa).exec();
+    while (b.next()) {
+      const QString numero = b.text(Q("NUMBOLETO")), banco = b.text(Q("cdBanco"));
+      if (std::none_of(numeros.cbegin(), numeros.cend(), [&](const QString& n) { return mesmoNossoNumero(n, numero, banco); }))
+        continue;
+      // A stored place is outside text: only a file of the remittance folder is offered.
+      const QString arquivo = QDir::cleanPath(programa.absoluteFilePath(b.text(Q("dsArquivoRemessa")).trimmed()));
+      if (arquivo.startsWith(pasta) && QFileInfo(arquivo).isFile() && !arquivos.contains(arquivo)) arquivos << arquivo;
     }
   } catch (const std::exception&) {
     return {};  // a database without bank slips

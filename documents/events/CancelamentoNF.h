@@ -65,7 +65,7 @@ class CancelamentoNF {
                                               const QJsonObject& dados);
   Evento enviarEventoCancelamento(const DocumentoCancelavel& d, const QString& textoTipo, const QString& just);
   double valorAuditoria(const DocumentoCancelavel& d) const;
-  QStringList arquivosRemessa(const QString& numero) const;
+  QStringList arquivosRemessa(const DocumentoCancelavel& d) const;
   void excluirArquivosRemessa(const QStringList& arquivos);
   void enviarEmailCancelamento(const DocumentoCancelavel& d, const QString& arquivo);
   std::vector<NotaMaeConsignacao> m_consignacao;

@@ -23,6 +23,7 @@ CancelarNFSe cancelamentoDaNFSe(const QString& provedor, quelvar::nfse::TFxNFSe*
       if (c.CancelarNFSe(QStringLiteral("1"), numero)) {
         r.codigo = 5000;
         r.xmlResposta = c.WebServices().CancNFSe.RetWS;
+        if (const auto* lido = c.WebServices().CancNFSe.RetCancNFSe()) r.protocolo = lido->InfCanc.Protocolo.trimmed();
       } else {
         r.mensagem = c.WebServices().CancNFSe.Msg.trimmed();
         if (r.mensagem.isEmpty()) r.mensagem = QStringLiteral("O provedor não confirmou o cancelamento.");

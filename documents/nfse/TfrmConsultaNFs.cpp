@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QXmlStreamReader>
 
 #include <utility>
 
@@ -214,8 +215,20 @@ void TfrmConsultaNFs::CancelamentodeNota1Click() {
   cancelarNFSe(item->text().trimmed());
 }
 
+QString protocoloDoCancelamentoNFSe(const QString& xml) {
+  static const QStringList nomes = {QStringLiteral("ProtocoloRequerimentoCancelamento"), QStringLiteral("Protocolo"),
+                                    QStringLiteral("NumeroProtocolo"), QStringLiteral("nProt")};
+  QXmlStreamReader r(xml);
+  while (!r.atEnd())
+    if (r.readNext() == QXmlStreamReader::StartElement && nomes.contains(r.name().toString())) {
+      const QString texto = r.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+      if (!texto.isEmpty()) return texto.left(20);
+    }
+  return {};
+}
+
 bool cancelarNFSeNaPrefeitura(const std::function<CancelamentoNFSe(const QString&)>& cancelar, const QString& numero,
-                              const QString& pastaPrograma, const QDate& hoje) {
+                              const QString& pastaPrograma, const QDate& hoje, CancelamentoNFSe* resposta) {
   const QString pasta = subpasta(pastaPrograma, QStringLiteral("Cancelamentos/") + hoje.toString(QStringLiteral("MM-yyyy")));
   CancelamentoNFSe r;
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -236,6 +249,8 @@ bool cancelarNFSeNaPrefeitura(const std::function<CancelamentoNFSe(const QString
     ui::error(QStringLiteral("Erro durante o Cancelamento\r\r") + r.alerta, ui::captions::erro());
     return false;
   }
+  if (r.protocolo.trimmed().isEmpty()) r.protocolo = protocoloDoCancelamentoNFSe(r.xmlResposta);
+  if (resposta) *resposta = r;
   // A stored number is outside text: only its digits name the file.
   const QString arquivo = QDir(pasta).filePath(QString(numero).remove(QRegularExpression(QStringLiteral("\\D"))) + QStringLiteral(".xml"));
   const bool gravado = QDir().mkpath(pasta) && gravarArquivoInteiro(arquivo, r.xmlResposta.toUtf8()).isEmpty();

@@ -22,12 +22,16 @@ class QTableWidget;
 struct CancelamentoNFSe {
   int codigo = 0;  // 5000 when the municipality answered as asked
   QString mensagem, alerta, xmlResposta;
+  QString protocolo;  // the municipality's protocol of the cancellation, where its answer gives one
 };
 
 // The cancellation at the municipality with its messages: the answer's XML kept in the month's
-// "Cancelamentos" folder under the number's digits; true when the municipality cancelled it.
+// "Cancelamentos" folder under the number's digits; true when the municipality cancelled it, its answer
+// (protocol read from the XML when the caller gave none) in `resposta`.
 bool cancelarNFSeNaPrefeitura(const std::function<CancelamentoNFSe(const QString&)>& cancelar, const QString& numero,
-                              const QString& pastaPrograma, const QDate& hoje);
+                              const QString& pastaPrograma, const QDate& hoje, CancelamentoNFSe* resposta = nullptr);
+// The protocol an answer to a cancellation carries (empty when it has none).
+QString protocoloDoCancelamentoNFSe(const QString& xml);
 
 struct AmbienteConsultaNFs {
   db::Connection* conexao = nullptr;

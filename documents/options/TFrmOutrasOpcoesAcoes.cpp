@@ -25,9 +25,12 @@ struct VoltaOperador {
 
 }  // namespace
 
+// The user who answers for the action: the operator on their own right, else the supervisor who released it.
 bool TFrmOutrasOpcoes::liberar(const QString& codigo, const QString& titulo, int& cdUsuario) {
+  cdUsuario = usuarioLogado();
+  if (m_d.direitos->usuarioTemPermissao(codigo)) return true;
   cdUsuario = 0;
-  return m_d.direitos->usuarioTemPermissao(codigo) || m_d.direitos->verificarPermissao(codigo, titulo, cdUsuario);
+  return m_d.direitos->verificarPermissao(codigo, titulo, cdUsuario);
 }
 
 bool TFrmOutrasOpcoes::liberar(const QString& codigo, const QString& titulo) {

@@ -49,6 +49,11 @@ QList<db::Migration> migracoesBoleto() {
        [](db::Connection& c) {
          adicionarColunaSeFaltar(c, QStringLiteral("boleto"), QStringLiteral("dsRemessaPendente"), QStringLiteral("VARCHAR(300)"));
        }},
+      // The remittance file the slip wrote, inside the data folder: the note's cancellation finds it.
+      {2680, QStringLiteral("Arquivo de remessa do boleto"),
+       [](db::Connection& c) {
+         adicionarColunaSeFaltar(c, QStringLiteral("boleto"), QStringLiteral("dsArquivoRemessa"), QStringLiteral("VARCHAR(300)"));
+       }},
   };
 }
 

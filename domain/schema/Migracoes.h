@@ -26,7 +26,7 @@ QList<db::Migration> migracoesImportacoes();  // versions 1480-1489
 QList<db::Migration> migracoesDocumentos();  // versions 2300-2349, 2460-2479, 2660
 QList<db::Migration> migracoesDiarioEmissao();  // versions 2000-2049, 2500, 2600, 2610, 2620, 2630: the emission journal; 2640: the events journal
 QList<db::Migration> migracoesEventos();  // versions 2250-2259
-QList<db::Migration> migracoesBoleto();  // versions 2400-2419, 2650: bank-slip accounts, slips
+QList<db::Migration> migracoesBoleto();  // versions 2400-2419, 2650, 2680: bank-slip accounts, slips
 QList<db::Migration> migracoesTiposLancamento();  // versions 2430-2439: the sales' entry type
 
 // Every step above, in version order.

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <thread>
@@ -193,11 +194,20 @@ TEST_P(EmissaoBoletoDuasEstacoes, aRemessaPedidaSaiNoCommitDoBoleto) {
   EXPECT_EQ(remessas.entryList(QDir::Files), QStringList{QStringLiteral("3.rem")});
   ASSERT_TRUE(ocupado.remove());
 
+  // The program's remittance goes to the bank in plain letters.
+  cliente.nome = QStringLiteral("MARIA CONCEIÇÃO");
   emitir(conn(), cliente, 1, RemessaNaEmissao{programa, QDate(2026, 12, 19)});
   EXPECT_EQ(remessas.entryList(QDir::Files), QStringList{QStringLiteral("3.rem")});
-  EXPECT_GT(QFileInfo(remessas.filePath(QStringLiteral("3.rem"))).size(), 0);
+  QFile escrito(remessas.filePath(QStringLiteral("3.rem")));
+  ASSERT_TRUE(escrito.open(QIODevice::ReadOnly));
+  const QByteArray bytes = escrito.readAll().toUpper();
+  EXPECT_TRUE(bytes.contains("MARIA CONCEICAO")) << bytes.toStdString();
+  EXPECT_TRUE(std::all_of(bytes.cbegin(), bytes.cend(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }));
   EXPECT_EQ(contar("SELECT COUNT(*) FROM boleto WHERE gerouArquivoRemessa = 1 AND dsRemessaPendente IS NULL"), 1);
   EXPECT_EQ(contar("SELECT sequencialRemessa FROM BancoBoleto WHERE ContaCorrente = '12345'"), 3);
+  // Kept by its place in the data folder, which the note's cancellation reads.
+  EXPECT_EQ(conn().query(QStringLiteral("SELECT dsArquivoRemessa FROM boleto")).scalar().toString(),
+            QStringLiteral("Boletos/Remessa/Banco-237/3.rem"));
 
   // Stopped after the commit, before the rename: the next call puts it under its name, once.
   const QString arquivo = remessas.filePath(QStringLiteral("3.rem"));

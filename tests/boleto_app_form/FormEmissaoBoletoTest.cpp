@@ -242,6 +242,41 @@ TEST_P(TFormEmissaoBoletoTela, WithoutAUsableAccountPrintStopsAndSavesNothing) {
   EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Parcela WHERE dsBoleto IS NOT NULL AND dsBoleto <> ''")), 0);
 }
 
+// An account whose branch, account or portfolio has more digits than the bank's fields is refused with its
+// reason, never cut into another account: nothing is saved and the ticked instalments stay.
+TEST_P(TFormEmissaoBoletoTela, AnAccountLongerThanTheBanksFieldsIsRefusedWithItsReason) {
+  struct Caso {
+    const char *coluna, *valor, *original, *texto;
+  };
+  const Caso casos[] = {
+      {"cdAgencia", "12345-6", "1234-5", "A agência 12345 tem 5 dígitos, e este banco aceita no máximo 4. Corrija a agência na conta de "
+                                         "cobrança: cortada, ela seria outra agência."},
+      {"ContaCorrente", "123456789", "123456", "A conta 12345678 tem 8 dígitos, e este banco aceita no máximo 7. Corrija a conta na "
+                                               "conta de cobrança: cortada, ela seria outra conta."},
+      {"Carteira", "123", "09", "A carteira 123 tem 3 dígitos, e este banco aceita no máximo 2. Corrija a carteira na conta de "
+                                "cobrança: cortada, ela seria outra carteira."}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.coluna);
+    const auto trocar = [this, &c](const char* valor) {
+      conn().query(QStringLiteral("UPDATE BancoBoleto SET %1 = :v WHERE cdBanco = '237'").arg(QString::fromLatin1(c.coluna)))
+          .bind(QStringLiteral("v"), QString::fromLatin1(valor)).exec();
+    };
+    trocar(c.valor);
+    auto f = abrir();
+    escolherConta(*f, 0);
+    duploClique(*f, 0);
+    m_msgs.expectMessage(ui::Button::Ok).textContains(QString::fromUtf8(c.texto)).caption(QStringLiteral("Erro"));
+    QTest::keyClick(f.get(), Qt::Key_F2);
+    m_msgs.verify();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM boleto")), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT NossoNumero FROM BancoBoleto WHERE cdBanco = '237'")), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Parcela WHERE dsBoleto IS NOT NULL AND dsBoleto <> ''")), 0);
+    EXPECT_EQ(f->edtValor->text(), QStringLiteral("100,00"));
+    EXPECT_TRUE(f->btnImprimir->isEnabled());
+    trocar(c.original);
+  }
+}
+
 TEST_P(TFormEmissaoBoletoTela, PickingAnAccountTakesItsLayoutAndLeavingTheListStoresIt) {
   auto f = abrir();
   escolherConta(*f, 2);

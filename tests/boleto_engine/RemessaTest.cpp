@@ -94,9 +94,8 @@ TEST_F(Remessa, Cnab240FileHasHeadersSegmentsAndTrailersWithCrLf)
         EXPECT_EQ(linhas[i].size(), 241) << i;
         EXPECT_TRUE(linhas[i].endsWith('\r')) << i;
     }
-    // Accents are removed, the file is plain single-byte text.
-    EXPECT_TRUE(linhas[0].contains("COMERCIO SAO JOAO") || linhas[0].contains("Comercio Sao Joao"));
-    EXPECT_TRUE(linhas[2].contains("Joaquim Conceicao"));
+    // Accents stay, in the single-byte code page.
+    EXPECT_TRUE(linhas[2].contains("Joaquim Concei\xE7\xE3o"));
     EXPECT_EQ(linhas[8].mid(17, 6), QByteArray("000008"));
     EXPECT_EQ(linhas[9].mid(23, 6), QByteArray("000010"));
 }
@@ -111,10 +110,29 @@ TEST_F(Remessa, Cnab400FileWithAccentsKeepsItsWidth)
         EXPECT_EQ(linhas[i].size(), 401) << i;
         EXPECT_EQ(linhas[i].mid(394, 6).toInt(), i + 1);
     }
-    EXPECT_TRUE(linhas[1].contains("JOAQUIM CONCEICAO"));
+    EXPECT_TRUE(linhas[1].contains("JOAQUIM CONCEI\xC7\xC3O"));
 }
 
-TEST_F(Remessa, ASecondRemittanceNeverReplacesTheFirst)
+TEST_F(Remessa, PlainLettersWhenAskedKeepTheWidth)
+{
+    Titulos(2);
+    boleto.RemoveAcentosArqRemessa = true;
+    for (const auto layout : {TFxLayoutRemessa::c240, TFxLayoutRemessa::c400}) {
+        boleto.LayoutRemessa = layout;
+        boleto.NomeArqRemessa = layout == TFxLayoutRemessa::c240 ? QStringLiteral("a.rem") : QStringLiteral("b.rem");
+        const QByteArray bytes = Ler(boleto.GerarRemessa(1));
+        const int largura = layout == TFxLayoutRemessa::c240 ? 240 : 400;
+        for (const QByteArray &l : bytes.split('\n'))
+            if (!l.isEmpty())
+                EXPECT_EQ(l.size(), largura + 1);
+        EXPECT_TRUE(bytes.contains("COMERCIO SAO JOAO") || bytes.contains("Comercio Sao Joao")) << largura;
+        EXPECT_TRUE(bytes.toUpper().contains("JOAQUIM CONCEICAO")) << largura;
+        for (char c : bytes)
+            EXPECT_LT(static_cast<unsigned char>(c), 0x80) << largura;
+    }
+}
+
+TEST_F(Remessa, ASecondNumberWritesAnotherFileAndANamedOneReplacesItsFile)
 {
     Titulos(1);
     const QString primeiro = boleto.GerarRemessa(1);
@@ -123,8 +141,12 @@ TEST_F(Remessa, ASecondRemittanceNeverReplacesTheFirst)
     EXPECT_NE(primeiro, segundo);
     EXPECT_EQ(Ler(primeiro), conteudo);
     boleto.NomeArqRemessa = QFileInfo(primeiro).fileName();
-    EXPECT_TRUE(MensagemDe([&] { boleto.GerarRemessa(3); }).startsWith(QStringLiteral("Arquivo de remessa já existe")));
-    EXPECT_EQ(Ler(primeiro), conteudo);
+    boleto.CriarTituloNaLista()->Sacado.NomeSacado = QStringLiteral("Maria");
+    EXPECT_EQ(MensagemDe([&] { EXPECT_EQ(boleto.GerarRemessa(3), primeiro); }), QString());
+    const QByteArray novo = Ler(primeiro);
+    EXPECT_EQ(novo.size(), conteudo.size() + 402);
+    EXPECT_TRUE(novo.contains("MARIA"));
+    EXPECT_EQ(QDir(boleto.DirArqRemessa).entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(Remessa, StreamWritesWithoutTouchingTheDisk)

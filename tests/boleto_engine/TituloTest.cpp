@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+class CarteiraDois : public TFxBancoClass {
+public:
+    explicit CarteiraDois(TFxBanco *dono) : TFxBancoClass(dono) { TamanhoCarteira = 2; }
+};
+
 struct Titulo : ::testing::Test {
     TFxBoleto boleto;
     TFxTitulo *t = boleto.CriarTituloNaLista();
@@ -116,4 +121,26 @@ TEST(Cedente, BranchAndAccountArePaddedToTheBankWidths)
     b.Cedente.SetConta(QStringLiteral("77"));
     EXPECT_EQ(b.Cedente.Conta(), QStringLiteral("0000000077"));
     EXPECT_THROW(b.Cedente.SetAgencia(QStringLiteral("123456")), EFxException);
+}
+
+// Longer than the bank's field: refused with the field's name and the value kept, never cut into another.
+TEST(Cedente, BranchAccountAndPortfolioLongerThanTheBankAreRefusedByName)
+{
+    TFxBoleto b;
+    TFxTitulo *t = b.CriarTituloNaLista();
+    b.Cedente.SetAgencia(QStringLiteral("12"));
+    b.Cedente.SetConta(QStringLiteral("34"));
+    EXPECT_EQ(MensagemDe([&] { b.Cedente.SetAgencia(QStringLiteral("123456")); }),
+              QStringLiteral("A agência 123456 tem 6 dígitos, e este banco aceita no máximo 4. Corrija a agência na conta de cobrança: "
+                             "cortada, ela seria outra agência."));
+    EXPECT_EQ(b.Cedente.Agencia(), QStringLiteral("0012"));
+    EXPECT_TRUE(MensagemDe([&] { b.Cedente.SetConta(QStringLiteral("12345678901")); }).startsWith(QStringLiteral("A conta 12345678901 tem 11")));
+    EXPECT_EQ(b.Cedente.Conta(), QStringLiteral("0000000034"));
+    RegistrarClasseBanco(TFxTipoCobranca::cobBanrisul, [](TFxBanco *d) { return std::make_unique<CarteiraDois>(d); });
+    b.Banco.SetTipoCobranca(TFxTipoCobranca::cobBanrisul);
+    t->SetCarteira(QStringLiteral("9"));
+    EXPECT_EQ(MensagemDe([&] { t->SetCarteira(QStringLiteral("123")); }),
+              QStringLiteral("A carteira 123 tem 3 dígitos, e este banco aceita no máximo 2. Corrija a carteira na conta de cobrança: "
+                             "cortada, ela seria outra carteira."));
+    EXPECT_EQ(t->Carteira(), QStringLiteral("09"));
 }

@@ -5,11 +5,14 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include "documents/events/CancelamentoNF.h"
 #include "documents/events/DiarioEventos.h"
 #include "documents/events/RecuperacaoEventos.h"
 #include "documents_events/FixtureVendas.h"
+#include "documents_events/JanelaCancelamento.h"
 #include "testsupport/ServidorSmtp.h"
 #include "platform/mail/TFxMail.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
@@ -56,7 +59,7 @@ class CancelamentoNFeSefaz : public testdominio::BancoMigrado {
     exec("UPDATE Pessoa SET dsEmailNfe = 'cliente@cliente.test' WHERE cdPessoa = 501");
     return v;
   }
-  bool cancelar(BackendEventos& b, const Venda& v, const char* resposta) {
+  AmbienteCancelamento ambiente(BackendEventos& b) {
     AmbienteCancelamento a;
     a.conexao = &conn();
     a.pastaPrograma = i.pasta.path();
@@ -67,7 +70,10 @@ class CancelamentoNFeSefaz : public testdominio::BancoMigrado {
     a.remetenteEmail = QStringLiteral("nfe@loja.test");
     a.destinatarioTeste = QStringLiteral("teste@loja.test");  // homologation: never the buyer
     a.razaoSocial = QStringLiteral("LOJA EXEMPLO LTDA");
-    CancelamentoNF c(a);
+    return a;
+  }
+  bool cancelar(BackendEventos& b, const Venda& v, const char* resposta) {
+    CancelamentoNF c(ambiente(b));
     const auto d = c.localizar(kNFe, v.numero, QStringLiteral("NF-e"));
     EXPECT_TRUE(d.has_value());
     if (!d) return false;
@@ -204,6 +210,85 @@ TEST_P(CancelamentoNFeSefaz, VoidingAnswersComeBackAsTheyCameOnEitherBackEnd) {
     EXPECT_EQ(b->inutilizar(ano, QStringLiteral("55"), QStringLiteral("1"), livre, livre, kJustificativaSefaz).cStat, 563);
   }
   EXPECT_EQ(i.e.sefaz.inutilizadas(), (QStringList{QStringLiteral("11222333000181|55|1|851|851"), QStringLiteral("11222333000181|55|1|852|852")}));
+}
+
+// The audit row's insert fails inside the cancellation's commit: nothing of the undo stays and the window
+// says so; confirmed again, the event the authority accepted is completed from the journal without a second
+// request, and stock and store credit come back once.
+TEST_P(CancelamentoNFeSefaz, AFailingAuditRowUndoesTheWholeAndTheRepeatSendsNothingAgain) {
+  const auto falhar = [this](bool sim) {
+    if (sqlite()) {
+      exec(sim ? "CREATE TRIGGER auditoria_falha BEFORE INSERT ON LogEventos BEGIN SELECT RAISE(ABORT, 'auditoria recusada'); END"
+               : "DROP TRIGGER auditoria_falha");
+      return;
+    }
+    if (sim) {
+      exec("CREATE OR REPLACE FUNCTION auditoria_falha() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'auditoria recusada'; END $$ "
+           "LANGUAGE plpgsql");
+      exec("CREATE TRIGGER auditoria_falha BEFORE INSERT ON LogEventos FOR EACH ROW EXECUTE FUNCTION auditoria_falha()");
+    } else {
+      exec("DROP TRIGGER auditoria_falha ON LogEventos");
+    }
+  };
+  int n = 800;
+  for (bool fechado : {true, false}) {
+    SCOPED_TRACE(fechado ? "closed component" : "NF-e component");
+    const Venda v = autorizada(++n);
+    const QString credito = QStringLiteral("Y%1").arg(n);
+    // 20,00 of the sale paid with the customer's store credit, taken from one credit instalment.
+    exec(QStringLiteral("INSERT INTO Caixa (dsLancamento, cdPessoa, dsStatus, vlValor, dsExtenso) VALUES ('%1', 501, 'E', 20, "
+                        "'Credito')").arg(v.numero));
+    Venda lancamentoCredito;
+    lancamentoCredito.numero = credito;
+    lancamentoCredito.status = QStringLiteral("Y");
+    lancamentoCredito.modelo = QString();
+    vendas::lancto(conn(), lancamentoCredito);
+    exec(QStringLiteral("INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, vlValor, vlAmortizado, dtPagamento) VALUES "
+                        "('%1', 501, 'Y', 100, 20, '2026-12-18')").arg(credito));
+    const QString onde = QStringLiteral(" WHERE dsLancamento = '%1'").arg(v.numero);
+    const auto livros = [&] {
+      return QStringList{um(QStringLiteral("SELECT COALESCE(dsCancelado, '-') FROM Lancto") + onde),
+                         QString::number(vendas::estoque(conn())),
+                         QString::number(conn().query(QStringLiteral("SELECT vlAmortizado FROM Parcela WHERE dsLancamento = '%1'")
+                                                          .arg(credito)).scalar().toDouble()),
+                         um(QStringLiteral("SELECT COUNT(*) FROM LogEventos WHERE cdOpcao = '9' AND cdUsuario = 42") +
+                            QStringLiteral(" AND dsLancamento = '%1'").arg(v.numero))};
+    };
+    const auto eventos = [&] {
+      for (const SefazSimulada::Nota& x : i.e.sefaz.notas())
+        if (x.chave == v.chave) return x.eventos.size();
+      return qsizetype(-1);
+    };
+    const QStringList antes = livros();
+    const std::unique_ptr<BackendEventos> b = fechado ? backendComponenteFechado(cfg) : backendComponenteNFe(nfe, cfg);
+    TFrmCancelamentoNF j(nullptr, ambiente(*b), QStringLiteral("1"));
+    operador::mostrar(j);
+    janela_cancelamento::buscar(j, 1, v.numero);
+    janela_cancelamento::justificar(j, kJustificativaSefaz);
+    falhar(true);
+    roteiro.expectMessage(Button::Ok).text("Cancelamento homologado com sucesso na SEFAZ.");
+    roteiro.expectMessage(Button::Ok).text("Não foi possível cancelar esta nota fiscal!\n\nA SEFAZ já registrou o cancelamento desta "
+                                           "nota. Confirme o cancelamento outra vez para concluí-lo no banco de dados.");
+    operador::teclar(Qt::Key_F2);
+    roteiro.verify();
+    EXPECT_EQ(livros(), antes) << "the undo went with its audit row";
+    EXPECT_EQ(eventos(), 1);
+    EXPECT_EQ(j.edtJustificativa->text(), kJustificativaSefaz) << "the window keeps the note";
+    EXPECT_TRUE(j.btnConfirmar->isEnabled());
+    falhar(false);
+    roteiro.expectMessage(Button::Ok).text("Cancelamento já fora homologado anteriormente na SEFAZ.");
+    roteiro.expectMessage(Button::Ok).text("Nota fiscal cancelada com sucesso!");
+    operador::teclar(Qt::Key_F2);
+    roteiro.verify();
+    EXPECT_EQ(eventos(), 1) << "nothing sent again";
+    const double estoque = antes[1].toDouble() + 2;
+    EXPECT_EQ(livros(), (QStringList{QStringLiteral("S"), QString::number(estoque), QStringLiteral("0"), QStringLiteral("1")}));
+    EXPECT_EQ(um(QStringLiteral("SELECT COUNT(*) FROM Parcela WHERE dtPagamento IS NULL AND dsLancamento = '%1'").arg(credito)), "1");
+    const QString protocolo = um(QStringLiteral("SELECT nrProtocoloCanc FROM xml_emitidos") + onde);
+    EXPECT_EQ(protocolo.size(), 15);
+    EXPECT_TRUE(um(QStringLiteral("SELECT arquivoCanc FROM xml_emitidos") + onde).contains(protocolo));
+    EXPECT_TRUE(j.edtNumeroNota->text().isEmpty());
+  }
 }
 
 QUELVAR_BOTH_DATABASES(CancelamentoNFeSefaz);

@@ -14,6 +14,7 @@
 #include "documents/nfse/CancelamentoProvedorNFSe.h"
 #include "documents_events/BackendVazio.h"
 #include "documents_events/FixtureVendas.h"
+#include "documents_events/JanelaCancelamento.h"
 #include "platform/ui/testing/ScriptedMessageService.h"
 #include "platform_ui/TestApp.h"
 #include "windows/Operador.h"
@@ -66,22 +67,8 @@ class TFrmCancelamentoNFTest : public testdominio::BancoMigrado {
     operador::mostrar(*j);
     return j;
   }
-  // The kind chosen with the keys, the number typed, F3.
-  static void buscar(TFrmCancelamentoNF& j, int tipo, const QString& numero) {
-    operador::clicar(j.edtNumeroNota);
-    operador::teclar(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), j.cbbTipo);
-    operador::teclar(Qt::Key_Home);
-    for (int i = 0; i < tipo; ++i) operador::teclar(Qt::Key_Down);
-    operador::teclar(Qt::Key_Tab);
-    operador::teclar(Qt::Key_A, Qt::ControlModifier);
-    operador::digitar(numero);
-    operador::teclar(Qt::Key_F3);
-  }
-  static void justificar(TFrmCancelamentoNF& j, const QString& texto) {
-    operador::clicar(j.edtJustificativa);
-    operador::digitar(texto);
-  }
+  static void buscar(TFrmCancelamentoNF& j, int tipo, const QString& numero) { janela_cancelamento::buscar(j, tipo, numero); }
+  static void justificar(TFrmCancelamentoNF& j, const QString& texto) { janela_cancelamento::justificar(j, texto); }
   QString um(const QString& sql) { return conn().query(sql).scalar().toString(); }
   QString arquivo(const QString& pasta) const {
     return QDir(this->pasta.path()).filePath(QStringLiteral("Nota Fiscal Eletrônica/%1/12-2026/0000123.xml").arg(pasta));
@@ -309,7 +296,7 @@ TEST_P(TFrmCancelamentoNFTest, AnNFSeIsCancelledAtTheMunicipalityFirst) {
   v.chave = QStringLiteral("101");
   vendas::venda(conn(), v);
   QStringList pedidos;
-  CancelamentoNFSe resposta{5001, QStringLiteral("E79 - NFS-e já cancelada"), {}, {}};
+  CancelamentoNFSe resposta{5001, QStringLiteral("E79 - NFS-e já cancelada"), {}, {}, {}};
   a.cancelarNFSe = [&](const QString& numero) {
     pedidos << numero;
     return resposta;
@@ -322,12 +309,17 @@ TEST_P(TFrmCancelamentoNFTest, AnNFSeIsCancelledAtTheMunicipalityFirst) {
     roteiro.expectMessage(Button::Ok).text("Erro durante o Cancelamento\r\rE79 - NFS-e já cancelada");
     operador::teclar(Qt::Key_F2);
     EXPECT_EQ(cancelada(), "");
-    resposta = {5000, QStringLiteral("5000 - Cancelamento homologado"), {}, QStringLiteral("<CancelarNfseResposta/>")};
+    const QString xml = QStringLiteral("<CancelarNfseResposta><ProtocoloRequerimentoCancelamento>2026000123</"
+                                       "ProtocoloRequerimentoCancelamento></CancelarNfseResposta>");
+    resposta = {5000, QStringLiteral("5000 - Cancelamento homologado"), {}, xml, {}};
     roteiro.expectMessage(Button::Ok).text("Cancelamento homologado com sucesso.");
     roteiro.expectMessage(Button::Ok).text("Nota fiscal cancelada com sucesso!");
     operador::teclar(Qt::Key_F2);
     EXPECT_EQ(pedidos, (QStringList{"101", "101"}));
     EXPECT_EQ(cancelada(), "S");
+    // The municipality's answer is the cancellation's record, its protocol read from it.
+    EXPECT_EQ(um("SELECT dsCancelado || '|' || nrCod_Sit || '|' || nrProtocoloCanc FROM xml_emitidos"), "S|2|2026000123");
+    EXPECT_EQ(um("SELECT arquivoCanc FROM xml_emitidos"), xml);
     EXPECT_DOUBLE_EQ(vendas::estoque(conn()), 10) << "a service gives no stock back";
   }
   exec("UPDATE Lancto SET dsCancelado = NULL");
@@ -388,6 +380,72 @@ TEST_P(TFrmCancelamentoNFTest, WithAProviderTheNFSeIsCancelledThroughTheComponen
   EXPECT_TRUE(i.prefeitura.rps().at(0).cancelada);
   EXPECT_TRUE(i.prefeitura.erros().isEmpty()) << i.prefeitura.erros().join('\n').toStdString();
   EXPECT_EQ(cancelada(), "S");
+  // The provider's confirmation kept in the row (its answer carries no protocol).
+  const QString resposta = um("SELECT arquivoCanc FROM xml_emitidos");
+  EXPECT_TRUE(resposta.contains(QStringLiteral("CancelarNfseResposta")) && resposta.contains(QStringLiteral("<Confirmacao")))
+      << resposta.toStdString();
+  EXPECT_EQ(um("SELECT COALESCE(nrProtocoloCanc, '') FROM xml_emitidos"), "");
+}
+
+// The remittance files the slips charging the note's instalments wrote in the data folder are offered once
+// the cancellation is accepted; Yes deletes them, No keeps them. Another sale's slip, a slip whose file is
+// gone and a place outside the remittance folder are not offered.
+TEST_P(TFrmCancelamentoNFTest, TheSlipsRemittanceFilesAreOfferedForDeletion) {
+  vendas::venda(conn(), Venda{});
+  Venda outra;
+  outra.numero = QStringLiteral("0000124");
+  outra.chave = outra.chave.left(40) + QStringLiteral("1240");
+  vendas::venda(conn(), outra);
+  exec("UPDATE Parcela SET dsBoleto = '00000000041' WHERE dsLancamento = '0000123'");
+  exec("UPDATE Parcela SET dsBoleto = '00000000042' WHERE dsLancamento = '0000124'");
+  exec("INSERT INTO Parcela (dsLancamento, cdPessoa, dsStatus, dsDocumento, vlValor, dsBoleto) VALUES ('0000123', 501, 'E', "
+       "'0000123-2/2', 10, '00000000043')");
+  struct Boleto {
+    int chave;
+    const char *numero, *banco, *arquivo;
+    bool existe;
+  };
+  const Boleto boletos[] = {{1, "41", "237", "Boletos/Remessa/Banco-237/4.rem", true},
+                            {2, "42", "237", "Boletos/Remessa/Banco-237/5.rem", true},
+                            {3, "43", "237", "Boletos/Remessa/Banco-237/6.rem", false},
+                            {4, "41", "341", "Boletos/fora.rem", true}};
+  const QDir dados(pasta.path());
+  for (const Boleto& b : boletos) {
+    conn().query(QStringLiteral("INSERT INTO boleto (CDBOLETO, NUMBOLETO, CDPESSOA, cdBanco, gerouArquivoRemessa, dsArquivoRemessa) "
+                                "VALUES (:c, :n, 501, :b, 1, :a)"))
+        .bind(QStringLiteral("c"), b.chave).bind(QStringLiteral("n"), QString::fromLatin1(b.numero))
+        .bind(QStringLiteral("b"), QString::fromLatin1(b.banco)).bind(QStringLiteral("a"), QString::fromLatin1(b.arquivo)).exec();
+    if (!b.existe) continue;
+    const QString arquivo = dados.filePath(QString::fromLatin1(b.arquivo));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(arquivo).path()));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("remessa\r\n");
+  }
+  const auto oferta = [&](const char* arquivo) {
+    return QStringLiteral("Existe(m) 1 arquivo(s) de remessa de boleto(s) relacionado(s) a este lançamento.\n\nLista dos arquivos: \n") +
+           QDir::cleanPath(dados.absoluteFilePath(QString::fromLatin1(arquivo))) + QStringLiteral("\nDeseja EXCLUIR esse(s) arquivo(s) também?");
+  };
+  auto j = abrir();
+  buscar(*j, 1, QStringLiteral("0000123"));
+  justificar(*j, kJust);
+  roteiro.expectMessage(Button::Ok).text("Cancelamento homologado com sucesso na SEFAZ.");
+  roteiro.expectMessage(Button::Yes).text(oferta("Boletos/Remessa/Banco-237/4.rem")).caption("Confirmação");
+  roteiro.expectMessage(Button::Ok).text("Arquivo(s) excluído(s) com sucesso!").caption("Informação");
+  roteiro.expectMessage(Button::Ok).text("Nota fiscal cancelada com sucesso!");
+  operador::teclar(Qt::Key_F2);
+  roteiro.verify();
+  EXPECT_FALSE(dados.exists(QStringLiteral("Boletos/Remessa/Banco-237/4.rem")));
+  for (const char* fica : {"Boletos/Remessa/Banco-237/5.rem", "Boletos/fora.rem"}) EXPECT_TRUE(dados.exists(QString::fromLatin1(fica))) << fica;
+  buscar(*j, 1, QStringLiteral("0000124"));
+  justificar(*j, kJust);
+  roteiro.expectMessage(Button::Ok).text("Cancelamento homologado com sucesso na SEFAZ.");
+  roteiro.expectMessage(Button::No).text(oferta("Boletos/Remessa/Banco-237/5.rem"));
+  roteiro.expectMessage(Button::Ok).text("Nota fiscal cancelada com sucesso!");
+  operador::teclar(Qt::Key_F2);
+  roteiro.verify();
+  EXPECT_TRUE(dados.exists(QStringLiteral("Boletos/Remessa/Banco-237/5.rem")));
+  EXPECT_EQ(um("SELECT COUNT(*) FROM Lancto WHERE dsCancelado = 'S'"), "2");
 }
 
 // The fiscal printer's coupon (kind 3): undone without the window's checks or boxes; its audit row

@@ -362,6 +362,14 @@ TEST_P(TFrmOutrasOpcoesTest, CancellationAndManifestCarryTheReleasingSupervisor)
   chamadas.clear();
   operador::clicar(j->btnManifesto);
   EXPECT_EQ(chamadas, QStringList{"Manifesto e Download por 42"});
+  // The operator's own right: the operator answers for it, not user 0.
+  estado.cdOperadorCancelamento = 0;
+  direitos.direitos << "616";
+  direitos.pedidos.clear();
+  chamadas.clear();
+  operador::clicar(j->BitBtn4);
+  EXPECT_TRUE(direitos.pedidos.isEmpty());
+  EXPECT_EQ(chamadas, QStringList{"Cancelamento de NF, NFC e NFS por 7"});
 }
 
 TEST_P(TFrmOutrasOpcoesTest, TheResendingClearsTheLastNoteAndF4Closes) {

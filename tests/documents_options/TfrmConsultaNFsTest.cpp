@@ -248,7 +248,7 @@ TEST_P(TfrmConsultaNFsTest, OpenXmlWithTheDatabaseFailingTellsIt) {
 // the month's folder; refused or with an alert, the error dialog; the list is read again each time.
 TEST_P(TfrmConsultaNFsTest, CancellationKeepsTheConfirmedAnswerAndShowsRefusals) {
   auto j = abrir();
-  resposta = {5000, "5000 - Cancelamento homologado", QString(), "<CancelarNfseResposta><Cancelamento/></CancelarNfseResposta>"};
+  resposta = {5000, "5000 - Cancelamento homologado", QString(), "<CancelarNfseResposta><Cancelamento/></CancelarNfseResposta>", {}};
   roteiro.expectMessage(Button::Ok).text("Cancelamento homologado com sucesso.").caption("Informação");
   menu(*j, 0, 1);
   roteiro.verify();
@@ -256,11 +256,11 @@ TEST_P(TfrmConsultaNFsTest, CancellationKeepsTheConfirmedAnswerAndShowsRefusals)
   QFile f(QDir(pasta.path()).filePath("Nota Fiscal de Servico/Cancelamentos/12-2026/101.xml"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), resposta.xmlResposta.toUtf8());
-  resposta = {5001, "5001 - Cancelamento não homologado: E79 - NFS-e já cancelada.", QString(), QString()};
+  resposta = {5001, "5001 - Cancelamento não homologado: E79 - NFS-e já cancelada.", QString(), QString(), {}};
   roteiro.expectMessage(Button::Ok).text("Erro durante o Cancelamento\r\r5001 - Cancelamento não homologado: E79 - NFS-e já cancelada.");
   menu(*j, 1, 1);
   roteiro.verify();
-  resposta = {5000, QString(), "A1 - aviso do município", QString()};
+  resposta = {5000, QString(), "A1 - aviso do município", QString(), {}};
   roteiro.expectMessage(Button::Ok).text("Erro durante o Cancelamento\r\rA1 - aviso do município");
   menu(*j, 1, 1);
   roteiro.verify();
@@ -308,7 +308,7 @@ TEST_P(TfrmConsultaNFsTest, StoredNumberNamesNoOtherFolderAndAnUnwritableFolderI
   exec("UPDATE xml_emitidos SET chaveacesso = '../1x01' WHERE dsLancamento = '00001'");
   exec("UPDATE xml_emitidos SET arquivo = REPLACE(arquivo, '<Numero>101</Numero>', '<Numero>../1x01</Numero>') WHERE dsLancamento = '00001'");
   auto j = abrir();
-  resposta = {5000, "5000 - Cancelamento homologado", QString(), "<CancelarNfseResposta/>"};
+  resposta = {5000, "5000 - Cancelamento homologado", QString(), "<CancelarNfseResposta/>", {}};
   roteiro.expectMessage(Button::Ok).text("Cancelamento homologado com sucesso.");
   menu(*j, 0, 1);
   roteiro.verify();
@@ -343,7 +343,7 @@ TEST_P(TfrmConsultaNFsTest, WithAProviderTheComponentCancelsAtTheMunicipality) {
   int proprio = 0;
   const CancelarNFSe fechado = [&proprio](const QString&) {
     ++proprio;
-    return CancelamentoNFSe{5000, QString(), QString(), QStringLiteral("<proprio/>")};
+    return CancelamentoNFSe{5000, QString(), QString(), QStringLiteral("<proprio/>"), {}};
   };
   EXPECT_EQ(cancelamentoDaNFSe(QStringLiteral(" nenhum "), &i.nfse, fechado)(QStringLiteral("1")).xmlResposta, "<proprio/>");
   EXPECT_EQ(cancelamentoDaNFSe(QString(), &i.nfse, fechado)(QStringLiteral("1")).xmlResposta, "<proprio/>");

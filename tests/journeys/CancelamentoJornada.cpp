@@ -72,6 +72,10 @@ public:
     EXPECT_EQ(um(QStringLiteral("SELECT COUNT(*) FROM LogEventos WHERE cdOpcao = '9' AND dsLancamento = :n AND dsEvento LIKE "
                                 "'Cancelamento de NFC-e, dest. %'")),
               QStringLiteral("1"));
+    // The administrator cancelled on their own right: the audit row names them.
+    EXPECT_EQ(um(QStringLiteral("SELECT L.cdUsuario FROM LogEventos L, Senha S WHERE L.cdOpcao = '9' AND L.dsLancamento = :n AND "
+                                "S.dsNome = 'ADMIN' AND S.cdPessoa = L.cdUsuario")),
+              QStringLiteral("1"));
     const QString mes = QDate::currentDate().toString(QStringLiteral("MM-yyyy"));
     for (const char *pasta : {"Cancelamentos", "Distribuição"}) {
       QFile f(QDir(m_dados).filePath(QStringLiteral("Nota Fiscal Eletrônica/%1/%2/%3.xml").arg(QString::fromUtf8(pasta), mes, numero)));

@@ -5,10 +5,20 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <memory>
 
 namespace jornada {
+
+// The 44 digits of the bar code a slip's digitable line stands for: bank and currency, the check digit,
+// due factor and value, then the free field without the three fields' own check digits.
+inline QString codigoDaLinha(const QString &linha) {
+  QString d = linha;
+  d.remove(QRegularExpression(QStringLiteral("\\D")));
+  if (d.size() != 47) return {};
+  return d.left(4) + d.mid(32, 1) + d.mid(33, 14) + d.mid(4, 5) + d.mid(10, 10) + d.mid(21, 10);
+}
 
 class DemonstracaoDoScript {
 public:

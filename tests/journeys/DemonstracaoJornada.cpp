@@ -4,6 +4,7 @@
 // counter sale paid by card through the module (F6, F3), its receipt stating the taxes of the IBPT table of
 // SP; then a sale on store credit ("BOLETO", three instalments) whose slip is issued on the sample account,
 // its PDF's bar code read back equal to the digitable line it prints.
+#include "journeys/Demonstracao.h"
 #include "journeys/JornadaComCertificado.h"
 
 #include "platform/db/Query.h"
@@ -22,15 +23,6 @@ using namespace jornada;
 
 const QString kDestinatario = QStringLiteral("Identificação do destinatário");
 const QString kCartao = QStringLiteral("Pagamento com Cartão");
-
-// The 44 digits of the bar code a slip's digitable line stands for: bank and currency, the check digit,
-// due factor and value, then the free field without the three fields' own check digits.
-QString codigoDaLinha(const QString &linha) {
-  QString d = linha;
-  d.remove(QRegularExpression(QStringLiteral("\\D")));
-  if (d.size() != 47) return {};
-  return d.left(4) + d.mid(32, 1) + d.mid(33, 14) + d.mid(4, 5) + d.mid(10, 10) + d.mid(21, 10);
-}
 
 class DemonstracaoJornada : public JornadaComCertificado {
 protected:
