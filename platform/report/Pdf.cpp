@@ -73,16 +73,22 @@ void Escritor::linhaDeTexto(QByteArray& s, const QPointF& origem, const QString&
   numero(s, origem.y());
   s += " Tm\n<";
   static const char hex[] = "0123456789ABCDEF";
+  auto escrever = [&s](quint16 c) {
+    const char b[4] = {hex[c >> 12], hex[(c >> 8) & 15], hex[(c >> 4) & 15], hex[c & 15]};
+    s.append(b, 4);
+  };
   for (qsizetype i = 0; i < linha.size(); ++i) {
+    if (linha[i].unicode() < 256) {
+      escrever(usada.codigoLatin1(linha[i].unicode()));
+      continue;
+    }
     char32_t u = linha[i].unicode();
     QStringView caractere = QStringView(linha).mid(i, 1);
     if (linha[i].isHighSurrogate() && i + 1 < linha.size() && linha[i + 1].isLowSurrogate()) {
       u = QChar::surrogateToUcs4(linha[i], linha[i + 1]);
       caractere = QStringView(linha).mid(i++, 2);
     }
-    const quint16 c = usada.codigo(face.glifoDe(u), caractere);
-    const char b[4] = {hex[c >> 12], hex[(c >> 8) & 15], hex[(c >> 4) & 15], hex[c & 15]};
-    s.append(b, 4);
+    escrever(usada.codigo(face.glifoDe(u), caractere));
   }
   s += "> Tj\nET\n";
 }

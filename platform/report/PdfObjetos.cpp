@@ -40,7 +40,9 @@ void numero(QByteArray& s, double v) {
   s.append(p, fim - p);
 }
 
-QByteArray comprimido(const QByteArray& dados) { return qCompress(dados).mid(4); }  // the zlib stream
+// The zlib stream at the fastest level: the content streams are operators and numbers, a few MB for a
+// large note, which the default level compresses a sixth smaller in four times the time.
+QByteArray comprimido(const QByteArray& dados) { return qCompress(dados, 1).mid(4); }
 
 void Objetos::objeto(int n, const QByteArray& corpo) {
   FPosicoes[n] = FSaida.size();
