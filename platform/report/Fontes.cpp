@@ -8,6 +8,8 @@
 #include <QRawFont>
 #include <QRegularExpression>
 
+#include <iterator>
+#include <mutex>
 #include <utility>
 
 namespace relatorio {
@@ -24,10 +26,29 @@ constexpr Face kFaces[] = {
     {"Courier New", "LiberationMono", "Liberation Mono"},
 };
 
-QString familiaDe(const QString& nome) {
+const Face& faceDoNome(const QString& nome) {
   for (const Face& f : kFaces)
-    if (nome.compare(QLatin1String(f.nome), Qt::CaseInsensitive) == 0) return QLatin1String(f.familia);
-  return QLatin1String(kFaces[0].familia);
+    if (nome.compare(QLatin1String(f.nome), Qt::CaseInsensitive) == 0) return f;
+  return kFaces[0];
+}
+
+// The face's regular and bold files, registered when the face is first used (a report reads only the
+// files of the faces it prints); false when neither is found.
+bool registrada(const Face& f) {
+  static std::once_flag vezes[std::size(kFaces)];
+  static bool achadas[std::size(kFaces)] = {};
+  const size_t i = static_cast<size_t>(&f - kFaces);
+  std::call_once(vezes[i], [&f, i] {
+    const QStringList pastas = {QStringLiteral("/usr/share/fonts/truetype/liberation2"),
+                                QStringLiteral("/usr/share/fonts/truetype/liberation")};
+    for (const char* estilo : {"-Regular.ttf", "-Bold.ttf"})
+      for (const QString& p : pastas)
+        if (QFontDatabase::addApplicationFont(p + QLatin1Char('/') + QLatin1String(f.arquivo) + QLatin1String(estilo)) >= 0) {
+          achadas[i] = true;
+          break;
+        }
+  });
+  return achadas[i];
 }
 
 // Measured a hundred times larger than report pixels, so the font engine's whole-pixel sizes do
@@ -118,7 +139,6 @@ Medidas& medidas(const Fonte& f) {
   const QString chave = chaveDe(f);
   auto it = cache->find(chave);
   if (it == cache->end()) {
-    registrarFontes();
     it = cache->insert(chave, new Medidas(fonteQt(f)));
   }
   recentes.guardar(f, *it);
@@ -128,28 +148,15 @@ Medidas& medidas(const Fonte& f) {
 }  // namespace
 
 bool registrarFontes() {
-  static const bool ok = [] {
-    const QStringList pastas = {QStringLiteral("/usr/share/fonts/truetype/liberation2"),
-                                QStringLiteral("/usr/share/fonts/truetype/liberation")};
-    bool todas = true;
-    for (const Face& f : kFaces) {
-      bool achou = false;
-      for (const char* estilo : {"-Regular.ttf", "-Bold.ttf"})
-        for (const QString& p : pastas)
-          if (QFontDatabase::addApplicationFont(p + QLatin1Char('/') + QLatin1String(f.arquivo) +
-                                                QLatin1String(estilo)) >= 0) {
-            achou = true;
-            break;
-          }
-      todas = todas && achou;
-    }
-    return todas;
-  }();
-  return ok;
+  bool todas = true;
+  for (const Face& f : kFaces) todas = registrada(f) && todas;
+  return todas;
 }
 
 QFont fonteQt(const Fonte& f, double dpi) {
-  QFont q(familiaDe(f.nome));
+  const Face& face = faceDoNome(f.nome);
+  registrada(face);
+  QFont q(QLatin1String(face.familia));
   q.setPointSizeF(f.tamanho * 96.0 / dpi);
   q.setBold(f.negrito);
   q.setHintingPreference(QFont::PreferNoHinting);
@@ -169,7 +176,6 @@ const QRawFont& faceDe(const Fonte& f) {
   const QString chave = chaveDe(f);
   auto it = faces->find(chave);
   if (it == faces->end()) {
-    registrarFontes();
     auto* r = new QRawFont(QRawFont::fromFont(fonteQt(f)));
     r->setPixelSize(f.tamanho * 96.0 / 72.0);
     it = faces->insert(chave, r);
