@@ -23,7 +23,22 @@ bool TNFeR::LerXml()
     auto doc = TDocumentoXml::Ler(Arquivo, erro);
     if (!doc)
         throw EFxDFeException(erro);
-    const TCamposXml raiz(doc->Raiz());
+    return lerDocumento(*doc);
+}
+
+bool TNFeR::LerXml(const QByteArray &utf8)
+{
+    conferirTamanhoDocumento(utf8.size(), kLimiteNota, QStringLiteral("XML da NF-e"));
+    QString erro;
+    auto doc = TDocumentoXml::Ler(utf8, erro);
+    if (!doc)
+        throw EFxDFeException(erro);
+    return lerDocumento(*doc);
+}
+
+bool TNFeR::lerDocumento(const TDocumentoXml &doc)
+{
+    const TCamposXml raiz(doc.Raiz());
     const TNoXml infNFe = raiz.No().Nome() == QLatin1String("infNFe") ? raiz.No() : raiz.No().Grupo(QStringLiteral("infNFe"));
     const QString id = infNFe.Atributo(QStringLiteral("Id"));
     bool temDigito = false;

@@ -15,6 +15,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 // This command writes files only: the report's printer and preview are refused here (the programs that
 // print link them from platform_report).
@@ -52,14 +53,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    TNFe nfe;
-    TNFeR leitor(nfe);
-    leitor.Arquivo = QString::fromUtf8(f.readAll());
-    if (!leitor.Arquivo.contains(QLatin1String("</NFe>"))) {
+    const QByteArray xml = f.readAll();
+    if (!xml.contains("</NFe>")) {
       erro << "nenhuma nota no arquivo\n";
       return 2;
     }
-    leitor.LerXml();
+    TNFe nfe;
+    TNFeR(nfe).LerXml(xml);
     TFxNFeDANFeRL danfe;
     danfe.SetTipoDANFE(layout == QLatin1String("simplificado") ? TpcnTipoImpressao::tiSimplificado
                        : layout == QLatin1String("paisagem")   ? TpcnTipoImpressao::tiPaisagem
@@ -68,7 +68,11 @@ int main(int argc, char** argv) {
     danfe.SetPathPDF(args[3]);
     const TNotaDANFeNFe nota(nfe);
     danfe.ImprimirDANFEPDF(&nota);
-    saida << danfe.ArquivoPDF() << '\n';
+    saida << danfe.ArquivoPDF() << Qt::endl;
+    // The file is whole and named: the note, the pages and Qt are left to the end of the process
+    // rather than taken apart piece by piece.
+    std::fflush(nullptr);
+    std::_Exit(0);
   } catch (const std::exception& e) {
     erro << QString::fromUtf8(e.what()) << '\n';
     return 1;
