@@ -16,25 +16,23 @@ int inteiroObrigatorio(const QString &texto)
 }
 } // namespace
 
-bool TNFeR::LerXml()
+namespace {
+// The parsed document of a note's text or bytes; raises for an oversized or malformed one.
+template <class Texto>
+std::unique_ptr<TDocumentoXml> documentoDaNota(const Texto &xml)
 {
-    conferirTamanhoDocumento(Arquivo.size(), kLimiteNota, QStringLiteral("XML da NF-e"));
+    conferirTamanhoDocumento(xml.size(), kLimiteNota, QStringLiteral("XML da NF-e"));
     QString erro;
-    auto doc = TDocumentoXml::Ler(Arquivo, erro);
+    auto doc = TDocumentoXml::Ler(xml, erro);
     if (!doc)
         throw EFxDFeException(erro);
-    return lerDocumento(*doc);
+    return doc;
 }
+} // namespace
 
-bool TNFeR::LerXml(const QByteArray &utf8)
-{
-    conferirTamanhoDocumento(utf8.size(), kLimiteNota, QStringLiteral("XML da NF-e"));
-    QString erro;
-    auto doc = TDocumentoXml::Ler(utf8, erro);
-    if (!doc)
-        throw EFxDFeException(erro);
-    return lerDocumento(*doc);
-}
+bool TNFeR::LerXml() { return lerDocumento(*documentoDaNota(Arquivo)); }
+
+bool TNFeR::LerXml(const QByteArray &utf8) { return lerDocumento(*documentoDaNota(utf8)); }
 
 bool TNFeR::lerDocumento(const TDocumentoXml &doc)
 {
