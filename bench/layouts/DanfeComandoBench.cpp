@@ -46,6 +46,7 @@ void DanfeComandoInteiro(benchmark::State& estado) {
   posix_spawn_file_actions_destroy(&acoes);
   estado.counters["pdf_bytes"] = static_cast<double>(QDir(QString::fromLocal8Bit(pasta)).entryInfoList(QDir::Files).value(0).size());
 }
-BENCHMARK(DanfeComandoInteiro)->Arg(990)->UseRealTime()->Unit(benchmark::kMillisecond);
+// The median of nine runs is the figure (a shared machine's load shows in the mean and the deviation).
+BENCHMARK(DanfeComandoInteiro)->Arg(990)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
