@@ -1,6 +1,10 @@
 // The print command as the operator's shell runs it: exec layouts-pdf on a 990-item nfeProc, wait for
 // the PDF and the exit. Wall clock per run, from the start of the process to its end (loading its
 // libraries, Qt and the fonts, reading the XML, the layout and the file). Target: 100 ms.
+// Release, 28 Dec 2026, one core of a shared machine (load 5 to 15), medians of nine runs in three
+// rounds alternated with the earlier command: 239-277 ms before, 130-183 ms now (about 125 ms at the
+// lighter load where the earlier one took 205 ms). What is left: start-up (54 libraries, Qt Gui) about
+// 22 ms, the parse and reading of the note about 30 ms, the layout about 30, the PDF about 30.
 #include "layouts/NotasDeTeste.h"
 
 #include <QDir>
