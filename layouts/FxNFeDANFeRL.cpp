@@ -4,8 +4,8 @@
 #include "dfe/util/FxErros.h"
 #include "layouts/DANFeRL.h"
 #include "layouts/DANFeRLEventos.h"
-#include "nfe/component/FxNFe.h"
 #include "nfe/messages/EventoNFe.h"
+#include "nfe/messages/EventosDoComponente.h"
 #include "nfe/messages/InutNFe.h"
 #include "platform/report/Saida.h"
 #include "nfe/component/NotaDANFeNFe.h"
@@ -79,9 +79,10 @@ void TFxNFeDANFeRL::ImprimirDANFEPDF(const INotaDANFe* nota) {
 }
 
 std::vector<relatorio::Relatorio> TFxNFeDANFeRL::FormulariosEventos(const INotaDANFe* nota) const {
-  const auto* componente = dynamic_cast<const TFxNFe*>(FxNFe());
-  if (!componente) throw EFxNFeException(QStringLiteral("Componente FxNFe não associado."));
-  const TEventoNFe* lote = componente->EventoNFe();
+  const auto* componente = dynamic_cast<const IFxNFeDANFe*>(FxNFe());
+  const auto* eventos = dynamic_cast<const IEventosDoComponente*>(FxNFe());
+  if (!componente || !eventos) throw EFxNFeException(QStringLiteral("Componente FxNFe não associado."));
+  const TEventoNFe* lote = eventos->EventoNFe();
   if (!lote || lote->Evento.Count() == 0) throw EFxNFeException(QStringLiteral("Nenhum evento carregado para imprimir."));
   const TNFe* dada = nullptr;
   if (nota) {
@@ -105,7 +106,7 @@ std::vector<relatorio::Relatorio> TFxNFeDANFeRL::FormulariosEventos(const INotaD
 }
 
 relatorio::Relatorio TFxNFeDANFeRL::FormularioInutilizacao() const {
-  const auto* componente = dynamic_cast<const TFxNFe*>(FxNFe());
+  const auto* componente = dynamic_cast<const IEventosDoComponente*>(FxNFe());
   if (!componente) throw EFxNFeException(QStringLiteral("Componente FxNFe não associado."));
   if (!componente->InutNFe()) throw EFxNFeException(QStringLiteral("Objeto de inutilização não atribuído."));
   return eventosrl::formularioInutilizacao(*this, *componente->InutNFe());
@@ -154,7 +155,7 @@ void salvarFormulario(relatorio::Relatorio& r, const TFxNFeDANFeRL& danfe, const
 
 void TFxNFeDANFeRL::ImprimirEVENTOPDF(const INotaDANFe* nota) {
   std::vector<relatorio::Relatorio> formularios = FormulariosEventos(nota);
-  const auto* lote = dynamic_cast<const TFxNFe*>(FxNFe())->EventoNFe();
+  const auto* lote = dynamic_cast<const IEventosDoComponente*>(FxNFe())->EventoNFe();
   FArquivoPDF.clear();
   for (size_t i = 0; i < formularios.size(); ++i) {
     const QString arquivo = NomeArquivoDoId(lote->Evento.Items(int(i))->InfEvento.id, QStringLiteral("-procEventoNFe.pdf"));
@@ -166,7 +167,7 @@ void TFxNFeDANFeRL::ImprimirEVENTOPDF(const INotaDANFe* nota) {
 
 void TFxNFeDANFeRL::ImprimirINUTILIZACAOPDF(const INotaDANFe*) {
   relatorio::Relatorio r = FormularioInutilizacao();
-  const QString arquivo = NomeArquivoDoId(dynamic_cast<const TFxNFe*>(FxNFe())->InutNFe()->ID, QStringLiteral("-procInutNFe.pdf"));
+  const QString arquivo = NomeArquivoDoId(dynamic_cast<const IEventosDoComponente*>(FxNFe())->InutNFe()->ID, QStringLiteral("-procInutNFe.pdf"));
   FArquivoPDF.clear();
   salvarFormulario(r, *this, arquivo);
   FArquivoPDF = arquivo;

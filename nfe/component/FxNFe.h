@@ -5,6 +5,7 @@
 #include "dfe/report/TFxDFeDANFeReport.h"
 #include "nfe/component/ConfiguracoesNFe.h"
 #include "nfe/component/RegrasNFe.h"
+#include "nfe/messages/EventosDoComponente.h"
 
 #include <QPointer>
 
@@ -31,7 +32,7 @@ private:
 // status while a service runs, the service-address lookups by service kind and the rules of the NF-e
 // (QR code, status classes, schema files). Refusals and failed services go through GerarException;
 // a refusal the log handler takes ends the operation with false, before anything is sent.
-class TFxNFe : public TFxDFe, public TEnderecosNFe, public IFxNFeDANFe {
+class TFxNFe : public TFxDFe, public TEnderecosNFe, public IFxNFeDANFe, public IEventosDoComponente {
 public:
     explicit TFxNFe(QObject *owner = nullptr);
     ~TFxNFe() override;
@@ -58,8 +59,8 @@ public:
 
     TNotasFiscais *NotasFiscais() const { return FNotasFiscais.get(); }
     TCartaCorrecao *CartaCorrecao() const { return FCartaCorrecao.get(); }
-    TEventoNFe *EventoNFe() const { return FEventoNFe.get(); }
-    TinutNFe *InutNFe() const { return FInutNFe.get(); }
+    TEventoNFe *EventoNFe() const override { return FEventoNFe.get(); }
+    TinutNFe *InutNFe() const override { return FInutNFe.get(); }
     TWebServices *WebServices() const { return FWebServices.get(); }
 
     TConfiguracoesNFe *Configuracoes() const { return static_cast<TConfiguracoesNFe *>(TFxDFe::Configuracoes()); }

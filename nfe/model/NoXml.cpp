@@ -135,24 +135,44 @@ TDocumentoXml::~TDocumentoXml() { xmlFreeDoc(FDoc); }
 
 std::unique_ptr<TDocumentoXml> TDocumentoXml::Ler(const QString &texto, QString &erro)
 {
-    static std::once_flag iniciado;
-    std::call_once(iniciado, [] { xmlInitParser(); });
     // Blank lines before the declaration (files saved by other programs) are no part of the document.
     qsizetype inicio = 0;
     while (inicio < texto.size() && (texto.at(inicio).isSpace() || texto.at(inicio) == QChar(0xFEFF)))
         ++inicio;
     const QByteArray bytes = QStringView(texto).mid(inicio).toUtf8();
+    return analisar(bytes.constData(), bytes.size(), QStringView(texto).left(inicio).count(QLatin1Char('\n')), erro);
+}
+
+std::unique_ptr<TDocumentoXml> TDocumentoXml::Ler(const QByteArray &utf8, QString &erro)
+{
+    // As above: blanks and a byte-order mark before the declaration are left out.
+    qsizetype inicio = 0, linhas = 0;
+    for (;;) {
+        if (utf8.mid(inicio, 3) == "\xEF\xBB\xBF") {
+            inicio += 3;
+        } else if (inicio < utf8.size() && QChar::isSpace(static_cast<uchar>(utf8.at(inicio))) && static_cast<uchar>(utf8.at(inicio)) < 0x80) {
+            linhas += utf8.at(inicio) == '\n';
+            ++inicio;
+        } else {
+            break;
+        }
+    }
+    return analisar(utf8.constData() + inicio, utf8.size() - inicio, linhas, erro);
+}
+
+std::unique_ptr<TDocumentoXml> TDocumentoXml::analisar(const char *dados, qsizetype tamanho, qsizetype linhasAntes, QString &erro)
+{
+    static std::once_flag iniciado;
+    std::call_once(iniciado, [] { xmlInitParser(); });
     const int opcoes = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA | XML_PARSE_COMPACT;
     xmlResetLastError();
-    xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8", opcoes);
+    xmlDocPtr doc = xmlReadMemory(dados, int(tamanho), nullptr, "UTF-8", opcoes);
     if (!doc) {
         // What the parser refused, and where: the text alone does not tell a broken file from a cut one.
         erro = QStringLiteral("XML mal formado");
         const xmlError *e = xmlGetLastError();
         if (e && e->message)
-            erro += QStringLiteral(": linha %1: %2")
-                        .arg(e->line + QStringView(texto).left(inicio).count(QLatin1Char('\n')))
-                        .arg(QString::fromUtf8(e->message).trimmed());
+            erro += QStringLiteral(": linha %1: %2").arg(e->line + linhasAntes).arg(QString::fromUtf8(e->message).trimmed());
         return nullptr;
     }
     if (doc->intSubset || doc->extSubset || !xmlDocGetRootElement(doc)) {

@@ -48,9 +48,13 @@ public:
 
     // Null with a message in Portuguese when the text is not well-formed XML.
     static std::unique_ptr<TDocumentoXml> Ler(const QString &texto, QString &erro);
+    // The same from the file's own UTF-8 bytes, which the parser reads as they are.
+    static std::unique_ptr<TDocumentoXml> Ler(const QByteArray &utf8, QString &erro);
     TNoXml Raiz() const;
 
 private:
     explicit TDocumentoXml(_xmlDoc *doc) : FDoc(doc) {}
+    // `linhasAntes`: the lines cut before the text, counted in the messages.
+    static std::unique_ptr<TDocumentoXml> analisar(const char *dados, qsizetype tamanho, qsizetype linhasAntes, QString &erro);
     _xmlDoc *FDoc;
 };

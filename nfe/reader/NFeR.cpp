@@ -16,14 +16,27 @@ int inteiroObrigatorio(const QString &texto)
 }
 } // namespace
 
-bool TNFeR::LerXml()
+namespace {
+// The parsed document of a note's text or bytes; raises for an oversized or malformed one.
+template <class Texto>
+std::unique_ptr<TDocumentoXml> documentoDaNota(const Texto &xml)
 {
-    conferirTamanhoDocumento(Arquivo.size(), kLimiteNota, QStringLiteral("XML da NF-e"));
+    conferirTamanhoDocumento(xml.size(), kLimiteNota, QStringLiteral("XML da NF-e"));
     QString erro;
-    auto doc = TDocumentoXml::Ler(Arquivo, erro);
+    auto doc = TDocumentoXml::Ler(xml, erro);
     if (!doc)
         throw EFxDFeException(erro);
-    const TCamposXml raiz(doc->Raiz());
+    return doc;
+}
+} // namespace
+
+bool TNFeR::LerXml() { return lerDocumento(*documentoDaNota(Arquivo)); }
+
+bool TNFeR::LerXml(const QByteArray &utf8) { return lerDocumento(*documentoDaNota(utf8)); }
+
+bool TNFeR::lerDocumento(const TDocumentoXml &doc)
+{
+    const TCamposXml raiz(doc.Raiz());
     const TNoXml infNFe = raiz.No().Nome() == QLatin1String("infNFe") ? raiz.No() : raiz.No().Grupo(QStringLiteral("infNFe"));
     const QString id = infNFe.Atributo(QStringLiteral("Id"));
     bool temDigito = false;

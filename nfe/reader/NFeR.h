@@ -19,8 +19,11 @@ public:
     // for a note without a usable Id or versao on infNFe; EFxErroConversao for a malformed date, a
     // non-numeric item number, transport-retention municipality or cane-supply day.
     bool LerXml();
+    // The same from the file's UTF-8 bytes, parsed as they are (Arquivo is not used).
+    bool LerXml(const QByteArray &utf8);
 
 private:
+    bool lerDocumento(const TDocumentoXml &doc);
     void lerIde(TNFe &n, const TCamposXml &ide, double v);
     void lerPartes(TNFe &n, const TCamposXml &inf, double v);
     void lerItem(TNFe &n, TDetCollectionItem &d, const TCamposXml &det, double v);

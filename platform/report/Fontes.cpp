@@ -8,6 +8,10 @@
 #include <QRawFont>
 #include <QRegularExpression>
 
+#include <iterator>
+#include <mutex>
+#include <utility>
+
 namespace relatorio {
 namespace {
 
@@ -22,10 +26,29 @@ constexpr Face kFaces[] = {
     {"Courier New", "LiberationMono", "Liberation Mono"},
 };
 
-QString familiaDe(const QString& nome) {
+const Face& faceDoNome(const QString& nome) {
   for (const Face& f : kFaces)
-    if (nome.compare(QLatin1String(f.nome), Qt::CaseInsensitive) == 0) return QLatin1String(f.familia);
-  return QLatin1String(kFaces[0].familia);
+    if (nome.compare(QLatin1String(f.nome), Qt::CaseInsensitive) == 0) return f;
+  return kFaces[0];
+}
+
+// The face's regular and bold files, registered when the face is first used (a report reads only the
+// files of the faces it prints); false when neither is found.
+bool registrada(const Face& f) {
+  static std::once_flag vezes[std::size(kFaces)];
+  static bool achadas[std::size(kFaces)] = {};
+  const size_t i = static_cast<size_t>(&f - kFaces);
+  std::call_once(vezes[i], [&f, i] {
+    const QStringList pastas = {QStringLiteral("/usr/share/fonts/truetype/liberation2"),
+                                QStringLiteral("/usr/share/fonts/truetype/liberation")};
+    for (const char* estilo : {"-Regular.ttf", "-Bold.ttf"})
+      for (const QString& p : pastas)
+        if (QFontDatabase::addApplicationFont(p + QLatin1Char('/') + QLatin1String(f.arquivo) + QLatin1String(estilo)) >= 0) {
+          achadas[i] = true;
+          break;
+        }
+  });
+  return achadas[i];
 }
 
 // Measured a hundred times larger than report pixels, so the font engine's whole-pixel sizes do
@@ -72,50 +95,68 @@ struct Medidas {
   }
 };
 
+// The fonts this thread met last, newest first: a page alternates between a handful, and most look-ups
+// end here without building the shared table's key.
+template <class T>
+struct Recentes {
+  static constexpr int kTamanho = 8;
+  Fonte fontes[kTamanho];
+  T* valores[kTamanho] = {};
+  int usados = 0;
+  T* achar(const Fonte& f) {
+    for (int i = 0; i < usados; ++i)
+      if (fontes[i].tamanho == f.tamanho && fontes[i].negrito == f.negrito && fontes[i].nome == f.nome) {
+        if (i > 0) {
+          std::swap(fontes[i], fontes[0]);
+          std::swap(valores[i], valores[0]);
+        }
+        return valores[0];
+      }
+    return nullptr;
+  }
+  void guardar(const Fonte& f, T* v) {
+    if (usados < kTamanho) ++usados;
+    for (int i = usados - 1; i > 0; --i) {
+      fontes[i] = std::move(fontes[i - 1]);
+      valores[i] = valores[i - 1];
+    }
+    fontes[0] = f;
+    valores[0] = v;
+  }
+};
+
+QString chaveDe(const Fonte& f) {
+  return f.nome + QLatin1Char('|') + QString::number(f.tamanho) + (f.negrito ? u'b' : u'n');
+}
+
 Medidas& medidas(const Fonte& f) {
   // Never destroyed: the measures live as long as the process, past the application object.
   static auto* const cache = new QHash<QString, Medidas*>();
   static QMutex trava;
-  thread_local Fonte ultima;
-  thread_local Medidas* ultimas = nullptr;
-  if (ultimas && ultima == f) return *ultimas;
-  const QString chave = f.nome + QLatin1Char('|') + QString::number(f.tamanho) + (f.negrito ? QStringLiteral("b") : QStringLiteral("n"));
+  thread_local Recentes<Medidas> recentes;
+  if (Medidas* m = recentes.achar(f)) return *m;
   QMutexLocker l(&trava);
+  const QString chave = chaveDe(f);
   auto it = cache->find(chave);
   if (it == cache->end()) {
-    registrarFontes();
     it = cache->insert(chave, new Medidas(fonteQt(f)));
   }
-  ultima = f;
-  ultimas = *it;
+  recentes.guardar(f, *it);
   return **it;
 }
 
 }  // namespace
 
 bool registrarFontes() {
-  static const bool ok = [] {
-    const QStringList pastas = {QStringLiteral("/usr/share/fonts/truetype/liberation2"),
-                                QStringLiteral("/usr/share/fonts/truetype/liberation")};
-    bool todas = true;
-    for (const Face& f : kFaces) {
-      bool achou = false;
-      for (const char* estilo : {"-Regular.ttf", "-Bold.ttf"})
-        for (const QString& p : pastas)
-          if (QFontDatabase::addApplicationFont(p + QLatin1Char('/') + QLatin1String(f.arquivo) +
-                                                QLatin1String(estilo)) >= 0) {
-            achou = true;
-            break;
-          }
-      todas = todas && achou;
-    }
-    return todas;
-  }();
-  return ok;
+  bool todas = true;
+  for (const Face& f : kFaces) todas = registrada(f) && todas;
+  return todas;
 }
 
 QFont fonteQt(const Fonte& f, double dpi) {
-  QFont q(familiaDe(f.nome));
+  const Face& face = faceDoNome(f.nome);
+  registrada(face);
+  QFont q(QLatin1String(face.familia));
   q.setPointSizeF(f.tamanho * 96.0 / dpi);
   q.setBold(f.negrito);
   q.setHintingPreference(QFont::PreferNoHinting);
@@ -129,20 +170,17 @@ QFont fonteQt(const Fonte& f, double dpi) {
 const QRawFont& faceDe(const Fonte& f) {
   static auto* const faces = new QHash<QString, const QRawFont*>();
   static QMutex trava;
-  thread_local Fonte ultima{QString(), -1, false};
-  thread_local const QRawFont* ultimaFace = nullptr;
-  if (ultimaFace && ultima == f) return *ultimaFace;
-  const QString chave = f.nome + QLatin1Char('|') + QString::number(f.tamanho) + (f.negrito ? u'b' : u'n');
+  thread_local Recentes<const QRawFont> recentes;
+  if (const QRawFont* r = recentes.achar(f)) return *r;
   QMutexLocker l(&trava);
+  const QString chave = chaveDe(f);
   auto it = faces->find(chave);
   if (it == faces->end()) {
-    registrarFontes();
     auto* r = new QRawFont(QRawFont::fromFont(fonteQt(f)));
     r->setPixelSize(f.tamanho * 96.0 / 72.0);
     it = faces->insert(chave, r);
   }
-  ultima = f;
-  ultimaFace = *it;
+  recentes.guardar(f, *it);
   return **it;
 }
 
@@ -162,39 +200,60 @@ QList<QPointF> posicoes(const QString& texto, const Fonte& f) {
 double alturaLinha(const Fonte& f) { return medidas(f).altura; }
 double ascendente(const Fonte& f) { return medidas(f).subida; }
 
+namespace {
+
+// One paragraph (no line breaks in it) into `linhas`. A line is always one stretch of the paragraph
+// (its words and the single blanks between them), so it is measured and cut without copies.
+void quebrarParagrafo(QStringView par, Medidas& m, double espaco, double largura, QStringList& linhas) {
+  qsizetype inicioAtual = 0, fimAtual = 0;
+  double larguraAtual = 0;
+  bool primeira = true;
+  for (qsizetype i = 0;;) {
+    qsizetype fim = par.indexOf(u' ', i);
+    if (fim < 0) fim = par.size();
+    qsizetype inicio = i;
+    double w = m.largura(par.mid(inicio, fim - inicio));
+    const double tentativa = primeira ? w : larguraAtual + espaco + w;
+    if (tentativa <= largura + 1e-9) {
+      if (primeira) inicioAtual = inicio;
+      fimAtual = fim;
+      larguraAtual = tentativa;
+    } else {
+      if (!primeira) linhas << par.mid(inicioAtual, fimAtual - inicioAtual).toString();
+      // A word wider than the line is cut where it no longer fits.
+      while (w > largura && fim - inicio > 1) {
+        qsizetype n = 1;
+        double parte = m.avanco(par[inicio]);
+        while (inicio + n < fim && parte + m.avanco(par[inicio + n]) <= largura) parte += m.avanco(par[inicio + n++]);
+        linhas << par.mid(inicio, n).toString();
+        inicio += n;
+        w = m.largura(par.mid(inicio, fim - inicio));
+      }
+      inicioAtual = inicio;
+      fimAtual = fim;
+      larguraAtual = w;
+    }
+    primeira = false;
+    if (fim >= par.size()) break;
+    i = fim + 1;
+  }
+  linhas << par.mid(inicioAtual, fimAtual - inicioAtual).toString();
+}
+
+}  // namespace
+
 QStringList quebrarLinhas(const QString& texto, const Fonte& f, double largura) {
   QStringList linhas;
-  const QString normal = QString(texto).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
   Medidas& m = medidas(f);
   const double espaco = m.avanco(u' ');
-  for (const QString& paragrafo : normal.split(u'\n')) {
-    QString atual;
-    double larguraAtual = 0;
-    bool primeira = true;
-    for (QString palavra : paragrafo.split(u' ')) {
-      double w = m.largura(palavra);
-      const double tentativa = primeira ? w : larguraAtual + espaco + w;
-      if (tentativa <= largura + 1e-9) {
-        atual = primeira ? palavra : atual + u' ' + palavra;
-        larguraAtual = tentativa;
-        primeira = false;
-        continue;
-      }
-      if (!primeira) linhas << atual;
-      // A word wider than the line is cut where it no longer fits.
-      while (w > largura && palavra.size() > 1) {
-        qsizetype n = 1;
-        double parte = m.avanco(palavra[0]);
-        while (n < palavra.size() && parte + m.avanco(palavra[n]) <= largura) parte += m.avanco(palavra[n++]);
-        linhas << palavra.left(n);
-        palavra = palavra.mid(n);
-        w = m.largura(palavra);
-      }
-      atual = palavra;
-      larguraAtual = w;
-      primeira = false;
-    }
-    linhas << atual;
+  const QStringView t(texto);
+  // Paragraphs end at "\r\n", "\r" or "\n".
+  for (qsizetype inicio = 0;;) {
+    qsizetype fim = inicio;
+    while (fim < t.size() && t[fim] != u'\n' && t[fim] != u'\r') ++fim;
+    quebrarParagrafo(t.mid(inicio, fim - inicio), m, espaco, largura, linhas);
+    if (fim >= t.size()) break;
+    inicio = fim + (t[fim] == u'\r' && fim + 1 < t.size() && t[fim + 1] == u'\n' ? 2 : 1);
   }
   return linhas;
 }

@@ -7,6 +7,7 @@
 #include <QtMath>
 
 #include <map>
+#include <optional>
 
 namespace relatorio {
 namespace {
@@ -34,6 +35,7 @@ private:
   std::map<const FaceTrueType*, FaceUsada> FFaces;
   std::map<qint64, int> FImagens;
   std::map<int, int> FTransparencias;  // alpha to its graphics state
+  std::optional<QColor> FPreenchimento;  // the page's fill colour outside q and Q, once set
   int FRecursos = 0;
 };
 
@@ -73,21 +75,37 @@ void Escritor::linhaDeTexto(QByteArray& s, const QPointF& origem, const QString&
   numero(s, origem.y());
   s += " Tm\n<";
   static const char hex[] = "0123456789ABCDEF";
+  auto escrever = [&s](quint16 c) {
+    const char b[4] = {hex[c >> 12], hex[(c >> 8) & 15], hex[(c >> 4) & 15], hex[c & 15]};
+    s.append(b, 4);
+  };
   for (qsizetype i = 0; i < linha.size(); ++i) {
+    if (linha[i].unicode() < 256) {
+      escrever(usada.codigoLatin1(linha[i].unicode()));
+      continue;
+    }
     char32_t u = linha[i].unicode();
     QStringView caractere = QStringView(linha).mid(i, 1);
     if (linha[i].isHighSurrogate() && i + 1 < linha.size() && linha[i + 1].isLowSurrogate()) {
       u = QChar::surrogateToUcs4(linha[i], linha[i + 1]);
       caractere = QStringView(linha).mid(i++, 2);
     }
-    const quint16 c = usada.codigo(face.glifoDe(u), caractere);
-    const char b[4] = {hex[c >> 12], hex[(c >> 8) & 15], hex[(c >> 4) & 15], hex[c & 15]};
-    s.append(b, 4);
+    escrever(usada.codigo(face.glifoDe(u), caractere));
   }
   s += "> Tj\nET\n";
 }
 
 void Escritor::texto(QByteArray& s, const Colocado& c) {
+  // Most texts are opaque and upright: they set the fill colour only when it changes and need no saved
+  // state; the others keep theirs between q and Q, which leaves the page's colour as it was.
+  if (c.rotacao == 0 && c.cor.alpha() == 255) {
+    if (!FPreenchimento || *FPreenchimento != c.cor) {
+      cor(s, c.cor, false);
+      FPreenchimento = c.cor;
+    }
+    geometria::linhas(c, [&](const QPointF& origem, const QString& linha) { linhaDeTexto(s, origem, linha, c.fonte); });
+    return;
+  }
   s += "q\n";
   cor(s, c.cor, false);
   if (c.rotacao != 0) {
@@ -136,7 +154,8 @@ void Escritor::imagem(QByteArray& s, const Colocado& c) {
 
 QByteArray Escritor::pagina(const Pagina& p, double altura) {
   QByteArray s;
-  s.reserve(64 * 1024);
+  s.reserve(128 * 1024);
+  FPreenchimento.reset();
   s += "0.75 0 0 -0.75 0 ";
   numero(s, altura);
   s += " cm\n2 J 2 j\n";

@@ -5,9 +5,12 @@
 #include <QImageWriter>
 #include <QMutex>
 
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <new>
 
 namespace relatorio::pdf {
 
@@ -40,7 +43,20 @@ void numero(QByteArray& s, double v) {
   s.append(p, fim - p);
 }
 
-QByteArray comprimido(const QByteArray& dados) { return qCompress(dados).mid(4); }  // the zlib stream
+// The zlib stream at the fastest level: the content streams are operators and numbers, a few MB for a
+// large note, which the default level compresses a sixth smaller in four times the time; libdeflate
+// writes the same kind of stream in about two thirds of zlib's time. One compressor per thread (pages
+// may be written on several).
+QByteArray comprimido(const QByteArray& dados) {
+  thread_local const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+      libdeflate_alloc_compressor(1), libdeflate_free_compressor);
+  if (!compressor) throw std::bad_alloc();
+  const auto tamanho = static_cast<size_t>(dados.size());
+  QByteArray r(static_cast<qsizetype>(libdeflate_zlib_compress_bound(compressor.get(), tamanho)), Qt::Uninitialized);
+  // Within the bound the stream always fits.
+  r.truncate(static_cast<qsizetype>(libdeflate_zlib_compress(compressor.get(), dados.constData(), tamanho, r.data(), static_cast<size_t>(r.size()))));
+  return r;
+}
 
 void Objetos::objeto(int n, const QByteArray& corpo) {
   FPosicoes[n] = FSaida.size();

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QImage>
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -42,6 +43,19 @@ struct FaceUsada {
   QHash<quint32, quint16> cid{{0, 0}};
   std::vector<QString> texto{QString()};
   quint16 codigo(quint32 glifo, QStringView caractere);
+  // The code of a Latin-1 character, looked up once per document (most text is Latin-1).
+  quint16 codigoLatin1(char16_t c) {
+    if (latin1[c] < 0) latin1[c] = codigo(face->glifoDe(c), QStringView(&c, 1));
+    return static_cast<quint16>(latin1[c]);
+  }
+  std::array<qint32, 256> latin1 = filled(-1);
+
+private:
+  static std::array<qint32, 256> filled(qint32 v) {
+    std::array<qint32, 256> a;
+    a.fill(v);
+    return a;
+  }
 };
 
 // The face's font objects under its reserved number: the subset, widths and the map to characters.

@@ -3,14 +3,8 @@
 #include "platform/report/Geometria.h"
 #include "platform/core/GravacaoArquivo.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QGlyphRun>
-#include <QPageSize>
-#include <QPointer>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 namespace relatorio {
 namespace {
@@ -81,20 +75,6 @@ QByteArray xmp(const InformacaoPdf& info) {
          "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
 }
 
-QPageSize tamanho(const Pagina& p) {
-  return QPageSize(p.tamanho / kPixelsPorMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-}
-
-void pintarTodas(QPainter& p, QPagedPaintDevice& d, const std::vector<Pagina>& paginas, double dpi) {
-  for (size_t i = 0; i < paginas.size(); ++i) {
-    if (i > 0) {
-      d.setPageSize(tamanho(paginas[i]));
-      d.newPage();
-    }
-    pintarPagina(p, paginas[i], dpi);
-  }
-}
-
 }  // namespace
 
 void pintarPagina(QPainter& p, const Pagina& pagina, double dpi) {
@@ -126,52 +106,6 @@ void salvarPdf(const std::vector<Pagina>& paginas, const QString& arquivo, const
   if (paginas.empty()) throw ErroSaida("Nada a gravar no PDF.");
   const QString erro = gravarArquivoInteiro(arquivo, documentoPdf(paginas, info, xmp(info)));
   if (!erro.isEmpty()) throw ErroSaida((QStringLiteral("Erro ao gravar o PDF. ") + erro).toStdString());
-}
-
-namespace {
-
-void ajustar(QPrinter& impressora, const Impressao& i, const Pagina& primeira) {
-  if (i.copias > 0) {
-    if (!i.impressora.isEmpty() && i.impressora != impressora.printerName() &&
-        !QPrinterInfo::printerInfo(i.impressora).isNull())
-      impressora.setPrinterName(i.impressora);
-    if (i.duplexDesligado) impressora.setDuplex(QPrinter::DuplexNone);
-    if (impressora.copyCount() != i.copias) impressora.setCopyCount(i.copias);
-  }
-  impressora.setPageSize(tamanho(primeira));
-  impressora.setFullPage(true);
-}
-
-}  // namespace
-
-void imprimir(const std::vector<Pagina>& paginas, const Impressao& i, const QString& titulo) {
-  if (paginas.empty()) return;
-  QPrinter impressora(QPrinter::HighResolution);
-  impressora.setDocName(titulo);
-  ajustar(impressora, i, paginas.front());
-  QPainter p;
-  if (!p.begin(&impressora)) throw ErroSaida("A impressora não pôde ser aberta.");
-  pintarTodas(p, impressora, paginas, impressora.resolution());
-  p.end();
-}
-
-void visualizar(const std::vector<Pagina>& paginas, const Impressao& i, const QString& legenda) {
-  if (paginas.empty()) return;
-  QPrinter impressora(QPrinter::HighResolution);
-  ajustar(impressora, i, paginas.front());
-  // Over the window that asked for it, which gets the keys back when the preview closes (without a
-  // window manager nothing else would give them back).
-  // A box closed just before may have left no window active: the top modal window is the one asking.
-  const QPointer<QWidget> dono = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
-  QPrintPreviewDialog dialogo(&impressora, dono);
-  dialogo.setObjectName(QStringLiteral("VisualizacaoRelatorio"));
-  dialogo.setWindowTitle(legenda);
-  QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, [&paginas](QPrinter* alvo) {
-    QPainter p(alvo);
-    pintarTodas(p, *alvo, paginas, alvo->resolution());
-  });
-  dialogo.exec();
-  if (dono && dono->isVisible()) dono->activateWindow();
 }
 
 }  // namespace relatorio

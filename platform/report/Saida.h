@@ -16,6 +16,7 @@ struct ErroSaida : std::runtime_error {
 void pintarPagina(QPainter& p, const Pagina& pagina, double dpi);
 // Writes the pages to a PDF file; raises ErroSaida when the file cannot be written.
 void salvarPdf(const std::vector<Pagina>& paginas, const QString& arquivo, const InformacaoPdf& info);
+// The printer and its preview are in the library platform_report; the rest in platform_report_pdf.
 // Sends the pages to the printer by the settings (the current one when the name is empty or unknown).
 void imprimir(const std::vector<Pagina>& paginas, const Impressao& impressao, const QString& titulo);
 // The modal preview, from which the operator may print.

@@ -1,4 +1,4 @@
-// The portrait and landscape DANFE as files: layouts-pdf writes it through the NF-e component from an
+// The portrait and landscape DANFE as files: layouts-pdf writes it through the report DANFE from an
 // authorised nfeProc, and independent readers (pdftotext, pdftoppm with zbarimg) check it.
 #include "layouts/FxNFeDANFeRL.h"
 #include "layouts/NotasDeTeste.h"

@@ -135,6 +135,44 @@ TEST(NFeR, QuebrasDeLinhaNaoMudamALeitura)
     EXPECT_EQ(b->Det[0]->Imposto.ICMS.vBC, a->Det[0]->Imposto.ICMS.vBC);
 }
 
+// The file's own UTF-8 bytes (a byte-order mark and blank lines before it, accented text) read into the
+// same note as its text; a cut file names the same line either way.
+TEST(NFeR, BytesDoArquivoLidosComoOTexto)
+{
+    auto base = NotaBase();
+    const QString texto = QStringLiteral("\n\n") + xmlDaBase(*base).replace(QStringLiteral("<xNome>EMPRESA TESTE LTDA</xNome>"),
+                                                                          QStringLiteral("<xNome>AÇÚCAR &amp; CAFÉ LTDA</xNome>"));
+    const QByteArray bytes = "\xEF\xBB\xBF" + texto.toUtf8();
+    TNFe doTexto, dosBytes;
+    TNFeR lerTexto(doTexto);
+    lerTexto.Arquivo = texto;
+    ASSERT_TRUE(lerTexto.LerXml());
+    ASSERT_TRUE(TNFeR(dosBytes).LerXml(bytes));
+    EXPECT_EQ(dosBytes.Emit.xNome, QStringLiteral("AÇÚCAR & CAFÉ LTDA"));
+    TNFeW a(doTexto), b(dosBytes);
+    a.GerarXml();
+    b.GerarXml();
+    EXPECT_EQ(b.Gerador().ArquivoFormatoXML, a.Gerador().ArquivoFormatoXML);
+
+    const qsizetype corte = texto.indexOf(QStringLiteral("<dest>"));
+    TNFe n;
+    TNFeR cortadoTexto(n);
+    cortadoTexto.Arquivo = texto.left(corte);
+    QString erroTexto, erroBytes;
+    try {
+        cortadoTexto.LerXml();
+    } catch (const EFxException &e) {
+        erroTexto = e.Message();
+    }
+    try {
+        TNFeR(n).LerXml(bytes.left(bytes.indexOf("<dest>")));
+    } catch (const EFxException &e) {
+        erroBytes = e.Message();
+    }
+    EXPECT_TRUE(erroTexto.startsWith(QStringLiteral("XML mal formado: linha 3:"))) << erroTexto.toStdString();
+    EXPECT_EQ(erroBytes, erroTexto);
+}
+
 // Substitutions the reader makes on purpose; each changes the model or the XML written back.
 TEST(NFeRPerdas, PaisPadraoNoEnderecoDoEmitente)
 {
