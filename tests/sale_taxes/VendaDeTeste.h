@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include "domain/model/DocumentosVenda.h"
 #include "sale/taxes/MotorTributario.h"
 
 namespace testtributos {
@@ -100,5 +101,12 @@ struct Venda {
   }
   ProdutoTributario& produto(const QString& codigo) { return consultas.produtos[codigo]; }
 };
+
+// An imported order of that value, as the order import leaves it in the sale's lists.
+inline void pedido(Venda& v, double valor) {
+  auto p = std::make_unique<TPedido>();
+  p->_valor = Currency::fromDouble(valor);
+  TListasVenda::garantir(v.listas.listaDePedidos).push_back(std::move(p));
+}
 
 }  // namespace testtributos

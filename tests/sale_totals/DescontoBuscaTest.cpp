@@ -205,11 +205,6 @@ struct Caso {
   std::function<void(Venda&)> montar;
 };
 
-void pedido(Venda& v, double valor) {
-  auto p = std::make_unique<TPedido>();
-  p->_valor = Currency::fromDouble(valor);
-  TListasVenda::garantir(v.listas.listaDePedidos).push_back(std::move(p));
-}
 void prevenda(Venda& v, double valor, double entrega, bool comanda = false) {
   auto p = std::make_unique<TPrevenda>();
   p->_valor = Currency::fromDouble(valor);

@@ -97,11 +97,6 @@ double passoAPasso(double alvo, double inicial, Venda& v) {
   return p;
 }
 
-void pedido(Venda& v, double valor) {
-  auto p = std::make_unique<TPedido>();
-  p->_valor = Currency::fromDouble(valor);
-  TListasVenda::garantir(v.listas.listaDePedidos).push_back(std::move(p));
-}
 }  // namespace
 
 TEST(DescontoImportado, PedidosDe90ContraItensDe100) {
