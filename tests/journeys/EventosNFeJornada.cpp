@@ -324,6 +324,7 @@ void EventosNFeJornada::cartasEInutilizacao(int integrador) {
   ASSERT_FALSE(cliente.isEmpty());
 
   // Two letters: the second takes the next sequence and the next letter number.
+  const QDate antesDaCarta = QDate::currentDate();
   abrirOpcao(janela, QStringLiteral("btnCartaCorrecao"), kCarta);
   if (HasFatalFailure()) return;
   const QString primeira = escreverCarta(QStringLiteral("ENDERECO DE ENTREGA RUA DAS FLORES 100"), QStringLiteral("1"));
@@ -339,8 +340,12 @@ void EventosNFeJornada::cartasEInutilizacao(int integrador) {
   EXPECT_EQ(linhas(QStringLiteral("SELECT dsEstado || '|' || nrSequencia || '|' || nrProtocolo AS v FROM DiarioEventos WHERE dsTipo = 'cce' "
                                   "ORDER BY nrSequencia")),
             (QStringList{QStringLiteral("gravado|1|") + primeira, QStringLiteral("gravado|2|") + segunda}));
-  const QString mes = QDate::currentDate().toString(QStringLiteral("MM-yyyy"));
-  QFile arquivo(QDir(m_dados).filePath(QStringLiteral("Nota Fiscal Eletrônica/CC-e/%1/0000001.xml").arg(mes)));
+  // The letter's month folder is the program's clock at writing: the month when the letters began, or the
+  // next one when they crossed its end.
+  const auto cartaDoMes = [&](const QDate &dia) {
+    return QDir(m_dados).filePath(QStringLiteral("Nota Fiscal Eletrônica/CC-e/%1/0000001.xml").arg(dia.toString(QStringLiteral("MM-yyyy"))));
+  };
+  QFile arquivo(QFile::exists(cartaDoMes(antesDaCarta)) ? cartaDoMes(antesDaCarta) : cartaDoMes(QDate::currentDate()));
   ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << arquivo.fileName().toStdString();
   const QString xml = QString::fromUtf8(arquivo.readAll());
   EXPECT_TRUE(xml.contains(segunda) && !xml.contains(primeira)) << "the second letter replaced the first: " << xml.toStdString();
