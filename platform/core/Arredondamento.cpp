@@ -1,5 +1,6 @@
 #include "platform/core/Arredondamento.h"
 
+#include "platform/core/ConversaoMoeda.h"
 #include "platform/core/Currency.h"
 
 #include <charconv>
@@ -86,6 +87,10 @@ double TruncarCasasDecimais(int casas, double valor) {
 
 double ArredondarMoeda(double valor) {
   if (!std::isfinite(valor)) return 0.0;
+  // Below 2^51 ten-thousandths neither step can overflow.
+  std::int64_t raw = 0;
+  if (conversaomoeda::dezMilRapido(valor, raw))
+    return conversaomoeda::paraDouble(conversaomoeda::arredondadoA<100>(raw));
   try {
     return Currency::fromDouble(valor).arredondado(2).toDouble();
   } catch (const std::overflow_error &) {

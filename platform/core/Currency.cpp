@@ -1,5 +1,6 @@
 #include "platform/core/Currency.h"
 
+#include "platform/core/ConversaoMoeda.h"
 #include "platform/core/FiltroTexto.h"
 #include "platform/core/NumeroBr.h"
 
@@ -15,7 +16,7 @@ __extension__ typedef __int128 Int128;
 
 constexpr std::int64_t kPot10[] = {1, 10, 100, 1000, 10000};
 
-[[noreturn]] void estouro() { throw std::overflow_error("Estouro de valor monetário"); }
+using conversaomoeda::estouro;
 
 std::int64_t paraInt64(Int128 v) {
   if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min()) estouro();
@@ -41,35 +42,6 @@ std::int64_t arredondarLongDouble(long double v) {
   // r is whole already: converting in the current mode gives the same value without switching the
   // x87 unit to truncation, which stalls every conversion.
   return static_cast<std::int64_t>(std::llrint(r));
-}
-
-// value x 10,000 rounded to nearest, ties to even. The product of a double's 53-bit significand and
-// 10,000 is exact in 128-bit integers (and was exact in extended precision too), so this is the
-// same rounding without the x87 unit and its library calls.
-std::int64_t dezMilArredondado(double value) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-  const bool negativo = (bits >> 63) != 0;
-  const int expoente = static_cast<int>((bits >> 52) & 0x7ff);
-  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-  if (expoente == 0x7ff) estouro(); // NaN and infinities
-  if (expoente == 0) {
-    if (mantissa == 0) return 0;
-  } else {
-    mantissa |= std::uint64_t{1} << 52;
-  }
-  // value = mantissa x 2^-deslocamento; 2^52 and above times 10,000 is out of range.
-  const int deslocamento = 1075 - (expoente == 0 ? 1 : expoente);
-  if (deslocamento <= 0) estouro();
-  if (deslocamento >= 68) return 0; // below 2^-68 x 2^67: under half a unit
-  const unsigned __int128 n = static_cast<unsigned __int128>(mantissa) * 10000u;
-  unsigned __int128 q = n >> deslocamento;
-  const unsigned __int128 resto = n & ((static_cast<unsigned __int128>(1) << deslocamento) - 1);
-  const unsigned __int128 metade = static_cast<unsigned __int128>(1) << (deslocamento - 1);
-  if (resto > metade || (resto == metade && (q & 1) != 0)) ++q;
-  const unsigned __int128 limite = (static_cast<unsigned __int128>(1) << 63) - (negativo ? 0 : 1);
-  if (q > limite) estouro();
-  const auto magnitude = static_cast<std::uint64_t>(q);
-  return static_cast<std::int64_t>(negativo ? 0ULL - magnitude : magnitude);
 }
 
 int clampDecimais(int decimals) { return decimals < 0 ? 0 : (decimals > 4 ? 4 : decimals); }
@@ -155,49 +127,17 @@ QString escrever(std::int64_t raw, int decimals, QChar decimal, QChar milhar) {
 
 Currency Currency::fromInt(std::int64_t units) { return Currency(paraInt64(Int128(units) * Escala)); }
 
-Currency Currency::fromDouble(double value) {
-  // Below 2^51 the product in doubles rounds to the same whole number as the exact one, unless it
-  // lands on a half (then the exact product decides): halves are doubles there and rounding keeps order.
-  const double produto = value * 10000.0;
-  const double a = std::fabs(produto);
-  if (a < 0x1p51) {
-    const double inteiro = (a + 0x1p52) - 0x1p52; // nearest, ties to even
-    if (a - inteiro != 0.5 && inteiro - a != 0.5) {
-      const auto n = static_cast<std::int64_t>(inteiro);
-      return Currency(produto < 0 ? -n : n);
-    }
-  }
-  return Currency(dezMilArredondado(value));
-}
+Currency Currency::fromDouble(double value) { return Currency(conversaomoeda::dezMil(value)); }
 
-double Currency::toDouble() const {
-  // Up to 2^53 the quotient in doubles is the one extended precision gave: rounding it first to 64
-  // bits could only matter at a point halfway between two doubles, and no multiple of 1/10,000 that
-  // small lies within 2^-11 of a double's step of one without being that point.
-  constexpr std::int64_t exato = std::int64_t{1} << 53;
-  if (m_raw >= -exato && m_raw <= exato) return static_cast<double>(m_raw) / 10000.0;
-  return static_cast<double>(static_cast<long double>(m_raw) / 10000.0L);
-}
-
-namespace {
-
-template <std::int64_t Unidade> std::int64_t arredondarA(std::int64_t raw) {
-  std::int64_t q = raw / Unidade;
-  const std::int64_t r = raw % Unidade;
-  if (2 * (r < 0 ? -r : r) >= Unidade) q += (raw < 0 ? -1 : 1);
-  std::int64_t v = 0;
-  if (__builtin_mul_overflow(q, Unidade, &v)) estouro();
-  return v;
-}
-
-} // namespace
+double Currency::toDouble() const { return conversaomoeda::paraDouble(m_raw); }
 
 Currency Currency::arredondado(int decimals) const {
+  using conversaomoeda::arredondadoA;
   switch (clampDecimais(decimals)) {
-  case 0: return Currency(arredondarA<10000>(m_raw));
-  case 1: return Currency(arredondarA<1000>(m_raw));
-  case 2: return Currency(arredondarA<100>(m_raw));
-  case 3: return Currency(arredondarA<10>(m_raw));
+  case 0: return Currency(arredondadoA<10000>(m_raw));
+  case 1: return Currency(arredondadoA<1000>(m_raw));
+  case 2: return Currency(arredondadoA<100>(m_raw));
+  case 3: return Currency(arredondadoA<10>(m_raw));
   default: return *this;
   }
 }
@@ -243,3 +183,41 @@ Currency operator*(Currency a, double factor) {
 }
 
 std::ostream &operator<<(std::ostream &os, Currency c) { return os << c.toXml(4).toStdString(); }
+
+namespace conversaomoeda {
+
+__extension__ typedef unsigned __int128 UInt128;
+
+void estouro() { throw std::overflow_error("Estouro de valor monetário"); }
+
+// The product of a double's 53-bit significand and 10,000 is exact in 128-bit integers (and was
+// exact in extended precision too): the same rounding without the x87 unit and its library calls.
+std::int64_t dezMilExato(double value) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  const bool negativo = (bits >> 63) != 0;
+  const int expoente = static_cast<int>((bits >> 52) & 0x7ff);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  if (expoente == 0x7ff) estouro(); // NaN and infinities
+  if (expoente == 0) {
+    if (mantissa == 0) return 0;
+  } else {
+    mantissa |= std::uint64_t{1} << 52;
+  }
+  // value = mantissa x 2^-deslocamento; 2^52 and above times 10,000 is out of range.
+  const int deslocamento = 1075 - (expoente == 0 ? 1 : expoente);
+  if (deslocamento <= 0) estouro();
+  if (deslocamento >= 68) return 0; // below 2^-68 x 2^67: under half a unit
+  const UInt128 n = static_cast<UInt128>(mantissa) * 10000u;
+  UInt128 q = n >> deslocamento;
+  const UInt128 resto = n & ((static_cast<UInt128>(1) << deslocamento) - 1);
+  const UInt128 metade = static_cast<UInt128>(1) << (deslocamento - 1);
+  if (resto > metade || (resto == metade && (q & 1) != 0)) ++q;
+  const UInt128 limite = (static_cast<UInt128>(1) << 63) - (negativo ? 0 : 1);
+  if (q > limite) estouro();
+  const auto magnitude = static_cast<std::uint64_t>(q);
+  return static_cast<std::int64_t>(negativo ? 0ULL - magnitude : magnitude);
+}
+
+double paraDoubleEstendido(std::int64_t raw) { return static_cast<double>(static_cast<long double>(raw) / 10000.0L); }
+
+} // namespace conversaomoeda
