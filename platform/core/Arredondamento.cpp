@@ -1,5 +1,6 @@
 #include "platform/core/Arredondamento.h"
 
+#include "platform/core/ConversaoMoeda.h"
 #include "platform/core/Currency.h"
 
 #include <charconv>
@@ -17,27 +18,50 @@ long double potenciaDeDez(int n) {
   return p;
 }
 
-int limitar(int casas) { return casas < 0 ? 0 : (casas > 37 ? 37 : casas); }
+constexpr int kMaxCasas = 37;
 
-// truncl by an integer cast where the value fits: the same result, without the slow switch of
-// the FPU's rounding mode (the tax steps round thousands of times per sale).
+// 10^n and its reciprocal, each computed once the way every call used to compute them.
+struct Potencias {
+  long double dez[kMaxCasas + 1];
+  long double inverso[kMaxCasas + 1];
+  Potencias() {
+    for (int n = 0; n <= kMaxCasas; ++n) {
+      dez[n] = potenciaDeDez(n);
+      inverso[n] = 1.0L / dez[n];
+    }
+  }
+};
+
+const Potencias &potencias() {
+  static const Potencias p;
+  return p;
+}
+
+int limitar(int casas) { return casas < 0 ? 0 : (casas > kMaxCasas ? kMaxCasas : casas); }
+
+// truncl without switching the FPU's rounding mode (an integer cast switches it on every call, and
+// the tax steps round thousands of times per sale): below 2^63, adding and taking away 2^63 leaves
+// the nearest whole number, and one step toward zero makes it the cut.
 long double truncar(long double x) {
-  if (!(fabsl(x) < 9.0e18L)) return truncl(x);
-  const long double t = static_cast<long double>(static_cast<long long>(x));
-  return t == 0 ? copysignl(0.0L, x) : t;
+  constexpr long double dois63 = 9223372036854775808.0L;
+  if (!(fabsl(x) < dois63)) return truncl(x);
+  const long double a = fabsl(x);
+  long double t = (a + dois63) - dois63;
+  if (t > a) t -= 1.0L;
+  return copysignl(t, x);
 }
 
 } // namespace
 
 double ArredondarCasas(int casas, double valor) {
-  const long double p = 1.0L / potenciaDeDez(limitar(casas));
+  const long double p = potencias().inverso[limitar(casas)];
   const long double v = valor;
   const long double q = v >= 0 ? truncar(v / p + 0.5L) : truncar(v / p - 0.5L);
   return static_cast<double>(p * q);
 }
 
 double TruncarCasasDecimais(int casas, double valor) {
-  const long double escala = potenciaDeDez(limitar(casas));
+  const long double escala = potencias().dez[limitar(casas)];
   const long double x = static_cast<long double>(valor) * escala;
   if (!std::isfinite(x)) return valor;
   long double inteiro;
@@ -63,6 +87,10 @@ double TruncarCasasDecimais(int casas, double valor) {
 
 double ArredondarMoeda(double valor) {
   if (!std::isfinite(valor)) return 0.0;
+  // Below 2^51 ten-thousandths neither step can overflow.
+  std::int64_t raw = 0;
+  if (conversaomoeda::dezMilRapido(valor, raw))
+    return conversaomoeda::paraDouble(conversaomoeda::arredondadoA<100>(raw));
   try {
     return Currency::fromDouble(valor).arredondado(2).toDouble();
   } catch (const std::overflow_error &) {

@@ -1,8 +1,10 @@
 #include "platform/core/Currency.h"
 
+#include "platform/core/ConversaoMoeda.h"
 #include "platform/core/FiltroTexto.h"
 #include "platform/core/NumeroBr.h"
 
+#include <bit>
 #include <cmath>
 #include <ostream>
 #include <limits>
@@ -14,7 +16,7 @@ __extension__ typedef __int128 Int128;
 
 constexpr std::int64_t kPot10[] = {1, 10, 100, 1000, 10000};
 
-[[noreturn]] void estouro() { throw std::overflow_error("Estouro de valor monetário"); }
+using conversaomoeda::estouro;
 
 std::int64_t paraInt64(Int128 v) {
   if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min()) estouro();
@@ -125,20 +127,19 @@ QString escrever(std::int64_t raw, int decimals, QChar decimal, QChar milhar) {
 
 Currency Currency::fromInt(std::int64_t units) { return Currency(paraInt64(Int128(units) * Escala)); }
 
-Currency Currency::fromDouble(double value) {
-  return Currency(arredondarLongDouble(static_cast<long double>(value) * 10000.0L));
-}
+Currency Currency::fromDouble(double value) { return Currency(conversaomoeda::dezMil(value)); }
 
-double Currency::toDouble() const { return static_cast<double>(static_cast<long double>(m_raw) / 10000.0L); }
+double Currency::toDouble() const { return conversaomoeda::paraDouble(m_raw); }
 
 Currency Currency::arredondado(int decimals) const {
-  const std::int64_t unidade = kPot10[4 - clampDecimais(decimals)];
-  if (unidade == 1) return *this;
-  Int128 q = m_raw / unidade;
-  const Int128 r = m_raw % unidade;
-  const Int128 ar = r < 0 ? -r : r;
-  if (2 * ar >= unidade) q += (m_raw < 0 ? -1 : 1);
-  return Currency(paraInt64(q * unidade));
+  using conversaomoeda::arredondadoA;
+  switch (clampDecimais(decimals)) {
+  case 0: return Currency(arredondadoA<10000>(m_raw));
+  case 1: return Currency(arredondadoA<1000>(m_raw));
+  case 2: return Currency(arredondadoA<100>(m_raw));
+  case 3: return Currency(arredondadoA<10>(m_raw));
+  default: return *this;
+  }
 }
 
 QString Currency::toString(int decimals, bool thousands) const {
@@ -182,3 +183,41 @@ Currency operator*(Currency a, double factor) {
 }
 
 std::ostream &operator<<(std::ostream &os, Currency c) { return os << c.toXml(4).toStdString(); }
+
+namespace conversaomoeda {
+
+__extension__ typedef unsigned __int128 UInt128;
+
+void estouro() { throw std::overflow_error("Estouro de valor monetário"); }
+
+// The product of a double's 53-bit significand and 10,000 is exact in 128-bit integers (and was
+// exact in extended precision too): the same rounding without the x87 unit and its library calls.
+std::int64_t dezMilExato(double value) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  const bool negativo = (bits >> 63) != 0;
+  const int expoente = static_cast<int>((bits >> 52) & 0x7ff);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  if (expoente == 0x7ff) estouro(); // NaN and infinities
+  if (expoente == 0) {
+    if (mantissa == 0) return 0;
+  } else {
+    mantissa |= std::uint64_t{1} << 52;
+  }
+  // value = mantissa x 2^-deslocamento; 2^52 and above times 10,000 is out of range.
+  const int deslocamento = 1075 - (expoente == 0 ? 1 : expoente);
+  if (deslocamento <= 0) estouro();
+  if (deslocamento >= 68) return 0; // below 2^-68 x 2^67: under half a unit
+  const UInt128 n = static_cast<UInt128>(mantissa) * 10000u;
+  UInt128 q = n >> deslocamento;
+  const UInt128 resto = n & ((static_cast<UInt128>(1) << deslocamento) - 1);
+  const UInt128 metade = static_cast<UInt128>(1) << (deslocamento - 1);
+  if (resto > metade || (resto == metade && (q & 1) != 0)) ++q;
+  const UInt128 limite = (static_cast<UInt128>(1) << 63) - (negativo ? 0 : 1);
+  if (q > limite) estouro();
+  const auto magnitude = static_cast<std::uint64_t>(q);
+  return static_cast<std::int64_t>(negativo ? 0ULL - magnitude : magnitude);
+}
+
+double paraDoubleEstendido(std::int64_t raw) { return static_cast<double>(static_cast<long double>(raw) / 10000.0L); }
+
+} // namespace conversaomoeda

@@ -56,7 +56,10 @@ bool ContextoTributario::chave(int numero) const {
 }
 
 void ContextoTributario::validarCache() const {
-  const auto igual = [](const QString& a, const QString& b) { return a.isSharedWith(b) || a == b; };
+  // Texts kept from the last look are mostly the very same data (literals and empty texts too).
+  const auto igual = [](const QString& a, const QString& b) {
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+  };
   if (m_cacheFonte == chaves && igual(m_cacheEmpresa, vEmpresa) && igual(m_cacheCnpj, cnpjEmitente)) return;
   m_cache.clear();
   m_cacheNumero.fill(0);
