@@ -74,6 +74,7 @@ class FormaDoServico {
 
 bool TransmissorFxNFe::ValidarXML(EstadoEmissao& estado, IJanelaEmissao* janela) {
   const ArquivosEmissao arq(m_pasta, estado.pastaDoMes());
+  m_conferida = {};
   bool assinada = false;
   try {
     NotaFiscal& n = notaZero(m_nfe);
@@ -84,6 +85,7 @@ bool TransmissorFxNFe::ValidarXML(EstadoEmissao& estado, IJanelaEmissao* janela)
     if (janela) janela->marcarEtapa(EtapaEmissao::Assinatura);
     estado.xmlEnviado = n.XMLAssinado();
     estado.chaveAcessoNF = n.NumID();
+    m_conferida = {&n, estado.xmlEnviado};
     return true;
   } catch (const std::exception& e) {
     if (janela) {
@@ -102,12 +104,21 @@ RespostaEnvio TransmissorFxNFe::enviar(EstadoEmissao& estado, const QString& ser
   TNotasFiscais& notas = *m_nfe.NotasFiscais();
   r.xmlAssinado = notas.Count() > 0 ? notas.Items(0)->XMLAssinado() : QString();
   QString textoFalha;
-  // The component's own send: it refuses an empty batch or one over its limit, signs and validates the
-  // batch again (the same bytes as the ones kept, the note being unchanged) and sends it, no DANFE.
+  // The component's own send: it refuses an empty batch or one over its limit and sends it, no DANFE. The
+  // note the validation has just signed and checked goes as it stands; any other (a note read back from
+  // its text) is signed and validated again first.
+  const bool conferida =
+      notas.Count() == 1 && notas.Items(0) == m_conferida.nota && r.xmlAssinado == m_conferida.assinada;
+  m_conferida = {};
   TNFeRecepcao& envio = m_nfe.WebServices()->Enviar;
   envio.Lote.clear();
   try {
-    executarForaDaTela([&] { m_nfe.Enviar(QStringLiteral("1"), false, sincrono, false); });
+    executarForaDaTela([&] {
+      if (conferida)
+        m_nfe.EnviarAssinadas(QStringLiteral("1"), sincrono, false);
+      else
+        m_nfe.Enviar(QStringLiteral("1"), false, sincrono, false);
+    });
   } catch (const std::exception& e) {
     textoFalha = QString::fromUtf8(e.what());
   }
@@ -187,6 +198,7 @@ QString TransmissorFxNFe::notaAssinada(EstadoEmissao& estado) {
 }
 
 bool TransmissorFxNFe::carregarNota(EstadoEmissao& estado, const QString& xml) {
+  m_conferida = {};
   m_nfe.NotasFiscais()->Clear();
   if (!m_nfe.NotasFiscais()->LoadFromString(xml)) return false;
   NotaFiscal& n = notaZero(m_nfe);

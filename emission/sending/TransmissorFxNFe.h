@@ -6,6 +6,7 @@
 
 #include "emission/sending/PassosEmissao.h"
 
+class NotaFiscal;
 class TFxNFe;
 
 class TransmissorFxNFe : public ITransmissorNota {
@@ -21,8 +22,14 @@ class TransmissorFxNFe : public ITransmissorNota {
 
  private:
   RespostaConsulta consultarNaSefaz(const QString& servico, const QString& chave, bool& falhou);
+  // The note the last validation signed and checked, with its signed text: sent as it stands once.
+  struct Conferida {
+    const NotaFiscal* nota = nullptr;
+    QString assinada;
+  };
   TFxNFe& m_nfe;
   QString m_pasta;
+  Conferida m_conferida;
 };
 
 // Runs the work on a thread of its own while this thread waits in a local event loop; exceptions

@@ -109,7 +109,7 @@ QString TFxNFe::LerURL(const QString &modelo, const QString &uf, TpcnTipoAmbient
     return const_cast<TFxNFe *>(this)->LerURLDeParams(modelo, uf, ambiente, chave, versao);
 }
 
-bool TFxNFe::Enviar(const QString &ALote, bool Imprimir, bool Sincrono, bool Zipado)
+bool TFxNFe::LoteAceitavel()
 {
     FWebServices->Enviar.Clear();
     FWebServices->Retorno.Clear();
@@ -119,6 +119,18 @@ bool TFxNFe::Enviar(const QString &ALote, bool Imprimir, bool Sincrono, bool Zip
     if (quantidade > MaximoNotasPorLote)
         return Recusar(QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ") +
                        QString::number(quantidade));
+    return true;
+}
+
+bool TFxNFe::EnviarAssinadas(const QString &ALote, bool Sincrono, bool Zipado)
+{
+    return LoteAceitavel() && FWebServices->Envia(ALote, Sincrono, Zipado);
+}
+
+bool TFxNFe::Enviar(const QString &ALote, bool Imprimir, bool Sincrono, bool Zipado)
+{
+    if (!LoteAceitavel())
+        return false;
     FNotasFiscais->Assinar();
     FNotasFiscais->Validar();
     const bool enviado = FWebServices->Envia(ALote, Sincrono, Zipado);

@@ -40,6 +40,9 @@ public:
     // Signs and validates every note, sends them as one batch (at most 50) and, when asked and a DANFE
     // printer is linked, prints the confirmed ones.
     bool Enviar(const QString &ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+    // Sends the notes as they stand, for a caller that has just signed and validated them and left them
+    // unchanged: signing them again would only give the same bytes. Prints nothing.
+    bool EnviarAssinadas(const QString &ALote, bool Sincrono = false, bool Zipado = false);
     // Sends the events (at most 20), completing them from the loaded note of their key.
     bool EnviarEvento(int idLote);
     bool DistribuicaoDFePorUltNSU(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU);
@@ -100,6 +103,8 @@ private:
                                   const QString &AchNFe);
     // Raises the refusal through GerarException; false when the log handler took it.
     bool Recusar(const QString &motivo);
+    // The batch's own limits (at least one note, at most 50); false on a refusal the log handler took.
+    bool LoteAceitavel();
     // Fills blank data of an event from the loaded note of its key; false on a refusal the log
     // handler took.
     bool CompletarEventoDaNota(TInfEvento &evento);

@@ -2,10 +2,51 @@
 
 #include "platform/crypto/CryptoError.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+
+#include <mutex>
+#include <optional>
 
 namespace quelvar::crypto {
+
+namespace {
+
+// Opening a PKCS#12 file is slow by design (its key derivation), and the folder is searched for every
+// note: each file's bytes under each password are opened once per process, refusals included. A file
+// rewritten or another password is another key, opened afresh.
+std::optional<Certificate> openPkcs12Once(const QByteArray& data, const QByteArray& password)
+{
+    static std::mutex lock;
+    // Never freed: the keys must not outlive OpenSSL's own clean-up at exit.
+    static auto& opened = *new QHash<QByteArray, std::optional<Certificate>>;
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(QCryptographicHash::hash(password, QCryptographicHash::Sha256));
+    h.addData(data);
+    const QByteArray key = h.result();
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        const auto it = opened.constFind(key);
+        if (it != opened.cend())
+            return *it;
+    }
+    std::optional<Certificate> result;
+    try {
+        result = Certificate::fromPkcs12(data, password);
+    } catch (const CryptoError&) {
+        // Files that this password does not open are not part of the store.
+    }
+    const std::lock_guard<std::mutex> held(lock);
+    // Bounded: a folder that keeps changing cannot grow it without end.
+    if (opened.size() >= 1024)
+        opened.clear();
+    opened.insert(key, result);
+    return result;
+}
+
+}  // namespace
 
 QString CertificateStore::normalizedSerial(const QString& serial)
 {
@@ -31,15 +72,14 @@ QList<CertificateStore::Entry> CertificateStore::pfxEntries() const
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        try {
-            Entry entry;
-            entry.certificate = Certificate::fromPkcs12(file.readAll(), config_.pfxPassword);
-            entry.kind = CertificateKind::A1;
-            entry.source = file.fileName();
-            entries << entry;
-        } catch (const CryptoError&) {
-            // Files that this password does not open are not part of the store.
-        }
+        const std::optional<Certificate> result = openPkcs12Once(file.readAll(), config_.pfxPassword);
+        if (!result)
+            continue;
+        Entry entry;
+        entry.certificate = *result;
+        entry.kind = CertificateKind::A1;
+        entry.source = file.fileName();
+        entries << entry;
     }
     return entries;
 }

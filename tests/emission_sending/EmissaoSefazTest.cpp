@@ -102,6 +102,37 @@ TEST_P(EmissaoSefaz, LoteRecusadoPeloComponenteNaoSaiENaoEhEnviado) {
   EXPECT_EQ(e.sefaz.notas().size(), 1);
 }
 
+// Through the NF-e component each confirmed note is signed once, by the validation before the journal
+// keeps it, and those very bytes reach the authority; a note read back from its text is signed again.
+TEST_P(EmissaoSefaz, CadaNotaDoComponenteAssinadaUmaVezEEnviadaComOsBytesGuardados) {
+  int assinaturas = 0;
+  e.nfe.SSL()->AntesDeAssinar = [&](QString&, const QString&, const QString& inf, const QString&, const QString&,
+                                    const QString&) { assinaturas += inf == QLatin1String("infNFe") ? 1 : 0; };
+  for (const int modelo : {65, 55}) {
+    SCOPED_TRACE("model " + std::to_string(modelo));
+    Estacao s(conn(), e, modelo, 2);
+    assinaturas = 0;
+    ASSERT_TRUE(s.confirmar() && s.estado.notaAutorizada) << s.janela.erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(assinaturas, 1);
+    const QByteArray guardada = s.estado.xmlEnviado.toUtf8();
+    const QByteArray nota = guardada.mid(guardada.indexOf("<NFe "));
+    int pedidos = 0;
+    for (const HttpsTestServer::Request& r : e.server->received())
+      pedidos += r.body.contains("enviNFe") && r.body.contains(nota) ? 1 : 0;
+    EXPECT_EQ(pedidos, 1);
+
+    // The same note read back from its text goes through the component's whole send again.
+    assinaturas = 0;
+    ASSERT_TRUE(s.transmissorFx.carregarNota(s.estado, s.estado.xmlEnviado));
+    s.transmissorFx.enviar(s.estado, QString(), true);
+    EXPECT_EQ(assinaturas, 1);
+    ASSERT_TRUE(e.server->received().last().body.contains("enviNFe"));
+    EXPECT_TRUE(e.server->received().last().body.contains(nota));
+    conn().exec(QStringLiteral("DELETE FROM LanctoTeste"));
+  }
+  e.nfe.SSL()->AntesDeAssinar = nullptr;
+}
+
 TEST_P(EmissaoSefaz, DuasEstacoesNaoRepetemNumero) {
   // Two workstations (each its connection, its component and its double's client) on one double,
   // one after the other in turns: every confirmation takes the next number.

@@ -3,6 +3,7 @@
 
 #include "TestCertificates.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -45,4 +46,34 @@ TEST(CertificateStore, UnknownSerialAndEmptySerialFail)
         EXPECT_EQ(e.message(), QStringLiteral("Certificado com número de série ABC não encontrado"));
     }
     EXPECT_THROW(store.findBySerial(QStringLiteral("  ")), CryptoError);
+}
+
+// Searched again and again, the store always answers for the folder as it is now: a file rewritten in
+// place under the same name, a password that now opens a file it did not, a file removed.
+TEST(CertificateStore, SearchedAgainAnswersForTheFolderAsItIsNow)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("loja.pfx"));
+    TestPki::ClientRequest other;
+    other.cnpj = QStringLiteral("99888777000162");
+    const TestPki::Issued second = sharedPki().issueClient(other);
+    TestPki::ClientRequest locked;
+    locked.password = "outra";
+    const TestPki::Issued third = sharedPki().issueClient(locked);
+
+    TestPki::write(file, sharedA1().pfx);
+    const CertificateStore store({dir.path(), "1234", {}, {}, {}});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(store.findBySerial(sharedA1().serial).serialNumber(), sharedA1().serial);
+    TestPki::write(file, second.pfx);
+    EXPECT_EQ(store.findBySerial(second.serial).subjectName(), Certificate::fromDer(second.certDer).subjectName());
+    EXPECT_THROW(store.findBySerial(sharedA1().serial), CryptoError);
+
+    TestPki::write(file, third.pfx);
+    EXPECT_TRUE(store.list().isEmpty());
+    const CertificateStore withItsPassword({dir.path(), "outra", {}, {}, {}});
+    EXPECT_TRUE(withItsPassword.findBySerial(third.serial).hasPrivateKey());
+    EXPECT_TRUE(store.list().isEmpty());
+    QFile::remove(file);
+    EXPECT_THROW(withItsPassword.findBySerial(third.serial), CryptoError);
 }
