@@ -211,8 +211,14 @@ void TfrlDANFeRLRetrato::rlbItensBeforePrint(Banda& b) {
   const TDetCollectionItem& det = *n.Det.Items(FNumItem);
   const TProd& p = det.Prod;
   const TICMS& icms = det.Imposto.ICMS;
+  // As Banda::elemento finds it, without a name to build for each field of each item.
   auto por = [&b](const char* campo, const QString& texto) {
-    if (Elemento* e = b.elemento(QString::fromLatin1(campo))) e->texto = texto;
+    const QLatin1StringView nome(campo);
+    for (Elemento& e : b.elementos)
+      if (e.nome == nome) {
+        e.texto = texto;
+        return;
+      }
   };
   por("txtCodigo", FForma.colunaEAN ? p.cProd : d.ManterCodigo(p.cEAN, p.cProd));
   por("txtEAN", p.cEAN);

@@ -129,7 +129,8 @@ double ArredondarNormaABNT(double valor, int casas, double tolerancia)
 
 QString FormatarNumeroBrasileiro(double valor, const QString &mascara)
 {
-    return formatarMascara(mascara.isEmpty() ? MascaraDecimais(2, true) : mascara, valor);
+    static const QString duasCasas = MascaraDecimais(2, true);
+    return formatarMascara(mascara.isEmpty() ? duasCasas : mascara, valor);
 }
 
 QString MascaraDecimais(int casas, bool milhar)

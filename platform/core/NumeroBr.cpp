@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -171,28 +172,124 @@ QString formatarNumeroBr(double valor, int decimais, bool milhares) {
   return s;
 }
 
+namespace {
+
+// |valor| times 10^decimais rounded as formatarNumeroBr rounds, as decimal digits on the stack: at least
+// `decimais` + 1 of them, the integer part from `inicio` without its leading zeros.
+struct DigitosNaPilha {
+  bool negativo = false;
+  char n[400];
+  int tam = 0, inicio = 0, decimais = 0;
+  int inteiros() const { return tam - decimais - inicio; }
+  bool zero() const {
+    for (int i = inicio; i < tam; ++i)
+      if (n[i] != '0') return false;
+    return true;
+  }
+};
+
+void digitosNaPilha(double valor, int decimais, DigitosNaPilha &d) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, valor, std::chars_format::scientific, 14);
+  const char *p = buf;
+  d.negativo = *p == '-';
+  if (d.negativo) ++p;
+  const char *e = std::find(p, static_cast<const char *>(r.ptr), 'e');
+  int expoente = 0;
+  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), r.ptr, expoente);
+  char mant[15]; // 15 significant digits
+  mant[0] = p[0];
+  std::copy(p + 2, p + 16, mant + 1);
+  const int manter = expoente + 1 + decimais;
+  d.decimais = decimais;
+  d.tam = 0;
+  if (manter >= 0) {
+    for (int i = 0; i < manter && i < 15; ++i) d.n[d.tam++] = mant[i];
+    for (int i = 15; i < manter; ++i) d.n[d.tam++] = '0';
+    if (manter < 15 && mant[manter] >= '5') {
+      int i = d.tam - 1;
+      for (; i >= 0 && d.n[i] == '9'; --i) d.n[i] = '0';
+      if (i >= 0) {
+        ++d.n[i];
+      } else {
+        std::memmove(d.n + 1, d.n, static_cast<std::size_t>(d.tam));
+        d.n[0] = '1';
+        ++d.tam;
+      }
+    }
+  }
+  if (d.tam < decimais + 1) {
+    const int falta = decimais + 1 - d.tam;
+    std::memmove(d.n + falta, d.n, static_cast<std::size_t>(d.tam));
+    std::fill(d.n, d.n + falta, '0');
+    d.tam += falta;
+  }
+  d.inicio = 0;
+  while (d.inicio < d.tam - decimais && d.n[d.inicio] == '0') ++d.inicio;
+  if (d.zero()) d.negativo = false;
+}
+
+// A mask's sections read once: the documents format thousands of values through a handful of masks.
+struct MascaraLida {
+  QString mascara;
+  SecaoMascara secoes[3];
+  bool usada[3] = {true, false, false}; // the negative and zero sections when given
+};
+
+const MascaraLida &mascaraLida(const QString &mascara) {
+  constexpr int kGuardadas = 8;
+  thread_local MascaraLida guardadas[kGuardadas];
+  thread_local int lidas = 0;
+  const int n = std::min(lidas, kGuardadas);
+  for (int i = 0; i < n; ++i)
+    if (guardadas[i].mascara == mascara) return guardadas[i];
+  MascaraLida &m = guardadas[lidas++ % kGuardadas];
+  m.mascara = mascara;
+  const QStringList secoes = mascara.split(u';');
+  for (int i = 0; i < 3; ++i) {
+    m.secoes[i] = i < secoes.size() ? lerSecao(secoes[i]) : SecaoMascara();
+    if (i > 0) m.usada[i] = i < secoes.size() && !secoes[i].isEmpty();
+  }
+  return m;
+}
+
+} // namespace
+
 QString formatarMascara(const QString &mascara, double valor) {
   if (!std::isfinite(valor)) return formatarNumeroBr(valor, 0);
-  const QStringList secoes = mascara.split(u';');
-  SecaoMascara m = lerSecao(secoes[0]);
-  Digitos d = digitosArredondados(valor, std::min(m.decimaisMaximos, 18));
+  const MascaraLida &lida = mascaraLida(mascara);
+  const SecaoMascara *m = &lida.secoes[0];
+  DigitosNaPilha d;
+  digitosNaPilha(valor, std::min(m->decimaisMaximos, 18), d);
   bool sinal = d.negativo;
-  if (d.zero() && secoes.size() > 2 && !secoes[2].isEmpty()) {
-    m = lerSecao(secoes[2]);
-    d = digitosArredondados(0.0, std::min(m.decimaisMaximos, 18));
+  if (d.zero() && lida.usada[2]) {
+    m = &lida.secoes[2];
+    digitosNaPilha(0.0, std::min(m->decimaisMaximos, 18), d);
     sinal = false;
-  } else if (d.negativo && secoes.size() > 1 && !secoes[1].isEmpty()) {
-    m = lerSecao(secoes[1]);
-    d = digitosArredondados(valor, std::min(m.decimaisMaximos, 18));
+  } else if (d.negativo && lida.usada[1]) {
+    m = &lida.secoes[1];
+    digitosNaPilha(valor, std::min(m->decimaisMaximos, 18), d);
     sinal = false;
   }
-  std::string fracao = d.fracao;
-  while (static_cast<int>(fracao.size()) > m.decimaisMinimos && fracao.back() == '0') fracao.pop_back();
-  std::string inteiro = d.inteiro;
-  if (static_cast<int>(inteiro.size()) < m.inteirosMinimos)
-    inteiro.insert(0, static_cast<std::size_t>(m.inteirosMinimos) - inteiro.size(), '0');
-  QString s = sinal ? QStringLiteral("-") : QString();
-  s += m.prefixo + agrupar(inteiro, m.milhares);
-  if (!fracao.empty()) s += u',' + QString::fromStdString(fracao);
-  return s + m.sufixo;
+  const char *fracao = d.n + d.tam - d.decimais;
+  int casas = d.decimais;
+  while (casas > m->decimaisMinimos && fracao[casas - 1] == '0') --casas;
+  const int inteiros = std::max(d.inteiros(), m->inteirosMinimos), zeros = inteiros - d.inteiros();
+  const int pontos = m->milhares && inteiros > 0 ? (inteiros - 1) / 3 : 0;
+  QString s(static_cast<qsizetype>(sinal) + m->prefixo.size() + inteiros + pontos + (casas > 0 ? casas + 1 : 0) +
+                m->sufixo.size(),
+            Qt::Uninitialized);
+  QChar *o = s.data();
+  if (sinal) *o++ = u'-';
+  o = std::copy(m->prefixo.cbegin(), m->prefixo.cend(), o);
+  for (int k = 0; k < inteiros; ++k) {
+    if (m->milhares && k > 0 && (inteiros - k) % 3 == 0) *o++ = u'.';
+    *o++ = QLatin1Char(k < zeros ? '0' : d.n[d.inicio + k - zeros]);
+  }
+  if (casas > 0) {
+    *o++ = u',';
+    for (int k = 0; k < casas; ++k) *o++ = QLatin1Char(fracao[k]);
+  }
+  std::copy(m->sufixo.cbegin(), m->sufixo.cend(), o);
+  return s;
 }

@@ -8,6 +8,7 @@
 #include <QRawFont>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <iterator>
 #include <mutex>
 #include <utility>
@@ -66,24 +67,38 @@ const QImage& dispositivo() {
   return imagem;
 }
 
+// The font engines of one face share its glyph loader between sizes: every measure taken of Qt, and
+// the measures' table, are under this one lock.
+QMutex& travaDasMedidas() {
+  static QMutex trava;
+  return trava;
+}
+
 // One face at one size: its line measures and the advance of each character. Text widths add up
-// character by character (kerning is off), so a text is never shaped to be measured. The Latin-1
-// advances are measured when the face is first met and only read afterwards; the rest are kept
-// under a lock, so pages may be painted on several threads.
+// character by character (kerning is off), so a text is never shaped to be measured. A Latin-1
+// advance is measured the first time its character is met (a document uses a few dozen of them) and
+// only read afterwards; the rest are kept under the lock, so pages may be painted on several threads.
 struct Medidas {
+  static constexpr double kNaoMedido = -1;  // advances are never negative
   double altura = 0, subida = 0;
   QFontMetricsF metricas;
-  double latin1[256] = {};
+  std::atomic<double> latin1[256];
   QHash<char16_t, double> avancos;
-  QMutex trava;
   explicit Medidas(const QFont& f) : metricas(f, &dispositivo()) {
     altura = metricas.height() / kEscalaMedida;
     subida = metricas.ascent() / kEscalaMedida;
-    for (char16_t c = 0; c < 256; ++c) latin1[c] = metricas.horizontalAdvance(QChar(c)) / kEscalaMedida;
+    for (auto& a : latin1) a.store(kNaoMedido, std::memory_order_relaxed);
   }
   double avanco(QChar c) {
-    if (c.unicode() < 256) return latin1[c.unicode()];
-    QMutexLocker l(&trava);
+    if (c.unicode() < 256) {
+      const double a = latin1[c.unicode()].load(std::memory_order_acquire);
+      if (a != kNaoMedido) return a;
+      QMutexLocker l(&travaDasMedidas());
+      const double medido = metricas.horizontalAdvance(c) / kEscalaMedida;
+      latin1[c.unicode()].store(medido, std::memory_order_release);
+      return medido;
+    }
+    QMutexLocker l(&travaDasMedidas());
     auto it = avancos.find(c.unicode());
     if (it == avancos.end()) it = avancos.insert(c.unicode(), metricas.horizontalAdvance(c) / kEscalaMedida);
     return *it;
@@ -132,10 +147,9 @@ QString chaveDe(const Fonte& f) {
 Medidas& medidas(const Fonte& f) {
   // Never destroyed: the measures live as long as the process, past the application object.
   static auto* const cache = new QHash<QString, Medidas*>();
-  static QMutex trava;
   thread_local Recentes<Medidas> recentes;
   if (Medidas* m = recentes.achar(f)) return *m;
-  QMutexLocker l(&trava);
+  QMutexLocker l(&travaDasMedidas());
   const QString chave = chaveDe(f);
   auto it = cache->find(chave);
   if (it == cache->end()) {

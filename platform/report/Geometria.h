@@ -12,6 +12,7 @@
 namespace relatorio::geometria {
 
 inline double inicioHorizontal(const Colocado& c, const QString& linha) {
+  if (!(c.alinhamento & (Qt::AlignRight | Qt::AlignHCenter))) return c.ret.left();  // not measured
   const double sobra = c.ret.width() - larguraTexto(linha, c.fonte);
   if (c.alinhamento & Qt::AlignRight) return c.ret.left() + sobra;
   if (c.alinhamento & Qt::AlignHCenter) return c.ret.left() + sobra / 2;

@@ -6,8 +6,10 @@
 #include <QPageSize>
 #include <QtMath>
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
 
 namespace relatorio {
 namespace {
@@ -25,12 +27,20 @@ public:
   QByteArray escrever(const std::vector<Pagina>& paginas, const InformacaoPdf& info, const QByteArray& xmp);
 
 private:
-  QByteArray pagina(const Pagina& p, double altura);
-  void texto(QByteArray& s, const Colocado& c);
-  void linhaDeTexto(QByteArray& s, const QPointF& origem, const QString& linha, const Fonte& f);
-  void cor(QByteArray& s, const QColor& c, bool traco);
-  void imagem(QByteArray& s, const Colocado& c);
+  // The page's content stream, in `FConteudo`.
+  void pagina(const Pagina& p, double altura);
+  void texto(std::string& s, const Colocado& c);
+  void linhaDeTexto(std::string& s, const QPointF& origem, const QString& linha, const Fonte& f);
+  void cor(std::string& s, const QColor& c, bool traco);
+  void imagem(std::string& s, const Colocado& c);
+  FaceUsada& faceUsada(const Fonte& f);
+  std::vector<FaceUsada*> faces();
   QByteArray recursos();
+
+  std::string FConteudo;  // one buffer for every page
+  // The font of the last texts and its face as this file uses it: most lines repeat the one before's.
+  std::optional<Fonte> FUltimaFonte;
+  FaceUsada* FUltimaFace = nullptr;
 
   std::map<const FaceTrueType*, FaceUsada> FFaces;
   std::map<qint64, int> FImagens;
@@ -39,7 +49,7 @@ private:
   int FRecursos = 0;
 };
 
-void Escritor::cor(QByteArray& s, const QColor& c, bool traco) {
+void Escritor::cor(std::string& s, const QColor& c, bool traco) {
   numero(s, c.redF());
   s += ' ';
   numero(s, c.greenF());
@@ -56,13 +66,22 @@ void Escritor::cor(QByteArray& s, const QColor& c, bool traco) {
 }
 
 // The line's glyphs at the face's own advances, which are the measures the layout used.
-void Escritor::linhaDeTexto(QByteArray& s, const QPointF& origem, const QString& linha, const Fonte& f) {
+FaceUsada& Escritor::faceUsada(const Fonte& f) {
+  if (FUltimaFonte && *FUltimaFonte == f) return *FUltimaFace;
   const FaceTrueType& face = faceTrueType(f);
   FaceUsada& usada = FFaces[&face];
   if (!usada.face) {
     usada.face = &face;
     usada.objeto = reservar();
   }
+  FUltimaFonte = f;
+  FUltimaFace = &usada;
+  return usada;
+}
+
+void Escritor::linhaDeTexto(std::string& s, const QPointF& origem, const QString& linha, const Fonte& f) {
+  FaceUsada& usada = faceUsada(f);
+  const FaceTrueType& face = *usada.face;
   if (!face.valida() || linha.isEmpty()) return;
   const double tamanho = f.tamanho * 96.0 / 72.0;
   s += "BT\n/F";
@@ -95,7 +114,7 @@ void Escritor::linhaDeTexto(QByteArray& s, const QPointF& origem, const QString&
   s += "> Tj\nET\n";
 }
 
-void Escritor::texto(QByteArray& s, const Colocado& c) {
+void Escritor::texto(std::string& s, const Colocado& c) {
   // Most texts are opaque and upright: they set the fill colour only when it changes and need no saved
   // state; the others keep theirs between q and Q, which leaves the page's colour as it was.
   if (c.rotacao == 0 && c.cor.alpha() == 255) {
@@ -124,7 +143,7 @@ void Escritor::texto(QByteArray& s, const Colocado& c) {
   s += "Q\n";
 }
 
-void retangulo(QByteArray& s, const QRectF& r, const char* operador) {
+void retangulo(std::string& s, const QRectF& r, const char* operador) {
   for (double v : {r.x(), r.y(), r.width(), r.height()}) {
     numero(s, v);
     s += ' ';
@@ -134,7 +153,7 @@ void retangulo(QByteArray& s, const QRectF& r, const char* operador) {
   s += '\n';
 }
 
-void Escritor::imagem(QByteArray& s, const Colocado& c) {
+void Escritor::imagem(std::string& s, const Colocado& c) {
   if (c.imagem.isNull()) return;
   auto [it, nova] = FImagens.try_emplace(c.imagem.cacheKey(), 0);
   if (nova) {
@@ -152,9 +171,9 @@ void Escritor::imagem(QByteArray& s, const Colocado& c) {
   s += " Do\nQ\n";
 }
 
-QByteArray Escritor::pagina(const Pagina& p, double altura) {
-  QByteArray s;
-  s.reserve(128 * 1024);
+void Escritor::pagina(const Pagina& p, double altura) {
+  std::string& s = FConteudo;
+  s.clear();
   FPreenchimento.reset();
   s += "0.75 0 0 -0.75 0 ";
   numero(s, altura);
@@ -199,12 +218,19 @@ QByteArray Escritor::pagina(const Pagina& p, double altura) {
       break;
     }
   }
-  return s;
+}
+
+// In the order the pages first used them: the same pages give the same file, wherever the faces lie in memory.
+std::vector<FaceUsada*> Escritor::faces() {
+  std::vector<FaceUsada*> r;
+  for (auto& [chave, f] : FFaces) r.push_back(&f);
+  std::sort(r.begin(), r.end(), [](const FaceUsada* a, const FaceUsada* b) { return a->objeto < b->objeto; });
+  return r;
 }
 
 QByteArray Escritor::recursos() {
   QByteArray r = "<</ProcSet [/PDF /Text /ImageB /ImageC] /Font <<";
-  for (auto& [chave, f] : FFaces) r += "/F" + QByteArray::number(f.objeto) + ' ' + QByteArray::number(f.objeto) + " 0 R ";
+  for (const FaceUsada* f : faces()) r += "/F" + QByteArray::number(f->objeto) + ' ' + QByteArray::number(f->objeto) + " 0 R ";
   r += ">> /XObject <<";
   for (const auto& [chave, n] : FImagens) r += "/Im" + QByteArray::number(n) + ' ' + QByteArray::number(n) + " 0 R ";
   r += ">> /ExtGState <<";
@@ -223,13 +249,14 @@ QByteArray Escritor::escrever(const std::vector<Pagina>& paginas, const Informac
   for (const Pagina& p : paginas) {
     const QSize pts = QPageSize(p.tamanho / kPixelsPorMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch).sizePoints();
     const int pagina = reservar(), conteudo = reservar();
-    fluxo(conteudo, "/Filter /FlateDecode", comprimido(this->pagina(p, pts.height())));
+    this->pagina(p, pts.height());
+    fluxo(conteudo, "/Filter /FlateDecode", comprimido(QByteArrayView(FConteudo.data(), static_cast<qsizetype>(FConteudo.size()))));
     objeto(pagina, "<</Type /Page /Parent " + QByteArray::number(arvore) + " 0 R /MediaBox [0 0 " +
                        QByteArray::number(pts.width()) + ' ' + QByteArray::number(pts.height()) + "] /Resources " +
                        QByteArray::number(FRecursos) + " 0 R /Contents " + QByteArray::number(conteudo) + " 0 R>>");
     filhas += QByteArray::number(pagina) + " 0 R ";
   }
-  for (auto& [chave, f] : FFaces) escreverFonte(*this, f);
+  for (FaceUsada* f : faces()) escreverFonte(*this, *f);
   objeto(FRecursos, recursos());
   objeto(arvore, "<</Type /Pages /Kids [" + filhas + "] /Count " + QByteArray::number(paginas.size()) + ">>");
   fluxo(metadados, "/Type /Metadata /Subtype /XML", xmp);

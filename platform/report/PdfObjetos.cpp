@@ -14,12 +14,13 @@
 
 namespace relatorio::pdf {
 
-// Written straight into the stream, with no text of its own: a page has thousands of coordinates.
-void numero(QByteArray& s, double v) {
+namespace {
+
+// Written straight into the stream, with no text of its own: a page has thousands of coordinates. The
+// digits end at `fim`; the start is returned.
+char* digitosDoNumero(char* fim, double v) {
   const qint64 milesimos = qRound64(v * 1000);
   const quint64 a = milesimos < 0 ? 0 - static_cast<quint64>(milesimos) : static_cast<quint64>(milesimos);
-  char d[32];
-  char* fim = d + sizeof d;
   char* p = fim;
   quint64 resto = a % 1000;
   if (resto != 0) {
@@ -40,14 +41,28 @@ void numero(QByteArray& s, double v) {
     inteiro /= 10;
   } while (inteiro > 0);
   if (milesimos < 0) *--p = '-';
-  s.append(p, fim - p);
+  return p;
+}
+
+}  // namespace
+
+void numero(QByteArray& s, double v) {
+  char d[32];
+  const char* p = digitosDoNumero(d + sizeof d, v);
+  s.append(p, d + sizeof d - p);
+}
+
+void numero(std::string& s, double v) {
+  char d[32];
+  const char* p = digitosDoNumero(d + sizeof d, v);
+  s.append(p, static_cast<size_t>(d + sizeof d - p));
 }
 
 // The zlib stream at the fastest level: the content streams are operators and numbers, a few MB for a
 // large note, which the default level compresses a sixth smaller in four times the time; libdeflate
 // writes the same kind of stream in about two thirds of zlib's time. One compressor per thread (pages
 // may be written on several).
-QByteArray comprimido(const QByteArray& dados) {
+QByteArray comprimido(QByteArrayView dados) {
   thread_local const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
       libdeflate_alloc_compressor(1), libdeflate_free_compressor);
   if (!compressor) throw std::bad_alloc();

@@ -10,13 +10,15 @@
 
 #include <array>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace relatorio::pdf {
 
 // A number as PDF reads it: at most three decimals, no exponent, no trailing zeros.
 void numero(QByteArray& s, double v);
-QByteArray comprimido(const QByteArray& dados);  // a zlib stream
+void numero(std::string& s, double v);
+QByteArray comprimido(QByteArrayView dados);  // a zlib stream
 
 class Objetos {
 public:

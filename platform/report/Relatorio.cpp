@@ -13,8 +13,10 @@ QStringList linhasDe(const Elemento& e, Fonte& fonte) {
   if (e.tipo != Tipo::Texto) return {};
   if (e.encolher)
     while (fonte.tamanho > 4 && larguraTexto(e.texto, fonte) > e.ret.width()) fonte.tamanho -= 0.5;
-  QStringList linhas = e.quebrar ? quebrarLinhas(e.texto, fonte, e.ret.width())
-                                 : QString(e.texto).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
+  // Most texts are one line: kept as they are, without a copy.
+  QStringList linhas = e.quebrar                     ? quebrarLinhas(e.texto, fonte, e.ret.width())
+                       : !e.texto.contains(u'\n') ? QStringList{e.texto}
+                                                   : QString(e.texto).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
   if (e.linhasInteiras && !e.crescer) {
     const auto cabem = static_cast<qsizetype>(std::floor(e.ret.height() / alturaLinha(fonte) + 1e-6));
     if (linhas.size() > cabem) linhas = linhas.mid(0, std::max<qsizetype>(cabem, 0));
@@ -125,21 +127,25 @@ private:
     if ((b.novaPaginaAntes || m_y + h > m_limite + 1e-6) && (m_conteudo || b.novaPaginaAntes)) {
       fecharPagina();
       abrirPagina();
+      colocar(b);  // beside the new page's panels, measured again
+    } else {
+      // A side panel is placed as it is, not as it was measured.
+      colocar(b, paineis() && b.tipo == TipoBanda::Lateral ? nullptr : &h);
     }
-    colocar(b);
     m_conteudo = true;
   }
 
-  void colocar(const Banda& b) {
+  // `altura`: the band's height as just measured beside the same panels, when known.
+  void colocar(const Banda& b, const double* altura = nullptr) {
     if (paineis() && b.tipo != TipoBanda::Lateral) {
-      colocarDireto(aoLadoDoPainel(b, m_painel, m_painelDireito));
+      colocarDireto(aoLadoDoPainel(b, m_painel, m_painelDireito), altura);
       return;
     }
-    colocarDireto(b);
+    colocarDireto(b, altura);
   }
 
-  void colocarDireto(const Banda& b) {
-    const double altura = alturaColocada(b);
+  void colocarDireto(const Banda& b, const double* medida = nullptr) {
+    const double altura = medida ? *medida : alturaColocada(b);
     const double delta = altura - b.altura;
     Pagina& p = m_paginas.back();
     for (const Elemento& e : b.elementos) {

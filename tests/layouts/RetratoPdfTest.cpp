@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // The program's standard output; its errors go into `erros` when asked.
@@ -147,6 +149,35 @@ TEST(RetratoPdf, paisagemPeloComandoDeTeste) {
   ASSERT_EQ(lidos.size(), paginasPdf.size());
   for (int pagina = 0; pagina < lidos.size(); ++pagina)
     EXPECT_TRUE(lidos[pagina].contains(chave)) << "page " << pagina + 1 << ": " << lidos[pagina].join(u' ').toStdString();
+}
+
+
+// The file is the note's alone: written again by another process, wherever that one's faces lie in its
+// memory, each layout gives the same bytes (the faces came out in the order of their addresses).
+TEST(RetratoPdf, aMesmaNotaDaOMesmoArquivoEmCadaProcesso) {
+  QTemporaryDir dir;
+  auto n = notas::autorizada(1);
+  const QString arquivoXml = gravar(dir.filePath(QStringLiteral("nota.xml")), notas::nfeProc(*n));
+  ASSERT_FALSE(arquivoXml.isEmpty());
+  for (const char* layout : {"retrato", "paisagem", "simplificado"}) {
+    QByteArray primeiro;
+    for (int vez = 0; vez < 6; ++vez) {
+      const QString pasta = dir.filePath(QStringLiteral("%1-%2").arg(QLatin1String(layout)).arg(vez));
+      int codigo = -1;
+      QFile pdf(rodar(QStringLiteral(LAYOUTS_PDF), {QString::fromLatin1(layout), arquivoXml, pasta}, &codigo).trimmed());
+      ASSERT_EQ(codigo, 0) << layout;
+      ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << layout;
+      const QByteArray bytes = pdf.readAll();
+      ASSERT_GE(bytes.count("/Subtype /Type0"), 2) << layout;  // the regular and the bold face
+      // The faces in the order the pages first used them, which is the order of their numbers.
+      QList<int> faces;
+      static const QRegularExpression fonte(QStringLiteral("(\\d+) 0 obj\n<</Type /Font /Subtype /Type0"));
+      for (auto it = fonte.globalMatch(QString::fromLatin1(bytes)); it.hasNext();) faces << it.next().captured(1).toInt();
+      EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end())) << layout;
+      if (vez == 0) primeiro = bytes;
+      EXPECT_EQ(bytes, primeiro) << layout << " run " << vez + 1;
+    }
+  }
 }
 
 

@@ -10,12 +10,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -85,6 +88,44 @@ TEST(Saida, pdfComTextoInformacaoECodigoLegivel) {
   EXPECT_EQ(saidaDe(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), dir.filePath(QStringLiteral("p-1.png"))})
                 .trimmed(),
             QStringLiteral("12345678901234567890"));
+}
+
+// The faces are written in the order the pages first use them, whichever of them the process met first:
+// the same pages give the same file in every process.
+TEST(Saida, facesNaOrdemEmQueAsPaginasAsUsam) {
+  QTemporaryDir dir;
+  for (bool negritoPrimeiro : {false, true, false}) {
+    Relatorio r;
+    r.papelMm = QSizeF(80, 60);
+    Banda b;
+    b.nome = QStringLiteral("b");
+    b.tipo = TipoBanda::Titulo;
+    b.altura = 100;
+    for (bool negrito : {negritoPrimeiro, !negritoPrimeiro}) {
+      Elemento t;
+      t.ret = QRectF(0, negrito ? 0 : 20, 250, 14);
+      t.texto = negrito ? QStringLiteral("NEGRITO") : QStringLiteral("normal");
+      t.fonte.negrito = negrito;
+      b.add(t);
+    }
+    r.add(std::move(b));
+    const QString pdf = dir.filePath(QStringLiteral("f%1.pdf").arg(negritoPrimeiro));
+    salvarPdf(r.preparar(), pdf, {});
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString bytes = QString::fromLatin1(f.readAll());
+    static const QRegularExpression face(QStringLiteral("(\\d+) 0 obj\n<</Type /Font /Subtype /Type0 /BaseFont /\\w+\\+(\\S+)"));
+    QList<int> numeros;
+    QStringList nomes;
+    for (auto it = face.globalMatch(bytes); it.hasNext();) {
+      const auto m = it.next();
+      numeros << m.captured(1).toInt();
+      nomes << m.captured(2);
+    }
+    ASSERT_EQ(nomes.size(), 2) << bytes.left(2000).toStdString();
+    EXPECT_TRUE(std::is_sorted(numeros.begin(), numeros.end())) << negritoPrimeiro;
+    EXPECT_EQ(nomes[0].endsWith(QLatin1String("-Bold")), negritoPrimeiro) << nomes.join(u' ').toStdString();
+  }
 }
 
 TEST(Saida, arquivoQueNaoPodeSerGravado) {
