@@ -8,6 +8,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace relatorio {
 namespace {
@@ -33,6 +34,7 @@ private:
   QByteArray recursos();
 
   std::map<const FaceTrueType*, FaceUsada> FFaces;
+  std::vector<FaceUsada*> FFacesNaOrdem;  // as the document first used them: their addresses tell nothing
   std::map<qint64, int> FImagens;
   std::map<int, int> FTransparencias;  // alpha to its graphics state
   std::optional<QColor> FPreenchimento;  // the page's fill colour outside q and Q, once set
@@ -62,6 +64,7 @@ void Escritor::linhaDeTexto(QByteArray& s, const QPointF& origem, const QString&
   if (!usada.face) {
     usada.face = &face;
     usada.objeto = reservar();
+    FFacesNaOrdem.push_back(&usada);
   }
   if (!face.valida() || linha.isEmpty()) return;
   const double tamanho = f.tamanho * 96.0 / 72.0;
@@ -204,7 +207,7 @@ QByteArray Escritor::pagina(const Pagina& p, double altura) {
 
 QByteArray Escritor::recursos() {
   QByteArray r = "<</ProcSet [/PDF /Text /ImageB /ImageC] /Font <<";
-  for (auto& [chave, f] : FFaces) r += "/F" + QByteArray::number(f.objeto) + ' ' + QByteArray::number(f.objeto) + " 0 R ";
+  for (const FaceUsada* f : FFacesNaOrdem) r += "/F" + QByteArray::number(f->objeto) + ' ' + QByteArray::number(f->objeto) + " 0 R ";
   r += ">> /XObject <<";
   for (const auto& [chave, n] : FImagens) r += "/Im" + QByteArray::number(n) + ' ' + QByteArray::number(n) + " 0 R ";
   r += ">> /ExtGState <<";
@@ -229,7 +232,7 @@ QByteArray Escritor::escrever(const std::vector<Pagina>& paginas, const Informac
                        QByteArray::number(FRecursos) + " 0 R /Contents " + QByteArray::number(conteudo) + " 0 R>>");
     filhas += QByteArray::number(pagina) + " 0 R ";
   }
-  for (auto& [chave, f] : FFaces) escreverFonte(*this, f);
+  for (FaceUsada* f : FFacesNaOrdem) escreverFonte(*this, *f);
   objeto(FRecursos, recursos());
   objeto(arvore, "<</Type /Pages /Kids [" + filhas + "] /Count " + QByteArray::number(paginas.size()) + ">>");
   fluxo(metadados, "/Type /Metadata /Subtype /XML", xmp);

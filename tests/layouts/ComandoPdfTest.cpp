@@ -1,5 +1,6 @@
 // The print command against the program's own printing: the same note read from the same nfeProc
-// gives the same PDF whether the command writes it or the program does in its process.
+// gives the same PDF bytes whether the command writes it or the program does in its process, after
+// whatever the process printed before.
 #include "layouts/FxNFeDANFeRL.h"
 #include "layouts/NotasDeTeste.h"
 #include "nfe/component/NotaDANFeNFe.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,15 +20,7 @@ QByteArray bytesDe(const QString& arquivo) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString textoDe(const QString& pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  EXPECT_TRUE(p.waitForFinished(60000));
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 TEST(ComandoPdf, escreveOsMesmosBytesQueOProgramaEmCadaLayout) {
-  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext";
   struct Caso {
     int itens;
     int modelo;
@@ -37,7 +29,8 @@ TEST(ComandoPdf, escreveOsMesmosBytesQueOProgramaEmCadaLayout) {
   };
   const Caso casos[] = {{1, 55, TpcnTipoImpressao::tiRetrato, "retrato"},      {3, 55, TpcnTipoImpressao::tiPaisagem, "paisagem"},
                         {3, 55, TpcnTipoImpressao::tiSimplificado, "simplificado"}, {3, 65, TpcnTipoImpressao::tiRetrato, "retrato"},
-                        {990, 55, TpcnTipoImpressao::tiRetrato, "retrato"}};
+                        {990, 55, TpcnTipoImpressao::tiRetrato, "retrato"},
+                        {990, 55, TpcnTipoImpressao::tiPaisagem, "paisagem"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.itens) + " itens, modelo " + std::to_string(c.modelo));
     QTemporaryDir dir;
@@ -67,15 +60,8 @@ TEST(ComandoPdf, escreveOsMesmosBytesQueOProgramaEmCadaLayout) {
     const QByteArray esperado = bytesDe(danfe.ArquivoPDF());
     ASSERT_GT(esperado.size(), 1000);
     EXPECT_EQ(QFileInfo(doComando).fileName(), QFileInfo(danfe.ArquivoPDF()).fileName());
-    const QByteArray escrito = bytesDe(doComando);
-    if (c.tipo == TpcnTipoImpressao::tiRetrato) {
-      EXPECT_TRUE(escrito == esperado) << doComando.toStdString();
-    } else {
-      // A process numbers the fonts in the order it first used them, and this one printed portraits
-      // before: the other forms are held to their size and text.
-      EXPECT_EQ(escrito.size(), esperado.size());
-      EXPECT_EQ(textoDe(doComando), textoDe(danfe.ArquivoPDF()));
-    }
+    // The same bytes, fonts in the same order though this process printed other forms before.
+    EXPECT_TRUE(bytesDe(doComando) == esperado) << doComando.toStdString();
   }
 }
 
