@@ -4,9 +4,10 @@
 // processor time (cpu_ms). Target: 100 ms.
 // Release, 28 Dec 2026, one core of a shared machine (load 5 to 15), medians of nine runs in three
 // rounds alternated with the earlier command: 239-277 ms before, 130-183 ms now (about 125 ms at the
-// lighter load where the earlier one took 205 ms). Later the same day (load 9 to 20, seven rounds),
-// without the signing libraries (50 libraries) and with the heap grown in one step of huge pages:
-// processor 133-176 ms before, 112-145 now; wall 138-265 before, 116-214 now. What is left: start-up
+// lighter load where the earlier one took 205 ms). Later the same day (load 9 to 20, ten rounds),
+// without the signing libraries (50 libraries) and with the heap grown in one step of huge pages
+// (page faults 6,000 -> 2,400): processor 114-176 ms before, 111-145 now, lower in nine rounds of
+// ten; wall 122-265 before, 116-214 now. What is left: start-up
 // (Qt Gui and its 40 libraries) about 18 ms, the parse and reading of the note about 30 ms (libxml2's
 // parse nearly half of it), the layout about 30, the PDF about 30.
 #include "layouts/NotasDeTeste.h"
