@@ -65,15 +65,6 @@ int GerarCodigoAleatorio(qint64 numeroDocumento)
     }
 }
 
-QString FormatarChaveEmBlocos(const QString& chave)
-{
-    const QString digitos = ExtrairDigitos(chave);
-    QStringList blocos;
-    for (qsizetype i = 0; i < digitos.size(); i += 4)
-        blocos << digitos.mid(i, 4);
-    return blocos.join(QLatin1Char(' ')).trimmed();
-}
-
 // Searched in place: a lowered copy of a note of many items cost more than writing it.
 bool XmlAssinado(const QString& xml) { return xml.contains(QLatin1String("<signature"), Qt::CaseInsensitive); }
 

@@ -5,6 +5,8 @@
 
 #include "dfe/ssl/DFeSSLTipos.h"
 #include "dfe/util/FxErros.h"
+// The key in blocks is plain text work: the printed documents take it from there without the crypto.
+#include "dfe/util/FxTexto.h"
 
 #include <QDateTime>
 #include <QString>
@@ -20,7 +22,6 @@ QString MontarChaveAcesso(int codigoUF, const QDateTime& dataEmissao, const QStr
                           int tipoEmissao, int codigoNumerico, int modelo);
 // A random numeric code (secure generator) that is none of the forbidden codes nor the number.
 int GerarCodigoAleatorio(qint64 numeroDocumento);
-QString FormatarChaveEmBlocos(const QString& chave);
 bool XmlAssinado(const QString& xml);
 QString MontarModeloAssinatura(const QString& uri, bool comCertificado, const QString& atributosExtras, TSSLDgst digest);
 QString ExtrairURI(const QString& xml, const QString& docElement, const QString& idAttr);

@@ -346,6 +346,15 @@ QChar DetectarSeparador(const QString &texto, const QString &candidatos)
 }
 
 QString ExtrairDigitos(const QString &texto) { return somenteDigitos(texto); }
+
+QString FormatarChaveEmBlocos(const QString &chave)
+{
+    const QString digitos = ExtrairDigitos(chave);
+    QStringList blocos;
+    for (qsizetype i = 0; i < digitos.size(); i += 4)
+        blocos << digitos.mid(i, 4);
+    return blocos.join(QLatin1Char(' ')).trimmed();
+}
 QString ExtrairAlfanumericos(const QString &texto) { return filtrarCaracteres(texto, CaractereEhAlfanumerico); }
 
 QString ExtrairCaracteresDoConjunto(const QString &texto, const QByteArray &conjunto)

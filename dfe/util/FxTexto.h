@@ -54,6 +54,8 @@ QChar DetectarSeparador(const QString &texto, const QString &candidatos = QStrin
 
 // Character filters and tests
 QString ExtrairDigitos(const QString &texto);
+// The digits of an access key in groups of four, as printed.
+QString FormatarChaveEmBlocos(const QString &chave);
 QString ExtrairAlfanumericos(const QString &texto);
 QString ExtrairCaracteresDoConjunto(const QString &texto, const QByteArray &conjunto);
 QString RemoverMascaraDocumento(const QString &texto);

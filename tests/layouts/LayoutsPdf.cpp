@@ -1,7 +1,7 @@
 // layouts-pdf retrato|paisagem|simplificado NOTA.xml PASTA: writes the PDF of the note (one NFe or nfeProc
 // in UTF-8) through the report DANFE and prints the file name (the tests check the PDF). It links the
 // DANFE and the note's reader alone, without the NF-e component's services, their HTTP and TLS libraries,
-// the printer or the widgets: a note is printed in the time of a command.
+// the printer, the widgets or the signing libraries: a note is printed in the time of a command.
 #include "layouts/FxNFeDANFeRL.h"
 #include "nfe/component/NotaDANFeNFe.h"
 #include "nfe/model/TNFe.h"
@@ -13,7 +13,12 @@
 #include <QTextStream>
 
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,7 +33,31 @@ void visualizar(const std::vector<Pagina>&, const Impressao&, const QString&) {
 }
 }  // namespace relatorio
 
+namespace {
+// A note of many items is tens of megabytes of small blocks, each touched once: the heap grows in one
+// step and asks for huge pages, so the system maps it in a few faults rather than thousands. Where
+// there are no huge pages this is only a larger step.
+void crescerMemoriaDeUmaVez() {
+  constexpr std::uintptr_t kPasso = std::uintptr_t(64) << 20, kPaginaGrande = std::uintptr_t(2) << 20;
+  mallopt(M_TOP_PAD, int(kPasso));
+  mallopt(M_TRIM_THRESHOLD, int(2 * kPasso));
+  // Blocks under the size that gets its own mapping, held until the heap's end moves.
+  std::array<void*, 64> blocos{};
+  const auto antes = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  auto fim = antes;
+  std::size_t n = 0;
+  while (n < blocos.size() && fim == antes) {
+    blocos[n++] = std::malloc(120 * 1024);
+    fim = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  }
+  const std::uintptr_t inicio = (antes + kPaginaGrande - 1) & ~(kPaginaGrande - 1);
+  if (fim > inicio) madvise(reinterpret_cast<void*>(inicio), fim - inicio, MADV_HUGEPAGE);
+  while (n > 0) std::free(blocos[--n]);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+  crescerMemoriaDeUmaVez();
   // A command with no windows; and a font configuration without the machine's folders and rules: the
   // report registers its own font files, so nothing else needs to be read.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
