@@ -19,11 +19,8 @@ bool rateiaNaBaseST(const QString& c) {
 bool MotorTributario::isCstComST(const QString& c) const {
   if (!m_ctx.nfe()) return false;
   const int k = cst::codigo(c);
-  if (c.size() == 3) {
-    const QStringView p = QStringView(c).mid(1, 2);
-    return p == QLatin1String("10") || p == QLatin1String("30") || p == QLatin1String("70") ||
-           (p == QLatin1String("90") && m_ctx.calcularST);
-  }
+  if (c.size() == 3)
+    return cst::parE(c, "10") || cst::parE(c, "30") || cst::parE(c, "70") || (cst::parE(c, "90") && m_ctx.calcularST);
   if (c.size() == 4) return (k >= 201 && k <= 203) || (k == 900 && m_ctx.calcularST);
   return false;
 }

@@ -30,21 +30,20 @@ int origem(const QString& c) {
 }
 
 namespace {
-QStringView parVisto(const QString& c) { return QStringView(c).mid(1, 2); }
 
-bool parTributado(QStringView p) {
-  return p == u"00" || p == u"10" || p == u"20" || p == u"70" || p == u"90";
+bool parTributado(const QString& c) {
+  return parE(c, "00") || parE(c, "10") || parE(c, "20") || parE(c, "70") || parE(c, "90");
 }
 }  // namespace
 
 bool tributadoICMS(const QString& c) {
-  if (c.size() == 3) return parTributado(parVisto(c));
+  if (c.size() == 3) return parTributado(c);
   return c.size() == 4 && codigo(c) == 900;
 }
 
 bool importadoTributado(const QString& c) {
   const int o = origem(c);
-  return (o == 1 || o == 2 || o == 3 || o == 8) && parTributado(parVisto(c));
+  return (o == 1 || o == 2 || o == 3 || o == 8) && parTributado(c);
 }
 
 bool icmsRetidoAnteriormente(const QString& c) {
@@ -62,8 +61,7 @@ bool comDifal(const QString& c) {
 }
 
 bool desoneravel(const QString& c) {
-  const QStringView p = parVisto(c);
-  return p == QLatin1String("20") || p == QLatin1String("30") || p == QLatin1String("70");
+  return parE(c, "20") || parE(c, "30") || parE(c, "70");
 }
 
 QString comOrigem(const QString& c, bool simples) {

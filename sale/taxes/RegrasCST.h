@@ -11,6 +11,10 @@ namespace cst {
 int numero(QStringView texto, bool* ok = nullptr);
 int codigo(const QString& cst);       // from the second character on: 0, 20, 102, 900
 QString par(const QString& cst);      // the second and third characters
+// The second and third characters are `dois` (two ASCII characters), read in place.
+inline bool parE(QStringView cst, const char (&dois)[3]) {
+  return cst.size() >= 3 && cst[1] == QLatin1Char(dois[0]) && cst[2] == QLatin1Char(dois[1]);
+}
 int origem(const QString& cst);       // the first character, -1 when it is no digit
 bool tributadoICMS(const QString& cst);
 bool importadoTributado(const QString& cst);
