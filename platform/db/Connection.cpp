@@ -131,7 +131,9 @@ void Connection::exec(const QString& sql) {
     conferirPerda();
     throw DbError(text, sql);
   }
-  if (detail::mudaForma(sql)) formaMudou();
+  // Also back to a savepoint from before a change: statements prepared since fit the shape that went.
+  if (detail::mudaForma(sql) || (m_formaMudouNaTransacao && sql.startsWith(u"ROLLBACK", Qt::CaseInsensitive)))
+    formaMudou();
 }
 
 int Connection::statementsKept() const { return m_preparadas ? m_preparadas->size() : 0; }

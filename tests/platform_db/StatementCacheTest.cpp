@@ -97,11 +97,22 @@ TEST_P(StatementCacheTest, ATableOfAnotherShapeIsReadWithItsNewColumns) {
   const QStringList antes{QStringLiteral("cd"), QStringLiteral("ds")};
   const QStringList depois{QStringLiteral("cd"), QStringLiteral("ds"), QStringLiteral("nr")};
   EXPECT_EQ(colunas(conn()), antes);
-  // By this connection, by a migration step undone with its transaction, and by another workstation.
+  // By this connection, by a migration step undone with its transaction or back to a savepoint, and by
+  // another workstation.
   {
     db::Transaction tx(conn(), db::Lock::Write);
     conn().exec(QStringLiteral("ALTER TABLE itens ADD COLUMN nr INTEGER"));
     EXPECT_EQ(colunas(conn()), depois);
+  }
+  EXPECT_EQ(colunas(conn()), antes);
+  {
+    db::Transaction tx(conn(), db::Lock::Write);
+    conn().exec(QStringLiteral("SAVEPOINT antes"));
+    conn().exec(QStringLiteral("ALTER TABLE itens ADD COLUMN nr INTEGER"));
+    EXPECT_EQ(colunas(conn()), depois);
+    conn().exec(QStringLiteral("ROLLBACK TO SAVEPOINT antes"));
+    EXPECT_EQ(colunas(conn()), antes);
+    tx.commit();
   }
   EXPECT_EQ(colunas(conn()), antes);
   conn().exec(QStringLiteral("ALTER TABLE itens ADD COLUMN nr INTEGER"));
