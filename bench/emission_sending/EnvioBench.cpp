@@ -5,6 +5,7 @@
 // `programa_ms` the rest of each note's wall time (the program's own work, its database and the transport)
 // less `fila_ms`, the time the sending thread waited for a processor taken by other programs;
 // `programa_cpu_ms` the processor time of all the program's threads, less the double's.
+// `preparadas`: statements the program prepared per note (a statement kept by its connection is not prepared again).
 // `conexao` 1: the double keeps the connection between notes, as an authority does (0: a new one each note,
 // `handshakes` per note counts them); `certificados`: PFX files in the closed component's certificate folder.
 // `Diario*`: the emission journal's own commits for one note of 10 items (reserved with its number, sending
@@ -23,6 +24,7 @@
 #include "emission/saving/DiarioEmissao.h"
 #include "emission_sending/AmbienteEmissao.h"
 #include "https/SampleNotes.h"
+#include "platform/db/PreparedStatements.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/Connection.h"
@@ -92,6 +94,7 @@ void confirmarNFCe(benchmark::State& state, db::Driver driver) {
   const int antes = e.server->handshakes();
   const qsizetype pedidosAntes = e.server->received().size();
   const qint64 filaAntes = esperaPorProcessador();
+  const int preparadasAntes = db::statementsPrepared();
   QElapsedTimer total;
   total.start();
   for (auto _ : state) {
@@ -106,6 +109,7 @@ void confirmarNFCe(benchmark::State& state, db::Driver driver) {
   state.counters["programa_ms"] = benchmark::Counter(static_cast<double>(parede - dupla.load() - fila) / 1e6 / notas);
   state.counters["programa_cpu_ms"] = benchmark::Counter(static_cast<double>(cpu) / 1e6 / notas);
   state.counters["fila_ms"] = benchmark::Counter(static_cast<double>(fila) / 1e6 / notas);
+  state.counters["preparadas"] = benchmark::Counter((db::statementsPrepared() - preparadasAntes) / notas);
   state.counters["handshakes"] = benchmark::Counter((e.server->handshakes() - antes) / notas);
   state.counters["pedidos"] = benchmark::Counter(static_cast<double>(e.server->received().size() - pedidosAntes) / notas);
 }

@@ -112,10 +112,13 @@ qint64 DiarioEmissao::reservar(const QString& modelo, const QString& serie, cons
 
 void DiarioEmissao::gravarEnviada(qint64 id, EstadoDiario estado, const QString& chave, const QString& xml, int cdPessoa,
                                   const QString& status, const QString& estoque, const QString& financeiro,
-                                  const QString& origens) {
+                                  const QString& origens, const std::optional<QString>& complemento) {
   db::Transaction tx(m_c, db::Lock::Write);
   db::Query q(m_c, QStringLiteral("UPDATE DiarioEmissao SET dsEstado = :estado, nrChave = :chave, xmlAssinado = :xml, "
-                                  "cdPessoa = :pessoa, dsStatus = :status, dsEstoque = :estoque, dsFinanceiro = :financeiro, dsOrigens = :origens, dtAlteracao = :agora WHERE cdDiario = :id"));
+                                  "cdPessoa = :pessoa, dsStatus = :status, dsEstoque = :estoque, dsFinanceiro = :financeiro, dsOrigens = :origens, dtAlteracao = :agora%1 WHERE cdDiario = :id")
+                       .arg(complemento ? QStringLiteral(", dsComplemento = :complemento") : QString()));
+  if (complemento && complemento->isEmpty()) q.bind(QStringLiteral("complemento"), db::NullOf::Text);
+  else if (complemento) q.bind(QStringLiteral("complemento"), *complemento);
   q.bind(QStringLiteral("estado"), textoDoEstado(estado)).bind(QStringLiteral("chave"), chave);
   if (estoque.isEmpty()) q.bind(QStringLiteral("estoque"), db::NullOf::Text);
   else q.bind(QStringLiteral("estoque"), estoque);
@@ -130,13 +133,15 @@ void DiarioEmissao::gravarEnviada(qint64 id, EstadoDiario estado, const QString&
 }
 
 void DiarioEmissao::enviando(qint64 id, const QString& chave, const QString& xml, int cdPessoa, const QString& status,
-                             const QString& estoque, const QString& financeiro, const QString& origens) {
-  gravarEnviada(id, EstadoDiario::Enviando, chave, xml, cdPessoa, status, estoque, financeiro, origens);
+                             const QString& estoque, const QString& financeiro, const QString& origens,
+                             const std::optional<QString>& complemento) {
+  gravarEnviada(id, EstadoDiario::Enviando, chave, xml, cdPessoa, status, estoque, financeiro, origens, complemento);
 }
 
 void DiarioEmissao::contingencia(qint64 id, const QString& chave, const QString& xml, int cdPessoa, const QString& status,
-                                 const QString& estoque, const QString& financeiro, const QString& origens) {
-  gravarEnviada(id, EstadoDiario::Contingencia, chave, xml, cdPessoa, status, estoque, financeiro, origens);
+                                 const QString& estoque, const QString& financeiro, const QString& origens,
+                                 const std::optional<QString>& complemento) {
+  gravarEnviada(id, EstadoDiario::Contingencia, chave, xml, cdPessoa, status, estoque, financeiro, origens, complemento);
 }
 
 void DiarioEmissao::aceitar(qint64 id, bool denegada, const QString& chave, const QString& protocolo,

@@ -48,13 +48,14 @@ class DiarioEmissao {
   // Inside the caller's write transaction that draws the number (it commits both or neither).
   qint64 reservar(const QString& modelo, const QString& serie, const QString& numero, int tpAmb, int modoEmissao = 1,
                   int senhaPainel = 0);
-  // Each of these is its own commit; a DbError leaves the row as it was.
+  // Each of these is its own commit; a DbError leaves the row as it was. A complement given is written
+  // by the same statement, as guardarComplemento() would.
   void enviando(qint64 id, const QString& chave, const QString& xmlAssinado, int cdPessoa, const QString& status,
                 const QString& estoque = QString(), const QString& financeiro = QString(),
-                    const QString& origens = QString());
+                const QString& origens = QString(), const std::optional<QString>& complemento = std::nullopt);
   void contingencia(qint64 id, const QString& chave, const QString& xmlAssinado, int cdPessoa, const QString& status,
                     const QString& estoque = QString(), const QString& financeiro = QString(),
-                    const QString& origens = QString());
+                    const QString& origens = QString(), const std::optional<QString>& complemento = std::nullopt);
   void aceitar(qint64 id, bool denegada, const QString& chave, const QString& protocolo, const QString& xmlAutorizado);
   void marcar(qint64 id, EstadoDiario estado, const QString& motivo = QString());
   // Inside the caller's transaction that records the note as sending (or kept off-line).
@@ -70,7 +71,8 @@ class DiarioEmissao {
 
  private:
   void gravarEnviada(qint64 id, EstadoDiario estado, const QString& chave, const QString& xml, int cdPessoa,
-                     const QString& status, const QString& estoque, const QString& financeiro, const QString& origens);
+                     const QString& status, const QString& estoque, const QString& financeiro, const QString& origens,
+                     const std::optional<QString>& complemento);
   db::Connection& m_c;
   QString m_estacao;
 };

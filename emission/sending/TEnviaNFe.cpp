@@ -160,9 +160,9 @@ bool TEnviaNFe::registrarEnvio(Currency comissao, bool semEnvio) {
     const int pessoa = m_p.gravacao->codigoPessoa();
     const QString estoque = m_p.gravacao->estoqueDaNota(), financeiro = m_p.gravacao->financeiroDaNota();
     const QString origens = m_p.gravacao->origensDaNota();
-    if (semEnvio) diario().contingencia(m_idDiario, e.chaveAcessoNF, assinada, pessoa, e.statusLancto, estoque, financeiro, origens);
-    else diario().enviando(m_idDiario, e.chaveAcessoNF, assinada, pessoa, e.statusLancto, estoque, financeiro, origens);
-    diario().guardarComplemento(m_idDiario, m_p.gravacao->complementoDaNota());
+    const QString complemento = m_p.gravacao->complementoDaNota();
+    if (semEnvio) diario().contingencia(m_idDiario, e.chaveAcessoNF, assinada, pessoa, e.statusLancto, estoque, financeiro, origens, complemento);
+    else diario().enviando(m_idDiario, e.chaveAcessoNF, assinada, pessoa, e.statusLancto, estoque, financeiro, origens, complemento);
     t.commit();
     // Kept unsent, the note is the books' from here on: the journal completes it, never the screen again.
     if (semEnvio && m_a.limparEspelho) m_a.limparEspelho();

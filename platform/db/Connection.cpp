@@ -10,6 +10,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqliteFunctions.h"
+#include "platform/db/StatementCache.h"
 
 namespace db {
 
@@ -80,6 +81,8 @@ void Connection::open() {
     throw DbError(text.isEmpty() ? QStringLiteral("Não foi possível abrir o banco de dados.") : text);
   }
   m_aberta = true;
+  m_preparadas = std::make_shared<detail::StatementCache>();
+  ++m_geracao;
   try {
     if (m_driver == Driver::SQLite) {
       exec(QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -87,6 +90,8 @@ void Connection::open() {
       exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
       if (!detail::installSqliteFunctions(m_db))
         throw DbError(QStringLiteral("Não foi possível preparar as funções do SQLite."));
+      m_esquema = std::make_shared<detail::SqliteSchemaVersion>(m_db);
+      m_versaoDoEsquema = m_esquema->read();
     } else {
       exec(QStringLiteral("SET client_min_messages = warning"));
       useWorkstationTimeZone(m_db);
@@ -100,6 +105,12 @@ void Connection::open() {
 void Connection::close() {
   m_aberta = false;
   m_perdida = false;
+  m_formaMudouNaTransacao = false;
+  // Freed while the connection still runs, and never handed to the next one.
+  if (m_preparadas) m_preparadas->clear();
+  m_preparadas.reset();
+  m_esquema.reset();
+  m_versaoDoEsquema = -1;
   if (m_name.isEmpty()) return;
   if (m_db.isOpen()) m_db.close();
   m_db = QSqlDatabase();
@@ -120,6 +131,36 @@ void Connection::exec(const QString& sql) {
     conferirPerda();
     throw DbError(text, sql);
   }
+  // Also back to a savepoint from before a change: statements prepared since fit the shape that went.
+  if (detail::mudaForma(sql) || (m_formaMudouNaTransacao && sql.startsWith(u"ROLLBACK", Qt::CaseInsensitive)))
+    formaMudou();
+}
+
+int Connection::statementsKept() const { return m_preparadas ? m_preparadas->size() : 0; }
+
+void Connection::formaMudou() {
+  ++m_geracao;
+  if (m_preparadas) m_preparadas->clear();
+  if (m_depth > 0) m_formaMudouNaTransacao = true;
+}
+
+// Only outside a transaction: inside one, reading the version would take the read snapshot before the
+// first statement does (and a deferred transaction's first write could then find it stale). The
+// transaction's own start checks it.
+void Connection::conferirEsquema() {
+  if (!m_esquema || m_depth > 0) return;
+  const long long versao = m_esquema->read();
+  if (versao == m_versaoDoEsquema && versao >= 0) return;
+  m_versaoDoEsquema = versao;
+  m_esquema->reload();
+  formaMudou();
+}
+
+// Statements prepared after a change undone by a rollback were prepared for the shape that went.
+void Connection::transacaoEncerrada(bool desfeita) {
+  const bool mudou = desfeita && m_formaMudouNaTransacao;
+  m_formaMudouNaTransacao = false;
+  if (mudou) formaMudou();
 }
 
 void Connection::reabrirSePerdida() {

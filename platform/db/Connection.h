@@ -11,12 +11,19 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <cstdint>
+#include <memory>
+
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Dialect.h"
 
 namespace db {
 
 class Query;
+namespace detail {
+class StatementCache;
+class SqliteSchemaVersion;
+}
 
 class Connection {
  public:
@@ -53,12 +60,26 @@ class Connection {
   // Transaction state kept by Transaction guards (nesting joins the outer one).
   int transactionDepth() const { return m_depth; }
 
+  // Statements kept prepared for queries built again with the same text (StatementCache.h).
+  int statementsKept() const;
+
  private:
   friend class Transaction;
   friend class Query;
   void reabrirSePerdida();
   void conferirPerda();  // after a failed statement
   bool perdida() const { return m_perdida; }
+  // A table may have changed shape: no statement prepared before fits for sure.
+  void formaMudou();
+  // SQLite: a table changed by another connection is a change of shape too.
+  void conferirEsquema();
+  void transacaoEncerrada(bool desfeita);
+  std::shared_ptr<detail::StatementCache> m_preparadas;
+  std::shared_ptr<detail::SqliteSchemaVersion> m_esquema;
+  long long m_versaoDoEsquema = -1;
+  // Counts the changes of shape: a statement prepared under an older count is prepared again.
+  std::uint64_t m_geracao = 0;
+  bool m_formaMudouNaTransacao = false;
   bool m_aberta = false;  // open() succeeded and close() was not called since
   bool m_perdida = false;
   int m_lockWaitMs = -1;

@@ -10,6 +10,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/NamedParameters.h"
 #include "platform/db/PreparedStatements.h"
+#include "platform/db/StatementCache.h"
 
 namespace db {
 
@@ -91,9 +92,17 @@ Query::Query(Query&& o) noexcept
       m_sql(std::move(o.m_sql)),
       m_values(std::move(o.m_values)),
       m_lists(std::move(o.m_lists)),
-      m_query(std::move(o.m_query)) {}
+      m_query(std::move(o.m_query)),
+      m_cache(std::move(o.m_cache)),
+      m_geracao(o.m_geracao) {}
 
-Query::~Query() = default;
+Query::~Query() { devolver(); }
+
+void Query::devolver() {
+  const std::shared_ptr<detail::StatementCache> cache = m_cache.lock();
+  m_cache.reset();
+  if (cache) cache->give(std::move(m_query));
+}
 
 void Query::setSql(const QString& sql) { m_sql = sql; }
 
@@ -171,15 +180,29 @@ void Query::prepare() {
   for (auto it = m_lists.cbegin(); it != m_lists.cend(); ++it) sizes.insert(it.key(), int(it.value().size()));
   const detail::Positional p = detail::toPositional(m_sql, sizes);
   // Run again with the same text, the statement keeps its prepared form and takes the new values.
-  if (p.sql.isEmpty() || m_query.lastQuery() != p.sql || m_query.driver() != m_connection->database().driver()) {
-    m_query = QSqlQuery(m_connection->database());
-    m_query.setForwardOnly(true);
-    if (!m_query.prepare(p.sql)) {
-      const QString erro = textoDoErro(m_query.lastError());
-      m_query = QSqlQuery(m_connection->database());  // a text that failed is prepared again next time
-      throw DbError(erro, m_sql);
+  m_connection->conferirEsquema();
+  if (p.sql.isEmpty() || m_geracao != m_connection->m_geracao || m_query.lastQuery() != p.sql ||
+      m_query.driver() != m_connection->database().driver()) {
+    if (m_geracao != m_connection->m_geracao) m_cache.reset();  // prepared for a shape that went
+    devolver();
+    m_geracao = m_connection->m_geracao;
+    // A statement that changes a table's shape is not kept: it runs once.
+    const bool guardar = !p.sql.isEmpty() && !detail::mudaForma(p.sql);
+    std::optional<QSqlQuery> guardada;
+    if (guardar) guardada = m_connection->m_preparadas->take(p.sql);
+    if (guardada) {
+      m_query = std::move(*guardada);
+    } else {
+      m_query = QSqlQuery(m_connection->database());
+      m_query.setForwardOnly(true);
+      if (!m_query.prepare(p.sql)) {
+        const QString erro = textoDoErro(m_query.lastError());
+        m_query = QSqlQuery(m_connection->database());  // a text that failed is prepared again next time
+        throw DbError(erro, m_sql);
+      }
+      g_prepared.fetch_add(1, std::memory_order_relaxed);
     }
-    g_prepared.fetch_add(1, std::memory_order_relaxed);
+    if (guardar) m_cache = m_connection->m_preparadas;
   }
   for (qsizetype i = 0; i < p.names.size(); ++i) {
     const QString& name = p.names.at(i);
@@ -194,10 +217,25 @@ void Query::prepare() {
   }
 }
 
+// Another workstation changed the shape of a table this kept statement reads: PostgreSQL refuses to run
+// it, and a new prepare fits the new shape.
+bool Query::planoMudou() const {
+  return m_connection->driver() == Driver::PostgreSQL && m_query.lastError().nativeErrorCode() == u"0A000";
+}
+
 Query& Query::exec() {
   prepare();
   m_colunas.clear();
-  if (!m_query.exec()) fail();
+  if (!m_query.exec()) {
+    // Inside a transaction the refusal has failed it already.
+    if (!planoMudou() || m_connection->transactionDepth() > 0) fail();
+    m_connection->formaMudou();
+    m_cache.reset();
+    m_query = QSqlQuery(m_connection->database());
+    prepare();
+    if (!m_query.exec()) fail();
+  }
+  if (detail::mudaForma(m_sql)) m_connection->formaMudou();
   return *this;
 }
 
@@ -235,8 +273,13 @@ void Query::finish() { m_query.finish(); }
 
 int Query::rowsAffected() const { return m_query.numRowsAffected(); }
 
-[[noreturn]] void Query::fail() const {
+[[noreturn]] void Query::fail() {
   const QString texto = textoDoErro(m_query.lastError());
+  m_cache.reset();  // a statement that failed is not kept
+  if (planoMudou()) {
+    m_connection->formaMudou();
+    m_query = QSqlQuery(m_connection->database());
+  }
   m_connection->conferirPerda();
   throw DbError(texto, m_sql);
 }

@@ -18,6 +18,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "platform/core/Currency.h"
@@ -25,6 +26,9 @@
 namespace db {
 
 class Connection;
+namespace detail {
+class StatementCache;
+}
 
 // A typed NULL for bind().
 enum class NullOf { Text, Integer, Real, Money, Date, DateTime, Blob };
@@ -95,14 +99,20 @@ class Query {
 
  private:
   void prepare();
+  bool planoMudou() const;
+  // Gives the prepared statement back to the connection's cache (when it came from this connection).
+  void devolver();
   int indexOf(const QString& column) const;
-  [[noreturn]] void fail() const;
+  [[noreturn]] void fail();
 
   Connection* m_connection;
   QString m_sql;
   QHash<QString, QVariant> m_values;       // lower-case name -> value
   QHash<QString, QVariantList> m_lists;    // lower-case name -> list
   QSqlQuery m_query;
+  // The cache of the connection m_query was prepared on; expired once that connection closed.
+  std::weak_ptr<detail::StatementCache> m_cache;
+  std::uint64_t m_geracao = 0;  // the connection's count of shape changes when m_query was prepared
   // Column positions by the name asked for, as the result's record gives them; forgotten on each
   // run. Building the record on every read cost more than the rest of a large read.
   mutable QHash<QString, int> m_colunas;

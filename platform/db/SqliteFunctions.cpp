@@ -45,18 +45,40 @@ void changeCase(sqlite3_context* context, int argc, sqlite3_value** argv) {
   sqlite3_result_text(context, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
+sqlite3* handleOf(QSqlDatabase& database) {
+  const QVariant handle = database.driver()->handle();
+  if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(handle.constData());
+}
+
 }  // namespace
 
 bool installSqliteFunctions(QSqlDatabase& database) {
-  const QVariant handle = database.driver()->handle();
-  if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0) return false;
-  sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+  sqlite3* h = handleOf(database);
   if (!h) return false;
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
   return sqlite3_create_function_v2(h, "lower", 1, flags, nullptr, &changeCase<false>, nullptr, nullptr, nullptr) ==
              SQLITE_OK &&
          sqlite3_create_function_v2(h, "upper", 1, flags, nullptr, &changeCase<true>, nullptr, nullptr, nullptr) ==
              SQLITE_OK;
+}
+
+SqliteSchemaVersion::SqliteSchemaVersion(QSqlDatabase& database) {
+  m_handle = handleOf(database);
+  if (m_handle) sqlite3_prepare_v2(m_handle, "PRAGMA schema_version", -1, &m_stmt, nullptr);
+}
+
+void SqliteSchemaVersion::reload() {
+  if (m_handle) sqlite3_exec(m_handle, "SELECT 1 FROM sqlite_master LIMIT 0", nullptr, nullptr, nullptr);
+}
+
+SqliteSchemaVersion::~SqliteSchemaVersion() { sqlite3_finalize(m_stmt); }
+
+long long SqliteSchemaVersion::read() {
+  if (!m_stmt) return -1;
+  const long long v = sqlite3_step(m_stmt) == SQLITE_ROW ? sqlite3_column_int64(m_stmt, 0) : -1;
+  sqlite3_reset(m_stmt);
+  return v;
 }
 
 }  // namespace db::detail

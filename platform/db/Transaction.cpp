@@ -7,6 +7,7 @@ namespace db {
 Transaction::Transaction(Connection& connection, Lock lock) : m_connection(connection) {
   m_outer = m_connection.m_depth == 0;
   if (m_outer) {
+    m_connection.conferirEsquema();
     const bool immediate = lock == Lock::Write && m_connection.driver() == Driver::SQLite;
     const QString begin = immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
     try {
@@ -42,6 +43,7 @@ void Transaction::commit() {
   if (m_connection.m_rollbackOnly) {
     m_connection.m_rollbackOnly = false;
     m_connection.exec(QStringLiteral("ROLLBACK"));
+    m_connection.transacaoEncerrada(true);
     throw DbError(QStringLiteral("A transação foi desfeita porque uma etapa dela falhou."));
   }
   try {
@@ -51,8 +53,10 @@ void Transaction::commit() {
       if (!m_connection.perdida()) m_connection.exec(QStringLiteral("ROLLBACK"));
     } catch (...) {
     }
+    m_connection.transacaoEncerrada(true);
     throw;
   }
+  m_connection.transacaoEncerrada(false);
 }
 
 void Transaction::rollback() {
@@ -65,7 +69,13 @@ void Transaction::rollback() {
   }
   m_connection.m_rollbackOnly = false;
   // A lost connection's transaction was undone by the server.
-  if (m_connection.isOpen() && !m_connection.perdida()) m_connection.exec(QStringLiteral("ROLLBACK"));
+  try {
+    if (m_connection.isOpen() && !m_connection.perdida()) m_connection.exec(QStringLiteral("ROLLBACK"));
+  } catch (...) {
+    m_connection.transacaoEncerrada(true);
+    throw;
+  }
+  m_connection.transacaoEncerrada(true);
 }
 
 }  // namespace db

@@ -244,6 +244,42 @@ TEST_P(DiarioEmissaoTeste, EstoqueGuardadoComANotaEnviada) {
   EXPECT_TRUE(d.linha(id)->estoque.isEmpty()) << "a refused note drops its stock";
 }
 
+// The complement given with the sending row is what guardarComplemento() writes (none reads empty and is
+// stored NULL); not given, the row's complement stays as it was.
+TEST_P(DiarioEmissaoTeste, ComplementoGravadoComANotaEnviadaComoGuardado) {
+  DiarioEmissao d(conn(), QStringLiteral("A"));
+  int numero = 0;
+  const auto reservada = [&]() {
+    db::Transaction tx(conn(), db::Lock::Write);
+    const qint64 id = d.reservar(QStringLiteral("65"), QStringLiteral("1"), QString::number(++numero), 2);
+    tx.commit();
+    return id;
+  };
+  const auto guardado = [&](qint64 id) {
+    db::Query q(conn(), QStringLiteral("SELECT dsComplemento FROM DiarioEmissao WHERE cdDiario = :id"));
+    q.bind(QStringLiteral("id"), static_cast<std::int64_t>(id)).exec();
+    EXPECT_TRUE(q.next());
+    return q.isNull(QStringLiteral("dsComplemento")) ? QStringLiteral("<NULL>") : q.text(QStringLiteral("dsComplemento"));
+  };
+  for (const QString& complemento : {QStringLiteral("{\"obs\":\"ação\"}"), QString()}) {
+    const qint64 junto = reservada(), aparte = reservada();
+    d.enviando(junto, QStringLiteral("K1"), QStringLiteral("<NFe/>"), 1, QStringLiteral("E"), {}, {}, {}, complemento);
+    {
+      db::Transaction tx(conn(), db::Lock::Write);
+      d.enviando(aparte, QStringLiteral("K2"), QStringLiteral("<NFe/>"), 1, QStringLiteral("E"));
+      d.guardarComplemento(aparte, complemento);
+      tx.commit();
+    }
+    EXPECT_EQ(guardado(junto), guardado(aparte));
+    EXPECT_EQ(d.linha(junto)->complemento, complemento);
+    EXPECT_EQ(d.linha(junto)->estado, EstadoDiario::Enviando);
+    d.contingencia(aparte, QStringLiteral("K2"), QStringLiteral("<NFe/>"), 1, QStringLiteral("E"));
+    EXPECT_EQ(d.linha(aparte)->complemento, complemento);
+    d.marcar(junto, EstadoDiario::Rejeitado);
+    d.marcar(aparte, EstadoDiario::Rejeitado);
+  }
+}
+
 QUELVAR_BOTH_DATABASES(DiarioEmissaoTeste);
 
 }  // namespace

@@ -365,10 +365,12 @@ TEST_P(GravacaoFase2, ServiceNoteUndoGivesTheNumberBackOnlyWhileItIsTheLast) {
 }
 
 // Each statement of phase 2 is prepared once per save: a sale of 24 items and 12 instalments
-// prepares no more statements than one of 2 items and 2 instalments.
+// prepares no more statements than one of 2 items and 2 instalments. Each save starts on a connection
+// opened again, which keeps none of the statements prepared before.
 TEST_P(GravacaoFase2, StatementsArePreparedOncePerSaveNotPerRow) {
   nfe();
   const auto preparadas = [this](int itens, int parcelas) {
+    conn().open();
     estado.listas.listaDeItensNF = std::make_unique<Lista<TItemNF>>();
     estado.totaisNF = std::make_unique<TImpostosNF>();
     estado.numeroDaNota.clear();
