@@ -168,14 +168,6 @@ void DiarioEmissao::marcar(qint64 id, EstadoDiario estado, const QString& motivo
   tx.commit();
 }
 
-void DiarioEmissao::guardarComplemento(qint64 id, const QString& complemento) {
-  db::Query q(m_c, QStringLiteral("UPDATE DiarioEmissao SET dsComplemento = :complemento WHERE cdDiario = :id"));
-  if (complemento.isEmpty()) q.bind(QStringLiteral("complemento"), db::NullOf::Text);
-  else q.bind(QStringLiteral("complemento"), complemento);
-  q.bind(QStringLiteral("id"), static_cast<std::int64_t>(id)).exec();
-  exigirUma(q, id);
-}
-
 std::optional<LinhaDiario> DiarioEmissao::linha(qint64 id) const {
   db::Query q(m_c, QString::fromLatin1(kColunas) + QStringLiteral("WHERE cdDiario = :id"));
   q.bind(QStringLiteral("id"), static_cast<std::int64_t>(id)).exec();

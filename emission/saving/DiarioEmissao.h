@@ -48,8 +48,8 @@ class DiarioEmissao {
   // Inside the caller's write transaction that draws the number (it commits both or neither).
   qint64 reservar(const QString& modelo, const QString& serie, const QString& numero, int tpAmb, int modoEmissao = 1,
                   int senhaPainel = 0);
-  // Each of these is its own commit; a DbError leaves the row as it was. A complement given is written
-  // by the same statement, as guardarComplemento() would.
+  // Each of these is its own commit; a DbError leaves the row as it was. A complement given (the rest
+  // phase 2 writes) is kept with the row, NULL when empty; not given, the row's stays as it was.
   void enviando(qint64 id, const QString& chave, const QString& xmlAssinado, int cdPessoa, const QString& status,
                 const QString& estoque = QString(), const QString& financeiro = QString(),
                 const QString& origens = QString(), const std::optional<QString>& complemento = std::nullopt);
@@ -58,8 +58,6 @@ class DiarioEmissao {
                     const QString& origens = QString(), const std::optional<QString>& complemento = std::nullopt);
   void aceitar(qint64 id, bool denegada, const QString& chave, const QString& protocolo, const QString& xmlAutorizado);
   void marcar(qint64 id, EstadoDiario estado, const QString& motivo = QString());
-  // Inside the caller's transaction that records the note as sending (or kept off-line).
-  void guardarComplemento(qint64 id, const QString& complemento);
 
   std::optional<LinhaDiario> linha(qint64 id) const;
   // This workstation's rows still to settle (not saved, refused nor waiting to be voided), oldest first.

@@ -235,12 +235,7 @@ TEST_P(ComplementoRecuperado, SemComplementoGuardadoNadaSeGrava) {
   db::Transaction tx(conn(), db::Lock::Write);
   const qint64 id = d.reservar(QStringLiteral("65"), QStringLiteral("1"), QStringLiteral("001"), 2);
   tx.commit();
-  {
-    db::Transaction envio(conn(), db::Lock::Write);
-    d.enviando(id, QStringLiteral("K"), QStringLiteral("<NFe/>"), 5, QStringLiteral("E"));
-    d.guardarComplemento(id, kept);
-    envio.commit();
-  }
+  d.enviando(id, QStringLiteral("K"), QStringLiteral("<NFe/>"), 5, QStringLiteral("E"), {}, {}, {}, kept);
   EXPECT_EQ(d.linha(id)->complemento, kept);
   d.marcar(id, EstadoDiario::Rejeitado, QStringLiteral("recusada"));
   EXPECT_TRUE(d.linha(id)->complemento.isEmpty()) << "a refused note drops what it kept";

@@ -244,8 +244,8 @@ TEST_P(DiarioEmissaoTeste, EstoqueGuardadoComANotaEnviada) {
   EXPECT_TRUE(d.linha(id)->estoque.isEmpty()) << "a refused note drops its stock";
 }
 
-// The complement given with the sending row is what guardarComplemento() writes (none reads empty and is
-// stored NULL); not given, the row's complement stays as it was.
+// The complement given with the sending row is what its own statement after the row wrote, as the journal
+// did before (none reads empty and is stored NULL); not given, the row's complement stays as it was.
 TEST_P(DiarioEmissaoTeste, ComplementoGravadoComANotaEnviadaComoGuardado) {
   DiarioEmissao d(conn(), QStringLiteral("A"));
   int numero = 0;
@@ -267,7 +267,10 @@ TEST_P(DiarioEmissaoTeste, ComplementoGravadoComANotaEnviadaComoGuardado) {
     {
       db::Transaction tx(conn(), db::Lock::Write);
       d.enviando(aparte, QStringLiteral("K2"), QStringLiteral("<NFe/>"), 1, QStringLiteral("E"));
-      d.guardarComplemento(aparte, complemento);
+      db::Query antigo(conn(), QStringLiteral("UPDATE DiarioEmissao SET dsComplemento = :complemento WHERE cdDiario = :id"));
+      if (complemento.isEmpty()) antigo.bind(QStringLiteral("complemento"), db::NullOf::Text);
+      else antigo.bind(QStringLiteral("complemento"), complemento);
+      EXPECT_EQ(antigo.bind(QStringLiteral("id"), static_cast<std::int64_t>(aparte)).exec().rowsAffected(), 1);
       tx.commit();
     }
     EXPECT_EQ(guardado(junto), guardado(aparte));
