@@ -6,6 +6,10 @@
 // its median about a tenth slower); 100 items 32 ms; the layout alone 23 ms; the markup 2.1 ms. Most
 // of the PDF is Qt's PDF engine: a position and a show operator for every glyph, then each page's
 // content stream (about 170 KB) deflated.
+// Release, 28 Dec 2026, one core of a shared machine (load 10 to 14), medians of nine in three rounds
+// alternated with the earlier code: 990 items 67-80 ms before, 42-43 ms now (processor 40 ms), the
+// layout alone 22-36 ms before, 12-18 ms now. The masks are read once, the page stream written into one
+// buffer, bands measured once; of what is left, a fifth is the deflate of the page streams.
 #include "layouts/DANFeRL.h"
 #include "layouts/FxNFeDANFeESCPOS.h"
 #include "layouts/NotasDeTeste.h"

@@ -2,6 +2,7 @@
 
 #include "platform/core/FiltroTexto.h"
 
+#include <QMutex>
 #include <QStringList>
 
 #include <algorithm>
@@ -236,12 +237,15 @@ struct MascaraLida {
   bool usada[3] = {true, false, false}; // the negative and zero sections when given
 };
 
-const MascaraLida &mascaraLida(const QString &mascara) {
-  constexpr int kGuardadas = 8;
-  thread_local MascaraLida guardadas[kGuardadas];
-  thread_local int lidas = 0;
-  const int n = std::min(lidas, kGuardadas);
-  for (int i = 0; i < n; ++i)
+// The masks met last, for the process (never destroyed) and under a lock, since any thread may format.
+MascaraLida mascaraLida(const QString &mascara) {
+  constexpr unsigned kGuardadas = 8;
+  static auto *const guardadas = new MascaraLida[kGuardadas];
+  static unsigned lidas = 0; // wraps round harmlessly
+  static QMutex trava;
+  QMutexLocker l(&trava);
+  const unsigned n = std::min(lidas, kGuardadas);
+  for (unsigned i = 0; i < n; ++i)
     if (guardadas[i].mascara == mascara) return guardadas[i];
   MascaraLida &m = guardadas[lidas++ % kGuardadas];
   m.mascara = mascara;
@@ -257,7 +261,7 @@ const MascaraLida &mascaraLida(const QString &mascara) {
 
 QString formatarMascara(const QString &mascara, double valor) {
   if (!std::isfinite(valor)) return formatarNumeroBr(valor, 0);
-  const MascaraLida &lida = mascaraLida(mascara);
+  const MascaraLida lida = mascaraLida(mascara);
   const SecaoMascara *m = &lida.secoes[0];
   DigitosNaPilha d;
   digitosNaPilha(valor, std::min(m->decimaisMaximos, 18), d);
