@@ -92,12 +92,23 @@ TIndiceNos::TIndiceNos(_xmlNode *raiz)
     }
 }
 
+namespace {
+// The same name in any case; the written case, the common one, without a call.
+bool mesmoNome(const char *a, const char *b)
+{
+    const char *x = a, *y = b;
+    while (*x && *x == *y)
+        ++x, ++y;
+    return *x == *y || qstricmp(x, y) == 0;
+}
+} // namespace
+
 _xmlNode *TIndiceNos::Procurar(TNomeCampo nome) const
 {
     // Names of another hash are passed over without comparing them.
     std::size_t i = nome.Hash() & FMascara;
     while (FTabela[i].nome) {
-        if (FTabela[i].hash == nome.Hash() && qstricmp(FTabela[i].nome, nome.Nome()) == 0)
+        if (FTabela[i].hash == nome.Hash() && mesmoNome(FTabela[i].nome, nome.Nome()))
             return FTabela[i].no;
         i = (i + 1) & FMascara;
     }
@@ -194,11 +205,13 @@ bool LerRealSimples(const char *p, double &valor)
 
 int TCamposXml::Inteiro(TNomeCampo tag) const
 {
+    // One search of the field serves both readings.
+    const TNoXml no = campo(tag);
     int rapido = 0;
-    if (LerInteiroSimples(textoUnico(campo(tag)), rapido))
+    if (LerInteiroSimples(textoUnico(no), rapido))
         return rapido;
     bool ok = false;
-    const qlonglong n = ExtrairDigitos(Texto(tag)).toLongLong(&ok);
+    const qlonglong n = ExtrairDigitos(no.Conteudo()).toLongLong(&ok);
     return ok && n <= std::numeric_limits<int>::max() ? int(n) : 0;
 }
 
@@ -245,10 +258,11 @@ bool valorSimples(const TNoXml &no, Currency &valor)
 
 Currency TCamposXml::Valor(TNomeCampo tag) const
 {
+    const TNoXml no = campo(tag);
     Currency rapido;
-    if (valorSimples(campo(tag), rapido))
+    if (valorSimples(no, rapido))
         return rapido;
-    const QString t = Texto(tag);
+    const QString t = no.Conteudo();
     if (t.isEmpty())
         return Currency();
     if (auto c = Currency::fromXml(t))
@@ -262,10 +276,11 @@ Currency TCamposXml::Valor(TNomeCampo tag) const
 
 double TCamposXml::Real(TNomeCampo tag) const
 {
+    const TNoXml no = campo(tag);
     double rapido = 0;
-    if (LerRealSimples(textoUnico(campo(tag)), rapido))
+    if (LerRealSimples(textoUnico(no), rapido))
         return rapido;
-    const QString t = Texto(tag);
+    const QString t = no.Conteudo();
     return t.isEmpty() ? 0.0 : TextoParaNumeroOuPadrao(t, 0);
 }
 
