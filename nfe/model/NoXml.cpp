@@ -15,7 +15,10 @@ bool nomeIgual(const xmlNode *no, const QByteArray &nome, bool ignorarCaixa)
     if (no->type != XML_ELEMENT_NODE || !no->name)
         return false;
     const char *n = reinterpret_cast<const char *>(no->name);
-    return ignorarCaixa ? qstricmp(n, nome.constData()) == 0 : qstrcmp(n, nome.constData()) == 0;
+    if (ignorarCaixa)
+        return qstricmp(n, nome.constData()) == 0;
+    // Most names differ at the first letter: no call for those.
+    return n[0] == nome.constData()[0] && qstrcmp(n, nome.constData()) == 0;
 }
 
 // Depth-first search below `raiz`, without recursion (deep documents must not exhaust the stack).

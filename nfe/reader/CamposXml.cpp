@@ -9,6 +9,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 #include <stdexcept>
@@ -52,16 +55,6 @@ QDateTime lerDataHora(const QString &texto, const QString &formato, int tamanho)
 }
 } // namespace
 
-namespace {
-std::size_t hashSemCaixa(const char *s)
-{
-    std::size_t h = 1469598103934665603ull;
-    for (; *s; ++s)
-        h = (h ^ std::size_t(static_cast<unsigned char>(*s) | 0x20)) * 1099511628211ull;
-    return h;
-}
-} // namespace
-
 TIndiceNos::TIndiceNos(_xmlNode *raiz)
 {
     std::vector<xmlNode *> nos;
@@ -86,30 +79,43 @@ TIndiceNos::TIndiceNos(_xmlNode *raiz)
     std::size_t tamanho = 8;
     while (tamanho < nos.size() * 2)
         tamanho *= 2;
-    FTabela.assign(tamanho, {nullptr, nullptr});
+    FTabela.assign(tamanho, Entrada{});
     FMascara = tamanho - 1;
     for (xmlNode *no : nos) {
         const char *nome = reinterpret_cast<const char *>(no->name);
-        std::size_t i = hashSemCaixa(nome) & FMascara;
-        while (FTabela[i].first && qstricmp(FTabela[i].first, nome) != 0)
+        const std::size_t h = TNomeCampo::Hash(nome);
+        std::size_t i = h & FMascara;
+        while (FTabela[i].nome && (FTabela[i].hash != h || qstricmp(FTabela[i].nome, nome) != 0))
             i = (i + 1) & FMascara;
-        if (!FTabela[i].first)
-            FTabela[i] = {nome, no};
+        if (!FTabela[i].nome)
+            FTabela[i] = {nome, h, no};
     }
 }
 
-_xmlNode *TIndiceNos::Procurar(const char *nome) const
+namespace {
+// The same name in any case; the written case, the common one, without a call.
+bool mesmoNome(const char *a, const char *b)
 {
-    std::size_t i = hashSemCaixa(nome) & FMascara;
-    while (FTabela[i].first) {
-        if (qstricmp(FTabela[i].first, nome) == 0)
-            return FTabela[i].second;
+    const char *x = a, *y = b;
+    while (*x && *x == *y)
+        ++x, ++y;
+    return *x == *y || qstricmp(x, y) == 0;
+}
+} // namespace
+
+_xmlNode *TIndiceNos::Procurar(TNomeCampo nome) const
+{
+    // Names of another hash are passed over without comparing them.
+    std::size_t i = nome.Hash() & FMascara;
+    while (FTabela[i].nome) {
+        if (FTabela[i].hash == nome.Hash() && mesmoNome(FTabela[i].nome, nome.Nome()))
+            return FTabela[i].no;
         i = (i + 1) & FMascara;
     }
     return nullptr;
 }
 
-TNoXml TCamposXml::campo(const char *tag) const
+TNoXml TCamposXml::campo(TNomeCampo tag) const
 {
     if (!FNo.Existe())
         return TNoXml();
@@ -122,7 +128,8 @@ namespace {
 xmlNode *filho(xmlNode *pai, const char *tag)
 {
     for (xmlNode *f = pai ? pai->children : nullptr; f; f = f->next)
-        if (f->type == XML_ELEMENT_NODE && qstrcmp(reinterpret_cast<const char *>(f->name), tag) == 0)
+        if (f->type == XML_ELEMENT_NODE && f->name[0] == static_cast<unsigned char>(tag[0])
+            && qstrcmp(reinterpret_cast<const char *>(f->name), tag) == 0)
             return f;
     return nullptr;
 }
@@ -141,10 +148,70 @@ TCamposXml TCamposXml::Grupo(const char *tag) const
 
 QString TCamposXml::TextoDoFilho(const char *tag) const { return TNoXml(filho(FNo.Ptr(), tag)).Conteudo(); }
 
-int TCamposXml::Inteiro(const char *tag) const
+namespace {
+// The bytes of an element holding one text node, else null (then the text is read the general way).
+const char *textoUnico(const TNoXml &no)
 {
+    const xmlNode *f = no.Ptr() ? no.Ptr()->children : nullptr;
+    if (!f || f->next || f->type != XML_TEXT_NODE || !f->content)
+        return nullptr;
+    return reinterpret_cast<const char *>(f->content);
+}
+} // namespace
+
+bool LerInteiroSimples(const char *p, int &valor)
+{
+    // Digits alone, short enough not to overflow: what the general reading would make of them.
+    if (!p || !*p)
+        return false;
+    qint64 n = 0;
+    int digitos = 0;
+    for (; *p; ++p, ++digitos) {
+        if (*p < '0' || *p > '9' || digitos >= 18)
+            return false;
+        n = n * 10 + (*p - '0');
+    }
+    valor = n <= std::numeric_limits<int>::max() ? int(n) : 0;
+    return true;
+}
+
+bool LerRealSimples(const char *p, double &valor)
+{
+    // Text with no blank, no comma and at most one point reaches the number reader unchanged.
+    const char *inicio = p;
+    int pontos = 0;
+    std::size_t tamanho = 0;
+    for (; p && *p; ++p, ++tamanho) {
+        const char c = *p;
+        if (c == '.')
+            ++pontos;
+        else if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false;
+    }
+    if (!inicio || tamanho == 0 || tamanho >= 128 || pontos > 1)
+        return false;
+    const char *fim = inicio + tamanho;
+    if (*inicio == '+')
+        ++inicio;
+    double r = 0;
+    if (inicio == fim || !((*inicio >= '0' && *inicio <= '9') || *inicio == '.' || *inicio == '-')) {
+        valor = 0;
+        return true;
+    }
+    const auto res = std::from_chars(inicio, fim, r, std::chars_format::general);
+    valor = res.ec == std::errc() && res.ptr == fim && std::isfinite(r) ? r : 0;
+    return true;
+}
+
+int TCamposXml::Inteiro(TNomeCampo tag) const
+{
+    // One search of the field serves both readings.
+    const TNoXml no = campo(tag);
+    int rapido = 0;
+    if (LerInteiroSimples(textoUnico(no), rapido))
+        return rapido;
     bool ok = false;
-    const qlonglong n = ExtrairDigitos(Texto(tag)).toLongLong(&ok);
+    const qlonglong n = ExtrairDigitos(no.Conteudo()).toLongLong(&ok);
     return ok && n <= std::numeric_limits<int>::max() ? int(n) : 0;
 }
 
@@ -189,12 +256,13 @@ bool valorSimples(const TNoXml &no, Currency &valor)
 }
 } // namespace
 
-Currency TCamposXml::Valor(const char *tag) const
+Currency TCamposXml::Valor(TNomeCampo tag) const
 {
+    const TNoXml no = campo(tag);
     Currency rapido;
-    if (valorSimples(campo(tag), rapido))
+    if (valorSimples(no, rapido))
         return rapido;
-    const QString t = Texto(tag);
+    const QString t = no.Conteudo();
     if (t.isEmpty())
         return Currency();
     if (auto c = Currency::fromXml(t))
@@ -206,23 +274,27 @@ Currency TCamposXml::Valor(const char *tag) const
     }
 }
 
-double TCamposXml::Real(const char *tag) const
+double TCamposXml::Real(TNomeCampo tag) const
 {
-    const QString t = Texto(tag);
+    const TNoXml no = campo(tag);
+    double rapido = 0;
+    if (LerRealSimples(textoUnico(no), rapido))
+        return rapido;
+    const QString t = no.Conteudo();
     return t.isEmpty() ? 0.0 : TextoParaNumeroOuPadrao(t, 0);
 }
 
-QDateTime TCamposXml::Data(const char *tag) const
+QDateTime TCamposXml::Data(TNomeCampo tag) const
 {
     return lerDataHora(Texto(tag), QStringLiteral("yyyy-MM-dd"), 10);
 }
 
-QDateTime TCamposXml::DataHora(const char *tag) const
+QDateTime TCamposXml::DataHora(TNomeCampo tag) const
 {
     return lerDataHora(Texto(tag), QStringLiteral("yyyy-MM-ddTHH:mm:ss"), 19);
 }
 
-QDateTime TCamposXml::Hora(const char *tag) const { return lerDataHora(Texto(tag), QStringLiteral("HH:mm:ss"), 8); }
+QDateTime TCamposXml::Hora(TNomeCampo tag) const { return lerDataHora(Texto(tag), QStringLiteral("HH:mm:ss"), 8); }
 
 QString TCamposXml::Documento() const
 {

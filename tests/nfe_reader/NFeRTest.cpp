@@ -1,11 +1,16 @@
 #include "nfe_writer/ApoioNFe.h"
+#include "nfe_writer/CasosNFe.h"
 
 #include "dfe/util/FxErros.h"
 #include "dfe/validators/FusoHorario.h"
+#include "nfe/reader/CamposXml.h"
 #include "nfe/reader/NFeR.h"
 #include "nfe/writer/NFeW.h"
 
+#include <libxml/tree.h>
+
 #include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -254,4 +259,55 @@ TEST(NFeR, VersoesAnteriores)
     auto v2 = ler(xmlDaBase(*antiga));
     EXPECT_EQ(v2->Ide.dEmi.date(), QDate(2023, 6, 7));
     EXPECT_EQ(v2->pag.Count(), 0);
+}
+
+namespace {
+void elementos(xmlNode *no, std::vector<xmlNode *> &todos)
+{
+    for (; no; no = no->next)
+        if (no->type == XML_ELEMENT_NODE) {
+            todos.push_back(no);
+            elementos(no->children, todos);
+        }
+}
+
+// Every field a group's index finds is the one the plain search of the tree finds: the first
+// element below whose name matches in any case, with the same text.
+void conferirIndice(const QString &xml, const char *nome)
+{
+    QString erro;
+    const auto doc = TDocumentoXml::Ler(xml, erro);
+    ASSERT_TRUE(doc) << nome << erro.toStdString();
+    std::vector<xmlNode *> todos;
+    elementos(doc->Raiz().Ptr(), todos);
+    QSet<QByteArray> nomes = {"inexistente", "", "X"};
+    for (xmlNode *no : todos) {
+        const QByteArray n(reinterpret_cast<const char *>(no->name));
+        nomes << n << n.toUpper() << n.toLower();
+    }
+    for (xmlNode *no : todos) {
+        const TNoXml g(no);
+        const TCamposXml campos(g);
+        for (const QByteArray &n : nomes) {
+            const TNomeCampo tag = TNomeCampo::DoTexto(n.constData());
+            const TNoXml esperado = g.Campo(QString::fromUtf8(n));
+            ASSERT_EQ(campos.Tem(tag), esperado.Existe()) << nome << " " << g.Nome().toStdString() << "/" << n.constData();
+            ASSERT_EQ(campos.Texto(tag), esperado.Conteudo()) << nome << " " << n.constData();
+        }
+    }
+}
+} // namespace
+
+TEST(CamposDoGrupo, IndiceAchaOQueABuscaAcha)
+{
+    auto nfe = NotaBase(55);
+    while (nfe->Det.Count() < 3)
+        NovoItem(*nfe);
+    conferirIndice(xmlDaBase(*nfe), "NF-e de 3 itens");
+    conferirIndice(xmlDaBase(*NotaBase(65)), "NFC-e");
+    for (const CasoNFe &k : CasosDeGrupos()) {
+        auto n = NotaBase(55);
+        k.montar(*n);
+        conferirIndice(xmlDaBase(*n), k.nome);
+    }
 }
