@@ -4,6 +4,7 @@
 #include "domain/neg/NEGLoja.h"
 #include "domain/neg/NEGQuelvar.h"
 #include "domain/schema/Procedimentos.h"
+#include "platform/core/NumeroBr.h"
 #include "platform/ui/EnterToTab.h"
 #include "platform/ui/MessageService.h"
 #include "sale/imports/ConsultasImportacao.h"
@@ -12,6 +13,7 @@
 #include "sale/items/ItensVenda.h"
 #include "sale/totals/Descontos.h"
 #include "sale/totals/DescontosDaVenda.h"
+#include "sale/totals/SomasItens.h"
 
 namespace {
 
@@ -185,7 +187,10 @@ bool ImportacaoPrevenda::carregarPrevendaSelecionada(int numero) {
   const bool linhasOk = importarLinhasDaPrevenda(linhas);
   if (balcao && !linhasOk) return recusar();
   if (!balcao) m_janelas.freteDaPrevenda(Currency::fromDouble(h.vlTaxaEntrega));
-  if (linhasOk && m_descontos) m_descontos->calcularDescontoPrevendaPedido(e);
+  if (linhasOk && m_descontos) {
+    m_descontos->calcularDescontoPrevendaPedido(e);
+    mostrarDescontoDaPrevenda();
+  }
   return linhasOk;
 }
 
@@ -210,6 +215,22 @@ bool ImportacaoPrevenda::adicionarPrevendaNaLista(const QString& numero, int cod
   perguntarCfopCst00();
   if (m_espelhar) m_espelhar();
   return true;
+}
+
+// The items were built with the totals at no discount: the tab shows what the search settled on.
+void ImportacaoPrevenda::mostrarDescontoDaPrevenda() {
+  const EstadoPrincipal& e = m_a.estado;
+  if (!e.totaisNF) return;
+  const Currency total = e.totaisNF->_vTotalNF;
+  if (m_a.balcao()) {
+    const Currency convenio = Currency::fromDouble(somas::getValorDescontoConvenioICMS(m_a.itens()));
+    m_a.visao.definirTexto(CampoItem::SubTotalC, QStringLiteral("R$ ") + formatarNumeroBr((total - convenio).toDouble(), 2, false));
+    return;
+  }
+  m_a.visao.definirTextoDoCampo(QStringLiteral("EdtTotal"), formatarNumeroBr(total.toDouble(), 2, false));
+  // Fifteen significant digits: the search's sums leave noise in the last ones.
+  m_a.visao.definirTexto(CampoItem::Desconto, QString::number(m_descontos->percentualDosDocumentos(), 'g', 15)
+                                                  .replace(QLatin1Char('.'), QLatin1Char(',')));
 }
 
 void ImportacaoPrevenda::perguntarCfopCst00() {

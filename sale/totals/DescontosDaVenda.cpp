@@ -49,7 +49,11 @@ bool DescontosDaVenda::verificarPossibilidadeDescontoItem(EstadoPrincipal& e, Cu
 
 bool DescontosDaVenda::calcularDescontoPrevendaPedido(EstadoPrincipal& e) {
   const double ipi = e.ipiDentroDosDocumentos;
-  return executar(e, [ipi](Descontos& d, ConsultasTributarias&) { return d.calcularDescontoPrevendaPedido(ipi); });
+  return executar(e, [this, ipi](Descontos& d, ConsultasTributarias&) {
+    const bool alcancou = d.calcularDescontoPrevendaPedido(ipi);
+    m_percentualDosDocumentos = d.percentualAplicado();
+    return alcancou;
+  });
 }
 
 void DescontosDaVenda::aplicarDescontoConsumidorPadrao(EstadoPrincipal& e) {

@@ -31,6 +31,8 @@ class DescontosDaVenda {
   bool verificarPossibilidadeDescontoItem(EstadoPrincipal& e, Currency digitado, Currency doItem, const QString& produto);
   // The note discount that makes the note match the imported documents.
   bool calcularDescontoPrevendaPedido(EstadoPrincipal& e);
+  // The percentage the last call above settled on.
+  double percentualDosDocumentos() const { return m_percentualDosDocumentos; }
   // The confirmation's discounts (see Descontos).
   void aplicarDescontoConsumidorPadrao(EstadoPrincipal& e);
   void aplicarDescontoAVistaCliente(EstadoPrincipal& e);
@@ -45,4 +47,5 @@ class DescontosDaVenda {
   const VisaoTributaria* m_visao;
   ServicosDialogos* m_dialogos;
   DireitosDesconto& m_direitos;
+  double m_percentualDosDocumentos = 0;
 };

@@ -188,6 +188,60 @@ TEST_P(Prevenda, DescontosDosItensEOrdemDeServicoEMarkup) {
   EXPECT_EQ(m.pending(), 0);
 }
 
+// A pre-sale worth less than its lines, brought in on the NF-e tab by its number. Its discount is
+// spread only over the lines that may take one: a plain line at its list price may not, so the note
+// keeps the lines' sum; a service order's lines, or lines discounted item by item while the discount
+// is shown, bring the note down to the pre-sale's value.
+TEST_P(Prevenda, ValorAbaixoDasLinhasSoDescontaAsLinhasQuePodemTerDesconto) {
+  struct Caso {
+    const char* nome;
+    bool mostrarDesconto;
+    bool descontoItem;
+    int objeto;
+    double total;
+    bool comDesconto;
+    const char* totalNaTela;
+    const char* descontoNaTela;
+  };
+  const Caso casos[] = {
+      {"linhas a preco de tabela", false, false, 0, 18.0, false, "18,00", "0"},
+      {"itens com desconto sem exibir o desconto", false, true, 0, 18.0, false, "18,00", "0"},
+      {"desconto exibido sem itens com desconto", true, false, 0, 18.0, false, "18,00", "0"},
+      {"desconto exibido e itens com desconto", true, true, 0, 16.2, true, "16,20", "10"},
+      {"ordem de servico", false, false, 7, 16.2, true, "16,20", "10"},
+  };
+  int numero = 700;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ScriptedMessageService m;
+    principal->ativarAbaPorCodigo(EstadoPrincipal::AbaNFE);
+    servicos->natureza = natureza::Venda;
+    servicos->tipo = lancamento::Prevenda;
+    principal->estado.mostrarDescontoDadoNaPrevenda = c.mostrarDesconto;
+    // 18,00 of lines, the pre-sale at 90 %.
+    prevenda(++numero, maria, {{101, 1, 10.0, 10.0, 0, c.descontoItem}, {103, 2, 4.0, 4.0, 0, c.descontoItem}}, 1, 0,
+             c.objeto, 16.2);
+    ASSERT_TRUE(principal->carregarPrevendaSelecionada(numero));
+    EXPECT_EQ(m.pending(), 0);
+    ASSERT_EQ(itens(), 2);
+    EXPECT_EQ(item(1)._temDesconto, c.comDesconto);
+    EXPECT_EQ(principal->estado.totaisNF->_vTotalNF, Currency::fromDouble(c.total));
+    EXPECT_EQ(principal->estado.totaisNF->_pDesconto > 0, c.comDesconto);
+    // The tab's totals show the note as it will go out.
+    EXPECT_EQ(principal->findChild<QLineEdit*>("EdtTotal")->text(), c.totalNaTela);
+    EXPECT_EQ(principal->EdtDesconto->text(), c.descontoNaTela);
+    principal->cancelarTela(1, false, false);
+  }
+  // The counter's sale total follows the search too.
+  ScriptedMessageService m;
+  principal->ativarAbaPorCodigo(EstadoPrincipal::AbaNFC);
+  prevenda(++numero, maria, {{101, 1, 10.0}, {103, 2, 4.0}}, 1, 0, 7, 16.2);
+  importarPorTeclas(numero);
+  EXPECT_EQ(m.pending(), 0);
+  EXPECT_EQ(principal->estado.totaisNF->_vTotalNF, Currency::fromDouble(16.2));
+  EXPECT_EQ(principal->edtSubTotalC->text(), "R$ 16,20");
+}
+
 TEST_P(Prevenda, EstoqueDaNotaSomadoAoDaPrevendaERecusaCitandoAQuantidade) {
   ScriptedMessageService m;
   principal->estado.vEstqNegativo = QStringLiteral("N");
