@@ -15,12 +15,17 @@
 using namespace quelvar::crypto;
 using quelvar::testsupport::TestPki;
 
+TestPki::Issued otherShop()
+{
+    TestPki::ClientRequest other;
+    other.cnpj = QStringLiteral("99888777000162");
+    return sharedPki().issueClient(other);
+}
+
 TEST(CertificateStore, FindsPfxBySerialIgnoringCaseBlanksAndLeadingZeros)
 {
     QTemporaryDir dir;
-    TestPki::ClientRequest other;
-    other.cnpj = QStringLiteral("99888777000162");
-    const TestPki::Issued second = sharedPki().issueClient(other);
+    const TestPki::Issued second = otherShop();
     TestPki::write(dir.filePath(QStringLiteral("a.pfx")), sharedA1().pfx);
     TestPki::write(dir.filePath(QStringLiteral("b.p12")), second.pfx);
     TestPki::write(dir.filePath(QStringLiteral("lixo.pfx")), "not a certificate");
@@ -58,9 +63,7 @@ TEST(CertificateStore, SearchedAgainAnswersForTheFolderAsItIsNow)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("loja.pfx"));
-    TestPki::ClientRequest other;
-    other.cnpj = QStringLiteral("99888777000162");
-    const TestPki::Issued second = sharedPki().issueClient(other);
+    const TestPki::Issued second = otherShop();
     TestPki::ClientRequest locked;
     locked.password = "outra";
     const TestPki::Issued third = sharedPki().issueClient(locked);
@@ -88,9 +91,7 @@ TEST(CertificateStore, SettledFileRewrittenInPlaceIsReadAgain)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("loja.pfx"));
-    TestPki::ClientRequest other;
-    other.cnpj = QStringLiteral("99888777000162");
-    const TestPki::Issued second = sharedPki().issueClient(other);
+    const TestPki::Issued second = otherShop();
     TestPki::write(file, sharedA1().pfx);
     struct stat written{};
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &written), 0);
