@@ -15,7 +15,7 @@
 using namespace quelvar::crypto;
 using quelvar::testsupport::TestPki;
 
-TestPki::Issued otherShop()
+static TestPki::Issued otherShop()
 {
     TestPki::ClientRequest other;
     other.cnpj = QStringLiteral("99888777000162");
