@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QHash>
 
+#include <sys/stat.h>
+
+#include <ctime>
 #include <mutex>
 #include <optional>
 
@@ -46,6 +49,73 @@ std::optional<Certificate> openPkcs12Once(const QByteArray& data, const QByteArr
     return result;
 }
 
+// What a file's metadata says of its bytes: any write, truncation, rename over it or change of times moves
+// its change time, which no one can set back.
+struct Estado {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    timespec ctime{};
+    bool operator==(const Estado& o) const
+    {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+std::optional<Estado> estadoDe(const QString& path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return Estado{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// A file changed within the file system's clock tick may change again under the same metadata: it is only
+// trusted by its metadata once its change time is safely past.
+bool assentado(const Estado& e)
+{
+    timespec agora{};
+    clock_gettime(CLOCK_REALTIME, &agora);
+    return agora.tv_sec - e.ctime.tv_sec >= 2;
+}
+
+// The folder is searched for every note: a settled file whose metadata has not moved is not read again.
+std::optional<Certificate> openFileOnce(const QString& path, const QByteArray& password)
+{
+    struct Lido {
+        Estado estado;
+        QByteArray senha;
+        std::optional<Certificate> resultado;
+    };
+    static std::mutex lock;
+    static auto& lidos = *new QHash<QString, Lido>;
+    const std::optional<Estado> antes = estadoDe(path);
+    if (!antes)
+        return std::nullopt;
+    const QByteArray senha = QCryptographicHash::hash(password, QCryptographicHash::Sha256);
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        const auto it = lidos.constFind(path);
+        if (it != lidos.cend() && it->estado == *antes && it->senha == senha)
+            return it->resultado;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    std::optional<Certificate> result = openPkcs12Once(file.readAll(), password);
+    file.close();
+    // Kept only if nothing moved while it was read.
+    if (assentado(*antes) && estadoDe(path) == antes) {
+        const std::lock_guard<std::mutex> held(lock);
+        if (lidos.size() >= 1024)
+            lidos.clear();
+        lidos.insert(path, Lido{*antes, senha, result});
+    }
+    return result;
+}
+
 }  // namespace
 
 QString CertificateStore::normalizedSerial(const QString& serial)
@@ -69,16 +139,14 @@ QList<CertificateStore::Entry> CertificateStore::pfxEntries() const
     const QStringList files =
         dir.entryList({QStringLiteral("*.pfx"), QStringLiteral("*.p12")}, QDir::Files | QDir::Readable, QDir::Name);
     for (const QString& name : files) {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const std::optional<Certificate> result = openPkcs12Once(file.readAll(), config_.pfxPassword);
+        const QString path = dir.filePath(name);
+        const std::optional<Certificate> result = openFileOnce(path, config_.pfxPassword);
         if (!result)
             continue;
         Entry entry;
         entry.certificate = *result;
         entry.kind = CertificateKind::A1;
-        entry.source = file.fileName();
+        entry.source = path;
         entries << entry;
     }
     return entries;
