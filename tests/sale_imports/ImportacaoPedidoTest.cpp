@@ -348,10 +348,14 @@ TEST_P(Pedido, PrecoComIpiDoEmitenteConfiguradoSaiSemOIpi) {
     EXPECT_DOUBLE_EQ(item(1)._precoUnitario, c.preco);
     // The IPI taken out of the price is the line's IPI again: the note keeps the document's value.
     EXPECT_DOUBLE_EQ(item(1)._pIPI, c.preco < 11 ? 10.0 : 0.0);
-    if (c.preco < 11) EXPECT_DOUBLE_EQ(item(1)._vIPI, c.prevenda ? 1.0 : 2.0);
+    if (c.preco < 11) {
+      EXPECT_DOUBLE_EQ(item(1)._vIPI, c.prevenda ? 1.0 : 2.0);
+    }
     EXPECT_TRUE(principal->EdtIpi->text().isEmpty() || principal->EdtIpi->text() == "0,00") << "the box is left as it was";
     EXPECT_DOUBLE_EQ(principal->estado.totaisNF->_vTotalNF.toDouble(), c.prevenda ? 11.0 : 22.0);
-    if (!c.prevenda) EXPECT_EQ(item(1)._numeroPedido, 9050);
+    if (!c.prevenda) {
+      EXPECT_EQ(item(1)._numeroPedido, 9050);
+    }
     principal->cancelarTela(2, false, false);
   }
   EXPECT_EQ(m.pending(), 0);
