@@ -172,8 +172,10 @@ void ImportacaoPedido::recalcular() {
   }
   const std::size_t itens = e.listas.listaDeItensNF ? e.listas.listaDeItensNF->size() : 0;
   const bool comPedidos = !e.listaDePedidosEstaVazia();
-  if ((comPedidos && itens < 60) || ((!comPedidos || itens >= 60) && !e.listaDePrevendaEstaVazia()))
+  if ((comPedidos && itens < 60) || ((!comPedidos || itens >= 60) && !e.listaDePrevendaEstaVazia())) {
     m_descontos->calcularDescontoPrevendaPedido(e);
+    m_prevenda.mostrarDescontoDosDocumentos();
+  }
 }
 
 bool ImportacaoPedido::carregarPedidoCupomFiscalSelecionado(const QString& numeroLancamento, int tipo, int codigoPessoa,

@@ -189,7 +189,7 @@ bool ImportacaoPrevenda::carregarPrevendaSelecionada(int numero) {
   if (!balcao) m_janelas.freteDaPrevenda(Currency::fromDouble(h.vlTaxaEntrega));
   if (linhasOk && m_descontos) {
     m_descontos->calcularDescontoPrevendaPedido(e);
-    mostrarDescontoDaPrevenda();
+    mostrarDescontoDosDocumentos();
   }
   return linhasOk;
 }
@@ -218,9 +218,9 @@ bool ImportacaoPrevenda::adicionarPrevendaNaLista(const QString& numero, int cod
 }
 
 // The items were built with the totals at no discount: the tab shows what the search settled on.
-void ImportacaoPrevenda::mostrarDescontoDaPrevenda() {
+void ImportacaoPrevenda::mostrarDescontoDosDocumentos() {
   const EstadoPrincipal& e = m_a.estado;
-  if (!e.totaisNF) return;
+  if (!e.totaisNF || !m_descontos) return;
   const Currency total = e.totaisNF->_vTotalNF;
   if (m_a.balcao()) {
     const Currency convenio = Currency::fromDouble(somas::getValorDescontoConvenioICMS(m_a.itens()));

@@ -50,8 +50,8 @@ class ImportacaoPrevenda {
   // The refusal of an import: the counter's pre-sale edit or the recipient window's number emptied
   // and focused; always false.
   bool recusar();
-  // The tab's totals after the pre-sale's discount search.
-  void mostrarDescontoDaPrevenda();
+  // The tab's totals after the discount search of the imported pre-sales or orders.
+  void mostrarDescontoDosDocumentos();
   // Customer keys 8 and 9 may sell the CST 00 lines with CFOP 5106/6106: asked on each document.
   void perguntarCfopCst00();
   // The IPI-inclusive price of a line, for the issuer configured for it on the NF-e tab with "Habilitar

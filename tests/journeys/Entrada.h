@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
 
 namespace jornada {
@@ -166,18 +167,22 @@ inline bool recuarAte(Programa &p, const QString &janela, const QString &campo) 
   return foco == campo;
 }
 
-// The ERP's order 9401 of the sample customer, sold by the sample seller: three of the beans at the
-// registered price, 25,47.
-inline void pedidoDeExemplo(db::Connection &c) {
+// An order of the ERP for the sample customer, sold by the sample seller: `qtd` of that product at
+// `unitario`, `liquido` each after the line's discount, the order worth the line after its discount.
+inline void pedidoDoErp(db::Connection &c, const QString &numero, int produto, double qtd, double unitario, double liquido) {
   const int cliente = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'MARIA DA SILVA (EXEMPLO)'")).scalar().toInt();
   const int vendedor = c.query(QStringLiteral("SELECT cdPessoa FROM Pessoa WHERE nmPessoa = 'VENDEDOR (EXEMPLO)'")).scalar().toInt();
   auto l = c.query(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dtEmissao, vlValor, vlDesconto, "
-                                  "vlAcrescimo, cdComissao) VALUES ('9401', :c, 'F', :dt, 25.47, 0, 0, :v)"));
-  l.bind("c", cliente).bind("dt", QDateTime::currentDateTime()).bind("v", QString::number(vendedor)).exec();
+                                  "vlAcrescimo, cdComissao) VALUES (:n, :c, 'F', :dt, :valor, 0, 0, :v)"));
+  l.bind("n", numero).bind("c", cliente).bind("dt", QDateTime::currentDateTime())
+      .bind("valor", std::round(qtd * liquido * 100) / 100).bind("v", QString::number(vendedor)).exec();
   auto i = c.query(QStringLiteral("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto, nrQtd, vlUnitario, "
-                                  "vlUnitario_Bruto, vlUnitario_Desc) VALUES ('9401', :c, 'F', 2, 3, 8.49, 8.49, 8.49)"));
-  i.bind("c", cliente).exec();
+                                  "vlUnitario_Bruto, vlUnitario_Desc) VALUES (:n, :c, 'F', :p, :q, :u, :u, :d)"));
+  i.bind("n", numero).bind("c", cliente).bind("p", produto).bind("q", qtd).bind("u", unitario).bind("d", liquido).exec();
 }
+
+// The ERP's order 9401: three of the beans at the registered price, 25,47.
+inline void pedidoDeExemplo(db::Connection &c) { pedidoDoErp(c, QStringLiteral("9401"), 2, 3, 8.49, 8.49); }
 
 // The NF-e header window opened with F5, the sample customer picked with "*" and a search for "MARIA",
 // then confirmed with F2: the main window gets the focus back.

@@ -38,22 +38,13 @@ public:
     o.bind("v", vendedor).bind("c", m_cliente).exec();
     c.exec(QStringLiteral("INSERT INTO IteOrcamento (nrOrcamento, nrItem, cdProduto, NrQtd, vlPreco, vlDesconto) "
                           "VALUES ('720', 1, 1, 2, 27.90, 27.90)"));
-    // Order 9401: three of the beans at the registered price.
-    auto l = c.query(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dtEmissao, vlValor, vlDesconto, "
-                                    "vlAcrescimo, cdComissao) VALUES ('9401', :c, 'F', :dt, 25.47, 0, 0, :v)"));
-    l.bind("c", m_cliente).bind("dt", QDateTime::currentDateTime()).bind("v", QString::number(vendedor)).exec();
-    auto i = c.query(QStringLiteral("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto, nrQtd, vlUnitario, "
-                                    "vlUnitario_Bruto, vlUnitario_Desc) VALUES ('9401', :c, 'F', 2, 3, 8.49, 8.49, 8.49)"));
-    i.bind("c", m_cliente).exec();
+    pedidoDeExemplo(c);
     // Order 9402: two of the coffee at 22,00 each, the 10 % IPI of the coffee's class inside the price.
     c.exec(QStringLiteral("INSERT INTO AliquotasIPI (dsCodTributacao, vlValor) VALUES ('I10', 10)"));
     c.exec(QStringLiteral("UPDATE Produto SET cdIPI = 'I10' WHERE cdProduto = 3"));
-    auto l2 = c.query(QStringLiteral("INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dtEmissao, vlValor, vlDesconto, "
-                                     "vlAcrescimo, cdComissao) VALUES ('9402', :c, 'F', :dt, 44, 0, 0, :v)"));
-    l2.bind("c", m_cliente).bind("dt", QDateTime::currentDateTime()).bind("v", QString::number(vendedor)).exec();
-    auto i2 = c.query(QStringLiteral("INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto, nrQtd, vlUnitario, "
-                                     "vlUnitario_Bruto, vlUnitario_Desc) VALUES ('9402', :c, 'F', 3, 2, 22, 22, 22)"));
-    i2.bind("c", m_cliente).exec();
+    pedidoDoErp(c, QStringLiteral("9402"), 3, 2, 22, 22);
+    // Order 9403: two of the beans at 10,00, 9,00 each after the line's discount.
+    pedidoDoErp(c, QStringLiteral("9403"), 2, 2, 10, 9);
     if (m_regimeNormal) {
       c.exec(QStringLiteral("UPDATE configuracao SET tpEmpresa = 'N'"));
       c.exec(QStringLiteral("UPDATE Produto SET dsSituacaoTributaria = '00', dsCodTributacao = 'T18' WHERE cdProduto = 1"));
@@ -72,6 +63,36 @@ public:
     p.tecla(kCabecalho, QStringLiteral("Tab"));
     ASSERT_TRUE(p.esperarTexto(kCabecalho, QStringLiteral("EdtFantasia"), QStringLiteral("MARIA DA SILVA (EXEMPLO)")));
     p.tecla(kCabecalho, QStringLiteral("F2"));
+  }
+  // The NF-e tab with its code field focused: its title, empty on failure.
+  QString abaNFe() {
+    const QString janela = entrarNaLoja(2);
+    if (janela.isEmpty()) return {};
+    Programa &p = *m_programa;
+    if (p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("EdtCodigo")) p.tecla(janela, QStringLiteral("F10"));
+    return focoEm(p, janela, QStringLiteral("EdtCodigo")) ? janela : QString();
+  }
+  // The document by its number, the tab showing the note's total and the code field focused again.
+  void trazerComTotal(const QString &janela, const QString &tecla, const QString &numero, const QString &total) {
+    Programa &p = *m_programa;
+    trazerPeloNumero(janela, tecla, numero);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), total)) << m_avisos.join(" | ").toStdString();
+    ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
+  }
+  // F2 on an order's note, which asks for no payment, until the double holds `notas` notes and the
+  // last one's sale is saved: the screen comes back before the note's rows are all saved.
+  void emitirNotaDoPedido(const QString &janela, db::Connection &c, int notas) {
+    Programa &p = *m_programa;
+    p.tecla(janela, QStringLiteral("F2"));
+    auto salva = [&] {
+      if (m_sefaz->notas().size() != notas) return false;
+      db::Query q(c, QStringLiteral("SELECT COUNT(*) FROM Lancto WHERE dsLancamento = :n"));
+      q.bind(QStringLiteral("n"), QStringLiteral("%1").arg(m_sefaz->notas().last().numero, 7, 10, QLatin1Char('0')));
+      return q.scalar().toInt() > 0;
+    };
+    ASSERT_FALSE(ate(p, [&](const QJsonObject &o) { return salva() && vendaPronta(o); }, true).isEmpty())
+        << m_avisos.join(" | ").toStdString();
   }
   // The box whose text holds `trecho`, active, answered with `tecla`.
   void responder(const QString &trecho, const QString &tecla) {
@@ -220,16 +241,12 @@ public:
 };
 
 TEST_P(ImportacaoNFeJornada, PrevendaPorF9EPedidoPorF6NoNumeroDoLancamento) {
-  const QString janela = entrarNaLoja(2);
+  const QString janela = abaNFe();
   ASSERT_FALSE(janela.isEmpty());
   Programa &p = *m_programa;
-  if (p.esperarJanela(janela)[QStringLiteral("foco")].toString() != QStringLiteral("EdtCodigo")) p.tecla(janela, QStringLiteral("F10"));
-  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
 
-  trazerPeloNumero(janela, QStringLiteral("F9"), QStringLiteral("720"));
+  trazerComTotal(janela, QStringLiteral("F9"), QStringLiteral("720"), QStringLiteral("55,80"));
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("55,80"))) << m_avisos.join(" | ").toStdString();
-  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
   p.tecla(janela, QStringLiteral("F2"));
   pagarNFe(p);
   if (HasFatalFailure()) return;
@@ -249,20 +266,10 @@ TEST_P(ImportacaoNFeJornada, PrevendaPorF9EPedidoPorF6NoNumeroDoLancamento) {
 
   // The order: its line on the next note, the order tied to it.
   ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
-  trazerPeloNumero(janela, QStringLiteral("F6"), QStringLiteral("9401"));
+  trazerComTotal(janela, QStringLiteral("F6"), QStringLiteral("9401"), QStringLiteral("25,47"));
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtTotal"), QStringLiteral("25,47"))) << m_avisos.join(" | ").toStdString();
-  ASSERT_TRUE(focoEm(p, janela, QStringLiteral("EdtCodigo")));
-  p.tecla(janela, QStringLiteral("F2"));
-  // The screen comes back before the note's rows are all saved: ready once the note's own row is there.
-  auto salva = [&] {
-    if (m_sefaz->notas().size() != 2) return false;
-    db::Query q(c, QStringLiteral("SELECT COUNT(*) FROM Lancto WHERE dsLancamento = :n"));
-    q.bind(QStringLiteral("n"), QStringLiteral("%1").arg(m_sefaz->notas().last().numero, 7, 10, QLatin1Char('0')));
-    return q.scalar().toInt() > 0;
-  };
-  ASSERT_FALSE(ate(p, [&](const QJsonObject &o) { return salva() && vendaPronta(o); }, true).isEmpty())
-      << m_avisos.join(" | ").toStdString();
+  emitirNotaDoPedido(janela, c, 2);
+  if (HasFatalFailure()) return;
   const SefazSimulada::Nota segunda = m_sefaz->notas().last();
   EXPECT_EQ(segunda.cStat, 100);
   EXPECT_TRUE(segunda.xml.contains("<vProd>25.47</vProd>")) << segunda.xml.toStdString();
@@ -270,6 +277,24 @@ TEST_P(ImportacaoNFeJornada, PrevendaPorF9EPedidoPorF6NoNumeroDoLancamento) {
   l.exec();
   ASSERT_TRUE(l.next());
   EXPECT_EQ(l.text(QStringLiteral("dsLancamento_1")).toInt(), segunda.numero) << m_avisos.join(" | ").toStdString();
+}
+
+// An order worth less than its lines at their prices: F6 and its number, and before F2 the tab shows
+// the note at the order's value with the percentage that brought it there; the note goes out so.
+TEST_P(ImportacaoNFeJornada, PedidoComDescontoMostraNaAbaOValorDaNota) {
+  const QString janela = abaNFe();
+  ASSERT_FALSE(janela.isEmpty());
+  trazerComTotal(janela, QStringLiteral("F6"), QStringLiteral("9403"), QStringLiteral("18,00"));
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(m_programa->texto(janela, QStringLiteral("EdtDesconto")).toStdString(), "10");
+  db::Connection c(bancoDoPrograma(GetParam(), *m_banco, m_dados));
+  c.open();
+  emitirNotaDoPedido(janela, c, 1);
+  if (HasFatalFailure()) return;
+  const SefazSimulada::Nota nota = m_sefaz->notas().first();
+  EXPECT_EQ(nota.cStat, 100);
+  EXPECT_TRUE(nota.xml.contains("<vDesc>2.00</vDesc>")) << nota.xml.toStdString();
+  EXPECT_TRUE(nota.xml.contains("<vNF>18.00</vNF>")) << nota.xml.toStdString();
 }
 
 // An NF-e put aside with "Salvar NF-e" of the tab's menu, the sale cancelled, and brought back from

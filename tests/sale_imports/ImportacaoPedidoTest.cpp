@@ -1,5 +1,6 @@
 // Orders, coupons and customer returns brought into the note, on SQLite and PostgreSQL: the counter's
 // F8 typed on the real main form, the NF-e kinds as the recipient window calls them.
+#include "platform/core/NumeroBr.h"
 #include "sale/imports/ImportacaoPedido.h"
 #include "sale/items/RegrasItem.h"
 #include "sale_imports/ImportacaoFixture.h"
@@ -13,6 +14,7 @@ using ui::testing::ScriptedMessageService;
 struct LinhaLancto {
   int produto = 101;
   double qtd = 1, unitario = 0, bruto = -1;  // -1: the unit price
+  double liquido = -1;                        // after the line's discount; -1: the unit price
 };
 
 class Pedido : public Importacao {
@@ -29,12 +31,13 @@ class Pedido : public Importacao {
               const QString& modelo = QString(), const QString& lancamento1 = QString(), double desconto = 0) {
     double total = 0;
     for (const LinhaLancto& l : linhas) {
-      total += l.qtd * l.unitario;
+      const double liquido = l.liquido < 0 ? l.unitario : l.liquido;
+      total += l.qtd * liquido;
       auto i = conexao.query(QStringLiteral(
           "INSERT INTO IteLcto (dsLancamento, cdPessoa, dsStatus, cdProduto, nrQtd, vlUnitario, vlUnitario_Bruto, "
-          "vlUnitario_Desc) VALUES (:nr, :p, :s, :prod, :q, :u, :b, :u)"));
+          "vlUnitario_Desc) VALUES (:nr, :p, :s, :prod, :q, :u, :b, :d)"));
       i.bind("nr", numero).bind("p", pessoa).bind("s", status).bind("prod", l.produto).bind("q", l.qtd)
-          .bind("u", l.unitario).bind("b", l.bruto < 0 ? l.unitario : l.bruto).exec();
+          .bind("u", l.unitario).bind("b", l.bruto < 0 ? l.unitario : l.bruto).bind("d", liquido).exec();
     }
     auto q = conexao.query(QStringLiteral(
         "INSERT INTO Lancto (dsLancamento, cdPessoa, dsStatus, dtEmissao, vlValor, vlDesconto, vlAcrescimo, dsModelo, "
@@ -188,6 +191,79 @@ TEST_P(Pedido, DescontoDoPedidoBrutoCemLiquidoNoventaEFaturaDeDoisPedidos) {
   EXPECT_EQ(m.pending(), 0);
 }
 
+// An order worth less than its lines at their prices, on each tab it comes into. Without the switch
+// the lines come at their prices and the note percentage brings the note down to the order's value;
+// with it they come at the gross price, each with its own discount. Either way the tab's totals show
+// the note as it will go out.
+TEST_P(Pedido, DescontoDoPedidoApareceNosTotaisDaAba) {
+  struct Caso {
+    const char* nome;
+    bool balcao;
+    int tipo, nat;
+    bool mostrarDescontoItem;
+    std::vector<LinhaLancto> linhas;
+    double total;
+    const char* totalNaTela;
+    const char* descontoNaTela;
+  };
+  // 18,00 at the lines' prices, 16,20 after their discounts.
+  const std::vector<LinhaLancto> produtos = {{101, 1, 10.0, -1, 9.0}, {103, 2, 4.0, -1, 3.6}};
+  const std::vector<LinhaLancto> brutos = {{101, 1, 9.0, 10.0}, {103, 2, 3.6, 4.0}};
+  const std::vector<LinhaLancto> umServico = {{102, 1, 50.0, -1, 45.0}};
+  const std::vector<LinhaLancto> umServicoBruto = {{102, 1, 45.0, 50.0}};
+  using documento::PedidoProdutos, documento::PedidoServicos, natureza::Venda, natureza::Servicos;
+  const Caso casos[] = {
+      {"NF-e, produtos em percentual", false, PedidoProdutos, Venda, false, produtos, 16.2, "16,20", "10"},
+      {"NF-e, produtos em valor", false, PedidoProdutos, Venda, true, brutos, 16.2, "16,20", "0"},
+      {"NF-e, servicos em percentual", false, PedidoServicos, Servicos, false, umServico, 45.0, "45,00", "10"},
+      {"NF-e, servicos em valor", false, PedidoServicos, Servicos, true, umServicoBruto, 45.0, "45,00", "0"},
+      {"balcao em percentual", true, PedidoProdutos, Venda, false, produtos, 16.2, "R$ 16,20", nullptr},
+      {"balcao em valor", true, PedidoProdutos, Venda, true, brutos, 16.2, "R$ 16,20", nullptr},
+  };
+  int numero = 9100, consultas = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ScriptedMessageService m;
+    principal->estado.mostrarDescontoItemPrevenda = c.mostrarDescontoItem;
+    const QByteArray n = QByteArray::number(++numero);
+    lancto(QString::fromLatin1(n), maria, "F", c.linhas);
+    if (c.balcao) {
+      principal->ativarAbaPorCodigo(EstadoPrincipal::AbaNFC);
+      servicos->natureza = natureza::Venda;
+      servicos->tipo = lancamento::PedidoProdutos;
+      principal->edtCodigoC->setFocus();
+      QTest::keyClick(principal->edtCodigoC, Qt::Key_F8);
+      ASSERT_EQ(janelasImportacao->consultasPedidos, ++consultas);
+      ASSERT_TRUE(importar(n.constData(), c.tipo)) << "as the look-up brings the chosen order in";
+    } else {
+      abaNFe(c.tipo, c.nat);
+      if (c.nat == natureza::Servicos)
+        m.expectMessage(ui::Button::Ok).text("Este serviço está com o campo NCM preenchido incorretamente, ou em branco!");
+      ASSERT_TRUE(importar(n.constData(), c.tipo));
+    }
+    EXPECT_EQ(m.pending(), 0);
+    EXPECT_EQ(principal->estado.totaisNF->_vTotalNF, Currency::fromDouble(c.total));
+    EXPECT_EQ(principal->estado.totaisNF->_pDesconto > 0, !c.mostrarDescontoItem);
+    if (c.balcao) {
+      EXPECT_EQ(principal->edtSubTotalC->text(), c.totalNaTela);
+    } else {
+      EXPECT_EQ(principal->findChild<QLineEdit*>("EdtTotal")->text(), c.totalNaTela);
+      EXPECT_EQ(principal->EdtDesconto->text(), c.descontoNaTela);
+      // Other expenses typed afterwards run the totals with the percentage the tab shows.
+      const double percentual = principal->estado.totaisNF->_pDesconto;
+      auto* outras = principal->findChild<QLineEdit*>("EdtOutrasDesp");
+      QTest::mouseClick(outras, Qt::LeftButton);
+      outras->selectAll();
+      QTest::keyClicks(outras, "5");
+      QTest::keyClick(outras, Qt::Key_Tab);
+      EXPECT_DOUBLE_EQ(principal->estado.totaisNF->_pDesconto, percentual);
+      EXPECT_EQ(principal->estado.totaisNF->_vTotalNF, Currency::fromDouble(c.total + 5));
+      EXPECT_EQ(principal->findChild<QLineEdit*>("EdtTotal")->text(), formatarNumeroBr(c.total + 5, 2, false));
+    }
+    principal->cancelarTela(c.balcao ? 1 : 2, false, false);
+  }
+}
+
 TEST_P(Pedido, CupomPerdeAsLinhasDeServicoEDevolucaoTomaOCfopDaDevolucao) {
   ScriptedMessageService m;
   lancto("9030", maria, "E", {{101, 2, 10.0}, {102, 1, 50.0}}, "65");
@@ -272,10 +348,14 @@ TEST_P(Pedido, PrecoComIpiDoEmitenteConfiguradoSaiSemOIpi) {
     EXPECT_DOUBLE_EQ(item(1)._precoUnitario, c.preco);
     // The IPI taken out of the price is the line's IPI again: the note keeps the document's value.
     EXPECT_DOUBLE_EQ(item(1)._pIPI, c.preco < 11 ? 10.0 : 0.0);
-    if (c.preco < 11) EXPECT_DOUBLE_EQ(item(1)._vIPI, c.prevenda ? 1.0 : 2.0);
+    if (c.preco < 11) {
+      EXPECT_DOUBLE_EQ(item(1)._vIPI, c.prevenda ? 1.0 : 2.0);
+    }
     EXPECT_TRUE(principal->EdtIpi->text().isEmpty() || principal->EdtIpi->text() == "0,00") << "the box is left as it was";
     EXPECT_DOUBLE_EQ(principal->estado.totaisNF->_vTotalNF.toDouble(), c.prevenda ? 11.0 : 22.0);
-    if (!c.prevenda) EXPECT_EQ(item(1)._numeroPedido, 9050);
+    if (!c.prevenda) {
+      EXPECT_EQ(item(1)._numeroPedido, 9050);
+    }
     principal->cancelarTela(2, false, false);
   }
   EXPECT_EQ(m.pending(), 0);
