@@ -55,14 +55,15 @@ TEST_P(CreditoIcmsJornada, CreditNoteToTheBranchCarriesTheTypedIcms) {
   p.tecla(kCabecalho, QStringLiteral("F2"));
   ASSERT_FALSE(ate(p, vendaPronta, true).isEmpty());
 
-  // The one line: the rice's code and an entry CFOP; leaving the quantity adds it, after the notice.
+  // The one line: the rice's code and an entry CFOP; leaving the price, open on this nature, adds it after the
+  // notice (the notice's box may take the focus while the Tab is still moving it on: it is the last key sent).
   p.teclas(janela, QStringLiteral("1"));
   p.tecla(janela, QStringLiteral("Return"));
   ASSERT_TRUE(p.esperarTexto(janela, QStringLiteral("EdtDescricao"), QStringLiteral("ARROZ TIPO 1 5KG (EXEMPLO)")));
   tabularAte(p, janela, QStringLiteral("EdtCFOP"));
   p.tecla(janela, QStringLiteral("Ctrl+A"));
   p.teclas(janela, QStringLiteral("1102"));
-  ASSERT_EQ(tabularAte(p, janela, QStringLiteral("EdtQtd"))[QStringLiteral("foco")].toString(), QStringLiteral("EdtQtd"));
+  ASSERT_EQ(tabularAte(p, janela, QStringLiteral("EdtPreco"))[QStringLiteral("foco")].toString(), QStringLiteral("EdtPreco"));
   p.tecla(janela, QStringLiteral("Tab"));
   ASSERT_FALSE(ate(p, vendaPronta, true).isEmpty());
   EXPECT_TRUE(m_avisos.contains(kAviso)) << m_avisos.join(QStringLiteral(" | ")).toStdString();
